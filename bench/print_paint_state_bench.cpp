@@ -18,14 +18,14 @@
 
 #include "bench/sheet_window_bench.h"
 #include "foundation/pstring.h"
-#include "print/print_job_options.h"
 #include "print/range_picture.h"
 #include "script/format_table.h"
 #include "sheet/cell_storage.h"
 #include "sheet/cell_store.h"
 #include "sheet/document.h"
 #include "sheet/format_intern.h"
-#include "sheetwin/page_setup.h"
+#include "sheet/page_setup.h"
+#include "sheet/print_job_options.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "graphics/afm.h"
-#include "print/tests/type1_forms.h"
-#include "print/type1_glue.h"
+#include "graphics/tests/type1_forms.h"
+#include "graphics/type1_glue.h"
 
 namespace {
 

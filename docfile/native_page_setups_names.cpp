@@ -7,8 +7,8 @@
 #include "docfile/serializer.h"
 #include "foundation/messages.h"
 #include "sheet/document.h"
+#include "sheet/page_setup.h"
 #include "sheet/sheets.h"
-#include "sheetwin/page_setup.h"
 
 namespace {
 

@@ -3,15 +3,15 @@
 #include "data/messages.h"
 #include "docfile/native_page_setups.h"
 #include "docfile/native_reader_impl.h"
+#include "docfile/page_setup_record.h"
 #include "docfile/serializer.h"
 #include "foundation/errors.h"
 #include "foundation/format_text.h"
 #include "foundation/memory.h"
 #include "foundation/messages.h"
 #include "sheet/document.h"
+#include "sheet/page_setup.h"
 #include "sheet/sheets.h"
-#include "sheetwin/page_setup.h"
-#include "sheetwin/page_setup_record.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include "docfile/docio.h"
 #include "docfile/native_page_setups.h"
 #include "docfile/native_writer.h"
+#include "docfile/page_setup_record.h"
 #include "docfile/serializer.h"
 #include "foundation/messages.h"
 #include "sheet/document.h"
-#include "sheetwin/page_setup.h"
-#include "sheetwin/page_setup_record.h"
+#include "sheet/page_setup.h"
 
 namespace {
 

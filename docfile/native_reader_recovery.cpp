@@ -5,6 +5,7 @@
 
 #include "data/messages.h"
 #include "docfile/native_reader_impl.h"
+#include "docfile/page_setup_record.h"
 #include "foundation/format_text.h"
 #include "foundation/memory.h"
 #include "foundation/messages.h"
@@ -15,8 +16,7 @@
 #include "script/run_script.h"
 #include "sheet/document.h"
 #include "sheet/links.h"
-#include "sheetwin/page_setup.h"
-#include "sheetwin/page_setup_record.h"
+#include "sheet/page_setup.h"
 
 namespace {
 

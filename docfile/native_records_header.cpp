@@ -9,12 +9,12 @@
 #include "docfile/native_reader.h"
 #include "docfile/native_records.h"
 #include "docfile/native_writer.h"
+#include "docfile/page_setup_record.h"
 #include "foundation/memory.h"
 #include "foundation/messages.h"
 #include "sheet/document.h"
+#include "sheet/page_setup.h"
 #include "sheet/sheets.h"
-#include "sheetwin/page_setup.h"
-#include "sheetwin/page_setup_record.h"
 
 namespace {
 

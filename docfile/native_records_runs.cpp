@@ -7,11 +7,11 @@
 #include "docfile/native_records.h"
 #include "docfile/native_writer.h"
 #include "foundation/memory.h"
-#include "print/print_config.h"
 #include "sheet/document.h"
+#include "sheet/page_setup.h"
+#include "sheet/print_config.h"
 #include "sheet/sheets.h"
 #include "sheet/size_runs.h"
-#include "sheetwin/page_setup.h"
 
 namespace {
 

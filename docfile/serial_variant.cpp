@@ -7,6 +7,7 @@
 #include "graphics/pict_record.h"
 #include "objects/control.h"
 #include "print/print_config.h"
+#include "sheet/print_config.h"
 
 int32_t rec_variant_slot_size(uint8_t code) {
   switch (code) {

@@ -3,7 +3,7 @@
 #include "docfile/serial_variant.h"
 #include "graphics/pict_record.h"
 #include "objects/control.h"
-#include "print/print_config.h"
+#include "sheet/print_config.h"
 
 #define BINDING(key, slots, Type) \
   RecBinding { key, slots, sizeof(slots) / sizeof(slots[0]), sizeof(Type) }

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "docfile/serial_variant.h"
-#include "print/print_config.h"
+#include "sheet/print_config.h"
 
 namespace {
 

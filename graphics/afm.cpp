@@ -7,8 +7,8 @@
 #include "foundation/chartables.h"
 #include "foundation/memory.h"
 #include "foundation/stream.h"
-#include "print/outline_engine.h"
-#include "print/pairlist.h"
+#include "graphics/outline_engine.h"
+#include "graphics/pairlist.h"
 
 namespace {
 

@@ -4,14 +4,14 @@
 
 #include "foundation/memory.h"
 #include "graphics/device.h"
+#include "graphics/eps_read.h"
 #include "graphics/img_record.h"
 #include "graphics/pict_index.h"
 #include "graphics/pict_record.h"
 #include "graphics/port.h"
+#include "graphics/postscript_hooks.h"
 #include "graphics/xdisplay.h"
 #include "graphics/xl_image.h"
-#include "print/eps_read.h"
-#include "print/ps_render.h"
 
 namespace {
 
@@ -90,7 +90,8 @@ int render_eps(Port *context, PictRecord *picture, DcDrawFn draw, void *user, bo
   // Both sides use the horizontal resolution.
   const int32_t width_points = (view.right - view.left + 1) * POINTS_PER_INCH / resolution;
   const int32_t height_points = (view.bottom - view.top + 1) * POINTS_PER_INCH / resolution;
-  char *text = ps_render_pages(context, draw, user, preview, width_points, height_points);
+  char *text =
+      postscript_hooks.render_pages(context, draw, user, preview, width_points, height_points);
   dev_select(DEVICE_SCREEN);
   EpsBox box{};
   auto *eps = static_cast<EpsRecord *>(mem_alloc_zero(sizeof(EpsRecord)));

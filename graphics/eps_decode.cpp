@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "foundation/memory.h"
+#include "graphics/eps_read.h"
 #include "graphics/img_decode.h"
 #include "graphics/img_record.h"
 #include "graphics/pict_record.h"
-#include "print/eps_read.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "foundation/text_reader.h"
 #include "graphics/afm.h"
 #include "graphics/font_list.h"
-#include "print/pairlist.h"
+#include "graphics/pairlist.h"
 
 OutlineFontRecord *outline_fonts = nullptr;
 NamePair *xfont_name_pairs = nullptr;

@@ -8,11 +8,11 @@
 #include "foundation/memory.h"
 #include "foundation/messages.h"
 #include "graphics/font_list.h"
+#include "graphics/pairlist.h"
 #include "graphics/screen_font.h"
 #include "graphics/xdisplay.h"
 #include "graphics/xl_font.h"
 #include "graphics/xlfd.h"
-#include "print/pairlist.h"
 
 int32_t xfont_resolution_x = 0;
 int32_t xfont_resolution_y = 0;

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "print/outline_engine.h"
+#include "graphics/outline_engine.h"
 
 struct OutlineFontRecord;
 

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "print/outline_engine.h"
+#include "graphics/outline_engine.h"
 
 // A one-bit image in memory: rows of bytes_per_line bytes, each byte's
 // pixels from its most or its least significant bit.

@@ -4,9 +4,9 @@
 #include <algorithm>
 
 #include "foundation/memory.h"
+#include "graphics/eps_read.h"
 #include "graphics/img_record.h"
 #include "graphics/pict_record.h"
-#include "print/eps_read.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "foundation/memory.h"
+#include "graphics/eps_read.h"
 #include "graphics/img_record.h"
-#include "print/eps_read.h"
 
 namespace {
 

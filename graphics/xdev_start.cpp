@@ -3,7 +3,7 @@
 #include "docfile/ui_default_values.h"
 #include "foundation/errors.h"
 #include "graphics/colormap_plan.h"
-#include "graphics/ps_device_stub.h"
+#include "graphics/postscript_hooks.h"
 #include "graphics/xdev_ops.h"
 #include "graphics/xdev_polygon.h"
 #include "graphics/xdev_port.h"
@@ -124,14 +124,13 @@ int xdev_create_gcs() {
   create_scratch_gcs();
   create_regions();
   xdev_install();
-  ps_install_device();
+  postscript_hooks.install_device();
   dev_select(DEVICE_SCREEN);
   xdev_screen_port.window_flags = static_cast<int16_t>(XDEV_SCREEN_PORT_FLAGS);
   dev_ops->open_port(nullptr);
   if (!select_default_fonts(ui_default_fonts)) return 0;
   create_image_gc();
   if (!xdev_polygon_init()) return 0;
-  ps_page_scale = 1.0;
   build_bit_reverse();
   return 1;
 }

@@ -16,7 +16,7 @@
 #include "print/print_config.h"
 #include "print/print_preview.h"
 #include "sheet/document.h"
-#include "sheetwin/page_setup.h"
+#include "sheet/page_setup.h"
 #include "shell/dialog_window.h"
 #include "shell/message_box.h"
 #include "shell/window_registry.h"

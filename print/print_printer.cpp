@@ -1,6 +1,5 @@
 // The printer record a print configuration carries: made from the first
-// printer, exchanged with page setups, copied, and stored with documents
-// and scripts.
+// printer and exchanged with page setups.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -14,18 +13,11 @@
 #include "print/printer_descriptions.h"
 #include "print/printer_list.h"
 #include "script/run_script.h"
-#include "sheetwin/page_setup.h"
+#include "sheet/page_setup.h"
 
 namespace {
 
 enum { MSG_PRINTER_SETUP_SCRIPT = 3007 };
-
-// The stored form: five little-endian 16-bit fields, then the name as a
-// NUL-terminated text filling the rest.
-constexpr int kStoredFields = 5;
-constexpr int kStoredNameAt = 2 * kStoredFields;
-constexpr int kStoredSize = PRINTER_RECORD_STORED_SIZE;
-static_assert(sizeof(PrinterRecord) == kStoredSize, "a record is stored in as many bytes");
 
 const PrinterEntry *first_printer() {
   return printer_description.printer_count > 0 ? &printer_description.printers[0] : nullptr;
@@ -61,36 +53,6 @@ int printer_setup_script() {
   return vm_result.tag == VAL_NUMBER && std::trunc(vm_result.number) != 0 ? 1 : 0;
 }
 
-void put_u16(uint8_t *at, int16_t value) {
-  at[0] = uint8_t(uint16_t(value) & 0xff);
-  at[1] = uint8_t(uint16_t(value) >> 8);
-}
-
-int16_t get_u16(const uint8_t *at) { return int16_t(at[0] | (at[1] << 8)); }
-
-void record_to_stored(const PrinterRecord *record, uint8_t *stored) {
-  const int16_t fields[kStoredFields] = {record->paper_number, record->orientation,
-                                         record->resolution, record->printer_index, record->marker};
-  for (int i = 0; i < kStoredFields; i++) put_u16(stored + 2 * i, fields[i]);
-  std::memset(stored + kStoredNameAt, 0, kStoredSize - kStoredNameAt);
-  // 255 characters fill the text; the last byte stays its NUL.
-  const int length = std::min<int>(record->name[0], kStoredSize - kStoredNameAt - 1);
-  std::memcpy(stored + kStoredNameAt, record->name + 1, size_t(length));
-}
-
-void record_from_stored(const uint8_t *stored, PrinterRecord *record) {
-  int16_t *fields[kStoredFields] = {&record->paper_number, &record->orientation,
-                                    &record->resolution, &record->printer_index, &record->marker};
-  for (int i = 0; i < kStoredFields; i++) *fields[i] = get_u16(stored + 2 * i);
-  // A damaged name without its NUL is read to the end of the record.
-  const uint8_t *name = stored + kStoredNameAt;
-  const int room = kStoredSize - kStoredNameAt;
-  const void *nul = std::memchr(name, 0, size_t(room));
-  const int length = nul != nullptr ? int(static_cast<const uint8_t *>(nul) - name) : room;
-  record->name[0] = uint8_t(std::min(length, PSTR_MAX_LEN));
-  std::memcpy(record->name + 1, name, record->name[0]);
-}
-
 void set_option(PrintConfig *config, uint16_t bit, bool on) {
   config->options = uint16_t(on ? config->options | bit : config->options & ~bit);
 }
@@ -108,18 +70,6 @@ void take_setup_printer(PageSetup *setup) {
 }
 
 }  // namespace
-
-int page_setup_share_printer(const PrintConfig *config, PageSetup *setup) {
-  uint8_t *copy = nullptr;
-  if (!mem_dup_block(config->printer_record, reinterpret_cast<void **>(&copy),
-                     size_t(config->printer_size)))
-    return 0;
-  mem_free_and_null(&setup->printer_record);
-  setup->printer_record = copy;
-  setup->printer_kind = config->printer_kind;
-  setup->printer_size = config->printer_size;
-  return 1;
-}
 
 int print_config_ensure_printer(PrintConfig *config, int quiet) {
   if (config == nullptr) return 0;
@@ -145,12 +95,7 @@ int print_config_ensure_printer(PrintConfig *config, int quiet) {
 int print_config_prepare(PrintConfig *config) { return print_config_ensure_printer(config, 0); }
 
 int page_setup_init_printer(PageSetup *setup) {
-  mem_free_and_null(&setup->printer_name);
-  mem_free_and_null(&setup->resolution_name);
-  mem_free_and_null(&setup->printer_record);
-  setup->printer_kind = setup->printer_size = 0;
-  const int32_t margins[4] = {1440, 1080, 1440, 1080};
-  std::memcpy(setup->margins, margins, sizeof margins);
+  page_setup_clear_printer(setup);
   const PrinterEntry *printer = first_printer();
   // Without printers a setup names none.
   if (printer == nullptr) return 1;
@@ -205,15 +150,11 @@ void print_config_take_page_setup(PrintConfig *config, PageSetup *setup) {
 
 int page_setup_take_printer(const PrintConfig *config, PageSetup *setup) {
   PRECONDITION(config != nullptr && setup != nullptr, 0);
-  PrinterRecord *record = print_config_record(config);
-  if (record != nullptr) {
+  if (PrinterRecord *record = print_config_record(config)) {
     printer_select_by_name(record->name);
     const PrinterEntry *printer = printer_current();
     record->printer_index = printer_state.current;
     if (printer != nullptr) copy_name(record->name, printer->name);
-    if (!pstr_assign(&setup->printer_name, record->name)) return 0;
-    setup->layout_option = record->orientation == PRINTER_LANDSCAPE;
-    setup->paper_number = record->paper_number;
   } else {
     printer_state.current = 0;
   }
@@ -226,57 +167,5 @@ int page_setup_take_printer(const PrintConfig *config, PageSetup *setup) {
     if (!pstr_assign(&setup->resolution_name, entry.name)) return 0;
     break;
   }
-  return record == nullptr || page_setup_share_printer(config, setup);
-}
-
-void print_config_free_printer(PrintConfig *config) { mem_free_and_null(&config->printer_record); }
-
-int print_config_copy_printer(PrintConfig *destination, const PrintConfig *source) {
-  uint8_t *copy = nullptr;
-  const int size = source->printer_record != nullptr ? source->printer_size : 0;
-  if (size > 0 &&
-      !mem_dup_block(source->printer_record, reinterpret_cast<void **>(&copy), size_t(size)))
-    return 0;
-  mem_free_and_null(&destination->printer_record);
-  destination->printer_record = copy;
-  destination->printer_kind = source->printer_kind;
-  destination->printer_size = int16_t(size);
-  return 1;
-}
-
-const uint8_t *printer_record_stored(int kind, int size, const uint8_t *record, uint8_t *scratch) {
-  if (kind != PRINTER_KIND_PAPER || size != kStoredSize) return record;
-  record_to_stored(reinterpret_cast<const PrinterRecord *>(record), scratch);
-  return scratch;
-}
-
-void printer_record_from_stored(int kind, int size, uint8_t *record) {
-  if (kind != PRINTER_KIND_PAPER || size != kStoredSize) return;
-  uint8_t stored[kStoredSize];
-  std::memcpy(stored, record, sizeof stored);
-  record_from_stored(stored, reinterpret_cast<PrinterRecord *>(record));
-}
-
-int print_config_write_printer(const PrintConfig *config, PrinterWriteCallback write, int) {
-  if (config->printer_size <= 0) return 1;
-  if (config->printer_record == nullptr) return 0;
-  uint8_t scratch[kStoredSize];
-  return write(printer_record_stored(config->printer_kind, config->printer_size,
-                                     config->printer_record, scratch),
-               config->printer_size);
-}
-
-int print_config_read_printer(PrintConfig *config, PrinterReadCallback read) {
-  mem_free_and_null(&config->printer_record);
-  if (config->printer_size < 0) return 0;
-  if (config->printer_size == 0) return 1;
-  auto *bytes = static_cast<uint8_t *>(mem_alloc_zero(size_t(config->printer_size)));
-  if (bytes == nullptr) return 0;
-  if (!read(bytes, config->printer_size)) {
-    mem_free_and_null(&bytes);
-    return 0;
-  }
-  printer_record_from_stored(config->printer_kind, config->printer_size, bytes);
-  config->printer_record = bytes;
-  return 1;
+  return page_setup_take_record(config, setup);
 }

@@ -3,7 +3,7 @@
 #include <initializer_list>
 
 #include "foundation/memory.h"
-#include "print/pairlist.h"
+#include "graphics/pairlist.h"
 #include "print/printer_descriptions.h"
 
 PrinterDescription printer_description;

@@ -15,7 +15,7 @@
 #include "foundation/memory.h"
 #include "foundation/messages.h"
 #include "foundation/stream.h"
-#include "print/pairlist.h"
+#include "graphics/pairlist.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "foundation/memory.h"
 #include "print/print_config.h"
 #include "print/printer_descriptions.h"
-#include "sheetwin/page_setup.h"
+#include "sheet/page_setup.h"
 
 PrinterState printer_state;
 
@@ -67,13 +67,6 @@ const LenString *resolution_name(const PrinterEntry *printer) {
 }  // namespace
 
 PrinterEntry *printer_current() { return printer_at(printer_state.current); }
-
-PrinterRecord *print_config_record(const PrintConfig *config) {
-  if (config == nullptr || config->printer_kind != PRINTER_KIND_PAPER ||
-      config->printer_size != int16_t(sizeof(PrinterRecord)))
-    return nullptr;
-  return reinterpret_cast<PrinterRecord *>(config->printer_record);
-}
 
 int printer_exists(const LenString *name) {
   const PrinterDescription &d = printer_description;

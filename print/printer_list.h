@@ -1,28 +1,16 @@
 // The printer list of the printer description as page setups and print
-// jobs use it: the current printer, its papers, resolutions and faces,
-// and the printer record a print configuration carries.
+// jobs use it: the current printer, its papers, resolutions and faces.
 #ifndef VORLA_PRINT_PRINTER_LIST_H
 #define VORLA_PRINT_PRINTER_LIST_H
 
 #include <cstdint>
 
 #include "foundation/pstring.h"
+#include "sheet/print_config.h"
 
 struct PageSetup;
 struct PrintConfig;
 struct PrinterEntry;
-
-// The printer record of kind 8 as it is held in memory (266 bytes).
-struct PrinterRecord {
-  int16_t paper_number;  // 1-based in the printer's paper set
-  int16_t orientation;   // PRINTER_PORTRAIT or PRINTER_LANDSCAPE
-  int16_t resolution;    // dots per inch
-  int16_t printer_index;
-  int16_t marker;  // always 1
-  LenString name[PSTR_MAX_LEN + 1];
-};
-
-enum : int16_t { PRINTER_PORTRAIT = 1, PRINTER_LANDSCAPE = 2 };
 
 // What the print side keeps between calls: the current printer, the
 // colour choice of the page setup last taken, and the page geometry of the
@@ -37,9 +25,6 @@ extern PrinterState printer_state;
 
 // The current printer; null when the list is empty or none is current.
 PrinterEntry *printer_current();
-// The configuration's kind-8 record, or null when it holds none (or one
-// of the wrong size).
-PrinterRecord *print_config_record(const PrintConfig *config);
 
 // Printers
 

@@ -6,7 +6,7 @@
 #include "extern/keyword_scan.h"
 #include "foundation/memory.h"
 #include "foundation/messages.h"
-#include "print/pairlist.h"
+#include "graphics/pairlist.h"
 #include "print/printer_descriptions.h"
 
 namespace {

@@ -10,7 +10,6 @@
 #include "graphics/gfx_polyline.h"
 #include "graphics/gfx_state.h"
 #include "graphics/port.h"
-#include "graphics/ps_device_stub.h"
 #include "graphics/units.h"
 #include "graphics/xdev_polygon.h"
 #include "graphics/xdev_port.h"
@@ -296,6 +295,7 @@ void ps_install_device() {
   const DeviceOps &screen = device_tables[DEVICE_SCREEN];
   DeviceOps &ps = device_tables[DEVICE_POSTSCRIPT];
   ps = DeviceOps{};
+  ps_page_scale = 1.0;
   // Shared with the screen: origin, closing, turned text, metrics,
   // polygon recording, frames, pattern origin, glyph bitmaps, corners.
   ps.offset_origin = screen.offset_origin;

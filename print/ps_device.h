@@ -12,6 +12,15 @@
 
 struct DeviceOps;
 
+// The page scale factor the device divides by: 1.0 from the device's
+// start-up, changed only while pages render.
+extern double ps_page_scale;
+
+// Fills the PostScript table after the screen's (it copies the screen's
+// shared entries); the page scale becomes 1.0. Reached from the screen
+// device's start-up through graphics/postscript_hooks.h.
+void ps_install_device();
+
 // Selects the colour of a paint pair: a solid colour, or one of the three
 // even greys on black and white, is written with SC or SG when it differs
 // from the tracked one; any other pattern is left for ps_finish_paint.

@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "foundation/rect_point.h"
+#include "graphics/eps_read.h"
 #include "graphics/img_record.h"
 #include "graphics/pict_record.h"
 #include "graphics/port.h"
 #include "graphics/xdisplay.h"
-#include "print/eps_read.h"
 #include "print/ps_device.h"
 #include "print/ps_output.h"
 #include "sheet/picture_fit.h"

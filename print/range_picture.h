@@ -35,7 +35,10 @@ int16_t render_range_picture(const int16_t rows[2], const int16_t columns[2],
                              WorksheetDocument *document, const int16_t sheets[2],
                              const uint8_t fractions[4], PictRecord **picture, int picture_kind);
 
-// Points the model's print hooks (sheet/print_hooks.h) at these two.
+// Points the model's print hooks (sheet/print_hooks.h) at these two and
+// at the printer's side of page setups (print/print_config.h), and
+// the screen device's PostScript hooks (graphics/postscript_hooks.h) at the
+// PostScript device.
 void print_install_model_hooks();
 
 #endif

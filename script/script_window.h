@@ -8,8 +8,8 @@
 #include "graphics/color_spec.h"
 
 struct ControlRecord;  // objects/control.h: the text box
-struct PageSetup;      // sheetwin/page_setup.h
-struct PrintConfig;    // print/print_config.h
+struct PageSetup;      // sheet/page_setup.h
+struct PrintConfig;    // sheet/print_config.h
 struct ScriptObject;
 struct WindowRecord;
 struct WorksheetDocument;

@@ -6,16 +6,16 @@
 #include <cstring>
 #include <utility>
 
+#include "docfile/page_setup_record.h"
 #include "docfile/serializer.h"
 #include "foundation/byteorder.h"
 #include "foundation/memory.h"
 #include "objects/control.h"
 #include "objects/control_ops.h"
-#include "print/print_config.h"
 #include "script/script_object.h"
 #include "script/script_window.h"
-#include "sheetwin/page_setup.h"
-#include "sheetwin/page_setup_record.h"
+#include "sheet/page_setup.h"
+#include "sheet/print_config.h"
 #include "sheetwin/script_editor.h"
 #include "shell/window_geometry.h"
 

@@ -7,17 +7,17 @@
 #include "formula/recalc.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
-#include "print/print_job_options.h"
 #include "script/args.h"
 #include "sheet/cell_storage.h"
 #include "sheet/doc_commands.h"
 #include "sheet/doc_commands_impl.h"
 #include "sheet/document.h"
+#include "sheet/page_setup.h"
 #include "sheet/print_hooks.h"
+#include "sheet/print_job_options.h"
 #include "sheet/repaint.h"
 #include "sheet/selection.h"
 #include "sheet/sheets.h"
-#include "sheetwin/page_setup.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
 
@@ -51,7 +51,7 @@ struct PrintTarget {
 // Mirrors the document's layout into its current page setup and marks the
 // document changed.
 void layout_changed(const PrintTarget &t) {
-  page_setup_store_document(t.window);
+  page_setup_store_layout(t.document);
   doc_mark_changed(t.document, -1, false);
 }
 
@@ -156,7 +156,7 @@ int print_area_from_selection(const PrintTarget &t) {
 
 int setup_done(const PrintTarget &t) {
   WorksheetDocument *d = t.document;
-  if (!print_config_prepare(&d->print_config)) return 0;
+  if (!print_hooks.prepare_printer(&d->print_config)) return 0;
   if (PageSetup *setup = d->page_setups) {
     setup->spare_flag = 0;
     page_setup_from_print_config(&d->print_config, setup);

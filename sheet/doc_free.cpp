@@ -23,10 +23,10 @@
 #include "sheet/links.h"
 #include "sheet/names.h"
 #include "sheet/oprec.h"
+#include "sheet/page_setup.h"
 #include "sheet/range_walk.h"
 #include "sheet/repaint.h"
 #include "sheet/sheets.h"
-#include "sheetwin/page_setup.h"
 
 namespace {
 

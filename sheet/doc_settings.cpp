@@ -14,11 +14,14 @@
 #include "script/format_table.h"
 #include "sheet/doc_autosave.h"
 #include "sheet/document.h"
+#include "sheet/page_setup.h"
 #include "sheet/repaint.h"
 #include "sheet/row_table.h"
 #include "sheet/sheets.h"
 #include "sheet/window_helpers.h"
+#include "sheetwin/autosave.h"
 #include "sheetwin/page_setup.h"
+#include "sheetwin/repaint.h"
 
 namespace {
 

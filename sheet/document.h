@@ -16,7 +16,7 @@
 #include "foundation/pstring.h"
 #include "foundation/stream.h"
 #include "graphics/color_spec.h"
-#include "print/print_config.h"
+#include "sheet/print_config.h"
 
 struct CellExtBlock;     // sheet/cell_storage.h
 struct DocExternalName;  // sheet/links.h
@@ -28,7 +28,7 @@ struct RefList;          // formula/formula_refs.h: the references of a formula 
 struct FormulaIndex;     // sheet/formula_table.h: the lookup of records by code
 struct FormulaRecord;    // sheet/formula_table.h
 struct NameRecord;       // sheet/names.h
-struct PageSetup;        // sheetwin/page_setup.h
+struct PageSetup;        // sheet/page_setup.h
 struct DependencyTable;  // formula/dependencies.h: the recalculation queues of a document
 struct RowVector;        // sheet/cell_storage.h
 struct ScriptObject;     // script/script_object.h

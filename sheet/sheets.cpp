@@ -11,10 +11,10 @@
 #include "sheet/cell_release.h"
 #include "sheet/cell_storage.h"
 #include "sheet/links.h"
+#include "sheet/page_setup.h"
 #include "sheet/ref_adjust.h"
 #include "sheet/repaint.h"
 #include "sheet/sheet_page_setup.h"
-#include "sheetwin/page_setup.h"
 #include "sheetwin/sheet_window.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
@@ -602,11 +602,7 @@ int sheet_make_own_page_setup(WindowRecord *window, int sheet) {
   if (entry.own_setup || document->page_setups == nullptr) return 0;
   LenString name[256];
   sheet_own_setup_name(name, sheet);
-  // The copy goes to the document through a window record showing it.
-  WindowRecord shown{};
-  shown.kind = WINDOW_KIND_WORKSHEET;
-  shown.document = document;
-  if (!page_setup_copy_as(&shown, document->page_setups, name)) return 0;
+  if (!page_setup_copy_as(document, document->page_setups, name)) return 0;
   entry.own_setup = 1;
   return 1;
 }

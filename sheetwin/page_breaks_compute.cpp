@@ -10,11 +10,11 @@
 #include "print/range_picture.h"
 #include "sheet/cell_storage.h"
 #include "sheet/document.h"
+#include "sheet/page_setup.h"
 #include "sheet/print_hooks.h"
 #include "sheet/sheets.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/page_breaks.h"
-#include "sheetwin/page_setup.h"
 #include "sheetwin/repaint.h"
 #include "shell/window_registry.h"
 

@@ -9,11 +9,11 @@
 #include "formula/fn_system.h"
 #include "formula/function_table.h"
 #include "formula/value_stack.h"
+#include "sheet/page_setup.h"
 #include "sheet/reference_text.h"
 #include "sheet/sheet_page_setup.h"
 #include "sheet/sheets.h"
 #include "sheetwin/page_grid.h"
-#include "sheetwin/page_setup.h"
 #include "sheetwin/sheet_window.h"
 #include "shell/window_kinds.h"
 

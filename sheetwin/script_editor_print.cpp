@@ -17,11 +17,11 @@
 #include "objects/control.h"
 #include "print/print_config.h"
 #include "print/print_job.h"
-#include "print/print_job_options.h"
 #include "print/print_preview.h"
 #include "script/args.h"
 #include "script/script_window.h"
-#include "sheetwin/page_setup.h"
+#include "sheet/page_setup.h"
+#include "sheet/print_job_options.h"
 #include "sheetwin/script_editor.h"
 #include "shell/window_registry.h"
 

@@ -9,9 +9,9 @@
 #include "foundation/chartables.h"
 #include "foundation/memory.h"
 #include "foundation/precondition.h"
+#include "graphics/eps_read.h"
 #include "graphics/img_record.h"
 #include "graphics/pict_record.h"
-#include "print/eps_read.h"
 #include "sheet/clipboard.h"
 #include "shell/clip.h"
 

@@ -20,6 +20,7 @@
 #include "docfile/export.h"
 #include "docfile/formula_upgrade.h"
 #include "docfile/native_writer.h"
+#include "docfile/page_setup_record.h"
 #include "docfile/tests/native_reader_fixture.h"
 #include "docfile/tests/native_records_document.h"
 #include "formula/recalc.h"
@@ -28,8 +29,7 @@
 #include "foundation/tests/pstr_util.h"
 #include "objects/object_list.h"
 #include "sheet/links.h"
-#include "sheetwin/page_setup.h"
-#include "sheetwin/page_setup_record.h"
+#include "sheet/page_setup.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "data/messages.h"
 #include "docfile/draw_object.h"
 #include "docfile/native_reader_impl.h"
+#include "docfile/page_setup_record.h"
 #include "docfile/tests/native_reader_fixture.h"
 #include "formula/dependencies.h"
 #include "formula/recalc.h"
@@ -15,9 +16,8 @@
 #include "foundation/messages.h"
 #include "script/run_script.h"
 #include "sheet/links.h"
+#include "sheet/page_setup.h"
 #include "sheet/sheets.h"
-#include "sheetwin/page_setup.h"
-#include "sheetwin/page_setup_record.h"
 #include "shell/app_words.h"
 
 namespace {

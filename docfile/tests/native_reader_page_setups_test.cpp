@@ -9,15 +9,15 @@
 
 #include "data/messages.h"
 #include "docfile/native_writer.h"
+#include "docfile/page_setup_record.h"
 #include "docfile/serializer.h"
 #include "docfile/tests/native_reader_fixture.h"
 #include "foundation/format_text.h"
 #include "foundation/memory.h"
 #include "foundation/messages.h"
 #include "print/printer_list.h"
+#include "sheet/page_setup.h"
 #include "sheet/sheets.h"
-#include "sheetwin/page_setup.h"
-#include "sheetwin/page_setup_record.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "charts/chart_record.h"
 #include "docfile/tests/variant_fixture.h"
 #include "foundation/errors.h"
-#include "print/print_config.h"
 #include "script/doctype.h"
+#include "sheet/print_config.h"
 
 namespace {
 

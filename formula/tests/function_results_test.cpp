@@ -18,7 +18,9 @@
 #include "sheet/cell_entry.h"
 #include "sheet/datum.h"
 #include "sheet/names.h"
+#include "sheet/page_setup.h"
 #include "sheetwin/page_setup.h"
+#include "shell/app_words.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
 
@@ -398,10 +400,7 @@ TEST_F(FunctionResultsTest, Page254RememberedCellAndPasswordSlots) {
 TEST_F(FunctionResultsTest, Page254PageScaleOfTheCurrentSheet) {
   PageSetup setup{};
   setup.zoom = 150;
-  WindowRecord window{};
-  window.kind = WINDOW_KIND_WORKSHEET;
-  window.document = book_;
-  ASSERT_EQ(page_setup_copy_as(&window, &setup, pstr_temp("Other")), 1);
+  ASSERT_EQ(page_setup_copy_as(book_, &setup, pstr_temp("Other")), 1);
   // One setup for every sheet: the document's first.
   book_->one_page_setup = 1;
   check({{"pagescale()", "1.5"}});

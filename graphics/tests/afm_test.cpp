@@ -8,8 +8,8 @@
 
 #include "foundation/chartables.h"
 #include "foundation/memory.h"
+#include "graphics/pairlist.h"
 #include "graphics/tests/font_test_support.h"
-#include "print/pairlist.h"
 
 namespace {
 

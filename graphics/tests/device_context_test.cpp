@@ -10,6 +10,7 @@
 #include "graphics/device.h"
 #include "graphics/pict_record.h"
 #include "graphics/port.h"
+#include "graphics/postscript_hooks.h"
 #include "graphics/tests/img_test_util.h"
 #include "graphics/tests/img_x_display.h"
 #include "graphics/xl_image.h"
@@ -146,6 +147,22 @@ TEST_P(DeviceContext, EpsIsRenderedAsPostScript) {
   EXPECT_EQ(text.rfind("%!PS-Adobe-2.0 EPSF-2.0\n", 0), 0u);
   EXPECT_NE(text.find("%%BoundingBox: 0 0 20 10\n"), std::string::npos);
   EXPECT_NE(text.find("%%Trailer\n%%Pages: 1\n"), std::string::npos);
+  EXPECT_EQ(dev_ops, &device_tables[DEVICE_SCREEN]);
+}
+
+// Without printing's PostScript device a drawing renders to no EPS text:
+// the picture gets no element.
+TEST_P(DeviceContext, WithoutPrintingNoEpsIsMade) {
+  const PostScriptHooks saved = postscript_hooks;
+  postscript_hooks = postscript_quiet_hooks;
+  Port context{};
+  context.view = Rect{0, 0, 9, 19};
+  context.resolution_x = context.resolution_y = 72;
+  Picture p;
+  const int made = dc_render_picture(&context, &p.record, count_call, nullptr, 11);
+  postscript_hooks = saved;
+  EXPECT_EQ(made, 0);
+  EXPECT_EQ(p.first(), nullptr);
   EXPECT_EQ(dev_ops, &device_tables[DEVICE_SCREEN]);
 }
 

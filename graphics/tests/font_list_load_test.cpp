@@ -11,9 +11,9 @@
 #include "foundation/startup_globals.h"
 #include "graphics/afm.h"
 #include "graphics/font_list.h"
+#include "graphics/pairlist.h"
 #include "graphics/tests/device_fixture.h"
 #include "graphics/tests/font_test_support.h"
-#include "print/pairlist.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "graphics/outline_engine.h"
 #include "graphics/outline_text.h"
-#include "print/outline_engine.h"
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include "graphics/afm.h"
 #include "graphics/font_list.h"
 #include "graphics/glyph_cache.h"
+#include "graphics/outline_engine.h"
 #include "graphics/port.h"
 #include "graphics/screen_font.h"
 #include "graphics/tests/device_fixture.h"
@@ -28,7 +29,6 @@
 #include "graphics/xdev_state.h"
 #include "graphics/xdisplay.h"
 #include "graphics/xlayer.h"
-#include "print/outline_engine.h"
 #include "print/tests/printer_description_fixture.h"
 #include "testsupport/xvfb_fixture.h"
 

@@ -10,9 +10,9 @@
 #include "graphics/device.h"
 #include "graphics/gfx_state.h"
 #include "graphics/port.h"
-#include "graphics/ps_device_stub.h"
 #include "graphics/tests/recording_table.h"
 #include "graphics/xdev_ops.h"
+#include "print/ps_device.h"
 #include "testsupport/recording_device.h"
 
 namespace {

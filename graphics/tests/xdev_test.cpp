@@ -12,7 +12,6 @@
 #include "foundation/memory.h"
 #include "graphics/gfx_state.h"
 #include "graphics/port.h"
-#include "graphics/ps_device_stub.h"
 #include "graphics/tests/device_fixture.h"
 #include "graphics/xdev_polygon.h"
 #include "graphics/xdev_port.h"
@@ -20,6 +19,7 @@
 #include "graphics/xdev_state.h"
 #include "graphics/xdisplay.h"
 #include "graphics/xlayer.h"
+#include "print/ps_device.h"
 #include "shell/window_registry.h"
 
 namespace {

@@ -14,7 +14,7 @@
 
 #include "extern/keyword_scan.h"
 #include "foundation/messages.h"
-#include "print/pairlist.h"
+#include "graphics/pairlist.h"
 #include "print/printer_descriptions.h"
 #include "print/printer_list.h"
 

@@ -1,6 +1,5 @@
 // The printer list and print configurations: choosing printers, papers
-// and resolutions by name, the page geometry a configuration gives, and
-// the printer record's stored form.
+// and resolutions by name, and the page geometry a configuration gives.
 #include "print/printer_list.h"
 
 #include <gtest/gtest.h>
@@ -17,8 +16,8 @@
 #include "print/print_config.h"
 #include "print/printer_descriptions.h"
 #include "print/tests/printer_description_fixture.h"
+#include "sheet/page_setup.h"
 #include "sheet/tests/model_fixture.h"
-#include "sheetwin/page_setup.h"
 #include "shell/window_registry.h"
 
 namespace {
@@ -38,20 +37,6 @@ const char kDescription[] =
     "class \"Colour\" fontset \"Faces\" paperset \"Papers\" options postscript color\n"
     " resolutionset \"Dots\"\nend class\n"
     "printer \"Laser\" class \"Grey\"\nprinter \"Ink\" class \"Colour\"\n";
-
-// What the record callbacks exchanged.
-std::vector<uint8_t> stored;
-
-int write_bytes(const uint8_t *bytes, int32_t count) {
-  stored.assign(bytes, bytes + count);
-  return 1;
-}
-
-int read_bytes(uint8_t *destination, int32_t count) {
-  if (stored.size() != size_t(count)) return 0;
-  std::memcpy(destination, stored.data(), stored.size());
-  return 1;
-}
 
 class PrinterListTest : public PrinterDescriptionTest {
  protected:
@@ -219,33 +204,6 @@ TEST_F(PrinterListTest, OutOfRangeRecordFieldsAreReplaced) {
     EXPECT_EQ(record->printer_index, 0);
     EXPECT_EQ(record->paper_number, 1);
   }
-}
-
-TEST_F(PrinterListTest, AStoredRecordKeepsA255CharacterName) {
-  ASSERT_EQ(print_config_ensure_printer(&config_, 1), 1);
-  PrinterRecord *record = print_config_record(&config_);
-  const std::string long_name(255, 'n');
-  c_to_pstr(long_name.c_str(), record->name);
-  record->paper_number = 2;
-  record->orientation = PRINTER_LANDSCAPE;
-  ASSERT_EQ(print_config_write_printer(&config_, write_bytes, 10), 1);
-  ASSERT_EQ(stored.size(), 266u);
-  EXPECT_EQ(stored[0] + stored[1] * 256, 2);
-  EXPECT_EQ(stored[10], 'n');
-  EXPECT_EQ(stored[265], 0);
-  ASSERT_EQ(print_config_read_printer(&config_, read_bytes), 1);
-  record = print_config_record(&config_);
-  EXPECT_EQ(text_of(record->name), long_name);
-  EXPECT_EQ(record->orientation, PRINTER_LANDSCAPE);
-  EXPECT_EQ(record->marker, 1);
-  // A stored name without its NUL is read up to 255 bytes.
-  std::fill(stored.begin() + 10, stored.end(), uint8_t('x'));
-  ASSERT_EQ(print_config_read_printer(&config_, read_bytes), 1);
-  EXPECT_EQ(text_of(print_config_record(&config_)->name), std::string(255, 'x'));
-  // A failed read leaves no record.
-  stored.clear();
-  EXPECT_EQ(print_config_read_printer(&config_, read_bytes), 0);
-  EXPECT_EQ(config_.printer_record, nullptr);
 }
 
 TEST_F(PrinterListTest, PrintersAreChosenByName) {

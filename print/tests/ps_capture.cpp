@@ -1,7 +1,7 @@
 #include "print/tests/ps_capture.h"
 
 #include "foundation/memory.h"
-#include "graphics/ps_device_stub.h"
+#include "print/ps_device.h"
 #include "print/ps_output.h"
 #include "print/ps_text.h"
 

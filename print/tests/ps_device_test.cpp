@@ -11,7 +11,6 @@
 #include "foundation/memory.h"
 #include "graphics/device.h"
 #include "graphics/port.h"
-#include "graphics/ps_device_stub.h"
 #include "graphics/xdev_state.h"
 #include "print/ps_output.h"
 #include "print/tests/ps_capture.h"

@@ -18,7 +18,7 @@
 #include "foundation/memory.h"
 #include "graphics/device.h"
 #include "graphics/port.h"
-#include "graphics/ps_device_stub.h"
+#include "print/ps_device.h"
 #include "print/ps_output.h"
 #include "print/tests/ghostscript_raster.h"
 #include "shell/window_kinds.h"

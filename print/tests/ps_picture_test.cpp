@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "foundation/memory.h"
+#include "graphics/eps_read.h"
 #include "graphics/img_record.h"
 #include "graphics/pict_record.h"
-#include "print/eps_read.h"
 #include "print/ps_output.h"
 #include "print/tests/ghostscript_raster.h"
 #include "print/tests/ps_capture.h"

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "docfile/page_setup_record.h"
 #include "formula/tests/script_text_fixture.h"
 #include "objects/control.h"
 #include "objects/control_ops.h"
 #include "print/print_config.h"
 #include "script/script_window.h"
 #include "script/tests/script_file_fixture.h"
-#include "sheetwin/page_setup.h"
-#include "sheetwin/page_setup_record.h"
+#include "sheet/page_setup.h"
 #include "sheetwin/script_editor.h"
 
 namespace {

@@ -26,10 +26,10 @@
 #include "sheet/formula_table.h"
 #include "sheet/links.h"
 #include "sheet/names.h"
+#include "sheet/page_setup.h"
 #include "sheet/row_table.h"
 #include "sheet/sheets.h"
 #include "sheet/tests/model_fixture.h"
-#include "sheetwin/page_setup.h"
 
 // The script runner, as this test sees it: the texts a closing document
 // runs, and the flags word while each runs.

@@ -12,14 +12,14 @@
 
 #include "foundation/errors.h"
 #include "graphics/device.h"
-#include "print/print_job_options.h"
 #include "script/run_script.h"
 #include "sheet/document.h"
 #include "sheet/drawing_flag.h"
 #include "sheet/listeners.h"
+#include "sheet/page_setup.h"
+#include "sheet/print_job_options.h"
 #include "sheet/sheets.h"
 #include "sheetwin/entry_window.h"
-#include "sheetwin/page_setup.h"
 #include "sheetwin/paint.h"
 #include "sheetwin/tests/selection_fixture.h"
 

@@ -16,7 +16,7 @@
 #include "script/format_table.h"
 #include "script/run_script.h"
 #include "sheet/format_intern.h"
-#include "sheetwin/page_setup.h"
+#include "sheet/page_setup.h"
 #include "sheetwin/tests/sheet_command_fixture.h"
 #include "testsupport/recording_device.h"
 

@@ -16,6 +16,7 @@
 #include "sheet/cell_entry.h"
 #include "sheet/cell_store.h"
 #include "sheet/document.h"
+#include "sheet/page_setup.h"
 #include "sheet/put_command.h"
 #include "sheet/repaint.h"
 #include "sheet/tests/model_fixture.h"

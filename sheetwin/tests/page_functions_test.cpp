@@ -14,9 +14,9 @@
 #include "formula/tests/fn_fixture.h"
 #include "foundation/memory.h"
 #include "foundation/tests/pstr_util.h"
+#include "sheet/page_setup.h"
 #include "sheet/size_runs.h"
 #include "sheetwin/page_grid.h"
-#include "sheetwin/page_setup.h"
 #include "sheetwin/sheet_window.h"
 #include "sheetwin/tests/sheet_window_fixture.h"
 

@@ -189,18 +189,6 @@ TEST_F(PageSetupTest, AnUnknownPrinterIsError420) {
   EXPECT_EQ(pending_error.pending_code, ERR_PRINTER_NOT_LISTED);
 }
 
-TEST_F(PageSetupTest, CopyAsRefusesATakenNameAndCopiesTheLayout) {
-  current()->layout->manual_break_count = 1;
-  doc_->manual_break_count = 0;
-  ASSERT_EQ(page_setup_copy_as(window_, current(), pstr_temp("Copy")), 1);
-  EXPECT_EQ(current_name(), "Copy");
-  EXPECT_EQ(page_setup_copy_as(window_, current(), pstr_temp("COPY")), 0);
-  EXPECT_EQ(doc_->page_setup_count, 2);
-  ASSERT_EQ(page_setup_delete_named(doc_, pstr_temp("copy")), 1);
-  EXPECT_EQ(doc_->page_setup_count, 1);
-  EXPECT_EQ(page_setup_delete_named(doc_, pstr_temp("copy")), 0);
-}
-
 // Without any worksheet window the printer cannot be set.
 TEST(PageSetupCommand, WithoutAWindowOnlyThePrinterReportsError421) {
   ASSERT_EQ(first_window_of_kind(0), nullptr);

@@ -14,14 +14,14 @@
 #include "print/page_painter.h"
 #include "print/page_window.h"
 #include "print/print_job.h"
-#include "print/print_job_options.h"
 #include "print/print_preview.h"
 #include "print/printer_list.h"
 #include "print/range_picture.h"
 #include "sheet/cell_store.h"
+#include "sheet/page_setup.h"
+#include "sheet/print_job_options.h"
 #include "sheet/sheets.h"
 #include "sheetwin/axis.h"
-#include "sheetwin/page_setup.h"
 #include "sheetwin/tests/sheet_window_fixture.h"
 
 namespace {

@@ -20,10 +20,10 @@
 #include "script/format_table.h"
 #include "script/run_script.h"
 #include "sheet/cell_text.h"
+#include "sheet/page_setup.h"
 #include "sheet/tests/model_fixture.h"
 #include "sheetwin/entry_edit.h"
 #include "sheetwin/entry_window.h"
-#include "sheetwin/page_setup.h"
 #include "sheetwin/tests/sheet_command_fixture.h"
 #include "shell/window_registry.h"
 
