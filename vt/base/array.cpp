@@ -131,6 +131,8 @@ int VtArray::Pack() {
 }
 
 int VtArray::ComparePositions(VtPosition a, VtPosition b) const {
+  // No position stands before the first slot.
+  if (a == nullptr || b == nullptr) return VtCollection::ComparePositions(a, b);
   return static_cast<int>(static_cast<VtObject **>(a) - static_cast<VtObject **>(b));
 }
 

@@ -156,6 +156,7 @@ int VtPtrArray::Pack() {
 }
 
 int VtPtrArray::ComparePositions(VtPosition a, VtPosition b) const {
+  if (a == nullptr || b == nullptr) return VtPtrCollection::ComparePositions(a, b);
   return static_cast<int>(static_cast<void **>(a) - static_cast<void **>(b));
 }
 
