@@ -84,7 +84,11 @@ void VtArchive::WriteObject(VtObject *object) {
     return;
   }
   const int32_t index = objects.Count();
-  if (!SetStatus(objects.Insert(address_key(object), static_cast<uintptr_t>(index), 0))) return;
+  const int inserted = objects.Insert(address_key(object), static_cast<uintptr_t>(index), 0);
+  if (inserted != VT_OK) {
+    SetStatus(inserted);
+    return;
+  }
   WriteLong(index);
   SetStatus(WriteClassHeader(object->GetClassInfo()));
   if (IsGood()) SetStatus(object->WriteContents(*this));
@@ -178,7 +182,9 @@ VtObject *VtArchive::ReadNewObject(VtObject *target, const VtClassInfo *expected
     }
     made[madeCount++] = object->AddRef();
   }
-  if (!SetStatus(objects.Insert(index_key(index), reinterpret_cast<uintptr_t>(object), 0))) {
+  const int inserted = objects.Insert(index_key(index), reinterpret_cast<uintptr_t>(object), 0);
+  if (inserted != VT_OK) {
+    SetStatus(inserted);
     if (target == nullptr) object->Release();
     return nullptr;
   }
@@ -209,7 +215,9 @@ int VtArchive::ReadClassHeader(VtClassInfo **record, int *schema, bool exact) {
     char *name = nullptr;
     ReadString(&name);
     if (!IsGood()) return VT_OK;
-    stored = name != nullptr ? FindClassInfo(name) : nullptr;
+    // A name the stream skipped for want of memory.
+    if (name == nullptr) return VT_NO_MEMORY;
+    stored = FindClassInfo(name);
     mem_free_and_null(&name);
     if (stored == nullptr) return VT_UNKNOWN_CLASS;
     int version = 0;
