@@ -21,6 +21,22 @@ int VtCollection::ReadContents(VtArchive &archive, int) {
   return archive.GetStatus();
 }
 
+int VtCollection::ReadElements(VtArchive &archive, const VtClassInfo *elementClass) {
+  const int had = count;
+  VtCollection::Read(archive);
+  const int stored = count;
+  count = had;
+  for (int i = 0; i < stored && archive.IsGood(); i++) {
+    VtObjectRef element;
+    element.Adopt(archive.ReadObject(nullptr, elementClass));
+    if (!archive.IsGood()) break;
+    // The writers never store a null element.
+    if (element.Get() == nullptr) return VT_STREAM_BAD;
+    archive.SetStatus(AddObject(element.Get()));
+  }
+  return archive.GetStatus();
+}
+
 int VtCollection::AddContents(VtCollection *other) {
   VtIterator walk(other);
   int status = VT_OK;

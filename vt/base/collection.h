@@ -50,6 +50,12 @@ class VtCollection : public VtObject {
   }
 
  protected:
+  // Reads the VtCollection part and then as many element references (of
+  // `elementClass`) as it counts, adding each: how lists and trees read
+  // their elements. The count stays the elements'; a null element is
+  // damage (1105). The archive's status.
+  int ReadElements(VtArchive &archive, const VtClassInfo *elementClass);
+
   int count;
 };
 

@@ -590,18 +590,4 @@ int VtBtree::WriteContents(VtArchive &archive) {
   return archive.GetStatus();
 }
 
-int VtBtree::ReadContents(VtArchive &archive, int) {
-  const int had = count;
-  VtCollection::Read(archive);
-  const int stored = count;
-  count = had;
-  for (int i = 0; i < stored && archive.IsGood(); i++) {
-    VtObjectRef element;
-    element.Adopt(archive.ReadObject(nullptr, elementClass));
-    if (!archive.IsGood()) break;
-    // The writer never stores a null element.
-    if (element.Get() == nullptr) return VT_STREAM_BAD;
-    archive.SetStatus(AddObject(element.Get()));
-  }
-  return archive.GetStatus();
-}
+int VtBtree::ReadContents(VtArchive &archive, int) { return ReadElements(archive, elementClass); }

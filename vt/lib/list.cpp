@@ -71,25 +71,22 @@ int VtList::InsertBeforeIndex(int index, VtObject *object) {
   return InsertBefore(NodeAt(index), object, &made);
 }
 
-int VtList::AppendContents(VtCollection *other) {
+// Adds the other's elements at the tail in order, or at the head from its
+// last to its first, so that they keep their order in front.
+int VtList::AddContentsAtEnd(VtCollection *other, bool atHead) {
   VtIterator walk(other);
   int status = VT_OK;
-  for (VtObject *e = walk.Next(0); e != nullptr && status == VT_OK; e = walk.Next(0)) {
+  for (VtObject *e = atHead ? walk.Prev(0) : walk.Next(0); e != nullptr && status == VT_OK;
+       e = atHead ? walk.Prev(0) : walk.Next(0)) {
     VtPosition made = nullptr;
-    status = AddTail(e, &made);
+    status = atHead ? AddHead(e, &made) : AddTail(e, &made);
   }
   return status;
 }
 
-int VtList::PrependContents(VtCollection *other) {
-  VtIterator walk(other);
-  int status = VT_OK;
-  for (VtObject *e = walk.Prev(0); e != nullptr && status == VT_OK; e = walk.Prev(0)) {
-    VtPosition made = nullptr;
-    status = AddHead(e, &made);
-  }
-  return status;
-}
+int VtList::AppendContents(VtCollection *other) { return AddContentsAtEnd(other, false); }
+
+int VtList::PrependContents(VtCollection *other) { return AddContentsAtEnd(other, true); }
 
 VtObject *VtList::GetAt(VtPosition position) const {
   if (head == nullptr || position == nullptr) return nullptr;
@@ -225,18 +222,5 @@ int VtList::WriteContents(VtArchive &archive) {
 }
 
 int VtList::ReadContents(VtArchive &archive, int) {
-  // The count is the nodes': the stored one only says how many follow.
-  const int had = count;
-  VtCollection::Read(archive);
-  const int stored = count;
-  count = had;
-  for (int i = 0; i < stored && archive.IsGood(); i++) {
-    VtObjectRef element;
-    element.Adopt(archive.ReadObject(nullptr, &VtObject::classInfo));
-    if (!archive.IsGood()) break;
-    // A list holds no null element: the writer never stores one.
-    if (element.Get() == nullptr) return VT_STREAM_BAD;
-    archive.SetStatus(AddObject(element.Get()));
-  }
-  return archive.GetStatus();
+  return ReadElements(archive, &VtObject::classInfo);
 }

@@ -57,6 +57,7 @@ class VtList : public VtCollection {
   void ResetCursor() { cursor = nullptr; }
 
  private:
+  int AddContentsAtEnd(VtCollection *other, bool atHead);
   // Links a new node between `before` and `after` (either null at an end).
   VtListNode *Link(VtObject *object, VtListNode *before, VtListNode *after);
   void Unlink(VtListNode *node);

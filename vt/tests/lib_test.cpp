@@ -1,4 +1,5 @@
 // Pointer arrays, observer links, lists, trees, maps and matrices.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -364,6 +365,43 @@ TEST_F(VtTest, RaggedMatrices) {
   EXPECT_EQ(m.GetRowCount(), 1);
   EXPECT_EQ(m.GetTotal(), 1);
   x->Release();
+}
+
+}  // namespace
+
+namespace {
+
+using vt_test::VtTest;
+
+// Keys in a scattered order, checked against a plain sorted list after
+// every insert and remove.
+TEST_F(VtTest, TreesStayValidUnderScatteredEdits) {
+  VtBtree tree;
+  std::vector<int> expected;
+  uint32_t seed = 12345;
+  auto next = [&seed]() { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  for (int i = 0; i < 400; i++) {
+    const int key = static_cast<int>(next() % 1000);
+    const bool fresh = std::find(expected.begin(), expected.end(), key) == expected.end();
+    ASSERT_EQ(add(&tree, key), fresh ? 0 : VT_DUPLICATE_KEY) << key;
+    if (fresh) expected.insert(std::lower_bound(expected.begin(), expected.end(), key), key);
+    ASSERT_EQ(tree.Validate(), 0) << i;
+  }
+  EXPECT_EQ(walk(tree), expected);
+  for (size_t i = 0; i < expected.size(); i += 7) {
+    EXPECT_EQ(static_cast<VtInteger *>(tree.GetAt(static_cast<int>(i)))->GetValue(), expected[i]);
+  }
+  while (!expected.empty()) {
+    const size_t at = next() % expected.size();
+    VtInteger key(expected[at]);
+    VtObject *out = nullptr;
+    ASSERT_EQ(tree.RemoveEqual(&key, &out), 0);
+    out->Release();
+    expected.erase(expected.begin() + static_cast<long>(at));
+    ASSERT_EQ(tree.Validate(), 0) << expected.size();
+    ASSERT_EQ(tree.GetCount(), static_cast<int>(expected.size()));
+  }
+  EXPECT_EQ(tree.GetRootLevel(), 0);
 }
 
 }  // namespace
