@@ -13,6 +13,7 @@
 #include "objects/object_list.h"
 #include "vt/lib/library_startup.h"
 #include "vt/tests/graph_fixture.h"
+#include "vt/tests/vt_fixture.h"
 
 namespace {
 
@@ -110,6 +111,39 @@ TEST_F(ChartArchive, ACutGraphFailsTheRead) {
   objects_free_list(&written);
   bytes.resize(bytes.size() - 40);
   EXPECT_EQ(read(FileBuilder().raw(bytes).end()), 0);
+}
+
+}  // namespace
+
+namespace {
+
+using vt_test::VtTest;
+
+// A stored chart class the library does not know yet stops the load with
+// "not available"; a known one gives a record holding the root, and the
+// reader's cursor moves past the archive.
+TEST_F(VtTest, TheGlueLoadsARootOrSaysNotAvailable) {
+  pending_error = PendingError{};
+  // Object 0, class 0 "VtChart" (stored from its NUL back), schema 6.
+  const Bytes chart{0, 0, 0, 0, 0, 0, 0, 0, 8, 0, 0, 't', 'r', 'a', 'h', 'C', 't', 'V', 6, 0};
+  medium.begin_read(chart, 1024);
+  ChartRecord *slot = nullptr;
+  EXPECT_EQ(chart_glue_load(&rec_io.in_pos, &slot), 0);
+  EXPECT_EQ(slot, nullptr);
+  EXPECT_EQ(pending_error.pending_code, ERR_NOT_AVAILABLE);
+  pending_error = PendingError{};
+
+  VtString text;
+  text.SetText("root");
+  Bytes stored = store(&text);
+  const size_t length = stored.size();
+  stored.insert(stored.end(), {0x11, 0x22});
+  uint8_t *start = medium.begin_read(stored, 1024);
+  ASSERT_EQ(chart_glue_load(&rec_io.in_pos, &slot), 1);
+  ASSERT_NE(slot, nullptr);
+  EXPECT_TRUE(slot->root->IsEqual(&text));
+  EXPECT_EQ(rec_io.in_pos - start, static_cast<long>(length));
+  chart_record_free(&slot);
 }
 
 }  // namespace
