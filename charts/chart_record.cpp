@@ -6,6 +6,8 @@
 #include "docfile/draw_object.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
+#include "vt/base/archive.h"
+#include "vt/base/status.h"
 
 namespace {
 
@@ -117,6 +119,7 @@ void chart_record_free(ChartRecord **record) {
   }
   mem_free_and_null(&r->series);
   mem_free_and_null(&r->block4.list.entries);
+  if (r->root != nullptr) r->root->Release();
   mem_free_and_null(&r);
 }
 
@@ -141,12 +144,41 @@ int chart_glue_from_record(ChartRecord *record, ChartRecord **slot) {
 
 int chart_record_to_old_layout(ChartRecord *, int) { return 1; }
 
-int chart_glue_save(uint8_t **, ChartRecord *) {
-  report_error(ERR_NOT_AVAILABLE);
-  return 0;
+int chart_glue_save(uint8_t **position, ChartRecord *chart) {
+  if (chart->root == nullptr) {
+    report_error(ERR_NOT_AVAILABLE);
+    return 0;
+  }
+  VtStream stream(*position);
+  VtArchive archive(&stream, true);
+  archive.WriteObject(chart->root);
+  *position = stream.GetCursor();
+  return archive.IsGood() ? 1 : 0;
 }
 
-int chart_glue_load(ChartRecord **) {
-  report_error(ERR_NOT_AVAILABLE);
-  return 0;
+int chart_glue_load(uint8_t **cursor, ChartRecord **slot) {
+  *slot = nullptr;
+  VtStream stream(*cursor);
+  VtObject *root;
+  int status;
+  {
+    VtArchive archive(&stream, false);
+    root = archive.ReadObject(nullptr, &VtObject::classInfo);
+    status = archive.GetStatus();
+  }
+  *cursor = stream.GetCursor();
+  if (status != VT_OK || root == nullptr) {
+    if (root != nullptr) root->Release();
+    if (status == VT_UNKNOWN_CLASS || status == VT_OK) report_error(ERR_NOT_AVAILABLE);
+    return 0;
+  }
+  auto *record = static_cast<ChartRecord *>(mem_alloc_zero(sizeof(ChartRecord)));
+  if (record == nullptr) {
+    root->Release();
+    return 0;
+  }
+  record->use_count = 1;
+  record->root = root;
+  *slot = record;
+  return 1;
 }

@@ -9,6 +9,7 @@
 
 #include "charts/chart_dataref.h"
 #include "docfile/serializer.h"
+#include "vt/base/object.h"
 
 struct DrawObject;
 
@@ -91,6 +92,9 @@ struct ChartRecord {
   // In memory only: the kind of the element selected inside the chart
   // (0 none).
   int16_t selected_item;
+  // The chart library's object graph of the chart, one count held (null
+  // while the chart has none).
+  VtObject *root;
 };
 
 // The series count of the head.
@@ -117,10 +121,13 @@ int chart_glue_from_record(ChartRecord *record, ChartRecord **slot);
 // Adapts a record copy to the version-2 layout (`old` non-zero). 1.
 int chart_record_to_old_layout(ChartRecord *record, int old);
 // Writes or reads a chart as the chart library's object archive (version 4
-// and later) at the serializer's output position or input window. The
-// chart library is not built yet: both answer "not available" (error 35).
+// and later): the chart's root object through an archive over the
+// serializer's output position or the reader's cursor, which take the
+// position after the archive back. A chart without a root answers "not
+// available" (error 35), and so does a stored class the library does not
+// know yet. 1 on success; on failure the slot stays null.
 int chart_glue_save(uint8_t **position, ChartRecord *chart);
-int chart_glue_load(ChartRecord **slot);
+int chart_glue_load(uint8_t **cursor, ChartRecord **slot);
 
 // The bindings of the record's parts; `version` picks the axis, fourth
 // block and series templates.

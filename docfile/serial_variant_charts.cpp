@@ -118,7 +118,7 @@ int rvar_chart_write(RecCall *call, uint8_t *field) {
 int rvar_chart_read(RecCall *call, uint8_t *field) {
   auto **slot = reinterpret_cast<ChartRecord **>(field);
   *slot = nullptr;
-  if (call->version >= 4) return chart_glue_load(slot);
+  if (call->version >= 4) return chart_glue_load(&rec_io.in_pos, slot);
   int16_t number = 0;
   if (!rec_get_i16(call, &number) || number == INT16_MIN) return 0;
   ChartRecord *record = nullptr;

@@ -28,6 +28,7 @@
 #include "shell/name_list.h"
 #include "shell/opcode_check.h"
 #include "shell/process_start.h"
+#include "vt/lib/library_startup.h"
 
 LenString *core_series_names[CORE_SERIES_NAME_COUNT];
 LenString *core_colour_names[CORE_COLOUR_NAME_COUNT];
@@ -182,6 +183,7 @@ int core_init_steps(const LenString *commands_path) {
   if (!load_name_lists()) return 0;
   init_object_templates(object_defaults_standard());
   ctl_init_palette();
+  VtChartLibraryStartup();
   if (!namedset_init()) return 0;
   // A default definition that does not compile leaves texts in code
   // order; start-up goes on.

@@ -1,0 +1,160 @@
+// The object archive: a graph of chart objects as bytes and back, through
+// a VtStream. Objects go depth first, each once: the first reference is
+// the long object index, the class header and the contents; later ones
+// the index alone; null is the long -1. A class header is the long class
+// index, and the first time also the class name as a string and its
+// schema version as an int. Each class writes its own fields and its
+// base's part inline (its class header and contents, no object index).
+//
+// One archive serves one store or one load. Its maps key objects and
+// class records by their full address when storing and by the stored
+// index when reading; the reading side holds one reference to every
+// object it made until it is destroyed. The status keeps the first
+// failure (vt/base/status.h); a failed ReadObject releases the partly
+// read graph and empties both maps.
+#ifndef VORLA_VT_BASE_ARCHIVE_H
+#define VORLA_VT_BASE_ARCHIVE_H
+
+#include <concepts>
+#include <cstdint>
+
+#include "vt/base/hash_table.h"
+#include "vt/base/object.h"
+#include "vt/base/stream.h"
+
+class VtArchive {
+ public:
+  VtArchive(VtStream *stream, bool storing);
+  VtArchive(const VtArchive &) = delete;
+  VtArchive &operator=(const VtArchive &) = delete;
+  virtual ~VtArchive();
+
+  // Stores an object reference; the outcome is in the status.
+  void WriteObject(VtObject *object);
+  VtArchive &operator<<(VtObject *object) {
+    WriteObject(object);
+    return *this;
+  }
+  // Reads an object reference: without a target a new reference (the
+  // caller owns one count) to an object of the expected class or one
+  // derived from it, or null; with a target the stored object's state
+  // goes into it.
+  VtObject *ReadObject(VtObject *target, const VtClassInfo *expected);
+  // ReadObject between two clearings of the maps.
+  VtObject *RestoreObject(VtObject *target, const VtClassInfo *expected);
+  int WriteClassHeader(const VtClassInfo *record);
+  // `record` holds the expected class on entry and the stored one on
+  // return; `exact` demands the expected class itself.
+  int ReadClassHeader(VtClassInfo **record, int *schema, bool exact);
+
+  VtArchive &WriteChar(uint8_t value);
+  VtArchive &WriteString(const char *text);
+  VtArchive &WriteInt(int value);
+  VtArchive &WriteUInt(unsigned value);
+  VtArchive &WriteShort(int16_t value);
+  VtArchive &WriteUShort(uint16_t value);
+  VtArchive &WriteLong(int32_t value);
+  VtArchive &WriteULong(uint32_t value);
+  VtArchive &WriteFloat(float value);
+  VtArchive &WriteDouble(double value);
+  VtArchive &WriteLongDouble(long double value);
+  // Each does nothing while the archive is not good.
+  VtArchive &ReadChar(uint8_t *value);
+  VtArchive &ReadString(char **text);
+  VtArchive &ReadInt(int *value);
+  VtArchive &ReadUInt(unsigned *value);
+  VtArchive &ReadShort(int16_t *value);
+  VtArchive &ReadUShort(uint16_t *value);
+  VtArchive &ReadLong(int32_t *value);
+  VtArchive &ReadULong(uint32_t *value);
+  VtArchive &ReadFloat(float *value);
+  VtArchive &ReadDouble(double *value);
+  VtArchive &ReadLongDouble(long double *value);
+
+  // Keeps the code only while good; answers whether it was good.
+  bool SetStatus(int code);
+  bool IsGood() const { return status == 0 && stream->IsGood(); }
+  int GetStatus();
+  int Flush();
+  bool IsStoring() const { return storing; }
+
+ private:
+  VtObject *ReadReference(VtObject *target, const VtClassInfo *expected);
+  VtObject *ReadNewObject(VtObject *target, const VtClassInfo *expected, int32_t index);
+  void ClearMaps();
+  void ReleaseMadeObjects(bool failed);
+
+  VtStream *stream;
+  bool storing;
+  int status;
+  VtHashTable objects;
+  VtHashTable classes;
+  // Reading: the objects this archive made, each with one reference, so
+  // that a failed read can break their links before it lets them go.
+  VtObject **made;
+  int madeCount;
+  int madeCapacity;
+  int depth;
+};
+
+// The inline part of class X: its class header, then X's own contents.
+template <typename X>
+int vt_write_part(VtArchive &archive, X *self) {
+  archive.SetStatus(archive.WriteClassHeader(&X::classInfo));
+  if (archive.IsGood()) archive.SetStatus(self->X::WriteContents(archive));
+  return archive.GetStatus();
+}
+
+// Reads the inline part of class X (the stored class must be X itself).
+template <typename X>
+int vt_read_part(VtArchive &archive, X *self) {
+  VtClassInfo *record = &X::classInfo;
+  int schema = 0;
+  archive.SetStatus(archive.ReadClassHeader(&record, &schema, true));
+  if (archive.IsGood()) archive.SetStatus(self->X::ReadContents(archive, schema));
+  return archive.GetStatus();
+}
+
+// The two extraction operators of each class: a new reference into a
+// holder of the class, and the stored state into an existing object.
+template <typename T>
+VtArchive &operator>>(VtArchive &archive, VtRef<T> &holder) {
+  holder.Reset();
+  holder.Adopt(archive.ReadObject(nullptr, &T::classInfo));
+  return archive;
+}
+inline VtArchive &operator>>(VtArchive &archive, VtObjectRef &holder) {
+  holder.Reset();
+  holder.Adopt(archive.ReadObject(nullptr, &VtObject::classInfo));
+  return archive;
+}
+template <typename T>
+requires std::derived_from<T, VtObject> VtArchive &operator>>(VtArchive &archive, T &object) {
+  archive.ReadObject(&object, &T::classInfo);
+  return archive;
+}
+
+// Breaks the counted links an object holds to others (a container's
+// elements, a pair's key and value), so that a failed read frees a partly
+// read graph whose objects refer to one another.
+void vt_drop_references(VtObject *object);
+
+// What each registered class declares in its body, and defines in its
+// source with VT_CLASS_PARTS and one of VT_CONCRETE or VT_ABSTRACT.
+#define VT_CLASS(X)                                                             \
+ public:                                                                        \
+  static VtClassInfo classInfo;                                                 \
+  static VtObject *Factory();                                                   \
+  VtClassInfo *GetClassInfo() const override { return &classInfo; }             \
+  VtObject *NewInstance() const override { return X::Factory(); }               \
+  int Read(VtArchive &archive) override { return vt_read_part(archive, this); } \
+  int Write(VtArchive &archive) override { return vt_write_part(archive, this); }
+
+#define VT_CONCRETE(X)      \
+  VtClassInfo X::classInfo; \
+  VtObject *X::Factory() { return vt_new<X>(); }
+#define VT_ABSTRACT(X)      \
+  VtClassInfo X::classInfo; \
+  VtObject *X::Factory() { return nullptr; }
+
+#endif

@@ -1,0 +1,105 @@
+// The abstract container of counted object references that every object
+// container of the library implements, the iterator that walks any of
+// them through that interface, and the stateless cursor class.
+//
+// Positions are opaque words a collection hands out for its elements; null
+// is no position and, for the walks, before the first element. The
+// defaults' walks start at GetFirst and go on with GetNext while the
+// element is not null: they end at the first empty place.
+#ifndef VORLA_VT_BASE_COLLECTION_H
+#define VORLA_VT_BASE_COLLECTION_H
+
+#include "vt/base/archive.h"
+#include "vt/base/object.h"
+
+typedef void *VtPosition;
+
+class VtCollection : public VtObject {
+  VT_CLASS(VtCollection)
+
+ public:
+  VtCollection() : count(0) {}
+  int ReadContents(VtArchive &archive, int schema) override;
+  int WriteContents(VtArchive &archive) override;
+
+  virtual int Add(VtObject *object, VtPosition *position) = 0;
+  virtual int AddContents(VtCollection *other);
+  virtual int Pack();
+  virtual int ComparePositions(VtPosition a, VtPosition b) const;
+  virtual VtPosition Find(const VtObject *object) const;
+  virtual VtPosition FindEqual(const VtObject *object) const;
+  virtual VtObject *GetAt(VtPosition position) const = 0;
+  virtual VtObject *GetFirst(VtPosition *position) const = 0;
+  virtual VtObject *GetLast(VtPosition *position) const = 0;
+  virtual VtObject *GetNext(VtPosition *position) const = 0;
+  virtual VtObject *GetPrev(VtPosition *position) const = 0;
+  virtual bool Contains(const VtObject *object) const;
+  virtual int Occurrences(const VtObject *object) const;
+  virtual int Remove(VtObject *object, VtObject **removed) = 0;
+  virtual int RemoveAll() = 0;
+  virtual int RemoveAt(VtPosition position, VtObject **removed) = 0;
+  virtual int RemoveContents(VtCollection *other);
+  virtual int RemoveEqual(const VtObject *object, VtObject **removed);
+
+  int GetCount() const { return count; }
+  bool IsEmpty() const { return count == 0; }
+  // Add with the position dropped.
+  int AddObject(VtObject *object) {
+    VtPosition position = nullptr;
+    return Add(object, &position);
+  }
+
+ protected:
+  // Reads the VtCollection part and then as many element references (of
+  // `elementClass`) as it counts, adding each: how lists and trees read
+  // their elements. The count stays the elements'; a null element is
+  // damage (1105). The archive's status.
+  int ReadElements(VtArchive &archive, const VtClassInfo *elementClass);
+
+  int count;
+};
+
+class VtIterator : public VtObject {
+  VT_CLASS(VtIterator)
+
+ public:
+  VtIterator() : position(nullptr), current(nullptr) {}
+  explicit VtIterator(VtCollection *walked) : position(nullptr), current(nullptr) {
+    collection.Assign(walked);
+  }
+  VtIterator(const VtIterator &other);
+  VtIterator &operator=(const VtIterator &) = delete;
+
+  bool IsEqual(const VtObject *other) const override;
+  int Compare(const VtObject *other) const override;
+  int CopyFrom(const VtObject *source) override;
+  virtual int ComparePosition(const VtIterator *other) const;
+
+  // Steps forward `steps` times (once for 0) and answers the element.
+  VtObject *Next(int steps);
+  VtObject *Prev(int steps);
+  // Refreshes the current element and answers where it is kept.
+  VtObject **Current();
+  void Reset() {
+    position = nullptr;
+    current = nullptr;
+  }
+  void SetCollection(VtCollection *walked) {
+    collection.Assign(walked);
+    current = nullptr;
+  }
+  VtPosition GetPosition() const { return position; }
+
+ private:
+  VtCollection *Walked() const { return static_cast<VtCollection *>(collection.Get()); }
+
+  VtObjectRef collection;
+  VtPosition position;
+  VtObject *current;
+};
+
+class VtCursor : public VtObject {
+  VT_CLASS(VtCursor)
+};
+
+#endif

@@ -1,0 +1,135 @@
+// The root of the chart library's classes: an intrusively counted object
+// with seventeen virtual operations (storing and restoring through the
+// object archive, equality and order, cloning, its class record), the
+// registry of class records through which the archive names classes and
+// creates objects by name, and the counted reference VtObjectRef.
+//
+// Counts: a new object starts at 0 and belongs to whoever created it;
+// every further holder adds one; Release at 0 destroys it (-1 marks a
+// destroyed object). Statuses are the library's codes (vt/base/status.h).
+#ifndef VORLA_VT_BASE_OBJECT_H
+#define VORLA_VT_BASE_OBJECT_H
+
+#include <cstdint>
+
+class VtArchive;
+class VtObject;
+
+typedef VtObject *(*VtFactory)();
+
+// One registered class. Records are linked at the head of one global list
+// and never unlinked; a record's position is its distance from the head.
+struct VtClassInfo {
+  VtClassInfo *next;
+  const char *name;
+  int schemaVersion;
+  VtClassInfo *const *parents;  // null-terminated; null for VtObject
+  VtFactory factory;            // null for abstract classes
+  bool registered;
+
+  // Position on the list, or null past the end.
+  static VtClassInfo *GetByIndex(int position);
+  // Position of the record of that name (exact case), or -1.
+  static int IndexOfName(const char *name);
+  // Position of the record, or -1 when it is not on the list.
+  static int IndexOf(const VtClassInfo *record);
+  // 0 for the same record, else the byte order of the two names.
+  static int Compare(const VtClassInfo *a, const VtClassInfo *b);
+};
+
+// Fills the record and links it at the head of the list. 0.
+int RegisterClassInfo(VtClassInfo *record, const char *name, int schemaVersion,
+                      VtClassInfo *const *parents, VtFactory factory);
+// The record of that name (exact case), or null.
+VtClassInfo *FindClassInfo(const char *name);
+// The record is the base, or a parent of it is or derives from it.
+bool IsDerivedFrom(const VtClassInfo *record, const VtClassInfo *base);
+
+class VtObject {
+ public:
+  static VtClassInfo classInfo;
+  static VtObject *Factory() { return nullptr; }
+
+  VtObject() : refCount(0) {}
+  VtObject(const VtObject &) : refCount(0) {}
+  VtObject &operator=(const VtObject &) { return *this; }
+
+  // Slot 1 onwards.
+  virtual ~VtObject();
+  virtual int ReadContents(VtArchive &archive, int schema);
+  virtual int WriteContents(VtArchive &archive);
+  virtual int Read(VtArchive &archive);
+  virtual int Write(VtArchive &archive);
+  virtual bool IsEqual(const VtObject *other) const;
+  virtual int Compare(const VtObject *other) const;
+  virtual VtObject *Clone() const;
+  virtual int CopyFrom(const VtObject *source);
+  virtual VtObject *DeepClone() const;
+  virtual int CloneElements();
+  virtual bool IsPersistent() const;
+  virtual int Restore(VtArchive &archive);
+  virtual VtObject *NewInstance() const;
+  virtual VtClassInfo *GetKindClassInfo() const;
+  virtual VtClassInfo *GetClassInfo() const;
+  virtual int Validate();
+
+  VtObject *AddRef() {
+    refCount++;
+    return this;
+  }
+  void Release();
+  int GetRefCount() const { return refCount; }
+  bool IsA(const VtClassInfo *record) const { return GetKindClassInfo() == record; }
+  bool IsKindOf(const VtClassInfo *record) const;
+  const char *GetClassName() const { return GetClassInfo()->name; }
+  // A static order on two object pointers: null first.
+  static int CompareObjects(const VtObject *a, const VtObject *b);
+  bool operator!=(const VtObject &other) const { return !IsEqual(&other); }
+
+ private:
+  int32_t refCount;
+};
+
+// `object` when it is of the class or derives from it, else null.
+VtObject *vt_cast_check(VtObject *object, const VtClassInfo *record);
+
+// One counted reference, or null.
+class VtObjectRef {
+ public:
+  VtObjectRef() : object(nullptr) {}
+  VtObjectRef(const VtObjectRef &) = delete;
+  VtObjectRef &operator=(const VtObjectRef &) = delete;
+  ~VtObjectRef() { Reset(); }
+
+  // Counts the new object first, then releases the held one.
+  void Assign(VtObject *next);
+  void Reset();
+  // Holds an object whose count its creator already gave (a factory,
+  // Clone, ReadObject), without adding one.
+  void Adopt(VtObject *created) {
+    Reset();
+    object = created;
+  }
+  // Gives the held reference away and holds null.
+  VtObject *Detach() {
+    VtObject *held = object;
+    object = nullptr;
+    return held;
+  }
+  VtObject *Get() const { return object; }
+  operator VtObject *() const { return object; }
+  VtObject *operator->() const { return object; }
+
+ private:
+  VtObject *object;
+};
+
+// A VtObjectRef that reads as its class.
+template <typename T>
+class VtRef : public VtObjectRef {
+ public:
+  T *Get() const { return static_cast<T *>(VtObjectRef::Get()); }
+  T *operator->() const { return Get(); }
+};
+
+#endif

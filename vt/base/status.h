@@ -1,0 +1,26 @@
+// Status codes of the chart library: 0 for success.
+#ifndef VORLA_VT_BASE_STATUS_H
+#define VORLA_VT_BASE_STATUS_H
+
+enum VtStatus : int {
+  VT_OK = 0,
+  VT_NOTHING_DONE = 1000,
+  VT_INCONSISTENT = 1003,  // a tree's structure, or no room in a ragged matrix
+  VT_NOT_SUPPORTED = 1004,
+  VT_NO_MEMORY = 1100,
+  VT_OUT_OF_RANGE = 1101,  // also a class not registered, when storing
+  VT_NOT_FOUND = 1102,
+  VT_CONVERSION = 1103,       // a value to or from text, or no free matrix cell
+  VT_WRONG_DIRECTION = 1104,  // archive; no text form (byte string)
+  VT_STREAM_BAD = 1105,
+  VT_UNKNOWN_CLASS = 1107,
+  VT_NEWER_SCHEMA = 1108,
+  VT_WRONG_CLASS = 1109,
+  VT_NO_TARGET = 1110,
+  VT_OPEN_FAILED = 1111,
+  VT_TEXT_CUT = 1113,
+  VT_INCOMPATIBLE = 1114,
+  VT_DUPLICATE_KEY = 1115,
+};
+
+#endif

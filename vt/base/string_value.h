@@ -1,0 +1,100 @@
+// The library's text: a counted, NUL-terminated byte text in one of three
+// buffer states: the one shared empty text (capacity 0), a borrowed text
+// (capacity -1, never freed) or an owned buffer of `capacity` bytes. Any
+// change to a shared or borrowed text first gives the string a buffer of
+// its own.
+#ifndef VORLA_VT_BASE_STRING_VALUE_H
+#define VORLA_VT_BASE_STRING_VALUE_H
+
+#include "foundation/pstring.h"
+#include "vt/base/value.h"
+
+class VtString : public VtValue {
+  VT_CLASS(VtString)
+
+ public:
+  VtString();
+  // Borrows the text.
+  explicit VtString(const char *borrowed);
+  VtString(const VtString &) = delete;
+  VtString &operator=(const VtString &) = delete;
+  ~VtString() override;
+
+  int ReadContents(VtArchive &archive, int schema) override;
+  int WriteContents(VtArchive &archive) override;
+  bool IsEqual(const VtObject *other) const override;
+  int Compare(const VtObject *other) const override;
+  int CopyFrom(const VtObject *source) override;
+
+  void *GetData() override { return text; }
+  int GetDataSize() const override { return length + 1; }
+  int GetCapacity() const override { return capacity; }
+  int GetDouble(double *value) const override;
+  int GetText(char *buffer, int *size) const override;
+  int GetString(VtString *string) const override;
+  int SetDouble(double value) override;
+  int SetText(const char *newText) override;
+  bool IsString() const override { return true; }
+  int CopyBytesTo(VtBytes *bytes, int *offset) override;
+  int ToBytes(VtBytes *bytes) override;
+  virtual int CompareValue(const VtString *other) const;
+
+  const char *GetText() const { return text; }
+  int GetLength() const { return length; }
+  bool IsEmpty() const { return length == 0; }
+  char GetAt(int pos) const { return pos >= 0 && pos < length ? text[pos] : '\0'; }
+  void SetAt(int pos, char c);
+  int SetTextN(const char *source, int n);
+  int AssignString(const VtString *other) { return SetText(other->text); }
+  void Borrow(const char *borrowed);
+  int AppendChar(char c);
+  int AppendBytes(const char *source, int n);
+  int AppendText(const char *source);
+  int AppendString(const VtString *other) { return AppendBytes(other->text, other->length); }
+  int AppendCounted(const LenString *counted) {
+    return AppendBytes(reinterpret_cast<const char *>(counted + 1), counted[0]);
+  }
+  int InsertChar(char c, int pos);
+  void Delete(int pos, int n);
+  int Truncate(int pos);
+  void TrimRight();
+  void ToLower();
+  void ToUpper();
+  // New strings (count 0, the caller's), or null.
+  VtString *Left(int n) const;
+  VtString *Right(int n) const;
+  VtString *Mid(int from, int n) const;
+  int FindChar(char c, int from) const;
+  int FindAnyOf(const char *characters, int from) const;
+  int FindLastChar(char c) const;
+  int Equals(const char *other) const;
+  int EqualsString(const VtString *other) const { return Equals(other->text); }
+  int EqualsCounted(const LenString *counted) const;
+  int CompareText(const char *other) const;
+  int CompareIgnoreCase(const char *other) const;
+  int CompareCounted(const LenString *counted) const;
+  int CompareWithValue(const VtValue *other) const;
+  bool EqualsValue(const VtValue *other) const { return CompareWithValue(other) == 0; }
+  // A new LenString block of at most 254 characters.
+  int ToCountedString(LenString **out) const;
+  // The host's message `number`; a number without one leaves the string.
+  int LoadMessage(int number, int limit);
+  int Reserve(int n, bool keep);
+  int Compact();
+  void FreeBuffer();
+
+ private:
+  // Gives a shared or borrowed text a buffer of its own.
+  int Own();
+  VtString *MakePart(int from, int n) const;
+
+  int length;
+  int capacity;
+  char *text;
+};
+
+// The host's core message `number` into the string with SetTextN; a
+// number without a message leaves the string as it is. 0.
+int host_load_message(VtString *string, int number);
+
+#endif

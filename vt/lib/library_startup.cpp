@@ -1,0 +1,94 @@
+#include "vt/lib/library_startup.h"
+
+#include <iterator>
+
+#include "vt/base/array.h"
+#include "vt/base/bytes.h"
+#include "vt/base/collection.h"
+#include "vt/base/numbers.h"
+#include "vt/base/string_value.h"
+#include "vt/lib/btree.h"
+#include "vt/lib/list.h"
+#include "vt/lib/map.h"
+#include "vt/lib/matrix.h"
+#include "vt/lib/matrix2.h"
+
+namespace {
+
+// The records of classes whose code is not part of the library yet: their
+// names, versions and parents are fixed already, and they make no objects.
+VtClassInfo grid_range, data_grid, date_time, environment, system_resources, units, font, fill,
+    backdrop, bicubic_data, bicubic_parser, bitmap, inf_light, light, pict, picture, text_block,
+    value_block, window, mouse_manager, select_manager, drag_manager, resize_manager, selection;
+
+VtClassInfo *const object_parent[] = {&VtObject::classInfo, nullptr};
+VtClassInfo *const collection_parent[] = {&VtCollection::classInfo, nullptr};
+VtClassInfo *const value_parent[] = {&VtValue::classInfo, nullptr};
+VtClassInfo *const btree_parent[] = {&VtBtree::classInfo, nullptr};
+VtClassInfo *const mouse_manager_parent[] = {&mouse_manager, nullptr};
+
+struct ClassEntry {
+  VtClassInfo *record;
+  const char *name;
+  int schema;
+  VtClassInfo *const *parents;
+  VtFactory factory;
+};
+
+// Bases before the classes that derive from them.
+const ClassEntry kClasses[] = {
+    {&VtObject::classInfo, "VtObject", 1, nullptr, VtObject::Factory},
+    {&VtCollection::classInfo, "VtCollection", 1, object_parent, VtCollection::Factory},
+    {&VtValue::classInfo, "VtValue", 1, object_parent, VtValue::Factory},
+    {&VtArray::classInfo, "VtArray", 1, collection_parent, VtArray::Factory},
+    {&VtBtree::classInfo, "VtBtree", 1, collection_parent, VtBtree::Factory},
+    {&VtBytes::classInfo, "VtBytes", 1, value_parent, VtBytes::Factory},
+    {&VtCursor::classInfo, "VtCursor", 1, object_parent, VtCursor::Factory},
+    {&grid_range, "VtGridRange", 1, object_parent, nullptr},
+    {&data_grid, "VtDataGrid", 1, object_parent, nullptr},
+    {&date_time, "VtDateTime", 1, value_parent, nullptr},
+    {&VtDouble::classInfo, "VtDouble", 1, value_parent, VtDouble::Factory},
+    {&environment, "VtEnvironment", 1, object_parent, nullptr},
+    {&VtFloat::classInfo, "VtFloat", 1, value_parent, VtFloat::Factory},
+    {&VtInteger::classInfo, "VtInteger", 1, value_parent, VtInteger::Factory},
+    {&VtIterator::classInfo, "VtIterator", 1, object_parent, VtIterator::Factory},
+    {&VtList::classInfo, "VtList", 1, collection_parent, VtList::Factory},
+    {&VtAssociation::classInfo, "VtAssociation", 1, object_parent, VtAssociation::Factory},
+    {&VtMap::classInfo, "VtMap", 1, btree_parent, VtMap::Factory},
+    {&VtMatrix::classInfo, "VtMatrix", 1, collection_parent, VtMatrix::Factory},
+    {&VtMatrix2::classInfo, "VtMatrix2", 1, collection_parent, VtMatrix2::Factory},
+    {&VtString::classInfo, "VtString", 1, value_parent, VtString::Factory},
+    {&system_resources, "VtSystemResources", 1, object_parent, nullptr},
+    {&units, "VtUnits", 1, object_parent, nullptr},
+    {&font, "VtFont", 1, object_parent, nullptr},
+    {&fill, "VtFill", 1, object_parent, nullptr},
+    {&backdrop, "VtBackdrop", 1, object_parent, nullptr},
+    {&bicubic_data, "VtBiCubicData", 1, object_parent, nullptr},
+    {&bicubic_parser, "VtBiCubicParser", 1, object_parent, nullptr},
+    {&bitmap, "VtBitmap", 1, object_parent, nullptr},
+    {&inf_light, "VtInfLight3", 1, object_parent, nullptr},
+    {&light, "VtLight3", 1, object_parent, nullptr},
+    {&pict, "VtPict", 1, object_parent, nullptr},
+    {&picture, "VtPicture", 1, object_parent, nullptr},
+    {&text_block, "VtTextBlock", 2, object_parent, nullptr},
+    {&value_block, "VtValueBlock", 1, object_parent, nullptr},
+    {&window, "VtWindow", 2, object_parent, nullptr},
+    {&mouse_manager, "VtMouseManager", 1, object_parent, nullptr},
+    {&select_manager, "VtSelectManager", 1, mouse_manager_parent, nullptr},
+    {&drag_manager, "VtDragManager", 1, mouse_manager_parent, nullptr},
+    {&resize_manager, "VtResizeManager", 1, mouse_manager_parent, nullptr},
+    {&selection, "VtSelection", 1, object_parent, nullptr},
+};
+static_assert(std::size(kClasses) == 41);
+
+bool started = false;
+
+}  // namespace
+
+void VtChartLibraryStartup() {
+  if (started) return;
+  started = true;
+  for (const ClassEntry &c : kClasses) {
+    RegisterClassInfo(c.record, c.name, c.schema, c.parents, c.factory);
+  }
+}

@@ -1,0 +1,9 @@
+// The chart library's start-up: registers every class record once, from
+// one explicit list, before any archive is used. Records are never removed.
+#ifndef VORLA_VT_LIB_LIBRARY_STARTUP_H
+#define VORLA_VT_LIB_LIBRARY_STARTUP_H
+
+// Registers the class records; later calls do nothing.
+void VtChartLibraryStartup();
+
+#endif

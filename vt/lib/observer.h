@@ -1,0 +1,38 @@
+// Observer links: a second base of chart objects that must learn of each
+// other's changes. Each link keeps plain pointers to the links it observes
+// (its subjects) and to those observing it (its observers); none keeps
+// another alive. Notify calls every observer's Update in slot order,
+// stepping over slots emptied by a Detach; the default Update passes the
+// notification on to the link's own observers.
+#ifndef VORLA_VT_LIB_OBSERVER_H
+#define VORLA_VT_LIB_OBSERVER_H
+
+#include <cstdint>
+
+#include "vt/lib/ptr_array.h"
+
+struct VtClassInfo;
+
+class VtObserverLink {
+ public:
+  VtObserverLink() = default;
+  VtObserverLink(const VtObserverLink &) = delete;
+  VtObserverLink &operator=(const VtObserverLink &) = delete;
+  virtual ~VtObserverLink();
+  virtual void Notify(int what, intptr_t data, const VtClassInfo *sender);
+  virtual void Update(VtObserverLink *subject, const VtClassInfo *sender, int what, intptr_t data);
+
+  // This link starts observing `subject`. 0, or 1100 with both lists
+  // as they were.
+  int Attach(VtObserverLink *subject);
+  // 1102 when this link was not among the subject's observers.
+  int Detach(VtObserverLink *subject);
+  void DetachSubjects();
+  void DetachObservers();
+
+ private:
+  VtPtrArray observers;
+  VtPtrArray subjects;
+};
+
+#endif
