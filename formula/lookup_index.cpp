@@ -83,16 +83,11 @@ KeptLine *read_line(WorksheetDocument *document, int sheet, bool vertical, int a
 
 bool lookup_index_number(const RangeRef *table, bool vertical, double wanted, int *along) {
   const int sheet = table->first_sheet;
-  if (!walk_summary_in_pass() || sheet != table->last_sheet || sheet < 0) return false;
   const int first = vertical ? table->first_row : table->first_column;
   const int last = vertical ? table->last_row : table->last_column;
   const int across = vertical ? table->first_column : table->first_row;
-  if (last - first + 1 < kLineMin) return false;
   // Cells the walk has not found finished may still change in this pass.
-  if (walk_summary_find(table->document, sheet, table->first_row, table->last_row,
-                        table->first_column, table->last_column) == nullptr) {
-    return false;
-  }
+  if (last - first + 1 < kLineMin || !walk_summary_holds(table)) return false;
   KeptLine *line = nullptr;
   for (KeptLine &k : kept) {
     if (same_line(k, table->document, sheet, vertical, across, first, last)) line = &k;

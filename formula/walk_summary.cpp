@@ -4,6 +4,7 @@
 
 #include "formula/lookup_index.h"
 #include "foundation/memory.h"
+#include "sheet/reference.h"
 
 namespace {
 
@@ -91,6 +92,13 @@ const RangeSummary *walk_summary_find(const WorksheetDocument *document, int she
   if (table.used == 0) return nullptr;
   const SummaryEntry *e = probe(document, sheet, first_row, last_row, first_column, last_column);
   return e != nullptr && e->generation == table.generation ? &e->summary : nullptr;
+}
+
+bool walk_summary_holds(const RangeRef *range) {
+  const int sheet = range->first_sheet;
+  return table.in_pass && range->document != nullptr && sheet == range->last_sheet && sheet >= 0 &&
+         walk_summary_find(range->document, sheet, range->first_row, range->last_row,
+                           range->first_column, range->last_column) != nullptr;
 }
 
 void walk_summary_keep(const WorksheetDocument *document, int sheet, int first_row, int last_row,

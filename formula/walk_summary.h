@@ -18,6 +18,7 @@
 
 #include <cstdint>
 
+struct RangeRef;
 struct WorksheetDocument;
 
 // What a finished range hands up.
@@ -35,6 +36,9 @@ constexpr long WALK_SUMMARY_CELLS_MIN = 8;
 // generation, or null.
 const RangeSummary *walk_summary_find(const WorksheetDocument *document, int sheet, int first_row,
                                       int last_row, int first_column, int last_column);
+// Whether the cells of `range`, on one sheet, are known finished in the
+// pass under way: their values stay as they are while the generation does.
+bool walk_summary_holds(const RangeRef *range);
 // Keeps the summary for the current generation (nothing when the table
 // cannot grow).
 void walk_summary_keep(const WorksheetDocument *document, int sheet, int first_row, int last_row,

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
 #include "formula/dep_walk.h"
@@ -57,6 +58,34 @@ TEST_F(WalkSummaryTest, EveryReaderSeesAChangeInTheRange) {
     EXPECT_EQ(number("A1"), 272 + 20 + 1 + 20);
     EXPECT_EQ(number("A30"), 321 + 1 + 20) << rows;
   }
+}
+
+// Statistics of a finished range are taken once per start and function.
+TEST_F(WalkSummaryTest, StatisticsOfASharedRangeFollowTheirOwnStart) {
+  for (int r = 1; r <= 20; r++) ASSERT_EQ(enter(cell("B", r).c_str(), std::to_string(r)), 1);
+  struct Reader {
+    const char *formula;
+    double value;
+  };
+  const Reader readers[] = {{"=sum(B1..B20)", 210},         {"=sum(0.5,B1..B20)", 210.5},
+                            {"=sum(B1..B20,B1..B20)", 420}, {"=max(B1..B20)", 20},
+                            {"=min(B1..B20)", 1},           {"=max(100,B1..B20)", 100},
+                            {"=count(B1..B20)", 20},        {"=var(B1..B20)", 35}};
+  int row = 1;
+  for (int copy = 0; copy < 3; copy++) {
+    for (const Reader &reader : readers) {
+      ASSERT_EQ(enter(cell("A", row++).c_str(), reader.formula), 1);
+    }
+  }
+  run();
+  for (int r = 1; r < row; r++) {
+    const Reader &reader = readers[(r - 1) % std::size(readers)];
+    EXPECT_DOUBLE_EQ(number(cell("A", r).c_str()), reader.value) << reader.formula;
+  }
+  ASSERT_EQ(enter("B20", "120"), 1);
+  run();
+  EXPECT_EQ(number("A17"), 310);  // the third copy's sum
+  EXPECT_EQ(number("A20"), 120);  // and its max
 }
 
 TEST_F(WalkSummaryTest, ReadersOfAVolatileRangeShareItsClass) {
