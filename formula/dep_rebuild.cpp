@@ -117,6 +117,7 @@ int phase_reset(WorksheetDocument *document) {
   for (int i = 0; document->range_list_keys != nullptr && i < document->range_list_count; i++) {
     document->range_list_keys[i] = -1;
   }
+  deps_table_of(document)->range_list_free = document->range_list_count;
   for (unsigned i = 0; i < document->formula_slot_count; i++) {
     if (document->formulas == nullptr || document->formulas[i] == nullptr) continue;
     formula_free_refs(document, i);

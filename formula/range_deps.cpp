@@ -35,6 +35,36 @@ void for_each_sheet(WorksheetDocument *document, const RangeRef *range, Step ste
   }
 }
 
+// Calls step(slot, row, column) for the cells of the bounds on `sheet`,
+// row by row. A row whose vector holds all the columns is stepped through
+// directly; in any other, missing cells are made (`make`; false when one
+// cannot be, the document's state being 4) or passed over.
+template <typename Step>
+bool for_each_slot(WorksheetDocument *document, int sheet, const SheetBounds &b, bool make,
+                   Step step) {
+  for (int row = b.first_row; row <= b.last_row; row++) {
+    // Making a cell may move the rows: the record is looked up row by row.
+    const SheetRecord *record = sheet_record_of(document, sheet);
+    RowVector *vector = record != nullptr && row <= record->last_row ? record->rows[row] : nullptr;
+    if (vector != nullptr && vector->first <= b.first_column && vector->last >= b.last_column) {
+      for (int column = b.first_column; column <= b.last_column; column++) {
+        step(row_slot(vector, column), row, column);
+      }
+      continue;
+    }
+    for (int column = b.first_column; column <= b.last_column; column++) {
+      CellSlot *slot = make ? cell_slot_obtain(document, sheet, row, column)
+                            : cell_slot_find(document, sheet, row, column);
+      if (slot != nullptr) {
+        step(slot, row, column);
+      } else if (make) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
 // One referenced cell of the registering document gains a dependent.
 void count_up(WorksheetDocument *document, CellSlot *slot, int sheet, int row, int column) {
   if (cell_is_formula(slot->state) && (slot->link_flags & DEPS_QUEUED) &&
@@ -69,25 +99,20 @@ int deps_add_range(WorksheetDocument *document, const RangeRef *range, int dirty
       if (!doc_range_list_add(target, sheet, &b)) result = 0;
       return result != 0;
     }
-    for (int row = b.first_row; row <= b.last_row; row++) {
-      for (int column = b.first_column; column <= b.last_column; column++) {
-        CellSlot *slot = cell_slot_obtain(target, sheet, row, column);
-        if (slot == nullptr) {
-          result = 0;
-          return false;
-        }
-        if (target == document) {
-          count_up(document, slot, sheet, row, column);
-        } else {
-          slot->link_flags |= DEPS_REFERENCED_ELSEWHERE;
-        }
-        if (dirty) {
-          slot->marks |= CELL_MARK_RECALC;
-          deps_state_raise(target, DEPS_CLASSES);
-        }
-      }
-    }
-    return true;
+    const bool made =
+        for_each_slot(target, sheet, b, true, [&](CellSlot *slot, int row, int column) {
+          if (target == document) {
+            count_up(document, slot, sheet, row, column);
+          } else {
+            slot->link_flags |= DEPS_REFERENCED_ELSEWHERE;
+          }
+          if (dirty) {
+            slot->marks |= CELL_MARK_RECALC;
+            deps_state_raise(target, DEPS_CLASSES);
+          }
+        });
+    if (!made) result = 0;
+    return made;
   });
   return result;
 }
@@ -103,12 +128,9 @@ void deps_remove_range(WorksheetDocument *document, const RangeRef *range) {
       return true;
     }
     if (target != document) return true;
-    for (int row = b.first_row; row <= b.last_row; row++) {
-      for (int column = b.first_column; column <= b.last_column; column++) {
-        CellSlot *slot = cell_slot_find(document, sheet, row, column);
-        if (slot != nullptr) count_down(document, slot, sheet, row, column);
-      }
-    }
+    for_each_slot(document, sheet, b, false, [&](CellSlot *slot, int row, int column) {
+      count_down(document, slot, sheet, row, column);
+    });
     return true;
   });
 }
@@ -125,8 +147,11 @@ void deps_register_range(WorksheetDocument *document, const RangeRef *range) {
 
 int doc_range_list_add(WorksheetDocument *document, int sheet, const SheetBounds *bounds) {
   unsigned count = document->range_list_count;
-  unsigned slot = 0;
+  // Without a free entry the list grows at once, however long it is.
+  DependencyTable *table = document->deps_table;
+  unsigned slot = table != nullptr && table->range_list_free == 0 ? count : 0;
   while (slot < count && document->range_list_keys[slot] != -1) slot++;
+  if (slot == count && table != nullptr) table->range_list_free = 0;
   if (slot == count) {
     if (count == UINT16_MAX ||
         !mem_resize(&document->range_list, count * sizeof(SheetBounds),
@@ -138,6 +163,8 @@ int doc_range_list_add(WorksheetDocument *document, int sheet, const SheetBounds
       return 0;
     }
     document->range_list_count = static_cast<uint16_t>(count + 1);
+  } else if (table != nullptr && table->range_list_free > 0) {
+    table->range_list_free--;
   }
   document->range_list[slot] = *bounds;
   document->range_list_keys[slot] = static_cast<int16_t>(sheet);
@@ -151,6 +178,10 @@ void doc_range_list_remove(WorksheetDocument *document, int sheet, const SheetBo
         b.last_row == bounds->last_row && b.first_column == bounds->first_column &&
         b.last_column == bounds->last_column) {
       document->range_list_keys[i] = -1;
+      DependencyTable *table = document->deps_table;
+      if (table != nullptr && table->range_list_free != RANGE_LIST_FREE_UNKNOWN) {
+        table->range_list_free++;
+      }
       return;
     }
   }
