@@ -152,7 +152,8 @@ int push_ref(void *context, const WalkRef *ref) {
   // order of its own, never from here.
   if (document != ctx->walking && doc_calc_order(document) != 0) return 1;
   int first = sheet_position(document, ref->first_sheet);
-  int last = sheet_position(document, ref->last_sheet);
+  int last =
+      ref->last_sheet == ref->first_sheet ? first : sheet_position(document, ref->last_sheet);
   if (first < 0 || last < 0) {
     if (ctx->mode == WALK_EVALUATE) ctx->flag = 1;
     return 1;
@@ -238,12 +239,11 @@ bool first_visit(CellSlot *slot, int mode, WalkItem *item) {
   }
 }
 
-// The mode's finishing action on a cell not yet finished; the slot may
-// move (an evaluation stores cells), so the pass mark is set on it again.
-void finish_cell(WalkItem *item, int mode) {
+// The mode's finishing action on the item's cell, not yet finished; the
+// slot may move (an evaluation stores cells), so the pass mark is set on it
+// where it is found again. The slot at the end, or null when it is gone.
+CellSlot *finish_cell(WalkItem *item, CellSlot *slot, int mode) {
   WorksheetDocument *document = item->document;
-  CellSlot *slot = cell_slot_find(document, item->sheet, item->row, item->column);
-  if (slot == nullptr) return;
   switch (mode) {
     case WALK_EVALUATE: {
       const bool evaluate =
@@ -257,7 +257,7 @@ void finish_cell(WalkItem *item, int mode) {
         current_column = item->column;
         evaluate_cell();
         slot = cell_slot_find(document, item->sheet, item->row, item->column);
-        if (slot == nullptr) return;
+        if (slot == nullptr) return nullptr;
         slot->marks |= CELL_MARK_RECALC;
         recalc_poll_countdown--;
       }
@@ -285,6 +285,7 @@ void finish_cell(WalkItem *item, int mode) {
     slot->state &= static_cast<uint8_t>(~CELL_WALK_PATH);
   }
   slot->state = static_cast<uint8_t>((slot->state & ~CELL_PASS_MARK) | kPassMarks[mode]);
+  return slot;
 }
 
 // Whether the trace walk sets the item flag of a dirty cell: not when only
@@ -425,10 +426,11 @@ int deps_walk(WorksheetDocument *document, int sheet, int row, int column, int m
           // A slot that could not be made left the state 4: the loop test ends the walk.
           if (ctx.slot_failed) continue;
           if (walk_stack.top != index) continue;  // its precedents first
+          // Cells its references made may have moved its row.
+          slot = cell_slot_find(item->document, item->sheet, item->row, item->column);
         }
       }
-      if (!finished(slot, mode)) finish_cell(item, mode);
-      slot = cell_slot_find(item->document, item->sheet, item->row, item->column);
+      if (slot != nullptr && !finished(slot, mode)) slot = finish_cell(item, slot, mode);
       if (slot != nullptr) hand_up(item, slot, mode);
     }
     if (advance(item)) {

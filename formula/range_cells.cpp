@@ -16,6 +16,8 @@ namespace {
 // vm_push_cell_value loads it; false for every other cell, which that
 // loads instead. Sums over long columns of numbers spend their time here.
 bool load_number(const RowVector *vector, int column, ValueRecord *value) {
+  // The top bit (bytecode's absolute mark) is ignored, as there.
+  column &= SHEET_INDEX_MASK;
   if (vector == nullptr || column < vector->first || column > vector->last) return false;
   const CellSlot *slot = row_slots(vector) + (column - vector->first);
   if ((slot->state & (CELL_KIND_MASK | CELL_ERASED)) != CELL_NUMBER) return false;
@@ -47,8 +49,9 @@ void walk_sheet(WorksheetDocument *document, int sheet, const RangeRef *range, R
   }
   for (int row = range->first_row; row <= last_row; row++) {
     int last_column = range->last_column;
+    const int at = row & SHEET_INDEX_MASK;
     const RowVector *vector =
-        record != nullptr && row <= record->last_row ? record->rows[row] : nullptr;
+        record != nullptr && at <= record->last_row ? record->rows[at] : nullptr;
     for (int column = range->first_column; column <= last_column; column++) {
       visit_cell(document, vector, sheet, row, column, mode, visit, context);
       // The first read of a row tells how far the row goes.

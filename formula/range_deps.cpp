@@ -45,7 +45,8 @@ bool for_each_slot(WorksheetDocument *document, int sheet, const SheetBounds &b,
   for (int row = b.first_row; row <= b.last_row; row++) {
     // Making a cell may move the rows: the record is looked up row by row.
     const SheetRecord *record = sheet_record_of(document, sheet);
-    RowVector *vector = record != nullptr && row <= record->last_row ? record->rows[row] : nullptr;
+    RowVector *vector =
+        record != nullptr && row >= 0 && row <= record->last_row ? record->rows[row] : nullptr;
     if (vector != nullptr && vector->first <= b.first_column && vector->last >= b.last_column) {
       for (int column = b.first_column; column <= b.last_column; column++) {
         step(row_slot(vector, column), row, column);
