@@ -27,8 +27,9 @@ struct SummaryTable {
 };
 
 constexpr uint32_t kFirstCapacity = 1024;
-// 2^20 entries of 32 bytes at most.
-constexpr uint32_t kMaxCapacity = 1u << 20;
+// 2^15 entries of 32 bytes at most, half of them used: a sheet of many
+// ranges read once each gains nothing from a larger table.
+constexpr uint32_t kMaxCapacity = 1u << 15;
 
 SummaryTable table;
 
