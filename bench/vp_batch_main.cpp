@@ -113,17 +113,22 @@ int import_kind_of(const char *path) {
   return named(path, ".html") || named(path, ".htm") ? IMPORT_KIND_HTML : 0;
 }
 
+// The one cell (sheet, row, column) of the document as a range.
+RangeRef cell_range(WorksheetDocument *document, int sheet, int row, int column) {
+  return {static_cast<int16_t>(row),
+          static_cast<int16_t>(row),
+          static_cast<int16_t>(column),
+          static_cast<int16_t>(column),
+          document,
+          static_cast<int16_t>(sheet),
+          static_cast<int16_t>(sheet)};
+}
+
 // Enters `formula`, which begins with "=", into the cell.
 int enter_formula(WorksheetDocument *document, int sheet, int row, int column,
                   const char *formula) {
   EntryRequest request{};
-  request.range = {static_cast<int16_t>(row),
-                   static_cast<int16_t>(row),
-                   static_cast<int16_t>(column),
-                   static_cast<int16_t>(column),
-                   document,
-                   static_cast<int16_t>(sheet),
-                   static_cast<int16_t>(sheet)};
+  request.range = cell_range(document, sheet, row, column);
   request.formula = formula;
   return enter_cell(&request);
 }
@@ -138,13 +143,7 @@ int store_entry_error(WorksheetDocument *document, int sheet, int row, int colum
   // does not compile.
   const int posted = pending_error.pending_code;
   error.error = static_cast<uint16_t>(posted != 0 ? posted : ERR_SYNTAX);
-  const RangeRef cell = {static_cast<int16_t>(row),
-                         static_cast<int16_t>(row),
-                         static_cast<int16_t>(column),
-                         static_cast<int16_t>(column),
-                         document,
-                         static_cast<int16_t>(sheet),
-                         static_cast<int16_t>(sheet)};
+  const RangeRef cell = cell_range(document, sheet, row, column);
   pending_error.pending_code = 0;
   return store_cell_result(&cell, &error, 0, 0);
 }
