@@ -42,9 +42,8 @@ void for_each_sheet(WorksheetDocument *document, const RangeRef *range, Step ste
 template <typename Step>
 bool for_each_slot(WorksheetDocument *document, int sheet, const SheetBounds &b, bool make,
                    Step step) {
+  const SheetRecord *record = sheet_record_of(document, sheet);
   for (int row = b.first_row; row <= b.last_row; row++) {
-    // Making a cell may move the rows: the record is looked up row by row.
-    const SheetRecord *record = sheet_record_of(document, sheet);
     RowVector *vector =
         record != nullptr && row >= 0 && row <= record->last_row ? record->rows[row] : nullptr;
     if (vector != nullptr && vector->first <= b.first_column && vector->last >= b.last_column) {
@@ -62,6 +61,8 @@ bool for_each_slot(WorksheetDocument *document, int sheet, const SheetBounds &b,
         return false;
       }
     }
+    // Making cells may have moved the sheet's rows.
+    record = sheet_record_of(document, sheet);
   }
   return true;
 }
