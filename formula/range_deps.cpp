@@ -16,11 +16,11 @@ SheetBounds bounds_of(const RangeRef *range) {
   return SheetBounds{range->first_row, range->last_row, range->first_column, range->last_column};
 }
 
-bool counted_by_list(const SheetBounds &b) {
-  long cells =
-      static_cast<long>(b.last_row - b.first_row + 1) * (b.last_column - b.first_column + 1);
-  return cells > DEPS_RANGE_CELLS_MAX;
+long cells_of(const SheetBounds &b) {
+  return static_cast<long>(b.last_row - b.first_row + 1) * (b.last_column - b.first_column + 1);
 }
+
+bool counted_by_list(const SheetBounds &b) { return cells_of(b) > DEPS_RANGE_CELLS_MAX; }
 
 // Calls step(sheet id) for every sheet of the range in tab order; stops at
 // a sheet the document does not have, or when step returns false.
@@ -87,7 +87,91 @@ void count_down(WorksheetDocument *document, CellSlot *slot, int sheet, int row,
   }
 }
 
+// Ranges registered while every formula of a document is registered at
+// once: a range holding no formula cell only gains dependents, which
+// nothing reads before the registration ends, so its cells are counted
+// then, once, by the number of formulas that registered it.
+struct BatchEntry {
+  bool used;
+  bool has_formula;  // counted cell by cell as it comes
+  int16_t sheet;
+  SheetBounds bounds;
+  int32_t uses;
+};
+
+// A fixed table, so that the batch never allocates: past half full,
+// ranges are counted as they come. Ranges of fewer cells than
+// kBatchCellsMin always are.
+constexpr uint32_t kBatchCapacity = 4096;
+constexpr long kBatchCellsMin = 8;
+
+struct RangeBatch {
+  WorksheetDocument *document;  // null: no batch under way
+  BatchEntry entries[kBatchCapacity];
+  uint32_t used;
+} batch;
+
+bool same_bounds(const SheetBounds &a, const SheetBounds &b) {
+  return a.first_row == b.first_row && a.last_row == b.last_row &&
+         a.first_column == b.first_column && a.last_column == b.last_column;
+}
+
+BatchEntry *batch_probe(int sheet, const SheetBounds &b) {
+  const uint64_t key = static_cast<uint64_t>(static_cast<uint16_t>(b.first_row)) << 48 |
+                       static_cast<uint64_t>(static_cast<uint16_t>(b.last_row)) << 32 |
+                       static_cast<uint64_t>(static_cast<uint16_t>(b.first_column)) << 16 |
+                       static_cast<uint16_t>(b.last_column);
+  uint32_t at = static_cast<uint32_t>(
+      ((key ^ static_cast<uint64_t>(sheet) << 24) * 0x9E3779B97F4A7C15ull) >> 32);
+  for (;; at++) {
+    BatchEntry &e = batch.entries[at % kBatchCapacity];
+    if (!e.used || (e.sheet == sheet && same_bounds(e.bounds, b))) return &e;
+  }
+}
+
+bool holds_formula(WorksheetDocument *document, int sheet, const SheetBounds &b) {
+  bool found = false;
+  for_each_slot(document, sheet, b, false, [&](CellSlot *slot, int, int) {
+    if (cell_is_formula(slot->state)) found = true;
+  });
+  return found;
+}
+
+// Takes the registration of a range of the batch's document into the
+// batch; false when it must be counted now.
+bool batch_takes(WorksheetDocument *document, int sheet, const SheetBounds &b) {
+  if (batch.document != document || cells_of(b) < kBatchCellsMin) return false;
+  BatchEntry *e = batch_probe(sheet, b);
+  if (!e->used) {
+    if (2 * (batch.used + 1) > kBatchCapacity) return false;
+    *e = BatchEntry{true, holds_formula(document, sheet, b), static_cast<int16_t>(sheet), b, 0};
+    batch.used++;
+  }
+  if (e->has_formula) return false;
+  e->uses++;
+  return true;
+}
+
 }  // namespace
+
+void deps_batch_begin(WorksheetDocument *document) {
+  deps_batch_end();
+  batch.document = document;
+}
+
+void deps_batch_end() {
+  WorksheetDocument *document = batch.document;
+  batch.document = nullptr;
+  for (uint32_t i = 0; batch.used != 0 && i < kBatchCapacity; i++) {
+    BatchEntry &e = batch.entries[i];
+    if (e.used && !e.has_formula && document != nullptr) {
+      for_each_slot(document, e.sheet, e.bounds, true,
+                    [&](CellSlot *slot, int, int) { slot->dep_link += e.uses; });
+    }
+    e.used = false;
+  }
+  batch.used = 0;
+}
 
 int deps_add_range(WorksheetDocument *document, const RangeRef *range, int dirty) {
   WorksheetDocument *target = range->document;
@@ -101,6 +185,7 @@ int deps_add_range(WorksheetDocument *document, const RangeRef *range, int dirty
       if (!doc_range_list_add(target, sheet, &b)) result = 0;
       return result != 0;
     }
+    if (target == document && !dirty && batch_takes(document, sheet, b)) return true;
     const bool made =
         for_each_slot(target, sheet, b, true, [&](CellSlot *slot, int row, int column) {
           if (target == document) {
