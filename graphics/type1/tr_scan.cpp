@@ -141,15 +141,24 @@ void walk(int32_t a0, int32_t b0, int32_t a1, int32_t b1, int lowest, int highes
   if (r0 == r1) return;
   int step = r1 > r0 ? 1 : -1;
   int first = step > 0 ? r0 : r0 - 1, last = step > 0 ? r1 - 1 : r1;
+  // Only the rows between `lowest` and `highest` (a band) are visited, in
+  // the line's direction: a tall glyph's bands each cost their own rows.
+  if (step > 0) {
+    first = first > lowest ? first : lowest;
+    last = last < highest ? last : highest;
+    if (first > last) return;
+  } else {
+    first = first < highest ? first : highest;
+    last = last > lowest ? last : lowest;
+    if (first < last) return;
+  }
   int64_t slope = (int64_t{a1 - a0} << 16) / (b1 - b0);
   for (int r = first;; r += step) {
-    if (r >= lowest && r <= highest) {
-      int64_t centre = (int64_t{r} << sc.p) + sc.half;
-      int64_t at = (int64_t{a0 + sc.half} << 16) + slope * (centre - b0);
-      // For a position out of range: the end point nearer the row.
-      int32_t near_end = (centre - b0) * step <= (b1 - centre) * step ? a0 : a1;
-      add(r, at, near_end);
-    }
+    int64_t centre = (int64_t{r} << sc.p) + sc.half;
+    int64_t at = (int64_t{a0 + sc.half} << 16) + slope * (centre - b0);
+    // For a position out of range: the end point nearer the row.
+    int32_t near_end = (centre - b0) * step <= (b1 - centre) * step ? a0 : a1;
+    add(r, at, near_end);
     if (r == last) break;
   }
 }
