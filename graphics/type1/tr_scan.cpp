@@ -501,7 +501,26 @@ ScanPoint subpixels(const int64_t *v, int32_t offset) {
 
 // Lines through the curve's middle to its end once its control points
 // lie within a pixel of the chord.
+// Whether a later pass of a run mode can pass the curve by: every pixel
+// row it reaches (one more each way) lies outside the band being filled.
+// The first pass tracks the glyph's bounds through every piece, and the
+// outline mode draws every piece, so neither does.
+bool outside_band(const Curve &c) {
+  if (!run_mode() || sc.first_pass) return false;
+  int64_t low = c[0][1], high = c[0][1];
+  for (int i = 1; i < 4; i++) {
+    if (c[i][1] < low) low = c[i][1];
+    if (c[i][1] > high) high = c[i][1];
+  }
+  return (high >> 16) + 1 < sc.band_bottom || (low >> 16) - 1 > sc.band_top;
+}
+
 void flatten(const Curve &c, int depth) {
+  if (outside_band(c)) {
+    // Its chord, like its pieces, crosses no row of the band.
+    scan_line(subpixels(c[3], 0));
+    return;
+  }
   int64_t q1[2], q3[2];
   for (int i = 0; i < 2; i++) {
     int64_t mid = (c[0][i] + c[3][i]) >> 1;
@@ -535,6 +554,7 @@ bool within_one(const Curve &c, int axis) {
 // piece's end. A piece within one row crosses none; a curve whose ends
 // share a row but which turns between them is halved like any other.
 void curve_crossings(const Curve &c, int depth) {
+  if (outside_band(c)) return;
   track(subpixels(c[3], sc.half));
   if (within_one(c, 1) || sc.overflow) return;
   bool one_unit = c[3][0] - c[0][0] <= 1 && c[0][0] - c[3][0] <= 1 && c[3][1] - c[0][1] <= 1 &&
