@@ -100,7 +100,9 @@ void BM_Type1RenderGlyphs(benchmark::State &state) {
   state.SetItemsProcessed(glyphs);
   state.counters["passes_per_glyph"] = static_cast<double>(passes) / static_cast<double>(glyphs);
 }
-BENCHMARK(BM_Type1RenderGlyphs)->ArgsProduct({{12, 24, 72}, {1, 2}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Type1RenderGlyphs)
+    ->ArgsProduct({{12, 24, 72, 100, 150, 200}, {1, 2}})
+    ->Unit(benchmark::kMillisecond);
 
 // The anchor: FreeType renders the same glyphs in monochrome.
 void BM_FreeTypeRenderGlyphs(benchmark::State &state) {
@@ -126,6 +128,13 @@ void BM_FreeTypeRenderGlyphs(benchmark::State &state) {
   for (FT_Face face : faces) FT_Done_Face(face);
   FT_Done_FreeType(library);
 }
-BENCHMARK(BM_FreeTypeRenderGlyphs)->Arg(12)->Arg(24)->Arg(72)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FreeTypeRenderGlyphs)
+    ->Arg(12)
+    ->Arg(24)
+    ->Arg(72)
+    ->Arg(100)
+    ->Arg(150)
+    ->Arg(200)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -33,6 +33,7 @@
 #include "foundation/intl.h"
 #include "foundation/messages.h"
 #include "foundation/pstring.h"
+#include "foundation/value.h"
 #include "sheet/cell_entry.h"
 #include "sheet/cell_store.h"
 #include "sheet/current_cell.h"
@@ -112,19 +113,39 @@ int import_kind_of(const char *path) {
   return named(path, ".html") || named(path, ".htm") ? IMPORT_KIND_HTML : 0;
 }
 
+// The one cell (sheet, row, column) of the document as a range.
+RangeRef cell_range(WorksheetDocument *document, int sheet, int row, int column) {
+  return {static_cast<int16_t>(row),
+          static_cast<int16_t>(row),
+          static_cast<int16_t>(column),
+          static_cast<int16_t>(column),
+          document,
+          static_cast<int16_t>(sheet),
+          static_cast<int16_t>(sheet)};
+}
+
 // Enters `formula`, which begins with "=", into the cell.
 int enter_formula(WorksheetDocument *document, int sheet, int row, int column,
                   const char *formula) {
   EntryRequest request{};
-  request.range = {static_cast<int16_t>(row),
-                   static_cast<int16_t>(row),
-                   static_cast<int16_t>(column),
-                   static_cast<int16_t>(column),
-                   document,
-                   static_cast<int16_t>(sheet),
-                   static_cast<int16_t>(sheet)};
+  request.range = cell_range(document, sheet, row, column);
   request.formula = formula;
   return enter_cell(&request);
+}
+
+// A formula that cannot be entered (it does not compile, or names one
+// document too many for the table of links) leaves the error it posted in
+// its cell, and the rest of the file is read. False when even that fails.
+int store_entry_error(WorksheetDocument *document, int sheet, int row, int column) {
+  ValueRecord error{};
+  error.tag = VAL_ERROR;
+  // An entry refused without a word gives the error of a formula that
+  // does not compile.
+  const int posted = pending_error.pending_code;
+  error.error = static_cast<uint16_t>(posted != 0 ? posted : ERR_SYNTAX);
+  const RangeRef cell = cell_range(document, sheet, row, column);
+  pending_error.pending_code = 0;
+  return store_cell_result(&cell, &error, 0, 0);
 }
 
 // The import keeps fields beginning with "=" as texts: they are the
@@ -148,7 +169,12 @@ int enter_formula_texts(WorksheetDocument *document) {
       if (text == nullptr || text[0] == 0 || text[1] != '=') continue;
       char formula[PSTR_MAX_LEN + 1];  // the entry overwrites the looked-up cell
       pstr_to_c_buf(text, formula);
-      entered = enter_formula(document, sheet, row, column, formula) ? entered + 1 : -1;
+      pending_error.pending_code = 0;
+      if (enter_formula(document, sheet, row, column, formula)) {
+        entered++;
+      } else if (!store_entry_error(document, sheet, row, column)) {
+        entered = -1;
+      }
       entry_release_held(nullptr);
     }
   }

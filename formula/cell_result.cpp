@@ -9,6 +9,7 @@
 #include "formula/dep_walk.h"
 #include "formula/interpreter.h"
 #include "formula/value_stack.h"
+#include "formula/walk_summary.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "foundation/value.h"
@@ -283,6 +284,8 @@ void store_array_result(CellSlot *slot, const ValueRecord *array) {
   }
   store_formula_result(slot, &first);
   spill_array(area, array);
+  // Other cells changed in the middle of the walk.
+  walk_summary_invalidate();
 }
 
 void evaluate_cell() {

@@ -8,6 +8,7 @@
 #include "formula/dependencies.h"
 #include "formula/deps_impl.h"
 #include "formula/formula_refs.h"
+#include "formula/walk_summary.h"
 #include "foundation/memory.h"
 #include "sheet/cell_storage.h"
 #include "sheet/document.h"
@@ -575,6 +576,7 @@ void dep_index_walk_all(WorksheetDocument *document) {
 }
 
 void dep_index_names_changed(WorksheetDocument *document) {
+  walk_summary_invalidate();
   dep_index.epoch++;
   forget_reached();
   dep_index_walk_all(document);
@@ -587,6 +589,7 @@ void dep_index_refresh() {
   const uint64_t signature = structure_signature();
   if (signature == dep_index.signature) return;
   dep_index.signature = signature;
+  walk_summary_invalidate();
   forget_reached();
   for (WorksheetDocument *d = doc_list; d != nullptr; d = d->next) dep_index_mark_stale(d);
 }

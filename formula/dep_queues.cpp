@@ -50,6 +50,7 @@ int deps_table_create(WorksheetDocument *document) {
   auto *table = static_cast<DependencyTable *>(mem_alloc_zero(sizeof(DependencyTable)));
   if (table == nullptr) return 0;
   for (RecalcQueue &queue : table->queues) queue.free_head = QUEUE_NO_FREE;
+  table->range_list_free = RANGE_LIST_FREE_UNKNOWN;
   document->deps_table = table;
   dep_index_mark_stale(document);
   return 1;

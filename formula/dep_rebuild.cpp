@@ -5,6 +5,7 @@
 #include "formula/dep_walk.h"
 #include "formula/dependencies.h"
 #include "formula/formula_refs.h"
+#include "formula/range_deps.h"
 #include "formula/recalc.h"
 #include "formula/recalc_impl.h"
 #include "formula/text_object_hooks.h"
@@ -117,6 +118,7 @@ int phase_reset(WorksheetDocument *document) {
   for (int i = 0; document->range_list_keys != nullptr && i < document->range_list_count; i++) {
     document->range_list_keys[i] = -1;
   }
+  deps_table_of(document)->range_list_free = document->range_list_count;
   for (unsigned i = 0; i < document->formula_slot_count; i++) {
     if (document->formulas == nullptr || document->formulas[i] == nullptr) continue;
     formula_free_refs(document, i);
@@ -148,6 +150,7 @@ int phase_clear(WorksheetDocument *document) {
 
 void register_all(WorksheetDocument *document) {
   doc_deps_state(document) = DEPS_CLASSES;
+  deps_batch_begin(document);
   for_each_cell(document, [document](CellSlot *slot, int sheet, int row, int column) {
     if (!is_formula(slot)) return;
     deps_register_cell(document, slot, sheet, row, column);
@@ -155,6 +158,7 @@ void register_all(WorksheetDocument *document) {
     if (again != nullptr) again->marks |= CELL_MARK_RECALC;
   });
   deps_register_text_objects(document);
+  deps_batch_end();
   doc_recalc_phase(document) = PHASE_REBUILT;
 }
 

@@ -9,6 +9,7 @@
 #include "formula/recalc_command.h"
 #include "formula/recalc_poll.h"
 #include "formula/value_stack.h"
+#include "formula/walk_summary.h"
 #include "foundation/byteorder.h"
 #include "foundation/memory.h"
 #include "sheet/cell_storage.h"
@@ -58,7 +59,17 @@ struct PushContext {
   bool slot_failed;  // a cell could not be made
 };
 
-int push_one_cell(PushContext *ctx, WorksheetDocument *document, int sheet, int row, int column) {
+// Adds a finished cell to the summary of its range.
+void summarise_cell(const CellSlot *slot, int row, int column, RangeSummary *summary) {
+  if (slot->marks & CELL_MARK_RECALC) summary->dirty = true;
+  if (!is_formula(slot)) return;
+  summary->max_class = std::max<int8_t>(summary->max_class, static_cast<int8_t>(cell_class(slot)));
+  summary->last_row = static_cast<int16_t>(row);
+  summary->last_column = static_cast<int16_t>(column);
+}
+
+int push_one_cell(PushContext *ctx, WorksheetDocument *document, int sheet, int row, int column,
+                  RangeSummary *summary) {
   CellSlot *slot = cell_slot_obtain(document, sheet, row, column);
   if (slot == nullptr) {
     ctx->slot_failed = true;
@@ -70,9 +81,53 @@ int push_one_cell(PushContext *ctx, WorksheetDocument *document, int sheet, int 
       walk_class_accumulator =
           std::max<int16_t>(walk_class_accumulator, static_cast<int16_t>(cell_class(slot)));
     }
+    summarise_cell(slot, row, column, summary);
     return 1;
   }
   if (!deps_push_work(ctx->parent, ctx->depth, document, sheet, row, row, column, column)) {
+    ctx->push_failed = true;
+    return 0;
+  }
+  return 1;
+}
+
+// The summary of a range of more than 1000 cells on `sheet`, from the
+// cells its item would step through (those its row vectors hold); false
+// when one of them is not finished.
+bool summarise_range(WorksheetDocument *document, int sheet, const WalkRef *ref, int mode,
+                     RangeSummary *summary) {
+  const SheetRecord *record = sheet_record_of(document, sheet);
+  if (record == nullptr) return true;
+  const int last_row = std::min<int>(ref->last_row, record->last_row);
+  for (int row = ref->first_row; row <= last_row; row++) {
+    const RowVector *vector = record->rows[row];
+    if (vector == nullptr) continue;
+    const int last_column = std::min<int>(ref->last_column, vector->last);
+    for (int column = std::max<int>(ref->first_column, vector->first); column <= last_column;
+         column++) {
+      const CellSlot *slot = row_slot(const_cast<RowVector *>(vector), column);
+      if (!finished(slot, mode)) return false;
+      summarise_cell(slot, row, column, summary);
+    }
+  }
+  return true;
+}
+
+// Hands up what a finished range's cells would: in evaluation a dirty
+// cell; in the class walk, cell by cell, the larger class (the cells of a
+// small range, as they are met), or the class of the last formula cell
+// (the cells of a large range's item, whose last one has the last word,
+// so that cell is pushed to speak in its place).
+int use_summary(PushContext *ctx, const RangeSummary &summary, bool whole,
+                WorksheetDocument *document, int sheet) {
+  if (ctx->mode == WALK_EVALUATE && summary.dirty) ctx->flag = 1;
+  if (ctx->mode != WALK_CLASS || summary.max_class < 0) return 1;
+  if (!whole) {
+    walk_class_accumulator = std::max<int16_t>(walk_class_accumulator, summary.max_class);
+    return 1;
+  }
+  if (!deps_push_work(ctx->parent, ctx->depth, document, sheet, summary.last_row, summary.last_row,
+                      summary.last_column, summary.last_column)) {
     ctx->push_failed = true;
     return 0;
   }
@@ -97,7 +152,8 @@ int push_ref(void *context, const WalkRef *ref) {
   // order of its own, never from here.
   if (document != ctx->walking && doc_calc_order(document) != 0) return 1;
   int first = sheet_position(document, ref->first_sheet);
-  int last = sheet_position(document, ref->last_sheet);
+  int last =
+      ref->last_sheet == ref->first_sheet ? first : sheet_position(document, ref->last_sheet);
   if (first < 0 || last < 0) {
     if (ctx->mode == WALK_EVALUATE) ctx->flag = 1;
     return 1;
@@ -105,10 +161,28 @@ int push_ref(void *context, const WalkRef *ref) {
   if (first > last) std::swap(first, last);
   const int32_t cells = (ref->last_row - ref->first_row + 1) *
                         static_cast<int32_t>(ref->last_column - ref->first_column + 1);
+  // The trace answers cell by cell.
+  const bool summarised = ctx->mode != WALK_TRACE && cells >= WALK_SUMMARY_CELLS_MIN;
+  const bool whole = cells > DEPS_RANGE_CELLS_MAX;
   for (int position = first; position <= last; position++) {
     const int sheet = sheet_at_position(document, position);
     if (sheet < 0) continue;
-    if (cells > DEPS_RANGE_CELLS_MAX) {
+    const RangeSummary *known =
+        summarised ? walk_summary_find(document, sheet, ref->first_row, ref->last_row,
+                                       ref->first_column, ref->last_column)
+                   : nullptr;
+    if (known != nullptr) {
+      if (!use_summary(ctx, *known, whole, document, sheet)) return 0;
+      continue;
+    }
+    RangeSummary summary = {false, -1, -1, -1};
+    if (whole) {
+      if (summarised && summarise_range(document, sheet, ref, ctx->mode, &summary)) {
+        walk_summary_keep(document, sheet, ref->first_row, ref->last_row, ref->first_column,
+                          ref->last_column, summary);
+        if (!use_summary(ctx, summary, whole, document, sheet)) return 0;
+        continue;
+      }
       if (!deps_push_work(ctx->parent, ctx->depth, document, sheet, ref->first_row, ref->last_row,
                           ref->first_column, ref->last_column)) {
         ctx->push_failed = true;
@@ -116,10 +190,16 @@ int push_ref(void *context, const WalkRef *ref) {
       }
       continue;
     }
+    const int32_t top = walk_stack.top;
     for (int row = ref->first_row; row <= ref->last_row; row++) {
       for (int column = ref->first_column; column <= ref->last_column; column++) {
-        if (!push_one_cell(ctx, document, sheet, row, column)) return 0;
+        if (!push_one_cell(ctx, document, sheet, row, column, &summary)) return 0;
       }
+    }
+    // Every cell was finished: later readers in this pass are answered at once.
+    if (summarised && walk_stack.top == top) {
+      walk_summary_keep(document, sheet, ref->first_row, ref->last_row, ref->first_column,
+                        ref->last_column, summary);
     }
   }
   return 1;
@@ -159,12 +239,11 @@ bool first_visit(CellSlot *slot, int mode, WalkItem *item) {
   }
 }
 
-// The mode's finishing action on a cell not yet finished; the slot may
-// move (an evaluation stores cells), so the pass mark is set on it again.
-void finish_cell(WalkItem *item, int mode) {
+// The mode's finishing action on the item's cell, not yet finished; the
+// slot may move (an evaluation stores cells), so the pass mark is set on it
+// where it is found again. The slot at the end, or null when it is gone.
+CellSlot *finish_cell(WalkItem *item, CellSlot *slot, int mode) {
   WorksheetDocument *document = item->document;
-  CellSlot *slot = cell_slot_find(document, item->sheet, item->row, item->column);
-  if (slot == nullptr) return;
   switch (mode) {
     case WALK_EVALUATE: {
       const bool evaluate =
@@ -178,7 +257,7 @@ void finish_cell(WalkItem *item, int mode) {
         current_column = item->column;
         evaluate_cell();
         slot = cell_slot_find(document, item->sheet, item->row, item->column);
-        if (slot == nullptr) return;
+        if (slot == nullptr) return nullptr;
         slot->marks |= CELL_MARK_RECALC;
         recalc_poll_countdown--;
       }
@@ -206,6 +285,7 @@ void finish_cell(WalkItem *item, int mode) {
     slot->state &= static_cast<uint8_t>(~CELL_WALK_PATH);
   }
   slot->state = static_cast<uint8_t>((slot->state & ~CELL_PASS_MARK) | kPassMarks[mode]);
+  return slot;
 }
 
 // Whether the trace walk sets the item flag of a dirty cell: not when only
@@ -301,6 +381,7 @@ int deps_push_work(int parent, int depth, WorksheetDocument *document, int sheet
 }
 
 void walk_stack_free() {
+  walk_summary_free();
   mem_free_and_null(&walk_stack.items);
   walk_stack.capacity = 0;
   walk_stack.top = -1;
@@ -315,6 +396,8 @@ int deps_walk(WorksheetDocument *document, int sheet, int row, int column, int m
   const bool has_stack = vm_stack.base != nullptr;
   const uint32_t saved_sp = has_stack ? vstack_index(vm_sp) : 0;
 
+  // Summaries from a walk outside a pass hold for that walk only.
+  if (!walk_summary_in_pass()) walk_summary_invalidate();
   walk_stack.top = -1;
   int result = 1;
   int8_t start_flag = 0;
@@ -343,10 +426,11 @@ int deps_walk(WorksheetDocument *document, int sheet, int row, int column, int m
           // A slot that could not be made left the state 4: the loop test ends the walk.
           if (ctx.slot_failed) continue;
           if (walk_stack.top != index) continue;  // its precedents first
+          // Cells its references made may have moved its row.
+          slot = cell_slot_find(item->document, item->sheet, item->row, item->column);
         }
       }
-      if (!finished(slot, mode)) finish_cell(item, mode);
-      slot = cell_slot_find(item->document, item->sheet, item->row, item->column);
+      if (slot != nullptr && !finished(slot, mode)) slot = finish_cell(item, slot, mode);
       if (slot != nullptr) hand_up(item, slot, mode);
     }
     if (advance(item)) {

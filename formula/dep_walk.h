@@ -94,7 +94,8 @@ int deps_walk(WorksheetDocument *document, int sheet, int row, int column, int m
 // stack cannot grow (error 21 posted, the document's dependency state 4).
 int deps_push_work(int parent, int depth, WorksheetDocument *document, int sheet, int first_row,
                    int last_row, int first_column, int last_column);
-// Frees the work stack (at exit and in tests).
+// Frees the work stack and the summaries of finished ranges (at exit and
+// in tests).
 void walk_stack_free();
 // The pass-mark value that means "finished" in `mode`.
 uint8_t walk_pass_mark(int mode);

@@ -6,6 +6,7 @@
 #include "formula/formula_refs.h"
 #include "formula/range_deps.h"
 #include "formula/recalc.h"
+#include "formula/walk_summary.h"
 #include "sheet/cell_storage.h"
 #include "sheet/document.h"
 #include "sheet/formula_table.h"
@@ -63,6 +64,7 @@ void walk_references(WorksheetDocument *document, unsigned index, int sheet, int
 }
 
 void register_formula(WorksheetDocument *document, unsigned index, int sheet, int row, int column) {
+  walk_summary_invalidate();
   walk_references(document, index, sheet, row, column, true);
   // A failure leaves the document to be rebuilt.
   dep_index_formula(document, index, sheet, row, column);
@@ -86,6 +88,7 @@ void register_formula(WorksheetDocument *document, unsigned index, int sheet, in
 
 void unregister_formula(WorksheetDocument *document, unsigned index, int sheet, int row,
                         int column) {
+  walk_summary_invalidate();
   walk_references(document, index, sheet, row, column, false);
   dep_index_forget(document, sheet, row, column);
   CellSlot *slot = cell_slot_find(document, sheet, row, column);

@@ -66,7 +66,10 @@ struct DependencyTable {
   uint64_t range_levels[4];  // bucket levels holding large ranges of this document
   int16_t indexed;           // its formulas are in the index (built when first needed)
   int32_t index_edges;       // index entries its formulas and names made
-  DepCell *unresolved;       // owned: formulas evaluated on every pass
+  // Free entries of the document's range list; RANGE_LIST_FREE_UNKNOWN
+  // until a search or a rebuild has counted them (a list read from a file).
+  int32_t range_list_free;
+  DepCell *unresolved;  // owned: formulas evaluated on every pass
   int32_t unresolved_count;
   int32_t unresolved_capacity;
   // The recalculation driver's (formula/recalc.h).
@@ -76,6 +79,7 @@ struct DependencyTable {
 };
 
 constexpr int32_t QUEUE_NO_FREE = -2;
+constexpr int32_t RANGE_LIST_FREE_UNKNOWN = -1;
 constexpr int DEPS_QUEUES = 4;
 // Ranges of more cells than this go to the range list.
 constexpr long DEPS_RANGE_CELLS_MAX = 1000;

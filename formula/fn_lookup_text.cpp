@@ -11,6 +11,7 @@
 #include "formula/arg_fetch.h"
 #include "formula/fn_base.h"
 #include "formula/function_table.h"
+#include "formula/lookup_index.h"
 #include "formula/value_ref.h"
 #include "formula/value_stack.h"
 #include "formula/vm_math.h"
@@ -108,9 +109,14 @@ void lookup_scan(const RangeRef *table, bool vertical, Visit visit) {
 }
 
 // Searches the first column (vertical) or row of the table for a number.
-// Empty cells read as 0; text and error cells are passed over.
+// Empty cells read as 0; text and error cells are passed over. A line of
+// ascending numbers known not to change is searched by halving.
 LookupMatch lookup_number(const RangeRef *table, bool vertical, double wanted) {
   LookupMatch match = {0, -1};
+  if (lookup_index_number(table, vertical, wanted, &match.along)) {
+    match.sheet = table->first_sheet;
+    return match;
+  }
   lookup_scan(table, vertical, [&](const ValueRecord &cell, int sheet, int i) {
     if (cell.tag != VAL_NUMBER) return true;
     if (real_compare_tolerant(cell.number, wanted) < 0)

@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 
 #include "formula/arg_fetch.h"
@@ -9,6 +10,7 @@
 #include "formula/value_stack.h"
 #include "formula/vm_math.h"
 #include "formula/vm_random.h"
+#include "formula/walk_summary.h"
 #include "sheet/db_query.h"
 #include "sheet/reference.h"
 
@@ -91,6 +93,68 @@ void take_number(double x) {
 
 void take_cell(ValueRecord *value, void * /*context*/) { stats_accumulate_value(value); }
 
+// The accumulators as one value.
+struct StatsState {
+  double sum, sumsq, mean, m2;
+  int32_t count;
+  int16_t error;
+  uint16_t first;
+};
+
+StatsState stats_now() {
+  return {stats_sum, stats_sumsq, stats_mean, stats_m2, stats_count, stats_error, stats_first};
+}
+
+void stats_restore(const StatsState &s) {
+  stats_sum = s.sum;
+  stats_sumsq = s.sumsq;
+  stats_mean = s.mean;
+  stats_m2 = s.m2;
+  stats_count = s.count;
+  stats_error = s.error;
+  stats_first = s.first;
+}
+
+bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+bool same_state(const StatsState &a, const StatsState &b) {
+  return same_bits(a.sum, b.sum) && same_bits(a.sumsq, b.sumsq) && same_bits(a.mean, b.mean) &&
+         same_bits(a.m2, b.m2) && a.count == b.count && a.error == b.error && a.first == b.first;
+}
+
+// What taking a range's cells made of the accumulators, for a range whose
+// cells stay as they are in the pass under way (formula/walk_summary.h):
+// many formulas summing one column take it once.
+struct RangeTake {
+  uint32_t generation;  // 0: never made
+  int16_t function;
+  RangeRef range;
+  StatsState before, after;
+};
+
+constexpr int kRangeTakes = 8;
+RangeTake range_takes[kRangeTakes];
+int next_range_take;
+
+bool same_range(const RangeRef &a, const RangeRef &b) {
+  return a.document == b.document && a.first_sheet == b.first_sheet &&
+         a.last_sheet == b.last_sheet && a.first_row == b.first_row && a.last_row == b.last_row &&
+         a.first_column == b.first_column && a.last_column == b.last_column;
+}
+
+// Takes the cells again from what an earlier take of the range did, when
+// it started from the same accumulators.
+bool take_again(const RangeRef &range, const StatsState &before) {
+  for (const RangeTake &t : range_takes) {
+    if (t.generation == walk_summary_generation() && t.function == vm_current_function &&
+        same_range(t.range, range) && same_state(t.before, before)) {
+      stats_restore(t.after);
+      return true;
+    }
+  }
+  return false;
+}
+
 void take_range(ValueRecord *value) {
   if (!val_to_reference(value) && value->tag != VAL_REFERENCE) {
     stats_error = VALERR_NO_DOCUMENT;
@@ -98,8 +162,15 @@ void take_range(ValueRecord *value) {
   }
   RangeRef range;
   val_reference_range(value, &range);
+  const bool stays = walk_summary_holds(&range);
+  const StatsState before = stats_now();
+  if (stays && take_again(range, before)) return;
   if (!vm_for_each_range_cell(&range, RANGE_CELLS_NON_EMPTY, take_cell, nullptr))
     stats_error = VALERR_NO_DOCUMENT;
+  if (!stays) return;
+  range_takes[next_range_take] =
+      RangeTake{walk_summary_generation(), vm_current_function, range, before, stats_now()};
+  next_range_take = (next_range_take + 1) % kRangeTakes;
 }
 
 void take_array(const ValueRecord *array) {

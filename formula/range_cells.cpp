@@ -2,17 +2,39 @@
 
 #include <algorithm>
 
+#include "formula/recalc_poll.h"
 #include "formula/value_ref.h"
 #include "formula/value_stack.h"
+#include "sheet/cell_storage.h"
 #include "sheet/reference.h"
 #include "sheet/row_table.h"
 #include "sheet/sheets.h"
 
 namespace {
 
-void visit_cell(WorksheetDocument *document, int sheet, int row, int column, RangeCellMode mode,
-                RangeCellFn visit, void *context) {
+// Loads a number cell of the row straight from its slot, as
+// vm_push_cell_value loads it; false for every other cell, which that
+// loads instead. Sums over long columns of numbers spend their time here.
+bool load_number(const RowVector *vector, int column, ValueRecord *value) {
+  // The top bit (bytecode's absolute mark) is ignored, as there.
+  column &= SHEET_INDEX_MASK;
+  if (vector == nullptr || column < vector->first || column > vector->last) return false;
+  const CellSlot *slot = row_slots(vector) + (column - vector->first);
+  if ((slot->state & (CELL_KIND_MASK | CELL_ERASED)) != CELL_NUMBER) return false;
+  recalc_poll_countdown--;
+  vm_cell_row_last_column = vector->last;
+  value->number = slot->payload.ext->value.number;
+  value->tag = VAL_NUMBER;
+  return true;
+}
+
+void visit_cell(WorksheetDocument *document, const RowVector *vector, int sheet, int row,
+                int column, RangeCellMode mode, RangeCellFn visit, void *context) {
   ValueRecord value{};
+  if (load_number(vector, column, &value)) {
+    visit(&value, context);
+    return;
+  }
   int loaded = vm_push_cell_value(&value, document, sheet, row, column);
   if (loaded || mode == RANGE_CELLS_ALL) visit(&value, context);
   vm_release_value(&value);
@@ -21,14 +43,17 @@ void visit_cell(WorksheetDocument *document, int sheet, int row, int column, Ran
 void walk_sheet(WorksheetDocument *document, int sheet, const RangeRef *range, RangeCellMode mode,
                 RangeCellFn visit, void *context) {
   int last_row = range->last_row;
+  const SheetRecord *record = sheet_record_of(document, sheet);
   if (mode == RANGE_CELLS_NON_EMPTY) {
-    const SheetRecord *record = sheet_record_of(document, sheet);
     last_row = std::min(last_row, record != nullptr ? static_cast<int>(record->last_row) : -1);
   }
   for (int row = range->first_row; row <= last_row; row++) {
     int last_column = range->last_column;
+    const int at = row & SHEET_INDEX_MASK;
+    const RowVector *vector =
+        record != nullptr && at <= record->last_row ? record->rows[at] : nullptr;
     for (int column = range->first_column; column <= last_column; column++) {
-      visit_cell(document, sheet, row, column, mode, visit, context);
+      visit_cell(document, vector, sheet, row, column, mode, visit, context);
       // The first read of a row tells how far the row goes.
       if (mode == RANGE_CELLS_NON_EMPTY && column == range->first_column)
         last_column = std::min(last_column, static_cast<int>(vm_cell_row_last_column));

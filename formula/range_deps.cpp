@@ -16,11 +16,11 @@ SheetBounds bounds_of(const RangeRef *range) {
   return SheetBounds{range->first_row, range->last_row, range->first_column, range->last_column};
 }
 
-bool counted_by_list(const SheetBounds &b) {
-  long cells =
-      static_cast<long>(b.last_row - b.first_row + 1) * (b.last_column - b.first_column + 1);
-  return cells > DEPS_RANGE_CELLS_MAX;
+long cells_of(const SheetBounds &b) {
+  return static_cast<long>(b.last_row - b.first_row + 1) * (b.last_column - b.first_column + 1);
 }
+
+bool counted_by_list(const SheetBounds &b) { return cells_of(b) > DEPS_RANGE_CELLS_MAX; }
 
 // Calls step(sheet id) for every sheet of the range in tab order; stops at
 // a sheet the document does not have, or when step returns false.
@@ -33,6 +33,38 @@ void for_each_sheet(WorksheetDocument *document, const RangeRef *range, Step ste
     int sheet = sheet_at_position(document, position);
     if (sheet < 0 || sheet_record_of(document, sheet) == nullptr || !step(sheet)) return;
   }
+}
+
+// Calls step(slot, row, column) for the cells of the bounds on `sheet`,
+// row by row. A row whose vector holds all the columns is stepped through
+// directly; in any other, missing cells are made (`make`; false when one
+// cannot be, the document's state being 4) or passed over.
+template <typename Step>
+bool for_each_slot(WorksheetDocument *document, int sheet, const SheetBounds &b, bool make,
+                   Step step) {
+  const SheetRecord *record = sheet_record_of(document, sheet);
+  for (int row = b.first_row; row <= b.last_row; row++) {
+    RowVector *vector =
+        record != nullptr && row >= 0 && row <= record->last_row ? record->rows[row] : nullptr;
+    if (vector != nullptr && vector->first <= b.first_column && vector->last >= b.last_column) {
+      for (int column = b.first_column; column <= b.last_column; column++) {
+        step(row_slot(vector, column), row, column);
+      }
+      continue;
+    }
+    for (int column = b.first_column; column <= b.last_column; column++) {
+      CellSlot *slot = make ? cell_slot_obtain(document, sheet, row, column)
+                            : cell_slot_find(document, sheet, row, column);
+      if (slot != nullptr) {
+        step(slot, row, column);
+      } else if (make) {
+        return false;
+      }
+    }
+    // Making cells may have moved the sheet's rows.
+    record = sheet_record_of(document, sheet);
+  }
+  return true;
 }
 
 // One referenced cell of the registering document gains a dependent.
@@ -55,7 +87,91 @@ void count_down(WorksheetDocument *document, CellSlot *slot, int sheet, int row,
   }
 }
 
+// Ranges registered while every formula of a document is registered at
+// once: a range holding no formula cell only gains dependents, which
+// nothing reads before the registration ends, so its cells are counted
+// then, once, by the number of formulas that registered it.
+struct BatchEntry {
+  bool used;
+  bool has_formula;  // counted cell by cell as it comes
+  int16_t sheet;
+  SheetBounds bounds;
+  int32_t uses;
+};
+
+// A fixed table, so that the batch never allocates: past half full,
+// ranges are counted as they come. Ranges of fewer cells than
+// kBatchCellsMin always are.
+constexpr uint32_t kBatchCapacity = 4096;
+constexpr long kBatchCellsMin = 8;
+
+struct RangeBatch {
+  WorksheetDocument *document;  // null: no batch under way
+  BatchEntry entries[kBatchCapacity];
+  uint32_t used;
+} batch;
+
+bool same_bounds(const SheetBounds &a, const SheetBounds &b) {
+  return a.first_row == b.first_row && a.last_row == b.last_row &&
+         a.first_column == b.first_column && a.last_column == b.last_column;
+}
+
+BatchEntry *batch_probe(int sheet, const SheetBounds &b) {
+  const uint64_t key = static_cast<uint64_t>(static_cast<uint16_t>(b.first_row)) << 48 |
+                       static_cast<uint64_t>(static_cast<uint16_t>(b.last_row)) << 32 |
+                       static_cast<uint64_t>(static_cast<uint16_t>(b.first_column)) << 16 |
+                       static_cast<uint16_t>(b.last_column);
+  uint32_t at = static_cast<uint32_t>(
+      ((key ^ static_cast<uint64_t>(sheet) << 24) * 0x9E3779B97F4A7C15ull) >> 32);
+  for (;; at++) {
+    BatchEntry &e = batch.entries[at % kBatchCapacity];
+    if (!e.used || (e.sheet == sheet && same_bounds(e.bounds, b))) return &e;
+  }
+}
+
+bool holds_formula(WorksheetDocument *document, int sheet, const SheetBounds &b) {
+  bool found = false;
+  for_each_slot(document, sheet, b, false, [&](CellSlot *slot, int, int) {
+    if (cell_is_formula(slot->state)) found = true;
+  });
+  return found;
+}
+
+// Takes the registration of a range of the batch's document into the
+// batch; false when it must be counted now.
+bool batch_takes(WorksheetDocument *document, int sheet, const SheetBounds &b) {
+  if (batch.document != document || cells_of(b) < kBatchCellsMin) return false;
+  BatchEntry *e = batch_probe(sheet, b);
+  if (!e->used) {
+    if (2 * (batch.used + 1) > kBatchCapacity) return false;
+    *e = BatchEntry{true, holds_formula(document, sheet, b), static_cast<int16_t>(sheet), b, 0};
+    batch.used++;
+  }
+  if (e->has_formula) return false;
+  e->uses++;
+  return true;
+}
+
 }  // namespace
+
+void deps_batch_begin(WorksheetDocument *document) {
+  deps_batch_end();
+  batch.document = document;
+}
+
+void deps_batch_end() {
+  WorksheetDocument *document = batch.document;
+  batch.document = nullptr;
+  for (uint32_t i = 0; batch.used != 0 && i < kBatchCapacity; i++) {
+    BatchEntry &e = batch.entries[i];
+    if (e.used && !e.has_formula && document != nullptr) {
+      for_each_slot(document, e.sheet, e.bounds, true,
+                    [&](CellSlot *slot, int, int) { slot->dep_link += e.uses; });
+    }
+    e.used = false;
+  }
+  batch.used = 0;
+}
 
 int deps_add_range(WorksheetDocument *document, const RangeRef *range, int dirty) {
   WorksheetDocument *target = range->document;
@@ -69,25 +185,21 @@ int deps_add_range(WorksheetDocument *document, const RangeRef *range, int dirty
       if (!doc_range_list_add(target, sheet, &b)) result = 0;
       return result != 0;
     }
-    for (int row = b.first_row; row <= b.last_row; row++) {
-      for (int column = b.first_column; column <= b.last_column; column++) {
-        CellSlot *slot = cell_slot_obtain(target, sheet, row, column);
-        if (slot == nullptr) {
-          result = 0;
-          return false;
-        }
-        if (target == document) {
-          count_up(document, slot, sheet, row, column);
-        } else {
-          slot->link_flags |= DEPS_REFERENCED_ELSEWHERE;
-        }
-        if (dirty) {
-          slot->marks |= CELL_MARK_RECALC;
-          deps_state_raise(target, DEPS_CLASSES);
-        }
-      }
-    }
-    return true;
+    if (target == document && !dirty && batch_takes(document, sheet, b)) return true;
+    const bool made =
+        for_each_slot(target, sheet, b, true, [&](CellSlot *slot, int row, int column) {
+          if (target == document) {
+            count_up(document, slot, sheet, row, column);
+          } else {
+            slot->link_flags |= DEPS_REFERENCED_ELSEWHERE;
+          }
+          if (dirty) {
+            slot->marks |= CELL_MARK_RECALC;
+            deps_state_raise(target, DEPS_CLASSES);
+          }
+        });
+    if (!made) result = 0;
+    return made;
   });
   return result;
 }
@@ -103,12 +215,9 @@ void deps_remove_range(WorksheetDocument *document, const RangeRef *range) {
       return true;
     }
     if (target != document) return true;
-    for (int row = b.first_row; row <= b.last_row; row++) {
-      for (int column = b.first_column; column <= b.last_column; column++) {
-        CellSlot *slot = cell_slot_find(document, sheet, row, column);
-        if (slot != nullptr) count_down(document, slot, sheet, row, column);
-      }
-    }
+    for_each_slot(document, sheet, b, false, [&](CellSlot *slot, int row, int column) {
+      count_down(document, slot, sheet, row, column);
+    });
     return true;
   });
 }
@@ -125,8 +234,11 @@ void deps_register_range(WorksheetDocument *document, const RangeRef *range) {
 
 int doc_range_list_add(WorksheetDocument *document, int sheet, const SheetBounds *bounds) {
   unsigned count = document->range_list_count;
-  unsigned slot = 0;
+  // Without a free entry the list grows at once, however long it is.
+  DependencyTable *table = document->deps_table;
+  unsigned slot = table != nullptr && table->range_list_free == 0 ? count : 0;
   while (slot < count && document->range_list_keys[slot] != -1) slot++;
+  if (slot == count && table != nullptr) table->range_list_free = 0;
   if (slot == count) {
     if (count == UINT16_MAX ||
         !mem_resize(&document->range_list, count * sizeof(SheetBounds),
@@ -138,6 +250,8 @@ int doc_range_list_add(WorksheetDocument *document, int sheet, const SheetBounds
       return 0;
     }
     document->range_list_count = static_cast<uint16_t>(count + 1);
+  } else if (table != nullptr && table->range_list_free > 0) {
+    table->range_list_free--;
   }
   document->range_list[slot] = *bounds;
   document->range_list_keys[slot] = static_cast<int16_t>(sheet);
@@ -151,6 +265,10 @@ void doc_range_list_remove(WorksheetDocument *document, int sheet, const SheetBo
         b.last_row == bounds->last_row && b.first_column == bounds->first_column &&
         b.last_column == bounds->last_column) {
       document->range_list_keys[i] = -1;
+      DependencyTable *table = document->deps_table;
+      if (table != nullptr && table->range_list_free != RANGE_LIST_FREE_UNKNOWN) {
+        table->range_list_free++;
+      }
       return;
     }
   }

@@ -23,6 +23,13 @@ void deps_unregister_range(WorksheetDocument *document, const RangeRef *range);
 // Registers it again after, marking its cells for recalculation.
 void deps_register_range(WorksheetDocument *document, const RangeRef *range);
 
+// Registering every formula of a document at once (the rebuild): between
+// deps_batch_begin and deps_batch_end, a range of at most 1000 cells of
+// that document holding no formula cell has its cells counted once at
+// the end, by the number of formulas that registered it.
+void deps_batch_begin(WorksheetDocument *document);
+void deps_batch_end();
+
 // The range list (one entry per sheet and referencing occurrence)
 
 // Adds the bounds for `sheet`, reusing a free entry. 0 when memory is

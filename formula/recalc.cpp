@@ -8,6 +8,7 @@
 #include "formula/recalc_impl.h"
 #include "formula/recalc_poll.h"
 #include "formula/value_stack.h"
+#include "formula/walk_summary.h"
 #include "foundation/date_entry.h"
 #include "script/script_events.h"
 #include "sheet/addin_events.h"
@@ -31,6 +32,8 @@ namespace {
 // Stamps the document as changed and finds the roots above the cell for
 // the next pass.
 void note_cell_change(WorksheetDocument *document, int sheet, int row, int column) {
+  // What the walk knew of finished ranges may hold this cell.
+  walk_summary_invalidate();
   if (document == nullptr) return;
   if (doc_deps_state(document) != DEPS_REBUILD) {
     double now = 0;

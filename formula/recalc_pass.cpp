@@ -8,6 +8,7 @@
 #include "formula/recalc.h"
 #include "formula/recalc_poll.h"
 #include "formula/text_object_hooks.h"
+#include "formula/walk_summary.h"
 #include "sheet/cell_storage.h"
 #include "sheet/document.h"
 #include "sheet/row_table.h"
@@ -71,9 +72,7 @@ void refresh_text_objects(WorksheetDocument *document, DependencyTable *table, i
   current_document = saved;
 }
 
-}  // namespace
-
-void recalc_queue_pass(WorksheetDocument *document, int mode) {
+void queue_pass(WorksheetDocument *document, int mode) {
   DependencyTable *table = deps_table_of(document);
   if (table == nullptr) return;
   const bool evaluating = mode == WALK_EVALUATE || mode == WALK_TRACE;
@@ -132,6 +131,14 @@ void recalc_queue_pass(WorksheetDocument *document, int mode) {
     table->progress = 0;
     refresh_text_objects(document, table, mode);
   }
+}
+
+}  // namespace
+
+void recalc_queue_pass(WorksheetDocument *document, int mode) {
+  walk_summary_pass_begin();
+  queue_pass(document, mode);
+  walk_summary_pass_end();
 }
 
 void recalc_abandon_pass(WorksheetDocument *document) {

@@ -94,6 +94,7 @@ char *ps_render_document(const PsRenderRequest *request, int32_t *length) {
   if (pages >= 0) {
     ps_write_trailer(pages);
     text = ps_out_take(length);
+    if (pages != 1) ps_header_drop_eps_claim(text, length);
   } else {
     ps_out_reset();
   }

@@ -3,6 +3,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <ctime>
 #include <initializer_list>
 
@@ -83,8 +84,13 @@ void write_user() {
   ps_out("%%%%For: %s (%s)\n", entry->pw_gecos, entry->pw_name);
 }
 
+constexpr char kVersionLine[] = "%!PS-Adobe-2.0";
+constexpr char kEpsClaim[] = " EPSF-2.0";
+
 void write_header(const Rect &box) {
-  line("%!PS-Adobe-2.0 EPSF-2.0\n");
+  line(kVersionLine);
+  line(kEpsClaim);
+  line("\n");
   ps_out_reserve(255);
   ps_out("%%%%Creator: Talmoran Version %p\n", product_strings.version_text);
   const time_t now = time(nullptr);
@@ -244,6 +250,18 @@ void write_procedures(double scale, int colour) {
 }  // namespace
 
 void ps_write_header(const Rect &box) { write_header(box); }
+
+void ps_header_drop_eps_claim(char *text, int32_t *length) {
+  const int32_t at = sizeof kVersionLine - 1;
+  const int32_t claim = sizeof kEpsClaim - 1;
+  if (text == nullptr || *length < at + claim ||
+      std::memcmp(text + at, kEpsClaim, static_cast<size_t>(claim)) != 0) {
+    return;
+  }
+  std::memmove(text + at, text + at + claim, static_cast<size_t>(*length - at - claim));
+  *length -= claim;
+  text[*length] = '\0';
+}
 
 void ps_write_prolog(double scale, int colour) {
   line("\n%%Create Dictionary\n100 dict begin\n\n%%BeginProlog\n");

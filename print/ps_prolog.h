@@ -14,6 +14,9 @@ void ps_write_header(const Rect &box);
 // The prolog after the header (and its preview section): `scale` is the
 // resolution divided by 72, `colour` picks the colour procedures.
 void ps_write_prolog(double scale, int colour);
+// A document of more than one page is no encapsulated PostScript file:
+// its first line, as ps_write_header wrote it, loses the EPSF claim.
+void ps_header_drop_eps_claim(char *text, int32_t *length);
 // The dictionary end and the trailer with the page count.
 void ps_write_trailer(int pages);
 

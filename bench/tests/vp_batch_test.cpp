@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "data/messages.h"
 #include "docfile/docio.h"
@@ -121,6 +122,31 @@ TEST_F(VpBatchTest, ACsvIsReadWithItsFormulasAndDates) {
             "\"Smith, J\",12.5,45296,pos,\"Smith, J-12.5\"\n"
             "plain,-3,45291,-6,\"quoted \"\"x\"\"\"\n"
             "7,007,-5,,\n");
+}
+
+// Formulas that cannot be entered each leave their error: a syntax error,
+// and past the 256 documents the table of links holds, a reference to one
+// more (A1:B1 names cell B1 of a document A1). The rest is computed.
+TEST_F(VpBatchTest, EachFormulaThatCannotBeEnteredGivesItsError) {
+  {
+    std::ofstream csv(path("bad.csv"), std::ios::binary);
+    for (int row = 1; row <= 300; row++) {
+      csv << row << ",=B" << row << ":C" << row << "+1,=A" << row << "*2\n";
+    }
+    csv << "1,=1+,=A301+1\n";
+  }
+  std::string error;
+  ASSERT_EQ(batch("--raw " + path("bad.csv") + " " + path("out.csv"), &error), 0) << error;
+  std::istringstream out(read_file(path("out.csv")));
+  std::string line;
+  std::vector<std::string> lines;
+  while (std::getline(out, line)) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 301u);
+  EXPECT_EQ(lines[0], "1,#13,2");  // a document that is not open
+  EXPECT_EQ(lines[255], "256,#13,512");
+  EXPECT_EQ(lines[256], "257,#21,514");  // the table of links is full
+  EXPECT_EQ(lines[299], "300,#21,600");
+  EXPECT_EQ(lines[300], "1,#4,2");
 }
 
 // Past the sheet's last row a line stays unread: the tool fails with the

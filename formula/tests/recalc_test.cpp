@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "formula/dep_walk.h"
 #include "formula/recalc_command.h"
@@ -128,6 +131,37 @@ TEST_F(RecalcTest, AStaleDocumentIsRebuilt) {
   ASSERT_EQ(enter("A1", "2"), 1);
   EXPECT_EQ(evaluated_by_run(), 2u);
   EXPECT_EQ(number("C1"), 5);
+}
+
+// A rebuild counts a range of values once for all the formulas reading
+// it, a range holding a formula formula by formula: the counts, the roots
+// and the values come out as entering the formulas one by one made them.
+TEST_F(RecalcTest, ARebuildCountsRangesAsEntryDid) {
+  for (int r = 1; r <= 12; r++) {
+    ASSERT_EQ(enter(("B" + std::to_string(r)).c_str(), std::to_string(r)), 1);
+  }
+  ASSERT_EQ(enter("C1", "=B1*2"), 1);  // a formula inside B1..C10
+  for (int r = 1; r <= 5; r++) {
+    const std::string row = std::to_string(r);
+    ASSERT_EQ(enter(("A" + row).c_str(), "=sum(B1..B12)+sum(B1..C10)+" + row), 1);
+  }
+  ASSERT_EQ(enter("D1", "=sum(B1..B12)"), 1);
+  run();
+  const char *cells[] = {"B1", "B2", "B3", "B10", "B12", "C1", "C5", "C11"};
+  std::vector<int> counts;
+  for (const char *cell : cells) counts.push_back(dependents(cell));
+  EXPECT_EQ(counts, (std::vector<int>{12, 11, 11, 11, 6, 5, 5, -1}));
+  doc_deps_state(doc_) = DEPS_REBUILD;
+  run();
+  for (size_t i = 0; i < std::size(cells); i++) {
+    EXPECT_EQ(dependents(cells[i]), counts[i]) << cells[i];
+  }
+  EXPECT_FALSE(queued("C1"));
+  EXPECT_TRUE(queued("A5"));
+  ASSERT_EQ(enter("B3", "103"), 1);
+  run();
+  EXPECT_EQ(number("A5"), 178 + 157 + 5);
+  EXPECT_EQ(number("D1"), 178);
 }
 
 TEST_F(RecalcTest, ARebuildCountsNameUsesFromZero) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "foundation/memory.h"
 #include "graphics/type1/fnt.h"
 #include "graphics/type1/type1.h"
 
@@ -113,20 +114,108 @@ const Type1CharString *find_charstring(const Type1Font *f, const char *name) {
   return nullptr;
 }
 
+// The scanner calls of a glyph's first pass, its device path: the passes
+// after it (one a band of a glyph too tall for the table of crossings)
+// replay them instead of running the charstring and its hints again.
+enum PathOp : uint8_t { kMove, kLine, kCurve, kClose, kComponentEnd, kNextComponent };
+
+struct PathStep {
+  PathOp op;
+  ScanPoint points[3];
+};
+
+struct GlyphPath {
+  PathStep *steps;  // owned
+  int count, capacity;
+  bool recording;
+  bool lost;  // memory ran short: later passes run the charstring
+} glyph_path;
+
+void keep_step(PathOp op, const ScanPoint *points, int n) {
+  GlyphPath &g = glyph_path;
+  if (!g.recording || g.lost) return;
+  if (g.count == g.capacity) {
+    const int capacity = g.capacity == 0 ? 256 : g.capacity * 2;
+    auto *steps = static_cast<PathStep *>(mem_alloc_zero_quiet(sizeof(PathStep) * capacity));
+    if (steps == nullptr) {
+      g.lost = true;
+      return;
+    }
+    if (g.count > 0) std::memcpy(steps, g.steps, sizeof(PathStep) * g.count);
+    mem_free_and_null(&g.steps);
+    g.steps = steps;
+    g.capacity = capacity;
+  }
+  PathStep &step = g.steps[g.count++];
+  step.op = op;
+  for (int i = 0; i < n; i++) step.points[i] = points[i];
+}
+
+void to_move(ScanPoint p) {
+  keep_step(kMove, &p, 1);
+  scan_move(p);
+}
+void to_line(ScanPoint p) {
+  keep_step(kLine, &p, 1);
+  scan_line(p);
+}
+void to_curve(const ScanPoint points[3]) {
+  keep_step(kCurve, points, 3);
+  scan_curve(points);
+}
+void to_close() {
+  keep_step(kClose, nullptr, 0);
+  scan_close();
+}
+void to_component_end() {
+  keep_step(kComponentEnd, nullptr, 0);
+  scan_component_end();
+}
+void to_next_component() {
+  keep_step(kNextComponent, nullptr, 0);
+  scan_next_component();
+}
+
+void replay_path() {
+  for (int i = 0; i < glyph_path.count; i++) {
+    const PathStep &step = glyph_path.steps[i];
+    switch (step.op) {
+      case kMove:
+        scan_move(step.points[0]);
+        break;
+      case kLine:
+        scan_line(step.points[0]);
+        break;
+      case kCurve:
+        scan_curve(step.points);
+        break;
+      case kClose:
+        scan_close();
+        break;
+      case kComponentEnd:
+        scan_component_end();
+        break;
+      case kNextComponent:
+        scan_next_component();
+        break;
+    }
+  }
+}
+
 ScanPoint device_point(CharPoint a) {
   trans_point(&a.x, &a.y);
   return scan_subpixel(a.x, a.y);
 }
 
 void path_move(Machine *m) {
-  if (!m->flexing) scan_move(device_point(m->at));
+  if (!m->flexing) to_move(device_point(m->at));
 }
 
-void path_line(Machine *m) { scan_line(device_point(m->at)); }
+void path_line(Machine *m) { to_line(device_point(m->at)); }
 
 void path_curve(CharPoint a, CharPoint b, CharPoint c) {
   const ScanPoint points[3] = {device_point(a), device_point(b), device_point(c)};
-  scan_curve(points);
+  to_curve(points);
 }
 
 void relative_curve(Machine *m, int32_t dx1, int32_t dy1, int32_t dx2, int32_t dy2, int32_t dx3,
@@ -148,7 +237,7 @@ int begin_char(const Machine *m, CharPoint advance) {
   ScanPoint a{static_cast<int32_t>((advance.x + h - origin.x) >> k),
               static_cast<int32_t>((advance.y + h - origin.y) >> k)};
   if (m->pass_flags == kFirstPass) return scan_begin(a);
-  if (m->pass_flags & 2) scan_next_component();
+  if (m->pass_flags & 2) to_next_component();
   return 1;
 }
 
@@ -246,9 +335,9 @@ int seac(Machine *m) {
   if (b == nullptr || a == nullptr) return 0;
   int32_t sbx = m->sb.x;
   if (!run(b->data, b->length, kComponent, {0, 0})) return 0;
-  scan_component_end();
+  to_component_end();
   if (!run(a->data, a->length, kComponent, {sbx - asb + adx, ady})) return 0;
-  scan_component_end();
+  to_component_end();
   return 1;
 }
 
@@ -312,7 +401,7 @@ Step path_operator(Machine *m, uint8_t op) {
       relative_curve(m, a0, a1, a2, a3, arg(m, 4), arg(m, 5));
       break;
     case 9:
-      scan_close();
+      to_close();
       break;
     case 21:
       m->at.x += a0, m->at.y += a1;
@@ -360,7 +449,7 @@ Step run_operator(Machine *m, uint8_t op) {
       if (!begin_char(m, {arg(m, 1), 0})) return kFail;
       break;
     case 14:
-      scan_close();
+      to_close();
       return kDone;
     default:
       return path_operator(m, op);
@@ -408,10 +497,20 @@ int type1_make_char(const char *name) {
   if (!engine.ready) return 0;
   const Type1CharString *cs = find_charstring(engine.font, name);
   if (cs == nullptr) return t1glue_error(4053), 0;
+  GlyphPath &g = glyph_path;
+  g.count = 0;
+  g.lost = false;
   while (engine.passes < kMaxPasses) {
-    int flags = engine.passes == 0 ? kFirstPass : kLaterPass;
+    const bool first = engine.passes == 0;
     engine.passes++;
-    if (!run(cs->data, cs->length, flags, {0, 0})) return 0;
+    if (first || g.lost) {
+      g.recording = first;
+      const int ran = run(cs->data, cs->length, first ? kFirstPass : kLaterPass, {0, 0});
+      g.recording = false;
+      if (!ran) return 0;
+    } else {
+      replay_path();
+    }
     if (scan_end()) return 1;
   }
   return 0;
@@ -419,6 +518,8 @@ int type1_make_char(const char *name) {
 
 void type1_forget_font(const Type1Font *font) {
   if (engine.font == font) engine = Engine{};
+  mem_free_and_null(&glyph_path.steps);
+  glyph_path.count = glyph_path.capacity = 0;
 }
 
 int type1_last_pass_count() { return engine.passes; }

@@ -141,15 +141,24 @@ void walk(int32_t a0, int32_t b0, int32_t a1, int32_t b1, int lowest, int highes
   if (r0 == r1) return;
   int step = r1 > r0 ? 1 : -1;
   int first = step > 0 ? r0 : r0 - 1, last = step > 0 ? r1 - 1 : r1;
+  // Only the rows between `lowest` and `highest` (a band) are visited, in
+  // the line's direction: a tall glyph's bands each cost their own rows.
+  if (step > 0) {
+    first = first > lowest ? first : lowest;
+    last = last < highest ? last : highest;
+    if (first > last) return;
+  } else {
+    first = first < highest ? first : highest;
+    last = last > lowest ? last : lowest;
+    if (first < last) return;
+  }
   int64_t slope = (int64_t{a1 - a0} << 16) / (b1 - b0);
   for (int r = first;; r += step) {
-    if (r >= lowest && r <= highest) {
-      int64_t centre = (int64_t{r} << sc.p) + sc.half;
-      int64_t at = (int64_t{a0 + sc.half} << 16) + slope * (centre - b0);
-      // For a position out of range: the end point nearer the row.
-      int32_t near_end = (centre - b0) * step <= (b1 - centre) * step ? a0 : a1;
-      add(r, at, near_end);
-    }
+    int64_t centre = (int64_t{r} << sc.p) + sc.half;
+    int64_t at = (int64_t{a0 + sc.half} << 16) + slope * (centre - b0);
+    // For a position out of range: the end point nearer the row.
+    int32_t near_end = (centre - b0) * step <= (b1 - centre) * step ? a0 : a1;
+    add(r, at, near_end);
     if (r == last) break;
   }
 }
@@ -492,7 +501,26 @@ ScanPoint subpixels(const int64_t *v, int32_t offset) {
 
 // Lines through the curve's middle to its end once its control points
 // lie within a pixel of the chord.
+// Whether a later pass of a run mode can pass the curve by: every pixel
+// row it reaches (one more each way) lies outside the band being filled.
+// The first pass tracks the glyph's bounds through every piece, and the
+// outline mode draws every piece, so neither does.
+bool outside_band(const Curve &c) {
+  if (!run_mode() || sc.first_pass) return false;
+  int64_t low = c[0][1], high = c[0][1];
+  for (int i = 1; i < 4; i++) {
+    if (c[i][1] < low) low = c[i][1];
+    if (c[i][1] > high) high = c[i][1];
+  }
+  return (high >> 16) + 1 < sc.band_bottom || (low >> 16) - 1 > sc.band_top;
+}
+
 void flatten(const Curve &c, int depth) {
+  if (outside_band(c)) {
+    // Its chord, like its pieces, crosses no row of the band.
+    scan_line(subpixels(c[3], 0));
+    return;
+  }
   int64_t q1[2], q3[2];
   for (int i = 0; i < 2; i++) {
     int64_t mid = (c[0][i] + c[3][i]) >> 1;
@@ -526,6 +554,7 @@ bool within_one(const Curve &c, int axis) {
 // piece's end. A piece within one row crosses none; a curve whose ends
 // share a row but which turns between them is halved like any other.
 void curve_crossings(const Curve &c, int depth) {
+  if (outside_band(c)) return;
   track(subpixels(c[3], sc.half));
   if (within_one(c, 1) || sc.overflow) return;
   bool one_unit = c[3][0] - c[0][0] <= 1 && c[0][0] - c[3][0] <= 1 && c[3][1] - c[0][1] <= 1 &&

@@ -96,7 +96,8 @@ int type1_set_encoding(const char *const names[256]);
 double type1_char_width(const char *name);
 // Leaves no current font when it is `font` (about to be freed).
 void type1_forget_font(const Type1Font *font);
-// How many times the last type1_make_char ran the glyph's charstring.
+// How many passes the last type1_make_char made: the first runs the
+// glyph's charstring, those after it (a band each) replay its path.
 int type1_last_pass_count();
 
 // Callbacks into the host glue

@@ -101,7 +101,7 @@ TEST_F(PrintJobX, SheetOfThreePagesPrintsThreePages) {
   print_set_job_options(1, 0x7fff, to_pstr(output_, name));
   ASSERT_EQ(print_document(doc_, PRINT_KIND_AT_ONCE), 1);
   const std::string doc = printed();
-  ASSERT_EQ(doc.rfind("%!PS-Adobe-2.0 EPSF-2.0\n", 0), 0u);
+  ASSERT_EQ(doc.rfind("%!PS-Adobe-2.0\n", 0), 0u);  // three pages: not encapsulated
   EXPECT_NE(doc.find("(first) SH\n"), std::string::npos);
   EXPECT_NE(doc.find("(third) SH\n"), std::string::npos);
   EXPECT_EQ(print_job_options.to_file, 0);

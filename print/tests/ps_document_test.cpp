@@ -95,7 +95,8 @@ class PsDocumentTest : public ::testing::Test {
 TEST_F(PsDocumentTest, ThreePagesRenderWhereTheyWereDrawn) {
   const std::string doc = render(1, 9);
   ASSERT_EQ(drawn_.pages, (std::vector<int32_t>{-1, 1, 2, 3}));
-  EXPECT_EQ(doc.rfind("%!PS-Adobe-2.0 EPSF-2.0\n", 0), 0u);
+  // Three pages make no encapsulated file.
+  EXPECT_EQ(doc.rfind("%!PS-Adobe-2.0\n%%Creator: ", 0), 0u);
   EXPECT_NE(doc.find("%%BoundingBox: 0 0 612 792\n"), std::string::npos);
   EXPECT_NE(doc.find("\n%%Page: 3 3\n"), std::string::npos);
   EXPECT_NE(doc.find("(Hello \\050100\\045\\051) SH\n"), std::string::npos);
@@ -129,6 +130,7 @@ TEST_F(PsDocumentTest, PatternFillHasItsInkAtPrinterResolution) {
   port_.resolution_x = port_.resolution_y = 300;
   port_.color_flag = 1;
   const std::string doc = render(1, 1);
+  EXPECT_EQ(doc.rfind("%!PS-Adobe-2.0 EPSF-2.0\n", 0), 0u);  // one page: encapsulated
   EXPECT_NE(doc.find("/CF {"), std::string::npos);
   EXPECT_NE(doc.find("/SC /setrgbcolor load def"), std::string::npos);
   Raster page;
