@@ -2,11 +2,11 @@
 // with hostile arguments, in a cell and in a script: zero, negative, huge,
 // infinite and not-a-number values, empty and 255-character texts, errors,
 // references at and beyond the sheet's edge, ranges and arrays of every
-// shape, too few and too many arguments. None may crash, hang or leak: the
-// sanitizers and the leak checker judge, and a call that runs past its
-// bound ends the run naming itself. The working directory is a scratch
-// directory for the length of the run, so that what a function reads or
-// lists by a relative name is the run's own.
+// shape, too few and too many arguments (which the compiler refuses).
+// None may crash, hang or leak: the sanitizers and the leak checker judge,
+// and a call that runs past its bound ends the run naming itself. The working directory is a
+// scratch directory for the length of the run, so that what a function reads or lists by a relative
+// name is the run's own.
 //
 // A short round by default: each function with each argument count once.
 // VORLA_FUZZ_ROUNDS=n asks for n rounds of random argument lists, and
@@ -50,6 +50,7 @@ namespace {
 // the user. Those that read files, directories or channels find only the
 // scratch directory and no open channel; the database functions a SQLite
 // file of the run's own.
+
 // A function as the lexer knows it: its name and argument counts.
 struct FunctionName {
   std::string name;
@@ -83,72 +84,62 @@ std::vector<int> counts_of(const FunctionName &f) {
   return counts;
 }
 
-std::string long_text() { return "\"" + std::string(255, 'x') + "\""; }
-
 // Argument atoms both a cell and a script can write.
+const char *const kNumbers[] = {"0",
+                                "-1",
+                                "-2737",
+                                "1",
+                                "2",
+                                "3",
+                                "7",
+                                "12",
+                                "100",
+                                "255",
+                                "256",
+                                "32767",
+                                "32768",
+                                "65535",
+                                "65536",
+                                "2147483647",
+                                "2147483648",
+                                "-2147483649",
+                                "1e15",
+                                "1e300",
+                                "-1e300",
+                                "0.5",
+                                "-0.5",
+                                "1e-300",
+                                "(1e300*1e300)",
+                                "(-1e300*1e300)",
+                                "((1e300*1e300)-(1e300*1e300))"};
+const char *const kTexts[] = {"\"\"",      "\"x\"", "\"%s%n%d%%\"", "\"A1:B2\"",
+                              "\"../..\"", "\"/\"", "\"1e400\"",    "\"-\""};
+const char *const kOtherValues[] = {"(1/0)", "na()", "err()", "dbnull()", "true", "false"};
+// References and ranges: ordinary, at the sheet's last row and column,
+// beyond it, on a sheet that is not there; and arrays the functions make.
+const char *const kReferences[] = {"A1",
+                                   "B2",
+                                   "B2:D5",
+                                   "A1:A3",
+                                   "A1:C1",
+                                   "AVLH32768",
+                                   "A32760:B32768",
+                                   "A1:AVLH32768",
+                                   "cellref(40000, 40000)",
+                                   "rangeref(-5, -5, 70000, 70000)",
+                                   "indirect(\"ZZZZ99999\")",
+                                   "sheetcellref(9, 1, 1)",
+                                   "sheetnames()",
+                                   "dbnames()",
+                                   "eventnames()"};
+
 std::vector<std::string> common_atoms() {
-  return {
-      "0",
-      "-1",
-      "-2737",
-      "1",
-      "2",
-      "3",
-      "7",
-      "12",
-      "100",
-      "255",
-      "256",
-      "32767",
-      "32768",
-      "65535",
-      "65536",
-      "2147483647",
-      "2147483648",
-      "-2147483649",
-      "1e15",
-      "1e300",
-      "-1e300",
-      "0.5",
-      "-0.5",
-      "1e-300",
-      "(1e300*1e300)",                  // infinite
-      "(-1e300*1e300)",                 // minus infinite
-      "((1e300*1e300)-(1e300*1e300))",  // not a number
-      "\"\"",
-      "\"x\"",
-      long_text(),
-      "\"%s%n%d%%\"",
-      "\"A1:B2\"",
-      "\"../..\"",
-      "\"/\"",
-      "\"1e400\"",
-      "\"-\"",
-      "(1/0)",
-      "na()",
-      "err()",
-      "dbnull()",
-      "true",
-      "false",
-      // References and ranges: ordinary, at the sheet's last row and
-      // column, beyond it, on a sheet that is not there.
-      "A1",
-      "B2",
-      "B2:D5",
-      "A1:A3",
-      "A1:C1",
-      "AVLH32768",
-      "A32760:B32768",
-      "A1:AVLH32768",
-      "cellref(40000, 40000)",
-      "rangeref(-5, -5, 70000, 70000)",
-      "indirect(\"ZZZZ99999\")",
-      "sheetcellref(9, 1, 1)",
-      // Arrays the functions make.
-      "sheetnames()",
-      "dbnames()",
-      "eventnames()",
-  };
+  std::vector<std::string> atoms{"\"" + std::string(255, 'x') + "\""};  // the longest text
+  atoms.insert(atoms.end(), std::begin(kNumbers), std::end(kNumbers));
+  atoms.insert(atoms.end(), std::begin(kTexts), std::end(kTexts));
+  atoms.insert(atoms.end(), std::begin(kOtherValues), std::end(kOtherValues));
+  atoms.insert(atoms.end(), std::begin(kReferences), std::end(kReferences));
+  return atoms;
 }
 
 // A script's own atoms: arrays of every shape, declared by the prelude.
