@@ -311,17 +311,30 @@ Outcome row_count(ValueRecord *first, int) {
   return {status, 0};
 }
 
+// The name argument as a text: a number as totext writes it.
+bool name_argument(ValueRecord *v, char *name) {
+  if (v->tag == VAL_NUMBER) {
+    LenString text[PSTR_MAX_LEN + 2];
+    pstr_to_c_buf(real_to_pstr(text, v->number), name);
+    return true;
+  }
+  if (!val_fetch_strings(v, 1)) return false;
+  pstr_to_c_buf(vm_text_args[0], name);
+  return true;
+}
+
 Outcome type_text(ValueRecord *first, int count) {
   char name[kTextSize] = {};
-  if (!val_fetch_strings(first, 1)) {
+  if (!name_argument(first, name)) {
     return {0,
             static_cast<int16_t>(first->tag == VAL_ERROR ? first->error : int16_t{VALERR_INVALID})};
   }
-  pstr_to_c_buf(vm_text_args[0], name);
   int32_t n[6] = {};
   for (int i = 1; i < count && i <= 6; i++) {
     if (!number_argument(first + i, &n[i - 1])) return value_error(first, kNotANumber);
   }
+  // A datetime or interval field outside year to fraction names no field.
+  if (!db_type_fields_valid(n[0], n[4], n[5])) return value_error(first, VALERR_INVALID);
   char text[kTextSize] = {};
   if (db_type_text(name, static_cast<int16_t>(n[0]), n[1], n[2], static_cast<int16_t>(n[3]),
                    static_cast<int16_t>(n[2]), static_cast<int16_t>(n[4]),

@@ -21,9 +21,14 @@ ValueRecord *db_functions(ValueRecord *top, const uint8_t **cursor);
 // -1 for any other value, with no status change.
 int16_t db_handle_from_value(const ValueRecord *value, DbStmtHandle **handle, int by_cursor);
 // The text of a column's type declaration ("PRICE(8,2)"); -1 when it
-// does not fit the buffer.
+// does not fit the buffer or a datetime or interval names a field that
+// db_type_field_valid refuses.
 int db_type_text(const char *name, int16_t sql_type, int32_t length, int32_t precision,
                  int16_t scale, int16_t leading_precision, int16_t first_field, int16_t last_field,
                  char *buf, size_t size);
+// Whether the type `sql_type` with these first and last fields can be
+// written: only datetimes and intervals name fields, year (0) to
+// fraction (12).
+bool db_type_fields_valid(int32_t sql_type, int32_t first_field, int32_t last_field);
 
 #endif

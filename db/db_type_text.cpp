@@ -11,6 +11,9 @@
 namespace {
 
 enum : uint16_t { MSG_FIELD_TO = 3065, MSG_FIELD_NAMES = 3066 };
+// Fields 0 (year) to 12 (fraction): the messages after the last hold other
+// texts.
+constexpr int16_t LAST_FIELD = 12;
 enum : int16_t { TYPE_DATETIME = 100, TYPE_DAY_INTERVAL = 101, TYPE_MONTH_INTERVAL = 102 };
 
 struct TextOut {
@@ -30,7 +33,7 @@ void put_number(TextOut *out, const char *format, long n) {
 }
 
 void put_field(TextOut *out, int16_t field) {
-  char name[64];
+  char name[PSTR_MAX_LEN + 1];
   msg_copy_cstr(MSG_FIELD_NAMES + field, name);
   put(out, name);
 }
@@ -45,7 +48,7 @@ void put_qualifier(TextOut *out, int16_t first, int16_t last, int leading, bool 
     put(out, ")");
   }
   put(out, " ");
-  char to[64];
+  char to[PSTR_MAX_LEN + 1];
   msg_copy_cstr(MSG_FIELD_TO, to);
   put(out, to);
   put(out, " ");
@@ -61,10 +64,16 @@ bool varchar_has_minimum() {
 
 }  // namespace
 
+bool db_type_fields_valid(int32_t sql_type, int32_t first_field, int32_t last_field) {
+  if (sql_type < TYPE_DATETIME || sql_type > TYPE_MONTH_INTERVAL) return true;
+  return first_field >= 0 && first_field <= LAST_FIELD && last_field >= 0 &&
+         last_field <= LAST_FIELD;
+}
+
 int db_type_text(const char *name, int16_t sql_type, int32_t length, int32_t precision,
                  int16_t scale, int16_t leading_precision, int16_t first_field, int16_t last_field,
                  char *buf, size_t size) {
-  if (size == 0) return -1;
+  if (size == 0 || !db_type_fields_valid(sql_type, first_field, last_field)) return -1;
   TextOut out{buf, size};
   buf[0] = '\0';
   put(&out, name == nullptr ? "" : name);

@@ -242,14 +242,17 @@ LenString *msg_copy_pstr(int n, LenString *dst) {
 
 LenString *msg_pstr(int n) { return msg_copy_pstr(n, pstr_static_buffer); }
 
-char *msg_copy_cstr(int n, char *dst) {
+char *msg_copy_cstr(int n, char *dst, size_t size) {
   const LenString *text = msg_lookup(n);
-  std::memcpy(dst, text + 1, text[0]);
-  dst[text[0]] = 0;
+  const size_t length = text[0] < size ? text[0] : size - 1;
+  std::memcpy(dst, text + 1, length);
+  dst[length] = 0;
   return dst;
 }
 
-char *msg_cstr(int n) { return msg_copy_cstr(n, reinterpret_cast<char *>(pstr_static_buffer)); }
+char *msg_cstr(int n) {
+  return msg_copy_cstr(n, reinterpret_cast<char *>(pstr_static_buffer), sizeof pstr_static_buffer);
+}
 
 // Message file
 

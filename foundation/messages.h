@@ -67,9 +67,14 @@ LenString *msg_copy_pstr(int n, LenString *dst);
 // msg_copy_pstr into the shared static string buffer (overwritten by the
 // next call that uses it).
 LenString *msg_pstr(int n);
-// Copies the message's characters into `dst` (256 bytes) as a C string.
-// Returns `dst`.
-char *msg_copy_cstr(int n, char *dst);
+// Copies as much of the message's characters as fits into `dst` of `size`
+// bytes (at least 1) as a C string: a message is up to 255 characters, and
+// a number computed from outside input may name any of them. Returns `dst`.
+char *msg_copy_cstr(int n, char *dst, size_t size);
+template <size_t N>
+char *msg_copy_cstr(int n, char (&dst)[N]) {
+  return msg_copy_cstr(n, dst, N);
+}
 // msg_copy_cstr into the shared static string buffer.
 char *msg_cstr(int n);
 

@@ -18,23 +18,18 @@
 #include "foundation/hooks.h"
 #include "foundation/memory.h"
 #include "foundation/stream_impl.h"
+#include "foundation/temp_dir.h"
 
 int32_t stream_status;
 uint32_t stream_byte_count;
 
 namespace {
 
-// Where temporary files of kind 7 go.
-const char *temp_dir() {
-  const char *dir = getenv("TMPDIR");
-  return dir != nullptr && dir[0] != '\0' ? dir : "/tmp";
-}
-
 // Makes a fresh, empty temporary file (mode 0600) and gives its path as a
 // LenString in `out`; the file stays for the caller to use and delete.
 bool make_temp_name(LenString *out) {
   char name[PATH_MAX];
-  int len = snprintf(name, sizeof name, "%s/vlXXXXXX", temp_dir());
+  int len = snprintf(name, sizeof name, "%s/vlXXXXXX", temp_directory());
   if (len < 0 || len > PSTR_MAX_LEN) return false;
   int fd = mkostemp(name, O_CLOEXEC);
   if (fd < 0) return false;

@@ -98,7 +98,8 @@ void message_words(ValueRecord *v) {
   char text[2 * (PSTR_MAX_LEN + 1) + 2];
   msg_copy_cstr(MSG_EVENT_NAMES, text);
   std::strcat(text, " ");
-  msg_copy_cstr(MSG_EVENT_NAMES_MORE, text + std::strlen(text));
+  const size_t used = std::strlen(text);
+  msg_copy_cstr(MSG_EVENT_NAMES_MORE, text + used, sizeof text - used);
   int count = 1;
   for (const char *p = text; *p != '\0'; p++) count += *p == ' ';
   const uint16_t extents[1] = {static_cast<uint16_t>(count)};

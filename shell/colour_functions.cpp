@@ -114,8 +114,9 @@ ValueRecord *from_hsv(ValueRecord *top, const uint8_t **, int) {
     val_set_error(first, VALERR_INVALID);
     return first;
   }
-  while (hue < 0) hue += FULL_CIRCLE;
+  // Taken round in one step: a huge hue is as quick as a small one.
   hue = std::fmod(hue, FULL_CIRCLE);
+  if (hue < 0) hue += FULL_CIRCLE;
   uint8_t rgb[3];
   hsv_to_rgb(hue, saturation, value, rgb);
   val_set_uint24(first, rgb_of(rgb));

@@ -3,6 +3,7 @@
 // with status 1; the version option and a normal end give 0.
 #include <X11/Intrinsic.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include "foundation/memory.h"
 #include "foundation/product_record.h"
 #include "foundation/startup_globals.h"
+#include "foundation/temp_dir.h"
 #include "graphics/colormap_plan.h"
 #include "graphics/xdisplay.h"
 #include "shell/app_words.h"
@@ -45,6 +47,15 @@ namespace {
 
 [[noreturn]] void fail_with_message(int n) {
   print_startup_message(n);
+  std::exit(1);
+}
+
+// Pictures the toolkit reads, icons taken from bundles and print jobs pass
+// through temporary files: a start-up without their directory cannot go on.
+void check_temp_directory() {
+  if (temp_directory_usable()) return;
+  std::fprintf(stderr, "Fatal error: cannot use the temporary directory %s: %s\n", temp_directory(),
+               std::strerror(errno));
   std::exit(1);
 }
 
@@ -136,6 +147,7 @@ int main(int argc, char **argv) {
     process_print_version();
     std::exit(0);
   }
+  check_temp_directory();
   if (!process_alloc_scratch() || !load_default_texts()) fail_with_message(MSG_START_NO_MEMORY);
   if (!load_commands()) fail("Fatal error: unable to load commands\n");
   choose_runtime(scan);

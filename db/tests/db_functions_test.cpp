@@ -83,7 +83,25 @@ TEST_F(DbFunctionsTest, TypeTexts) {
       {"dbtypetext(\"N\", 4, 4, 10, 0)", "text N"},
       {"dbtypetext(\"T\", 100, 0, 0, 3, 0, 12)", "text T YEAR TO FRACTION(3)"},
       {"dbtypetext(\"N\", \"x\", 4, 10, 0)", "error 4"},
+      {"dbtypetext(5, 3, 0, 8, 2)", "text 5(8,2)"},
+      {"dbtypetext(1.5, 4, 0, 0, 0)", "text 1.5"},
   });
+}
+
+// A field number names a message: one outside year to fraction is refused
+// before any text is looked up.
+TEST_F(DbFunctionsTest, TypeTextFieldsOutsideTheirRange) {
+  Connect();
+  Expect({
+      {"dbtypetext(\"X\", 100, 0, 0, 0, -2737, -2737)", "error 12"},
+      {"dbtypetext(\"X\", 101, 0, 2, 0, 0, 13)", "error 12"},
+      {"dbtypetext(\"X\", 102, 0, 2, 0, 65536, 1)", "error 12"},
+      {"dbtypetext(\"X\", 100, 0, 0, 0, 12, 12)", "text X FRACTION TO FRACTION(0)"},
+      {"dbtypetext(\"X\", 1, 20, 0, 0, -2737, -2737)", "text X(20)"},
+  });
+  char text[64];
+  EXPECT_EQ(db_type_text("X", 100, 0, 0, 0, 0, -2737, 0, text, sizeof text), -1);
+  EXPECT_EQ(db_type_text("X", 101, 0, 0, 0, 0, 0, 13, text, sizeof text), -1);
 }
 
 TEST_F(DbFunctionsTest, FailuresKeepTheirStatus) {

@@ -140,8 +140,9 @@ TEST_F(Http, BadRepliesAndTheirStatuses) {
   struct Case {
     const char *path;
     int status;
-  } cases[] = {{"/missing", 17},     {"/nolength", 17}, {"/zero", 17},          {"/cut", IO_ERROR},
-               {"/short", IO_ERROR}, {"/endless", 17},  {"/huge", IO_NO_MEMORY}};
+  } cases[] = {{"/missing", 17},        {"/nolength", 17},     {"/zero", 17},
+               {"/cut", IO_ERROR},      {"/short", IO_ERROR},  {"/endless", 17},
+               {"/huge", IO_NO_MEMORY}, {"/informational", 17}};
   for (const Case &c : cases) {
     EXPECT_EQ(fetch(url(c.path)), c.status) << c.path;
     EXPECT_EQ(s.buffer, nullptr) << c.path;

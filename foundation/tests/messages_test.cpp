@@ -230,6 +230,14 @@ TEST_F(CoreTable, CopiesEndInANul) {
   EXPECT_EQ(text_of(msg_pstr(1)), "one");
 }
 
+TEST_F(CoreTable, CopiesStopAtTheBuffersEnd) {
+  char small[6];
+  std::memset(small, 'x', sizeof small);
+  EXPECT_STREQ(msg_copy_cstr(300, small), "three");
+  char one[1] = {'x'};
+  EXPECT_STREQ(msg_copy_cstr(300, one, sizeof one), "");
+}
+
 TEST(CoreTableEmpty, LookupsBeforeInstallingGiveTheEmptyString) {
   msg_set_core_sections(nullptr, 0, nullptr, 0, nullptr, 0);
   ASSERT_NE(msg_lookup(21), nullptr);

@@ -208,6 +208,30 @@ TEST_F(PlaneText, TextOnTheFrontFaceLiesInTheBoxOfItsProjectedCorners) {
   EXPECT_TRUE(rows.count(0) && rows.count(13));
 }
 
+// A side view: depth runs up the port, the way the x axis runs across.
+int side_project(Point3 *p) {
+  p->v += p->depth;
+  return 1;
+}
+int side_map(Point3 *p) {
+  side_project(p);
+  p->v = 200 - p->v;
+  return 1;
+}
+const PlaneProjection kSideProjection{side_project, side_map};
+
+TEST_F(PlaneText, TextAlongDepthStandingOnTheXAxisHangsFromItsAnchor) {
+  use_bitmaps();
+  const PStr text("abcdefghij");
+  const TurnedText t{{100, 50, 0}, TEXT_AXIS_Z, TEXT_AXIS_X, 0, text.b};
+  ASSERT_EQ(turned_text_in_plane(&t, kFont, kSideProjection), 1);
+  // Depth 0 to 70 from v 100: rows 30 to 100. Across, the box hangs
+  // from x 50 less the ascent: columns 40 to 53, not 47 to 60.
+  const Calls calls = recorded_of(SLOT_DRAW_BITMAP);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0], (std::vector<int64_t>{SLOT_DRAW_BITMAP, 30, 40}));
+}
+
 TEST_F(PlaneText, NothingIsDrawnForNoTextOrAxesThatMakeNoFace) {
   const PStr empty(""), text("a");
   const TurnedText cases[] = {

@@ -225,11 +225,14 @@ TEST_F(ControlBars, ASliderDraggedFarAwayReturnsToItsPressTimeValue) {
 }
 
 TEST_F(ControlBars, ASliderTooSmallForItsThumbOrWithoutRangeIgnoresThePointer) {
-  const int32_t small[4] = {0, 0, 30, 20}, wide[4] = {0, 0, 30, 230};
+  // The short one lies across: a press past its thumb's end is off the
+  // thumb and would be placed along a track with no room to move.
+  const int32_t small[4] = {0, 0, 30, 20}, wide[4] = {0, 0, 30, 230},
+                short_across[4] = {0, 0, 8, 14};
   struct Case {
     const int32_t *rect;
     double maximum;
-  } cases[] = {{small, 100}, {wide, 0}};
+  } cases[] = {{small, 100}, {wide, 0}, {short_across, 100}};
   for (const Case &c : cases) {
     ControlRecord *s = slider(this, keep(create_value_slider(c.rect)), 0, 0, c.maximum);
     s->reals[0] = 0;
@@ -237,6 +240,7 @@ TEST_F(ControlBars, ASliderTooSmallForItsThumbOrWithoutRangeIgnoresThePointer) {
     EXPECT_EQ(s->part_rects[PART_THUMB][1], s->part_rects[PART_TRACK][1]);
     slider_press(s, 15, 5, 0, notify);
     slider_press(s, 15, 15, 0, notify);
+    slider_press(s, 4, 200, 0, notify);
     slider_motion(s, 15, 2, 0, notify);
     EXPECT_EQ(s->reals[0], 0) << c.maximum;
     EXPECT_TRUE(std::isfinite(s->reals[0]));

@@ -17,6 +17,7 @@
 #include "script/run_script.h"
 #include "script/script_call.h"
 #include "script/script_file.h"
+#include "script/tests/eval_util.h"
 #include "script/tests/script_file_fixture.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
@@ -148,6 +149,22 @@ TEST_F(DebuggerTest, ALineBreakpointNeedsTheSource) {
   EXPECT_EQ(debugger_core().stops, nullptr);
 }
 
+// Clearing every stop keeps the stop of run-time errors (event kind 10);
+// clearing the event stops drops the others and keeps it too.
+TEST_F(DebuggerTest, ClearingAllStopsKeepsTheRunTimeErrorStop) {
+  ASSERT_EQ(load_debugger("dbg.vsc"), 1) << pending();
+  for (const char *mode : {"ALL", "EVENTS"}) {
+    ASSERT_EQ(run("DEBUGGER EVENT ON 10"), 1) << pending();
+    ASSERT_EQ(run("DEBUGGER EVENT ON 3"), 1) << pending();
+    ASSERT_EQ(run(std::string("DEBUGGER REMOVE ") + mode), 1) << pending();
+    const DebugStop *s = debugger_core().stops;
+    ASSERT_NE(s, nullptr) << mode;
+    EXPECT_EQ(s->type, STOP_EVENT) << mode;
+    EXPECT_EQ(s->event_kind, 10) << mode;
+    EXPECT_EQ(s->next, nullptr) << mode;
+  }
+}
+
 TEST_F(DebuggerTest, ATemporaryBreakpointGoesAfterItsFirstHit) {
   ScriptObject *s = armed_with_stop("loop",
                                     "DECLARE I\r"
@@ -244,6 +261,17 @@ TEST_F(DebuggerTest, WaitingOnAPaletteThatCannotOpenRunsNoLoop) {
   EXPECT_FALSE(palette.flags & WIN_REALIZED);
   palette_window = saved_slot;
   debugger_palette_hooks = saved_hooks;
+}
+
+// The armed flag alone is not an answer: a debugger not loaded has no
+// window to be armed in.
+TEST_F(DebuggerTest, ArmedNeedsALoadedDebugger) {
+  debugger_state = DEBUG_ARMED;
+  Evaluated unloaded("debugarmed()");
+  EXPECT_EQ(unloaded.error(), ERR_DEBUGGER_WINDOW);
+  debugger_state = DEBUG_LOADED | DEBUG_ARMED;
+  Evaluated armed("debugarmed()");
+  EXPECT_EQ(armed.number(), 1);
 }
 
 TEST_F(DebuggerTest, ResumingNeedsAStoppedScript) {

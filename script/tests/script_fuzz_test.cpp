@@ -4,8 +4,8 @@
 // write back with its size predicted exactly and run. Random script texts
 // made of the language's statements compile and run the same way.
 //
-// The loops are short by default; VORLA_FUZZ_SECONDS=n runs each for n
-// seconds instead (soak runs).
+// The loops are short by default; VORLA_FUZZ_ROUNDS=n runs n rounds and
+// VORLA_FUZZ_SECONDS=n runs each for n seconds instead (soak runs).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,29 +27,9 @@
 #include "script/script_file.h"
 #include "script/tests/script_file_fixture.h"
 #include "shell/event_loop.h"
+#include "testsupport/fuzz_rounds.h"
 
 namespace {
-
-// How long a fuzz loop runs: `rounds` rounds, or the seconds that
-// VORLA_FUZZ_SECONDS asks for.
-class FuzzBudget {
- public:
-  explicit FuzzBudget(int rounds) : rounds_(rounds) {
-    const char *seconds = std::getenv("VORLA_FUZZ_SECONDS");
-    if (seconds != nullptr && std::atoi(seconds) > 0) {
-      soak_ = true;
-      end_ = std::chrono::steady_clock::now() + std::chrono::seconds(std::atoi(seconds));
-    }
-  }
-  bool more(int round) const {
-    return soak_ ? std::chrono::steady_clock::now() < end_ : round < rounds_;
-  }
-
- private:
-  int rounds_;
-  bool soak_ = false;
-  std::chrono::steady_clock::time_point end_;
-};
 
 // Presses the interrupt key for a script that is still running a short
 // time after its run began, as the user would. One thread serves every

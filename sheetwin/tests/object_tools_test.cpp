@@ -193,6 +193,21 @@ TEST_F(ObjectToolsTest, EachToolRecordsItsCreationCommand) {
   }
 }
 
+// Back at its start the arc forgets the way it first left: the next move
+// chooses afresh.
+TEST_F(ObjectToolsTest, AnArcBroughtBackToItsStartChoosesItsWayAgain) {
+  choose("Arc");
+  forget_lines();
+  const int32_t v = y(1, 128), h = x(0, 128);
+  press(v, h, 0);
+  move(v + 40, h, kButton1);  // straight down: it would leave vertically
+  move(v + 1, h + 1, kButton1);
+  move(y(4, 128), x(1, 128), kButton1);
+  release(y(4, 128), x(1, 128), 0);
+  EXPECT_EQ(commands(), std::vector<std::string>{
+                            "OBJECT CREATE ARC POSREF(A2..B5, 128, 128, 128, 128) QUADRANT 1"});
+}
+
 TEST_F(ObjectToolsTest, AClickWithTheOvalMakesAOnePixelOval) {
   choose("Oval");
 

@@ -58,6 +58,9 @@ TEST_F(ColourEventFunctionsTest, HueSaturationAndValue) {
   EXPECT_EQ(number("hsv(-30, 1, 1)"), number("hsv(330, 1, 1)"));
   EXPECT_EQ(number("hsv(720, 1, 1)"), 255);  // round the circle to red
   EXPECT_EQ(number("hsv(120, 1, 1)"), 65280);
+  // Far round the circle either way: the hue is taken round at once.
+  EXPECT_GE(number("hsv(-1e300, 1, 1)"), 0);
+  EXPECT_EQ(number("hsv(-360 * 1e12 - 240, 1, 1)"), 65280);
   struct Bad {
     const char *formula;
     int error;

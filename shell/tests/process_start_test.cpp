@@ -92,6 +92,21 @@ TEST_F(ProcessStartTest, FailuresBeforeTheDisplayExitOne) {
   run = program_run({}, no_commands, dir_);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "Fatal error: unable to load commands\n");
+
+  // Temporary files need their directory: one that is missing, or a file.
+  const std::string file = dir_ + "/plain";
+  std::ofstream(file) << "x";
+  const struct {
+    std::string dir, reason;
+  } temps[] = {{dir_ + "/missing", "No such file or directory"}, {file, "Not a directory"}};
+  for (const auto &t : temps) {
+    ProgramEnv no_temp = env();
+    no_temp["TMPDIR"] = t.dir;
+    run = program_run({}, no_temp, dir_);
+    EXPECT_EQ(run.status, 1) << t.dir;
+    EXPECT_EQ(run.err,
+              "Fatal error: cannot use the temporary directory " + t.dir + ": " + t.reason + "\n");
+  }
 }
 
 // The runtime player, a link named vorlart, plays the main entry of a

@@ -145,6 +145,11 @@ TEST_F(NumberTextTest, ValuesIntoFields) {
   EXPECT_EQ(result, SQLVAL_ERR_FIELD_TOO_SMALL);
   EXPECT_EQ(field_of(integer_value(12345), 8, 0, &result), "   12345");
   EXPECT_EQ(field_of(integer_value(12345), 8, 1, &result), "12345   ");
+  // A field exactly as wide as the value holds it whole.
+  EXPECT_EQ(field_of(integer_value(12345), 5, 0, &result), "12345");
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(field_of(integer_value(-12345), 6, 1, &result), "-12345");
+  EXPECT_EQ(result, 0);
   EXPECT_EQ(field_of(integer_value(-7), 0, 0, &result), "-7");
   SqlValue null_value = integer_value(0);
   null_value.indicator = -1;

@@ -19,6 +19,8 @@ def reply(conn, path):
         conn.sendall(b"HTTP/1.0 200 OK\r\nContent-Length: 5\r\n\r\nhello")
     elif path == "/missing":
         conn.sendall(b"HTTP/1.0 404 Not Found\r\nContent-Length: 9\r\n\r\nnot found")
+    elif path == "/informational":
+        conn.sendall(b"HTTP/1.0 199 Early\r\nContent-Length: 5\r\n\r\nhello")
     elif path == "/nolength":
         conn.sendall(b"HTTP/1.0 200 OK\r\n\r\nhello")
     elif path == "/zero":
