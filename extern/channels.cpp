@@ -114,7 +114,8 @@ int open_file(ChannelRecord *c, const LenString *path, int mode, int kind) {
   int status = stream_init(&c->stream, placed, 0, mode);
   if (status != IO_OK) return status;
   if (kind == CHANNEL_NEW_FILE) {
-    if (file_exists(placed) != 0) return CHANNEL_FILE_EXISTS;
+    // A URL exists for nobody to create: making it says why.
+    if (file_exists(placed) == 1) return CHANNEL_FILE_EXISTS;
     return stream_create(&c->stream);
   }
   return stream_open(&c->stream);

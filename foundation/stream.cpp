@@ -199,7 +199,14 @@ int stream_open(StreamRecord *s) {
   return stream_open_file(s, 0);
 }
 
-int stream_create(StreamRecord *s) { return stream_open_file(s, 1); }
+int stream_create(StreamRecord *s) {
+  // A URL names a document to fetch, never one to write.
+  if (s->full_path != nullptr && foundation_hooks.url_scheme_index(s->full_path) != 0) {
+    io_set_current_path(s->full_path);
+    return io_set_status(IO_UNSUPPORTED);
+  }
+  return stream_open_file(s, 1);
+}
 
 int stream_open_file(StreamRecord *s, int create) {
   io_set_current_path(s->full_path);

@@ -46,8 +46,9 @@ enum StreamFlag {
   STREAM_FLAG_BACKUP = 0x0008,
 };
 
-// Stream status codes; report_io_error posts error 4300 + code for 1..19.
-// Codes 9 to 18 belong to channels, sockets and HTTP (extern/).
+// Stream status codes; report_io_error posts error IO_ERROR_BASE + code for
+// 1..19. Codes 9 to 18 belong to channels, sockets and HTTP (extern/).
+constexpr int IO_ERROR_BASE = 4300;
 enum StreamStatus {
   IO_OK = 0,
   IO_NOT_CONNECTED = 2,

@@ -16,7 +16,7 @@ char http_status_line[256];
 
 namespace {
 
-enum { ERR_SYSTEM = 99, ERR_STREAM_BASE = 4300 };
+enum { ERR_SYSTEM = 99 };
 
 // Length of the "user[:password]@" part that follows "scheme://" at
 // `authority`, which runs up to the next '/'; 0 when there is none.
@@ -50,7 +50,7 @@ void report_explained(int status, int message) {
   const char *detail = status == IO_BAD_REPLY ? http_status_line : path;
   LenString text[PSTR_MAX_LEN + 2];
   format_pstr(text, msg_cstr(message), detail);
-  report_error_text(text, ERR_STREAM_BASE + status);
+  report_error_text(text, IO_ERROR_BASE + status);
 }
 
 }  // namespace
@@ -115,7 +115,7 @@ void report_io_error() {
     if (const int message = explaining_message(status))
       report_explained(status, message);
     else
-      report_error(ERR_STREAM_BASE + status);
+      report_error(IO_ERROR_BASE + status);
     return;
   }
   int err = errno;

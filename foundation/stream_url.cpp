@@ -44,7 +44,7 @@ int url_read(StreamRecord *s, void *buf, int32_t n) {
   return memory_read_own(s, buf, n);
 }
 
-int url_write(StreamRecord *, const void *, int32_t) { return io_set_status(IO_ERROR); }
+int url_write(StreamRecord *, const void *, int32_t) { return io_set_status(IO_UNSUPPORTED); }
 
 int url_seek(StreamRecord *s, int32_t pos) {
   if (pos < 0) {

@@ -74,10 +74,13 @@ int job_end(const char *text, int32_t length, const PrinterJobFacts &facts, int 
             int32_t resolution) {
   PrintJobOptions &o = print_job_options;
   char path[1024] = "";
-  if (o.to_file) pstr_to_c_buf(o.output_name, path);
-  const bool to_file = o.to_file != 0;
-  o.to_file = 0;
-  if (to_file) return print_spool_write(text, length, path, sizeof path);
+  if (o.to_file) {
+    // The chosen file stays chosen until a job has written it.
+    pstr_to_c_buf(o.output_name, path);
+    if (!print_spool_write(text, length, path, sizeof path)) return 0;
+    o.to_file = 0;
+    return 1;
+  }
   char program[1024];
   if (!print_spool_program(program, sizeof program)) {
     char message[SPOOL_TEXT_MAX];
@@ -139,6 +142,9 @@ int print_job_begin(WindowRecord *window, PagePainterFn painter, int direct, Pri
   if (config == nullptr) config = &defaults.config;
   if (!job_printer_ready(config, setup, direct)) return 0;
   if (!direct) return run_interactive();
+  // A direct job prints what a page setup describes; without one there is
+  // nothing to print.
+  if (setup == nullptr) return 0;
   // The record names the printer the job goes to.
   PrinterRecord *record = print_config_record(config);
   printer_select_by_name(record->name);
@@ -168,11 +174,13 @@ int print_job_begin(WindowRecord *window, PagePainterFn painter, int direct, Pri
   // A turned page starts at its top margin; an upright one a margin below
   // the paper's top, PostScript's y axis pointing up.
   const bool portrait = record->orientation == PRINTER_PORTRAIT;
-  request.landscape = int16_t(setup != nullptr ? setup->layout_option != 0 : !portrait);
+  request.landscape = int16_t(setup->layout_option != 0);
   request.first_page = o.first_page;
   request.last_page = o.last_page;
-  request.origin_x = int32_t(geometry[kLeft] * 72.0 / r);
-  const int32_t top = int32_t(geometry[kTop] * 72.0 / r);
+  // The margins in points as set, not back from the printable pixels,
+  // which lose up to a point.
+  request.origin_x = config->margins[kLeft];
+  const int32_t top = config->margins[kTop];
   request.origin_y = portrait ? int32_t(paper_bottom * 72.0 / r) - top : top;
   request.progress = 1;
   Port *saved_port = current_port;
@@ -183,8 +191,7 @@ int print_job_begin(WindowRecord *window, PagePainterFn painter, int direct, Pri
   if (text == nullptr) return 0;
   // Embedded documents reach the printer without their previews.
   ps_strip_preview(text, &length);
-  const int done =
-      job_end(text, length, facts, setup != nullptr && setup->copies > 0 ? setup->copies : 1, r);
+  const int done = job_end(text, length, facts, setup->copies > 0 ? setup->copies : 1, r);
   mem_free_and_null(&text);
   return done;
 }

@@ -106,11 +106,13 @@ int print_spool_program(char *out, size_t out_size) {
     std::snprintf(out, out_size, "%s/%s/%s", product, msgfile_cstr(4001), name);
     if (executable(out)) return 1;
   }
+  // Only absolute entries of PATH: an empty or relative one names the
+  // working directory, where anybody may have left a program of that name.
   const char *path = std::getenv("PATH");
   for (const char *dir = path; dir != nullptr && *dir != '\0';) {
     const char *end = std::strchr(dir, ':');
     const int n = int(end != nullptr ? end - dir : std::strlen(dir));
-    if (n > 0) {
+    if (n > 0 && dir[0] == '/') {
       std::snprintf(out, out_size, "%.*s/%s", n, dir, name);
       if (executable(out)) return 1;
     }

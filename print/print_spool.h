@@ -41,8 +41,8 @@ struct SpoolArgv {
 int print_spool_write(const char *text, int32_t length, char *path, size_t path_size);
 // The print program's path into `out`: message 4000 as it stands when it
 // holds a '/', else the program in the product directory's bin folder
-// (message 4001) when there, else the name for the PATH search. 0 when
-// nothing executable is found.
+// (message 4001) when there, else the program in an absolute directory of
+// PATH (never the working directory). 0 when nothing executable is found.
 int print_spool_program(char *out, size_t out_size);
 // The argument list for the program and the spool file.
 void print_spool_argv(const SpoolJob *job, const char *program, const char *spool_file,

@@ -10,6 +10,7 @@
 #include "foundation/format_text.h"
 #include "foundation/memory.h"
 #include "foundation/messages.h"
+#include "foundation/stream.h"
 #include "script/args.h"
 #include "script/debugger.h"
 #include "script/debugger_impl.h"
@@ -50,6 +51,17 @@ int fail_not_found(const LenString *name) {
 }
 
 bool stopped() { return (debugger_state & DEBUG_STOPPED) != 0; }
+
+// A script to show that did not load: error 111 when its file is missing,
+// else 2005, in place of what the loader posted (`before`: the error
+// pending before the load, which stays).
+int fail_load(const LenString *name, int16_t before) {
+  const bool missing = pending_error.pending_code == IO_ERROR_BASE + IO_ERROR;
+  if (before == 0) pending_error.pending_code = 0;
+  if (missing) return fail_not_found(name);
+  report_error_named(name, ERR_DEBUG_CANNOT_LOAD);
+  return 0;
+}
 
 // The command texts name the debugger script inside a quoted script name:
 // a name they cannot hold is refused.
@@ -245,17 +257,19 @@ int stop_command(const uint8_t **cursor) {
   }
 }
 
-// Sub-command 3: a break at the next statement.
+// Sub-command 3: a break at the next statement. A script without
+// debugging information cannot break: it fails and requests nothing, so
+// no later script stops in its place.
 int break_now() {
   if ((debugger_state & 0x0083) != DEBUG_ARMED) return 1;
-  debugger_state |= DEBUG_BREAK_REQUEST | DEBUG_STEP;
-  debugger_state &= static_cast<uint16_t>(~DEBUG_STEP_OVER);
   const ScriptObject *running =
       script_call_frames != nullptr ? script_call_frames->script : nullptr;
   if (running != nullptr && !(running->header_flags & SCRIPT_HDR_DEBUGGABLE)) {
     report_error_named(script_name(running), ERR_DEBUG_NOT_DEBUGGABLE);
     return 0;
   }
+  debugger_state |= DEBUG_BREAK_REQUEST | DEBUG_STEP;
+  debugger_state &= static_cast<uint16_t>(~DEBUG_STEP_OVER);
   return 1;
 }
 
@@ -292,9 +306,10 @@ int show_script(const uint8_t **cursor) {
   ScriptObject *script = script_find_by_title(name);
   bool loaded = false;
   if (script == nullptr) {
+    const int16_t before = pending_error.pending_code;
     script = script_load(name, SHOW_LOAD_OPTIONS, nullptr, nullptr, nullptr, SCRIPT_VERSION_CURRENT,
                          0, nullptr);
-    if (script == nullptr) return pending_error.pending_code == 0 ? fail_not_found(name) : 0;
+    if (script == nullptr) return fail_load(name, before);
     loaded = true;
   }
   const bool debuggable = (script->header_flags & SCRIPT_HDR_DEBUGGABLE) &&

@@ -82,16 +82,16 @@ bool find_frame(int n, DebugFrame *out) {
 
 }  // namespace
 
+int debugger_frame_lookup(int n, DebugFrame *out) {
+  if (!(debugger_state & DEBUG_STOPPED)) return ERR_DEBUG_NOT_STOPPED;
+  if (n < 1 || !find_frame(n, out)) return ERR_DEBUG_BAD_FRAME;
+  return 0;
+}
+
 int debugger_frame(int n, DebugFrame *out) {
-  if (!(debugger_state & DEBUG_STOPPED)) {
-    report_error(ERR_DEBUG_NOT_STOPPED);
-    return 0;
-  }
-  if (n < 1 || !find_frame(n, out)) {
-    report_error(ERR_DEBUG_BAD_FRAME);
-    return 0;
-  }
-  return 1;
+  const int code = debugger_frame_lookup(n, out);
+  if (code != 0) report_error(code);
+  return code == 0;
 }
 
 int debugger_frame_count() {
@@ -119,32 +119,33 @@ const uint8_t *frame_variable_name(const DebugFrame &frame, int index) {
   return s->code + offset;
 }
 
-ValueRecord *debugger_frame_variable(int n, const ValueRecord *which, const LenString *text) {
+int debugger_frame_variable_lookup(int n, const ValueRecord *which, const LenString *text,
+                                   ValueRecord **out) {
   DebugFrame frame;
-  if (!debugger_frame(n, &frame)) return nullptr;
+  if (const int code = debugger_frame_lookup(n, &frame); code != 0) return code;
   const int count = frame_variable_count(frame);
   int index = -1;
   if (which->tag == VAL_NUMBER) {
+    if (frame.entry == nullptr) return ERR_DEBUG_BAD_VARIABLE;
+    // Compared as a real: a huge number is out of range, not wrapped.
+    if (!(which->number >= 1 && which->number <= count)) return ERR_DEBUG_NO_VARIABLE;
     index = static_cast<int>(which->number) - 1;
-    if (frame.entry == nullptr) {
-      report_error(ERR_DEBUG_BAD_VARIABLE);
-      return nullptr;
-    }
-    if (index < 0 || index >= count) {
-      report_error(ERR_DEBUG_NO_VARIABLE);
-      return nullptr;
-    }
   } else {
     for (int i = 0; i < count && index < 0; i++) {
       const uint8_t *name = frame_variable_name(frame, i);
       if (name != nullptr && pstr_compare_nocase(name, text) == 0 && name[0] == text[0]) index = i;
     }
-    if (index < 0) {
-      report_error(ERR_DEBUG_BAD_VARIABLE);
-      return nullptr;
-    }
+    if (index < 0) return ERR_DEBUG_BAD_VARIABLE;
   }
-  return vstack_at(frame.base + 1 + static_cast<uint32_t>(index));
+  *out = vstack_at(frame.base + 1 + static_cast<uint32_t>(index));
+  return 0;
+}
+
+ValueRecord *debugger_frame_variable(int n, const ValueRecord *which, const LenString *text) {
+  ValueRecord *variable = nullptr;
+  const int code = debugger_frame_variable_lookup(n, which, text, &variable);
+  if (code != 0) report_error(code);
+  return variable;
 }
 
 int debugger_store_variable(ValueRecord *variable, const ValueRecord *value,
@@ -164,9 +165,14 @@ int debugger_store_variable(ValueRecord *variable, const ValueRecord *value,
 
 int debugger_select_frame(int n) {
   DebugFrame frame;
-  if (!debugger_frame(n, &frame)) return 0;
-  if (frame.script == nullptr) {
+  const int code = debugger_frame_lookup(n, &frame);
+  // With nothing stopped there is no frame to show.
+  if (code == ERR_DEBUG_NOT_STOPPED || (code == 0 && frame.script == nullptr)) {
     report_error(ERR_DEBUG_NO_FRAME);
+    return 0;
+  }
+  if (code != 0) {
+    report_error(code);
     return 0;
   }
   if (!(frame.script->header_flags & SCRIPT_HDR_DEBUGGABLE)) {

@@ -57,8 +57,6 @@ void answer_cstr(Answer *a, const char *text) {
   a->kind = Answer::TEXT;
   c_to_pstr(text, a->text);
 }
-// The pending error a failed step posted, as the answer.
-void answer_posted(Answer *a) { answer_error(a, pending_error.pending_code); }
 
 void store(Answer *a, ValueRecord *v) {
   vm_release_value(v);
@@ -90,6 +88,22 @@ void line_text(const ScriptObject *script, uint32_t position, LenString *out) {
   }
   const char *p = script->source + position;
   while (*p != '\0' && *p != '\r' && *p != '\n' && out[0] < MAX_LINE_TEXT) {
+    out[++out[0]] = static_cast<LenString>(*p++);
+  }
+}
+
+// The text of the statement at `position`, `length` characters long, at
+// most 255.
+void statement_text(const ScriptObject *script, uint32_t position, uint32_t length,
+                    LenString *out) {
+  out[0] = 0;
+  if (script == nullptr || script->source == nullptr ||
+      position >= static_cast<uint32_t>(script->source_length)) {
+    return;
+  }
+  const char *p = script->source + position;
+  const char *end = script->source + script->source_length;
+  while (p < end && *p != '\0' && out[0] < length && out[0] < MAX_LINE_TEXT) {
     out[++out[0]] = static_cast<LenString>(*p++);
   }
 }
@@ -189,7 +203,7 @@ void info(int n, Answer *a) {
       a->number = core.stop_position;
       return;
     case 1:
-      line_text(core.stopped, core.stop_position, a->text);
+      statement_text(core.stopped, core.stop_position, core.stop_length, a->text);
       a->kind = Answer::TEXT;
       return;
     case 2:
@@ -236,7 +250,7 @@ void state(int n, Answer *a) {
       a->number = debugger_first_palette() != nullptr;
       return;
     case 5:
-      if (!debugger_palette_title(a->text)) return answer_posted(a);
+      if (!debugger_palette_title(a->text)) return answer_error(a, ERR_DEBUG_NO_WINDOW);
       a->kind = Answer::TEXT;
       return;
     case 6: {
@@ -247,7 +261,7 @@ void state(int n, Answer *a) {
     }
     case 7: {
       const int edited = debugger_palette_edited();
-      if (edited < 0) return answer_posted(a);
+      if (edited < 0) return answer_error(a, ERR_DEBUG_NO_WINDOW);
       a->number = edited;
       return;
     }
@@ -331,7 +345,7 @@ void frames(Answer *a) {
 
 void variable_names(int n, Answer *a) {
   DebugFrame f;
-  if (!debugger_frame(n, &f)) return answer_posted(a);
+  if (const int code = debugger_frame_lookup(n, &f); code != 0) return answer_error(a, code);
   const int count = frame_variable_count(f);
   if (count > 0 && frame_variable_name(f, 0) == nullptr) {
     return answer_error(a, ERR_DEBUG_BAD_VARIABLE);
@@ -380,8 +394,8 @@ ValueRecord *frame_form(ValueRecord *top, const uint8_t **cursor, int id) {
       const ValueRecord *which = framed ? first + 1 : first;
       LenString name[PSTR_MAX_LEN + 2] = {0};
       if (const LenString *t = val_text(which)) std::memcpy(name, t, t[0] + 1u);
-      const ValueRecord *variable = debugger_frame_variable(frame, which, name);
-      if (variable == nullptr) {
+      ValueRecord *variable = nullptr;
+      if (debugger_frame_variable_lookup(frame, which, name, &variable) != 0) {
         answer_error(&a, ERR_BAD_ITEM_CODE);
       } else {
         answer_value(&a, variable);

@@ -151,13 +151,17 @@ void debugger_shutdown(int release);
 // action chosen afterwards is in the core.
 void debugger_stop(int reason, const uint8_t *marker);
 // Shows the script of call frame n (1 the stopped one); 1, or 0 with the
-// error posted.
+// error posted: 91 when nothing is stopped or the frame has no script,
+// 2051 beyond the stack, 2007 for a script without debugging information.
 int debugger_select_frame(int n);
 
 // Call frames (script/debugger_frames.cpp)
 
-// Frame n (1 the innermost) of the stopped script; 0 with error 90 when
-// nothing is stopped, 2051 when there is no such frame.
+// Frame n (1 the innermost) of the stopped script: 0, or the error that
+// says why there is none (90 nothing is stopped, 2051 no such frame). The
+// functions answer the error; nothing is posted.
+int debugger_frame_lookup(int n, DebugFrame *out);
+// The same with the error posted; 1 or 0.
 int debugger_frame(int n, DebugFrame *out);
 int debugger_frame_count();
 // Parameters and locals of a frame, and the length-prefixed name of the
@@ -165,7 +169,12 @@ int debugger_frame_count();
 int frame_variable_count(const DebugFrame &frame);
 const uint8_t *frame_variable_name(const DebugFrame &frame, int index);
 // The variable of frame n named by `which` (a number from 1, or a name in
-// `text`); null with the error posted.
+// `text`) into *out: 0, or the error that says why there is none (as
+// debugger_frame_lookup, 2050 a frame without names or a bad argument,
+// 2052 a number out of range). Nothing is posted.
+int debugger_frame_variable_lookup(int n, const ValueRecord *which, const LenString *text,
+                                   ValueRecord **out);
+// The same with the error posted; null when there is none.
 ValueRecord *debugger_frame_variable(int n, const ValueRecord *which, const LenString *text);
 // Replaces the variable's value: texts are copied, arrays owned.
 int debugger_store_variable(ValueRecord *variable, const ValueRecord *value, const LenString *text);
@@ -208,8 +217,8 @@ void debugger_close_palettes();
 void debugger_hide_on_shutdown();
 // Whether `script` is the script of a palette window.
 bool debugger_palette_holds(const ScriptObject *script);
-// The title of the first palette (error 95 when none) and whether its
-// text was edited.
+// The title of the first palette (0 when there is none) and whether its
+// text was edited (-1 when there is none); nothing is posted.
 int debugger_palette_title(LenString *out);
 int debugger_palette_edited();
 // The selection of the first palette's text (start, length); 0 when none.

@@ -64,6 +64,24 @@ void mark_stops(WindowRecord *window) {
   }
 }
 
+// Marks `marked` as the palette of the stop loop; every other palette
+// loses its mark.
+void mark_debugging(const WindowRecord *marked) {
+  for (WindowRecord *w = debugger_first_palette(); w != nullptr; w = w->next) {
+    if (auto *tail = static_cast<DebuggerTail *>(w->tail)) tail->debugging = w == marked;
+  }
+}
+
+// The debugger window: the palette marked for the stop loop, else the
+// first palette.
+WindowRecord *debugging_palette() {
+  for (WindowRecord *w = debugger_first_palette(); w != nullptr; w = w->next) {
+    const auto *tail = static_cast<const DebuggerTail *>(w->tail);
+    if (tail != nullptr && tail->debugging) return w;
+  }
+  return debugger_first_palette();
+}
+
 bool is_shown(const WindowRecord *window) {
   return (window->flags & WIN_REALIZED) != 0 && !(window->flags2 & WIN2_HIDDEN_BY_COMMAND);
 }
@@ -111,6 +129,7 @@ int debugger_hide_window(WindowRecord *window) {
   if ((debugger_state & DEBUG_NESTED_LOOP) && debugger_palette_hooks.loop_window() == window) {
     WindowRecord *next = other_visible_palette(window);
     if (next != nullptr) {
+      mark_debugging(next);
       debugger_palette_hooks.set_loop_window(next);
     } else {
       DebuggerCore &core = debugger_core();
@@ -170,13 +189,18 @@ int debugger_nested_loop() {
   }
   user_hooks.bring_to_front(palette);
   palette_window = palette;
+  mark_debugging(palette);
   debugger_show_script(core.stopped);
   refresh(palette);
   debugger_select_range(core.stop_position, core.stop_length);
   menu_hooks.set_bar_sensitive(false);
+  // The stopped script may have left a busy or tool cursor.
+  user_hooks.set_cursor(CURSOR_NORMAL);
   debugger_palette_hooks.run_loop(palette, &core.loop_done);
   debugger_state &= static_cast<uint16_t>(~DEBUG_NESTED_LOOP);
   if ((window_options & WINOPT_MODAL_DEPTH) == 0) menu_hooks.set_bar_sensitive(true);
+  // The loop may have moved to another palette: that one keeps the mark.
+  mark_debugging(debugging_palette());
   if (window_options & WINOPT_DEBUGGER_HIDDEN) {
     for (WindowRecord *w = debugger_first_palette(); w != nullptr; w = w->next) {
       if (w->flags & WIN_REALIZED) win_show(w, 0);
@@ -227,11 +251,8 @@ bool debugger_palette_holds(const ScriptObject *script) {
 }
 
 int debugger_palette_title(LenString *out) {
-  WindowRecord *palette = debugger_first_palette();
-  if (palette == nullptr) {
-    report_error(ERR_DEBUG_NO_WINDOW);
-    return 0;
-  }
+  WindowRecord *palette = debugging_palette();
+  if (palette == nullptr) return 0;
   const LenString *title = palette->title != nullptr ? palette->title : palette->dialog_name;
   out[0] = 0;
   if (title != nullptr) std::memcpy(out, title, title[0] + 1u);
@@ -239,11 +260,8 @@ int debugger_palette_title(LenString *out) {
 }
 
 int debugger_palette_edited() {
-  WindowRecord *palette = debugger_first_palette();
-  if (palette == nullptr) {
-    report_error(ERR_DEBUG_NO_WINDOW);
-    return -1;
-  }
+  WindowRecord *palette = debugging_palette();
+  if (palette == nullptr) return -1;
   return static_cast<DebuggerTail *>(palette->tail)->text_pane_active;
 }
 

@@ -7,10 +7,6 @@
 
 #include <cstdint>
 
-// The flags word that a script command sets letter by letter; code that
-// runs commands on the program's behalf clears it around them.
-extern uint32_t script_flags_word;
-
 // The fixed separators in which stored command texts are written.
 enum : char { FIXED_DECIMAL = '.', FIXED_LIST = ',', FIXED_STATEMENT = ';' };
 

@@ -63,12 +63,14 @@ bool own_file_read_only(const WorksheetDocument *document, const LenString *full
          same_path_exact(present.full_path, full);
 }
 
-// Opens the existing file, or makes a new one. An existing file is opened
-// as it is, never truncated; `*created` says whether the file is new.
+// Opens the existing file (or connects to a URL, whose document is
+// fetched at the first read), or makes a new one. An existing file is
+// opened as it is, never truncated; `*created` says whether the file is
+// new.
 int open_or_create(StreamRecord *record, bool open_existing, int16_t *created) {
   LenString found[PSTR_MAX_LEN + 2];
   *created = 0;
-  if (open_existing || find_file(record->full_path, found) == 1) return stream_open_file(record, 0);
+  if (open_existing || find_file(record->full_path, found) == 1) return stream_open(record);
   const int status = stream_create(record);
   if (status == IO_OK) *created = 1;
   return status;

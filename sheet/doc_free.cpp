@@ -5,6 +5,7 @@
 #include "data/messages.h"
 #include "formula/dependencies.h"
 #include "formula/value_ref.h"
+#include "formula/vm_statements.h"
 #include "foundation/format_text.h"
 #include "foundation/memory.h"
 #include "foundation/messages.h"
@@ -43,8 +44,6 @@ void unload_libraries(const WorksheetDocument *document) {
   if (modules == 0) return;
   auto *done = static_cast<uint8_t *>(mem_alloc_zero(static_cast<size_t>(modules)));
   if (done == nullptr) return;
-  uint32_t saved_flags = script_flags_word;
-  script_flags_word = 0;
   for (int i = 0; i < document->external_count; i++) {
     const uint8_t *data = document->externals[i].data;
     if (data == nullptr || data[1] < 3) continue;
@@ -59,7 +58,6 @@ void unload_libraries(const WorksheetDocument *document) {
     format_text(command, sizeof command, msg_cstr(MSG_UNLOAD_LIBRARY), literal);
     run_script_text(command);
   }
-  script_flags_word = saved_flags;
   mem_free_and_null(&done);
 }
 
@@ -131,6 +129,10 @@ void list_free_all(void *head) {
 
 void doc_free(WorksheetDocument *document, int unlink) {
   if (document == nullptr) return;
+  // What runs while a document goes (its library unloads, its objects'
+  // scripts) reports no run-time check findings.
+  const uint32_t check_switches = vm_check_switches;
+  vm_check_switches = 0;
   // The last entry's previous content and an operation recorded on the
   // document still refer to its cells and tables: end them while they exist.
   oprec_forget_document(document);
@@ -202,4 +204,5 @@ void doc_free(WorksheetDocument *document, int unlink) {
     doc_resolve_second_links();
   }
   range_iter_restore(&saved_walk);
+  vm_check_switches = check_switches;
 }

@@ -179,9 +179,16 @@ int paint_existing_page(WindowRecord *window, int32_t *page) {
   return 1;
 }
 
+// A job prints what a page setup describes: an editor without a setup
+// of its own takes the default one first.
 int print_pages(WindowRecord *window, ScriptWindow *tail, int at_once) {
-  return print_job_begin(window, paint_existing_page, at_once, tail->settings.printer, 0,
-                         tail->settings.page_setups);
+  ScriptEditorSettings &s = tail->settings;
+  if (s.page_setups == nullptr) {
+    s.page_setups = page_setup_create(PAGE_SETUP_SCRIPT, msg_lookup(MSG_DEFAULT_SETUP));
+    if (s.page_setups == nullptr) return 0;
+    s.page_setup_count = 1;
+  }
+  return print_job_begin(window, paint_existing_page, at_once, s.printer, 0, s.page_setups);
 }
 
 // Sub-command 13: first and last page (1 at least, in order) and an

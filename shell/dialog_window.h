@@ -25,6 +25,7 @@ struct DebuggerTail {
   ControlRecord *text_pane;  // type 1
   ControlRecord *list_pane;  // type 7
   int16_t text_pane_active;
+  int16_t debugging;  // the debugger's stop loop runs, or last ran, here
 };
 // The tail of a document dialog: its named-set list (empty: every set).
 struct DocDialogTail {

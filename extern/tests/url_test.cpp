@@ -6,14 +6,19 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <thread>
 
+#include "extern/channels.h"
 #include "extern/tests/net_peers.h"
+#include "foundation/errors.h"
 #include "foundation/hooks.h"
 #include "foundation/netinfo.h"
 #include "foundation/stream.h"
 #include "foundation/tests/stream_test_util.h"
+#include "sheet/doc_attach_file.h"
+#include "sheet/document.h"
 
 namespace {
 
@@ -149,6 +154,34 @@ TEST_F(Http, BadRepliesAndTheirStatuses) {
   }
   EXPECT_EQ(fetch(url("/missing")), 17);
   EXPECT_STREQ(http_status_line, "HTTP/1.0 404 Not Found\r");
+}
+
+// A URL is fetched, never written: creating a file, a channel or a
+// document on one says so (19), and nothing is asked of the server.
+TEST_F(Http, NothingIsSavedToAUrl) {
+  const std::string u = url("/ok");
+  ASSERT_EQ(stream_init(&s, P(u), 0, STREAM_MODE_UPDATE), IO_OK);
+  EXPECT_EQ(stream_create(&s), IO_UNSUPPORTED);
+  EXPECT_EQ(channel_open(P(u), P("out"), nullptr, STREAM_MODE_UPDATE, CHANNEL_NEW_FILE),
+            IO_UNSUPPORTED);
+  EXPECT_EQ(channel_list_head, nullptr);
+  auto document = std::make_unique<WorksheetDocument>();
+  document->stream.descriptor = -1;
+  EXPECT_EQ(doc_attach_file(P(u), document.get(), ATTACH_CREATE_REPORT, ATTACH_MODE_PLAIN), 0);
+  EXPECT_EQ(pending_error.pending_code, IO_ERROR_BASE + IO_UNSUPPORTED);
+  doc_release_file(document.get());
+}
+
+// Opening a document by its URL fetches it at the first read.
+TEST_F(Http, ADocumentOpensFromAUrl) {
+  auto document = std::make_unique<WorksheetDocument>();
+  document->stream.descriptor = -1;
+  ASSERT_EQ(doc_attach_file(P(url("/ok")), document.get(), ATTACH_OPEN_REPORT, ATTACH_MODE_PLAIN),
+            1);
+  char text[8] = {};
+  EXPECT_EQ(stream_read(&document->stream, text, 5), IO_OK);
+  EXPECT_EQ(std::string(text), "hello");
+  doc_release_file(document.get());
 }
 
 TEST_F(Http, FtpDocumentsAreNotFetched) {

@@ -202,7 +202,7 @@ TEST_F(NetStreams, UrlDocumentIsFetchedOnceAndReadFromMemory) {
   char buf[8];
   EXPECT_EQ(stream_read(&s, buf, sizeof buf), IO_END);
   EXPECT_EQ(std::string(buf, stream_byte_count), "end");
-  EXPECT_EQ(stream_write(&s, "x", 1), IO_ERROR);
+  EXPECT_EQ(stream_write(&s, "x", 1), IO_UNSUPPORTED);  // a URL is never written
 }
 
 TEST_F(NetStreams, UrlDocumentPastTheCeilingFailsWithNoMemory) {

@@ -50,6 +50,25 @@ TEST(Type1Charstring, DivKeepsSixteenths) {
   for (int y : {0, 40, 79}) EXPECT_EQ(row_ink(m, y), 14) << y;
 }
 
+// A quotient and a value taken back from the PostScript stack divide
+// again in font units: 28 / 2 / 2 is 7 units, 14 / -2 is -7; at 4 pixels
+// a unit both edges are 28 pixels long.
+Charstring quotients_glyph() {
+  Charstring c = start();
+  c.n(10).n(0).op(21).n(28).n(2).esc(12).n(2).esc(12).op(6).n(20).op(7);
+  c.n(14).n(1).n(3).esc(16).esc(17).n(-2).esc(12).op(6).op(9).op(14);
+  return c;
+}
+
+TEST(Type1Charstring, QuotientsAndPoppedValuesDivideAgain) {
+  HandFixture f;
+  f.hand.glyph("a", quotients_glyph());
+  f.load();
+  Mask m = render(*f.file, "a", 4000);
+  ASSERT_EQ(m.height, 80);
+  for (int y : {0, 40, 79}) EXPECT_EQ(row_ink(m, y), 28) << y;
+}
+
 // A rectangle from (100, 0) to (700, 600) whose bottom edge is a flex
 // `depth` units deep, drawn as one line below `fd` hundredths of a pixel.
 Charstring flex_glyph(int depth, int fd) {

@@ -200,5 +200,28 @@ INSTANTIATE_TEST_SUITE_P(Sizes, Type1FreeType,
                          testing::Combine(testing::Values(10, 12, 24, 72),
                                           testing::Range(0, kFontGroups)));
 
+// A quotient divided again and a value popped from the PostScript stack
+// and divided: 560 / 2 / 2 and 280 / -2 are 140 units both, a rectangle
+// 14 pixels wide at 100 an em, where FreeType draws it too.
+TEST(Type1AgainstFreeType, QuotientsDivideAgainAsFreeTypeDoes) {
+  HandFixture f;
+  Charstring c = start();
+  c.n(100).n(0).op(21).n(560).n(2).esc(12).n(2).esc(12).op(6).n(200).op(7);
+  c.n(280).n(1).n(3).esc(16).esc(17).n(-2).esc(12).op(6).op(9).op(14);
+  f.hand.glyph("a", c);
+  f.load();
+  FT_Library library;
+  ASSERT_EQ(FT_Init_FreeType(&library), 0);
+  FT_Face face;
+  ASSERT_EQ(FT_New_Face(library, f.file->path.c_str(), 0, &face), 0);
+  FT_Set_Pixel_Sizes(face, 0, 100);
+  const Ink a = ours(render_glyph(*f.file, "a", 100)), b = theirs(face, "a");
+  FT_Done_Face(face);
+  FT_Done_FreeType(library);
+  ASSERT_FALSE(b.empty());
+  EXPECT_EQ(b.box[2] - b.box[0] + 1, 14);
+  for (int k = 0; k < 4; k++) EXPECT_EQ(a.box[k], b.box[k]) << k;
+}
+
 }  // namespace
 #endif

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "graphics/tests/type1_fixture.h"
 #include "graphics/type1/fnt.h"
@@ -197,6 +199,25 @@ TEST(Type1Scan, ModeWordsAreCheckedByTheirMode) {
     EXPECT_EQ(f.prepare(c.mode, {12, 0, 0, 12, 0, 0}), c.error == 0 ? 1 : 0) << c.mode;
     EXPECT_EQ(t1glue_errors().last, c.error) << c.mode;
   }
+}
+
+// The outline glyph holds straight pieces: asking for curves (mode word
+// 10) gives the same flattened contour as plain outline mode.
+TEST(Type1Scan, OutlineModeWithCurvesKeepsEveryCurve) {
+  FontFile font(std::string(kUrw) + "NimbusSans-Regular.t1");
+  ASSERT_EQ(font.load(), 1);
+  auto segments = [&](int mode) {
+    std::vector<std::vector<int>> out;
+    if (const OutlineGlyph *g = render_glyph(font, "O", 60, mode))
+      for (int i = 0; i < g->count; i++) {
+        const GlyphSegment &s = g->elements[i];
+        out.push_back({s.x0, s.y0, s.x1, s.y1});
+      }
+    return out;
+  };
+  const std::vector<std::vector<int>> plain = segments(2);
+  EXPECT_GT(plain.size(), 16u);  // round letters are curves only
+  EXPECT_EQ(segments(10), plain);
 }
 
 TEST(Type1Scan, AGiantBoxHasNoPrecision) {

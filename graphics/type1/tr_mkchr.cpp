@@ -27,6 +27,8 @@ struct Engine {
   int passes;
 } engine;
 
+// Every operand in font units and as sixteenths: a quotient keeps its
+// fraction for a later div, the path takes the sixteenths.
 struct Operand {
   double value;
   int32_t fixed;  // value times 16
@@ -315,10 +317,17 @@ int call_subr(Machine *m) {
 
 int divide(Machine *m) {
   if (m->depth < 2 || m->stack[m->depth - 1].value == 0) return 0;
-  double v = 16 * m->stack[m->depth - 2].value / m->stack[m->depth - 1].value;
-  if (!(fabs(v) < 2147483647.0)) return 0;
+  const double quotient = m->stack[m->depth - 2].value / m->stack[m->depth - 1].value;
+  if (!(fabs(16 * quotient) < 2147483647.0)) return 0;
   m->depth -= 2;
-  return push(m, v, static_cast<int32_t>(v));
+  return push(m, quotient, static_cast<int32_t>(16 * quotient));
+}
+
+// pop: the last value of the PostScript stack (held as sixteenths).
+int pop_other(Machine *m) {
+  if (m->other_count == 0) return 0;
+  const int32_t fixed = m->others[--m->other_count];
+  return push(m, fixed / 16.0, fixed);
 }
 
 int run(const uint8_t *data, int length, int pass_flags, CharPoint start);
@@ -365,9 +374,7 @@ Step escape_operator(Machine *m, uint8_t op) {
     case 16:
       return call_other(m) ? kGoOn : kFail;
     case 17:
-      if (m->other_count == 0) return kFail;
-      m->other_count--;
-      return push(m, m->others[m->other_count], m->others[m->other_count]) ? kGoOn : kFail;
+      return pop_other(m) ? kGoOn : kFail;
     case 33:
       m->at = {s[0], s[1]};
       break;

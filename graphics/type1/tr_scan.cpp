@@ -650,12 +650,14 @@ void scan_line(ScanPoint a) {
 
 void scan_curve(const ScanPoint points[3]) {
   Curve c;
-  if (!sc.curves) {
-    flatten(*curve_of(sc.current, points, 0, &c), 0);
-  } else if (sc.mode == 1) {
+  // An outline glyph holds straight pieces only, so its curves are
+  // flattened whether or not they were asked for.
+  if (sc.curves && sc.mode == 1) {
     track(sc.current);
     curve_crossings(*curve_of(sc.current, points, sc.half, &c), 0);
     sc.current = points[2];
+  } else {
+    flatten(*curve_of(sc.current, points, 0, &c), 0);
   }
 }
 

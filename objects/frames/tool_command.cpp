@@ -154,6 +154,9 @@ void tool_finish(const ToolText &text, const double *reals, int rows, int shape,
 }
 
 void objtool_report_rectangle() {
+  // No object type belongs to the tools past the point tool: their band
+  // makes nothing unless the tool's own script takes it.
+  if (objtrack_tool() > TOOL_POINT && objtrack_tool_scripted() == 0) return;
   int32_t band[4];
   const RubberRect &rubber = objtrack()->band;
   for (int i = 0; i < 4; i++) band[i] = rubber.rect[i];

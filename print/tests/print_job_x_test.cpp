@@ -21,7 +21,9 @@
 #include "foundation/tests/pstr_util.h"
 #include "graphics/device.h"
 #include "print/page_painter.h"
+#include "print/page_window.h"
 #include "print/print_config.h"
+#include "print/print_job.h"
 #include "print/printer_descriptions.h"
 #include "print/printer_list.h"
 #include "print/range_picture.h"
@@ -123,6 +125,51 @@ TEST_F(PrintJobX, SheetOfThreePagesPrintsThreePages) {
     // Below the first row only the sheet's left edge line is drawn.
     EXPECT_LT(r.ink(left + 2, top + 20, 540, 720), 0.001) << "page " << i + 1;
   }
+}
+
+// The page origin is the margins in points as set: 1,450 twips are 73
+// points, which the printable area at 300 dots an inch (304 dots) would
+// give back as 72. Upright, y is the paper's height (791 points) less the
+// top margin.
+TEST_F(PrintJobX, ThePageOriginIsTheMarginsInPoints) {
+  PageSetup *setup = doc_->page_setups;
+  for (int32_t &margin : setup->margins) margin = 1450;
+  print_config_from_page_setup(&doc_->print_config, setup);
+  ASSERT_EQ(doc_->print_config.margins[1], 73);
+  print_config_record(&doc_->print_config)->resolution = 300;
+  text(0, 0, "origin");
+  LenString name[PSTR_MAX_LEN + 2];
+  print_set_job_options(1, 0x7fff, to_pstr(output_, name));
+  ASSERT_EQ(print_document(doc_, PRINT_KIND_AT_ONCE), 1);
+  EXPECT_NE(printed().find("73 718 TR\n"), std::string::npos);
+}
+
+// A direct job prints what a page setup describes: without one it writes
+// nothing, and the chosen file stays chosen for the next job.
+TEST_F(PrintJobX, ADirectJobWithoutAPageSetupPrintsNothing) {
+  print_config_from_page_setup(&doc_->print_config, doc_->page_setups);
+  text(0, 0, "none");
+  LenString name[PSTR_MAX_LEN + 2];
+  print_set_job_options(1, 0x7fff, to_pstr(output_, name));
+  WindowRecord *window = page_window_new(doc_, doc_->view.zoom);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(print_job_begin(window, print_page_painter, 1, &doc_->print_config, 0, nullptr), 0);
+  page_window_free(window);
+  EXPECT_EQ(printed(), "");
+  EXPECT_EQ(print_job_options.to_file, 1);
+}
+
+// A chosen file that cannot be written fails the job, reported, and stays
+// the job's file: the next job does not go to the printer instead.
+TEST_F(PrintJobX, AFailedWriteKeepsTheChosenFile) {
+  print_config_from_page_setup(&doc_->print_config, doc_->page_setups);
+  text(0, 0, "lost");
+  const std::string missing = ::testing::TempDir() + "no_such_dir/out.ps";
+  LenString name[PSTR_MAX_LEN + 2];
+  print_set_job_options(1, 0x7fff, to_pstr(missing, name));
+  ASSERT_EQ(print_document(doc_, PRINT_KIND_AT_ONCE), 1);
+  EXPECT_NE(pending_error.pending_code, 0);
+  EXPECT_EQ(print_job_options.to_file, 1);
 }
 
 // A number in a general format too wide for its cell at the printer's

@@ -3,21 +3,43 @@
 // that fails.
 #include "print/print_spool.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdarg>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/errors.h"
 #include "foundation/messages.h"
 #include "foundation/pstring.h"
 #include "foundation/startup_globals.h"
+
+// The files this program asks open() to create while `watching_opens`,
+// with their flags. The C library's own exclusive creation (mkostemp)
+// does not come through here; a plain open() of a spool name does.
+std::vector<std::pair<std::string, int>> created_by_open;
+bool watching_opens = false;
+
+extern "C" int open(const char *path, int flags, ...) {
+  mode_t mode = 0;
+  if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
+    va_list args;
+    va_start(args, flags);
+    mode = va_arg(args, mode_t);
+    va_end(args);
+  }
+  if (watching_opens && (flags & O_CREAT) != 0) created_by_open.emplace_back(path, flags);
+  return static_cast<int>(syscall(SYS_openat, AT_FDCWD, path, flags, mode));
+}
 
 namespace {
 
@@ -72,6 +94,29 @@ TEST_F(PrintSpoolTest, SpoolFileIsPrivateAndNew) {
   char second[1024] = "";
   ASSERT_EQ(print_spool_write("x", 1, second, sizeof second), 1);
   EXPECT_NE(name, std::string(second));
+}
+
+// The spool file's name is made and the file created in one exclusive
+// step, private whatever the umask: a name planted in the spool directory
+// between the two is never written through.
+TEST_F(PrintSpoolTest, TheSpoolFileIsCreatedExclusively) {
+  const mode_t saved_mask = umask(0);
+  created_by_open.clear();
+  watching_opens = true;
+  char path[1024] = "";
+  const int written = print_spool_write("%!PS\n", 5, path, sizeof path);
+  watching_opens = false;
+  umask(saved_mask);
+  ASSERT_EQ(written, 1);
+  for (const auto &[name, flags] : created_by_open) {
+    if (name.rfind(dir_, 0) == 0) {
+      EXPECT_NE(flags & O_EXCL, 0) << name;
+    }
+  }
+  struct stat st {};
+  ASSERT_EQ(lstat(path, &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 TEST_F(PrintSpoolTest, ChosenFileIsReplaced) {
@@ -146,6 +191,43 @@ TEST_F(PrintSpoolTest, ProgramFromTheProductDirectory) {
   waitpid(child, &status, 0);
   EXPECT_EQ(read(program + ".args"),
             "\nPOSTSCRIPT\nMONOCHROME\n 8.50\n11.00\n72\n/opt/vorla\n/tmp/Tlmr1\n");
+}
+
+// Without the product's program, PATH is searched in its absolute
+// directories only: an empty or relative entry would name the working
+// directory, where anybody may have left a program of that name.
+TEST_F(PrintSpoolTest, TheWorkingDirectoryIsNeverSearched) {
+  const std::string name = msgfile_cstr(4000);
+  ASSERT_EQ(name.find('/'), std::string::npos);
+  ASSERT_EQ(mkdir((dir_ + "/sub").c_str(), 0700), 0);
+  for (const std::string &program : {dir_ + "/" + name, dir_ + "/sub/" + name}) {
+    std::ofstream(program) << "#!/bin/sh\nexit 0\n";
+    ASSERT_EQ(chmod(program.c_str(), 0700), 0);
+  }
+  char cwd[4096];
+  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+  ASSERT_EQ(chdir(dir_.c_str()), 0);
+  const char *path = std::getenv("PATH");
+  const std::string saved_path = path != nullptr ? path : "";
+  const char *vorla3 = std::getenv("VORLA3");
+  const bool had_vorla3 = vorla3 != nullptr;
+  const std::string saved_vorla3 = had_vorla3 ? vorla3 : "";
+  unsetenv("VORLA3");
+  char *saved_product = startup_globals.product_dir;
+  startup_globals.product_dir = nullptr;
+  char found[1024];
+  for (const char *entries : {"", ":", "/nonexistent::/also-not", ".", "./", "sub", "/x:sub"}) {
+    setenv("PATH", entries, 1);
+    EXPECT_EQ(print_spool_program(found, sizeof found), 0) << "PATH=" << entries << ": " << found;
+  }
+  setenv("PATH", ("/nonexistent:" + dir_ + "/sub").c_str(), 1);
+  const int absolute = print_spool_program(found, sizeof found);
+  startup_globals.product_dir = saved_product;
+  if (had_vorla3) setenv("VORLA3", saved_vorla3.c_str(), 1);
+  setenv("PATH", saved_path.c_str(), 1);
+  ASSERT_EQ(chdir(cwd), 0);
+  EXPECT_EQ(absolute, 1);
+  EXPECT_EQ(std::string(found), dir_ + "/sub/" + name);
 }
 
 TEST_F(PrintSpoolTest, FailedStartIsReported) {

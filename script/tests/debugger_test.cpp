@@ -14,11 +14,14 @@
 #include "foundation/value.h"
 #include "script/debugger_impl.h"
 #include "script/debugger_palette_hooks.h"
+#include "script/menu_hooks.h"
 #include "script/run_script.h"
 #include "script/script_call.h"
 #include "script/script_file.h"
 #include "script/tests/eval_util.h"
 #include "script/tests/script_file_fixture.h"
+#include "sheet/user_hooks.h"
+#include "shell/dialog_window.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
 
@@ -26,9 +29,10 @@ namespace {
 
 // Loading starts the log with L; each other procedure the core calls notes
 // a letter; a stop notes S, the reason, @, the line and a comma, keeps the
-// frames in FRAMES, then runs ACT.
+// frames in FRAMES, then runs ACT. PROBE 1 and 2 keep what some functions
+// answer in SEEN and LATER.
 const char kDebuggerScript[] =
-    "DECLARE LOG, ACT, FRAMES\r"
+    "DECLARE LOG, ACT, FRAMES, PROBE, SEEN, LATER\r"
     "PROCEDURE DbgLoaded()\r  LOG = \"L\"\r  ACT = \"\"\rEND PROCEDURE\r"
     "PROCEDURE DbgArmed()\r  LOG = LOG & \"A\"\rEND PROCEDURE\r"
     "PROCEDURE DbgDisarmed()\r  LOG = LOG & \"D\"\rEND PROCEDURE\r"
@@ -38,6 +42,13 @@ const char kDebuggerScript[] =
     "PROCEDURE DbgStop()\r"
     "  LOG = LOG & \"S\" & debuginfo(4) & \"@\" & debuginfo(6) & \",\"\r"
     "  FRAMES = debugframes()\r"
+    "  IF PROBE = 1\r"
+    "    SEEN = debugvalue(1, 99)\r"
+    "    LATER = debugvars(7)\r"
+    "  END IF\r"
+    "  IF PROBE = 2\r"
+    "    SEEN = debuginfo(1)\r"
+    "  END IF\r"
     "  IF ACT <> \"\"\r"
     "    EXECUTE ACT\r"
     "  END IF\r"
@@ -77,6 +88,11 @@ class DebuggerTest : public ScriptFileTest {
     return t != nullptr ? std::string(reinterpret_cast<const char *>(t + 1), t[0]) : "";
   }
   std::string log() { return debugger_global(0); }
+  // A global of the debugger script as a value (a copy of the record).
+  ValueRecord debugger_value(int index) {
+    const ScriptObject *s = debugger_core().script;
+    return s != nullptr && index < s->global_count ? s->globals[index] : ValueRecord{};
+  }
   // Column `column` (0-based) of the innermost frame's row of the frames
   // the last stop kept.
   std::string innermost_frame(int column) {
@@ -88,6 +104,12 @@ class DebuggerTest : public ScriptFileTest {
     const LenString *t = val_text(&cell);
     return t != nullptr ? std::string(reinterpret_cast<const char *>(t + 1), t[0])
                         : std::to_string(cell.number);
+  }
+  void probe(int which) {
+    ScriptObject *s = debugger_core().script;
+    ASSERT_NE(s, nullptr);
+    val_clear(&s->globals[3]);
+    s->globals[3].number = which;
   }
   void act(const char *text) {
     ScriptObject *s = debugger_core().script;
@@ -239,6 +261,75 @@ TEST_F(DebuggerTest, AFrameNamesTheProcedureItStoppedIn) {
   EXPECT_EQ(innermost_frame(2), std::to_string(1.0));  // one parameter, not a handler
 }
 
+// The frame functions answer their own errors and post none: a failing
+// debugvalue answers 16, and debugvars of a frame past the stack 2051,
+// whatever failed before.
+TEST_F(DebuggerTest, FrameFunctionsAnswerTheirOwnErrors) {
+  ScriptObject *s =
+      armed_with_stop("answers", kCallsF, "DEBUGGER BREAKPOINT ON LINE 4 SCRIPT \"answers\"");
+  ASSERT_NE(s, nullptr) << pending();
+  probe(1);
+  ASSERT_EQ(script_call(s, 0, 1, 0), 1) << pending();
+  EXPECT_EQ(log(), "LAS2@4,");
+  const ValueRecord seen = debugger_value(4), later = debugger_value(5);
+  EXPECT_EQ(seen.tag, VAL_ERROR);
+  EXPECT_EQ(seen.error, ERR_BAD_ITEM_CODE);
+  EXPECT_EQ(later.tag, VAL_ERROR);
+  EXPECT_EQ(later.error, ERR_DEBUG_BAD_FRAME);
+  EXPECT_EQ(pending(), 0);
+}
+
+// debuginfo(1) is the stopped statement, not the rest of its line.
+TEST_F(DebuggerTest, TheStopsTextIsItsStatement) {
+  ScriptObject *s = armed_with_stop("two", "DECLARE X, Y\rX = 1; Y = 2\r",
+                                    "DEBUGGER BREAKPOINT ON LINE 2 SCRIPT \"two\"");
+  ASSERT_NE(s, nullptr) << pending();
+  probe(2);
+  ASSERT_EQ(script_call(s, 0, 1, 0), 1) << pending();
+  EXPECT_EQ(debugger_global(4), "X = 1");
+}
+
+// A break asked for by a script without debugging information fails and
+// requests nothing: the next debuggable script runs through.
+TEST_F(DebuggerTest, ABreakFromAPlainScriptRequestsNothing) {
+  ASSERT_EQ(load_debugger("dbg.vsc"), 1) << pending();
+  ASSERT_EQ(run("DEBUGGER ARM"), 1) << pending();
+  ScriptObject *plain = load_script("plain", "DEBUGGER BREAK\r", 0);
+  ASSERT_NE(plain, nullptr) << pending();
+  EXPECT_EQ(script_call(plain, 0, 1, 0), 0);
+  EXPECT_EQ(pending(), ERR_DEBUG_NOT_DEBUGGABLE);
+  pending_error = PendingError{};
+  EXPECT_FALSE(debugger_state & DEBUG_BREAK_REQUEST);
+  ScriptObject *later = load_script("later", "DECLARE X\rX = 1\r", SCRIPT_LOAD_DEBUG);
+  ASSERT_NE(later, nullptr) << pending();
+  ASSERT_EQ(script_call(later, 0, 1, 0), 1) << pending();
+  EXPECT_EQ(log(), "LA");
+}
+
+// Showing a script that does not load says why in the debugger's words:
+// 111 when its file is missing, 2005 when it cannot be compiled; a frame
+// with nothing stopped is no frame (91).
+TEST_F(DebuggerTest, ShowingSaysWhyItCannot) {
+  ASSERT_EQ(load_debugger("dbg.vsc"), 1) << pending();
+  std::ofstream(path("broken.vsc"), std::ios::binary) << "DECLARE X\rX = = 1\r";
+  struct Case {
+    std::string file;
+    int error;
+  };
+  const Case cases[] = {{path("missing.vsc"), ERR_SCRIPT_NOT_FOUND},
+                        {path("broken.vsc"), ERR_DEBUG_CANNOT_LOAD}};
+  for (const Case &c : cases) {
+    char literal[2 * PSTR_MAX_LEN];
+    ASSERT_TRUE(script_quote_cstr(c.file.c_str(), literal, sizeof literal));
+    pending_error = PendingError{};
+    EXPECT_EQ(run(std::string("DEBUGGER SHOW ") + literal), 0) << c.file;
+    EXPECT_EQ(pending(), c.error) << c.file;
+  }
+  pending_error = PendingError{};
+  EXPECT_EQ(run("DEBUGGER FRAME 1"), 0);
+  EXPECT_EQ(pending(), ERR_DEBUG_NO_FRAME);
+}
+
 TEST_F(DebuggerTest, WaitingNeedsAPalette) {
   debugger_state = DEBUG_LOADED | DEBUG_ARMED | DEBUG_STOPPED;
   EXPECT_EQ(run("DEBUGGER WAIT"), 0);
@@ -272,6 +363,54 @@ TEST_F(DebuggerTest, ArmedNeedsALoadedDebugger) {
   debugger_state = DEBUG_LOADED | DEBUG_ARMED;
   Evaluated armed("debugarmed()");
   EXPECT_EQ(armed.number(), 1);
+}
+
+// What the stop loop found when it ran: the cursor and the palettes'
+// debugging marks.
+struct LoopSeen {
+  int cursor = -99;
+  int16_t marks[2] = {-1, -1};
+};
+LoopSeen loop_seen;
+DebuggerTail loop_tails[2];
+
+// The stop loop starts with the normal cursor and marks its palette as
+// the debugger window; the other palettes lose their marks.
+TEST_F(DebuggerTest, TheStopLoopResetsTheCursorAndMarksItsPalette) {
+  const DebuggerPaletteHooks saved_hooks = debugger_palette_hooks;
+  const UserHooks saved_user = user_hooks;
+  const MenuHooks saved_menu = menu_hooks;
+  WindowRecord *const saved_slot = palette_window;
+  debugger_palette_hooks = debugger_palette_quiet_hooks;
+  debugger_palette_hooks.run_loop = [](WindowRecord *, int16_t *done) {
+    for (int i = 0; i < 2; i++) loop_seen.marks[i] = loop_tails[i].debugging;
+    *done = 1;
+  };
+  user_hooks = user_quiet_hooks;
+  user_hooks.set_cursor = [](int kind) { loop_seen.cursor = kind; };
+  menu_hooks = menu_quiet_hooks;
+  WindowRecord palettes[2]{};
+  for (int i = 0; i < 2; i++) {
+    palettes[i].kind = WINDOW_KIND_PALETTE;
+    palettes[i].flags = WIN_REALIZED;
+    palettes[i].tail = &loop_tails[i];
+    loop_tails[i] = DebuggerTail{};
+  }
+  palettes[0].next = &palettes[1];
+  loop_tails[1].debugging = 1;  // left from an earlier loop
+  palette_window = &palettes[0];
+  loop_seen = LoopSeen{};
+  debugger_state = DEBUG_LOADED | DEBUG_ARMED | DEBUG_STOPPED;
+  run("DEBUGGER WAIT");
+  palette_window = saved_slot;
+  menu_hooks = saved_menu;
+  user_hooks = saved_user;
+  debugger_palette_hooks = saved_hooks;
+  EXPECT_EQ(loop_seen.cursor, CURSOR_NORMAL);
+  EXPECT_EQ(loop_seen.marks[0], 1);
+  EXPECT_EQ(loop_seen.marks[1], 0);
+  EXPECT_EQ(loop_tails[0].debugging, 1);
+  EXPECT_FALSE(debugger_state & DEBUG_NESTED_LOOP);
 }
 
 TEST_F(DebuggerTest, ResumingNeedsAStoppedScript) {

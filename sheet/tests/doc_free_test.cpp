@@ -12,6 +12,7 @@
 
 #include "docfile/draw_object.h"
 #include "formula/compile.h"
+#include "formula/vm_statements.h"
 #include "foundation/memory.h"
 #include "foundation/pstring.h"
 #include "foundation/stream.h"
@@ -32,13 +33,13 @@
 #include "sheet/tests/model_fixture.h"
 
 // The script runner, as this test sees it: the texts a closing document
-// runs, and the flags word while each runs.
+// runs, and the run-time check switches while each runs.
 std::vector<std::string> scripts_run;
 std::vector<uint32_t> flags_while_running;
 
 int run_script_text(const char *text) {
   scripts_run.emplace_back(text);
-  flags_while_running.push_back(script_flags_word);
+  flags_while_running.push_back(vm_check_switches);
   return 1;
 }
 
@@ -301,14 +302,14 @@ TEST_F(DocFreeTest, ClosingRunsEachLibraryUnloadOnceWithTheNameQuoted) {
   add_external(hostile, "second", true);
   add_external("Plain", "third", true);
   add_external("Kept", "fourth", false);
-  script_flags_word = 0x1234;
+  vm_check_switches = 0x1234;
   doc_free(doc_, 1);
   doc_ = nullptr;
   EXPECT_EQ(scripts_run, (std::vector<std::string>{"UNLOAD LIBRARY \"x\"\"; QUIT; \"\"\"",
                                                    "UNLOAD LIBRARY \"Plain\""}));
   EXPECT_EQ(flags_while_running, (std::vector<uint32_t>{0, 0}));
-  EXPECT_EQ(script_flags_word, 0x1234u);
-  script_flags_word = 0;
+  EXPECT_EQ(vm_check_switches, 0x1234u);
+  vm_check_switches = VM_CHECK_DEFAULT;
 }
 
 // The document's file when the document closes: only a file the program

@@ -318,6 +318,18 @@ TEST_F(ObjectToolsTest, AScriptedToolPublishesItsShapeAndCreatesNothing) {
       EXPECT_DOUBLE_EQ(number_at(row, column), expected[row][column]) << row << "," << column;
 }
 
+// Tools past the point tool draw a band, but no object belongs to them:
+// the release runs and records nothing.
+TEST_F(ObjectToolsTest, ABandOfAToolWithoutAnObjectMakesNothing) {
+  ASSERT_EQ(run_script_text("TOOLS ADD \"Eleven\" AS \"Tool11\""), 1);
+  choose("Eleven");
+  press(y(1, 128), x(0, 128));
+  move(y(4, 128), x(1, 128));
+  release(y(4, 128), x(1, 128));
+  EXPECT_EQ(commands(), std::vector<std::string>{});
+  EXPECT_EQ(pending_error.pending_code, 0);
+}
+
 // Moving straight from one object onto the next tells the first that the
 // pointer left before the second hears that it came.
 TEST_F(ObjectToolsTest, MovingOntoAnotherObjectLeavesTheFirstBeforeEntering) {

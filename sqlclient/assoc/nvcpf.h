@@ -171,7 +171,8 @@ int pf_request_packet(const ConnectParams *params, const ConnectOptions *options
 // The binary tail of the text form, encoded: its length, or PF_EBAD.
 int pf_tail_encode(const ConnectParams *params, const ConnectOptions *options,
                    const PeerProcess *peer, char *out, int room);
-// A tail back into `message`: 0 or PF_EBAD ('m' kind only).
+// A tail back into `message`: 0 or PF_EBAD (the 'm' kind, or the binary
+// form from its 'e' part on).
 int pf_tail_decode(const char *text, int n, PfMessage *message);
 
 // The binary form: 0x00 'd', the 'e' and 'l' parts, sections, end mark.
@@ -179,6 +180,8 @@ int pf_binary_encode(PfPacket *p, int32_t version, const ConnectParams *params,
                      const PfSections *sections);
 // Reads a packet that starts with 0x00 'd': 0 or PF_EBAD.
 int pf_binary_decode(const uint8_t *data, int len, PfMessage *message);
+// The same from the 'e' part on.
+int pf_binary_body_decode(PfPacket *p, PfMessage *message);
 int pf_sections_encode(PfPacket *p, const PfSections *sections);
 int pf_sections_decode(PfPacket *p, PfMessage *message);
 
@@ -222,6 +225,7 @@ struct PfState {
   int32_t state;
   int32_t version;  // the peer's; -1 on a direct connection
   int32_t mode;
+  NetNames names;   // the association's, in force since the connect or listen
   PfMessage reply;  // the peer's packet: a client's reply, a server's request
 };
 

@@ -49,7 +49,9 @@ void path_word(const char *word, ConnectOptions *o, int *used) {
 
 // "-a" or "-l" with or without a log name, or "-b", after a 'c' option.
 int create_log_word(const char *word, ConnectOptions *o) {
-  if (word == nullptr || word[0] != '-' || std::strchr("alb", word[1]) == nullptr) return 0;
+  if (word == nullptr || word[0] != '-' || word[1] == '\0' ||
+      std::strchr("alb", word[1]) == nullptr)
+    return 0;
   if (word[1] == 'b') {
     o->flags = (o->flags & ~0x02) | PF_FLAG_BUFFERED | 0x01;
     return 1;

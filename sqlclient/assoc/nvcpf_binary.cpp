@@ -97,14 +97,18 @@ int pf_binary_encode(PfPacket *p, int32_t version, const ConnectParams *params,
   return pf_sections_encode(p, sections);
 }
 
+int pf_binary_body_decode(PfPacket *p, PfMessage *m) {
+  PF_TRY(get_version_part(p, m));
+  PF_TRY(get_params(p, &m->params));
+  return pf_sections_decode(p, m);
+}
+
 int pf_binary_decode(const uint8_t *data, int len, PfMessage *m) {
   PfPacket p = {const_cast<uint8_t *>(data), 0, len};
   uint16_t tag = 0;
   PF_TRY(pf_get_u16(&p, &tag));
   if (tag != 'd') return PF_EBAD;
-  PF_TRY(get_version_part(&p, m));
-  PF_TRY(get_params(&p, &m->params));
-  return pf_sections_decode(&p, m);
+  return pf_binary_body_decode(&p, m);
 }
 
 void pf_message_free(PfMessage *m) {

@@ -149,6 +149,7 @@ int pf_connect_shared(NvcControl *control, PfState *pf, const PfConnectRequest *
   // 2. and 3.
   complete(request);
   pf_message_free(&pf->reply);
+  pf->names = request->params->names;
   pf->state = PF_STATE_CONNECTING;
   int result = exchange(control, pf, request, share);
   if (result != 0) pf->state = PF_STATE_FAILED;

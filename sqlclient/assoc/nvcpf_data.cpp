@@ -44,7 +44,7 @@ int pf_interrupt(NvcControl *control, PfState *pf) {
 int pf_info(NvcControl *control, PfState *pf, int item, void *answer) {
   if (pf == nullptr) return nvc_fail(control, NVC_EBADASSOC, nullptr);
   if (item == 2) {
-    *static_cast<void **>(answer) = &pf->reply.params.names;
+    *static_cast<void **>(answer) = &pf->names;
     return 0;
   }
   if (item == 258) return 0;

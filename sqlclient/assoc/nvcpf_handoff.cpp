@@ -31,7 +31,7 @@ int pf_export(NvcControl *control, PfState *pf, NvcPack *pack) {
   words.state = pf->state;
   words.version = pf->version;
   words.mode = pf->mode;
-  words.names = pf->reply.params.names;
+  words.names = pf->names;
   std::memcpy(words.prefix, assoc->prefix, sizeof words.prefix);
   std::memcpy(words.protocol, assoc->protocol, sizeof words.protocol);
   if (nvc_pack_put(pack, &words, sizeof words) != 0)
@@ -50,7 +50,7 @@ int pf_import(NvcControl *control, PfState *pf, NvcPack *pack) {
   std::memcpy(assoc->protocol, words.protocol, sizeof assoc->protocol);
   pf->version = words.version;
   pf->mode = words.mode;
-  pf->reply.params.names = words.names;
+  pf->names = words.names;
   int result = pf->version == -1 ? sl_transport_import(control, pack) : sl_import(control, pack);
   pf->state = result == 0 ? words.state : PF_STATE_FAILED;
   return result;

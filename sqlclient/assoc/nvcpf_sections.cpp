@@ -222,7 +222,8 @@ int pf_sections_decode(PfPacket *p, PfMessage *m) {
     if (tag == PF_END_MARK) return 0;
     if (tag > 0xFF) return PF_EBAD;
     char letter = static_cast<char>(tag);
-    if (std::strchr("fghi", letter) != nullptr) {
+    // A NUL letter would match the terminator of the holder letters.
+    if (letter != '\0' && std::strchr("fghi", letter) != nullptr) {
       if (m->holder_kind != 0) return 0;  // a second holder ends the reading
       PF_TRY(get_holder(p, letter, m));
     } else if (letter == 'j' && m->env.names == nullptr) {

@@ -68,6 +68,7 @@ int pf_listen(NvcControl *control, PfState *pf, const ServerEntry *entry, NetNam
   *pf = {};
   pf->state = PF_STATE_LISTENING;
   pf->mode = -1;
+  pf->names = *names;
   if ((options & ~NVC_OPT_LOCK) != 0) return nvc_fail(control, NVC_EINTERNAL, nullptr);
   TpConnectRequest transport = {1, entry->address, entry};
   int result = 0;
@@ -102,6 +103,7 @@ int pf_accept(NvcControl *control, const PfState *listener, const ServerEntry *e
   *pf = {};
   pf->state = PF_STATE_ACCEPTING;
   pf->version = listener->version;
+  pf->names = listener->names;
   TpConnectRequest transport = {1, entry->address, entry};
   // 2. A direct connection carries no packets.
   if (listener->version == -1) {
@@ -132,7 +134,8 @@ int pf_confirm(NvcControl *control, PfState *pf, const PfConfirmRequest *request
   }
   if (request->version >= PF_VERSION && request->params == nullptr)
     return nvc_fail(control, PF_EARGS, nullptr);
-  if (request->version < PF_VERSION && (request->reply == nullptr || request->reply->subkind != 2))
+  // Old peers take a status or a list as SQLI messages.
+  if (request->version < PF_VERSION && request->reply == nullptr)
     return nvc_fail(control, PF_EREPLY_KIND, nullptr);
   // A lowered version holds for the session's reply too.
   SlSession *s = control->ascid->session;

@@ -151,9 +151,8 @@ int pf_tail_decode(const char *text, int n, PfMessage *m) {
   if (kind == 'm') return get_tail_fields(&p, m);
   if (kind != 'e') return PF_EBAD;
   // A tail in the binary form: 'e' part, 'l' part, sections.
-  bytes[p.pos - 2] = 0;
-  bytes[p.pos - 1] = 'd';
-  return pf_binary_decode(bytes + p.pos - 2, p.len - p.pos + 2, m) == 0 ? 0 : PF_EBAD;
+  p.pos = 0;
+  return pf_binary_body_decode(&p, m) == 0 ? 0 : PF_EBAD;
 }
 
 int pf_text_request(const ConnectParams *params, const ConnectOptions *options, const PfEnv *env,

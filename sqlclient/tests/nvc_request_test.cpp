@@ -212,8 +212,10 @@ TEST_F(NvcRequests, ConnectAskInformAndRelease) {
     int code;
     const void *want;
   };
-  const Item items[] = {
-      {8, &assoc->options}, {3, &assoc->record->peer}, {7, &assoc->record->entry}};
+  const Item items[] = {{8, &assoc->options},
+                        {3, &assoc->record->peer},
+                        {7, &assoc->record->entry},
+                        {2, &assoc->record->pf.names}};
   for (const Item &item : items) {
     void *answer = nullptr;
     NvcRequest info = {};
@@ -224,6 +226,13 @@ TEST_F(NvcRequests, ConnectAskInformAndRelease) {
     EXPECT_EQ(item.want, answer) << item.code;
   }
   EXPECT_STREQ("standin", assoc->record->entry.server);
+  // The names in force are the association's, completed from its entry,
+  // not the server's (which has no prefix).
+  const NetNames &names = assoc->record->pf.names;
+  EXPECT_STREQ("on", names.prefix);
+  EXPECT_STREQ("soctcp", names.protocol);
+  EXPECT_EQ(60, names.version);
+  EXPECT_EQ(1, names.extra);
   int32_t fds[2] = {-5, -5};
   NvcRequest info = {};
   info.type = NVC_INFO;
@@ -370,13 +379,14 @@ TEST_F(NvcRequests, AConnectionHandedToAChildCarriesOn) {
   struct Case {
     const char *name;
     std::string line;
+    const char *prefix;  // of the association's names
   };
   // A socket, an engine's pipes, and a connection whose packets carry
   // the headers of a shared one.
   const Case cases[] = {
-      {"socket", "standin onsoctcp 127.0.0.1 " + port + "\n"},
-      {"pipes", std::string("standin seipcpip ") + host + " " VORLA_STANDIN "\n"},
-      {"shared", "standin onsoctcp 127.0.0.1 " + port + " m=1\n"},
+      {"socket", "standin onsoctcp 127.0.0.1 " + port + "\n", "on"},
+      {"pipes", std::string("standin seipcpip ") + host + " " VORLA_STANDIN "\n", "se"},
+      {"shared", "standin onsoctcp 127.0.0.1 " + port + " m=1\n", "on"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -400,7 +410,8 @@ TEST_F(NvcRequests, AConnectionHandedToAChildCarriesOn) {
     ASSERT_NE(nullptr, std::getenv("NVC_C"));
     EXPECT_NE(nullptr, std::getenv("NVC_G"));
     // The child starts the layer with the import and goes on talking.
-    EXPECT_TRUE(holds_in_child([this, flags] {
+    const char *prefix = c.prefix;
+    EXPECT_TRUE(holds_in_child([this, flags, prefix] {
       NvcRequest r = {};
       r.type = NVC_INIT;
       r.args.init.options = 0x10015;
@@ -411,6 +422,15 @@ TEST_F(NvcRequests, AConnectionHandedToAChildCarriesOn) {
       control_.ascid = nvc_global_state()->outgoing;
       if (control_.ascid->record->state != NVC_STATE_OPEN) return false;
       if (control_.ascid->session->flags != flags) return false;
+      // The association's names came along, not the server's.
+      void *names = nullptr;
+      NvcRequest info = {};
+      info.type = NVC_INFO;
+      info.args.info.item = 2;
+      info.args.info.value = &names;
+      if (nvc_request(&control_, &info) != 0 ||
+          std::strcmp(static_cast<const NetNames *>(names)->prefix, prefix) != 0)
+        return false;
       if (send({0, 53, 0, 12}) != 0 || collect(kVersionReply.size()) != kVersionReply) return false;
       return simple(NVC_RELEASE) == 0;
     }));
@@ -615,14 +635,18 @@ class NvcServerSide : public NvcRequests {
     return result;
   }
   int confirm(int code, int sqlcode, int version = -1) {
+    ConnectReply status = {};
+    status.subkind = 2;
+    status.sqlcode = sqlcode;
+    return confirm_with(code, status, version);
+  }
+  int confirm_with(int code, const ConnectReply &reply, int version) {
     std::strcpy(server_params_.service, "dazizar");
     server_params_.version = server_version_;
     server_params_.family = family_;
     server_params_.names.version = 60;
     server_params_.names.extra = 1;
-    reply_ = {};
-    reply_.subkind = 2;
-    reply_.sqlcode = sqlcode;
+    reply_ = reply;
     NvcRequest r = {};
     r.type = NVC_CONFIRM;
     r.args.confirm = {code, &server_params_, &reply_, version};
@@ -633,19 +657,24 @@ class NvcServerSide : public NvcRequests {
   // A connect without the connection manager's retries, for a server
   // that closes at once: true when it failed.
   bool single_connect_fails() {
+    PfState pf = {};
+    return single_connect(&pf) != 0;
+  }
+  // The same into `pf`, whose reply a refusal keeps: the connect's result
+  // (0 also when the name does not resolve).
+  int single_connect(PfState *pf) {
     ServerEntryList *list = nullptr;
     NsName target = {NS_NAME_TEXT, "@client"};
-    if (ns_resolve(&control_, 1, nullptr, &target, &list) != 0) return false;
+    if (ns_resolve(&control_, 1, nullptr, &target, &list) != 0) return 0;
     std::strcpy(params_.service, "dazizar");
     params_.version = version_;
     params_.family = family_;
     params_.names.version = -1;
     params_.names.extra = -1;
     control_.ascid = nvc_assoc_new(&control_, NVC_KIND_CONNECTION, nullptr);
-    PfState pf = {};
     PfConnectRequest request = {&params_, &options_, nullptr, &nvc_global_state()->process,
                                 &list->entries[0]};
-    return pf_connect(&control_, &pf, &request) != 0;
+    return pf_connect(&control_, pf, &request);
   }
   // Stops the listener that `listen` made.
   int stop_listening(const NvcRequest &listen) {
@@ -810,6 +839,29 @@ TEST_F(NvcServerSide, RefusalsReachTheClient) {
   ASSERT_EQ(0, accept()) << server_.nvccode;
   EXPECT_EQ(-1, confirm(0, 0, 61));
   EXPECT_EQ(-25549, server_.nvccode);
+  EXPECT_TRUE(held(child));
+  EXPECT_EQ(0, stop_listening());
+}
+
+// A peer older than version 60 gets its list as SQLI messages.
+TEST_F(NvcServerSide, AnOldPeerGetsItsList) {
+  ASSERT_GT(listen(), 0) << server_.nvccode;
+  pid_t child = client([this] {
+    options_.mode = PF_MODE_LIST;
+    PfState pf = {};
+    if (single_connect(&pf) != -1 || control_.nvccode != NVC_REFUSED) return false;
+    const ConnectReply &list = pf.reply.reply;
+    return list.subkind == 1 && list.count == 2 && std::strcmp(list.texts[0], "alpha") == 0 &&
+           std::strcmp(list.texts[1], "beta") == 0;
+  });
+  ASSERT_EQ(0, accept()) << server_.nvccode;
+  char alpha[] = "alpha", beta[] = "beta";
+  char *texts[] = {alpha, beta};
+  ConnectReply list = {};
+  list.subkind = 1;
+  list.count = 2;
+  list.texts = texts;
+  EXPECT_EQ(0, confirm_with(0, list, 0)) << server_.nvccode;
   EXPECT_TRUE(held(child));
   EXPECT_EQ(0, stop_listening());
 }

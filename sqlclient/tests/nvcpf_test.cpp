@@ -224,6 +224,27 @@ TEST(ConnectPackets, TextRequestIsACommandLineWithATail) {
             std::strncmp("dazizar ann  7.23 -p -fIEEEI :", reinterpret_cast<char *>(packet), 30));
 }
 
+// A tail may carry the binary form from its 'e' part on.
+TEST(ConnectPackets, ATailInTheBinaryFormReadsBack) {
+  Request r;
+  uint8_t packet[PF_PACKET_SIZE];
+  PfPacket p = {packet, 0, PF_PACKET_SIZE};
+  PfSections sections = {};
+  sections.options = &r.options;
+  sections.peer = &r.peer;
+  ASSERT_EQ(0, pf_binary_encode(&p, 60, &r.params, &sections));
+  ASSERT_EQ(bytes_of({0, 'd', 0, 'e'}), Bytes(packet, packet + 4));
+  char tail[2 * PF_PACKET_SIZE];
+  const int n = cli_base64_encode(packet + 2, p.pos - 2, tail);
+  PfMessage m = {};
+  ASSERT_EQ(0, pf_tail_decode(tail, n, &m));
+  EXPECT_EQ(60, m.version);
+  EXPECT_STREQ("ann", m.params.user);
+  EXPECT_STREQ("stores", m.options.database);
+  EXPECT_EQ(0x1234, m.peer.pid);
+  pf_message_free(&m);
+}
+
 TEST(ConnectPackets, BlanksSwitchToTheBinaryForm) {
   Request r;
   std::strcpy(r.password, "p w");
@@ -291,6 +312,8 @@ TEST(ConnectPackets, ReadersSkipUnknownSectionsAndKeepTheFirstHolder) {
       {kReply + error_status + kEnd, 0, 2, -999, 1},
       {kReply + list + kEnd, 0, 1, 0, 2},
       {kReply + error_status + list + bytes_of({0xDE, 0xAD}), 0, 2, -999, 1},
+      // A NUL letter is no holder: skipped, the status after it is kept.
+      {kReply + bytes_of({0, 0, 0, 2, 0xAB, 0xCD}) + kZeroStatus + kEnd, 0, 2, 0, 0},
       {kReply + bytes_of({0, 'z', 0, 9, 1}), PF_EBAD, 0, 0, 0},
       {kReply + bytes_of({1, 'f'}), PF_EBAD, 0, 0, 0},
   };
@@ -432,6 +455,7 @@ TEST(ServerSide, OptionWordsGiveModesAndFlags) {
       {"dazizar ann 7.23 -cnew - -lmylog", 0, 1, 0x80 | 0x02, "new", "", "mylog", "", ""},
       {"dazizar ann 7.23 -cnew /d -b", 0, 1, 0x800 | 0x01, "new", "", "", "", ""},
       {"dazizar ann 7.23 -cnew dir -a", 0, 1, 0x01 | PF_FLAG_ANSI, "new", "dir", "", "", ""},
+      {"dazizar ann 7.23 -cnew dir -", 0, 1, 0x01, "new", "dir", "", "", ""},  // no log word
       {"dazizar ann 7.23 -cnew", 0, 1, 0x03, "new", "", "", "", ""},
       {"dazizar ann 7.23 -sdb - -lx w5 w6", 0, 3, 0x02 | 0x80, "db", "", "x", "", ""},
       {"dazizar ann 7.23 -sdb -", PF_EBAD, 0, 0, "", "", "", "", ""},
