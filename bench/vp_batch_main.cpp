@@ -5,8 +5,8 @@
 // large Excel file is read on: the question whether to go on is answered
 // yes), recalculates everything with --recalc, and writes the
 // values of the first sheet as CSV (--raw: without their formats). An IN
-// named .csv is read as CSV with dates in year/month/day order; its fields
-// beginning with "=" are entered as formulas and computed; one named
+// named .csv is read as CSV with dates in year/month/day order, as the
+// program opens it (its fields beginning with "=" are formulas); one named
 // .html or .htm is read as HTML tables. Exit status 0,
 // or 1 with the reason on standard error (2: wrong arguments); a CSV with
 // more rows than the sheet holds fails and writes nothing.
@@ -33,11 +33,7 @@
 #include "foundation/intl.h"
 #include "foundation/messages.h"
 #include "foundation/pstring.h"
-#include "sheet/cell_entry.h"
-#include "sheet/cell_store.h"
-#include "sheet/current_cell.h"
 #include "sheet/document.h"
-#include "sheet/range_walk.h"
 #include "sheet/sheets.h"
 #include "sheet/text_import.h"
 #include "sheet/user_hooks.h"
@@ -110,50 +106,6 @@ bool named_csv(const char *path) { return named(path, ".csv"); }
 // A page is read as HTML tables, as the user answers for it.
 int import_kind_of(const char *path) {
   return named(path, ".html") || named(path, ".htm") ? IMPORT_KIND_HTML : 0;
-}
-
-// Enters `formula`, which begins with "=", into the cell.
-int enter_formula(WorksheetDocument *document, int sheet, int row, int column,
-                  const char *formula) {
-  EntryRequest request{};
-  request.range = {static_cast<int16_t>(row),
-                   static_cast<int16_t>(row),
-                   static_cast<int16_t>(column),
-                   static_cast<int16_t>(column),
-                   document,
-                   static_cast<int16_t>(sheet),
-                   static_cast<int16_t>(sheet)};
-  request.formula = formula;
-  return enter_cell(&request);
-}
-
-// The import keeps fields beginning with "=" as texts: they are the
-// formulas of the CSV, entered here in one bulk entry. The number of
-// formulas entered, or -1 when one failed.
-int enter_formula_texts(WorksheetDocument *document) {
-  const int sheet = document->sheets[0].sheet_id;
-  CurrentCellGuard position;
-  current_document = document;
-  current_sheet = static_cast<int16_t>(sheet);
-  sheet_used_range(1);
-  int entered = 0;
-  entry_bulk_begin(document);
-  for (int row = 0; row <= used_last_row && entered >= 0; row++) {
-    for (int column = 0; column <= used_last_col && entered >= 0; column++) {
-      cell_lookup(document, sheet, row, column);
-      const CellImage cell = cell_lookup_state.image;
-      const int kind = cell.state & CELL_KIND_MASK;
-      if (kind != CELL_SHORT_TEXT && kind != CELL_LONG_TEXT) continue;
-      const LenString *text = cell_image_text(&cell);
-      if (text == nullptr || text[0] == 0 || text[1] != '=') continue;
-      char formula[PSTR_MAX_LEN + 1];  // the entry overwrites the looked-up cell
-      pstr_to_c_buf(text, formula);
-      entered = enter_formula(document, sheet, row, column, formula) ? entered + 1 : -1;
-      entry_release_held(nullptr);
-    }
-  }
-  entry_bulk_end(document);
-  return entered;
 }
 
 // Problems met converting a 1-2-3 or SYLK file are counted, never asked
@@ -229,9 +181,7 @@ int main(int argc, char **argv) {
     return 1;
   }
   WorksheetDocument *document = current_document;
-  const int formulas = csv ? enter_formula_texts(document) : 0;
-  if (formulas < 0) return fail(options.in);
-  if (options.recalc || formulas > 0) {
+  if (options.recalc) {
     doc_deps_state(document) = DEPS_REBUILD;
     doc_recalc_requested(document) = 1;
     recalculate(1);
