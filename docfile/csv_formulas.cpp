@@ -48,17 +48,19 @@ int csv_enter_formulas(WorksheetDocument *document) {
   current_sheet = static_cast<int16_t>(sheet);
   sheet_used_range(1);
   int entered = 0;
-  entry_bulk_begin(document);
+  bool bulk = false;  // a file without formulas is left as it was read
   for (int row = 0; row <= used_last_row && entered >= 0; row++) {
     for (int column = 0; column <= used_last_col && entered >= 0; column++) {
       cell_lookup(document, sheet, row, column);
       char formula[PSTR_MAX_LEN + 1];
       if (!formula_text_of_cell(formula)) continue;
+      if (!bulk) entry_bulk_begin(document);
+      bulk = true;
       entered = enter_formula(document, sheet, row, column, formula) ? entered + 1 : -1;
       entry_release_held(nullptr);
     }
   }
-  entry_bulk_end(document);
+  if (bulk) entry_bulk_end(document);
   if (entered > 0) {
     // Every formula is registered with dependency tracking and computed.
     doc_deps_state(document) = DEPS_REBUILD;
