@@ -148,14 +148,14 @@ const NavKey nav_keys[] = {
 };
 
 // Page keys scroll vertically, with Control horizontally; Home and End
-// scroll vertically except in a script editor, and in a worksheet, where
-// Home and Control with Home or End move the cell pointer.
+// scroll vertically except in a script editor, and Home in a worksheet,
+// where it moves the cell pointer (with Control to the first cell).
 bool nav_scrolls(WindowRecord *window, const NavKey &key, bool control) {
   switch (key.scroll) {
     case NAV_PAGE:
       return can_scroll(window, !control);
     case NAV_LINE_END:
-      if (window->kind == WINDOW_KIND_WORKSHEET && (control || key.keysym == XK_Home)) return false;
+      if (window->kind == WINDOW_KIND_WORKSHEET && key.keysym == XK_Home) return false;
       return can_scroll(window, true) && window->kind != WINDOW_KIND_SCRIPT_EDITOR;
     default:
       return false;
