@@ -1,6 +1,7 @@
 #include "docfile/open_command.h"
 
 #include <cstring>
+#include <string>
 
 #include "data/messages.h"
 #include "docfile/detect_file_type.h"
@@ -211,6 +212,19 @@ int new_script(OpenRequest *request, const LenString *given, int type_code) {
   return open_script_window(request, name, nullptr, type_code);
 }
 
+// A new document given the plain name of an open one takes the name
+// with the first free number after it (Untitled, Untitled2...), as the
+// default names do.
+bool distinct_name(const LenString *given, LenString *name) {
+  std::string numbered;
+  for (int i = 1; i <= given[0]; i++) {
+    if (given[i] == '%') numbered += '%';
+    numbered += static_cast<char>(given[i]);
+  }
+  numbered += "%d";
+  return new_document_name(given, numbered.c_str(), 0, name) != 0;
+}
+
 // The default name of a new worksheet.
 int default_sheet_name(int sub, int type_code, LenString *name) {
   if (type_code < 0 && type_code != ANY_TYPE) {
@@ -273,6 +287,7 @@ int new_worksheet(int sub, const uint8_t **cursor, OpenRequest *request) {
     if (given[0] != 0) {
       pstr_copy_n(name, given, PSTR_MAX_LEN);
       if (!named) report_error(ERR_BAD_DOCUMENT_NAME);
+      if (named && dir[0] == 0) named = distinct_name(given, name);
     }
     WorksheetDocument *d = nullptr;
     const int attach = dir[0] != 0 ? ATTACH_CREATE_REPORT : 0;
