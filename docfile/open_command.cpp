@@ -1,7 +1,6 @@
 #include "docfile/open_command.h"
 
 #include <cstring>
-#include <string>
 
 #include "data/messages.h"
 #include "docfile/detect_file_type.h"
@@ -216,13 +215,14 @@ int new_script(OpenRequest *request, const LenString *given, int type_code) {
 // with the first free number after it (Untitled, Untitled2...), as the
 // default names do.
 bool distinct_name(const LenString *given, LenString *name) {
-  std::string numbered;
+  char numbered[2 * PSTR_MAX_LEN + 4];
+  size_t n = 0;
   for (int i = 1; i <= given[0]; i++) {
-    if (given[i] == '%') numbered += '%';
-    numbered += static_cast<char>(given[i]);
+    if (given[i] == '%') numbered[n++] = '%';
+    numbered[n++] = static_cast<char>(given[i]);
   }
-  numbered += "%d";
-  return new_document_name(given, numbered.c_str(), 0, name) != 0;
+  std::memcpy(numbered + n, "%d", 3);
+  return new_document_name(given, numbered, 0, name) != 0;
 }
 
 // The default name of a new worksheet.
