@@ -1,7 +1,7 @@
 // Comma-separated files as a user meets them: a budget typed with Tab and
-// Return, formatted as currency and saved as CSV through the save dialog
-// keeps every number and total, read back by the program and by another
-// spreadsheet (ssconvert); a CSV's formulas open computed.
+// Return, formatted as money ($1,340.50) and saved as CSV through the
+// save dialog keeps every number and total, read back by the program and
+// by another spreadsheet (ssconvert); a CSV's formulas open computed.
 #include <X11/keysym.h>
 
 #include <cmath>
@@ -84,7 +84,7 @@ TEST_F(CsvScenario, BudgetSavedAsCsvKeepsEveryNumber) {
              {"Total", "=sum(B2..B3)", "=sum(C2..C3)", "=sum(D2..D3)"}});
   const int from[2] = {cell_x(1), cell_y(1)}, to[2] = {cell_x(3), cell_y(3)};
   drag(sheet, from, to);
-  ASSERT_TRUE(choose_menu_item(MENU_FORMAT, "nc")) << "Format > Number > Currency";
+  ASSERT_TRUE(choose_menu_item(MENU_FORMAT, "ny")) << "Format > Number > Money";
   ASSERT_TRUE(choose_menu_item(MENU_FILE, "a")) << "File > Save As";
   const Window dialog = await_dialog("sb_popup");
   ASSERT_NE(dialog, None) << "no save dialog: " << child_.err;

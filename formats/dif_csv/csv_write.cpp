@@ -1,8 +1,8 @@
 // Comma-separated text of a range: one line per row, cells by their
 // display text, ended by a line feed. A number whose display text reads
-// back as another value (a rounded or currency picture, thousands
-// separators) goes out with its full value instead, so that nothing the
-// user typed is lost; a formula gives its value unless the document shows
+// back as another value (a rounded picture, thousands separators) or as
+// currency goes out with its full value instead, so that nothing the user
+// typed is lost and other programs read it; a formula gives its value unless the document shows
 // formulas. A field is quoted when it is a text or holds a comma, a
 // double quote or a line break (a number with a decimal comma too); quotes
 // inside are doubled. Error values go out as other programs write them
@@ -15,6 +15,7 @@
 #include "sheet/cell_store.h"
 #include "sheet/cell_text.h"
 #include "sheet/document.h"
+#include "sheet/format_family.h"
 #include "sheet/text_import.h"
 
 namespace {
@@ -36,12 +37,16 @@ bool csv_needs_quotes(const LenString *text) {
 }
 
 // A number shown as `text` keeps that text when reading the file back
-// gives the same value; otherwise its shortest exact digits replace it.
+// gives the same value and no currency (other programs take a currency
+// sign for a separator); otherwise its shortest exact digits replace it.
 void csv_keep_value(const CellImage &cell, LenString *text) {
   if (cell_kind(cell.state) != CELL_NUMBER || (cell.state & CELL_ERASED)) return;
   text[text[0] + 1] = 0;  // the reader takes a NUL-ended text
   CellImage read_back = cell;
-  if (text_typed_field(text, &read_back) && read_back.value.number == cell.value.number) return;
+  read_back.format = 0;
+  if (text_typed_field(text, &read_back) && read_back.value.number == cell.value.number &&
+      format_family(read_back.format) != FAMILY_CURRENCY)
+    return;
   real_to_exact_pstr(text, cell.value.number);
 }
 

@@ -366,7 +366,7 @@ TEST_F(DifCsvTest, CsvKeepsEveryNumbersValue) {
     const char *field;
   } const cases[] = {
       {320.5, 0x0020, "320.5"},    // currency, no decimals: $321
-      {320.5, 0x0022, "$320.50"},  // currency, two decimals: reads back
+      {320.5, 0x0022, "320.5"},    // $320.50: currency goes out plain
       {1340.5, 0x0222, "1340.5"},  // $1,340.50: the separator does not read back
       {2.125, 0x0012, "2.125"},    // fixed, two decimals: 2.13
       {0.5, 0x0030, "50%"},        // percent reads back
