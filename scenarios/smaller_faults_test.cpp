@@ -1,6 +1,6 @@
 // Smaller things a user meets: a range written with a colon is refused
 // with a message instead of becoming an error value, Format > Number >
-// Money shows $1,340.50, and View > Insert Sheet adds a sheet.
+// Money shows $1,340.50, and View > Add Blank Sheet adds a sheet.
 #include <X11/keysym.h>
 
 #include "scenarios/scenario.h"
@@ -33,7 +33,7 @@ TEST_F(Scenario, MoneyFormatFromTheMenu) {
   const Window sheet = start_new_document({"PUT 1340.5 INTO A1; PUT 1340.5 INTO A3", "SELECT A3",
                                            "ATTRIBUTE FORMAT PICTURE \"$#,##0.00\"", "SELECT A1"});
   ASSERT_NE(sheet, None) << child_.err;
-  ASSERT_TRUE(choose_menu_item(MENU_FORMAT, "nm")) << "Format > Number > Money";
+  ASSERT_TRUE(choose_menu_item(MENU_FORMAT, "ny")) << "Format > Number > Money";
   EXPECT_TRUE(cells_alike(sheet, {0, 0}, {2, 0})) << "A1 does not show $1,340.50";
   quit_discarding();
   expect_clean_exit();
@@ -48,7 +48,7 @@ TEST_F(Scenario, ANewSheetFromTheMenu) {
     before = picture(sheet, tab[0], tab[1], tab[2], tab[3]);
     return has_ink(before);
   })) << "no sheet tabs";
-  ASSERT_TRUE(choose_menu_item(MENU_VIEW, "i")) << "View > Insert Sheet";
+  ASSERT_TRUE(choose_menu_item(MENU_VIEW, "b")) << "View > Add Blank Sheet";
   EXPECT_TRUE(await_picture(sheet, tab, before.rgb, false))
       << "no second sheet's tab: " << child_.err;
   quit_discarding();
