@@ -5,8 +5,8 @@
 // large Excel file is read on: the question whether to go on is answered
 // yes), recalculates everything with --recalc, and writes the
 // values of the first sheet as CSV (--raw: without their formats). An IN
-// named .csv is read as CSV with dates in year/month/day order; its fields
-// beginning with "=" are entered as formulas and computed; one named
+// named .csv is read as CSV with dates in year/month/day order, as the
+// program opens it (its fields beginning with "=" are formulas); one named
 // .html or .htm is read as HTML tables. Exit status 0,
 // or 1 with the reason on standard error (2: wrong arguments); a CSV with
 // more rows than the sheet holds fails and writes nothing.
@@ -33,12 +33,7 @@
 #include "foundation/intl.h"
 #include "foundation/messages.h"
 #include "foundation/pstring.h"
-#include "foundation/value.h"
-#include "sheet/cell_entry.h"
-#include "sheet/cell_store.h"
-#include "sheet/current_cell.h"
 #include "sheet/document.h"
-#include "sheet/range_walk.h"
 #include "sheet/sheets.h"
 #include "sheet/text_import.h"
 #include "sheet/user_hooks.h"
@@ -111,75 +106,6 @@ bool named_csv(const char *path) { return named(path, ".csv"); }
 // A page is read as HTML tables, as the user answers for it.
 int import_kind_of(const char *path) {
   return named(path, ".html") || named(path, ".htm") ? IMPORT_KIND_HTML : 0;
-}
-
-// The one cell (sheet, row, column) of the document as a range.
-RangeRef cell_range(WorksheetDocument *document, int sheet, int row, int column) {
-  return {static_cast<int16_t>(row),
-          static_cast<int16_t>(row),
-          static_cast<int16_t>(column),
-          static_cast<int16_t>(column),
-          document,
-          static_cast<int16_t>(sheet),
-          static_cast<int16_t>(sheet)};
-}
-
-// Enters `formula`, which begins with "=", into the cell.
-int enter_formula(WorksheetDocument *document, int sheet, int row, int column,
-                  const char *formula) {
-  EntryRequest request{};
-  request.range = cell_range(document, sheet, row, column);
-  request.formula = formula;
-  return enter_cell(&request);
-}
-
-// A formula that cannot be entered (it does not compile, or names one
-// document too many for the table of links) leaves the error it posted in
-// its cell, and the rest of the file is read. False when even that fails.
-int store_entry_error(WorksheetDocument *document, int sheet, int row, int column) {
-  ValueRecord error{};
-  error.tag = VAL_ERROR;
-  // An entry refused without a word gives the error of a formula that
-  // does not compile.
-  const int posted = pending_error.pending_code;
-  error.error = static_cast<uint16_t>(posted != 0 ? posted : ERR_SYNTAX);
-  const RangeRef cell = cell_range(document, sheet, row, column);
-  pending_error.pending_code = 0;
-  return store_cell_result(&cell, &error, 0, 0);
-}
-
-// The import keeps fields beginning with "=" as texts: they are the
-// formulas of the CSV, entered here in one bulk entry. The number of
-// formulas entered, or -1 when one failed.
-int enter_formula_texts(WorksheetDocument *document) {
-  const int sheet = document->sheets[0].sheet_id;
-  CurrentCellGuard position;
-  current_document = document;
-  current_sheet = static_cast<int16_t>(sheet);
-  sheet_used_range(1);
-  int entered = 0;
-  entry_bulk_begin(document);
-  for (int row = 0; row <= used_last_row && entered >= 0; row++) {
-    for (int column = 0; column <= used_last_col && entered >= 0; column++) {
-      cell_lookup(document, sheet, row, column);
-      const CellImage cell = cell_lookup_state.image;
-      const int kind = cell.state & CELL_KIND_MASK;
-      if (kind != CELL_SHORT_TEXT && kind != CELL_LONG_TEXT) continue;
-      const LenString *text = cell_image_text(&cell);
-      if (text == nullptr || text[0] == 0 || text[1] != '=') continue;
-      char formula[PSTR_MAX_LEN + 1];  // the entry overwrites the looked-up cell
-      pstr_to_c_buf(text, formula);
-      pending_error.pending_code = 0;
-      if (enter_formula(document, sheet, row, column, formula)) {
-        entered++;
-      } else if (!store_entry_error(document, sheet, row, column)) {
-        entered = -1;
-      }
-      entry_release_held(nullptr);
-    }
-  }
-  entry_bulk_end(document);
-  return entered;
 }
 
 // Problems met converting a 1-2-3 or SYLK file are counted, never asked
@@ -255,9 +181,7 @@ int main(int argc, char **argv) {
     return 1;
   }
   WorksheetDocument *document = current_document;
-  const int formulas = csv ? enter_formula_texts(document) : 0;
-  if (formulas < 0) return fail(options.in);
-  if (options.recalc || formulas > 0) {
+  if (options.recalc) {
     doc_deps_state(document) = DEPS_REBUILD;
     doc_recalc_requested(document) = 1;
     recalculate(1);

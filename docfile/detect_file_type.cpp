@@ -4,6 +4,7 @@
 #include <string>
 
 #include "data/messages.h"
+#include "docfile/csv_formulas.h"
 #include "docfile/docio.h"
 #include "docfile/import_services.h"
 #include "docfile/native_reader.h"
@@ -206,6 +207,7 @@ int run_text_importer(Detection *d, FileFormat format, const TextImportOptions *
         options = &csv;
       }
       ok = import_text_cells(import_line_converted, options);
+      if (ok && options == &csv) ok = csv_enter_formulas(d->document) >= 0;
       break;
     }
   }

@@ -211,6 +211,20 @@ int new_script(OpenRequest *request, const LenString *given, int type_code) {
   return open_script_window(request, name, nullptr, type_code);
 }
 
+// A new document given the plain name of an open one takes the name
+// with the first free number after it (Untitled, Untitled2...), as the
+// default names do.
+bool distinct_name(const LenString *given, LenString *name) {
+  char numbered[2 * PSTR_MAX_LEN + 4];
+  size_t n = 0;
+  for (int i = 1; i <= given[0]; i++) {
+    if (given[i] == '%') numbered[n++] = '%';
+    numbered[n++] = static_cast<char>(given[i]);
+  }
+  std::memcpy(numbered + n, "%d", 3);
+  return new_document_name(given, numbered, 0, name) != 0;
+}
+
 // The default name of a new worksheet.
 int default_sheet_name(int sub, int type_code, LenString *name) {
   if (type_code < 0 && type_code != ANY_TYPE) {
@@ -273,6 +287,7 @@ int new_worksheet(int sub, const uint8_t **cursor, OpenRequest *request) {
     if (given[0] != 0) {
       pstr_copy_n(name, given, PSTR_MAX_LEN);
       if (!named) report_error(ERR_BAD_DOCUMENT_NAME);
+      if (named && dir[0] == 0) named = distinct_name(given, name);
     }
     WorksheetDocument *d = nullptr;
     const int attach = dir[0] != 0 ? ATTACH_CREATE_REPORT : 0;

@@ -16,6 +16,7 @@
 #include "sheet/doc_attach_file.h"
 #include "sheet/document.h"
 #include "sheet/links.h"
+#include "sheet/user_hooks.h"
 
 namespace {
 
@@ -100,6 +101,7 @@ int doc_rename_file(const LenString *path, WorksheetDocument *document, int mode
   rename_own_links(document, old_path);
   rename_other_links(document, mode == RENAME_SAVE_AS);
   doc_retitle_scripts(document);
+  user_hooks.retitle(document);
   addin_events.document_changed(old_path);
   if (doc_has_context_procedures(document)) {
     doc_needs_recalc(document) = 1;

@@ -22,6 +22,7 @@ uint32_t no_palette_colour(int32_t, int32_t, uint32_t word) { return word & 0xff
 SelectionItem *no_selection(WindowRecord *) { return nullptr; }
 bool counts_as_front(WindowRecord *) { return true; }
 void leave_window(WindowRecord *) {}
+void leave_document(WorksheetDocument *) {}
 int no_help(const LenString *) {
   report_error(ERR_NOT_AVAILABLE);
   return 0;
@@ -51,6 +52,7 @@ constexpr UserHooks user_quiet_hooks = {
     .bring_to_front = counts_as_front,
     .reveal = leave_window,
     .repaint_now = leave_window,
+    .retitle = leave_document,
 };
 
 UserHooks user_hooks = user_quiet_hooks;

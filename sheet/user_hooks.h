@@ -20,6 +20,7 @@
 
 struct SelectionItem;
 struct WindowRecord;
+struct WorksheetDocument;
 
 // Button sets besides those of foundation/hooks.h. The answer is the
 // button's number: 1 for the first, 2 for cancel or no, 3 for the middle
@@ -120,6 +121,10 @@ struct UserHooks {
   // Repaints `window` (null: every window) whole and at once, with its
   // controls (win_repaint_now, shell/expose_events.h).
   void (*repaint_now)(WindowRecord *window);
+  // Shows the document's name anew in the titles of its windows, after
+  // it was saved under another name (sheetwin_retitle_document,
+  // sheetwin/view_command.h).
+  void (*retitle)(WorksheetDocument *document);
 };
 
 extern UserHooks user_hooks;

@@ -190,6 +190,7 @@ EntryCommit entry_commit(WindowRecord *window, int key, int modifiers) {
     report_error(ERR_ENTRY_TEXT_TOO_LONG);
     return ENTRY_COMMIT_FAILED;
   }
+  if (entry_refuse_colon_range(text.c_str(), text.size())) return ENTRY_COMMIT_FAILED;
   // 5.
   WorksheetDocument *document = win_document(window);
   const EntryTarget at = target_of(*entry);

@@ -37,6 +37,9 @@ void entry_sync_edit_line(WindowRecord *window);
 // Ends the entry of a control other than the current window's edit line.
 void entry_finish_control(ControlRecord *control);
 void entry_mouse_press(WindowRecord *window, int vertical, int horizontal, int modifiers);
+// Opens the current cell for editing (F2, a double click): an entry
+// starts on the cell's text with the caret after its end.
+void entry_edit_at_end(WindowRecord *window);
 void entry_mouse_drag(WindowRecord *window, int vertical, int horizontal, int modifiers);
 void entry_mouse_release(WindowRecord *window, int vertical, int horizontal, int modifiers);
 // Draws the window's edit line.

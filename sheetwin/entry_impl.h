@@ -4,6 +4,7 @@
 #ifndef VORLA_SHEETWIN_ENTRY_IMPL_H
 #define VORLA_SHEETWIN_ENTRY_IMPL_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "foundation/pstring.h"
@@ -37,6 +38,10 @@ const int32_t *entry_control_rect(WindowRecord *window);
 // held (window event 15 may refuse, then false), the control takes the
 // focus and its rectangle becomes the control rectangle.
 bool entry_start(WindowRecord *window);
+// A formula whose range is written with a colon between two cells (B2:B4)
+// where no open document has the first cell's name: posts the error that
+// shows the range with two dots and returns true.
+bool entry_refuse_colon_range(const char *text, size_t length);
 // Ends the entry without entering: drops the held script, takes the focus
 // from the active text control and finishes its entry; a Tab from a sheet
 // text control moves the focus on.

@@ -140,6 +140,18 @@ void entry_mouse_press(WindowRecord *window, int vertical, int horizontal, int m
   entry->held_script = held;
 }
 
+void entry_edit_at_end(WindowRecord *window) {
+  SheetEntryPart *entry = entry_part(window);
+  if (entry == nullptr || entry->active_text == nullptr) return;
+  ControlList *list = &window->controls;
+  if (list->focus_text != nullptr && list->focus_text != entry->active_text)
+    ctl_set_focus(list, list->focus_text, 0);
+  if (!entry_in_progress(window) && !entry_start(window)) return;
+  TextEditState *text = &entry->active_text->text;
+  text_set_selection(text, text->length, text->length, list->draw_hook);
+  entry_sync_edit_line(window);
+}
+
 void entry_mouse_drag(WindowRecord *window, int vertical, int horizontal, int modifiers) {
   SheetEntryPart *entry = entry_part(window);
   if (entry == nullptr) return;

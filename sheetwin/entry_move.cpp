@@ -1,7 +1,8 @@
 // Moving the cell pointer after Return, Enter or Tab: within the current
 // range of the selection row by row (Tab) or column by column (Return and
 // Enter), on to the next range, or, with the move-after preferences and a
-// single selected cell, within the whole active area.
+// single selected cell, within the whole active area, where a Return
+// after a run of Tabs goes back to the run's first column.
 #include <algorithm>
 
 #include "foundation/product_record.h"
@@ -96,6 +97,23 @@ SelectionItem *next_range(SelectionItem *head, SelectionItem *from, bool back) {
   return after != nullptr ? after : found;
 }
 
+// Tab and Return through the whole area: a Return after a run of Tabs
+// goes to the run's first column in the next row, as a row is typed in
+// other spreadsheets. Any other move ends the run.
+Cell follow_tab_run(SheetEntryPart *entry, Cell from, Cell at, bool tab) {
+  const bool in_run = entry->tab_run != 0 && entry->tab_run_at[0] == from.row &&
+                      entry->tab_run_at[1] == from.column;
+  entry->tab_run = 0;
+  if (tab) {
+    if (!in_run) entry->tab_run_first_column = static_cast<int16_t>(from.column);
+    entry->tab_run = 1;
+    entry->tab_run_at[0] = static_cast<int16_t>(at.row);
+    entry->tab_run_at[1] = static_cast<int16_t>(at.column);
+    return at;
+  }
+  return in_run ? Cell{from.row + 1, entry->tab_run_first_column} : at;
+}
+
 SheetBounds bounds_of(const SelectionItem &item) {
   return SheetBounds{item.first_row, item.last_row, item.first_column, item.last_column};
 }
@@ -127,7 +145,9 @@ void entry_move_after(WindowRecord *window, int key, int modifiers, int from_key
     wrap = bounds_of(*item);
     code = kPointerCode;
   }
-  Cell at = step(Cell{tail->view.pointer_row, tail->view.pointer_column}, wrap, tab, back);
+  const Cell from{tail->view.pointer_row, tail->view.pointer_column};
+  Cell at = step(from, wrap, tab, back);
+  if (whole_area && !back) at = follow_tab_run(&tail->entry, from, at, tab);
   if (!holds(wrap, at)) {
     if (whole_area) {
       at = back ? Cell{wrap.last_row, wrap.last_column} : Cell{wrap.first_row, wrap.first_column};

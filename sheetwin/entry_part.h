@@ -42,6 +42,12 @@ struct SheetEntryPart {
   int16_t last_button;      // the last edit-bar button released on, -2 none
   int16_t button_under;     // the pressed button while the pointer is on it, else -2
   int16_t pad_under;        // the pressed quadrant while the pointer is on it, else 0
+  // A row typed with Tab: where its last Tab left the pointer and the
+  // column its first Tab started from. A Return there goes on in that
+  // column of the next row.
+  int8_t tab_run;  // 1 while the run is kept
+  int16_t tab_run_at[2];
+  int16_t tab_run_first_column;
 };
 
 // The entry state a window set aside while another window's formula is

@@ -18,7 +18,7 @@ enum : int16_t {
 };
 
 // Movement codes of the navigation slot besides the pointer's own.
-enum { NAV_SELECT_KEY = 16, NAV_SHIFT_UP = 17, NAV_SHIFT_DOWN = 18 };
+enum { NAV_SELECT_KEY = 16, NAV_SHIFT_UP = 17, NAV_SHIFT_DOWN = 18, NAV_EDIT_CELL = 19 };
 
 // The focused control's rectangle in the window: its host object's frame
 // (scrolling the window to the host when it is not on screen), else its

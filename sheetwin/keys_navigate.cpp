@@ -141,6 +141,10 @@ void sheetwin_scroll_command(WindowRecord *window, int code, int modifiers) {
   keyptr_make_current(window);
   WorksheetWindowTail *tail = sheetwin_tail(window);
   if (tail == nullptr) return;
+  if (code == NAV_EDIT_CELL) {
+    entry_edit_at_end(window);
+    return;
+  }
   ControlRecord *focus = window->controls.focus;
   const bool edit_line_focused = focus != nullptr && focus == tail->entry.edit_line;
   if ((focus != nullptr && !edit_line_focused) ||

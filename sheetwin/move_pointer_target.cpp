@@ -116,6 +116,9 @@ void move_find_target(MoveState *move) {
       move->absolute = true;
       absolute_target(move);
       break;
+    case MOVE_ROW_START:
+      t.column = area.first_column;
+      break;
     case MOVE_BY:
       t = CellPos{t.row + move->given.row, t.column + move->given.column};
       break;

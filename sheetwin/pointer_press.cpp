@@ -22,7 +22,7 @@ namespace {
 
 // The movement code and flag word of a press in the cells.
 enum : int {
-  PRESS_CODE = MOVE_EXTEND | MOVE_NEW_RANGE | MOVE_TO,  // 0x100b
+  PRESS_CODE = MOVE_EXTEND | MOVE_TO,  // 0x100b
   PRESS_FLAGS = MOVEF_BUILT_COLUMNS | MOVEF_BUILT_ROWS,
   PRESS_MOVE_NEW = MOVE_POINTER | MOVE_NEW_RANGE,  // 0x2100
   PRESS_CLEAR = MOVE_CLEAR_CELLS | MOVE_CLEAR_OBJECTS,
@@ -93,8 +93,12 @@ void press_cells(WindowRecord *window, WorksheetWindowTail *tail, int vertical, 
   tail->events.hover_cell[1] = column;
   sheetwin_move_cell_pointer(window, code, flags, row, column, 0, 0);
   if (right_button_click != 0 || !keyptr_still_sheet(window)) return;
-  if (tail->events.pointer_area == AREA_CELLS && keyptr_cell_has_events(window, row, column))
+  if (tail->events.pointer_area == AREA_CELLS && keyptr_cell_has_events(window, row, column)) {
     keyptr_fire_cell_event(window, CELL_EVENT_CLICK, vertical, horizontal, modifiers);
+  } else if ((modifiers & KP_CLICKS) != 0 && (modifiers & (KP_SHIFT | KP_CONTROL)) == 0 &&
+             tail->events.pointer_area == AREA_CELLS) {
+    entry_edit_at_end(window);  // a double click edits the cell
+  }
 }
 
 void press_by_area(WindowRecord *window, WorksheetWindowTail *tail, int vertical, int horizontal,

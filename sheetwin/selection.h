@@ -26,6 +26,7 @@ enum : int {
   MOVE_FIRST_CELL = 9,
   MOVE_LAST_CELL = 10,
   MOVE_TO = 11,
+  MOVE_ROW_START = 13,
   MOVE_BY = 14,
   MOVE_WHOLE = 15,
   MOVE_ENDS = 0x40,

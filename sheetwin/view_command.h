@@ -12,6 +12,7 @@
 #include "graphics/color_spec.h"
 
 struct WindowRecord;
+struct WorksheetDocument;
 
 // Settings of the view command (the first byte of its block).
 enum ViewSetting {
@@ -68,6 +69,8 @@ int view_insert_text(const uint8_t *block);
 void sheetwin_title_text(WindowRecord *window, LenString *out, LenString *directory);
 // Gives the window `number` (0: not numbered) and shows its new title.
 void sheetwin_set_number(WindowRecord *window, int number);
+// Shows the document's name anew in the titles of its worksheet windows.
+void sheetwin_retitle_document(WorksheetDocument *document);
 
 // The default place of a new document window {top, left, bottom, right}
 // in pixels into `out`, and the usable screen area into `area`. `given`

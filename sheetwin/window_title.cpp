@@ -103,6 +103,13 @@ void sheetwin_set_number(WindowRecord *window, int number) {
   win_set_title(window, title, directory[0] != 0 ? directory : nullptr);
 }
 
+void sheetwin_retitle_document(WorksheetDocument *document) {
+  for (WindowRecord *w = win_next(nullptr); w != nullptr; w = win_next(w)) {
+    const WorksheetWindowTail *tail = sheetwin_tail(w);
+    if (tail != nullptr && win_document(w) == document) sheetwin_set_number(w, tail->number);
+  }
+}
+
 void win_default_rect(const int32_t *given, int32_t out[4], int32_t area[4]) {
   for (int i = 0; i < 4; i++) area[i] = desktop_rect[i];
   if (given != nullptr)

@@ -7,6 +7,7 @@
 #include "shell/event_window_dispatch.h"
 #include "shell/event_window_impl.h"
 #include "shell/idle_tick.h"
+#include "shell/key_translate.h"
 #include "shell/popup.h"
 #include "shell/window_registry.h"
 
@@ -27,6 +28,8 @@ const int32_t CLICK_DISTANCE = 5;
 const uint16_t STOPPED_PRESS_KEEP = 0x27df;
 
 enum { BELL_PERCENT = 50 };
+// Rows (lines) a notch of the wheel scrolls.
+constexpr int WHEEL_ROWS = 3;
 
 bool near(const int32_t a[2], const int32_t b[2]) {
   return std::labs(static_cast<long>(a[0]) - b[0]) + std::labs(static_cast<long>(a[1]) - b[1]) <=
@@ -110,6 +113,17 @@ void release(XButtonEvent *event) {
   click_end(flags);
 }
 
+// A notch of the wheel (buttons 4 and 5) scrolls the window's view, as
+// the arrows of its scroll bar do; it selects nothing.
+void wheel(WindowRecord *window, XButtonEvent *event) {
+  if (event->type != ButtonPress || window->handlers.scroll_key == nullptr) return;
+  if (modal_window != nullptr && window != modal_window) return;
+  const int code = event->button == Button4 ? KEY_CODE_UP : KEY_CODE_DOWN;
+  window_prepare(window);
+  for (int i = 0; i < WHEEL_ROWS && is_window_of_type(window, -1); i++)
+    window->handlers.scroll_key(window, code, 0);
+}
+
 }  // namespace
 
 uint16_t pointer_modifier_flags(unsigned int state) {
@@ -140,6 +154,10 @@ void button_event(WindowRecord *window, XButtonEvent *event) {
   last_event_time = event->time;
   if (input_block_word & ~INPUT_BLOCK_SPLASH) {
     if (event->type == ButtonPress) XBell(event->display, BELL_PERCENT);
+    return;
+  }
+  if (event->button == Button4 || event->button == Button5) {
+    wheel(window, event);
     return;
   }
   pointer_pos[0] = event->y;

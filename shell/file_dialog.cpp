@@ -187,6 +187,12 @@ void keep_file_types(const LenString *const *descriptions, const LenString *cons
   file_dialog.pattern_count = patterns != nullptr && count > 0 ? count : 0;
 }
 
+// A list of file types that ends with all files has its all-files entry.
+bool ends_with_all_files(const LenString *const *patterns, int count) {
+  const LenString *last = patterns != nullptr && count > 0 ? patterns[count - 1] : nullptr;
+  return last != nullptr && last[0] == 1 && last[1] == '*';
+}
+
 }  // namespace
 
 int file_dialog_open(LenString *path, const LenString *const *descriptions,
@@ -196,7 +202,8 @@ int file_dialog_open(LenString *path, const LenString *const *descriptions,
   file_dialog.open_mode = 1;
   keep_file_types(descriptions, patterns, count);
   file_dialog.all_files_entry = asked == 1 || asked == 2 || asked == -2;
-  if (file_dialog.all_files_entry) file_dialog.pattern_count++;
+  if (file_dialog.all_files_entry && !ends_with_all_files(patterns, count))
+    file_dialog.pattern_count++;
   file_dialog.action_mode = static_cast<int16_t>(asked);
   const int result = run(path, nullptr, title);
   if (asked == 2 || asked == -2) *mode = file_dialog.selected_action;

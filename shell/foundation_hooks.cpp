@@ -46,6 +46,7 @@
 #include "sheetwin/script_slots.h"
 #include "sheetwin/selection.h"
 #include "sheetwin/sheet_window.h"
+#include "sheetwin/view_command.h"
 #include "sheetwin/view_measures.h"
 #include "sheetwin/view_range_function.h"
 #include "shell/app_shell.h"
@@ -222,6 +223,7 @@ void shell_install_foundation_hooks() {
       .bring_to_front = win_bring_to_front,
       .reveal = win_reveal,
       .repaint_now = win_repaint_now,
+      .retitle = sheetwin_retitle_document,
   };
   repaint_hooks = {
       .update_windows = sheetwin_update_all,

@@ -86,12 +86,18 @@ bool can_scroll(const WindowRecord *window, bool vertical) {
 
 // Function keys go to the menu shortcuts first; only F1 and F10 may go on
 // without one.
+// F2 opens the current cell of a worksheet for editing.
+bool edit_cell_key(const WindowRecord *window, KeySym keysym) {
+  return keysym == XK_F2 && window != nullptr && window->kind == WINDOW_KIND_WORKSHEET;
+}
+
 bool accelerator_decides(WindowRecord *window, XKeyEvent *event, KeySym keysym) {
   bool function_key = keysym >= XK_F1 && keysym <= XK_F35;
   bool keypad_function = keysym >= XK_KP_F1 && keysym <= XK_KP_F4;
   if (!(event->state & (ShiftMask | ControlMask | alt_mask)) && !function_key && !keypad_function)
     return false;
   if (menu_accelerator_key(window, keysym, event)) return true;
+  if (edit_cell_key(window, keysym)) return false;
   if (keypad_function || (function_key && keysym != XK_F1 && keysym != XK_F10)) {
     beep(event->display);
     return true;
@@ -142,12 +148,14 @@ const NavKey nav_keys[] = {
 };
 
 // Page keys scroll vertically, with Control horizontally; Home and End
-// scroll vertically except in a script editor.
-bool nav_scrolls(WindowRecord *window, NavScroll scroll, bool control) {
-  switch (scroll) {
+// scroll vertically except in a script editor, and Home in a worksheet,
+// where it moves the cell pointer (with Control to the first cell).
+bool nav_scrolls(WindowRecord *window, const NavKey &key, bool control) {
+  switch (key.scroll) {
     case NAV_PAGE:
       return can_scroll(window, !control);
     case NAV_LINE_END:
+      if (window->kind == WINDOW_KIND_WORKSHEET && key.keysym == XK_Home) return false;
       return can_scroll(window, true) && window->kind != WINDOW_KIND_SCRIPT_EDITOR;
     default:
       return false;
@@ -158,8 +166,8 @@ bool navigation_call(WindowRecord *window, KeySym keysym, uint16_t modifiers, Ke
   bool control = (modifiers & KEYMOD_CONTROL) != 0;
   for (const NavKey &key : nav_keys) {
     if (key.keysym != keysym) continue;
-    *call = code_call(control ? key.control_code : key.code,
-                      nav_scrolls(window, key.scroll, control), modifiers);
+    *call = code_call(control ? key.control_code : key.code, nav_scrolls(window, key, control),
+                      modifiers);
     return true;
   }
   return false;
@@ -218,6 +226,7 @@ KeyCall special_call(WindowRecord *window, XKeyEvent *event, KeySym keysym, uint
   KeyCall call;
   if (navigation_call(window, keysym, modifiers, &call)) return call;
   if (keysym == XK_Select) return code_call(KEY_CODE_SELECT, false, modifiers);
+  if (edit_cell_key(window, keysym)) return code_call(KEY_CODE_EDIT_CELL, false, modifiers);
   if (keysym == XK_Shift_L || keysym == XK_Shift_R)
     return code_call(KEY_CODE_SHIFT_PRESSED, false, modifiers);
   return editing_call(window, event, keysym, modifiers);

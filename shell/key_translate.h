@@ -31,6 +31,7 @@ enum {
   KEY_CODE_SELECT = 16,
   KEY_CODE_SHIFT_RELEASED = 17,
   KEY_CODE_SHIFT_PRESSED = 18,
+  KEY_CODE_EDIT_CELL = 19,  // F2 in a worksheet
 };
 
 // The server vendor's keyboard quirks: -1 until the first key press tests

@@ -4,6 +4,7 @@
 
 #include "shell/event_window_dispatch.h"
 #include "shell/key_translate.h"
+#include "shell/key_translate_impl.h"
 #include "shell/menu_bar_motif.h"
 #include "shell/menu_bar_motif_impl.h"
 #include "shell/window_registry.h"
@@ -21,13 +22,32 @@ const MenuEntry *find_in(const std::vector<MenuEntry> &entries, int16_t callback
   return nullptr;
 }
 
-// The keyboard goes back to the window the menu bar took it from.
+// The keyboard goes back to the window the menu bar took it from: the
+// window whose key opened the menu, else, when a click on the bar gave
+// the bar the focus (a click-to-focus manager does), the front window,
+// brought to the front at once: a window left to take the focus later
+// would come over a dialog the item opens.
 void return_focus(Widget widget) {
-  if (!menu_focus_pending) return;
-  if (explicit_focus && menu_return_window != 0)
-    XSetInputFocus(XtDisplay(widget), menu_return_window, RevertToParent, CurrentTime);
+  Display *display = XtDisplay(widget);
+  const Window target = menu_focus_pending ? static_cast<Window>(menu_return_window) : 0;
   menu_focus_pending = 0;
   menu_return_window = 0;
+  if (!explicit_focus) return;
+  if (target != 0) {
+    XSetInputFocus(display, target, RevertToParent, CurrentTime);
+    return;
+  }
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(display, &focus, &revert);
+  WindowRecord *front = win_first_realized();
+  if (front == nullptr || !menu_bar_holds_window(display, focus)) return;
+  win_bring_to_front(front);
+  XWindowAttributes attributes;
+  const Window content = front->port.drawable;
+  if (XGetWindowAttributes(display, content, &attributes) != 0 &&
+      attributes.map_state == IsViewable)
+    XSetInputFocus(display, content, RevertToParent, CurrentTime);
 }
 
 }  // namespace

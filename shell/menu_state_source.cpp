@@ -2,6 +2,7 @@
 
 #include "charts/chart_glue.h"
 #include "docfile/draw_object.h"
+#include "foundation/product_record.h"
 #include "objects/control.h"
 #include "objects/text_edit.h"
 #include "objects/text_host.h"
@@ -146,7 +147,12 @@ void clipboard_facts(MenuClipFacts *out) {
   out->other_owner = out->own == 0 && clip_has_owner() ? 1 : 0;
 }
 
-void no_options(MenuOptionWords *out) { *out = MenuOptionWords{}; }
+// The second word is the move-after-Return preference, which checks
+// its menu item.
+void option_words(MenuOptionWords *out) {
+  *out = MenuOptionWords{};
+  out->second = static_cast<uint16_t>(product_record.entry_options[0]);
+}
 
 int editor_open() { return find_window(WINDOW_KIND_SCRIPT_EDITOR) != nullptr ? 1 : 0; }
 
@@ -181,7 +187,7 @@ void menu_state_source_install() {
       .chart_states = chart_states,
       .clipboard = clipboard_facts,
       .clipboard_kind = clip_content_type,
-      .options = no_options,
+      .options = option_words,
       .editor_open = editor_open,
       .window_modified = window_modified,
       .palette_shown = palette_shown,

@@ -3,6 +3,7 @@
 #include "shell/splash.h"
 
 #include <X11/Shell.h>
+#include <X11/keysym.h>
 #include <Xm/DrawingA.h>
 #include <Xm/MwmUtil.h>
 #include <Xm/PushB.h>
@@ -118,6 +119,13 @@ Widget make_area(Widget shell, int width, int height) {
 
 void close_callback(Widget, XtPointer, XtPointer) { splash_close(); }
 
+// Return, Enter or Escape closes the about box, as its button does.
+void about_key(Widget, XtPointer, XEvent *event, Boolean *) {
+  if (event->type != KeyPress) return;
+  const KeySym keysym = XLookupKeysym(&event->xkey, 0);
+  if (keysym == XK_Return || keysym == XK_KP_Enter || keysym == XK_Escape) splash_close();
+}
+
 // The about box's separator under the text and its OK button.
 void add_about_parts(XmString label, int width, int height) {
   const int top = SPLASH_PICTURE_HEIGHT + 2 * splash_current()->line_height + kTextGap;
@@ -137,6 +145,8 @@ void add_about_parts(XmString label, int width, int height) {
   XtSetArg(args[n], XmNmultiClick, XmMULTICLICK_DISCARD), n++;
   Widget button = XmCreatePushButton(splash_current()->area, const_cast<char *>("abb"), args, n);
   XtAddCallback(button, XmNactivateCallback, close_callback, nullptr);
+  XtAddEventHandler(button, KeyPressMask, False, about_key, nullptr);
+  XtAddEventHandler(splash_current()->area, KeyPressMask, False, about_key, nullptr);
   XtManageChild(button);
   Dimension button_width = 0, button_height = 0;
   XtVaGetValues(button, XmNwidth, &button_width, XmNheight, &button_height, nullptr);

@@ -1,16 +1,22 @@
 // Comma-separated text of a range: one line per row, cells by their
-// display text, ended by a line feed. A field is quoted when it is a text
-// or holds a comma, a double quote or a line break (a number with a
-// decimal comma too); quotes inside are doubled. Error values go out as
-// other programs write them (#N/A...). Long fields go out in pieces,
-// never cut.
+// display text, ended by a line feed. A number whose display text reads
+// back as another value (a rounded picture, thousands separators) or as
+// currency goes out with its full value instead, so that nothing the user
+// typed is lost and other programs read it; a formula gives its value unless the document shows
+// formulas. A field is quoted when it is a text or holds a comma, a
+// double quote or a line break (a number with a decimal comma too); quotes
+// inside are doubled. Error values go out as other programs write them
+// (#N/A...). Long fields go out in pieces, never cut.
 #include "data/messages.h"
 #include "formats/foreign_writers.h"
 #include "foundation/errors.h"
 #include "foundation/hooks.h"
+#include "foundation/numtext.h"
 #include "sheet/cell_store.h"
 #include "sheet/cell_text.h"
 #include "sheet/document.h"
+#include "sheet/format_family.h"
+#include "sheet/text_import.h"
 
 namespace {
 
@@ -28,6 +34,20 @@ bool csv_needs_quotes(const LenString *text) {
     if (text[i] == ',' || text[i] == '"' || text[i] == '\r' || text[i] == '\n') return true;
   }
   return false;
+}
+
+// A number shown as `text` keeps that text when reading the file back
+// gives the same value and no currency (other programs take a currency
+// sign for a separator); otherwise its shortest exact digits replace it.
+void csv_keep_value(const CellImage &cell, LenString *text) {
+  if (cell_kind(cell.state) != CELL_NUMBER || (cell.state & CELL_ERASED)) return;
+  text[text[0] + 1] = 0;  // the reader takes a NUL-ended text
+  CellImage read_back = cell;
+  read_back.format = 0;
+  if (text_typed_field(text, &read_back) && read_back.value.number == cell.value.number &&
+      format_family(read_back.format) != FAMILY_CURRENCY)
+    return;
+  real_to_exact_pstr(text, cell.value.number);
 }
 
 // Collects a field's bytes and hands them on in LenStrings.
@@ -49,9 +69,11 @@ void csv_put(CsvPieces *out, LenString c) {
 bool csv_field(CsvPieces *out, WorksheetDocument *document, int sheet, int row, int column,
                bool last) {
   LenString text[PSTR_MAX_LEN + 2];
-  cell_to_foreign_text(document, document->option_word, text, sheet, row, column,
-                       CSV_NUMBER_DIGITS);
-  const bool quoted = csv_is_text(cell_lookup_state.image.state) || csv_needs_quotes(text);
+  const CellImage cell = cell_lookup_state.image;
+  const uint16_t shown = document->view.view_flags & DOC_OPTION_SHOW_VALUES;
+  cell_to_foreign_text(document, shown, text, sheet, row, column, CSV_NUMBER_DIGITS);
+  if (shown || !cell_is_formula(cell.state)) csv_keep_value(cell, text);
+  const bool quoted = csv_is_text(cell.state) || csv_needs_quotes(text);
   out->piece[0] = 0;
   if (quoted) csv_put(out, '"');
   for (int i = 1; i <= text[0]; i++) {

@@ -16,12 +16,14 @@
 #include "formats/tests/cell_values.h"
 #include "formats/tests/peer_tools.h"
 #include "formats/tests/served_lines.h"
+#include "formula/recalc.h"
 #include "formula/tests/deps_fixture.h"
 #include "foundation/errors.h"
 #include "foundation/intl.h"
 #include "foundation/tests/pstr_util.h"
 #include "foundation/text_reader.h"
 #include "sheet/cell_store.h"
+#include "sheet/document.h"
 #include "sheet/text_import.h"
 
 namespace {
@@ -352,6 +354,44 @@ TEST_F(DifCsvTest, CsvQuotesTextsAndFieldsThatNeedIt) {
   ASSERT_EQ(enter("A1", "1,5"), 1);
   ASSERT_EQ(csv(0, 0), 1);
   EXPECT_EQ(captured, "\"1,5\"\n");
+}
+
+// A number keeps its display text only where that text reads back as
+// the same value; a rounded or currency picture gives way to the full
+// value. A formula gives its value while the document shows values.
+TEST_F(DifCsvTest, CsvKeepsEveryNumbersValue) {
+  struct Case {
+    double value;
+    uint16_t format;
+    const char *field;
+  } const cases[] = {
+      {320.5, 0x0020, "320.5"},    // currency, no decimals: $321
+      {320.5, 0x0022, "320.5"},    // $320.50: currency goes out plain
+      {1340.5, 0x0222, "1340.5"},  // $1,340.50: the separator does not read back
+      {2.125, 0x0012, "2.125"},    // fixed, two decimals: 2.13
+      {0.5, 0x0030, "50%"},        // percent reads back
+      {1.25, 0x0000, "1.25"},      // general
+  };
+  int row = 0;
+  for (const Case &c : cases) {
+    CellImage cell{};
+    cell.value.number = c.value;
+    cell.format = c.format;
+    ASSERT_EQ(store_cell(doc_, 0, row++, 0, nullptr, &cell, STORE_NUMBER, 0), 1);
+  }
+  ASSERT_EQ(csv(row - 1, 0), 1);
+  std::string expected;
+  for (const Case &c : cases) expected += std::string(c.field) + "\n";
+  EXPECT_EQ(captured, expected);
+
+  ASSERT_EQ(enter("B1", "=A1*2"), 1);
+  recalculate(1);
+  doc_->view.view_flags |= DOC_OPTION_SHOW_VALUES;
+  ASSERT_EQ(csv(0, 1), 1);
+  EXPECT_EQ(captured, "320.5,641\n");
+  doc_->view.view_flags &= static_cast<uint16_t>(~DOC_OPTION_SHOW_VALUES);
+  ASSERT_EQ(csv(0, 1), 1);
+  EXPECT_EQ(captured, "320.5,=A1*2\n");
 }
 
 TEST_F(DifCsvTest, CsvWritesLongFieldsWholeAndStopsAtTheFirstFailure) {

@@ -123,7 +123,11 @@ TEST_F(KeyTranslate, OnlyPageKeysScrollAndOnlyWithTheirBar) {
   EXPECT_EQ(translate(XK_Up, ControlMask), (std::vector<KeyCallRecord>{{12, 5, KEYMOD_CONTROL}}));
   EXPECT_EQ(translate(XK_Prior, 0), (std::vector<KeyCallRecord>{{2, 5, 0}}));
   EXPECT_EQ(translate(XK_Prior, ControlMask), (std::vector<KeyCallRecord>{{2, 6, 0}}));
-  EXPECT_EQ(translate(XK_Home, 0), (std::vector<KeyCallRecord>{{2, 13, 0}}));
+  EXPECT_EQ(translate(XK_End, 0), (std::vector<KeyCallRecord>{{2, 12, 0}}));
+  // In a worksheet Home and Control+Home move the cell pointer.
+  EXPECT_EQ(translate(XK_Home, 0), (std::vector<KeyCallRecord>{{12, 13, 0}}));
+  EXPECT_EQ(translate(XK_Home, ControlMask), (std::vector<KeyCallRecord>{{12, 9, KEYMOD_CONTROL}}));
+  EXPECT_EQ(translate(XK_End, ControlMask), (std::vector<KeyCallRecord>{{2, 10, 0}}));
   // A window that switched its vertical bar off does not scroll vertically.
   window_->flags = PORT_NO_VERTICAL_BAR;
   EXPECT_EQ(translate(XK_Next, 0), (std::vector<KeyCallRecord>{{12, 7, 0}}));
