@@ -115,6 +115,7 @@ int16_t OdbcConnection::Connected(const char *kept_text) {
   static_cast<OdbcMonitor *>(monitor_)->async_capable = probe_async(hdbc_);
   int16_t result = SetAutoCommit(1);
   SetOdbcStatus(ODBC_STATUS_DIAGNOSTICS);
+  LearnTextSet();
   return result;
 }
 

@@ -4,10 +4,12 @@
 // or a file.
 #include <cstring>
 
+#include "db/odbc_connection.h"
 #include "db/odbc_cursor.h"
 #include "db/odbc_cursor_impl.h"
 #include "db/odbc_table.h"
 #include "foundation/datetime.h"
+#include "foundation/text_encoding.h"
 
 namespace {
 
@@ -149,6 +151,7 @@ int16_t OdbcCursor::ConvertFetched(OdbcColumn *c) {
   switch (c->value_type) {
     case TYPE_TEXT: {
       auto *text = static_cast<char *>(c->buffer);
+      if (Odbc()->Utf8()) text[utf8_to_codes(text, static_cast<long>(std::strlen(text)))] = '\0';
       rtrim(text);
       size_t length = std::strlen(text);
       size_t room = static_cast<size_t>(*c->target_size < 0 ? 0 : *c->target_size);
@@ -249,6 +252,10 @@ int16_t OdbcCursor::LongToMemory(OdbcColumn *c) {
     mem_free_and_null(&block);
     SetOdbcStatus(ODBC_CURSOR_NO_LONG_MEMORY);
     return -1;
+  }
+  if (text && Odbc()->Utf8()) {
+    used = static_cast<size_t>(utf8_to_codes(block, static_cast<long>(used)));
+    block[used] = '\0';
   }
   *c->target = block;
   *c->target_size = static_cast<int32_t>(capacity);

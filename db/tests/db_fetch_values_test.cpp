@@ -147,6 +147,28 @@ TEST_F(DbFetchValuesTest, LongTextsComeAsTexts) {
   EXPECT_NE(notices_.find("cut"), std::string::npos) << notices_;
 }
 
+// Texts travel in UTF-8 both ways: fetched accents show as the sheet's
+// characters (those it lacks as "?"), and the sheet's texts, in the SQL and
+// as parameters, arrive as UTF-8.
+TEST_F(DbFetchValuesTest, TextsConvertBetweenCharacterSets) {
+  Sqlite(
+      "CREATE TABLE u (s VARCHAR(10)); INSERT INTO u VALUES ('café');"
+      "INSERT INTO u VALUES ('Ωmega'); INSERT INTO u VALUES ('ÀÉÎÕÜàéîõü');");
+  Fetch("SELECT s FROM u ORDER BY rowid", "SQL FETCH ALL FROM \"k\" INTO A1..A3");
+  EXPECT_EQ(Text(0, 0), "caf\xe9");
+  EXPECT_EQ(Text(1, 0), "?mega");
+  EXPECT_EQ(Text(2, 0), "\xc0\xc9\xce\xd5\xdc\xe0\xe9\xee\xf5\xfc");
+  RunScript(
+      "SQL BACKEND 2\rSQL CONNECT \"Lite\"\r"
+      "SQL RUN \"INSERT INTO u VALUES (?)\" USING \"caf\xe9\"\r"
+      "SQL RUN \"INSERT INTO u VALUES ('na\xefve')\"\rSQL DISCONNECT\r");
+  EXPECT_EQ(pending_error.last_code, 0) << shown_;
+  Fetch("SELECT length(s), length(CAST(s AS BLOB)) FROM u WHERE rowid > 3 ORDER BY rowid",
+        "SQL FETCH ALL FROM \"k\" INTO B1..C2");
+  // SQLite gives expressions no type: their values come as texts.
+  EXPECT_EQ(Text(0, 1) + Text(0, 2) + Text(1, 1) + Text(1, 2), "4556");
+}
+
 // A shorter result fetched again into the same range leaves none of the
 // earlier rows below it.
 TEST_F(DbFetchValuesTest, ARerunEmptiesTheRestOfTheRange) {
