@@ -1,6 +1,6 @@
 // Fetched rows in cells on psqlODBC and a UTF-8 database of the private
 // PostgreSQL cluster: texts converted both ways, text columns and text
-// expressions as texts, values that stay values.
+// expressions as texts, values that stay values, dates of every year.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -85,6 +85,18 @@ TEST_F(DbFetchValuesPgTest, SheetTextsArriveAsUtf8) {
   EXPECT_EQ(Cell(0, 1), 5);
   EXPECT_EQ(Cell(1, 0), 5);
   EXPECT_EQ(Cell(1, 1), 6);
+}
+
+// Dates of the first century keep their year; later ones are unchanged.
+TEST_F(DbFetchValuesPgTest, DatesKeepTheirYears) {
+  if (cluster_ == nullptr) return;
+  Sql("DROP TABLE IF EXISTS d; CREATE TABLE d (n INTEGER, d DATE);"
+      "INSERT INTO d VALUES (1, '0001-01-01'), (2, '0099-12-31'), (3, '1999-12-31');");
+  Fetch("SELECT d FROM d ORDER BY n", "A1..A3");
+  // Days from 1899-12-30.
+  const double serials[] = {-693593, -657435, 36525};
+  int row = 0;
+  for (double serial : serials) EXPECT_EQ(Cell(row++, 0), serial) << row;
 }
 
 }  // namespace

@@ -130,6 +130,10 @@ TEST_F(DbFetchValuesTest, DatesComeWithADateFormat) {
   EXPECT_EQ(Family(0, 3), FAMILY_GENERAL);
   EXPECT_DOUBLE_EQ(Cell(0, 1), 0.5);
   EXPECT_DOUBLE_EQ(Cell(0, 2) - Cell(0, 0), 0.25);
+  // A year of the first century stays that year: days from 1899-12-30.
+  Sqlite("CREATE TABLE e (d DATE); INSERT INTO e VALUES ('0001-01-01');");
+  Fetch("SELECT d FROM e", "SQL FETCH ALL FROM \"k\" INTO A2");
+  EXPECT_EQ(Cell(1, 0), -693593);
 }
 
 // Texts longer than a cell holds are cut at its limit with a notice;
