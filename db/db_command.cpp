@@ -21,11 +21,14 @@ constexpr uint16_t kInfoCursorNameLength = 31;
 
 using SubCommand = int16_t (*)(const uint8_t **p, DbStmtHandle **used);
 
-// A list argument's texts joined by blanks; null when memory fails.
+// A list argument's texts joined by blanks; null when memory fails. No
+// blank follows the last: a connection string's last value (a data
+// source's name, a password) must reach the driver as it was written.
 char *read_joined(const uint8_t **p) {
   char *text = nullptr;
   long length = 0;
   if (!arg_join_texts(p, &text, &length, 1)) return nullptr;
+  if (length > 0) text[length - 1] = '\0';
   return text;
 }
 

@@ -113,6 +113,14 @@ TEST_F(DbCommandPgTest, CatalogCursorsListTablesAndColumns) {
   EXPECT_EQ(pending_error.last_code, 0);
 }
 
+// A user given last in the connection string logs in as that user.
+TEST_F(DbCommandPgTest, TheLastValueOfAConnectionStringCounts) {
+  EXPECT_EQ(RunScript("SQL BACKEND 2\rSQL DRIVER \"DSN=Pg;UID=" + cluster_->user +
+                      "\"\rSQL DISCONNECT\rPUT 1 INTO A1"),
+            1);
+  EXPECT_EQ(pending_error.last_code, 0) << shown_;
+}
+
 TEST_F(DbCommandPgTest, TheWholeRoadInOneScript) {
   RunEndToEnd({"Pg", "BYTEA", "TIMESTAMP(3)", true, "relation \"nowhere\" does not exist"}, dir_);
 }

@@ -210,6 +210,22 @@ TEST_F(DbCommandTest, OneScriptEndToEnd) {
   EXPECT_EQ(Cell(1, 1), 0);
 }
 
+// A connection string reaches the driver as written, whether or not it
+// ends in ";".
+TEST_F(DbCommandTest, ConnectionStringsNeedNoFinalSemicolon) {
+  for (const char *text : {"DSN=Lite", "DSN=Lite;", "Timeout=1000;DSN=Lite"}) {
+    pending_error = PendingError{};
+    EXPECT_EQ(Run(std::string("SQL BACKEND 2\rSQL DRIVER \"") + text +
+                      "\"\rDECLARE x\rSQL CURSOR \"k\" AS \"SELECT a FROM t WHERE a = 3\"\r"
+                      "SQL OPEN \"k\"\rSQL FETCH NEXT FROM \"k\" INTO x\rSQL DISCONNECT\r"
+                      "PUT x INTO A1",
+                  false),
+              3)
+        << text << shown_;
+    EXPECT_EQ(pending_error.last_code, 0) << text;
+  }
+}
+
 TEST_F(DbCommandTest, TheWholeRoadInOneScript) {
   RunEndToEnd({"Lite", "BLOB", "TIMESTAMP", false, "no such table: nowhere"}, dir_);
 }
