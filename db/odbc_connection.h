@@ -94,6 +94,10 @@ class OdbcConnection : public DbConnection {
 // (message 4852's keyword, PWD= or PASSWORD=, in any case; a braced value
 // to its closing brace) becomes ***. A new memory block, or null.
 char *odbc_mask_password(const char *text, const char *keyword);
+// A connection string attribute's value as written into `out` (`size`
+// bytes, NUL added): braced, with "}" doubled, when it holds a character
+// a connection string gives a meaning to. Its length.
+size_t odbc_attribute_value(const char *value, char *out, size_t size);
 
 // A UTF-8 copy of a text in the client's set (a new memory block), or null.
 char *odbc_utf8_copy(const char *text);

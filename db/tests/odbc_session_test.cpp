@@ -107,7 +107,8 @@ TEST_F(OdbcSessionTest, MaskingFindsEveryPasswordForm) {
   } cases[] = {
       {"DSN=a;PWD=x", "DSN=a;PWD=***"},
       {"pwd=x;UID=u", "pwd=***;UID=u"},
-      {"DSN=a;Password={x;y}z;UID=u", "DSN=a;Password=***z;UID=u"},
+      {"DSN=a;Password={x;y}z;UID=u", "DSN=a;Password=***;UID=u"},
+      {"DSN=a;PWD={x}};y};UID=u", "DSN=a;PWD=***;UID=u"},
       {"DSN=a;PWD=", "DSN=a;PWD=***"},
       {"DSN=aPWD=x", "DSN=aPWD=x"},
   };
