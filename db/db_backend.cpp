@@ -61,7 +61,7 @@ char *db_copy(const char *text) {
 DbStatus *db_error_text(int16_t code) {
   if (error_record == nullptr) error_record = db_new<DbStatus>();
   if (error_record == nullptr) return nullptr;
-  if (code < 0 || code > 20 || code == 17) code = DB_ERR_GENERAL;
+  if (code < 0 || code > DB_ERR_CREDENTIALS_UNUSED || code == 17) code = DB_ERR_GENERAL;
   char state[8];
   copy_text(state, sizeof state, msg_cstr(MSG_STATE_SUCCESS + code));
   state[5] = '\0';

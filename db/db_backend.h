@@ -37,6 +37,7 @@ enum {
   DB_ERR_HAS_CURSOR = 18,
   DB_ERR_CALLBACK = 19,
   DB_ERR_CURSOR_IN_USE = 20,
+  DB_ERR_CREDENTIALS_UNUSED = 21,
 };
 
 struct DbEntryState {
