@@ -169,6 +169,12 @@ TEST_F(DbCommandTest, BackEndThreeIsRefusedWithStatusZero) {
   EXPECT_EQ(db_entry.backend, DB_BACKEND_NONE);
 }
 
+TEST_F(DbCommandTest, RunWithoutAConnectionSaysSo) {
+  Run("SQL BACKEND 2\rSQL RUN \"SELECT 1\"\r", false);
+  EXPECT_EQ(pending_error.last_code, 44);
+  EXPECT_NE(shown_.find("There is no current connection"), std::string::npos) << shown_;
+}
+
 TEST_F(DbCommandTest, NoBackEndRefusesEverythingElse) {
   Run("SQL CONNECT \"Lite\"\r", false);
   EXPECT_EQ(pending_error.last_code, 1870);

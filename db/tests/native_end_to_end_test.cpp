@@ -69,6 +69,23 @@ TEST_F(NativeEndToEndTest, TheWholeRoadOnTheNativeBackEnd) {
               dir_);
 }
 
+// A BIGINT beyond 32 bits and a REAL come through whole: the stand-in
+// sends them as a decimal and as an 8-byte float.
+TEST_F(NativeEndToEndTest, WideIntegersAndRealsKeepTheirValues) {
+  Sqlite(
+      "CREATE TABLE b (n BIGINT, r REAL); INSERT INTO b VALUES (2147483648, 1.1);"
+      "INSERT INTO b VALUES (-9007199254740991, 0.1);");
+  RunScript(
+      "SQL BACKEND 1\rSQL CONNECT \"lite\"\r"
+      "SQL CURSOR \"k\" AS \"SELECT n, r FROM b ORDER BY n DESC\"\rSQL OPEN \"k\"\r"
+      "SQL FETCH ALL FROM \"k\" INTO A1..B2\rSQL DISCONNECT\r");
+  ASSERT_EQ(pending_error.last_code, 0) << shown_;
+  EXPECT_EQ(Cell(0, 0), 2147483648.0);
+  EXPECT_EQ(Cell(0, 1), 1.1);
+  EXPECT_EQ(Cell(1, 0), -9007199254740991.0);
+  EXPECT_EQ(Cell(1, 1), 0.1);
+}
+
 // A serial day number and a time of day as the sheet keeps them.
 double serial(int day, int hour = 0, int minute = 0, double second = 0) {
   return day + (hour * 3600 + minute * 60 + second) / 86400.0;
