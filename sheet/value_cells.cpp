@@ -39,8 +39,9 @@ bool take_cell(ValueCellsRun *run, int row, int column, CellImage *old) {
   cell_lookup(run->document, run->sheet, row, column);
   *old = cell_lookup_state.image;
   if (!cell_accepts_entry(run->document, old)) return false;
-  CellSlot *slot = cell_slot_find(run->document, run->sheet, row, column);
-  if (slot != nullptr) cell_remove_content(run->document, slot, 1, run->sheet, row, column);
+  CellSlot *slot = cell_lookup_state.slot;
+  if (slot != nullptr && slot->state != 0)
+    cell_remove_content(run->document, slot, 1, run->sheet, row, column);
   touch(run, row, column);
   return true;
 }
