@@ -224,22 +224,28 @@ int16_t NativeDbConnection::OpenDatabase(const char *name, int16_t exclusive) {
 }
 
 int16_t NativeDbConnection::Disconnect() {
-  // 1.
-  nesql_close_database();
   int16_t result = 0;
-  // 2.
-  if (std::getenv("KQTRECON") != nullptr) {
-    if (!connected_) return 0;
+  if (lost_) {
+    // Nothing more goes to a server that is gone: the client lets its
+    // connection go.
     nesql_end_connection();
   } else {
-    // 3. An open transaction keeps the connection.
-    result = StatusFromSqlca();
-    if (result < 0) {
-      char state[8] = {}, open_state[KEY_SIZE];
-      assembled_.GetSqlState(state, 5);
-      CopyText(MSG_STATE_TRANSACTION, open_state, sizeof open_state);
-      if (std::strncmp(state, open_state, 5) == 0) return result;
-      result = 1;
+    // 1.
+    nesql_close_database();
+    // 2.
+    if (std::getenv("KQTRECON") != nullptr) {
+      if (!connected_) return 0;
+      nesql_end_connection();
+    } else {
+      // 3. An open transaction keeps the connection.
+      result = StatusFromSqlca();
+      if (result < 0) {
+        char state[8] = {}, open_state[KEY_SIZE];
+        assembled_.GetSqlState(state, 5);
+        CopyText(MSG_STATE_TRANSACTION, open_state, sizeof open_state);
+        if (std::strncmp(state, open_state, 5) == 0) return result;
+        result = 1;
+      }
     }
   }
   // 4.

@@ -4,6 +4,7 @@
 // decimals, dates, datetimes and 8-bit texts.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -84,6 +85,35 @@ TEST_F(NativeEndToEndTest, WideIntegersAndRealsKeepTheirValues) {
   EXPECT_EQ(Cell(0, 1), 1.1);
   EXPECT_EQ(Cell(1, 0), -9007199254740991.0);
   EXPECT_EQ(Cell(1, 1), 0.1);
+}
+
+// A server that dies mid-session is reported at once: the statements
+// after it fail without waiting to reconnect, and a disconnect lets the
+// connection go.
+TEST_F(NativeEndToEndTest, ALostServerIsReportedAtOnce) {
+  Sqlite("CREATE TABLE k (n INTEGER); INSERT INTO k VALUES (1);");
+  RunScript("SQL BACKEND 1\rSQL CONNECT \"lite\"\rSQL RUN \"UPDATE k SET n = 2\"\r");
+  ASSERT_EQ(pending_error.last_code, 0) << shown_;
+  standin_.Kill();
+  const auto start = std::chrono::steady_clock::now();
+  struct Step {
+    const char *statement;
+    int error;
+  };
+  const Step steps[] = {{"SQL RUN \"UPDATE k SET n = 3\"\r", 44},
+                        {"SQL RUN \"UPDATE k SET n = 4\"\r", 44},
+                        {"DECLARE x\rSQL CURSOR \"c\" AS \"SELECT n FROM k\"\r", 44},
+                        {"SQL DISCONNECT\r", 0}};
+  for (const Step &s : steps) {
+    pending_error = PendingError{};
+    shown_.clear();
+    RunScript(s.statement);
+    EXPECT_EQ(pending_error.last_code, s.error) << s.statement << shown_;
+  }
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(seconds, 5.0);
+  EXPECT_EQ(db_entry.session->ConnectedCount(), 0);
 }
 
 // A serial day number and a time of day as the sheet keeps them.
