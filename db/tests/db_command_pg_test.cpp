@@ -16,12 +16,8 @@ class DbCommandPgTest : public DbEndToEndTest {
   void SetUp() override {
     DbScriptTest::SetUp();
     if (HasFatalFailure()) return;
-    pg_test_cluster(&cluster_);
-    if (cluster_ == nullptr) return;
-    ASSERT_TRUE(odbc_test_keep_driver());
-    dir_ = odbc_test_directory();
-    ASSERT_FALSE(dir_.empty());
-    odbc_test_configure_postgres(dir_, *cluster_);
+    pg_test_odbc_source(&cluster_, &dir_);
+    if (HasFatalFailure() || cluster_ == nullptr) return;
     ASSERT_TRUE(pg_cluster_sql(*cluster_, "postgres",
                                "DROP TABLE IF EXISTS p; CREATE TABLE p (n INTEGER, "
                                "s VARCHAR(10), d DATE, w TIMESTAMP(3));"));

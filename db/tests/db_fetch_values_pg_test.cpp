@@ -16,12 +16,8 @@ class DbFetchValuesPgTest : public DbCellsTest {
   void SetUp() override {
     DbCellsTest::SetUp();
     if (HasFatalFailure()) return;
-    pg_test_cluster(&cluster_);
-    if (cluster_ == nullptr) return;
-    ASSERT_TRUE(odbc_test_keep_driver());
-    dir_ = odbc_test_directory();
-    ASSERT_FALSE(dir_.empty());
-    odbc_test_configure_postgres(dir_, *cluster_);
+    pg_test_odbc_source(&cluster_, &dir_);
+    if (HasFatalFailure() || cluster_ == nullptr) return;
     static const bool made = pg_cluster_sql(
         *cluster_, "postgres",
         "CREATE DATABASE vputf8 ENCODING 'UTF8' TEMPLATE template0 LC_COLLATE 'C' LC_CTYPE 'C'");
