@@ -61,7 +61,7 @@ char *db_copy(const char *text) {
 DbStatus *db_error_text(int16_t code) {
   if (error_record == nullptr) error_record = db_new<DbStatus>();
   if (error_record == nullptr) return nullptr;
-  if (code < 0 || code > 20 || code == 17) code = DB_ERR_GENERAL;
+  if (code < 0 || code > DB_ERR_CONNECTION_LOST || code == 17) code = DB_ERR_GENERAL;
   char state[8];
   copy_text(state, sizeof state, msg_cstr(MSG_STATE_SUCCESS + code));
   state[5] = '\0';
@@ -154,6 +154,22 @@ int16_t db_disconnect_current() {
   int16_t result = c->Disconnect();
   if (result >= 0) db_destroy(c);
   return result;
+}
+
+void db_note_lost(int32_t native_code) {
+  // The client's codes for a connection broken or not to be made again.
+  static const int32_t lost_codes[] = {-908, -25580, -25582};
+  DbConnection *c = current_connection();
+  if (c == nullptr) return;
+  for (int32_t code : lost_codes)
+    if (native_code == code) c->MarkLost();
+}
+
+bool db_connection_lost() {
+  DbConnection *c = current_connection();
+  if (c == nullptr || !c->IsLost()) return false;
+  db_set_error(nullptr, DB_ERR_CONNECTION_LOST);
+  return true;
 }
 
 int16_t db_disconnect() {

@@ -37,6 +37,8 @@ enum {
   DB_ERR_HAS_CURSOR = 18,
   DB_ERR_CALLBACK = 19,
   DB_ERR_CURSOR_IN_USE = 20,
+  DB_ERR_CREDENTIALS_UNUSED = 21,
+  DB_ERR_CONNECTION_LOST = 22,
 };
 
 struct DbEntryState {
@@ -71,6 +73,11 @@ DbFile *db_new_file();
 // Connections
 
 int16_t db_disconnect_current();
+// Marks the current connection lost when `native_code` says its server is
+// gone (the connection broke, or reconnecting failed).
+void db_note_lost(int32_t native_code);
+// Whether the current connection is lost: then code 22 is set.
+bool db_connection_lost();
 // As db_disconnect_current; then every statement handle is freed.
 int16_t db_disconnect();
 int16_t db_connect(const char *data_source, const char *user, const char *password,

@@ -165,6 +165,10 @@ class DbConnection : public DbReporter {
 
   DbSession *Session() const { return session_; }
   int16_t IsConnected() const { return connected_; }
+  // The server went away under the connection: nothing more is sent on
+  // it, and a disconnect only lets it go.
+  int16_t IsLost() const { return lost_; }
+  void MarkLost() { lost_ = 1; }
   DbMonitor *Monitor() const { return monitor_; }
   int AddCursor(DbCursor *cursor);
   DbCursor *FindCursor(int32_t id);
@@ -174,6 +178,7 @@ class DbConnection : public DbReporter {
   void PassUp(const DbStatus *status) override;
 
   int16_t connected_ = 0;
+  int16_t lost_ = 0;
   char *connection_string_ = nullptr;  // owned
   DbSession *session_;
   DbObjectList cursors_;

@@ -21,11 +21,14 @@ constexpr uint16_t kInfoCursorNameLength = 31;
 
 using SubCommand = int16_t (*)(const uint8_t **p, DbStmtHandle **used);
 
-// A list argument's texts joined by blanks; null when memory fails.
+// A list argument's texts joined by blanks; null when memory fails. No
+// blank follows the last: a connection string's last value (a data
+// source's name, a password) must reach the driver as it was written.
 char *read_joined(const uint8_t **p) {
   char *text = nullptr;
   long length = 0;
   if (!arg_join_texts(p, &text, &length, 1)) return nullptr;
+  if (length > 0) text[length - 1] = '\0';
   return text;
 }
 
@@ -459,6 +462,7 @@ int db_command_status(DbStmtHandle *handle, int16_t status) {
       int32_t native = 0;
       char message[256] = "";
       db_get_status(status == -2 ? nullptr : handle, state, &native, message, sizeof message);
+      db_note_lost(native);
       report_error_cstr(message, DB_CMD_ERR_FAILED);
     }
   }
@@ -475,7 +479,10 @@ int db_command(const uint8_t *block) {
     return 0;
   }
   DbStmtHandle *used = nullptr;
-  const int16_t status = find_sub(sub)(&p, &used);
+  // On a lost connection only a disconnect or a new back end is of use:
+  // anything else would wait on a server that is gone.
+  const bool leaving = sub == 62 || sub == 66 || sub == 64;
+  const int16_t status = !leaving && db_connection_lost() ? -1 : find_sub(sub)(&p, &used);
   if (status == DB_CMD_FAILED) return 0;
   return db_command_status(used, status);
 }

@@ -31,9 +31,10 @@ int db_parse_parameter_types(const uint8_t **cursor, int32_t count, DbColumnDesc
 int db_type_code(const ValueRecord *value);
 void db_free_parameters(int32_t count, DbColumnDesc *parameters);
 
-// The fetched value of a column (the NULL value for a NULL). 0 when
-// memory fails (the value is then error 21).
-int db_column_to_value(const DbColumnDesc *column, ValueRecord *value);
+// The fetched value of a column (the NULL value for a NULL); a text longer
+// than 255 characters is cut and *cut, when given, set. 0 when memory
+// fails (the value is then error 21).
+int db_column_to_value(const DbColumnDesc *column, ValueRecord *value, bool *cut = nullptr);
 
 // Fetch callbacks of large-object columns: the fetched bytes become the
 // named picture, or the named object, of the column's callback name

@@ -3,6 +3,7 @@
 // statement, and a column's fetched value as a script value.
 #include <cstring>
 
+#include "data/messages.h"
 #include "db/db_backend.h"
 #include "db/db_command.h"
 #include "db/db_command_impl.h"
@@ -11,8 +12,10 @@
 #include "formula/ref_operands.h"
 #include "foundation/errors.h"
 #include "foundation/hooks.h"
+#include "foundation/messages.h"
 #include "foundation/pstring.h"
 #include "script/args.h"
+#include "sheet/user_hooks.h"
 
 namespace {
 
@@ -60,11 +63,12 @@ bool describe_column(ValueRecord *array, uint16_t i, const DbColumnDesc *c, int 
 struct RowSink {
   FillCursor fill;
   bool open;  // the targets still take values
+  bool cut;   // a text was cut to fit a value
 };
 
 void sink_put(RowSink *sink, const DbColumnDesc *column) {
   ValueRecord v{};
-  if (!db_column_to_value(column, &v)) report_error(ERR_OUT_OF_MEMORY);
+  if (!db_column_to_value(column, &v, &sink->cut)) report_error(ERR_OUT_OF_MEMORY);
   if (!sink->open || !fill_next_element(&sink->fill)) {
     sink->open = false;
     val_clear(&v);
@@ -96,12 +100,11 @@ int fetch_mode(const uint8_t **p, int16_t *direction, int32_t *row, int32_t *row
 
 // Every row asks for the busy cursor again: it shows once a fetch has
 // gone on past the cursor's delay.
-int16_t fetch_rows(DbStmtHandle *h, RowSink *sink, int16_t direction, int32_t row, int32_t rows,
-                   int32_t *fetched) {
+int16_t fetch_rows(DbStmtHandle *h, RowSink *sink, const DbFetchRows &rows, int32_t *fetched) {
   int16_t status = 0;
   *fetched = 0;
-  while (rows == 0 || *fetched < rows) {
-    status = db_stmt_fetch(h, direction, row);
+  while (rows.count == 0 || *fetched < rows.count) {
+    status = db_stmt_fetch(h, rows.direction, rows.row);
     foundation_hooks.show_busy();
     if (status < 0 || status == 100) break;
     ++*fetched;
@@ -110,18 +113,70 @@ int16_t fetch_rows(DbStmtHandle *h, RowSink *sink, int16_t direction, int32_t ro
   return status;
 }
 
+// Variables and arrays take the fetched values; range targets among them
+// are written when the fill ends, as values.
+int16_t fetch_into_targets(DbStmtHandle *h, FillTarget *targets, const DbFetchRows &rows,
+                           int32_t *fetched) {
+  RowSink sink{};
+  sink.open = true;
+  sink.fill.result = 1;
+  sink.fill.several = targets->next != nullptr;
+  sink.fill.as_values = true;
+  sink.fill.dims = rows.table ? 2 : 1;
+  sink.fill.count[0] = rows.table ? 0 : static_cast<int>(h->column_count);  // rows grow
+  sink.fill.count[1] = rows.table ? static_cast<int>(h->column_count) : 0;
+  fill_init_cursor(&sink.fill, targets);
+  const int16_t status = fetch_rows(h, &sink, rows, fetched);
+  fill_finish_target(&sink.fill);
+  fill_finish(&sink.fill);
+  if (sink.cut) user_hooks.notice(msg_cstr(MSG_FIELDS_CUT));
+  return status;
+}
+
+// The bytes of a text the column holds, or null when it holds none.
+const char *text_bytes(const DbColumnDesc *c, size_t *length) {
+  const char *s = static_cast<const char *>(c->buffer);
+  if (s == nullptr) return nullptr;
+  switch (c->buffer_type) {
+    case DB_VALUE_TEXT:
+      *length = std::strlen(s);
+      return s;
+    case DB_VALUE_LONG_TEXT:
+      *length = static_cast<size_t>(c->data_length);
+      return s;
+    case DB_VALUE_BYTES:
+      *length = static_cast<size_t>(c->buffer_size < 0 ? 0 : c->buffer_size);
+      return s;
+    case DB_VALUE_PSTRING:
+      *length = static_cast<const LenString *>(c->buffer)[0];
+      return s + 1;
+    default:
+      return nullptr;
+  }
+}
+
 }  // namespace
 
-int db_column_to_value(const DbColumnDesc *c, ValueRecord *v) {
+bool db_column_text(const DbColumnDesc *c, LenString *out, bool *cut) {
+  size_t length = 0;
+  const char *s = c->data_length < 0 ? nullptr : text_bytes(c, &length);
+  if (s == nullptr) return false;
+  if (length > PSTR_MAX_LEN) {
+    length = PSTR_MAX_LEN;
+    if (cut != nullptr) *cut = true;
+  }
+  out[0] = static_cast<LenString>(length);
+  std::memcpy(out + 1, s, length);
+  out[length + 1] = 0;
+  return true;
+}
+
+int db_column_to_value(const DbColumnDesc *c, ValueRecord *v, bool *cut) {
   *v = ValueRecord{};
   if (c->data_length < 0) return set_null(v), 1;
   LenString text[PSTR_MAX_LEN + 2] = {0};
+  if (db_column_text(c, text, cut)) return val_set_text_copy(v, text);
   switch (c->buffer_type) {
-    case DB_VALUE_TEXT: {
-      const char *s = static_cast<const char *>(c->buffer);
-      if (std::strlen(s) < 256) c_to_pstr_buf(s, text);
-      return val_set_text_copy(v, text);
-    }
     case DB_VALUE_SHORT: {
       int16_t n = 0;
       std::memcpy(&n, c->buffer, sizeof n);
@@ -145,14 +200,7 @@ int db_column_to_value(const DbColumnDesc *c, ValueRecord *v) {
     case DB_VALUE_TIME:
       std::memcpy(&v->number, c->buffer, sizeof v->number);
       return 1;
-    case DB_VALUE_BYTES:
-      text[0] = static_cast<LenString>(c->buffer_size & 0xff);
-      std::memcpy(text + 1, c->buffer, text[0]);
-      return val_set_text_copy(v, text);
-    case DB_VALUE_PSTRING:
-      return val_set_text_copy(v, static_cast<const LenString *>(c->buffer));
     case DB_VALUE_LONG_BINARY:
-    case DB_VALUE_LONG_TEXT:
     case DB_VALUE_BINARY_FILE:
     case DB_VALUE_TEXT_FILE:
       return v->number = c->data_length, 1;
@@ -203,25 +251,21 @@ int16_t db_cmd_fetch(const uint8_t **p, DbStmtHandle **used) {
   status = db_stmt_columns(h, &count, &columns);
   if (status < 0) return status;
   const bool by_text = arg_raw_byte(p) != 0;
-  RowSink sink{};
-  sink.open = true;
   FillTarget *targets = nullptr;
   if (!(by_text ? fill_parse_range_texts(p, &targets) : fill_parse_targets(p, false, &targets))) {
     fill_free_targets(&targets);
     return DB_CMD_FAILED;
   }
-  sink.fill.result = 1;
-  sink.fill.several = targets->next != nullptr;
-  sink.fill.dims = table ? 2 : 1;
-  sink.fill.count[0] = table ? 0 : count;  // rows grow
-  sink.fill.count[1] = table ? count : 0;
-  fill_init_cursor(&sink.fill, targets);
+  const DbFetchRows shape{direction, row, rows, table};
   int32_t fetched = 0;
   db_hooks.busy_begin();
-  status = fetch_rows(h, &sink, direction, row, rows, &fetched);
+  if (db_fetch_cells_only(targets)) {
+    status = db_fetch_into_cells(h, targets, shape, &fetched);
+    fill_free_targets(&targets);
+  } else {
+    status = fetch_into_targets(h, targets, shape, &fetched);
+  }
   db_hooks.busy_end();
-  fill_finish_target(&sink.fill);
-  fill_finish(&sink.fill);
   if (rows == 0 && status == 100 && fetched > 0) status = db_set_error(h, 0);
   return status;
 }

@@ -6,6 +6,9 @@
 #include <cstdint>
 
 #include "db/db_stmt.h"
+#include "foundation/pstring.h"
+
+struct FillTarget;
 
 enum : int {
   DB_CMD_ERR_WRONG_ARGUMENTS = 3,
@@ -32,5 +35,25 @@ int16_t db_cmd_bind_large_object(const uint8_t **p, DbStmtHandle **used);
 // Sub-commands 30 and 50: describe into a variable, fetch into targets.
 int16_t db_cmd_describe(const uint8_t **p, DbStmtHandle **used);
 int16_t db_cmd_fetch(const uint8_t **p, DbStmtHandle **used);
+
+// What a fetch asks for: the direction and row of each fetch, the rows
+// (0: all that remain), and whether they make a table (rows of columns)
+// or one row.
+struct DbFetchRows {
+  int16_t direction;
+  int32_t row;
+  int32_t count;
+  bool table;
+};
+// Whether every target of the list is a cell range.
+bool db_fetch_cells_only(const FillTarget *targets);
+// Fetches the rows into the cell ranges as values; the status of the last
+// fetch, or DB_CMD_FAILED with the error posted.
+int16_t db_fetch_into_cells(DbStmtHandle *h, FillTarget *targets, const DbFetchRows &rows,
+                            int32_t *fetched);
+// The text a fetched text column holds (short, fixed, long or counted),
+// cut to 255 characters (then *cut is set); false for a NULL or a column
+// that holds no text.
+bool db_column_text(const DbColumnDesc *c, LenString *out, bool *cut);
 
 #endif

@@ -24,7 +24,9 @@ void db_serial_to_datetime(double serial, DbDateTime *out) {
 }
 
 int db_datetime_to_serial(const DbDateTime *value, double *serial) {
-  double days = value->first_field <= 5 ? date_to_serial(value->day, value->month, value->year) : 0;
+  // A database's years are whole years, never two digits to widen.
+  double days =
+      value->first_field <= 5 ? date_to_serial_exact(value->day, value->month, value->year) : 0;
   *serial = days + value->hour / 24.0 + value->minute / 1440.0 + value->second / 86400.0 +
             value->fraction / 8.64e9;
   return 0;

@@ -84,6 +84,9 @@ int16_t db_stmt_open(DbStmtHandle *handle, int32_t count, DbColumnDesc *paramete
 int16_t db_execute_text(const char *sql, int32_t count, DbColumnDesc *parameters) {
   if (db_entry.session == nullptr) return -1;
   if (!db_entry.session->AnyConnected() && count <= 0) {
+    // ODBC runs nothing outside a connection: what is missing is one.
+    if (db_entry.session->BackendType() == DB_BACKEND_ODBC)
+      return db_stmt_fail(DB_ERR_NO_CONNECTION);
     return db_entry.session->ExecuteDirect(sql);
   }
   DbStmtHandle *handle = nullptr;

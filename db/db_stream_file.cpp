@@ -1,5 +1,7 @@
 #include "db/db_stream_file.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
 
 #include "foundation/chartables.h"
@@ -96,4 +98,11 @@ int16_t DbStreamFile::Write(const void *data, int32_t size) {
   if (status == IO_OK) status = stream_write(&stream_, data, size);
   mem_free_and_null(&copy);
   return status == IO_OK;
+}
+
+int16_t db_open_log(DbFile *file, const char *name) {
+  const mode_t saved = umask(077);
+  const int16_t opened = file->Open(name, 1, 1);
+  umask(saved);
+  return opened;
 }

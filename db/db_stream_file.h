@@ -34,4 +34,9 @@ class DbStreamFile : public DbFile {
 // set; every other name stands as it is. A LenString of at most 255.
 void db_file_path(const char *name, int16_t relative, const char *start_directory, LenString *path);
 
+// Opens a statement log as text, relative to the start-up directory; a log
+// made here is readable by its owner only, as the statements may hold
+// passwords and data. 1 when open.
+int16_t db_open_log(DbFile *file, const char *name);
+
 #endif

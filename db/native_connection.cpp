@@ -25,6 +25,8 @@ enum { BAD_FORMAT = -354, NOT_FOUND_THERE = -554, KEY_SIZE = 64 };
 
 bool retry_elsewhere(int code) { return code == BAD_FORMAT || code == NOT_FOUND_THERE; }
 
+bool has_text(const char *text) { return text != nullptr && text[0] != '\0'; }
+
 // A statement text the module refused for its length.
 bool text_refused(int code) { return code == -1 && sqlca.sqlcode == NESQL_TEXT_TOO_LONG; }
 
@@ -97,6 +99,9 @@ int16_t NativeDbConnection::KeepConnectionString(const char *text) {
 int16_t NativeDbConnection::Connect(const char *data_source, const char *user, const char *password,
                                     int16_t exclusive) {
   if (connected_) return Fail(DB_ERR_CONNECTION_OPEN, -1);
+  // The client connects as the program's own user: one given here would
+  // not be the one connected.
+  if (has_text(user) || has_text(password)) return Fail(DB_ERR_CREDENTIALS_UNUSED, -1);
   const char *parts[3] = {data_source != nullptr ? data_source : "", user, password};
   const uint16_t keys[3] = {MSG_KEY_DATA_SOURCE, MSG_KEY_USER, MSG_KEY_PASSWORD};
   size_t size = 3 * KEY_SIZE + 3;
@@ -149,6 +154,7 @@ int16_t NativeDbConnection::DriverConnect(const char *connection_string, int16_t
     format_text(values[count], sizeof values[count], "%s", ConnectionStringValue(given, number));
     pointers[count] = values[count];
   }
+  if (has_text(pointers[0]) || has_text(pointers[1])) return Fail(DB_ERR_CREDENTIALS_UNUSED, -1);
   db_credentials_hook(pointers[0], pointers[1], pointers + 2, count - 2);
   char name[NATIVE_TEXT_SIZE];
   format_text(name, sizeof name, "%s", ConnectionStringValue(given, MSG_KEY_DATA_SOURCE));
@@ -174,7 +180,7 @@ int16_t NativeDbConnection::ParseName(const char *name) {
 }
 
 // 4. A name with a server part that the server did not take is tried as
-// a reference to that server, then as the database alone.
+// a reference to that server.
 int16_t NativeDbConnection::OpenWithRetry(const char *name, int16_t exclusive) {
   int code = nesql_open_database(name, exclusive);
   if (!retry_elsewhere(code) || server_ == nullptr) return text_refused(code) ? -1 : 0;
@@ -184,8 +190,9 @@ int16_t NativeDbConnection::OpenWithRetry(const char *name, int16_t exclusive) {
   // One byte more than a text may have, so that a cut one shows.
   if (format_text(reference, sizeof reference, frame, server_, database_) >= NATIVE_TEXT_SIZE)
     return -1;
+  // A server that is named but cannot be reached fails: the database
+  // alone would open on the default server.
   code = nesql_open_database(reference, exclusive);
-  if (retry_elsewhere(code)) code = nesql_open_database(database_, exclusive);
   return text_refused(code) ? -1 : 0;
 }
 
@@ -217,22 +224,28 @@ int16_t NativeDbConnection::OpenDatabase(const char *name, int16_t exclusive) {
 }
 
 int16_t NativeDbConnection::Disconnect() {
-  // 1.
-  nesql_close_database();
   int16_t result = 0;
-  // 2.
-  if (std::getenv("KQTRECON") != nullptr) {
-    if (!connected_) return 0;
+  if (lost_) {
+    // Nothing more goes to a server that is gone: the client lets its
+    // connection go.
     nesql_end_connection();
   } else {
-    // 3. An open transaction keeps the connection.
-    result = StatusFromSqlca();
-    if (result < 0) {
-      char state[8] = {}, open_state[KEY_SIZE];
-      assembled_.GetSqlState(state, 5);
-      CopyText(MSG_STATE_TRANSACTION, open_state, sizeof open_state);
-      if (std::strncmp(state, open_state, 5) == 0) return result;
-      result = 1;
+    // 1.
+    nesql_close_database();
+    // 2.
+    if (std::getenv("KQTRECON") != nullptr) {
+      if (!connected_) return 0;
+      nesql_end_connection();
+    } else {
+      // 3. An open transaction keeps the connection.
+      result = StatusFromSqlca();
+      if (result < 0) {
+        char state[8] = {}, open_state[KEY_SIZE];
+        assembled_.GetSqlState(state, 5);
+        CopyText(MSG_STATE_TRANSACTION, open_state, sizeof open_state);
+        if (std::strncmp(state, open_state, 5) == 0) return result;
+        result = 1;
+      }
     }
   }
   // 4.

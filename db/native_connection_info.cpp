@@ -5,6 +5,7 @@
 
 #include "data/messages.h"
 #include "db/db_backend.h"
+#include "db/db_stream_file.h"
 #include "db/native_catalog.h"
 #include "db/native_dialect.h"
 #include "db/native_esql.h"
@@ -164,7 +165,7 @@ int16_t NativeDbConnection::SetLogFlags(int16_t flags) {
     log_file_ = NewFile();
     if (log_file_ == nullptr) return Fail(DB_ERR_NO_MEMORY, -1);
     char name[NATIVE_TEXT_SIZE];
-    if (!log_file_->Open(CopyText(MSG_STATEMENT_LOG, name, sizeof name), 1, 1)) {
+    if (!db_open_log(log_file_, CopyText(MSG_STATEMENT_LOG, name, sizeof name))) {
       db_destroy(log_file_);
       log_file_ = nullptr;
       return Fail(DB_ERR_GENERAL, -1);

@@ -6,6 +6,7 @@
 #include "db/odbc_cursor.h"
 #include "db/odbc_cursor_impl.h"
 #include "db/odbc_table.h"
+#include "foundation/text_encoding.h"
 
 namespace {
 
@@ -71,6 +72,8 @@ int16_t OdbcCursor::DescribeColumn(OdbcColumn *c, int index) {
       sizeof c->name, &name_length, &type, &precision, &scale, &nullable);
   if (!odbc_succeeded(result)) return result;
   c->name[sizeof c->name - 1] = '\0';
+  if (Odbc()->Utf8())
+    c->name[utf8_to_codes(c->name, static_cast<long>(std::strlen(c->name)))] = '\0';
   c->sql_type = c->reported_type = type;
   c->precision = static_cast<int32_t>(precision);
   c->scale = type_has_scale(type) ? scale : -1;
@@ -183,7 +186,9 @@ int16_t OdbcCursor::SetupColumnBuffer(OdbcColumn *c, int16_t type, SQLSMALLINT *
     c->buffer_size = 0;
   }
   if (c->buffer == nullptr) {
-    int32_t size = plan->size != 0 ? plan->size : (c->length < 0 ? 0 : c->length) + 1;
+    // A UTF-8 character takes up to four bytes.
+    const int32_t room = Odbc()->Utf8() ? 4 : 1;
+    int32_t size = plan->size != 0 ? plan->size : (c->length < 0 ? 0 : c->length) * room + 1;
     c->buffer = mem_alloc_zero(static_cast<size_t>(size));
     if (c->buffer == nullptr) {
       SetOdbcStatus(ODBC_CURSOR_BAD_BINDING);

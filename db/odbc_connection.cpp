@@ -115,6 +115,7 @@ int16_t OdbcConnection::Connected(const char *kept_text) {
   static_cast<OdbcMonitor *>(monitor_)->async_capable = probe_async(hdbc_);
   int16_t result = SetAutoCommit(1);
   SetOdbcStatus(ODBC_STATUS_DIAGNOSTICS);
+  LearnTextSet();
   return result;
 }
 
@@ -140,9 +141,10 @@ int16_t OdbcConnection::Connect(const char *data_source, const char *user, const
     SetOdbcStatus(ODBC_STATUS_DIAGNOSTICS);
     return result;
   }
-  // Keyword and part for each part given, joined by semicolons.
+  // Keyword and part for each part given, joined by semicolons; a part
+  // may double in length when braced.
   const uint16_t keys[3] = {MSG_KEY_DATA_SOURCE, MSG_KEY_USER, MSG_KEY_PASSWORD};
-  size_t size = total + 3 * 64 + 1;
+  size_t size = 2 * total + 3 * 64 + 7;
   auto *kept = static_cast<char *>(mem_alloc_zero(size));
   if (kept == nullptr) {
     SetOdbcStatus(6);
@@ -152,8 +154,9 @@ int16_t OdbcConnection::Connect(const char *data_source, const char *user, const
   for (int i = 0; i < 3; i++) {
     if (texts[i] == nullptr) continue;
     char key[64];
-    used += format_text(kept + used, size - used, "%s%s%s", used ? ";" : "",
-                        message_copy(this, keys[i], key, sizeof key), parts[i]);
+    used += format_text(kept + used, size - used, "%s%s", used ? ";" : "",
+                        message_copy(this, keys[i], key, sizeof key));
+    used += odbc_attribute_value(parts[i], kept + used, size - used);
   }
   result = Connected(kept);
   mem_free_and_null(&kept);

@@ -61,10 +61,14 @@ class OdbcConnection : public DbConnection {
   SQLHDBC Handle() const { return hdbc_; }
   // 2 for a driver of ODBC 2 or later, 1 before, 0 when not connected.
   int16_t DriverLevel();
+  // Whether the connection's texts are UTF-8 (else the client's own set).
+  int16_t Utf8() const { return utf8_; }
   void SetOdbcStatus(int kind);
 
  private:
   int16_t Connected(const char *kept_text);
+  // Asks the connected driver which character set its texts travel in.
+  void LearnTextSet();
   int16_t EndTransaction(int16_t op);
   int16_t LogStatement(uint16_t file_message, const char *text);
   int16_t LogNativeText(const char *text);
@@ -82,6 +86,7 @@ class OdbcConnection : public DbConnection {
   int16_t autocommit_ = 1;
   int16_t in_transaction_ = 0;
   int16_t restore_autocommit_ = 0;
+  int16_t utf8_ = 0;
   OdbcStatusText text_ = {};
 };
 
@@ -89,5 +94,12 @@ class OdbcConnection : public DbConnection {
 // (message 4852's keyword, PWD= or PASSWORD=, in any case; a braced value
 // to its closing brace) becomes ***. A new memory block, or null.
 char *odbc_mask_password(const char *text, const char *keyword);
+// A connection string attribute's value as written into `out` (`size`
+// bytes, NUL added): braced, with "}" doubled, when it holds a character
+// a connection string gives a meaning to. Its length.
+size_t odbc_attribute_value(const char *value, char *out, size_t size);
+
+// A UTF-8 copy of a text in the client's set (a new memory block), or null.
+char *odbc_utf8_copy(const char *text);
 
 #endif

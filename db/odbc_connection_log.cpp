@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "data/messages.h"
+#include "db/db_stream_file.h"
 #include "db/odbc_connection.h"
 #include "db/odbc_table.h"
 
@@ -22,7 +23,7 @@ int16_t OdbcConnection::OpenLog(uint16_t file_message) {
   const char *hooked = MessageText(file_message);
   std::strncpy(name, hooked == nullptr ? "" : hooked, sizeof name - 1);
   name[sizeof name - 1] = '\0';
-  if (log_file_ != nullptr && log_file_->Open(name, 1, 1)) return 0;
+  if (log_file_ != nullptr && db_open_log(log_file_, name)) return 0;
   SetOdbcStatus(KIND_LOG_CLOSED);
   return -1;
 }

@@ -59,12 +59,15 @@ bool datetime_escape(const DbDateTime &value, char *out, size_t size) {
   return true;
 }
 
-// Where the attribute at `at` ends: its ';', its end, or past the closing
-// brace of a braced value.
+// Where the attribute at `at` ends: its ';' or its end, a braced value's
+// ';' (a doubled "}}" standing for one brace) taken as part of it.
 const char *value_end(const char *value) {
   if (*value == '{') {
-    const char *close = std::strchr(value, '}');
-    if (close != nullptr) return close + 1;
+    for (value++; *value != '\0'; value++) {
+      if (*value != '}') continue;
+      if (value[1] != '}') break;
+      value++;
+    }
   }
   const char *semicolon = std::strchr(value, ';');
   return semicolon != nullptr ? semicolon : value + std::strlen(value);
@@ -81,6 +84,22 @@ size_t password_key(const char *at, const char *keyword) {
 }
 
 }  // namespace
+
+size_t odbc_attribute_value(const char *value, char *out, size_t size) {
+  const bool braced = value[0] == ' ' || std::strpbrk(value, ";{}[]()=,?*!@") != nullptr;
+  size_t used = 0;
+  auto put = [&](char c) {
+    if (used + 1 < size) out[used++] = c;
+  };
+  if (braced) put('{');
+  for (const char *at = value; *at != '\0'; at++) {
+    put(*at);
+    if (*at == '}') put('}');
+  }
+  if (braced) put('}');
+  if (size > 0) out[used] = '\0';
+  return used;
+}
 
 char *odbc_mask_password(const char *text, const char *keyword) {
   if (text == nullptr) return nullptr;

@@ -181,8 +181,14 @@ int16_t OdbcCursor::Prepare(const char *statement_name, const char *sql) {
       odbc_functions.SQLSetStmtOption(hstmt_, SQL_CURSOR_TYPE, SQL_CURSOR_STATIC);
     }
   }
-  int16_t result =
-      odbc_functions.SQLPrepare(hstmt_, reinterpret_cast<SQLCHAR *>(sql_text_), SQL_NTS);
+  // The driver takes the text in the connection's character set.
+  char *sent = Odbc()->Utf8() ? odbc_utf8_copy(sql_text_) : sql_text_;
+  if (sent == nullptr) {
+    SetOdbcStatus(ODBC_CURSOR_NO_LONG_MEMORY);
+    return -1;
+  }
+  int16_t result = odbc_functions.SQLPrepare(hstmt_, reinterpret_cast<SQLCHAR *>(sent), SQL_NTS);
+  if (sent != sql_text_) mem_free_and_null(&sent);
   if (odbc_succeeded(result)) {
     prepared_ = 1;
     if (statement_name_[0] != '\0' && str_compare_nocase_n(sql_text_, "exec", 4) == 0 &&

@@ -119,6 +119,9 @@ class OdbcCursor : public DbCursor {
   int16_t FillParameter(OdbcParameter *p, int16_t type, void *data, int32_t size, int32_t length,
                         int16_t scale);
   int16_t FillFileParameter(OdbcParameter *p, const char *name);
+  // A text parameter in the connection's character set: *text replaced by
+  // a copy the parameter owns when the set differs. False when memory fails.
+  bool InConnectionSet(OdbcParameter *p, void **text, int16_t *owned);
   // Preparing and scrolling
   void ScanStaticKeyword();
   bool ServerIsSybase();

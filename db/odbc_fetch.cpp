@@ -4,10 +4,13 @@
 // or a file.
 #include <cstring>
 
+#include "db/db_datetime.h"
+#include "db/odbc_connection.h"
 #include "db/odbc_cursor.h"
 #include "db/odbc_cursor_impl.h"
 #include "db/odbc_table.h"
 #include "foundation/datetime.h"
+#include "foundation/text_encoding.h"
 
 namespace {
 
@@ -36,27 +39,45 @@ bool fetch_type(int16_t direction, int32_t row, SQLUSMALLINT *type, SQLLEN *offs
   return true;
 }
 
-double time_fraction(int hour, int minute, int second) {
-  return (3600.0 * hour + 60.0 * minute + second) / 86400.0;
-}
-
 // A fetched DATE, TIME or TIMESTAMP structure as a serial, a day fraction
-// or both; the timestamp's nanoseconds count to 1/100000 second.
+// or both, converted as the native back end's values are; the timestamp's
+// nanoseconds count to 1/100000 second.
 double datetime_number(int16_t type, const void *buffer) {
+  DbDateTime t{};
   if (type == TYPE_DATE) {
     SqlDate d;
     std::memcpy(&d, buffer, sizeof d);
-    return date_to_serial(d.day, d.month, d.year);
+    t = {0, 4, d.year, static_cast<int16_t>(d.month), static_cast<int16_t>(d.day), 0, 0, 0, 0, 0};
+  } else if (type == TYPE_TIME) {
+    SqlTime d;
+    std::memcpy(&d, buffer, sizeof d);
+    t = {6,
+         10,
+         0,
+         0,
+         0,
+         static_cast<int16_t>(d.hour),
+         static_cast<int16_t>(d.minute),
+         static_cast<int16_t>(d.second),
+         0,
+         0};
+  } else {
+    SqlTimestamp d;
+    std::memcpy(&d, buffer, sizeof d);
+    t = {0,
+         12,
+         d.year,
+         static_cast<int16_t>(d.month),
+         static_cast<int16_t>(d.day),
+         static_cast<int16_t>(d.hour),
+         static_cast<int16_t>(d.minute),
+         static_cast<int16_t>(d.second),
+         static_cast<int32_t>(d.fraction / 10000),
+         5};
   }
-  if (type == TYPE_TIME) {
-    SqlTime t;
-    std::memcpy(&t, buffer, sizeof t);
-    return time_fraction(t.hour, t.minute, t.second);
-  }
-  SqlTimestamp ts;
-  std::memcpy(&ts, buffer, sizeof ts);
-  return date_to_serial(ts.day, ts.month, ts.year) + time_fraction(ts.hour, ts.minute, ts.second) +
-         (ts.fraction / 10000) / 100000.0 / 86400.0;
+  double serial = 0;
+  db_datetime_to_serial(&t, &serial);
+  return serial;
 }
 
 void rtrim(char *text) {
@@ -149,6 +170,7 @@ int16_t OdbcCursor::ConvertFetched(OdbcColumn *c) {
   switch (c->value_type) {
     case TYPE_TEXT: {
       auto *text = static_cast<char *>(c->buffer);
+      if (Odbc()->Utf8()) text[utf8_to_codes(text, static_cast<long>(std::strlen(text)))] = '\0';
       rtrim(text);
       size_t length = std::strlen(text);
       size_t room = static_cast<size_t>(*c->target_size < 0 ? 0 : *c->target_size);
@@ -249,6 +271,10 @@ int16_t OdbcCursor::LongToMemory(OdbcColumn *c) {
     mem_free_and_null(&block);
     SetOdbcStatus(ODBC_CURSOR_NO_LONG_MEMORY);
     return -1;
+  }
+  if (text && Odbc()->Utf8()) {
+    used = static_cast<size_t>(utf8_to_codes(block, static_cast<long>(used)));
+    block[used] = '\0';
   }
   *c->target = block;
   *c->target_size = static_cast<int32_t>(capacity);

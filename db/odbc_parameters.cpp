@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "db/db_datetime.h"
+#include "db/odbc_connection.h"
 #include "db/odbc_cursor.h"
 #include "db/odbc_cursor_impl.h"
 #include "db/odbc_table.h"
@@ -112,6 +113,19 @@ int16_t OdbcCursor::FillFileParameter(OdbcParameter *p, const char *name) {
   return 0;
 }
 
+bool OdbcCursor::InConnectionSet(OdbcParameter *p, void **text, int16_t *owned) {
+  if (!Odbc()->Utf8()) return true;
+  char *copy = odbc_utf8_copy(static_cast<const char *>(*text));
+  if (copy == nullptr) {
+    SetOdbcStatus(ODBC_CURSOR_NO_LONG_MEMORY);
+    return false;
+  }
+  *text = copy;
+  *owned = 1;
+  if (p->value_type == TYPE_LONG_TEXT) p->column_size = std::strlen(copy);
+  return true;
+}
+
 int16_t OdbcCursor::FillParameter(OdbcParameter *p, int16_t type, void *data, int32_t size,
                                   int32_t length, int16_t scale) {
   bool null = length == -1;
@@ -128,8 +142,9 @@ int16_t OdbcCursor::FillParameter(OdbcParameter *p, int16_t type, void *data, in
   switch (type) {
     case TYPE_TEXT:
       p->c_type = SQL_C_CHAR, p->sql_type = SQL_CHAR, p->column_size = 255;
+      if (!null && !InConnectionSet(p, &p->value, &p->owns_value)) return -1;
       if (!null) {
-        size_t text_length = std::strlen(static_cast<const char *>(data));
+        size_t text_length = std::strlen(static_cast<const char *>(p->value));
         // Longer texts are declared at their length, so none is cut.
         if (text_length > 255) p->column_size = text_length;
         p->buffer_length = static_cast<SQLLEN>(text_length + 1);
@@ -163,7 +178,8 @@ int16_t OdbcCursor::FillParameter(OdbcParameter *p, int16_t type, void *data, in
       p->indicator = SQL_DATA_AT_EXEC;
       p->long_source = data;
       p->long_length = type == TYPE_BINARY ? length : SQL_NTS;
-      return 0;
+      if (type == TYPE_BINARY || data == nullptr) return 0;
+      return InConnectionSet(p, &p->long_source, &p->owns_long_buffer) ? 0 : -1;
     case TYPE_BINARY_FILE:
     case TYPE_TEXT_FILE:
       p->c_type = type == TYPE_BINARY_FILE ? SQL_C_BINARY : SQL_C_CHAR;

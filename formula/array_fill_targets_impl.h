@@ -69,6 +69,7 @@ struct FillCursor {
   bool by_argument;
   bool by_name;
   bool repeat;           // deliver the same value again
+  bool as_values;        // range targets take the values as they are, never as typed
   int first_ranged;      // counted list into a region: the dimension that moves
   int result;            // 0 once a value was not delivered
   WindowRecord *window;  // where controls are looked up

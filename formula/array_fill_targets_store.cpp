@@ -9,9 +9,11 @@
 #include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "objects/control_value.h"
+#include "sheet/cell_storage.h"
 #include "sheet/oprec.h"
 #include "sheet/put_command.h"
 #include "sheet/repaint.h"
+#include "sheet/value_cells.h"
 
 namespace {
 
@@ -112,9 +114,49 @@ bool start_state(int state) {
          state == FILL_START_NEXT;
 }
 
+// The element of a range target's array for the cell i rows and j columns
+// into the range, or null past the array: a table by rows and columns, a
+// list across (`across`) or down.
+const ValueRecord *element_at(const FillTarget *t, bool across, int i, int j, ValueRecord *out) {
+  const ValueRecord &v = t->embedded;
+  if (v.tag != VAL_ARRAY) return i == 0 && j == 0 ? &v : nullptr;
+  const int n = across ? j : i, m = across ? 0 : j;
+  if (n >= v.array.extent[0] || (v.array.dims > 1 ? m >= v.array.extent[1] : m > 0)) return nullptr;
+  const uint16_t subs[ARRAY_MAX_DIMS] = {static_cast<uint16_t>(n), static_cast<uint16_t>(m), 0};
+  val_array_get(&v, subs, out);
+  return out;
+}
+
+// Writes a range target's values into its cells as values: a single cell
+// takes as many cells as the values need, a range as many as it has; a
+// list runs across a range one row high, else down, as a put does.
+void write_range_values(FillTarget *t) {
+  const RangeRef &r = t->range;
+  const bool single = r.first_row == r.last_row && r.first_column == r.last_column;
+  const bool across = !single && r.first_row == r.last_row;
+  const int last_row = single ? SHEET_LAST_ROW : r.last_row;
+  const int last_column = single ? SHEET_LAST_COLUMN : r.last_column;
+  ValueCellsRun run;
+  if (!value_cells_begin(&run, r.document, r.first_sheet)) return;
+  ValueRecord element{};
+  for (int row = r.first_row; row <= last_row; row++) {
+    if (element_at(t, across, row - r.first_row, 0, &element) == nullptr) break;
+    for (int column = r.first_column; column <= last_column; column++) {
+      const ValueRecord *v =
+          element_at(t, across, row - r.first_row, column - r.first_column, &element);
+      if (v == nullptr || !value_cells_value(&run, row, column, v)) break;
+    }
+  }
+  value_cells_end(&run);
+}
+
 // Writes a range target's values into its cells.
-bool write_range(FillTarget *t) {
+bool write_range(FillTarget *t, bool as_values) {
   if (t->kind != FILL_RANGE_FILLED) return false;
+  if (as_values) {
+    write_range_values(t);
+    return true;
+  }
   oprec_end(0);
   // Cell entry works on the text in a full-size buffer.
   LenString buffer[PSTR_MAX_LEN + 2];
@@ -260,7 +302,8 @@ void fill_finish_target(FillCursor *c) {
 
 void fill_finish(FillCursor *c) {
   bool written = false;
-  for (FillTarget *t = c->first; t != nullptr; t = t->next) written = write_range(t) || written;
+  for (FillTarget *t = c->first; t != nullptr; t = t->next)
+    written = write_range(t, c->as_values) || written;
   if (written) update_sheet_windows(1);
   fill_free_targets(&c->first);
   c->current = nullptr;

@@ -39,7 +39,9 @@ int days_before(int month, int year) {
 // Days from the reckoning's start to the end of the year before `year`.
 int32_t days_before_year(int32_t year) {
   int32_t y1 = year - 1;
-  return 365 * year + y1 / 4 - y1 / 100 + y1 / 400;
+  // Floored, so that years before the era count on.
+  auto floor_div = [](int32_t x, int32_t m) { return x >= 0 ? x / m : -((m - 1 - x) / m); };
+  return 365 * year + floor_div(y1, 4) - floor_div(y1, 100) + floor_div(y1, 400);
 }
 
 // x mod m taken in 0..m-1.
@@ -118,6 +120,10 @@ int weekday_of_serial(int32_t serial) { return floor_mod(serial - 1, 7); }
 
 int32_t date_to_serial(int day, int month, int year) {
   if (year >= 0 && year < 100) year = widen_two_digit_year(year);
+  return date_to_serial_exact(day, month, year);
+}
+
+int32_t date_to_serial_exact(int day, int month, int year) {
   // A month outside 1..12 carries into the year rather than reading past
   // the month tables; valid dates never take this path.
   if (month < 1 || month > 12) {

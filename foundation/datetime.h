@@ -82,6 +82,9 @@ int weekday_of_serial(int32_t serial);
 // The serial day number of a date; a year of 0..99 is widened first. No
 // check is made: callers check with date_valid.
 int32_t date_to_serial(int day, int month, int year);
+// The same with the year taken as it stands, as a database gives it: year
+// 1 is the first year of the era, 0 the year before it.
+int32_t date_to_serial_exact(int day, int month, int year);
 // date_to_serial of date_fields.
 int32_t date_fields_to_serial();
 // The date holding *serial, rounded to the hundredth of a second and

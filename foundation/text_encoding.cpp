@@ -91,22 +91,45 @@ TextEncoding text_encoding_of(const uint8_t *head, long n, const Utf8Scan *scan)
 int utf8_bom_length(const char *line) { return std::strncmp(line, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0; }
 
 void utf8_line_to_internal(char *line) {
-  auto *in = reinterpret_cast<uint8_t *>(line);
+  const long n = utf8_to_codes(line, static_cast<long>(std::strlen(line)));
+  line[n] = 0;
+  xlat_bytes(line, line, n, ExternalToInternalTable, 0);
+}
+
+long utf8_to_codes(char *text, long n) {
+  auto *in = reinterpret_cast<uint8_t *>(text);
+  const uint8_t *end = in + n;
   auto *out = in;
-  while (*in != 0) {
+  while (in < end) {
     const uint8_t lead = *in;
     const int followers = utf8_followers(lead);
     int whole = 0;
-    while (followers > 0 && whole < followers && utf8_continues(in[1 + whole])) whole++;
+    while (followers > 0 && whole < followers && in + 1 + whole < end &&
+           utf8_continues(in[1 + whole]))
+      whole++;
     if (followers <= 0 || whole < followers) {
-      *out++ = char_from_unicode(lead);
+      *out++ = lead;
       in++;
       continue;
     }
     uint32_t code = lead & (0x3F >> followers);
     for (int i = 1; i <= followers; i++) code = (code << 6) | (in[i] & 0x3F);
-    *out++ = char_from_unicode(code);
+    *out++ = code <= 0xFF ? static_cast<uint8_t>(code) : static_cast<uint8_t>('?');
     in += 1 + followers;
   }
-  *out = 0;
+  return static_cast<long>(out - reinterpret_cast<uint8_t *>(text));
+}
+
+long codes_to_utf8(const char *text, long n, char *out) {
+  long length = 0;
+  for (long i = 0; i < n; i++) {
+    const auto c = static_cast<uint8_t>(text[i]);
+    if (c < 0x80) {
+      out[length++] = static_cast<char>(c);
+      continue;
+    }
+    out[length++] = static_cast<char>(0xC0 | (c >> 6));
+    out[length++] = static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return length;
 }

@@ -34,4 +34,12 @@ int utf8_bom_length(const char *line);
 // external text. The line only shrinks.
 void utf8_line_to_internal(char *line);
 
+// Decodes n bytes of UTF-8 in place into one byte a character: the
+// character's code when it is below 256, else "?"; a byte that begins no
+// whole sequence stays as it is. The new length (never more than n).
+long utf8_to_codes(char *text, long n);
+// Encodes n bytes, each a character code below 256, as UTF-8 into `out`
+// (room for 2n bytes); the length written.
+long codes_to_utf8(const char *text, long n, char *out);
+
 #endif

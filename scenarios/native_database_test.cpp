@@ -72,8 +72,10 @@ TEST_F(NativeDatabaseScenario, AScriptMakesFillsAndReadsATable) {
   EXPECT_FALSE(quit_discarding()) << "the saved document still asks to be saved";
   expect_clean_exit();
   const auto values = saved_values("shop.vpd");
-  const char *const expected[3][4] = {
-      {"pear", "1.25", "46000", "3"}, {"plum", "12.5", "46001", "7"}, {"none", "", "", "9"}};
+  // A DATE column comes with a date format.
+  const char *const expected[3][4] = {{"pear", "1.25", "12/9/2025", "3"},
+                                      {"plum", "12.5", "12/10/2025", "7"},
+                                      {"none", "", "", "9"}};
   for (int row = 0; row < 3; row++)
     for (int column = 0; column < 4; column++)
       EXPECT_EQ(field(values, row, column), expected[row][column]) << row << ", " << column;

@@ -74,6 +74,16 @@ void cell_remove_content(WorksheetDocument *document, CellSlot *slot, int unregi
   slot->state = 0;
 }
 
+void cell_drop_value(WorksheetDocument *document, CellSlot *slot, int sheet) {
+  if (cell_kind(slot->state) <= CELL_BLANK) return;
+  CellExtRecord *record = slot->payload.ext;
+  release_value(document, sheet, slot->state, &record->value, &record->extra, record->formula);
+  const CellOwnFormat own{record->format, record->style};
+  cell_ext_free(document, record);
+  slot->payload.own = own;
+  slot->state = static_cast<uint8_t>((slot->state & CELL_LOCKED) | CELL_BLANK);
+}
+
 void cell_release_image_content(WorksheetDocument *document, int sheet, CellImage *image) {
   if (image == nullptr) return;
   if (image->state != 0) {

@@ -20,6 +20,10 @@ struct WorksheetDocument;
 // keep working. A null slot only unregisters.
 void cell_remove_content(WorksheetDocument *document, CellSlot *slot, int unregister, int sheet,
                          int row, int column);
+// Drops the cell's value and formula in place: the cell stays as a blank
+// with its number format, style and locked bit (the NULL value a cell
+// holds). Dependencies are the caller's.
+void cell_drop_value(WorksheetDocument *document, CellSlot *slot, int sheet);
 // Releases what the image describes (formula and style references, long
 // text or datum copy, the cell counts) and clears its kind, marks, format
 // and style. The image owns no extension record. A null image does nothing.

@@ -3,6 +3,7 @@
 
 #include <cassert>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "foundation/errors.h"
@@ -291,6 +292,19 @@ void cell_ext_free(WorksheetDocument *document, CellExtRecord *record) {
   assert(record->formula != CELL_EXT_FREE);
   record->formula = CELL_EXT_FREE;
   document->ext_free++;
+  // With every block full, the next allocation takes this record: without
+  // it, a cell emptied and filled again would search every block, and a
+  // range written over would cost the square of its cells.
+  if (document->ext_current_block < document->ext_block_count) return;
+  const auto at = reinterpret_cast<uintptr_t>(record);
+  for (int b = 0; b < document->ext_block_count; b++) {
+    CellExtBlock *block = document->ext_blocks[b];
+    const auto first = reinterpret_cast<uintptr_t>(block->records);
+    if (at < first || at >= first + sizeof block->records) continue;
+    document->ext_current_block = static_cast<uint16_t>(b);
+    block->next_free = static_cast<uint16_t>(record - block->records);
+    return;
+  }
 }
 
 void cell_ext_find_free_block(WorksheetDocument *document) {

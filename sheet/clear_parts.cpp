@@ -3,9 +3,9 @@
 #include "formula/bytecode.h"
 #include "formula/dependencies.h"
 #include "formula/recalc.h"
-#include "foundation/memory.h"
 #include "script/format_table.h"
 #include "sheet/addin_events.h"
+#include "sheet/cell_release.h"
 #include "sheet/cell_store.h"
 #include "sheet/clear_cells.h"
 #include "sheet/clear_impl.h"
@@ -67,15 +67,8 @@ void drop_formula(WorksheetDocument *document, CellSlot *slot, int sheet, int ro
 
 // The value goes; number format and style move back into the slot and the
 // cell stays as a blank with its format.
-void drop_value(WorksheetDocument *document, CellSlot *slot) {
-  if (!cell_has_value(slot->state)) return;
-  CellExtRecord *record = slot->payload.ext;
-  if (cell_kind(slot->state) == CELL_LONG_TEXT) mem_free_and_null(&record->value.long_text);
-  if (cell_kind(slot->state) == CELL_DATUM) mem_free_and_null(&record->value.datum);
-  const CellOwnFormat own{record->format, record->style};
-  cell_ext_free(document, record);
-  slot->payload.own = own;
-  slot->state = static_cast<uint8_t>((slot->state & ~CELL_KIND_MASK) | CELL_BLANK);
+void drop_value(WorksheetDocument *document, CellSlot *slot, int sheet) {
+  if (cell_has_value(slot->state)) cell_drop_value(document, slot, sheet);
 }
 
 }  // namespace
@@ -96,7 +89,7 @@ int sheet_clear_step() {
       cell_change_needs_recalc(document, slot->link_flags, slot->dep_link, sheet, row, column))
     recalc_mark_dirty(document, slot, sheet, row, column);
   drop_formula(document, slot, sheet, row, column);
-  if (clear_mode == CLEAR_CONTENTS) drop_value(document, slot);
+  if (clear_mode == CLEAR_CONTENTS) drop_value(document, slot, sheet);
   return 1;
 }
 

@@ -157,8 +157,8 @@ int put_array_walk(int repeat) {
   }
 
   // 2.
-  put_state.row_stride = static_cast<int16_t>(rows != 0 ? rows : 1);
-  put_state.column_stride = static_cast<int16_t>(dims > 1 && columns != 0 ? columns : 1);
+  put_state.row_stride = rows != 0 ? rows : 1;
+  put_state.column_stride = dims > 1 && columns != 0 ? columns : 1;
   put_state.single_row = dims == 1 && r.first_row == r.last_row;
   put_state.subscripts[0] =
       static_cast<uint16_t>(put_state.single_row ? 0 : put_state.row_stride - 1);

@@ -18,8 +18,8 @@ struct WorksheetDocument;
 struct PutState {
   ValueRecord value;
   uint16_t subscripts[3];
-  int16_t row_stride;
-  int16_t column_stride;
+  int32_t row_stride;
+  int32_t column_stride;
   int16_t single_row;
 };
 

@@ -16,12 +16,8 @@ class DbCommandPgTest : public DbEndToEndTest {
   void SetUp() override {
     DbScriptTest::SetUp();
     if (HasFatalFailure()) return;
-    pg_test_cluster(&cluster_);
-    if (cluster_ == nullptr) return;
-    ASSERT_TRUE(odbc_test_keep_driver());
-    dir_ = odbc_test_directory();
-    ASSERT_FALSE(dir_.empty());
-    odbc_test_configure_postgres(dir_, *cluster_);
+    pg_test_odbc_source(&cluster_, &dir_);
+    if (HasFatalFailure() || cluster_ == nullptr) return;
     ASSERT_TRUE(pg_cluster_sql(*cluster_, "postgres",
                                "DROP TABLE IF EXISTS p; CREATE TABLE p (n INTEGER, "
                                "s VARCHAR(10), d DATE, w TIMESTAMP(3));"));
@@ -111,6 +107,14 @@ TEST_F(DbCommandPgTest, CatalogCursorsListTablesAndColumns) {
                       "INTO A1"),
             14.1);
   EXPECT_EQ(pending_error.last_code, 0);
+}
+
+// A user given last in the connection string logs in as that user.
+TEST_F(DbCommandPgTest, TheLastValueOfAConnectionStringCounts) {
+  EXPECT_EQ(RunScript("SQL BACKEND 2\rSQL DRIVER \"DSN=Pg;UID=" + cluster_->user +
+                      "\"\rSQL DISCONNECT\rPUT 1 INTO A1"),
+            1);
+  EXPECT_EQ(pending_error.last_code, 0) << shown_;
 }
 
 TEST_F(DbCommandPgTest, TheWholeRoadInOneScript) {

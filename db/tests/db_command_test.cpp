@@ -169,6 +169,12 @@ TEST_F(DbCommandTest, BackEndThreeIsRefusedWithStatusZero) {
   EXPECT_EQ(db_entry.backend, DB_BACKEND_NONE);
 }
 
+TEST_F(DbCommandTest, RunWithoutAConnectionSaysSo) {
+  Run("SQL BACKEND 2\rSQL RUN \"SELECT 1\"\r", false);
+  EXPECT_EQ(pending_error.last_code, 44);
+  EXPECT_NE(shown_.find("There is no current connection"), std::string::npos) << shown_;
+}
+
 TEST_F(DbCommandTest, NoBackEndRefusesEverythingElse) {
   Run("SQL CONNECT \"Lite\"\r", false);
   EXPECT_EQ(pending_error.last_code, 1870);
@@ -208,6 +214,22 @@ TEST_F(DbCommandTest, OneScriptEndToEnd) {
   EXPECT_EQ(Cell(0, 1), 2);
   EXPECT_EQ(Cell(0, 2), 36000);
   EXPECT_EQ(Cell(1, 1), 0);
+}
+
+// A connection string reaches the driver as written, whether or not it
+// ends in ";".
+TEST_F(DbCommandTest, ConnectionStringsNeedNoFinalSemicolon) {
+  for (const char *text : {"DSN=Lite", "DSN=Lite;", "Timeout=1000;DSN=Lite"}) {
+    pending_error = PendingError{};
+    EXPECT_EQ(Run(std::string("SQL BACKEND 2\rSQL DRIVER \"") + text +
+                      "\"\rDECLARE x\rSQL CURSOR \"k\" AS \"SELECT a FROM t WHERE a = 3\"\r"
+                      "SQL OPEN \"k\"\rSQL FETCH NEXT FROM \"k\" INTO x\rSQL DISCONNECT\r"
+                      "PUT x INTO A1",
+                  false),
+              3)
+        << text << shown_;
+    EXPECT_EQ(pending_error.last_code, 0) << text;
+  }
 }
 
 TEST_F(DbCommandTest, TheWholeRoadInOneScript) {

@@ -137,6 +137,15 @@ TEST_F(DbFunctionsTest, ConnectionStringInPieces) {
   EXPECT_EQ(Texts("dbnames()"), std::vector<std::string>{"Lite"});
 }
 
+// Values holding ";" or braces are braced as connection strings need, and
+// the whole of a password is masked.
+TEST_F(DbFunctionsTest, ConnectionStringMasksTheWholePassword) {
+  Connect("a;b", "se;cr}e{t");
+  std::string joined;
+  for (const std::string &piece : Texts("dbconnection()")) joined += piece;
+  EXPECT_EQ(joined, "DSN=Lite;UID={a;b};PWD=***");
+}
+
 TEST_F(DbFunctionsTest, InformationByKind) {
   Connect();
   EXPECT_EQ(eval("dbinfo(17)"), "text SQLite");

@@ -97,6 +97,21 @@ TEST_F(NativeConnectionStandin, ServerPartIsRetriedAsAReferenceToTheServer) {
   EXPECT_EQ(0, connection->Disconnect());
 }
 
+// The back end never connects as someone other than asked: a user or a
+// password it cannot use is refused.
+TEST_F(NativeConnectionStandin, CredentialsItCannotUseAreRefused) {
+  Start();
+  ASSERT_LE(0, session->ExecuteDirect("create database cred"));
+  EXPECT_EQ(-1, connection->Connect("cred", "alice", "wrong", 0));
+  EXPECT_EQ(DB_ERR_CREDENTIALS_UNUSED, Code());
+  EXPECT_EQ(-1, connection->Connect("cred", nullptr, "wrong", 0));
+  EXPECT_EQ(-1, connection->DriverConnect("DSN=cred;UID=alice", 0));
+  EXPECT_EQ(DB_ERR_CREDENTIALS_UNUSED, Code());
+  EXPECT_EQ(0, connection->IsConnected());
+  ASSERT_EQ(0, connection->Connect("cred", nullptr, nullptr, 0)) << Code();
+  EXPECT_EQ(0, connection->Disconnect());
+}
+
 TEST_F(NativeConnectionStandin, DatabaseStatementsOutsideAConnection) {
   Start();
   DbStatus status;
@@ -145,34 +160,26 @@ TEST_F(NativeConnectionStandin, OpenTransactionKeepsTheConnection) {
   EXPECT_EQ(0, connection->IsConnected());
 }
 
+// The kept connection string is the one given; one that names a user or
+// a password is refused before anything is kept, so none shows.
 TEST_F(NativeConnectionStandin, KeptConnectionStringNeverShowsThePassword) {
   Start();
   ASSERT_LE(0, session->ExecuteDirect("create database stores"));
   char error[256] = {};
   ASSERT_EQ(0, db_select_backend(DB_BACKEND_NATIVE, error, sizeof error)) << error;
-  struct Case {
-    const char *driver_string;  // null: connect with user and password
-    const char *kept;
-  };
-  const Case cases[] = {
-      {nullptr, "DSN=stores;UID=bob;PWD=***"},
-      {"DSN=stores;UID=bob;PWD=secret", "DSN=stores;UID=bob;PWD=***"},
-      {"PWD=secret;DSN=stores", "PWD=***;DSN=stores"},
-      // A keyword inside a value is part of the value.
-      {"UID=bob;PWD=xDSN=nowhere;DSN=stores", "UID=bob;PWD=***;DSN=stores"},
-  };
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.kept);
-    if (c.driver_string == nullptr) {
-      ASSERT_EQ(0, db_connect("stores", "bob", "secret", 0));
-    } else {
-      ASSERT_EQ(0, db_driver_connect(c.driver_string, 0));
-    }
+  ASSERT_EQ(-1, db_connect("stores", "bob", "secret", 0));
+  for (const char *refused :
+       {"DSN=stores;UID=bob;PWD=secret", "PWD=secret;DSN=stores", "UID=bob;DSN=stores"}) {
+    SCOPED_TRACE(refused);
+    EXPECT_EQ(-1, db_driver_connect(refused, 0));
     char kept[256] = {};
-    EXPECT_EQ(0, db_connection_string(kept, sizeof kept));
-    EXPECT_STREQ(c.kept, kept);
-    EXPECT_EQ(0, db_disconnect());
+    EXPECT_EQ(-1, db_connection_string(kept, sizeof kept));
   }
+  ASSERT_EQ(0, db_driver_connect("DSN=stores", 0));
+  char kept[256] = {};
+  EXPECT_EQ(0, db_connection_string(kept, sizeof kept));
+  EXPECT_STREQ("DSN=stores", kept);
+  EXPECT_EQ(0, db_disconnect());
 }
 
 TEST_F(NativeConnectionStandin, ServerKindChosenByTheProbe) {

@@ -4,6 +4,7 @@
 // decimals, dates, datetimes and 8-bit texts.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -67,6 +68,52 @@ TEST_F(NativeEndToEndTest, TheWholeRoadOnTheNativeBackEnd) {
   RunEndToEnd({"lite", "BLOB", "\"\"datetime year to fraction(3)\"\"", true,
                "-206: The table (nowhere) is not in the database.", 1},
               dir_);
+}
+
+// A BIGINT beyond 32 bits and a REAL come through whole: the stand-in
+// sends them as a decimal and as an 8-byte float.
+TEST_F(NativeEndToEndTest, WideIntegersAndRealsKeepTheirValues) {
+  Sqlite(
+      "CREATE TABLE b (n BIGINT, r REAL); INSERT INTO b VALUES (2147483648, 1.1);"
+      "INSERT INTO b VALUES (-9007199254740991, 0.1);");
+  RunScript(
+      "SQL BACKEND 1\rSQL CONNECT \"lite\"\r"
+      "SQL CURSOR \"k\" AS \"SELECT n, r FROM b ORDER BY n DESC\"\rSQL OPEN \"k\"\r"
+      "SQL FETCH ALL FROM \"k\" INTO A1..B2\rSQL DISCONNECT\r");
+  ASSERT_EQ(pending_error.last_code, 0) << shown_;
+  EXPECT_EQ(Cell(0, 0), 2147483648.0);
+  EXPECT_EQ(Cell(0, 1), 1.1);
+  EXPECT_EQ(Cell(1, 0), -9007199254740991.0);
+  EXPECT_EQ(Cell(1, 1), 0.1);
+}
+
+// A server that dies mid-session is reported at once: the statements
+// after it fail without waiting to reconnect, and a disconnect lets the
+// connection go.
+TEST_F(NativeEndToEndTest, ALostServerIsReportedAtOnce) {
+  Sqlite("CREATE TABLE k (n INTEGER); INSERT INTO k VALUES (1);");
+  RunScript("SQL BACKEND 1\rSQL CONNECT \"lite\"\rSQL RUN \"UPDATE k SET n = 2\"\r");
+  ASSERT_EQ(pending_error.last_code, 0) << shown_;
+  standin_.Kill();
+  const auto start = std::chrono::steady_clock::now();
+  struct Step {
+    const char *statement;
+    int error;
+  };
+  const Step steps[] = {{"SQL RUN \"UPDATE k SET n = 3\"\r", 44},
+                        {"SQL RUN \"UPDATE k SET n = 4\"\r", 44},
+                        {"DECLARE x\rSQL CURSOR \"c\" AS \"SELECT n FROM k\"\r", 44},
+                        {"SQL DISCONNECT\r", 0}};
+  for (const Step &s : steps) {
+    pending_error = PendingError{};
+    shown_.clear();
+    RunScript(s.statement);
+    EXPECT_EQ(pending_error.last_code, s.error) << s.statement << shown_;
+  }
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(seconds, 5.0);
+  EXPECT_EQ(db_entry.session->ConnectedCount(), 0);
 }
 
 // A serial day number and a time of day as the sheet keeps them.

@@ -38,16 +38,18 @@ class NativeSession : public NativeStandin {
 TEST_F(NativeSession, OpeningReachesTheServerThroughTheImplicitConnection) {
   StandinProcess standin;
   write_table(standin);
+  // A user and password are refused before the server is reached.
   EXPECT_EQ(-1, connection->Connect("stores", "bob", "secret", 0));
+  EXPECT_EQ(DB_ERR_CREDENTIALS_UNUSED, Code());
+  EXPECT_EQ(-1, connection->Connect("stores", nullptr, nullptr, 0));
   // The stand-in's engine holds no database of that name.
   EXPECT_EQ(-329, Code());
   EXPECT_EQ(0, Message().rfind("[VorlaPro][Native] -329: ", 0)) << Message();
   EXPECT_EQ(0, connection->IsConnected());
   EXPECT_EQ(1, esql_is_implicit(esql_current_connection()));
-  // The kept text never shows the password.
   char *kept = connection->ConnectionString();
   ASSERT_NE(nullptr, kept);
-  EXPECT_STREQ("DSN=stores;UID=bob;PWD=***", kept);
+  EXPECT_STREQ("DSN=stores", kept);
   mem_free_and_null(&kept);
 }
 

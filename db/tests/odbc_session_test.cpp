@@ -1,4 +1,6 @@
 // The ODBC session and connection over iODBC and the SQLite driver.
+#include <sys/stat.h>
+
 #include <cstring>
 
 #include "db/db_datetime.h"
@@ -6,6 +8,7 @@
 #include "db/odbc_table.h"
 #include "db/tests/odbc_fixture.h"
 #include "foundation/datetime.h"
+#include "foundation/startup_globals.h"
 
 namespace {
 
@@ -107,7 +110,8 @@ TEST_F(OdbcSessionTest, MaskingFindsEveryPasswordForm) {
   } cases[] = {
       {"DSN=a;PWD=x", "DSN=a;PWD=***"},
       {"pwd=x;UID=u", "pwd=***;UID=u"},
-      {"DSN=a;Password={x;y}z;UID=u", "DSN=a;Password=***z;UID=u"},
+      {"DSN=a;Password={x;y}z;UID=u", "DSN=a;Password=***;UID=u"},
+      {"DSN=a;PWD={x}};y};UID=u", "DSN=a;PWD=***;UID=u"},
       {"DSN=a;PWD=", "DSN=a;PWD=***"},
       {"DSN=aPWD=x", "DSN=aPWD=x"},
   };
@@ -116,6 +120,24 @@ TEST_F(OdbcSessionTest, MaskingFindsEveryPasswordForm) {
     EXPECT_STREQ(kept, c.kept) << c.text;
     mem_free_and_null(&kept);
   }
+}
+
+// A statement log may hold passwords and data: only its owner reads it.
+TEST_F(OdbcSessionTest, StatementLogsAreTheOwnersAlone) {
+  Configure({"Lite"});
+  DbConnection *c = session->NewConnection();
+  ASSERT_EQ(c->Connect("Lite", "", "", 0), 0);
+  char *const saved = startup_globals.start_dir;
+  std::string start = dir;
+  startup_globals.start_dir = start.data();
+  const mode_t mask = umask(022);
+  EXPECT_EQ(c->SetLogFlags(1), 0) << Message();
+  umask(mask);
+  startup_globals.start_dir = saved;
+  struct stat st {};
+  ASSERT_EQ(stat((dir + "/odbcsql.log").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  db_destroy(c);
 }
 
 TEST_F(OdbcSessionTest, TransactionStateIsChecked) {

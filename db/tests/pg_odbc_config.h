@@ -64,4 +64,16 @@ inline void odbc_test_configure_postgres(const std::string &dir, const PgCluster
   odbc_test_point_at(dir);
 }
 
+// For a script test's SetUp: the cluster (*cluster, null after a failure
+// or a skip), the private ODBC directory (*dir) and the "Pg" data source
+// written into it.
+inline void pg_test_odbc_source(const PgCluster **cluster, std::string *dir) {
+  pg_test_cluster(cluster);
+  if (*cluster == nullptr) return;
+  ASSERT_TRUE(odbc_test_keep_driver());
+  *dir = odbc_test_directory();
+  ASSERT_FALSE(dir->empty());
+  odbc_test_configure_postgres(*dir, **cluster);
+}
+
 #endif

@@ -33,6 +33,9 @@ class StandinDatabases {
     return true;
   }
 
+  // Ends the server alone, as a server that dies mid-session does.
+  void Kill() { server_.reset(); }
+
   // Ends the client's connection, then the server, and forgets the
   // settings; safe to call when Start failed or never ran.
   void Stop() {

@@ -32,6 +32,16 @@ TEST_F(SqlvalMessage, TextsFromTheBuildsFiles) {
   EXPECT_STREQ(buf, "The table (%s) is not in the database.");
 }
 
+// The codes the client raises itself, on a lost or refused connection and
+// a database name it cannot take, have texts of their own.
+TEST_F(SqlvalMessage, TheClientsOwnCodesHaveTexts) {
+  for (int32_t code : {-349, -354, -908, -25580}) {
+    int result = 1;
+    const std::string text = text_of(code, &result);
+    EXPECT_EQ(result, 0) << code << " " << text;
+  }
+}
+
 TEST_F(SqlvalMessage, NameListsHoldTheirCounts) {
   const struct {
     int32_t number;

@@ -19,7 +19,7 @@ struct Name {
 
 const Name kTypes[] = {
     {"char", 0},      {"character", 0}, {"smallint", 1},  {"integer", 2},    {"int", 2},
-    {"float", 3},     {"double", 3},    {"real", 4},      {"smallfloat", 4}, {"decimal", 5},
+    {"float", 3},     {"double", 3},    {"real", 3},      {"smallfloat", 4}, {"decimal", 5},
     {"dec", 5},       {"numeric", 5},   {"serial", 6},    {"date", 7},       {"money", 8},
     {"datetime", 10}, {"byte", 11},     {"blob", 11},     {"text", 12},      {"varchar", 13},
     {"interval", 14}, {"nchar", 15},    {"nvarchar", 16},
@@ -124,6 +124,12 @@ int eng_parse_type(const char *declared, int *type_word, int *length) {
   int type = -1;
   for (const Name &n : kTypes) {
     if (w == n.word) type = n.type;
+  }
+  // The client has no 8-byte integer: a BIGINT goes as a DECIMAL(19), whole.
+  if (w == "bigint" || w == "int8") {
+    *type_word = 5;
+    *length = 19 << 8;
+    return 0;
   }
   if (type < 0) return -1;
   int a = -1, b = -1;

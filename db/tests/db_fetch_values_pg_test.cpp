@@ -1,0 +1,98 @@
+// Fetched rows in cells on psqlODBC and a UTF-8 database of the private
+// PostgreSQL cluster: texts converted both ways, text columns and text
+// expressions as texts, values that stay values, dates of every year.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "db/tests/db_cells_fixture.h"
+#include "db/tests/pg_odbc_config.h"
+#include "testsupport/pg_cluster.h"
+
+namespace {
+
+class DbFetchValuesPgTest : public DbCellsTest {
+ protected:
+  void SetUp() override {
+    DbCellsTest::SetUp();
+    if (HasFatalFailure()) return;
+    pg_test_odbc_source(&cluster_, &dir_);
+    if (HasFatalFailure() || cluster_ == nullptr) return;
+    static const bool made = pg_cluster_sql(
+        *cluster_, "postgres",
+        "CREATE DATABASE vputf8 ENCODING 'UTF8' TEMPLATE template0 LC_COLLATE 'C' LC_CTYPE 'C'");
+    ASSERT_TRUE(made);
+  }
+  void TearDown() override {
+    DbCellsTest::TearDown();
+    if (!dir_.empty()) odbc_test_clean(dir_);
+  }
+
+  // Runs SQL, sent as UTF-8, on the UTF-8 database.
+  void Sql(const std::string &sql) const {
+    ASSERT_TRUE(pg_cluster_sql(*cluster_, "vputf8", "SET client_encoding TO 'UTF8';" + sql));
+  }
+  // Runs `text` connected to the UTF-8 database.
+  void Run(const std::string &text) {
+    RunScript("SQL BACKEND 2\rSQL DRIVER \"DSN=Pg;Database=vputf8;\"\r" + text +
+              "\rSQL DISCONNECT\r");
+  }
+  void Fetch(const std::string &select, const std::string &into) {
+    Run("SQL CURSOR \"k\" AS \"" + select + "\"\rSQL OPEN \"k\"\rSQL FETCH ALL FROM \"k\" INTO " +
+        into);
+  }
+
+  const PgCluster *cluster_ = nullptr;
+  std::string dir_;
+};
+
+// Accented texts, texts beyond the sheet's characters, text columns and
+// text expressions, a text that looks like a formula: each comes in as its
+// text; a text over 255 characters is cut with a notice.
+TEST_F(DbFetchValuesPgTest, TextsComeAsTheirTexts) {
+  if (cluster_ == nullptr) return;
+  const std::string longer(300, 'L');
+  Sql("DROP TABLE IF EXISTS u; CREATE TABLE u (n INTEGER, s VARCHAR(10), t TEXT);"
+      "INSERT INTO u VALUES (1, 'café', '=sum(A1..A3)'), (2, 'Ωmega', '12/31/2020'),"
+      "(3, 'ÀÉÎÕÜàéîõü', '" +
+      longer + "');");
+  Fetch("SELECT s, t, to_char(n, '000') FROM u ORDER BY n", "A1..C3");
+  EXPECT_EQ(pending_error.last_code, 0) << shown_;
+  EXPECT_EQ(Text(0, 0), "caf\xe9");
+  EXPECT_EQ(Text(1, 0), "?mega");
+  EXPECT_EQ(Text(2, 0), "\xc0\xc9\xce\xd5\xdc\xe0\xe9\xee\xf5\xfc");
+  EXPECT_EQ(Text(0, 1), "=sum(A1..A3)");
+  EXPECT_EQ(Text(1, 1), "12/31/2020");
+  EXPECT_EQ(Text(2, 1), longer.substr(0, 255));
+  EXPECT_EQ(Text(0, 2), " 001");
+  EXPECT_NE(notices_.find("cut"), std::string::npos) << notices_;
+}
+
+// The sheet's texts reach the server as UTF-8, in the SQL text and as
+// parameters: the server keeps their characters.
+TEST_F(DbFetchValuesPgTest, SheetTextsArriveAsUtf8) {
+  if (cluster_ == nullptr) return;
+  Sql("DROP TABLE IF EXISTS v; CREATE TABLE v (n INTEGER, s TEXT);");
+  Run("SQL RUN \"INSERT INTO v VALUES (?, ?)\" USING 1, \"caf\xe9\"\r"
+      "SQL RUN \"INSERT INTO v VALUES (2, 'na\xefve')\"");
+  EXPECT_EQ(pending_error.last_code, 0) << shown_;
+  Fetch("SELECT length(s), octet_length(s) FROM v ORDER BY n", "A1..B2");
+  EXPECT_EQ(Cell(0, 0), 4);
+  EXPECT_EQ(Cell(0, 1), 5);
+  EXPECT_EQ(Cell(1, 0), 5);
+  EXPECT_EQ(Cell(1, 1), 6);
+}
+
+// Dates of the first century keep their year; later ones are unchanged.
+TEST_F(DbFetchValuesPgTest, DatesKeepTheirYears) {
+  if (cluster_ == nullptr) return;
+  Sql("DROP TABLE IF EXISTS d; CREATE TABLE d (n INTEGER, d DATE);"
+      "INSERT INTO d VALUES (1, '0001-01-01'), (2, '0099-12-31'), (3, '1999-12-31');");
+  Fetch("SELECT d FROM d ORDER BY n", "A1..A3");
+  // Days from 1899-12-30.
+  const double serials[] = {-693593, -657435, 36525};
+  int row = 0;
+  for (double serial : serials) EXPECT_EQ(Cell(row++, 0), serial) << row;
+}
+
+}  // namespace

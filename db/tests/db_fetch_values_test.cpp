@@ -1,0 +1,188 @@
+// Fetched rows in cells on the SQLite driver, as a user meets them: every
+// row right however many there are, values that stay values (a text that
+// looks like a formula, a date or a number stays that text), dates with a
+// date format, long texts as texts.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "db/tests/db_cells_fixture.h"
+#include "db/tests/odbc_fixture.h"
+
+namespace {
+
+class DbFetchValuesTest : public DbCellsTest {
+ protected:
+  void SetUp() override {
+    DbCellsTest::SetUp();
+    dir_ = odbc_test_sources({"Lite"});
+    ASSERT_FALSE(dir_.empty());
+  }
+  void TearDown() override {
+    DbCellsTest::TearDown();
+    odbc_test_clean(dir_);
+  }
+
+  void Sqlite(const std::string &sql) const {
+    std::string command = "sqlite3 '" + dir_ + "/Lite.db' \"" + sql + "\"";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  }
+  // A table r of n rows: a = 1..n, b = 'x' and a.
+  void Rows(int n) const {
+    Sqlite(
+        "CREATE TABLE r (a INTEGER, b VARCHAR(10)); WITH RECURSIVE s(i) AS (SELECT 1 UNION "
+        "ALL SELECT i + 1 FROM s WHERE i < " +
+        std::to_string(n) + ") INSERT INTO r SELECT i, 'x' || i FROM s;");
+  }
+  // Connects, opens `select` as cursor k and fetches it with `fetch`.
+  void Fetch(const std::string &select, const std::string &fetch) {
+    RunScript("SQL BACKEND 2\rSQL CONNECT \"Lite\"\rSQL CURSOR \"k\" AS \"" + select +
+              "\"\rSQL OPEN \"k\"\r" + fetch + "\rSQL DISCONNECT\r");
+  }
+
+  std::string dir_;
+};
+
+// More rows than the sheet or the range has: the rows that fit are each
+// right and the user is told the rest were left; exactly as many as fit
+// give no notice.
+TEST_F(DbFetchValuesTest, ManyRowsFillTheTargetEachRight) {
+  Rows(40000);
+  struct Case {
+    const char *into;
+    int column;  // of the target's first cell
+    const char *where;
+    int last;  // the last row filled
+    bool left;
+  };
+  const Case cases[] = {
+      {"A1..B32768", 0, "", 32767, true},
+      {"C1", 2, "", 32767, true},
+      {"E1..F32768", 4, " WHERE a <= 32768", 32767, false},
+      {"G1..H100", 6, "", 99, true},
+  };
+  for (const Case &c : cases) {
+    notices_.clear();
+    pending_error = PendingError{};
+    Fetch(std::string("SELECT a, b FROM r") + c.where + " ORDER BY a",
+          std::string("SQL FETCH ALL FROM \"k\" INTO ") + c.into);
+    EXPECT_EQ(pending_error.last_code, 0) << c.into << shown_;
+    for (int row : {0, 1, 4095, c.last}) {
+      if (row > c.last) continue;
+      EXPECT_EQ(Cell(row, c.column), row + 1) << c.into << " row " << row;
+      EXPECT_EQ(Text(row, c.column + 1), "x" + std::to_string(row + 1)) << c.into;
+    }
+    if (c.last < 32767) {
+      EXPECT_EQ(Text(c.last + 1, c.column), "") << c.into;
+    }
+    EXPECT_EQ(notices_.find("left out") != std::string::npos, c.left) << c.into << notices_;
+  }
+}
+
+// A database text that looks like a formula, a date or a number comes in
+// as that text, into a range and into a range beside a variable; nothing
+// is compiled, and a text that would not compile stops nothing.
+TEST_F(DbFetchValuesTest, TextsStayTexts) {
+  const char *const texts[] = {
+      "=filelines(\\\"/etc/hostname\\\")",
+      "=currentdir()",
+      "=sum(A1..A3)",
+      "=channel(1)",
+      "12/31/2020",
+      "+5",
+      "-3",
+      "007",
+      "1e5",
+      "'quoted",
+  };
+  std::string insert = "CREATE TABLE t (n INTEGER, s VARCHAR(40));";
+  int n = 0;
+  for (const char *text : texts) {
+    std::string quoted = text;
+    for (size_t at = quoted.find('\''); at != std::string::npos; at = quoted.find('\'', at + 2))
+      quoted.insert(at, "'");
+    insert += "INSERT INTO t VALUES (" + std::to_string(++n) + ", '" + quoted + "');";
+  }
+  Sqlite(insert);
+  Fetch("SELECT s FROM t ORDER BY n", "SQL FETCH ALL FROM \"k\" INTO B1..B20");
+  EXPECT_EQ(pending_error.last_code, 0) << shown_;
+  n = 0;
+  for (const char *text : texts) {
+    std::string expected = text;
+    for (size_t at = expected.find('\\'); at != std::string::npos; at = expected.find('\\', at))
+      expected.erase(at, 1);
+    EXPECT_EQ(Text(n++, 1), expected);
+  }
+  Fetch("SELECT n, s FROM t WHERE n = 1", "DECLARE x\rSQL FETCH NEXT FROM \"k\" INTO x, C1");
+  EXPECT_EQ(Text(0, 2), "=filelines(\"/etc/hostname\")");
+}
+
+// DATE, TIME and TIMESTAMP columns give numbers shown as dates and times.
+TEST_F(DbFetchValuesTest, DatesComeWithADateFormat) {
+  Sqlite(
+      "CREATE TABLE d (d DATE, t TIME, w TIMESTAMP, n INTEGER);"
+      "INSERT INTO d VALUES ('2020-12-31', '12:00:00', '2020-12-31 06:00:00', 5);");
+  Fetch("SELECT d, t, w, n FROM d", "SQL FETCH ALL FROM \"k\" INTO A1..D1");
+  EXPECT_EQ(pending_error.last_code, 0) << shown_;
+  EXPECT_TRUE(family_is_date(Family(0, 0))) << Family(0, 0);
+  EXPECT_TRUE(family_is_time(Family(0, 1))) << Family(0, 1);
+  EXPECT_EQ(Family(0, 2), FAMILY_DATE_TIME);
+  EXPECT_EQ(Family(0, 3), FAMILY_GENERAL);
+  EXPECT_DOUBLE_EQ(Cell(0, 1), 0.5);
+  EXPECT_DOUBLE_EQ(Cell(0, 2) - Cell(0, 0), 0.25);
+  // A year of the first century stays that year: days from 1899-12-30.
+  Sqlite("CREATE TABLE e (d DATE); INSERT INTO e VALUES ('0001-01-01');");
+  Fetch("SELECT d FROM e", "SQL FETCH ALL FROM \"k\" INTO A2");
+  EXPECT_EQ(Cell(1, 0), -693593);
+}
+
+// Texts longer than a cell holds are cut at its limit with a notice;
+// long columns of shorter texts come in whole.
+TEST_F(DbFetchValuesTest, LongTextsComeAsTexts) {
+  const std::string longer(300, 'L'), shorter(100, 's');
+  Sqlite("CREATE TABLE l (v VARCHAR(300), w TEXT); INSERT INTO l VALUES ('" + shorter + "', '" +
+         shorter + "'); INSERT INTO l VALUES ('" + longer + "', 'w');");
+  Fetch("SELECT v, w FROM l", "SQL FETCH ALL FROM \"k\" INTO A1..B2");
+  EXPECT_EQ(pending_error.last_code, 0) << shown_;
+  EXPECT_EQ(Text(0, 0), shorter);
+  EXPECT_EQ(Text(0, 1), shorter);
+  EXPECT_EQ(Text(1, 0), longer.substr(0, 255));
+  EXPECT_EQ(Text(1, 1), "w");
+  EXPECT_NE(notices_.find("cut"), std::string::npos) << notices_;
+}
+
+// Texts travel in UTF-8 both ways: fetched accents show as the sheet's
+// characters (those it lacks as "?"), and the sheet's texts, in the SQL and
+// as parameters, arrive as UTF-8.
+TEST_F(DbFetchValuesTest, TextsConvertBetweenCharacterSets) {
+  Sqlite(
+      "CREATE TABLE u (s VARCHAR(10)); INSERT INTO u VALUES ('café');"
+      "INSERT INTO u VALUES ('Ωmega'); INSERT INTO u VALUES ('ÀÉÎÕÜàéîõü');");
+  Fetch("SELECT s FROM u ORDER BY rowid", "SQL FETCH ALL FROM \"k\" INTO A1..A3");
+  EXPECT_EQ(Text(0, 0), "caf\xe9");
+  EXPECT_EQ(Text(1, 0), "?mega");
+  EXPECT_EQ(Text(2, 0), "\xc0\xc9\xce\xd5\xdc\xe0\xe9\xee\xf5\xfc");
+  RunScript(
+      "SQL BACKEND 2\rSQL CONNECT \"Lite\"\r"
+      "SQL RUN \"INSERT INTO u VALUES (?)\" USING \"caf\xe9\"\r"
+      "SQL RUN \"INSERT INTO u VALUES ('na\xefve')\"\rSQL DISCONNECT\r");
+  EXPECT_EQ(pending_error.last_code, 0) << shown_;
+  Fetch("SELECT length(s), length(CAST(s AS BLOB)) FROM u WHERE rowid > 3 ORDER BY rowid",
+        "SQL FETCH ALL FROM \"k\" INTO B1..C2");
+  // SQLite gives expressions no type: their values come as texts.
+  EXPECT_EQ(Text(0, 1) + Text(0, 2) + Text(1, 1) + Text(1, 2), "4556");
+}
+
+// A shorter result fetched again into the same range leaves none of the
+// earlier rows below it.
+TEST_F(DbFetchValuesTest, ARerunEmptiesTheRestOfTheRange) {
+  Rows(10);
+  Fetch("SELECT a FROM r ORDER BY a", "SQL FETCH ALL FROM \"k\" INTO A1..A20");
+  EXPECT_EQ(Cell(9, 0), 10);
+  Fetch("SELECT a FROM r WHERE a <= 3 ORDER BY a", "SQL FETCH ALL FROM \"k\" INTO A1..A20");
+  EXPECT_EQ(Cell(2, 0), 3);
+  EXPECT_EQ(Text(3, 0), "");
+  EXPECT_EQ(Text(9, 0), "");
+}
+
+}  // namespace

@@ -1,0 +1,145 @@
+#include "sheet/value_cells.h"
+
+#include <algorithm>
+
+#include "formula/dependencies.h"
+#include "foundation/errors.h"
+#include "foundation/value.h"
+#include "sheet/cell_entry.h"
+#include "sheet/cell_release.h"
+#include "sheet/cell_store.h"
+#include "sheet/document.h"
+#include "sheet/format_family.h"
+#include "sheet/listeners.h"
+#include "sheet/oprec.h"
+#include "sheet/repaint.h"
+#include "sheet/row_table.h"
+#include "sheet/sheets.h"
+
+namespace {
+
+// As the put command marks and repaints the cells it changed.
+enum : uint16_t { VALUE_CHANGE_FLAGS = 0x580, VALUE_REPAINT_OPTIONS = 0x76 };
+
+void touch(ValueCellsRun *run, int row, int column) {
+  if (run->first_row < 0) {
+    run->first_row = run->last_row = row;
+    run->first_column = run->last_column = column;
+    return;
+  }
+  run->first_row = std::min(run->first_row, row);
+  run->last_row = std::max(run->last_row, row);
+  run->first_column = std::min(run->first_column, column);
+  run->last_column = std::max(run->last_column, column);
+}
+
+// The cell as it is, when it may take a value (its old content then
+// given back); false with the error posted.
+bool take_cell(ValueCellsRun *run, int row, int column, CellImage *old) {
+  cell_lookup(run->document, run->sheet, row, column);
+  *old = cell_lookup_state.image;
+  if (!cell_accepts_entry(run->document, old)) return false;
+  CellSlot *slot = cell_lookup_state.slot;
+  if (slot != nullptr && slot->state != 0)
+    cell_remove_content(run->document, slot, 1, run->sheet, row, column);
+  touch(run, row, column);
+  return true;
+}
+
+// The template of the new content: the old cell's format, style and
+// locked bit, or the defaults for a cell that was empty.
+CellImage template_of(const CellImage &old) {
+  CellImage tmpl = old;
+  if (old.state == 0) {
+    tmpl.format = cell_default_format;
+    tmpl.style = 0;
+  }
+  return tmpl;
+}
+
+int stored(ValueCellsRun *run, int row, int column, const uint8_t *text, const CellImage &tmpl,
+           int kind) {
+  if (store_cell(run->document, run->sheet, row, column, text, &tmpl, kind, 0)) return 1;
+  report_error(ERR_OUT_OF_MEMORY);
+  return 0;
+}
+
+}  // namespace
+
+int value_cells_begin(ValueCellsRun *run, WorksheetDocument *document, int sheet) {
+  *run = ValueCellsRun{document, sheet, -1, -1, -1, -1};
+  if (document == nullptr) {
+    report_error(ERR_NO_DOCUMENT);
+    return 0;
+  }
+  if (sheet == SHEET_CURRENT) run->sheet = document->current_sheet;
+  oprec_end(0);
+  entry_bulk_begin(document);
+  return 1;
+}
+
+int value_cells_number(ValueCellsRun *run, int row, int column, double number, uint16_t family) {
+  CellImage old{};
+  if (!take_cell(run, row, column, &old)) return 0;
+  CellImage tmpl = template_of(old);
+  const uint16_t had = format_family(tmpl.format);
+  if (family != 0 && !family_is_date_or_time(had))
+    tmpl.format = format_with_family(tmpl.format, family);
+  if (family == 0 && family_is_date_or_time(had))
+    tmpl.format = format_with_family(tmpl.format, FAMILY_GENERAL);
+  tmpl.value.number = number;
+  return stored(run, row, column, nullptr, tmpl, STORE_NUMBER);
+}
+
+int value_cells_text(ValueCellsRun *run, int row, int column, const LenString *text) {
+  if (text[0] == 0) return value_cells_clear(run, row, column);
+  CellImage old{};
+  if (!take_cell(run, row, column, &old)) return 0;
+  return stored(run, row, column, text, template_of(old), STORE_TEXT);
+}
+
+int value_cells_value(ValueCellsRun *run, int row, int column, const ValueRecord *value) {
+  switch (value->tag) {
+    case VAL_NUMBER:
+      return value_cells_number(run, row, column, value->number, 0);
+    case VAL_OWNED_TEXT:
+    case VAL_HEAP_TEXT:
+      return value_cells_text(run, row, column, val_text(value));
+    case VAL_ERROR: {
+      CellImage old{};
+      if (!take_cell(run, row, column, &old)) return 0;
+      CellImage tmpl = template_of(old);
+      tmpl.value.error = static_cast<uint16_t>(value->error);
+      return stored(run, row, column, nullptr, tmpl, STORE_ERROR);
+    }
+    default:
+      return value_cells_clear(run, row, column);
+  }
+}
+
+int value_cells_clear(ValueCellsRun *run, int row, int column) {
+  CellSlot *slot = cell_slot_find(run->document, run->sheet, row, column);
+  if (slot == nullptr || cell_kind(slot->state) <= CELL_BLANK) return 1;
+  cell_lookup(run->document, run->sheet, row, column);
+  if (!cell_accepts_entry(run->document, &cell_lookup_state.image)) return 0;
+  deps_unregister_cell(run->document, slot, run->sheet, row, column);
+  cell_drop_value(run->document, slot, run->sheet);
+  touch(run, row, column);
+  return 1;
+}
+
+void value_cells_end(ValueCellsRun *run) {
+  WorksheetDocument *document = run->document;
+  if (document == nullptr) return;
+  entry_bulk_end(document);
+  if (run->first_row >= 0) {
+    doc_mark_changed(document, run->sheet, true);
+    sheet_invalidate_range(document, run->sheet, run->first_row, run->last_row, run->first_column,
+                           run->last_column, VALUE_CHANGE_FLAGS, VALUE_REPAINT_OPTIONS);
+    sheet_trim_rows(document, run->sheet);
+    notify_listeners(document, run->sheet, run->first_row, run->last_row, run->first_column,
+                     run->last_column, CHANGE_VALUES);
+    update_sheet_windows(1);
+  }
+  oprec_end(0);
+}

@@ -1,0 +1,47 @@
+// Outside data stored into cells as values: rows fetched from a database,
+// arrays dealt out to cell ranges. A text stays that text and a number that
+// number; nothing is read as typed text or compiled, so data that looks
+// like a formula, a date or a number stays as it came. The cells go in
+// through the bulk entry of the file readers: dependencies are rebuilt and
+// the document recalculated once, after the last cell.
+#ifndef VORLA_SHEET_VALUE_CELLS_H
+#define VORLA_SHEET_VALUE_CELLS_H
+
+#include <cstdint>
+
+#include "foundation/pstring.h"
+
+struct ValueRecord;
+struct WorksheetDocument;
+
+// One run of stores into one sheet, and the block of cells it touched
+// (first_row -1: none yet).
+struct ValueCellsRun {
+  WorksheetDocument *document;
+  int sheet;
+  int first_row, last_row, first_column, last_column;
+};
+
+// Starts a run on the sheet (SHEET_CURRENT: the document's current one).
+// 0 with error 1001 posted when there is no document.
+int value_cells_begin(ValueCellsRun *run, WorksheetDocument *document, int sheet);
+// Stores a number. `family` a date or time family gives the cell that
+// format unless it shows dates or times already; 0 keeps the cell's
+// format, but a cell that showed a date or time goes back to general.
+// 1, or 0 with the error posted (1015 locked cell, 1000 cell linked to a
+// control, 21 memory); the cell is then as it was.
+int value_cells_number(ValueCellsRun *run, int row, int column, double number, uint16_t family);
+// Stores a text (at most 255 characters); the empty text empties the cell.
+int value_cells_text(ValueCellsRun *run, int row, int column, const LenString *text);
+// Stores a value: a number, a text, an error; any other (NULL, empty)
+// empties the cell.
+int value_cells_value(ValueCellsRun *run, int row, int column, const ValueRecord *value);
+// Empties the cell of its value and formula: it stays a blank with its
+// format (the NULL value a cell holds).
+int value_cells_clear(ValueCellsRun *run, int row, int column);
+// Ends the run: the document is marked modified, the cells touched are
+// repainted and their listeners told, and the worksheet windows brought
+// up to date (recalculated as their documents ask).
+void value_cells_end(ValueCellsRun *run);
+
+#endif
