@@ -15,6 +15,7 @@
 #include "foundation/messages.h"
 #include "foundation/startup_globals.h"
 #include "foundation/stream.h"
+#include "foundation/temp_dir.h"
 #include "shell/signals_child.h"
 
 extern char **environ;
@@ -52,9 +53,7 @@ bool write_all(int fd, const char *text, int32_t length) {
 
 int open_spool(char *path, size_t path_size) {
   if (path[0] != '\0') return open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  const char *dir = std::getenv("TMPDIR");
-  if (dir == nullptr || dir[0] == '\0') dir = P_tmpdir;
-  if (std::snprintf(path, path_size, "%s/TlmrXXXXXX", dir) >= int(path_size)) {
+  if (std::snprintf(path, path_size, "%s/TlmrXXXXXX", temp_directory()) >= int(path_size)) {
     path[0] = '\0';
     errno = ENAMETOOLONG;
     return -1;
