@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -323,6 +324,48 @@ TEST_F(LargeObjects, ACharacterCutBetweenChunksArrivesWhole) {
       "ab\xD7"
       "c",
       std::string(buffer, 4));
+}
+
+}  // namespace
+
+namespace {
+
+// The bytes of a kept file's first reply (an (index, length, bytes)
+// triple, maybe cut short).
+WireBytes kept_reply(const std::string &name) {
+  std::ifstream in(std::string(VORLA_TEST_DATA_DIR) + "/" + name, std::ios::binary);
+  const std::string file{std::istreambuf_iterator<char>(in), {}};
+  if (file.size() < 4) return WireBytes();
+  const size_t length = size_t(uint8_t(file[2])) << 8 | uint8_t(file[3]);
+  return WireBytes().raw(file.substr(4, length));
+}
+
+// A chunk sequence broken after its first chunk (a hostile server's
+// reply, kept as a file), read by a fetch of its own and as a cursor's
+// column: the buffer the client allocated for the value goes with the
+// failure, and the locator asks for one again.
+TEST_F(LargeObjects, ABrokenSequenceLeavesNoClientBuffer) {
+  for (bool as_column : {false, true}) {
+    for (int type : {11, 12}) {
+      SCOPED_TRACE(testing::Message() << (as_column ? "column " : "fetch ") << type);
+      StandinProcess standin = replying(kept_reply("blob-chunk-locator-leak.bin"));
+      ASSERT_NE(nullptr, open_traced(standin));
+      Locator loc = memory_locator(nullptr, -1);
+      int truncated = 0;
+      const std::vector<uint8_t> desc = descriptor(5000);
+      if (as_column) {
+        ASSERT_EQ(0, sqli_send_eot());
+        EXPECT_EQ(-1, blob_receive_to_locator(desc.data(), type, 56, &loc, &truncated, state_));
+      } else {
+        EXPECT_EQ(-1,
+                  blob_fetch_to_locator(desc.data(), type, 56, &loc, &truncated, state_, &stmt_));
+      }
+      EXPECT_EQ(nullptr, loc.buffer);
+      EXPECT_EQ(-1, loc.bufsize);
+      EXPECT_EQ(0, loc.flags & LOC_CLIENT_BUFFER);
+      close_current();
+    }
+  }
 }
 
 }  // namespace
