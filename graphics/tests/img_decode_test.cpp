@@ -13,6 +13,7 @@
 
 #include "foundation/memory.h"
 #include "foundation/pstring.h"
+#include "foundation/tests/mem_sweep.h"
 #include "graphics/tests/img_test_util.h"
 
 // The address sanitizer's count of the heap in use, in its builds.
@@ -171,6 +172,31 @@ TEST(ImgDecode, XPixmapColourLineCutByANewline) {
       "/* XPM */\nstatic char *x[] = {\n\"1 1 1 1\",\n\"a c #ff0000\",\n\"a\"\n};\n";
   Picture sound;
   EXPECT_EQ(decode_text(&sound, split), IMG_OK);
+}
+
+// Memory running out anywhere in a decoder leaves the picture as it was,
+// and nothing behind.
+TEST(ImgDecode, FailedAllocationsLeaveThePictureAsItWas) {
+  for (const char *name : {"colour8.ras", "colour8_rle.ras", "mono1_rle.ras", "grey8.ras",
+                           "mono16x2.xbm", "colour7x3.xpm", "colour300.xpm", "preview.eps"}) {
+    SCOPED_TRACE(name);
+    const Bytes data = fixture(name);
+    Picture p;
+    const long runs = mem_sweep(
+        false,
+        [&] {
+          pict_free(&p.record);
+          p.record = PictRecord{};
+        },
+        [&] { return decode(&p, data) == IMG_OK ? 1 : 0; },
+        [&](int result) {
+          if (result == 0) {
+            EXPECT_EQ(p.first(), nullptr);
+          }
+        });
+    EXPECT_GT(runs, 0);
+    EXPECT_NE(p.first(), nullptr);
+  }
 }
 
 TEST(ImgDecode, EpsWithAndWithoutPreview) {
