@@ -10,11 +10,13 @@
 #include <iterator>
 #include <string>
 
+#include "foundation/tests/mem_sweep.h"
 #include "sqlclient/assoc/oslib_env.h"
 #include "sqlclient/esql/esql_exec.h"
 #include "sqlclient/esql/esql_getdiag.h"
 #include "sqlclient/esql/esql_reply.h"
 #include "sqlclient/esql/esql_stmt.h"
+#include "sqlclient/esql/sqli_stream.h"
 #include "sqlclient/tests/esql_reply_fixture.h"
 
 namespace {
@@ -87,6 +89,36 @@ TEST_F(HostileReplies, EveryWaitHasABoundByDefault) {
   EXPECT_EQ(3000, esql_wait_bound(60));
   set("TALMORANCONTIME", "0");  // asks for no bound
   EXPECT_EQ(-1, esql_wait_bound(60));
+}
+
+// A description decoded while one allocation after another fails, from
+// bytes already received: each failure gives -406 with the reply read to
+// its end, and nothing is left behind.
+TEST_F(HostileReplies, FailedAllocationsInADescriptionLeaveNothing) {
+  Wire reply = Wire().describe(2, 5, 16, 2, 4, "amount");
+  const std::string hex = reply.hex.substr(4);  // after the code
+  std::vector<uint8_t> bytes;
+  for (size_t i = 0; i + 1 < hex.size(); i += 2)
+    bytes.push_back(uint8_t(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  EsqlStatement r = {};
+  SqliStream s = {};
+  auto ready = [&] {
+    esql_free_description(&r);
+    esql_clear_errors(state_);
+    s.recv_cur = bytes.data();
+    s.recv_avail = int32_t(bytes.size());
+  };
+  const long runs = mem_sweep(
+      false, ready, [&] { return esql_decode_description(&r, &s) == 0 ? 1 : 0; },
+      [&](int result) {
+        EXPECT_EQ(0, result);
+        EXPECT_EQ(-406, sqlca.sqlcode);
+        EXPECT_EQ(0, s.recv_avail);  // read to its end all the same
+      });
+  EXPECT_GT(runs, 1);
+  EXPECT_EQ(1, r.column_count);
+  EXPECT_STREQ("amount", r.names);
+  esql_free_description(&r);
 }
 
 }  // namespace
