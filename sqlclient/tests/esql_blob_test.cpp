@@ -8,7 +8,6 @@
 
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -329,16 +328,6 @@ TEST_F(LargeObjects, ACharacterCutBetweenChunksArrivesWhole) {
 }  // namespace
 
 namespace {
-
-// The bytes of a kept file's first reply (an (index, length, bytes)
-// triple, maybe cut short).
-WireBytes kept_reply(const std::string &name) {
-  std::ifstream in(std::string(VORLA_TEST_DATA_DIR) + "/" + name, std::ios::binary);
-  const std::string file{std::istreambuf_iterator<char>(in), {}};
-  if (file.size() < 4) return WireBytes();
-  const size_t length = size_t(uint8_t(file[2])) << 8 | uint8_t(file[3]);
-  return WireBytes().raw(file.substr(4, length));
-}
 
 // A chunk sequence broken after its first chunk (a hostile server's
 // reply, kept as a file), read by a fetch of its own and as a cursor's

@@ -2,12 +2,13 @@
 // promise more than the reply holds, cut short with the server hanging up
 // or keeping still. A failed read is reported once, whatever the counts
 // say, and no wait for a reply lasts without end.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "foundation/tests/mem_sweep.h"
@@ -18,24 +19,12 @@
 #include "sqlclient/esql/esql_stmt.h"
 #include "sqlclient/esql/sqli_stream.h"
 #include "sqlclient/tests/esql_reply_fixture.h"
+#include "sqlclient/tests/esql_wire_fixture.h"
 
 namespace {
 
-// The bytes of a kept file's first reply, in the hexadecimal of -reply:
-// the file holds (index, length, bytes) triples, the last maybe cut.
-Wire first_reply(const std::string &name) {
-  std::ifstream in(std::string(VORLA_TEST_DATA_DIR) + "/" + name, std::ios::binary);
-  const std::string file{std::istreambuf_iterator<char>(in), {}};
-  Wire wire;
-  if (file.size() < 4) return wire;
-  const size_t length = size_t(uint8_t(file[2])) << 8 | uint8_t(file[3]);
-  for (unsigned char c : file.substr(4, length)) {
-    char b[3];
-    std::snprintf(b, sizeof b, "%02x", c);
-    wire.hex += b;
-  }
-  return wire;
-}
+// The first reply of a kept file, as -reply takes it.
+Wire first_reply(const std::string &name) { return Wire{kept_reply(name).hex()}; }
 
 class HostileReplies : public ReplyFixture {
  protected:
@@ -81,6 +70,27 @@ TEST_F(HostileReplies, AServerThatKeepsStillIsGivenUp) {
   EXPECT_EQ(ETIMEDOUT, sqlca.sqlerrd[1]);
 }
 
+TEST_F(HostileReplies, AServerThatNeverAnswersTheConnectionIsGivenUp) {
+  // A port that takes the connection and never answers the request.
+  const int listener = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address = {};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(0, bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address));
+  ASSERT_EQ(0, listen(listener, 4));
+  ASSERT_EQ(0, getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length));
+  write("zozudere", "mute onsoctcp 127.0.0.1 " + std::to_string(ntohs(address.sin_port)) + "\n");
+  set("TALMORANCONTIME", "1");
+  ASSERT_EQ(0, esql_client_init(state_));
+  EsqlConnection *conn = conn_new("@mute", "@mute", nullptr, nullptr, 0, state_);
+  ASSERT_NE(nullptr, conn);
+  EXPECT_EQ(-1, esql_connect(conn, nullptr, 0, state_));
+  EXPECT_LT(sqlca.sqlcode, 0);
+  conn_free(conn);
+  close(listener);
+}
+
 TEST_F(HostileReplies, EveryWaitHasABoundByDefault) {
   unsetenv("TALMORANCONTIME");
   cli_env_release();
@@ -92,8 +102,8 @@ TEST_F(HostileReplies, EveryWaitHasABoundByDefault) {
 }
 
 // A description decoded while one allocation after another fails, from
-// bytes already received: each failure gives -406 with the reply read to
-// its end, and nothing is left behind.
+// bytes already received: the reply is read to its end, a failure gives
+// -406, and nothing is left behind.
 TEST_F(HostileReplies, FailedAllocationsInADescriptionLeaveNothing) {
   Wire reply = Wire().describe(2, 5, 16, 2, 4, "amount");
   const std::string hex = reply.hex.substr(4);  // after the code
@@ -111,9 +121,12 @@ TEST_F(HostileReplies, FailedAllocationsInADescriptionLeaveNothing) {
   const long runs = mem_sweep(
       false, ready, [&] { return esql_decode_description(&r, &s) == 0 ? 1 : 0; },
       [&](int result) {
-        EXPECT_EQ(0, result);
-        EXPECT_EQ(-406, sqlca.sqlcode);
         EXPECT_EQ(0, s.recv_avail);  // read to its end all the same
+        if (result == 0) {
+          EXPECT_EQ(-406, sqlca.sqlcode);
+        } else {
+          EXPECT_EQ(1, r.column_count);  // a setting's failed look-up is got over
+        }
       });
   EXPECT_GT(runs, 1);
   EXPECT_EQ(1, r.column_count);
