@@ -16,7 +16,13 @@ TEST_F(Scenario, AScriptOpensAndClosesADocumentForAsLongAsItLikes) {
   const std::string loop = "DECLARE i, n\rn = 0\rFOR i = 1 TO " + std::to_string(rounds) +
                            "\rOPEN \"small.vpd\"\rSAVE CLOSE QUIETLY\rn = n + 1\rEND FOR\r" +
                            "PUT n INTO A1";
-  ASSERT_TRUE(make_document("done.vpd", {loop}));
+  // The program, run in batch, has half a second a round on top of the
+  // usual wait.
+  const ProgramChild run =
+      program_run({"-batch", "-execute", "OPEN NEW WORKSHEET \"made\"", "-execute", loop,
+                   "-execute", "SAVE AS \"" + path("done.vpd") + "\""},
+                  program_env(), dir_, VORLA_PROGRAM, 30000 + 500 * rounds);
+  ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(field(saved_values("done.vpd"), 0, 0), std::to_string(rounds));
 }
 
