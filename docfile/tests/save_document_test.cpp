@@ -39,7 +39,7 @@ void write_file(const std::string &path, const std::string &text) {
   out << text;
 }
 
-std::string held_text(const LenString *s) {
+std::string pstr_text(const LenString *s) {
   return s == nullptr ? std::string() : std::string(reinterpret_cast<const char *>(s + 1), s[0]);
 }
 
@@ -121,7 +121,7 @@ TEST_F(SaveDocumentTest, ADocumentReadAsVersionTwoIsSavedAsVersionTen) {
   ASSERT_NO_FATAL_FAILURE(attach("old.vls"));
   ASSERT_EQ(enter("A1", "7"), 1);
   doc_->file_version = NATIVE_V2;
-  ASSERT_EQ(run("SAVE"), 1) << held_text(pending_error.text);
+  ASSERT_EQ(run("SAVE"), 1) << pstr_text(pending_error.text);
   EXPECT_EQ(head("old.vls"), "VRLAVLSS0300");
   EXPECT_EQ(doc_->file_backed, 1);
 }
@@ -131,26 +131,26 @@ TEST_F(SaveDocumentTest, AWindowSaveCopyWithTheNumberOfTheVersionTwoTextWritesVe
   ASSERT_EQ(enter("A1", "1"), 1);
   const std::string copy = path("copy.vls");
   ASSERT_EQ(run("SAVE WINDOW COPY \"2.00\" AS \"" + copy + "\""), 1)
-      << held_text(pending_error.text);
+      << pstr_text(pending_error.text);
   EXPECT_EQ(head("copy.vls"), "VRLAVLSS0110");
-  EXPECT_EQ(held_text(doc_->stream.full_path), path("book.vls"));
+  EXPECT_EQ(pstr_text(doc_->stream.full_path), path("book.vls"));
 }
 
 TEST_F(SaveDocumentTest, ACopyLeavesTheNameTheModifiedFlagAndTheRevertFile) {
   ASSERT_NO_FATAL_FAILURE(attach("book.vls"));
   ASSERT_EQ(enter("A1", "1"), 1);
-  ASSERT_EQ(run("SAVE"), 1) << held_text(pending_error.text);
+  ASSERT_EQ(run("SAVE"), 1) << pstr_text(pending_error.text);
   const std::string saved = read_file(path("book.vls"));
   ASSERT_EQ(enter("A2", "2"), 1);
   doc_->modified = 1;
   doc_->file_version = NATIVE_V10;
-  const std::string name = held_text(doc_name(doc_));
+  const std::string name = pstr_text(doc_name(doc_));
 
   ASSERT_EQ(run("SAVE COPY \"3\" AS \"" + path("copy.vls") + "\""), 1)
-      << held_text(pending_error.text);
+      << pstr_text(pending_error.text);
   EXPECT_EQ(head("copy.vls"), "VRLAVLSS0200");
-  EXPECT_EQ(held_text(doc_name(doc_)), name);
-  EXPECT_EQ(held_text(doc_->stream.full_path), path("book.vls"));
+  EXPECT_EQ(pstr_text(doc_name(doc_)), name);
+  EXPECT_EQ(pstr_text(doc_->stream.full_path), path("book.vls"));
   EXPECT_EQ(doc_->modified, 1);
   EXPECT_EQ(doc_->file_backed, 1);
   EXPECT_EQ(doc_->file_version, NATIVE_V10);
@@ -160,9 +160,9 @@ TEST_F(SaveDocumentTest, ACopyLeavesTheNameTheModifiedFlagAndTheRevertFile) {
 TEST_F(SaveDocumentTest, ATextExportCoversA1ToTheLastUsedCell) {
   ASSERT_EQ(enter("B2", "5"), 1);
   ASSERT_EQ(enter("D3", "x"), 1);
-  ASSERT_EQ(run("SAVE AS TEXT \"" + path("out.txt") + "\""), 1) << held_text(pending_error.text);
+  ASSERT_EQ(run("SAVE AS TEXT \"" + path("out.txt") + "\""), 1) << pstr_text(pending_error.text);
   EXPECT_EQ(read_file(path("out.txt")), "\r\t5\r\t\t\tx\r");
-  EXPECT_EQ(held_text(doc_name(doc_)), "Book");  // an export keeps the name
+  EXPECT_EQ(pstr_text(doc_name(doc_)), "Book");  // an export keeps the name
 }
 
 TEST_F(SaveDocumentTest, SaveAsExcelWritesACompoundDocument) {
@@ -228,25 +228,25 @@ TEST_F(SaveDocumentTest, TheStatementsRunTheirSubcommands) {
   ASSERT_EQ(run("SAVE MODIFIED ON"), 1);
   EXPECT_EQ(doc_->modified, 1);
 
-  ASSERT_EQ(run("SAVE RENAME \"" + path("renamed.vls") + "\""), 1) << held_text(pending_error.text);
-  EXPECT_EQ(held_text(doc_name(doc_)), "renamed.vls");
+  ASSERT_EQ(run("SAVE RENAME \"" + path("renamed.vls") + "\""), 1) << pstr_text(pending_error.text);
+  EXPECT_EQ(pstr_text(doc_name(doc_)), "renamed.vls");
   EXPECT_EQ(doc_->file_backed, 0);
 
-  ASSERT_EQ(run("SAVE AS \"" + path("as.vls") + "\""), 1) << held_text(pending_error.text);
-  EXPECT_EQ(held_text(doc_->stream.full_path), path("as.vls"));
+  ASSERT_EQ(run("SAVE AS \"" + path("as.vls") + "\""), 1) << pstr_text(pending_error.text);
+  EXPECT_EQ(pstr_text(doc_->stream.full_path), path("as.vls"));
   EXPECT_EQ(head("as.vls"), "VRLAVLSS0300");
 
   ASSERT_EQ(run("SAVE WINDOW RECTANGLE (0, 0) (100, 80) LETTERS \"x\""), 1)
-      << held_text(pending_error.text);
+      << pstr_text(pending_error.text);
   ASSERT_EQ(run("SAVE WINDOW AS \"" + path("w.vls") + "\" LETTERS \"x\""), 1)
-      << held_text(pending_error.text);
+      << pstr_text(pending_error.text);
   EXPECT_EQ(head("w.vls"), "VRLAVLSS0300");
 
   pending_error = PendingError{};
   EXPECT_EQ(run("SAVE COPY \"4\" AS \"" + path("c.vls") + "\""), 0);
   EXPECT_EQ(pending_error.last_code, ERR_SAVE_VERSION_TEXT);
 
-  ASSERT_EQ(run("SAVE AND CLOSE"), 1) << held_text(pending_error.text);
+  ASSERT_EQ(run("SAVE AND CLOSE"), 1) << pstr_text(pending_error.text);
   EXPECT_FALSE(is_window_of_type(window_, WINDOW_TYPE_MAIN));
   window_ = nullptr;
   ASSERT_EQ(new_test_document("Book", 1, &doc_), 1);
@@ -265,7 +265,7 @@ TEST_F(SaveDocumentTest, DialogCommandsTakeHostileNamesOnlyAsLiterals) {
     LenString buf[PSTR_MAX_LEN + 2];
     ASSERT_EQ(save_dialog_command(1056, to_pstr(path(name), buf), command, sizeof command), 1)
         << name;
-    ASSERT_EQ(run(command), 1) << name << ": " << held_text(pending_error.text);
+    ASSERT_EQ(run(command), 1) << name << ": " << pstr_text(pending_error.text);
     EXPECT_EQ(read_file(path(name)), "1\r") << name;
     EXPECT_TRUE(is_window_of_type(window_, WINDOW_TYPE_MAIN)) << name;
   }
