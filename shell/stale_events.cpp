@@ -12,6 +12,7 @@ Bool is_stale(Display *display, XEvent *event, XPointer) {
     case FocusIn:
     case FocusOut:
     case PropertyNotify:
+    case ClientMessage:
       return XtWindowToWidget(display, event->xany.window) == nullptr;
     default:
       return False;

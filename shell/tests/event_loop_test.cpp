@@ -64,14 +64,15 @@ TEST_F(EventLoop, PastDeadlineEndsAtOnce) {
   EXPECT_EQ(queued_of_window(PointerMotionMask), 1);
 }
 
-// The crossing, focus and property events of a window gone (one a script
-// opened and closed) go with the drain; those of a live window stay.
+// The crossing, focus, property and window manager events of a window
+// gone (one a script opened and closed) go with the drain; those of a
+// live window stay.
 TEST_F(EventLoop, DrainDropsTheEventsOfWindowsGone) {
   Display *display = event_display();
   const Window gone = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 4, 4, 0, 0, 0);
   XDestroyWindow(display, gone);
   std::vector<XEvent> events;
-  for (int type : {EnterNotify, LeaveNotify, FocusIn, FocusOut, PropertyNotify}) {
+  for (int type : {EnterNotify, LeaveNotify, FocusIn, FocusOut, PropertyNotify, ClientMessage}) {
     for (Window w : {gone, Window(window_->port.drawable)}) {
       XEvent e = {};
       e.type = type;
@@ -87,7 +88,7 @@ TEST_F(EventLoop, DrainDropsTheEventsOfWindowsGone) {
            display, &e, [](Display *, XEvent *, XPointer) { return True; }, nullptr);)
     (e.xany.window == gone ? left_of_gone : left_of_live)++;
   EXPECT_EQ(left_of_gone, 0);
-  EXPECT_EQ(left_of_live, 5);
+  EXPECT_EQ(left_of_live, 6);
 }
 
 // What the timeouts inside the nested loops saw.
