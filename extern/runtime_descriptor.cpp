@@ -154,6 +154,10 @@ LenString *pstr_from_c_alloc(const char *text) {
   return s;
 }
 
+// The error whose own block could not be had: kept here, so that a
+// failure never reads as success.
+LenString unallocated_error[PSTR_MAX_LEN + 2];
+
 LenString *descriptor_error(int n, const LenString *file, int line) {
   char text[PSTR_MAX_LEN + 1];
   char name[PSTR_MAX_LEN + 2] = "";
@@ -165,7 +169,18 @@ LenString *descriptor_error(int n, const LenString *file, int line) {
   } else {
     msg_copy_cstr(n, text);
   }
-  return pstr_from_c_alloc(text);
+  if (LenString *error = pstr_from_c_alloc(text)) return error;
+  const size_t n_text = std::strlen(text);
+  unallocated_error[0] = static_cast<uint8_t>(n_text);
+  std::memcpy(unallocated_error + 1, text, n_text + 1);
+  return unallocated_error;
+}
+
+void descriptor_error_free(LenString **error) {
+  if (*error == unallocated_error)
+    *error = nullptr;
+  else
+    mem_free_and_null(error);
 }
 
 LenString *set_descriptor_defaults(RuntimeDescriptor *d, const LenString *path) {

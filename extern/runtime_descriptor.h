@@ -31,9 +31,9 @@ struct RuntimeDescriptor {
 };
 
 // Switches to runtime mode, sets the defaults from `path`, then reads the
-// file when the file layer finds it. Null on success, else an allocated
-// LenString (with a NUL after it) holding the error, which the caller
-// prints and frees.
+// file when the file layer finds it. Null on success, else a LenString
+// (with a NUL after it) holding the error, which the caller prints and
+// frees with descriptor_error_free.
 LenString *load_runtime_descriptor(RuntimeDescriptor *d, const LenString *path);
 // The defaults of a descriptor at `path`: name and title its base name,
 // splash, script and icon the base name with ".gif", ".scz" and ".xpm",
@@ -46,9 +46,12 @@ LenString *parse_runtime_descriptor(RuntimeDescriptor *d, char *text, const LenS
 // Null when the text, after blanks and comments, starts with a descriptor
 // keyword; else the error naming the line reached. Converts the text.
 LenString *is_descriptor_text(char *text);
-// The allocated error text of message `n`: 3950 names the file, 3951 the
-// line and the file; any other number is its text alone.
+// The error text of message `n`: 3950 names the file, 3951 the line and
+// the file; any other number is its text alone. Never null: when memory
+// runs out the text is held in a block of the module's own.
 LenString *descriptor_error(int n, const LenString *file, int line);
+// Frees an error these functions gave, and clears the pointer.
+void descriptor_error_free(LenString **error);
 // The first pair declared for the window class `name` (length included),
 // or null.
 WindowIconPair *runtime_window_icon(RuntimeDescriptor *d, const LenString *name);

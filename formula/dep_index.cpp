@@ -546,10 +546,15 @@ void dep_index_touch_root(WorksheetDocument *document, int32_t entry) {
     const int32_t words = std::max(word + 1, (table->queues[0].capacity + 63) >> 6);
     const int32_t summary_words = (set.words + 63) >> 6;
     const int32_t new_summary_words = (words + 63) >> 6;
-    if (!mem_resize(&set.bits, set.words * sizeof(uint64_t), words * sizeof(uint64_t)) ||
-        !mem_resize(&set.summary, summary_words * sizeof(uint64_t),
+    if (!mem_resize(&set.bits, set.words * sizeof(uint64_t), words * sizeof(uint64_t))) {
+      table->walk_all = 1;
+      return;
+    }
+    if (!mem_resize(&set.summary, summary_words * sizeof(uint64_t),
                     new_summary_words * sizeof(uint64_t))) {
-      // The summary keeps its old size: the words stay as they were.
+      // The summary keeps its old size, so the words go back to theirs
+      // (released when there were none, as their size says).
+      mem_resize(&set.bits, words * sizeof(uint64_t), set.words * sizeof(uint64_t));
       table->walk_all = 1;
       return;
     }

@@ -4,7 +4,9 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "foundation/memory.h"
 #include "graphics/img_color_name.h"
@@ -74,10 +76,54 @@ int parse_as_file(const uint8_t *data, int32_t length, XpmImage *xpm) {
   return status;
 }
 
+// The end of the string that opens at `at` (a quote), or null when the
+// data ends first or a line ends inside it.
+const uint8_t *string_end(const uint8_t *at, const uint8_t *end) {
+  for (const uint8_t *p = at + 1; p < end; p++) {
+    if (*p == '"') return p;
+    if (*p == '\n') return nullptr;
+  }
+  return nullptr;
+}
+
+// Whether the values line and every colour line are whole strings, each
+// on one line. The library leaks part of a colour line cut by a newline
+// inside its string, so such data never reaches it. Data without strings
+// (the older form of lines) is left to the library.
+bool color_lines_whole(const uint8_t *data, int32_t length) {
+  const uint8_t *p = data, *end = data + length;
+  long lines = -1;  // the strings still to check, once the values line told
+  while (p < end && lines != 0) {
+    if (*p == '/' && p + 1 < end && p[1] == '*') {
+      const void *close = memmem(p + 2, size_t(end - p - 2), "*/", 2);
+      if (close == nullptr) return true;  // the library refuses an open comment
+      p = static_cast<const uint8_t *>(close) + 2;
+      continue;
+    }
+    if (*p != '"') {
+      p++;
+      continue;
+    }
+    const uint8_t *close = string_end(p, end);
+    if (close == nullptr) return false;
+    if (lines < 0) {
+      char values[64] = {};
+      std::memcpy(values, p + 1, std::min(size_t(close - p - 1), sizeof values - 1));
+      unsigned width = 0, height = 0, colors = 0;
+      if (std::sscanf(values, "%u %u %u", &width, &height, &colors) != 3) return true;
+      lines = long{colors};
+    } else {
+      lines--;
+    }
+    p = close + 1;
+  }
+  return true;
+}
+
 }  // namespace
 
 int img_decode_xpm(PictRecord *picture, const uint8_t *data, int32_t length) {
-  if (data == nullptr || length <= 0) return 0;
+  if (data == nullptr || length <= 0 || !color_lines_whole(data, length)) return 0;
   XpmImage xpm{};
   const int status = parse_as_file(data, length, &xpm);
   if (status != XpmSuccess) return 0;

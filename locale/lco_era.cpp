@@ -143,8 +143,8 @@ int join(LocaleContext *ctx, GlText *joined, char *const *texts, int32_t count) 
 
 int gl_parse_era(LocaleContext *ctx, EraRecord *era, int32_t index) {
   GlWchar *wide = nullptr;
+  *era = EraRecord{};  // freed whole, even when nothing is parsed
   if (gl_widen(ctx, &wide, ctx->time.eras[index]) != 0) return -1;
-  *era = EraRecord{};
   EraCursor c{wide, true};
   parse_dates(c, era);
   if (c.ok) era->name = field(ctx, c, false);

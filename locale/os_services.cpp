@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "foundation/mem_fault.h"
 #include "locale/gl_errors.h"
 
 namespace {
@@ -95,7 +96,8 @@ int gl_getc(FILE *stream) {
 
 void *gl_sys_malloc(size_t size) {
   if (auto fn = service<GlSysMallocFn>(GL_SVC_SYS_MALLOC)) return fn(size);
-  return malloc(size);
+  // The allocation-failure injection of the tests reaches the library here.
+  return mem_fault_fails() ? nullptr : malloc(size);
 }
 
 int gl_ungetc(int c, FILE *stream) {

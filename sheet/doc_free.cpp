@@ -19,6 +19,7 @@
 #include "sheet/cell_storage.h"
 #include "sheet/current_cell.h"
 #include "sheet/doc_attach_file.h"
+#include "sheet/doc_table.h"
 #include "sheet/document.h"
 #include "sheet/formula_table.h"
 #include "sheet/links.h"
@@ -199,6 +200,7 @@ void doc_free(WorksheetDocument *document, int unlink) {
     // Reference values still naming it must not take a later document
     // at the same address for it.
     val_forget_document(document);
+    doc_table_close(document);
     mem_free_and_null(&document);
     doc_resolve_links();
     doc_resolve_second_links();

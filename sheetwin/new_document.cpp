@@ -1,7 +1,6 @@
 #include "sheetwin/new_document.h"
 
 #include <cstdint>
-#include <vector>
 
 #include "data/messages.h"
 #include "foundation/memory.h"
@@ -9,6 +8,7 @@
 #include "foundation/stream.h"
 #include "script/format_table.h"
 #include "sheet/cell_storage.h"
+#include "sheet/doc_table.h"
 #include "sheet/document.h"
 #include "sheet/sheets.h"
 #include "sheetwin/page_setup.h"
@@ -23,34 +23,6 @@ constexpr int FILE_VERSION = 10;
 constexpr int GRID_WIDTH_TWIPS = 5;
 constexpr uint16_t NEW_VIEW_FLAGS = 0x0904;
 const LenString DEFAULT_FONT_NAME[] = "\x09Helvetica";
-
-// Every document made with the defaults of a new document, in creation
-// order: it only grows, so a new document's address can be checked
-// against every one made before.
-WorksheetDocument **doc_table = nullptr;
-int16_t doc_table_count = 0;
-int16_t doc_table_capacity = 0;
-constexpr int DOC_TABLE_STEP = 40;
-
-// Room for one more entry: 0 (the table as it was) when it cannot grow.
-int doc_table_reserve() {
-  if (doc_table_count < doc_table_capacity) return 1;
-  if (doc_table_capacity > INT16_MAX - DOC_TABLE_STEP) return 0;
-  const size_t entry = sizeof(WorksheetDocument *);
-  if (!mem_resize(&doc_table, doc_table_capacity * entry,
-                  (doc_table_capacity + DOC_TABLE_STEP) * entry)) {
-    return 0;
-  }
-  doc_table_capacity = static_cast<int16_t>(doc_table_capacity + DOC_TABLE_STEP);
-  return 1;
-}
-
-bool in_doc_table(const WorksheetDocument *document) {
-  for (int i = doc_table_count - 1; i >= 0; i--) {
-    if (doc_table[i] == document) return true;
-  }
-  return false;
-}
 
 // The first page setup becomes the print configuration's, through a
 // worksheet window record that shows the new document.
@@ -119,15 +91,21 @@ int set_defaults(WorksheetDocument *d, int no_page_setup) {
 
 WorksheetDocument *doc_alloc_unique(int full) {
   auto *d = static_cast<WorksheetDocument *>(mem_alloc_zero(sizeof(WorksheetDocument)));
-  if (d == nullptr || !full || !in_doc_table(d)) return d;
-  // A freed document's memory came back: the records with old addresses
-  // stay held while others are taken, so the last one has a new address.
-  std::vector<WorksheetDocument *> held;
-  while (d != nullptr && in_doc_table(d)) {
-    held.push_back(d);
+  if (d == nullptr || !full || !doc_table_holds(d)) return d;
+  // A closed document's memory came back: the records with known
+  // addresses stay held, chained through their first word, while others
+  // are taken, so the last one has a new address.
+  void *held = nullptr;
+  while (d != nullptr && doc_table_holds(d)) {
+    *reinterpret_cast<void **>(d) = held;
+    held = d;
     d = static_cast<WorksheetDocument *>(mem_alloc_zero(sizeof(WorksheetDocument)));
   }
-  for (WorksheetDocument *old : held) mem_free_and_null(&old);
+  while (held != nullptr) {
+    void *next = *static_cast<void **>(held);
+    mem_free_and_null(&held);
+    held = next;
+  }
   return d;
 }
 
@@ -145,7 +123,7 @@ WorksheetDocument *doc_new_worksheet(const LenString *name, int full, int, int n
     return nullptr;
   }
   if (!full) return d;
-  doc_table[doc_table_count++] = d;
+  doc_table_add(d);
   if (!no_page_setup) apply_first_setup(d);
   return d;
 }

@@ -11,6 +11,7 @@
 #include "shell/event_window.h"
 #include "shell/idle_tick.h"
 #include "shell/key_translate.h"
+#include "shell/stale_events.h"
 #include "shell/window_registry.h"
 
 XtAppContext app_context;
@@ -118,8 +119,10 @@ void dispatch_blocking() {
   if (dispatched_events != before) arm_idle_timer();
 }
 
-// Dispatches the queued exposure, structure and selection-clear events.
+// Dispatches the queued exposure, structure and selection-clear events,
+// and those of windows gone.
 void drain(Display *display) {
+  stale_events_drop(display);
   XEvent event;
   for (;;) {
     if (XCheckMaskEvent(display, ExposureMask | StructureNotifyMask, &event) ||

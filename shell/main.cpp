@@ -76,7 +76,7 @@ bool load_commands() {
 void load_runtime(const LenString *path, bool has_name) {
   if (LenString *error = load_runtime_descriptor(&runtime_descriptor, path)) {
     std::fprintf(stderr, "%s\n", reinterpret_cast<char *>(error + 1));
-    mem_free_and_null(&error);
+    descriptor_error_free(&error);
     std::exit(1);
   }
   version_record.mode_ceiling = 0;

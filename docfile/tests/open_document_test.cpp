@@ -1,10 +1,11 @@
 // Opening documents with their linked documents: the passes, the link
 // modes, missing and already open files, recovery mode, refreshing, and
-// the pending list.
+// the pending list; a document opened and closed many times.
 #include "docfile/open_document.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "docfile/open_state.h"
 #include "docfile/tests/open_fixture.h"
 #include "sheet/links.h"
+#include "testsupport/fuzz_rounds.h"
 
 namespace {
 
@@ -248,6 +250,36 @@ TEST_F(OpenDocumentTest, PendingListKeepsOneEntryPerFile) {
   }
   mem_free_and_null(&pending_open.entries);
   pending_open = saved;
+}
+
+// A small document opened and closed again and again in one process, as
+// a script's loop does: every open succeeds for as long as the loop runs
+// (a short loop by default; VORLA_FUZZ_ROUNDS asks for more, 40,000 for
+// the long run).
+class OpenManyTimes : public OpenFilesTest {
+ protected:
+  // Closes what the open left, as closing its window does.
+  void close_all() {
+    while (WindowRecord *w = first_window_of_kind(WINDOW_KIND_WORKSHEET))
+      worksheet_window_forget(w);
+    while (doc_list != nullptr) doc_free(doc_list, 1);
+    current_document = nullptr;
+  }
+};
+
+TEST_F(OpenManyTimes, ASmallDocumentOpensAgainAndAgain) {
+  ASSERT_EQ(doc_list, nullptr);
+  const std::string path = dir_ + "/small.vpd";
+  std::filesystem::copy_file(VORLA_TEST_DATA_DIR "/native/small-document.vpd", path);
+  LenString name[PSTR_MAX_LEN + 2];
+  const int rounds = fuzz_rounds(300);
+  for (int i = 0; i < rounds; i++) {
+    OpenRequest request{.path = to_pstr(path, name)};
+    ASSERT_EQ(open_document(&request), 1)
+        << "open " << i << ": error " << pending_error.pending_code;
+    ASSERT_EQ(documents_open(), 1);
+    close_all();
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "foundation/memory.h"
 #include "foundation/product_record.h"
+#include "foundation/tests/mem_sweep.h"
 #include "foundation/tests/stream_test_util.h"
 
 namespace {
@@ -38,7 +39,7 @@ class Descriptor : public stream_test::StreamEnv {
     write_file(path("budget.dsc"), content);
     LenString *error = load_runtime_descriptor(&d, P(path("budget.dsc")));
     std::string message = error != nullptr ? text(error) : "";
-    mem_free_and_null(&error);
+    descriptor_error_free(&error);
     return message;
   }
   std::string line_error(int line) {
@@ -130,6 +131,28 @@ TEST_F(Descriptor, DescriptorTextIsKnownByItsFirstKeyword) {
   ASSERT_NE(error, nullptr);
   EXPECT_NE(text(error).find("Line 3"), std::string::npos);
   mem_free_and_null(&error);
+}
+
+// Memory running out anywhere, the error text's own block too, gives an
+// error and leaves nothing behind.
+TEST_F(Descriptor, FailedAllocationsGiveAnError) {
+  const std::string content = stream_test::read_file(VORLA_TEST_DATA_DIR "/defaults.rtd");
+  ASSERT_FALSE(content.empty());
+  write_file(path("budget.dsc"), content);
+  for (bool persistent : {false, true}) {
+    const long made = mem_sweep(
+        persistent, [&] { runtime_descriptor_clear(&d); },
+        [&] {
+          LenString *error = load_runtime_descriptor(&d, P(path("budget.dsc")));
+          const int failed = error != nullptr;
+          descriptor_error_free(&error);
+          return failed ? 0 : 1;
+        },
+        [](int result) { EXPECT_EQ(result, 0); });
+    EXPECT_GT(made, 6);
+  }
+  EXPECT_EQ(load(content), "");
+  EXPECT_EQ(text(d.dir_variable), "BUDGETDIR");
 }
 
 TEST_F(Descriptor, TextsKeepTheirLengthByte) {

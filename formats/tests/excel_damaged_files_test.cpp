@@ -9,6 +9,8 @@
 
 #include "docfile/export.h"
 #include "formats/tests/excel_open_fixture.h"
+#include "formula/recalc.h"
+#include "foundation/tests/mem_sweep.h"
 #include "sheet/cell_store.h"
 
 namespace {
@@ -45,6 +47,33 @@ TEST_F(ExcelDamagedFilesTest, FailedImportsGiveTheirErrorAndFreeEverythingOnce) 
     EXPECT_EQ(open_fixture(c.file), 0);
     EXPECT_EQ(pending_error.pending_code, c.error);
   }
+}
+
+// A workbook opened while one allocation after another fails, through
+// the recalculation that follows the import: every failed open posted an
+// error (shown, or still pending), and what the open made is freed (the
+// leak checker sees what is left when the tests end).
+TEST_F(ExcelDamagedFilesTest, FailedAllocationsDuringTheOpenLeaveNothing) {
+  auto close_all = [] {
+    while (WindowRecord *w = first_window_of_kind(WINDOW_KIND_WORKSHEET))
+      worksheet_window_forget(w);
+    while (doc_list != nullptr) doc_free(doc_list, 1);
+    current_document = nullptr;
+  };
+  const RecalcSwitches saved = recalc_switches;
+  recalc_switches.suspended = 0;  // the open recalculates what it read
+  for (bool persistent : {false, true}) {
+    const long runs = mem_sweep(
+        persistent, close_all, [] { return open_fixture("damaged-sweep-recalc.xls"); },
+        [](int result) {
+          if (result == 0) {
+            EXPECT_GT(pending_error.error_count, 0);
+          }
+        });
+    EXPECT_GT(runs, 100);
+  }
+  close_all();
+  recalc_switches = saved;
 }
 
 // A BIFF2 number whose attributes name a number format the file does not

@@ -498,3 +498,23 @@ TEST_F(DepIndexTest, ARootSetFindsItsEntriesInOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// The touched roots' words grow but their summary cannot: the words go
+// back to none (nothing is left that no size records), and the next pass
+// walks every root.
+TEST_F(DepIndexTest, RootsThatCannotGrowKeepNoWords) {
+  ASSERT_EQ(deps_table_create(doc_), 1);
+  const RootSet &set = doc_->deps_table->touched;
+  mem_fault_arm(2, false);  // the words, then their summary
+  dep_index_touch_root(doc_, 0);
+  EXPECT_EQ(mem_fault_disarm(), 1);
+  EXPECT_EQ(set.words, 0);
+  EXPECT_EQ(set.bits, nullptr);
+  EXPECT_EQ(doc_->deps_table->walk_all, 1);
+  dep_index_touch_root(doc_, 0);
+  EXPECT_EQ(set.count, 1);
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 #include "graphics/img_decode.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,7 +13,11 @@
 
 #include "foundation/memory.h"
 #include "foundation/pstring.h"
+#include "foundation/tests/mem_sweep.h"
 #include "graphics/tests/img_test_util.h"
+
+// The address sanitizer's count of the heap in use, in its builds.
+extern "C" size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));
 
 namespace {
 
@@ -139,6 +144,59 @@ TEST(ImgDecode, XPixmapCutShortIsRefused) {
   EXPECT_EQ(img_decode_xpm(&empty.record, nullptr, 0), 0);
   EXPECT_EQ(img_decode_memory(&empty.record, nullptr, 0), IMG_UNKNOWN);
   EXPECT_EQ(empty.first(), nullptr);
+}
+
+// The heap in use: the leak checker names the pixmap library's own leaks
+// as expected ones, so what it keeps is counted here.
+size_t heap_in_use() {
+  if (__sanitizer_get_current_allocated_bytes != nullptr)
+    return __sanitizer_get_current_allocated_bytes();
+  return mallinfo2().uordblks;
+}
+
+// A colour line cut by a newline inside its string is refused before the
+// pixmap library sees it: the library would keep part of it.
+TEST(ImgDecode, XPixmapColourLineCutByANewline) {
+  const Bytes cut = fixture("colour-line-cut.xpm");
+  ASSERT_FALSE(cut.empty());
+  Picture first;
+  EXPECT_EQ(img_decode_xpm(&first.record, cut.data(), static_cast<int32_t>(cut.size())), 0);
+  const size_t before = heap_in_use();
+  for (int i = 0; i < 100; i++) {
+    Picture p;
+    EXPECT_EQ(img_decode_xpm(&p.record, cut.data(), static_cast<int32_t>(cut.size())), 0);
+  }
+  EXPECT_LT(heap_in_use(), before + 100);
+  // A newline between strings, or in a pixel line, is no colour line.
+  const std::string split =
+      "/* XPM */\nstatic char *x[] = {\n\"1 1 1 1\",\n\"a c #ff0000\",\n\"a\"\n};\n";
+  Picture sound;
+  EXPECT_EQ(decode_text(&sound, split), IMG_OK);
+}
+
+// Memory running out anywhere in a decoder leaves the picture as it was,
+// and nothing behind.
+TEST(ImgDecode, FailedAllocationsLeaveThePictureAsItWas) {
+  for (const char *name : {"colour8.ras", "colour8_rle.ras", "mono1_rle.ras", "grey8.ras",
+                           "mono16x2.xbm", "colour7x3.xpm", "colour300.xpm", "preview.eps"}) {
+    SCOPED_TRACE(name);
+    const Bytes data = fixture(name);
+    Picture p;
+    const long runs = mem_sweep(
+        false,
+        [&] {
+          pict_free(&p.record);
+          p.record = PictRecord{};
+        },
+        [&] { return decode(&p, data) == IMG_OK ? 1 : 0; },
+        [&](int result) {
+          if (result == 0) {
+            EXPECT_EQ(p.first(), nullptr);
+          }
+        });
+    EXPECT_GT(runs, 0);
+    EXPECT_NE(p.first(), nullptr);
+  }
 }
 
 TEST(ImgDecode, EpsWithAndWithoutPreview) {

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "foundation/tests/mem_sweep.h"
 #include "graphics/tests/type1_fixture.h"
 #include "testsupport/fuzz_rounds.h"
 
@@ -375,6 +376,23 @@ TEST(Type1Loader, MutatedRealFontsRenderOrFailCleanly) {
     for (int g = 0; g < f.font()->charstring_count; g += 3)
       for (int mode : {0, 1, 2, 3}) render(f, f.font()->charstrings[g].name, 40, mode);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Memory running out anywhere in a load fails the load, and leaves
+// nothing behind (the leak checker sees what is left when the tests end).
+TEST(Type1Loader, FailedAllocationsFailTheLoad) {
+  FontFile f(square_font().file(), "sweep");
+  for (bool persistent : {false, true}) {
+    const long runs = mem_sweep(
+        persistent, [&] { t1glue_close_font(&f.record); }, [&] { return f.load(); },
+        [](int result) { EXPECT_EQ(result, 0); });
+    EXPECT_GT(runs, 5);
+  }
+  EXPECT_EQ(f.load(), 1);
 }
 
 }  // namespace

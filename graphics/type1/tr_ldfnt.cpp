@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "foundation/mem_fault.h"
 #include "graphics/type1/fnt.h"
 #include "graphics/type1/tr_source.h"
 #include "graphics/type1/type1.h"
@@ -28,9 +29,16 @@ struct KeyRule {
   int (*read)(Loader *);  // 0 or an error code
 };
 
+// The C allocator, failing on purpose while a test has armed the
+// allocation-failure injection (foundation/mem_fault.h).
+void *loader_malloc(size_t size) { return mem_fault_fails() ? nullptr : malloc(size); }
+void *loader_calloc(size_t count, size_t size) {
+  return mem_fault_fails() ? nullptr : calloc(count, size);
+}
+
 char *copy_text(const char *text) {
   size_t length = strlen(text) + 1;
-  auto *copy = static_cast<char *>(malloc(length));
+  auto *copy = static_cast<char *>(loader_malloc(length));
   if (copy != nullptr) memcpy(copy, text, length);
   return copy;
 }
@@ -38,7 +46,7 @@ char *copy_text(const char *text) {
 // A block of `length` raw bytes (at least one byte allocated). 0, or
 // `no_memory` or `short_data`.
 int read_block(Loader *l, int16_t length, uint8_t **data, int no_memory, int short_data) {
-  *data = static_cast<uint8_t *>(malloc(length > 0 ? static_cast<size_t>(length) : 1));
+  *data = static_cast<uint8_t *>(loader_malloc(length > 0 ? static_cast<size_t>(length) : 1));
   if (*data == nullptr) return no_memory;
   return source_raw(&l->source, *data, length) ? 0 : short_data;
 }
@@ -179,7 +187,7 @@ int key_subrs(Loader *l) {
   free_subrs(f);
   int16_t count = 0;
   if (!read_int16(&l->source, &count) || count < 0) return 4041;
-  f->subrs = static_cast<Type1Subr *>(calloc(count > 0 ? count : 1, sizeof(Type1Subr)));
+  f->subrs = static_cast<Type1Subr *>(loader_calloc(count > 0 ? count : 1, sizeof(Type1Subr)));
   if (f->subrs == nullptr) return 4003;
   f->subr_count = count;
   l->subrs_read = true;
@@ -191,7 +199,7 @@ int key_subrs(Loader *l) {
 // A new table of 256 ".notdef" entries owned by the font; 0 or 4051.
 int new_encoding(Type1Font *f) {
   type1_drop_encoding(f);
-  auto *table = static_cast<const char **>(malloc(256 * sizeof(char *)));
+  auto *table = static_cast<const char **>(loader_malloc(256 * sizeof(char *)));
   if (table == nullptr) return 4051;
   for (int i = 0; i < 256; i++) table[i] = type1_notdef;
   f->encoding = table;
@@ -264,8 +272,8 @@ int by_name_then_index(const void *a, const void *b) {
 // search finds the entry a walk in file order would.
 int index_charstrings(Type1Font *f) {
   size_t n = static_cast<size_t>(f->charstring_count);
-  f->by_name = static_cast<int16_t *>(malloc((n > 0 ? n : 1) * sizeof(int16_t)));
-  auto *pairs = static_cast<NamedIndex *>(malloc((n > 0 ? n : 1) * sizeof(NamedIndex)));
+  f->by_name = static_cast<int16_t *>(loader_malloc((n > 0 ? n : 1) * sizeof(int16_t)));
+  auto *pairs = static_cast<NamedIndex *>(loader_malloc((n > 0 ? n : 1) * sizeof(NamedIndex)));
   if (f->by_name == nullptr || pairs == nullptr) {
     free(pairs);
     return 4002;
@@ -284,7 +292,7 @@ int key_charstrings(Loader *l) {
   int16_t count = 0;
   if (!read_int16(&l->source, &count) || count < 0) return 4040;
   f->charstrings =
-      static_cast<Type1CharString *>(calloc(count > 0 ? count : 1, sizeof(Type1CharString)));
+      static_cast<Type1CharString *>(loader_calloc(count > 0 ? count : 1, sizeof(Type1CharString)));
   if (f->charstrings == nullptr) return 4002;
   for (;;) {
     const char *found = skip_to(l, "/", "end", TOKEN_SHORT);
@@ -339,7 +347,7 @@ int read_key(Loader *l, const char *key, bool *bbox_seen) {
 }
 
 Type1Font *new_font() {
-  auto *f = static_cast<Type1Font *>(calloc(1, sizeof(Type1Font)));
+  auto *f = static_cast<Type1Font *>(loader_calloc(1, sizeof(Type1Font)));
   if (f == nullptr) return nullptr;
   // A font that gives no matrix gets the usual one of 1000 units an em.
   f->matrix[0] = f->matrix[3] = 0.001;

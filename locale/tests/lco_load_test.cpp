@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 
+#include "foundation/tests/mem_sweep.h"
 #include "locale/frame.h"
 #include "locale/gl_errors.h"
 #include "locale/lco.h"
@@ -295,6 +296,42 @@ TEST(LocaleObjectLoad, DamagedObjectsFailCleanly) {
       EXPECT_NE(c->error, 0);
     }
   }
+}
+
+// The body of section `name` of an object text.
+std::string section_of(const std::string &text, const std::string &name) {
+  const std::string marker = "### " + name + "\n";
+  const size_t start = text.find(marker) + marker.size();
+  const size_t end = text.find("### ", start);
+  return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+// Memory running out anywhere in a load fails it with an error, and what
+// was loaded goes with the context (the leak checker sees what is left
+// when the tests end). The American object carries the Thai time section,
+// with its era.
+TEST(LocaleObjectLoad, FailedAllocationsFailTheLoad) {
+  LocaleEnvironment environment;
+  const std::string thai_time = section_of(generated_object("th_th/e01d.lco"), "LC_TIME");
+  const std::string text = with_section(generated_object("en_us/0333.lco"), "LC_TIME", thai_time);
+  {
+    Context c;
+    ASSERT_EQ(load_text(c, text), 0);
+    ASSERT_GT(c->time.era_count, 0);
+  }
+  const long runs = mem_sweep(
+      false,
+      [&] {
+        Context c;
+        if (c.ctx == nullptr) return 0;
+        const int result = load_text(c, text);
+        if (result != 0) {
+          EXPECT_NE(c->error, 0);
+        }
+        return result == 0 ? 1 : 0;
+      },
+      [](int result) { EXPECT_EQ(result, 0); });
+  EXPECT_GT(runs, 10);
 }
 
 TEST(LocaleSectionRecords, ClearAndShare) {

@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
-#include <set>
 #include <string>
+#include <vector>
 
 #include "data/messages.h"
 #include "formula/recalc.h"
+#include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "foundation/messages.h"
 #include "foundation/tests/pstr_util.h"
@@ -21,6 +23,7 @@
 #include "sheet/repaint.h"
 #include "sheet/tests/model_fixture.h"
 #include "sheetwin/page_setup.h"
+#include "testsupport/fuzz_rounds.h"
 
 namespace {
 
@@ -131,18 +134,42 @@ TEST_F(NewDocumentTest, WithoutFullOnlyTheNameAndSheets) {
 }
 
 TEST_F(NewDocumentTest, ADocumentMadeAfterAnotherWasFreedHasANewAddress) {
-  std::set<const void *> seen;
-  for (int i = 0; i < 60; i++) {
+  // The table keeps the addresses of the documents closed last: a new
+  // document never takes one of them.
+  constexpr size_t RECENT = 30;
+  std::vector<const void *> made;
+  auto recent = [&](const void *d) {
+    const size_t from = made.size() > RECENT ? made.size() - RECENT : 0;
+    return std::find(made.begin() + long(from), made.end(), d) != made.end();
+  };
+  for (int i = 0; i < 100; i++) {
     WorksheetDocument *d = doc_new_worksheet(pstr_temp("Book"), 1, 0, 1, 1);
     ASSERT_NE(d, nullptr);
-    EXPECT_TRUE(seen.insert(d).second) << "address given twice at " << i;
+    EXPECT_FALSE(recent(d)) << "address given again at " << i;
+    made.push_back(d);
     doc_free(d, 1);
   }
-  // The records themselves are unique too.
+  // The records themselves are new too.
   WorksheetDocument *a = doc_alloc_unique(1);
   ASSERT_NE(a, nullptr);
-  EXPECT_EQ(seen.count(a), 0u);
+  EXPECT_FALSE(recent(a));
   mem_free_and_null(&a);
+}
+
+// A process opens and closes documents for as long as it runs: the table
+// reuses the entries of closed documents (VORLA_FUZZ_ROUNDS asks for
+// more rounds).
+TEST_F(NewDocumentTest, DocumentsComeAndGoWithoutEnd) {
+  WorksheetDocument *open = doc_new_worksheet(pstr_temp("Kept"), 1, 0, 1, 1);
+  ASSERT_NE(open, nullptr);
+  const int rounds = fuzz_rounds(40000);
+  for (int i = 0; i < rounds; i++) {
+    WorksheetDocument *d = doc_new_worksheet(pstr_temp("Book"), 1, 0, 1, 1);
+    ASSERT_NE(d, nullptr) << "open " << i << ": error " << pending_error.pending_code;
+    ASSERT_NE(d, open);
+    doc_free(d, 1);
+  }
+  doc_free(open, 1);
 }
 
 }  // namespace

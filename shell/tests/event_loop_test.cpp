@@ -64,6 +64,33 @@ TEST_F(EventLoop, PastDeadlineEndsAtOnce) {
   EXPECT_EQ(queued_of_window(PointerMotionMask), 1);
 }
 
+// The crossing, focus, property and window manager events of a window
+// gone (one a script opened and closed) go with the drain; those of a
+// live window stay.
+TEST_F(EventLoop, DrainDropsTheEventsOfWindowsGone) {
+  Display *display = event_display();
+  const Window gone = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 4, 4, 0, 0, 0);
+  XDestroyWindow(display, gone);
+  std::vector<XEvent> events;
+  for (int type : {EnterNotify, LeaveNotify, FocusIn, FocusOut, PropertyNotify, ClientMessage}) {
+    for (Window w : {gone, Window(window_->port.drawable)}) {
+      XEvent e = {};
+      e.type = type;
+      e.xany.display = display;
+      e.xany.window = w;
+      events.push_back(e);
+    }
+  }
+  queue_events(events);
+  event_loop(nullptr, nullptr, time(nullptr) - 1);
+  int left_of_gone = 0, left_of_live = 0;
+  for (XEvent e; XCheckIfEvent(
+           display, &e, [](Display *, XEvent *, XPointer) { return True; }, nullptr);)
+    (e.xany.window == gone ? left_of_gone : left_of_live)++;
+  EXPECT_EQ(left_of_gone, 0);
+  EXPECT_EQ(left_of_live, 6);
+}
+
 // What the timeouts inside the nested loops saw.
 struct NestProbe {
   int16_t outer_done = 0, inner_done = 0;

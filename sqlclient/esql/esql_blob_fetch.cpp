@@ -238,15 +238,18 @@ int blob_fetch_to_locator(const uint8_t *desc, int type, int desc_len, Locator *
   if (s == nullptr || bad_descriptor(desc_len)) return -1;
   CliBlobHeader h;
   if (blob_take_descriptor(desc, type, loc, &h)) return null_value(loc, truncated);
+  const char *before = loc->buffer;
   if (locator_open(loc, LOC_MODE_WRITE, int(h.words[2])) != 0) return -1;
   if (blob_buffers_alloc(state) != 0 || put_request(desc, stmt, s) != 0) {
     locator_close(loc);
+    locator_drop_new_buffer(loc, before);
     return -1;
   }
   const Received got = receive_chunks(BlobSink{write_locator, loc, loc}, type, state, s);
   const int refused_code = loc->status;
   if (got == BROKEN) {
     locator_close(loc);
+    locator_drop_new_buffer(loc, before);
     return -1;
   }
   int closed = 0;
@@ -286,14 +289,17 @@ int blob_receive_to_locator(const uint8_t *desc, int type, int desc_len, Locator
   if (s == nullptr || bad_descriptor(desc_len)) return -1;
   CliBlobHeader h;
   if (blob_take_descriptor(desc, type, loc, &h)) return null_value(loc, truncated);
+  const char *before = loc->buffer;
   if (locator_open(loc, LOC_MODE_WRITE, int(h.words[2])) != 0) return -1;
   if (blob_buffers_alloc(state) != 0) {
     locator_close(loc);
+    locator_drop_new_buffer(loc, before);
     return -1;
   }
   state->busy = 1;
   const Received got = receive_chunks(BlobSink{write_locator, loc, loc}, type, state, s);
   const int refused_code = loc->status;
   const int closed = locator_close(loc);
+  if (got == BROKEN) locator_drop_new_buffer(loc, before);
   return finish(got, refused_code, truncated, closed);
 }

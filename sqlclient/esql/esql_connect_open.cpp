@@ -101,13 +101,9 @@ int retries_setting() {
   return n < 1 ? 1 : n;
 }
 
-// 6. Milliseconds; none when unset, 0 or negative.
-int timeout_setting() {
-  const char *text = cli_getenv("TALMORANCONTIME");
-  long seconds = text != nullptr ? std::strtol(text, nullptr, 10) : 0;
-  if (seconds <= 0 || seconds > INT32_MAX / 1000) return -1;
-  return static_cast<int>(seconds * 1000);
-}
+// 6. A connection the server does not answer within this is given up,
+// unless TALMORANCONTIME says otherwise.
+constexpr int CONNECT_WAIT_SECONDS = 60;
 
 }  // namespace
 
@@ -222,7 +218,7 @@ int esql_connect(EsqlConnection *conn, const ConnectOptions *redirect, int impli
   // 6. and 7.
   NvcControl *ctl = &conn->stream.ctl;
   ctl->flags = 1;
-  ctl->timeout = timeout_setting();
+  ctl->timeout = esql_wait_bound(CONNECT_WAIT_SECONDS);
   NvcRequest req = {};
   req.type = NVC_CONNECT;
   NvcConnectArgs &a = req.args.connect;

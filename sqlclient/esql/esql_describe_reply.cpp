@@ -114,7 +114,8 @@ int store(EsqlStatement *r, const DescHead &h, SqliStream *s) {
     esql_set_error(ESQL_NO_MEMORY);
     return ESQL_NO_MEMORY;
   }
-  for (size_t i = 0; i < count; ++i) {
+  // A reply shorter than its counts stops at its end.
+  for (size_t i = 0; i < count && s->recv_failed == 0; ++i) {
     columns[i].name_offset = sqli_get_ushort(s);
     columns[i].data_offset = sqli_get_short(s);
     const int word = sqli_get_short(s);
@@ -123,7 +124,7 @@ int store(EsqlStatement *r, const DescHead &h, SqliStream *s) {
     columns[i].length = sqli_get_short(s);
   }
   sqli_get_padded(names, h.names_size, s);
-  if (!columns_fit(columns, h.count, h.row_size, h.names_size)) {
+  if (s->recv_failed != 0 || !columns_fit(columns, h.count, h.row_size, h.names_size)) {
     mem_free_and_null(&columns);
     mem_free_and_null(&names);
     esql_protocol_error();
@@ -159,7 +160,7 @@ int esql_decode_description(EsqlStatement *r, SqliStream *s) {
   h.row_size = sqli_get_short(s);
   h.count = sqli_get_short(s);
   h.names_size = sqli_get_ushort(s);
-  if (h.count < 0 || h.row_size < 0) {
+  if (h.count < 0 || h.row_size < 0 || s->recv_failed != 0) {
     esql_protocol_error();
     return ESQL_PROTOCOL_ERROR;
   }

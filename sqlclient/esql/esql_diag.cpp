@@ -1,5 +1,6 @@
 // The diagnostics records of the current statement: the status and the
 // warnings it collects, in the order GET DIAGNOSTICS reads them back.
+#include <algorithm>
 #include <cstring>
 
 #include "foundation/memory.h"
@@ -8,7 +9,7 @@
 
 namespace {
 
-constexpr int kGrowth = 8;
+constexpr int32_t kGrowth = 8;
 
 // Warning kinds of esql_add_warning, by kind number.
 struct WarningKind {
@@ -59,14 +60,17 @@ DiagArea *new_area(const DiagArea *old, int32_t old_capacity, int32_t capacity) 
 bool make_room(EsqlState *state) {
   if (state->diag == nullptr) return false;
   if (state->diag->count < state->diag_capacity) return true;
-  DiagArea *grown = new_area(state->diag, state->diag_capacity, state->diag_capacity + kGrowth);
+  // Doubling: a statement that gathers many records copies each a few
+  // times only.
+  const int32_t capacity = state->diag_capacity + std::max(kGrowth, state->diag_capacity);
+  DiagArea *grown = new_area(state->diag, state->diag_capacity, capacity);
   if (grown == nullptr) {
     esql_set_error_plain(-406, state);
     return false;
   }
   mem_free_and_null(&state->diag);
   state->diag = grown;
-  state->diag_capacity += kGrowth;
+  state->diag_capacity = capacity;
   return true;
 }
 

@@ -158,6 +158,15 @@ int locator_close(Locator *loc) {
   }
 }
 
+void locator_drop_new_buffer(Locator *loc, const char *before) {
+  if (loc->loctype != LOC_MEMORY || (loc->flags & LOC_CLIENT_BUFFER) == 0 || loc->buffer == before)
+    return;
+  mem_free_and_null(&loc->buffer);
+  loc->flags &= ~LOC_CLIENT_BUFFER;
+  loc->bufsize = -1;
+  loc->cursor = nullptr;
+}
+
 int locator_read(Locator *loc, char *buffer, int count, int *got) {
   *got = 0;
   const int left = allowed(loc);

@@ -78,6 +78,11 @@ enum {
 // about to be written (mode LOC_MODE_WRITE).
 int locator_open(Locator *loc, int mode, int expected);
 int locator_close(Locator *loc);
+// After a transfer into `loc` failed: a memory buffer its open allocated
+// (the buffer before the open was `before`) is freed and the locator
+// asks for one again (`bufsize` -1), so a failed fetch leaves no block
+// behind that nobody was handed.
+void locator_drop_new_buffer(Locator *loc, const char *before);
 int locator_read(Locator *loc, char *buffer, int count, int *got);
 int locator_write(Locator *loc, const char *data, int count);
 

@@ -44,6 +44,13 @@ struct SqliStream {
   EsqlConnection *conn;
   CliProcess *process_record;  // trace[0] set to 1 when a receive fails for good
   int16_t *busy_flag;          // EsqlState::busy
+  // Milliseconds a reply may keep the client waiting without a wait
+  // callback: 0 or below for no bound.
+  int32_t reply_wait;
+  // Set when a receive failed for good: every later read gives 0xFF
+  // bytes at once, without another receive or report, until the stream
+  // is readied for a new connection.
+  int16_t recv_failed;
 };
 
 // The large-object descriptor as it travels: every field big-endian.
@@ -75,7 +82,9 @@ int sqli_put_pad(SqliStream *s);
 int sqli_flush(SqliStream *s);
 
 // Reading: a failed receive fills what remains with 0xFF bytes, so that
-// codes and lengths read as -1.
+// codes and lengths read as -1; it is reported once, and every later read
+// gives 0xFF bytes at once. A reply that stays away longer than the
+// stream's `reply_wait` fails as a lost connection (-25580, ETIMEDOUT).
 void sqli_get_bytes(void *out, int count, SqliStream *s);
 int sqli_get_byte(SqliStream *s);
 int16_t sqli_get_short(SqliStream *s);
@@ -109,8 +118,13 @@ int sqli_take_send_buffer(SqliStream *s);
 void sqli_report_failure(const NvcControl *ctl);
 // The client record's connected flag, which selects the trace labels.
 int sqli_connected_flag(const SqliStream *s);
-// Readies the stream for a new connection: 0 or -1.
+// Readies the stream for a new connection, its reply wait bounded as
+// esql_wait_bound gives it: 0 or -1.
 int sqli_stream_reset(SqliStream *s);
+// The milliseconds a wait may last: TALMORANCONTIME seconds when it is
+// set to a number above 0, no bound (-1) when it is set otherwise, and
+// `default_seconds` when it is unset.
+int esql_wait_bound(int default_seconds);
 int sqli_is_connected();
 void sqli_set_connected(int flag);
 // Tells the connection's wait callback of phase 0 (done), 1 (waiting) or

@@ -1,8 +1,10 @@
 // The receive side of the message stream: items read out of the buffers
 // the association delivers, completed from the next receive when they
 // straddle two.
+#include <cerrno>
 #include <cstring>
 
+#include "sqlclient/assoc/driver.h"
 #include "sqlclient/assoc/nvcutil.h"
 #include "sqlclient/assoc/oslib_process.h"
 #include "sqlclient/esql/esql_state.h"
@@ -17,8 +19,18 @@ enum { DECIMAL_MAX_BYTES = 20 };
 // 3. A broken connection reads as 0xFF bytes from here on.
 void fail_rest(uint8_t *to, int count, SqliStream *s) {
   std::memset(to, 0xFF, static_cast<size_t>(count));
+  s->recv_failed = 1;
   if (s->process_record != nullptr) s->process_record->trace[0] = 1;
   sqli_wait_hook(0, s);
+}
+
+// A reply that stayed away past the bound, with no wait callback to ask:
+// the server is taken for lost.
+void report_lost_reply(SqliStream *s) {
+  s->ctl.nvccode = TP_EMODE;
+  s->ctl.oserr = ETIMEDOUT;
+  s->ctl.errstr[0] = '\0';
+  sqli_report_failure(&s->ctl);
 }
 
 // Reads and drops n bytes, through a small scratch area.
@@ -47,11 +59,16 @@ int sqli_receive(SqliStream *s) {
 
 void sqli_get_bytes(void *out, int count, SqliStream *s) {
   auto *to = static_cast<uint8_t *>(out);
+  if (s->recv_failed) {
+    std::memset(to, 0xFF, static_cast<size_t>(count));
+    return;
+  }
   int told = 0;
   while (count > 0) {
     // 1. to 3.
     while (s->recv_avail <= 0) {
       if (!told) told = sqli_wait_hook(1, s);
+      if (!told) s->ctl.timeout = s->reply_wait > 0 ? s->reply_wait : -1;
       if (sqli_receive(s) == 0) {
         s->recv_cur = s->recv_start = s->recv_data;
         if (sqli_trace_mode() != SQLI_TRACE_OFF)
@@ -59,11 +76,12 @@ void sqli_get_bytes(void *out, int count, SqliStream *s) {
         sqli_wait_hook(0, s);
         continue;
       }
-      if (s->ctl.nvccode == SQLI_NVC_TIMED_OUT) {
+      if (s->ctl.nvccode == SQLI_NVC_TIMED_OUT && told) {
         sqli_wait_hook(2, s);
         s->ctl.nvccode = 0;
         continue;
       }
+      if (s->ctl.nvccode == SQLI_NVC_TIMED_OUT) report_lost_reply(s);
       fail_rest(to, count, s);
       s->ctl.timeout = -1;
       return;

@@ -1,7 +1,11 @@
 // The stream's state between batches: its reset for a new connection, the
 // connected flag of the client record, and the wait hook with its
 // registration.
+#include <climits>
+#include <cstdlib>
+
 #include "sqlclient/assoc/nvcutil.h"
+#include "sqlclient/assoc/oslib_env.h"
 #include "sqlclient/assoc/oslib_process.h"
 #include "sqlclient/esql/esql_connect.h"
 #include "sqlclient/esql/esql_state.h"
@@ -46,9 +50,25 @@ int esql_reply_pending() {
   return state->busy != 0 ? -439 : 0;
 }
 
+namespace {
+
+// A reply the server keeps back this long is taken for a lost server.
+constexpr int REPLY_WAIT_SECONDS = 600;
+
+}  // namespace
+
+int esql_wait_bound(int default_seconds) {
+  const char *text = cli_getenv("TALMORANCONTIME");
+  const long seconds = text != nullptr ? std::strtol(text, nullptr, 10) : default_seconds;
+  if (seconds <= 0) return -1;
+  return seconds > INT_MAX / 1000 ? INT_MAX : static_cast<int>(seconds * 1000);
+}
+
 int sqli_stream_reset(SqliStream *s) {
   s->ctl.flags = 1;
   s->ctl.timeout = -1;
+  s->reply_wait = esql_wait_bound(REPLY_WAIT_SECONDS);
+  s->recv_failed = 0;
   s->recv_data = s->recv_start = s->recv_cur = nullptr;
   s->recv_buffer = nullptr;
   s->recv_avail = 0;

@@ -326,3 +326,35 @@ TEST_F(LargeObjects, ACharacterCutBetweenChunksArrivesWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+// A chunk sequence broken after its first chunk (a hostile server's
+// reply, kept as a file), read by a fetch of its own and as a cursor's
+// column: the buffer the client allocated for the value goes with the
+// failure, and the locator asks for one again.
+TEST_F(LargeObjects, ABrokenSequenceLeavesNoClientBuffer) {
+  for (bool as_column : {false, true}) {
+    for (int type : {11, 12}) {
+      SCOPED_TRACE(testing::Message() << (as_column ? "column " : "fetch ") << type);
+      StandinProcess standin = replying(kept_reply("blob-chunk-locator-leak.bin"));
+      ASSERT_NE(nullptr, open_traced(standin));
+      Locator loc = memory_locator(nullptr, -1);
+      int truncated = 0;
+      const std::vector<uint8_t> desc = descriptor(5000);
+      if (as_column) {
+        ASSERT_EQ(0, sqli_send_eot());
+        EXPECT_EQ(-1, blob_receive_to_locator(desc.data(), type, 56, &loc, &truncated, state_));
+      } else {
+        EXPECT_EQ(-1,
+                  blob_fetch_to_locator(desc.data(), type, 56, &loc, &truncated, state_, &stmt_));
+      }
+      EXPECT_EQ(nullptr, loc.buffer);
+      EXPECT_EQ(-1, loc.bufsize);
+      EXPECT_EQ(0, loc.flags & LOC_CLIENT_BUFFER);
+      close_current();
+    }
+  }
+}
+
+}  // namespace

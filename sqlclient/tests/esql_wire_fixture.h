@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -44,6 +45,17 @@ class WireBytes {
   }
   std::vector<uint8_t> bytes;
 };
+
+// The first reply of a hostile server's replies kept as a file of the
+// tests' data: (u16 reply index, u16 length, bytes) triples, the last
+// maybe cut short.
+inline WireBytes kept_reply(const std::string &name) {
+  std::ifstream in(std::string(VORLA_TEST_DATA_DIR) + "/" + name, std::ios::binary);
+  const std::string file{std::istreambuf_iterator<char>(in), {}};
+  if (file.size() < 4) return WireBytes();
+  const size_t length = size_t(uint8_t(file[2])) << 8 | uint8_t(file[3]);
+  return WireBytes().raw(file.substr(4, length));
+}
 
 class WireFixture : public ConnectFixture {
  protected:
