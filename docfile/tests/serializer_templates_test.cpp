@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "docfile/serializer.h"
+#include "testsupport/precondition_stops.h"
 
 namespace {
 
@@ -28,8 +29,7 @@ TEST(SerializerTemplates, EveryKeyIsUniqueAndFindsItsTemplate) {
 // Every binding names its template: a binding without a key has a bug, and
 // the test build stops there.
 TEST(SerializerTemplates, NoKeyStops) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_DEATH(rec_template(nullptr), "precondition failed: key != nullptr");
+  EXPECT_PRECONDITION_STOPS(rec_template(nullptr), "key != nullptr");
 }
 
 TEST(SerializerTemplates, TheVersion10HeaderStoresWhatTheVersion3OneStores) {

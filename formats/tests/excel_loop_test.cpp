@@ -31,6 +31,7 @@
 #include "shell/message_box.h"
 #include "shell/message_box_motif.h"
 #include "testsupport/fuzz_rounds.h"
+#include "testsupport/precondition_stops.h"
 
 namespace {
 
@@ -385,8 +386,7 @@ TEST_F(ExcelLoopTest, DamageKeepsItsRecordAndOffset) {
 // A caller that gives no place for the selected sheet has a bug: the test
 // build stops there.
 TEST(ExcelReaderEntry, NoPlaceForTheSelectedSheetStops) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_DEATH(read_excel(BIFF_KIND_5, nullptr), "precondition failed: .*selected_sheet");
+  EXPECT_PRECONDITION_STOPS(read_excel(BIFF_KIND_5, nullptr), ".*selected_sheet");
 }
 
 TEST_F(ExcelLoopTest, BareBiff5RecordsAreNoWorkbook) {

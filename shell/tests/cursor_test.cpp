@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "shell/window_options.h"
+#include "testsupport/precondition_stops.h"
 
 namespace {
 
@@ -143,8 +144,7 @@ TEST_F(CursorTest, EachPopShowsTheKindItsPushFound) {
 
 // A pop without its push is a caller's bug: the test build stops there.
 TEST_F(CursorTest, APopWithoutItsPushStops) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_DEATH(cursor_pop(nullptr), "precondition failed: depth > 0");
+  EXPECT_PRECONDITION_STOPS(cursor_pop(nullptr), "depth > 0");
 }
 
 }  // namespace
