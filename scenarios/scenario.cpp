@@ -207,7 +207,8 @@ ProgramEnv Scenario::program_env() const {
                      {"VORLA3", VORLA_BUILD_DATA_DIR},
                      {"DISPLAY", DisplayString(display_)},
                      {"VORLA_PRINT_TO", path(kPrintout)}};
-  vars.insert(extra_env_.begin(), extra_env_.end());
+  // A scenario's own variables win over these.
+  for (const auto &[name, value] : extra_env_) vars[name] = value;
   return vars;
 }
 

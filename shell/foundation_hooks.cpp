@@ -77,6 +77,7 @@
 #include "shell/notice.h"
 #include "shell/platform_hooks.h"
 #include "shell/popup.h"
+#include "shell/print_dialog.h"
 #include "shell/process_start.h"
 #include "shell/scroll_copy.h"
 #include "shell/signals_child.h"
@@ -257,6 +258,7 @@ void shell_install_foundation_hooks() {
   help_install_about_box(&about_box);
   namedset_windows_install();
   sheetwin_install_analysis_hooks();
+  print_dialogs_install();
   ps_progress_install(&print_progress);
   print_install_model_hooks();
   object_command_install();

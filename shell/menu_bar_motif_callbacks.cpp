@@ -30,12 +30,10 @@ void return_focus(Widget widget) {
   menu_return_window = 0;
 }
 
-}  // namespace
-
-void menu_item_toggled(Widget widget, XtPointer client, XtPointer call) {
-  // The check mark follows the model only.
-  auto *info = static_cast<XmToggleButtonCallbackStruct *>(call);
-  XmToggleButtonSetState(widget, info->set ? False : True, False);
+// Runs the item once the menu is down: a dialog the item opens runs its
+// own loop, which the menu's pointer grab would otherwise keep from every
+// click.
+void run_chosen_item(XtPointer client, XtIntervalId *) {
   if (menu_current_cache == nullptr || menu_current_model == nullptr) return;
   const auto callback_id = static_cast<int16_t>(reinterpret_cast<intptr_t>(client));
   const MenuEntry *entry = find_in(menu_current_cache->cascades, callback_id);
@@ -44,9 +42,18 @@ void menu_item_toggled(Widget widget, XtPointer client, XtPointer call) {
   const int item_index = entry->id & 0xFF;
   MenuBar *model = menu_current_model;
   if (menu_index >= model->count || item_index >= model->menus[menu_index].count) return;
-  return_focus(widget);
   Menu *menu = &model->menus[menu_index];
   menu_item_run(menu, &menu->items[item_index]);
+}
+
+}  // namespace
+
+void menu_item_toggled(Widget widget, XtPointer client, XtPointer call) {
+  // The check mark follows the model only.
+  auto *info = static_cast<XmToggleButtonCallbackStruct *>(call);
+  XmToggleButtonSetState(widget, info->set ? False : True, False);
+  return_focus(widget);
+  XtAppAddTimeOut(XtWidgetToApplicationContext(widget), 0, run_chosen_item, client);
 }
 
 void menu_cascading(Widget, XtPointer, XtPointer) {

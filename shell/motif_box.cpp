@@ -154,18 +154,6 @@ void add_focus_handler(Widget box, EventMask mask) {
   XtAddEventHandler(box, mask, False, focus_on_first_show, data);
 }
 
-// A box made a moment ago has no size until it is first managed: its
-// preferred size is what it will take.
-void centre_box(Widget box) {
-  XtWidgetGeometry preferred{};
-  XtQueryGeometry(box, nullptr, &preferred);
-  const int width = preferred.width, height = preferred.height;
-  Screen *screen = XtScreen(box);
-  const int x = (WidthOfScreen(screen) - width) / 2 - decoration_width;
-  const int y = (HeightOfScreen(screen) - height - decoration_height - decoration_width) / 2;
-  XtVaSetValues(box, XmNx, x, XmNy, y, nullptr);
-}
-
 // Shows the box with the rest of the interface insensitive; true when the
 // menu bar was made insensitive (no Motif window manager keeps the box
 // in front).
@@ -201,6 +189,18 @@ class CallerPort {
 };
 
 }  // namespace
+
+// A box made a moment ago has no size until it is first managed: its
+// preferred size is what it will take.
+void motif_box_centre(Widget box) {
+  XtWidgetGeometry preferred{};
+  XtQueryGeometry(box, nullptr, &preferred);
+  const int width = preferred.width, height = preferred.height;
+  Screen *screen = XtScreen(box);
+  const int x = (WidthOfScreen(screen) - width) / 2 - decoration_width;
+  const int y = (HeightOfScreen(screen) - height - decoration_height - decoration_width) / 2;
+  XtVaSetValues(box, XmNx, x, XmNy, y, nullptr);
+}
 
 XmString motif_box_title(const char *title) {
   if (title == nullptr) title = msg_cstr(DEFAULT_TITLE_MESSAGE);
@@ -240,7 +240,7 @@ void motif_box_label_button(int index, int message) {
 
 int motif_box_run() {
   Widget box = motif_box.box;
-  centre_box(box);
+  motif_box_centre(box);
   add_focus_handler(box, StructureNotifyMask);
   add_focus_handler(box, ExposureMask);
   const bool menu_bar_was_disabled = desensitise(box);

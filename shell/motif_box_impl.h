@@ -43,6 +43,10 @@ void motif_box_label_button(int index, int message);
 // hidden; then restores what showing changed. The answer.
 int motif_box_run();
 
+// Moves a box made a moment ago, which has no size until it is first
+// managed, to the middle of the screen at its preferred size.
+void motif_box_centre(Widget box);
+
 // The title as a compound string in the display character set; a null
 // title is core message 529.
 XmString motif_box_title(const char *title);
