@@ -63,6 +63,7 @@
 #include "shell/file_dialog.h"
 #include "shell/focused_text.h"
 #include "shell/font_functions.h"
+#include "shell/help_search_dialog.h"
 #include "shell/input_sources.h"
 #include "shell/menu_item_style.h"
 #include "shell/menu_model_hooks.h"
@@ -259,6 +260,7 @@ void shell_install_foundation_hooks() {
   namedset_windows_install();
   sheetwin_install_analysis_hooks();
   print_dialogs_install();
+  help_search_dialog_install();
   ps_progress_install(&print_progress);
   print_install_model_hooks();
   object_command_install();

@@ -2,6 +2,10 @@
 // command; a menu about to open brings the item states up to date.
 #include <Xm/ToggleB.h>
 
+#include <cstdio>
+
+#include "foundation/script_quote.h"
+#include "script/run_script.h"
 #include "shell/event_window_dispatch.h"
 #include "shell/key_translate.h"
 #include "shell/menu_bar_motif.h"
@@ -54,6 +58,22 @@ void menu_item_toggled(Widget widget, XtPointer client, XtPointer call) {
   XmToggleButtonSetState(widget, info->set ? False : True, False);
   return_focus(widget);
   XtAppAddTimeOut(XtWidgetToApplicationContext(widget), 0, run_chosen_item, client);
+}
+
+void menu_item_help(Widget widget, XtPointer, XtPointer) {
+  XmString label = nullptr;
+  XtVaGetValues(widget, XmNlabelString, &label, nullptr);
+  char *text = label != nullptr
+                   ? static_cast<char *>(XmStringUnparse(label, nullptr, XmCHARSET_TEXT,
+                                                         XmCHARSET_TEXT, nullptr, 0, XmOUTPUT_ALL))
+                   : nullptr;
+  if (label != nullptr) XmStringFree(label);
+  char name[PSTR_MAX_LEN + 1], literal[PSTR_MAX_LEN + 1], statement[2 * PSTR_MAX_LEN];
+  std::snprintf(name, sizeof name, "Menu %s", text != nullptr ? text : "");
+  XtFree(text);
+  if (!script_quote_cstr(name, literal, sizeof literal)) return;
+  std::snprintf(statement, sizeof statement, "HELP CONTEXT FOR %s", literal);
+  run_script_text_ex(statement, 1);
 }
 
 void menu_cascading(Widget, XtPointer, XtPointer) {
