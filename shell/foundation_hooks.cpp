@@ -48,6 +48,7 @@
 #include "sheetwin/sheet_window.h"
 #include "sheetwin/view_measures.h"
 #include "sheetwin/view_range_function.h"
+#include "shell/analysis_dialog.h"
 #include "shell/app_shell.h"
 #include "shell/caret.h"
 #include "shell/clip_impl.h"
@@ -261,6 +262,7 @@ void shell_install_foundation_hooks() {
   sheetwin_install_analysis_hooks();
   print_dialogs_install();
   help_search_dialog_install();
+  analysis_dialog_install();
   ps_progress_install(&print_progress);
   print_install_model_hooks();
   object_command_install();
