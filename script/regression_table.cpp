@@ -2,7 +2,6 @@
 // the coefficients with their means, standard errors and t ratios, and
 // the analysis of variance, at fixed places from the table's top-left
 // cell. Rows below the variables move down by their count.
-#include <cfloat>
 #include <cmath>
 
 #include "data/messages.h"
@@ -107,10 +106,11 @@ int write_labels(const RegrRanges *r, int variables) {
   return store_text(&r->table, DEPENDENT_ROW, 1, name, 0);
 }
 
-// A statistic that is not defined (a ratio over no degrees of freedom or
-// no residual) leaves its cell blank: no number stands for it.
+// A statistic that is not defined (the regression's mean square and F
+// ratio of y alone, 0 / 0) leaves its cell blank: no number stands for
+// it. An infinite ratio (a perfect fit) is a value and is stored.
 int store_defined(const AnalysisRange *t, int row, int column, double value) {
-  if (!std::isfinite(value) || std::fabs(value) >= DBL_MAX) return 1;
+  if (std::isnan(value)) return 1;
   return arange_store_number(t, row, column, value);
 }
 
