@@ -36,7 +36,6 @@ enum {
   SUB_AVAILABLE = 12,
   SUB_PAGES = 13,
   SUB_PAGES_EVERY_SHEET = 15,
-  SUB_SETUP_DIALOG = 17,
   SUB_CLEAR_PRINT_AREA = 18,
 };
 
@@ -163,12 +162,6 @@ int clear_print_area(const PrintTarget &t) {
   return 1;
 }
 
-// Without the interface there is no dialog to ask in.
-int setup_dialog(const PrintTarget &t) {
-  if (print_hooks.page_setup_dialog == nullptr) return 0;
-  return print_hooks.page_setup_dialog(t.document);
-}
-
 int setup_done(const PrintTarget &t) {
   WorksheetDocument *d = t.document;
   if (!print_hooks.prepare_printer(&d->print_config)) return 0;
@@ -241,8 +234,6 @@ int run_sub_command(const PrintTarget &t, int sub, const uint8_t **cursor) {
       return print_area_from_selection(t);
     case SUB_CLEAR_PRINT_AREA:
       return clear_print_area(t);
-    case SUB_SETUP_DIALOG:
-      return setup_dialog(t);
     case SUB_CLEAR_BREAKS:
       return clear_breaks(t);
     case SUB_AVAILABLE:
