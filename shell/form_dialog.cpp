@@ -207,22 +207,12 @@ bool form_dialog_run(FormDialog *form) {
   if (form->focus >= 0 && form->focus < form->count)
     XtVaSetValues(box, XmNinitialFocus, fields[form->focus], nullptr);
   motif_box_centre(box);
-  // Its own loop, with the rest of the interface held off; the keyboard
-  // goes back where it was.
+  // The keyboard goes back where it was.
   Display *display = XtDisplay(box);
   Window focus = None;
   int revert = 0;
   XGetInputFocus(display, &focus, &revert);
-  XUngrabPointer(display, CurrentTime);
-  XtManageChild(box);
-  const bool menu_bar_off = native_dialog_desensitise(NATIVE_BUSY_FORM, box);
-  while (run.done == 0) {
-    XEvent event;
-    XtAppNextEvent(app_context, &event);
-    XtDispatchEvent(&event);
-  }
-  native_dialog_resensitise(NATIVE_BUSY_FORM, menu_bar_off);
-  XtUnmanageChild(box);
+  motif_box_run_modal(box, &run.done, NATIVE_BUSY_FORM);
   give_focus_back(display, focus);
   if (run.ok)
     for (int i = 0; i < form->count; i++) read_answer(fields[i], &form->fields[i]);
