@@ -1180,8 +1180,8 @@ std::string build_help_source(const std::string &opcodes_path, const std::string
                      (op->max_args != op->min_args ? " to " + std::to_string(op->max_args) : "") +
                      " arguments.");
       example = generic_example(name, op->min_args);
+      if (!op->comment.empty()) text.push_back(help_text(op->comment + "."));
     }
-    if (!op->comment.empty()) text.push_back(help_text(op->comment + "."));
     help_topic(out, "HS", name, name, text, {example});
   }
 
