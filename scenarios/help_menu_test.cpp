@@ -14,20 +14,8 @@ constexpr int kTopicText[4] = {4, 62, 600, 300};
 
 class HelpMenuScenario : public Scenario {
  protected:
-  XPixels text(Window help) const {
-    return picture(help, kTopicText[0], kTopicText[1], kTopicText[2], kTopicText[3]);
-  }
-  // Waits for the text to show something else than `before` and to stay:
-  // the picture then.
   std::vector<uint32_t> await_other_text(Window help, const std::vector<uint32_t> &before) {
-    std::vector<uint32_t> now;
-    await([&] {
-      const std::vector<uint32_t> seen = text(help).rgb;
-      const bool settled = seen != before && seen == now && has_ink(text(help));
-      now = seen;
-      return settled;
-    });
-    return now;
+    return await_other_picture(help, kTopicText, before);
   }
 };
 

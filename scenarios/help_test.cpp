@@ -43,17 +43,8 @@ class HelpScenario : public Scenario {
     click(help, kFirstButtonX + button * kButtonStep, kButtonY);
   }
   XPixels text(Window help) const { return picture(help, kText[0], kText[1], kText[2], kText[3]); }
-  // Waits for the text to show something else than `before`, and for it
-  // to stay: the picture then.
   std::vector<uint32_t> await_other_text(Window help, const std::vector<uint32_t> &before) {
-    std::vector<uint32_t> now;
-    await([&] {
-      const std::vector<uint32_t> seen = text(help).rgb;
-      const bool settled = seen != before && seen == now && has_ink(text(help));
-      now = seen;
-      return settled;
-    });
-    return now;
+    return await_other_picture(help, kText, before);
   }
   // Presses the button of a list dialog titled `title`: the dialog once
   // it has the keyboard, or None.

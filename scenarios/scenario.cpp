@@ -498,6 +498,18 @@ bool Scenario::await_picture(Window window, const int region[4],
       kDrawMs);
 }
 
+std::vector<uint32_t> Scenario::await_other_picture(Window window, const int region[4],
+                                                    const std::vector<uint32_t> &before) {
+  std::vector<uint32_t> now;
+  await([&] {
+    const XPixels seen = picture(window, region[0], region[1], region[2], region[3]);
+    const bool settled = seen.rgb != before && seen.rgb == now && has_ink(seen);
+    now = seen.rgb;
+    return settled;
+  });
+  return now;
+}
+
 Window Scenario::scroll_bar(Window sheet, bool vertical) const {
   std::vector<Window> pending = {sheet};
   while (!pending.empty()) {
