@@ -11,6 +11,7 @@
 #include "foundation/messages.h"
 #include "help/help_compiler.h"
 #include "help/help_navigation.h"
+#include "help/help_program.h"
 #include "help/help_window.h"
 #include "script/args.h"
 #include "shell/window_kinds.h"
@@ -30,6 +31,11 @@ enum : uint8_t {
   HELP_SUB_ABOUT = 10,
   HELP_SUB_ABOUT_PICTURE = 11,
   HELP_SUB_COMPILE = 12,
+  HELP_SUB_CONTENTS = 13,
+  HELP_SUB_SEARCH_FOR = 14,
+  HELP_SUB_SEARCH = 15,
+  HELP_SUB_CONTEXT_FOR = 16,
+  HELP_SUB_CONTEXT = 17,
 };
 
 HelpAboutBox about_box;
@@ -95,6 +101,12 @@ int find(const uint8_t **cursor, int mode) {
   return help_find(window, mode, mode == 0 ? pstr_to_c_inplace(text) : nullptr);
 }
 
+// Sub-commands 14 and 16: the program's help on a text.
+int with_text(const uint8_t **cursor, int (*show)(const LenString *)) {
+  LenString text[PSTR_MAX_LEN + 2];
+  return arg_as_string(cursor, text) ? show(text) : 0;
+}
+
 int about_picture(const uint8_t **cursor) {
   if (about_box.load_picture == nullptr) return refuse_unavailable();
   LenString path[PSTR_MAX_LEN + 2];
@@ -129,6 +141,16 @@ int help_command(const uint8_t *block) {
       return about_picture(&cursor);
     case HELP_SUB_COMPILE:
       return help_compile_command(&cursor);
+    case HELP_SUB_CONTENTS:
+      return help_program_contents();
+    case HELP_SUB_SEARCH_FOR:
+      return with_text(&cursor, help_program_search);
+    case HELP_SUB_SEARCH:
+      return help_program_ask_and_search();
+    case HELP_SUB_CONTEXT_FOR:
+      return with_text(&cursor, help_program_context);
+    case HELP_SUB_CONTEXT:
+      return help_program_front_context();
     default:
       report_error(ERR_UNKNOWN_COMMAND);
       return 0;

@@ -12,7 +12,8 @@ struct WindowRecord;
 // Command 32: the help statement on the block after the command number,
 // whose first byte is the sub-command: 0 open a file, 1 open it at a
 // topic number, 2 and 3 show a topic by name, 4 to 6 find, 10 and 11 the
-// about box, 12 compile. 1, or 0 with the error posted (some failures
+// about box, 12 compile, 13 to 17 the program's own help
+// (help/help_program.h). 1, or 0 with the error posted (some failures
 // post none, as the sub-commands say).
 int help_command(const uint8_t *block);
 // Shows the first reference of the keyword `text` of the window's index

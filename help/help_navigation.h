@@ -7,6 +7,7 @@
 
 #include "foundation/pstring.h"
 
+struct HelpWindow;
 struct WindowRecord;
 
 // What a click on button `button` does (HelpButtonIndex).
@@ -25,6 +26,8 @@ int help_step_reference(WindowRecord *window, int step);
 // Compares a topic name of the file with the name sought: blanks are
 // skipped, letters compared through the upper-case table.
 int help_compare_topic_names(const LenString *in_file, const LenString *sought);
+// The topic of that name, or -1.
+int32_t help_topic_named(const HelpWindow *h, const LenString *name);
 // Shows the topic of that name; an unknown name changes nothing (1).
 int help_goto_topic_name(WindowRecord *window, const LenString *name);
 

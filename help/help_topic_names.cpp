@@ -57,15 +57,19 @@ int help_compare_topic_names(const LenString *a, const LenString *b) {
   return (a_end - i) - (b_end - j);
 }
 
-int help_goto_topic_name(WindowRecord *window, const LenString *name) {
-  HelpWindow *h = help_window_of(window);
-  if (h == nullptr) return 0;
+int32_t help_topic_named(const HelpWindow *h, const LenString *name) {
   const int32_t found = halve(h->file.name_count, [&](int32_t n) {
     const LenString *entry = help_file_topic_name(&h->file, &h->file.names[n]);
     return entry != nullptr ? help_compare_topic_names(entry, name) : 1;
   });
-  if (found < 0) return 1;
-  const int32_t topic = h->file.names[found].topic;
+  return found < 0 ? -1 : h->file.names[found].topic;
+}
+
+int help_goto_topic_name(WindowRecord *window, const LenString *name) {
+  HelpWindow *h = help_window_of(window);
+  if (h == nullptr) return 0;
+  const int32_t topic = help_topic_named(h, name);
+  if (topic < 0) return 1;
   if (!help_go_to_topic(window, topic)) return 0;
   const Rect &v = window->port.view;
   if (window->handlers.paint != nullptr && window->port.drawable != 0)

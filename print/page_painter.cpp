@@ -32,8 +32,10 @@ namespace {
 enum { TOP, LEFT, BOTTOM, RIGHT };
 
 enum : int {
-  LAYOUT_FOR_PAGE = LAYOUT_PAGE,     // 45
-  LAYOUT_FOR_PICTURE = LAYOUT_FULL,  // 109: objects placed as well
+  // Pages and pictures place the drawing objects and controls as well,
+  // which print where the screen shows them.
+  LAYOUT_FOR_PAGE = LAYOUT_PAGE | LAYOUT_OBJECTS,
+  LAYOUT_FOR_PICTURE = LAYOUT_FULL,  // 109
   PLACE_H_CENTRED = 0x02,
   PLACE_H_RIGHT = 0x04,
   PLACE_V_CENTRED = 0x20,

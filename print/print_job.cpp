@@ -23,6 +23,7 @@
 #include "print/ps_document.h"
 #include "script/run_script.h"
 #include "sheet/page_setup.h"
+#include "sheet/print_hooks.h"
 #include "sheet/print_job_options.h"
 #include "shell/window_registry.h"
 
@@ -51,11 +52,15 @@ int job_page(Port *, int32_t *page, void *user) {
   return more;
 }
 
-int run_interactive() {
+int run_interactive(WindowRecord *window) {
   // While the preview runs, the page it shows is the one printed.
   if (print_preview_running) {
     print_job_options.first_page = print_job_options.last_page = int16_t(print_preview_page());
   }
+  WorksheetDocument *document = window != nullptr ? win_document(window) : nullptr;
+  if (print_hooks.print_dialog != nullptr && document != nullptr)
+    return print_hooks.print_dialog(document, print_job_options.first_page,
+                                    print_job_options.last_page);
   char text[256];
   format_text(text, sizeof text, msg_cstr(333), int(print_job_options.first_page),
               int(print_job_options.last_page));
@@ -141,7 +146,7 @@ int print_job_begin(WindowRecord *window, PagePainterFn painter, int direct, Pri
   } defaults;
   if (config == nullptr) config = &defaults.config;
   if (!job_printer_ready(config, setup, direct)) return 0;
-  if (!direct) return run_interactive();
+  if (!direct) return run_interactive(window);
   // A direct job prints what a page setup describes; without one there is
   // nothing to print.
   if (setup == nullptr) return 0;

@@ -153,7 +153,7 @@ int print_spool_start(const SpoolArgv *args, pid_t *child) {
     report_error_cstr(text, 2014);
     return 0;
   }
-  child_watch_add(pid);
+  child_watch_add_reported(pid);
   if (child != nullptr) *child = pid;
   return 1;
 }

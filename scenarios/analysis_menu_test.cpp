@@ -1,6 +1,7 @@
 // Data > Analysis as a user works with it: a matrix selected with the
 // mouse, a destination cell added with Control held, the operation chosen
-// from the menu; the results are in the saved document.
+// from the menu and its dialog, which names the selected ranges, answered
+// with OK; the results are in the saved document.
 #include <X11/keysym.h>
 
 #include <string>
@@ -29,6 +30,11 @@ class AnalysisMenuScenario : public Scenario {
     const XPixels p = cell_picture(sheet, cell);
     return p.at(p.x + 4, p.y + 4) != 0xffffff;
   }
+  // The operation's dialog names the selected ranges in their order: OK.
+  void confirm_ranges() {
+    ASSERT_NE(await_dialog("analysis_popup"), None) << "no analysis dialog: " << child_.err;
+    key(XK_Return);
+  }
   bool drawn(Window sheet, Cell cell) {
     return await([&] { return has_ink(cell_picture(sheet, cell)); }, kDrawMs);
   }
@@ -46,9 +52,11 @@ TEST_F(AnalysisMenuScenario, DeterminantAndInverseLandInTheSelectedCells) {
   ASSERT_TRUE(drawn(sheet, {1, 1}));
   select_matrix_and(sheet, {0, 0}, {1, 1}, {0, 3});
   ASSERT_TRUE(choose_menu_item(MENU_DATA, "ld"));  // Analysis > Determinant
+  confirm_ranges();
   ASSERT_TRUE(drawn(sheet, {0, 3})) << "no determinant: " << child_.err;
   select_matrix_and(sheet, {0, 0}, {1, 1}, {3, 0});
   ASSERT_TRUE(choose_menu_item(MENU_DATA, "li"));  // Analysis > Inverse
+  confirm_ranges();
   ASSERT_TRUE(drawn(sheet, {4, 1})) << "no inverse: " << child_.err;
   ASSERT_TRUE(choose_menu_item(MENU_FILE, "s"));
   quit_discarding();

@@ -1,5 +1,5 @@
-// The program's help as a user reads it: the help window opened on the
-// program's help file shows its first topic under a strip of buttons;
+// The help viewer as a user reads it: the help window opened on the
+// program's hand-written help topics shows its first topic under a strip of buttons;
 // Contents lists the topics indented by level and shows the one clicked, Related follows a
 // topic's link to another topic (the one Contents shows under that name),
 // Previous and Next step through the topics, and Find goes on to the next
@@ -43,17 +43,8 @@ class HelpScenario : public Scenario {
     click(help, kFirstButtonX + button * kButtonStep, kButtonY);
   }
   XPixels text(Window help) const { return picture(help, kText[0], kText[1], kText[2], kText[3]); }
-  // Waits for the text to show something else than `before`, and for it
-  // to stay: the picture then.
   std::vector<uint32_t> await_other_text(Window help, const std::vector<uint32_t> &before) {
-    std::vector<uint32_t> now;
-    await([&] {
-      const std::vector<uint32_t> seen = text(help).rgb;
-      const bool settled = seen != before && seen == now && has_ink(text(help));
-      now = seen;
-      return settled;
-    });
-    return now;
+    return await_other_picture(help, kText, before);
   }
   // Presses the button of a list dialog titled `title`: the dialog once
   // it has the keyboard, or None.
@@ -87,7 +78,7 @@ class HelpScenario : public Scenario {
 };
 
 TEST_F(HelpScenario, ContentsRelatedAndFindShowTopics) {
-  const std::string file = VORLA_BUILD_DATA_DIR "/vorlapro.hlp";
+  const std::string file = VORLA_BUILD_DATA_DIR "/help/vorlapro.hlp";
   ASSERT_NE(start({"-execute", "HELP OPEN \"" + file + "\""}, ""), None) << child_.err;
   const Window help = await_window("vorlapro.hlp");
   ASSERT_NE(help, None) << "no help window: " << child_.err;
@@ -132,7 +123,7 @@ TEST_F(HelpScenario, ContentsRelatedAndFindShowTopics) {
 // A search a script began: the window shows the first place; Find goes
 // on to the next one, in another topic.
 TEST_F(HelpScenario, FindGoesOnToTheNextPlace) {
-  const std::string file = VORLA_BUILD_DATA_DIR "/vorlapro.hlp";
+  const std::string file = VORLA_BUILD_DATA_DIR "/help/vorlapro.hlp";
   ASSERT_NE(
       start({"-execute", "HELP OPEN \"" + file + "\"", "-execute", "HELP FIND \"Printing\""}, ""),
       None)

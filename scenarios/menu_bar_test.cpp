@@ -39,7 +39,10 @@ class MenuBarScenario : public Scenario {
   // that counts its pages is gone: while that box is up it holds the
   // keyboard focus, and keys typed then are its own. The printout is
   // taken away for the next.
+  // Prints as the print dialog stands (OK), once it has come.
   bool await_printed() {
+    if (await_dialog("print_popup") == None) return false;
+    key(XK_Return);
     const bool printed = await([&] {
       return read_file(kPrintout).find("%%Trailer") != std::string::npos &&
              window_titled("Printing") == None;

@@ -1,7 +1,8 @@
 // Printing as a user meets it: File > Print Preview shows the sheet's
-// page, Escape closes it; File > Print prints the sheet through the print
-// program into a PostScript file that Ghostscript reads to its end and
-// that holds the sheet's texts and numbers.
+// page, Escape closes it; File > Print and OK in its dialog print the
+// sheet through the print program into a PostScript file that
+// Ghostscript reads to its end and that holds the sheet's texts and
+// numbers.
 #include <X11/keysym.h>
 
 #include <algorithm>
@@ -61,6 +62,8 @@ TEST_F(PrintScenario, ThePreviewShowsThePageAndThePrintoutHoldsTheSheet) {
   ASSERT_TRUE(await([&] { return has_focus(sheet); }));
 
   ASSERT_TRUE(choose_menu_item(MENU_FILE, "p"));  // Print...
+  ASSERT_NE(await_dialog("print_popup"), None) << "no print dialog: " << child_.err;
+  key(XK_Return);  // to the printer, as it stands
   // The print program copies the spool file: read until it is whole.
   EXPECT_TRUE(await([&] { return file_exists(kPrintout) && ghostscript_reads(); }))
       << "no printout Ghostscript reads: " << child_.err;

@@ -207,7 +207,8 @@ ProgramEnv Scenario::program_env() const {
                      {"VORLA3", VORLA_BUILD_DATA_DIR},
                      {"DISPLAY", DisplayString(display_)},
                      {"VORLA_PRINT_TO", path(kPrintout)}};
-  vars.insert(extra_env_.begin(), extra_env_.end());
+  // A scenario's own variables win over these.
+  for (const auto &[name, value] : extra_env_) vars[name] = value;
   return vars;
 }
 
@@ -495,6 +496,18 @@ bool Scenario::await_picture(Window window, const int region[4],
                alike;
       },
       kDrawMs);
+}
+
+std::vector<uint32_t> Scenario::await_other_picture(Window window, const int region[4],
+                                                    const std::vector<uint32_t> &before) {
+  std::vector<uint32_t> now;
+  await([&] {
+    const XPixels seen = picture(window, region[0], region[1], region[2], region[3]);
+    const bool settled = seen.rgb != before && seen.rgb == now && has_ink(seen);
+    now = seen.rgb;
+    return settled;
+  });
+  return now;
 }
 
 Window Scenario::scroll_bar(Window sheet, bool vertical) const {

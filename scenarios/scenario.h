@@ -180,6 +180,11 @@ class Scenario : public ::testing::Test {
   // `expected` (`alike`) or anything else (!`alike`).
   bool await_picture(Window window, const int region[4], const std::vector<uint32_t> &expected,
                      bool alike);
+  // Waits until `region` of the window shows ink and something else than
+  // `before`, and stays so: the picture then (the last one seen after the
+  // timeout).
+  std::vector<uint32_t> await_other_picture(Window window, const int region[4],
+                                            const std::vector<uint32_t> &before);
   // The scroll bars of a document window: vertical or horizontal.
   Window scroll_bar(Window sheet, bool vertical) const;
   Thumb thumb(Window bar) const;

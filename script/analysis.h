@@ -32,6 +32,8 @@ enum : uint8_t {
   ANALYSIS_FREQUENCY = 5,  // option 0 counts, 1 sets the data range, 2 the bins
   ANALYSIS_TRANSPOSE = 6,
 };
+// The option byte that asks for the ranges in a dialog first.
+constexpr uint8_t ANALYSIS_ASK = 3;
 
 // The statement: byte 0 the operation, byte 1 the option (frequency mode).
 // Always 1; failures go to the pending-error slot.

@@ -2,6 +2,7 @@
 // front worksheet window, then marks the current document changed
 // whatever the outcome.
 #include "formula/recalc.h"
+#include "script/analysis_hooks.h"
 #include "script/analysis_impl.h"
 #include "script/args.h"
 #include "sheet/document.h"
@@ -40,6 +41,10 @@ void run_operation(uint8_t code, uint8_t option) {
 }  // namespace
 
 int analysis_command(const uint8_t *block) {
+  if (block[1] == ANALYSIS_ASK) {
+    if (analysis_hooks.ask != nullptr) analysis_hooks.ask(block[0]);
+    return 1;
+  }
   sel_collect_ranges();
   // Formula results must be current before cells are read as numbers.
   if (recalc_switches.pending) recalculate(1);

@@ -2,4 +2,5 @@
 
 AnalysisHooks analysis_hooks = {
     .select_range = [](int, int, int, int) {},
+    .ask = nullptr,
 };

@@ -110,6 +110,12 @@ bool choice_text(const Menu *menu, const MenuItem *item, Choice *choice) {
     if (generated(menu, item)) return false;
     own_text(item, label, choice->text);
     choice->fixed = (item->flags & MENU_FIXED_SEPARATORS) != 0;
+    // A text marked to leave help mode runs there too (the Help menu's).
+    if (choice->text[0] == LEAVE_HELP) {
+      std::memmove(choice->text, choice->text + 1, std::strlen(choice->text));
+      choice->help_mode = false;
+      choice->help_window = nullptr;
+    }
     return true;
   }
   if (tmpl[0] > 0 && tmpl[1] == LEAVE_HELP && choice->help_mode) {

@@ -2,6 +2,8 @@
 // the coefficients with their means, standard errors and t ratios, and
 // the analysis of variance, at fixed places from the table's top-left
 // cell. Rows below the variables move down by their count.
+#include <cmath>
+
 #include "data/messages.h"
 #include "foundation/format_text.h"
 #include "foundation/messages.h"
@@ -104,21 +106,28 @@ int write_labels(const RegrRanges *r, int variables) {
   return store_text(&r->table, DEPENDENT_ROW, 1, name, 0);
 }
 
+// A statistic that is not defined (the regression's mean square and F
+// ratio of y alone, 0 / 0) leaves its cell blank: no number stands for
+// it. An infinite ratio (a perfect fit) is a value and is stored.
+int store_defined(const AnalysisRange *t, int row, int column, double value) {
+  if (std::isnan(value)) return 1;
+  return arange_store_number(t, row, column, value);
+}
+
 int write_values(const RegrRanges *r, const RegrWork *w) {
   const AnalysisRange *t = &r->table;
   const int variables = w->k - 1;
   for (int i = 0; i < w->k; i++) {
     const int row = FIRST_VARIABLE_ROW - 1 + i;
-    const bool ok = (i == 0 || arange_store_number(t, row, 1, w->mean[i])) &&
-                    arange_store_number(t, row, 2, w->coef[i]) &&
-                    arange_store_number(t, row, 3, w->std_error[i]) &&
-                    arange_store_number(t, row, 4, w->t_ratio[i]);
+    const bool ok =
+        (i == 0 || store_defined(t, row, 1, w->mean[i])) && store_defined(t, row, 2, w->coef[i]) &&
+        store_defined(t, row, 3, w->std_error[i]) && store_defined(t, row, 4, w->t_ratio[i]);
     if (!ok) return 0;
   }
-  if (!arange_store_number(t, moved_row(MEAN_OF_Y.row, variables), MEAN_OF_Y.column, w->mean[0]))
+  if (!store_defined(t, moved_row(MEAN_OF_Y.row, variables), MEAN_OF_Y.column, w->mean[0]))
     return 0;
   for (int s = 0; s < REGR_STATISTICS; s++)
-    if (!arange_store_number(t, moved_row(VALUES[s].row, variables), VALUES[s].column, w->stats[s]))
+    if (!store_defined(t, moved_row(VALUES[s].row, variables), VALUES[s].column, w->stats[s]))
       return 0;
   return 1;
 }

@@ -36,6 +36,7 @@ enum {
   SUB_AVAILABLE = 12,
   SUB_PAGES = 13,
   SUB_PAGES_EVERY_SHEET = 15,
+  SUB_CLEAR_PRINT_AREA = 18,
 };
 
 constexpr uint8_t BAND_SOURCE_CELLS = 6;
@@ -154,6 +155,13 @@ int print_area_from_selection(const PrintTarget &t) {
   return 1;
 }
 
+// The whole sheet is printed again: the print area's ends are open.
+int clear_print_area(const PrintTarget &t) {
+  t.document->print_area = SheetBounds{0, SHEET_LAST_ROW, 0, SHEET_LAST_COLUMN};
+  layout_changed(t);
+  return 1;
+}
+
 int setup_done(const PrintTarget &t) {
   WorksheetDocument *d = t.document;
   if (!print_hooks.prepare_printer(&d->print_config)) return 0;
@@ -224,6 +232,8 @@ int run_sub_command(const PrintTarget &t, int sub, const uint8_t **cursor) {
       return change_breaks(t, sub == SUB_ADD_BREAKS);
     case SUB_PRINT_AREA:
       return print_area_from_selection(t);
+    case SUB_CLEAR_PRINT_AREA:
+      return clear_print_area(t);
     case SUB_CLEAR_BREAKS:
       return clear_breaks(t);
     case SUB_AVAILABLE:

@@ -33,6 +33,8 @@ constexpr PrintHooks print_quiet_hooks = {
     .take_page_setup = keep_printer,
     .take_printer = page_setup_take_record,
     .prepare_printer = holds_printer,
+    .print_dialog = nullptr,
+    .page_setup_dialog = nullptr,
 };
 
 PrintHooks print_hooks = print_quiet_hooks;

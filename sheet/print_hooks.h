@@ -42,6 +42,14 @@ struct PrintHooks {
   // record and runs the printer set-up script; 1 when ready. Quiet: ready
   // when the configuration holds a printer record.
   int (*prepare_printer)(PrintConfig *config);
+  // print_dialog: asks how to print pages first to last of the document
+  // (printer, copies, pages, a PostScript file) and prints them; 1 when
+  // printed. Null: the print dialog script (message 333) prints them.
+  int (*print_dialog)(WorksheetDocument *document, int first, int last);
+  // page_setup_dialog: shows the document's page setup (printer, paper,
+  // orientation, margins, header and footer, print area) and applies the
+  // answers; 1 when applied. Null: nothing can be asked (0).
+  int (*page_setup_dialog)(WorksheetDocument *document);
 };
 
 extern PrintHooks print_hooks;

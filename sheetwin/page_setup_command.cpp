@@ -12,6 +12,7 @@
 #include "script/args.h"
 #include "sheet/cell_storage.h"
 #include "sheet/document.h"
+#include "sheet/print_hooks.h"
 #include "sheet/row_table.h"
 #include "sheet/sheets.h"
 #include "sheet/window_helpers.h"
@@ -35,6 +36,7 @@ enum {
   OP_COPIES = 9,
   OP_PRINTER = 10,
   OP_FLAG_A = 11,
+  OP_DIALOG = 12,
 };
 
 enum { NAMED_CREATE = 0, NAMED_CHOOSE = 1, NAMED_CHOOSE_UNNAMED = 2, NAMED_REMOVE = 3 };
@@ -284,6 +286,12 @@ int page_setup_command(const uint8_t *arguments) {
     return 0;
   }
   if (op == OP_NAMED) return named_setups(t, &cursor);
+  // The dialog runs the statements of what it changed; without the
+  // interface there is no dialog to ask in.
+  if (op == OP_DIALOG)
+    return t.worksheet && print_hooks.page_setup_dialog != nullptr
+               ? print_hooks.page_setup_dialog(t.window->document)
+               : 0;
   // The setup takes the document's layout first, so that applying the
   // changed setup gives the document back only the change.
   page_setup_store_document(t.window);

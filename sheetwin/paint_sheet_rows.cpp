@@ -138,8 +138,11 @@ void paint_objects() {
   PaintState &ps = paint_state;
   const ScaledMapping &m = ps.tail->layout.mapping;
   Port *port = &ps.window->port;
-  // A layout that placed no objects has no mapping to draw them through.
-  const bool mapped = m.source[2] > m.source[0] && m.source[3] > m.source[1] &&
+  // A layout that placed no objects has no mapping to draw them through;
+  // a printed page's objects are placed in its own pixels already.
+  const bool page = port->zoomed_resolution_x != port->zoomed_screen_resolution_x ||
+                    port->zoomed_resolution_y != port->zoomed_screen_resolution_y;
+  const bool mapped = !page && m.source[2] > m.source[0] && m.source[3] > m.source[1] &&
                       m.destination[2] > m.destination[0] && m.destination[3] > m.destination[1];
   if (mapped) {
     const Rect source{m.source[0], m.source[1], m.source[2], m.source[3]};

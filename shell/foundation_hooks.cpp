@@ -49,6 +49,7 @@
 #include "sheetwin/view_command.h"
 #include "sheetwin/view_measures.h"
 #include "sheetwin/view_range_function.h"
+#include "shell/analysis_dialog.h"
 #include "shell/app_shell.h"
 #include "shell/caret.h"
 #include "shell/clip_impl.h"
@@ -64,6 +65,7 @@
 #include "shell/file_dialog.h"
 #include "shell/focused_text.h"
 #include "shell/font_functions.h"
+#include "shell/help_search_dialog.h"
 #include "shell/input_sources.h"
 #include "shell/menu_item_style.h"
 #include "shell/menu_model_hooks.h"
@@ -78,6 +80,7 @@
 #include "shell/notice.h"
 #include "shell/platform_hooks.h"
 #include "shell/popup.h"
+#include "shell/print_dialog.h"
 #include "shell/process_start.h"
 #include "shell/scroll_copy.h"
 #include "shell/signals_child.h"
@@ -259,6 +262,9 @@ void shell_install_foundation_hooks() {
   help_install_about_box(&about_box);
   namedset_windows_install();
   sheetwin_install_analysis_hooks();
+  print_dialogs_install();
+  help_search_dialog_install();
+  analysis_dialog_install();
   ps_progress_install(&print_progress);
   print_install_model_hooks();
   object_command_install();

@@ -1,7 +1,10 @@
 #include "shell/idle_tick.h"
 
+#include "data/messages.h"
 #include "formula/recalc.h"
 #include "foundation/errors.h"
+#include "foundation/format_text.h"
+#include "foundation/messages.h"
 #include "graphics/port.h"
 #include "script/menu_bar.h"
 #include "shell/caret.h"
@@ -10,6 +13,7 @@
 #include "shell/event_window_dispatch.h"
 #include "shell/event_window_impl.h"
 #include "shell/popup.h"
+#include "shell/signals_child.h"
 #include "shell/user_signals.h"
 #include "shell/window_registry.h"
 
@@ -54,6 +58,15 @@ void drag_lost() {
   if (outer_track_state != nullptr) *outer_track_state |= *track_state & TRACK_STOP_BITS;
   tracking_window = nullptr;
   *track_state = 0;
+}
+
+// A print program that failed is told of once, as the job's error.
+void report_failed_job() {
+  const int status = child_watch_take_failure();
+  if (status == 0) return;
+  char text[PSTR_MAX_LEN + 1];
+  format_text(text, sizeof text, msg_cstr(ERR_PRINT_JOB_FAILED), status);
+  report_error_cstr(text, ERR_PRINT_JOB_FAILED);
 }
 
 // The window of the tick: the dragged one, else the front one. A dragged
@@ -161,6 +174,7 @@ void idle_tick(XtPointer, XtIntervalId *timer) {
     window = tracking_repeat(window);
   refresh_menu_states();
   if (input_block_word == 0 && !(*track_state & TRACK_ACTIVE_BITS)) {
+    report_failed_job();
     report_flush_error();
     recalc_idle();
   }

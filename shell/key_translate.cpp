@@ -181,6 +181,7 @@ KeyCall editing_call(WindowRecord *window, XKeyEvent *event, KeySym keysym, uint
     case XK_F10:
       if (menu_active_bar != nullptr) menu_bar_take_focus(window, event);
       return {};
+    case XK_F1:
     case XK_Help:
       if (modal_window == nullptr) run_help();
       return {};

@@ -2,6 +2,10 @@
 // command; a menu about to open brings the item states up to date.
 #include <Xm/ToggleB.h>
 
+#include <cstdio>
+
+#include "foundation/script_quote.h"
+#include "script/run_script.h"
 #include "shell/event_window_dispatch.h"
 #include "shell/key_translate.h"
 #include "shell/key_translate_impl.h"
@@ -50,12 +54,10 @@ void return_focus(Widget widget) {
     XSetInputFocus(display, content, RevertToParent, CurrentTime);
 }
 
-}  // namespace
-
-void menu_item_toggled(Widget widget, XtPointer client, XtPointer call) {
-  // The check mark follows the model only.
-  auto *info = static_cast<XmToggleButtonCallbackStruct *>(call);
-  XmToggleButtonSetState(widget, info->set ? False : True, False);
+// Runs the item once the menu is down: a dialog the item opens runs its
+// own loop, which the menu's pointer grab would otherwise keep from every
+// click.
+void run_chosen_item(XtPointer client, XtIntervalId *) {
   if (menu_current_cache == nullptr || menu_current_model == nullptr) return;
   const auto callback_id = static_cast<int16_t>(reinterpret_cast<intptr_t>(client));
   const MenuEntry *entry = find_in(menu_current_cache->cascades, callback_id);
@@ -64,9 +66,34 @@ void menu_item_toggled(Widget widget, XtPointer client, XtPointer call) {
   const int item_index = entry->id & 0xFF;
   MenuBar *model = menu_current_model;
   if (menu_index >= model->count || item_index >= model->menus[menu_index].count) return;
-  return_focus(widget);
   Menu *menu = &model->menus[menu_index];
   menu_item_run(menu, &menu->items[item_index]);
+}
+
+}  // namespace
+
+void menu_item_toggled(Widget widget, XtPointer client, XtPointer call) {
+  // The check mark follows the model only.
+  auto *info = static_cast<XmToggleButtonCallbackStruct *>(call);
+  XmToggleButtonSetState(widget, info->set ? False : True, False);
+  return_focus(widget);
+  XtAppAddTimeOut(XtWidgetToApplicationContext(widget), 0, run_chosen_item, client);
+}
+
+void menu_item_help(Widget widget, XtPointer, XtPointer) {
+  XmString label = nullptr;
+  XtVaGetValues(widget, XmNlabelString, &label, nullptr);
+  char *text = label != nullptr
+                   ? static_cast<char *>(XmStringUnparse(label, nullptr, XmCHARSET_TEXT,
+                                                         XmCHARSET_TEXT, nullptr, 0, XmOUTPUT_ALL))
+                   : nullptr;
+  if (label != nullptr) XmStringFree(label);
+  char name[PSTR_MAX_LEN + 1], literal[PSTR_MAX_LEN + 1], statement[2 * PSTR_MAX_LEN];
+  std::snprintf(name, sizeof name, "Menu %s", text != nullptr ? text : "");
+  XtFree(text);
+  if (!script_quote_cstr(name, literal, sizeof literal)) return;
+  std::snprintf(statement, sizeof statement, "HELP CONTEXT FOR %s", literal);
+  run_script_text_ex(statement, 1);
 }
 
 void menu_cascading(Widget, XtPointer, XtPointer) {

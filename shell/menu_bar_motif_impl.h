@@ -70,5 +70,7 @@ void menu_bar_show_shell();
 // Callbacks of the cascades and items.
 void menu_cascading(Widget widget, XtPointer client, XtPointer call);
 void menu_item_toggled(Widget widget, XtPointer client, XtPointer call);
+// F1 on an armed item: the help topic of the item, named by its label.
+void menu_item_help(Widget widget, XtPointer client, XtPointer call);
 
 #endif

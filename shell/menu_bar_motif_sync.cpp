@@ -109,6 +109,7 @@ void create_item(Widget pane, MenuEntry *e) {
   e->callback_id = next_callback_id++;
   XtAddCallback(e->widget, XmNvalueChangedCallback, menu_item_toggled,
                 reinterpret_cast<XtPointer>(static_cast<intptr_t>(e->callback_id)));
+  XtAddCallback(e->widget, XmNhelpCallback, menu_item_help, nullptr);
   XtSetSensitive(e->widget, item_enabled(*e));
   XmToggleButtonSetState(e->widget, item_checked(*e), False);
 }

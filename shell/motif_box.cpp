@@ -154,26 +154,14 @@ void add_focus_handler(Widget box, EventMask mask) {
   XtAddEventHandler(box, mask, False, focus_on_first_show, data);
 }
 
-// A box made a moment ago has no size until it is first managed: its
-// preferred size is what it will take.
-void centre_box(Widget box) {
-  XtWidgetGeometry preferred{};
-  XtQueryGeometry(box, nullptr, &preferred);
-  const int width = preferred.width, height = preferred.height;
-  Screen *screen = XtScreen(box);
-  const int x = (WidthOfScreen(screen) - width) / 2 - decoration_width;
-  const int y = (HeightOfScreen(screen) - height - decoration_height - decoration_width) / 2;
-  XtVaSetValues(box, XmNx, x, XmNy, y, nullptr);
-}
-
 // Shows the box with the rest of the interface insensitive; true when the
 // menu bar was made insensitive (no Motif window manager keeps the box
 // in front).
-bool desensitise(Widget box) {
+bool desensitise(Widget box, uint16_t busy_bit) {
   XUngrabPointer(XtDisplay(box), CurrentTime);
   box_follow_owner(XtParent(box));
   XtManageChild(box);
-  return native_dialog_desensitise(NATIVE_BUSY_MESSAGE_BOX, box);
+  return native_dialog_desensitise(busy_bit, box);
 }
 
 // The box runs with a stand-in modal record in this frame, which the idle
@@ -201,6 +189,18 @@ class CallerPort {
 };
 
 }  // namespace
+
+// A box made a moment ago has no size until it is first managed: its
+// preferred size is what it will take.
+void motif_box_centre(Widget box) {
+  XtWidgetGeometry preferred{};
+  XtQueryGeometry(box, nullptr, &preferred);
+  const int width = preferred.width, height = preferred.height;
+  Screen *screen = XtScreen(box);
+  const int x = (WidthOfScreen(screen) - width) / 2 - decoration_width;
+  const int y = (HeightOfScreen(screen) - height - decoration_height - decoration_width) / 2;
+  XtVaSetValues(box, XmNx, x, XmNy, y, nullptr);
+}
 
 XmString motif_box_title(const char *title) {
   if (title == nullptr) title = msg_cstr(DEFAULT_TITLE_MESSAGE);
@@ -240,19 +240,23 @@ void motif_box_label_button(int index, int message) {
 
 int motif_box_run() {
   Widget box = motif_box.box;
-  centre_box(box);
+  motif_box_centre(box);
   add_focus_handler(box, StructureNotifyMask);
   add_focus_handler(box, ExposureMask);
-  const bool menu_bar_was_disabled = desensitise(box);
-  motif_box.done = 0;
+  motif_box_run_modal(box, &motif_box.done, NATIVE_BUSY_MESSAGE_BOX);
+  return motif_box.result.result;
+}
+
+void motif_box_run_modal(Widget box, int16_t *done, uint16_t busy_bit) {
+  const bool menu_bar_was_disabled = desensitise(box, busy_bit);
+  *done = 0;
   const CallerPort caller_port;
   WindowRecord modal{};
   modal.window_type = WINDOW_TYPE_CONTEXT;
   modal.shell.widget = box;
   modal.port.drawable = XtWindow(box);
-  event_loop(&modal, &motif_box.done, LOOP_PLAIN_MODAL);
-  native_dialog_resensitise(NATIVE_BUSY_MESSAGE_BOX, menu_bar_was_disabled);
+  event_loop(&modal, done, LOOP_PLAIN_MODAL);
+  native_dialog_resensitise(busy_bit, menu_bar_was_disabled);
   XtUnmanageChild(box);
   box_release_owner(XtParent(box));
-  return motif_box.result.result;
 }

@@ -42,6 +42,14 @@ void motif_box_label_button(int index, int message);
 // interrupt key or the window manager closes it, or the progress box is
 // hidden; then restores what showing changed. The answer.
 int motif_box_run();
+// Shows `box` (a dialog's child) with the rest of the interface
+// insensitive, busy bit `busy_bit` set, and runs the modal loop until
+// *done is set; then takes the box down and gives the interface back.
+void motif_box_run_modal(Widget box, int16_t *done, uint16_t busy_bit);
+
+// Moves a box made a moment ago, which has no size until it is first
+// managed, to the middle of the screen at its preferred size.
+void motif_box_centre(Widget box);
 
 // The title as a compound string in the display character set; a null
 // title is core message 529.

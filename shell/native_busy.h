@@ -13,6 +13,7 @@ enum : uint16_t {
   NATIVE_BUSY_COLOUR_MIXER = 0x2,  // the colour mixer
   NATIVE_BUSY_MESSAGE_BOX = 0x4,   // the message or progress box
   NATIVE_BUSY_SPLASH = 0x8,        // the splash
+  NATIVE_BUSY_FORM = 0x10,         // a form dialog (printing, page setup, analysis)
 };
 extern uint16_t native_dialog_busy;
 

@@ -13,6 +13,13 @@ void child_signals_install();
 // table is full (the child is then left for the exit of the program to
 // collect).
 bool child_watch_add(pid_t pid);
+// child_watch_add for a child whose failure the user is told of (a print
+// job): when it ends with a status other than 0, the status is kept for
+// child_watch_take_failure.
+bool child_watch_add_reported(pid_t pid);
+// The exit status of the last reported child that failed (128 + the
+// signal when one ended it), forgotten once taken; 0 when none failed.
+int child_watch_take_failure();
 // The children handed over that have not been reaped yet.
 int child_watch_count();
 

@@ -31,6 +31,11 @@
 //       writes the reference of the script language (statements, control
 //       flow, procedures, events, commands and function names) generated
 //       from the same sources, as Markdown.
+//   mkcmds --help OPCODES.txt STATEMENTS.txt MENUS.vsc FUNCTIONS.txt INTRO.hsrc HELP.hsrc
+//       writes the help source of the program: the hand-written topics of
+//       INTRO.hsrc, then a topic for every menu item of the application
+//       script, every worksheet function and every statement, from the
+//       same sources.
 //   mkcmds --header OPCODES.txt OPCODES.h
 //       writes the C header of the opcode numbers: OP_<IDENT> for each row,
 //       IDENT upper-cased from the row's identifier column, else its name,
@@ -52,6 +57,7 @@
 #include <iostream>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -913,6 +919,294 @@ std::string build_language_reference(const std::string &opcodes_path,
   return d;
 }
 
+// The help source --------------------------------------------------------------
+//
+// The program's help, generated from the sources the program itself is
+// built from: the menu bars of the application script, the function rows
+// of the opcode table (with data/help/functions.txt for the functions a
+// user meets first) and the statement syntax with its comments, after the
+// hand-written topics of the help source. Each generated topic carries a
+// name (SET COMMAND TO) by which F1 and Help > Search find it.
+
+// Help text as running text: no help keyword, span or list mark can
+// start in it.
+std::string help_text(const std::string &text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); i++) {
+    char c = text[i];
+    if (c == '{') c = '(';
+    if (c == '}') c = ')';
+    if (c == '`' && i + 1 < text.size() && text[i + 1] == '`') continue;
+    out += c;
+  }
+  // A line may not begin with what opens an element.
+  static const char *const kOpeners[] = {
+      "Example", "NOTE:", "IMPORTANT:", "Comment:", "**", "::", "1.", "#."};
+  for (const char *opener : kOpeners)
+    if (out.compare(0, std::strlen(opener), opener) == 0) return "- " + out;
+  if (!out.empty() && std::isdigit(static_cast<unsigned char>(out[0]))) return "- " + out;
+  return out;
+}
+
+std::string trim(const std::string &s) {
+  size_t a = s.find_first_not_of(" \t"), b = s.find_last_not_of(" \t\r");
+  return a == std::string::npos ? "" : s.substr(a, b - a + 1);
+}
+
+// A topic: heading keyword, title, its name, paragraphs (help source as
+// it stands: the callers pass running text through help_text) and example
+// lines.
+void help_topic(std::string &out, const char *heading, const std::string &title,
+                const std::string &name, const std::vector<std::string> &paragraphs,
+                const std::vector<std::string> &examples) {
+  out += std::string("``") + heading + " " + help_text(title) + "\n";
+  for (const std::string &p : paragraphs) out += "``ST " + p + "\n";
+  if (!examples.empty()) {
+    out += examples.size() == 1 ? "Example:\n" : "Examples:\n";
+    for (const std::string &e : examples) out += "``AT " + help_text(e) + "\n";
+  }
+  if (!name.empty()) out += "``RD SET COMMAND TO " + help_text(name) + "\n";
+}
+
+// A second name of the topic just written.
+void help_also_named(std::string &out, const std::string &name) {
+  out += "``RD SET COMMAND TO " + help_text(name) + "\n";
+}
+
+// The string literals of a script line, "" inside them standing for one ".
+std::vector<std::string> literals(const std::string &line) {
+  std::vector<std::string> out;
+  for (size_t i = 0; i < line.size(); i++) {
+    if (line[i] != '"') continue;
+    std::string text;
+    for (i++; i < line.size(); i++) {
+      if (line[i] == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+        text += '"';
+        i++;
+      } else if (line[i] == '"') {
+        break;
+      } else {
+        text += line[i];
+      }
+    }
+    out.push_back(text);
+  }
+  return out;
+}
+
+std::string without_mnemonic(std::string label) {
+  label.erase(std::remove(label.begin(), label.end(), '~'), label.end());
+  return label;
+}
+
+struct MenuItemHelp {
+  std::string path, script, key;
+};
+
+// The items of the application script's menus: MENU ADD and MENU WINDOWS
+// begin a menu, MENU ITEM ... CASCADE names a submenu, MENU SUBMENU
+// continues in it; AddItem calls and MENU ITEM ... RUN lines are items.
+// Items whose label is not written out (made from a variable) are left
+// out, and each path is listed once.
+std::vector<MenuItemHelp> read_menu_items(const std::string &path) {
+  std::istringstream in(read_file(path));
+  std::string line, menu;
+  std::map<std::string, std::string> cascades;  // submenu name -> its item's label
+  std::string place;
+  std::vector<MenuItemHelp> items;
+  std::set<std::string> seen;
+  auto add = [&](const std::string &label, const std::string &key, const std::string &script) {
+    const std::string item_path = place + " > " + without_mnemonic(label);
+    if (place.empty() || !seen.insert(item_path).second) return;
+    items.push_back({item_path, script, key});
+  };
+  while (std::getline(in, line)) {
+    const std::string t = trim(line);
+    const std::vector<std::string> lit = literals(t);
+    if ((t.rfind("MENU ADD ", 0) == 0 || t.rfind("MENU WINDOWS ", 0) == 0) && !lit.empty()) {
+      place = menu = without_mnemonic(lit[0]);
+    } else if (t.rfind("MENU SUBMENU ", 0) == 0 && !lit.empty()) {
+      place = menu + " > " + without_mnemonic(cascades.count(lit[0]) ? cascades[lit[0]] : lit[0]);
+    } else if (t.rfind("MENU ITEM ", 0) == 0 && t.find(" CASCADE ") != std::string::npos &&
+               lit.size() >= 2) {
+      cascades[lit[1]] = lit[0];
+    } else if (t.rfind("MENU ITEM ", 0) == 0 && t.find(" RUN ") != std::string::npos &&
+               lit.size() >= 2) {
+      add(lit[0], "", lit.back());
+    } else if (t.rfind("CALL AddItem(\"", 0) == 0 && lit.size() >= 4) {
+      add(lit[0], lit[1], lit[2]);
+    }
+  }
+  return items;
+}
+
+// The comment block before each statement root, in the order of the roots.
+std::vector<std::string> statement_comments(const std::string &path) {
+  std::istringstream in(read_file(path));
+  std::vector<std::string> out;
+  std::string line, block;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.rfind("#", 0) == 0) {
+      block += (block.empty() ? "" : " ") + trim(line.substr(1));
+    } else if (trim(line).empty()) {
+      block.clear();
+    } else if (line[0] != ' ') {
+      out.push_back(block);
+      block.clear();
+    }
+  }
+  return out;
+}
+
+struct FunctionHelp {
+  std::string arguments, description, example;
+};
+
+std::map<std::string, FunctionHelp> read_function_help(const std::string &path,
+                                                       const std::set<std::string> &functions) {
+  std::istringstream in(read_file(path));
+  std::map<std::string, FunctionHelp> out;
+  std::string line;
+  int line_no = 0;
+  while (std::getline(in, line)) {
+    line_no++;
+    if (trim(line).empty() || trim(line)[0] == '#') continue;
+    std::vector<std::string> f;
+    std::istringstream fields(line);
+    for (std::string part; std::getline(fields, part, '|');) f.push_back(trim(part));
+    if (f.size() != 4) fail(where(path, line_no) + "four fields separated by | expected");
+    if (!functions.count(f[0])) fail(where(path, line_no) + f[0] + " is no function");
+    out[f[0]] = {f[1], f[2], f[3]};
+  }
+  return out;
+}
+
+// The generic arguments of a function: value1 .. valueN, those past the
+// least count in brackets, "..." for a long list.
+std::string generic_arguments(unsigned least, unsigned most) {
+  std::string text;
+  const unsigned shown = most > 4 ? std::max(least, 2u) : most;
+  for (unsigned i = 1; i <= shown; i++) {
+    const std::string arg = "value" + std::to_string(i);
+    text += (i > 1 ? ", " : "") + (i > least ? "[" + arg + "]" : arg);
+  }
+  if (most > shown) text += ", ...";
+  return text;
+}
+
+std::string generic_example(const std::string &name, unsigned least) {
+  std::string text = "=" + name + "(";
+  for (unsigned i = 1; i <= least; i++) text += (i > 1 ? ", " : "") + std::to_string(i);
+  return text + ")";
+}
+
+// A statement form with a sample for each argument word.
+std::string statement_example(const std::string &form) {
+  static const std::pair<const char *, const char *> kSamples[] = {
+      {"variable-or-value", "x"}, {"variable[...]", "x[1]"},
+      {"reference", "A1..B2"},    {"point", "(100, 100)"},
+      {"triple", "(1, 2, 3)"},    {"variable", "x"},
+      {"value, ...", "1, 2"},     {"value", "1"}};
+  std::istringstream words(form);
+  std::string out, word;
+  while (words >> word) {
+    std::string sample = word;
+    for (const auto &[name, value] : kSamples)
+      if (word == name) sample = value;
+    out += (out.empty() ? "" : " ") + sample;
+  }
+  return out;
+}
+
+std::string build_help_source(const std::string &opcodes_path, const std::string &syntax_path,
+                              const std::string &menus_path, const std::string &functions_path,
+                              const std::string &intro_path) {
+  std::string intro = read_file(intro_path);
+  const size_t end = intro.rfind("Endhelp");
+  if (end == std::string::npos) fail(intro_path + ": no Endhelp");
+  std::string out = intro.substr(0, end);
+
+  help_topic(out, "HC", "Menus", "Menus",
+             {"Every item of the menu bars: what it does, the statement it runs (scripts run "
+              "the same statements) and its key. Press F1 while a menu item is armed to read "
+              "its topic."},
+             {});
+  std::string last_menu;
+  std::set<std::string> labels, keywords;
+  for (const MenuItemHelp &item : read_menu_items(menus_path)) {
+    const std::string menu = item.path.substr(0, item.path.find(" > "));
+    if (menu != last_menu) {
+      help_topic(out, "HS", menu + " menu", "Menu " + menu, {"The items of the " + menu + " menu."},
+                 {});
+      last_menu = menu;
+    }
+    const std::string script = item.script.rfind('+', 0) == 0 ? item.script.substr(1) : item.script;
+    std::vector<std::string> text = {"Runs the statement " + help_text(script) + "."};
+    // The statement as an index keyword: a menu choice while the help
+    // window is in front shows the topic of its statement's keyword.
+    if (script.find_first_of(":;,[]{}`") == std::string::npos && keywords.insert(script).second)
+      text.back() = "Runs the statement BX``" + script + ";" + script + "``EX.";
+    if (!item.key.empty()) text.push_back(help_text("Key: Control+" + item.key + "."));
+    help_topic(out, "H1", item.path, "Menu " + item.path, text, {});
+    // F1 on an armed item names it by its label alone: the first item of
+    // each label answers.
+    const std::string label = item.path.substr(item.path.rfind(" > ") + 3);
+    if (labels.insert(label).second) help_also_named(out, "Menu " + label);
+  }
+
+  OpcodeSource opcodes = read_opcodes(opcodes_path);
+  std::map<std::string, const Opcode *> functions;
+  std::set<std::string> names;
+  for (const Opcode &o : opcodes.rows)
+    if (o.table == 'f' && !o.name.empty()) functions[o.name] = &o, names.insert(o.name);
+  const std::map<std::string, FunctionHelp> known = read_function_help(functions_path, names);
+  help_topic(out, "HC", "Worksheet functions", "Functions",
+             {"Every function of formulas and scripts, by name. Arguments in brackets may be "
+              "left out. Press F1 while a formula is edited to read the topic of its function."},
+             {});
+  for (const auto &[name, op] : functions) {
+    std::vector<std::string> text;
+    std::string example;
+    const auto k = known.find(name);
+    if (k != known.end()) {
+      text.push_back(help_text(name + "(" +
+                               (k->second.arguments == "(none)" ? "" : k->second.arguments) + ")"));
+      text.push_back(help_text(k->second.description));
+      example = k->second.example;
+    } else {
+      text.push_back(help_text(name + "(" + generic_arguments(op->min_args, op->max_args) + ")"));
+      text.push_back("Takes " + std::to_string(op->min_args) +
+                     (op->max_args != op->min_args ? " to " + std::to_string(op->max_args) : "") +
+                     " arguments.");
+      example = generic_example(name, op->min_args);
+      if (!op->comment.empty()) text.push_back(help_text(op->comment + "."));
+    }
+    help_topic(out, "HS", name, name, text, {example});
+  }
+
+  Syntax syntax = read_statements(syntax_path);
+  const std::vector<std::string> comments = statement_comments(syntax_path);
+  help_topic(out, "HC", "Script statements", "Statements",
+             {"Every statement of the script language with its forms. In a form, value stands "
+              "for any expression, reference for a cell or range, point for (x, y) and "
+              "variable for a variable. docs/script-language.md holds the same list."},
+             {});
+  for (size_t r = 0; r < syntax.roots; r++) {
+    std::vector<std::string> forms;
+    command_forms(syntax, r, "", forms);
+    if (forms.empty()) continue;
+    const std::string root = syntax.keywords[syntax.nodes[r][0] & 0x1fff];
+    std::vector<std::string> text;
+    if (r < comments.size() && !comments[r].empty()) text.push_back(help_text(comments[r]));
+    text.push_back("Forms:");
+    for (const std::string &f : forms) text.push_back(help_text(f.substr(0, f.find("  ("))));
+    help_topic(out, "HS", root + " statement", root, text,
+               {statement_example(forms[0].substr(0, forms[0].find("  (")))});
+  }
+  return out + "Endhelp\n";
+}
+
 }  // namespace
 
 std::string build_opcode_header(const std::string &opcodes_path) {
@@ -943,9 +1237,15 @@ int main(int argc, char **argv) {
     write_file(argv[5], build_language_reference(argv[2], argv[3], argv[4]));
     return 0;
   }
+  if (argc == 8 && std::strcmp(argv[1], "--help") == 0) {
+    write_file(argv[7], build_help_source(argv[2], argv[3], argv[4], argv[5], argv[6]));
+    return 0;
+  }
   if (argc != 5) {
     std::cerr << "usage: mkcmds OPCODES.txt STATEMENTS.txt MESSAGES.txt CMDS.dat\n"
                  "       mkcmds --doc OPCODES.txt STATEMENTS.txt MESSAGES.txt LANGUAGE.md\n"
+                 "       mkcmds --help OPCODES.txt STATEMENTS.txt MENUS.vsc FUNCTIONS.txt "
+                 "INTRO.hsrc HELP.hsrc\n"
                  "       mkcmds --header OPCODES.txt OPCODES.h\n"
                  "       mkcmds --dump CMDS.dat\n";
     return 2;

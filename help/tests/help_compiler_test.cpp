@@ -365,7 +365,7 @@ TEST_F(HelpCompilerTest, LimitsOfTheFormatStopTheCompilation) {
 }
 
 TEST_F(HelpCompilerTest, TheHelpFileOfTheDataFolderHasEveryConstruct) {
-  ASSERT_EQ(read_help_file(&file_, help_test_pstr(VORLA_BUILD_DATA_DIR "/vorlapro.hlp")), 1);
+  ASSERT_EQ(read_help_file(&file_, help_test_pstr(VORLA_BUILD_DATA_DIR "/help/vorlapro.hlp")), 1);
   EXPECT_EQ(file_.topic_count, 7);
   ASSERT_EQ(file_.name_count, 4);
   EXPECT_EQ(topic_name(0), "Contents");
@@ -377,7 +377,7 @@ TEST_F(HelpCompilerTest, TheHelpFileOfTheDataFolderHasEveryConstruct) {
   EXPECT_EQ(file_.topics[2].related_count, 2);
   std::string all;
   StreamRecord stream{};
-  ASSERT_EQ(stream_init(&stream, help_test_pstr(VORLA_BUILD_DATA_DIR "/vorlapro.hlp"), 0,
+  ASSERT_EQ(stream_init(&stream, help_test_pstr(VORLA_BUILD_DATA_DIR "/help/vorlapro.hlp"), 0,
                         STREAM_MODE_READ),
             IO_OK);
   ASSERT_EQ(stream_open(&stream), IO_OK);

@@ -22,9 +22,11 @@
 #include "print/print_config.h"
 #include "print/print_preview.h"
 #include "print/range_picture.h"
+#include "script/run_script.h"
 #include "sheet/cell_store.h"
 #include "sheet/doc_attach_file.h"
 #include "sheet/page_setup.h"
+#include "sheet/print_hooks.h"
 #include "sheet/print_job_options.h"
 #include "sheet/tests/model_fixture.h"
 #include "sheetwin/worksheet_window.h"
@@ -489,34 +491,34 @@ TEST_F(PrintPreviewSheetX, GoToPageRunsItsScript) {
                                              "Page 2 is shown. Go back to the first page?"}));
 }
 
-// The page setup buttons change the layout of the sheet previewed, which
-// no window shows: a yes changes its page setup and the page is shown
-// again; a no to the header's question changes nothing.
-TEST_F(PrintPreviewSheetX, SetupButtonsChangeThePreviewedSheetsPageSetup) {
+// The page setup buttons (Printer, Page Setup, Header) open the page
+// setup dialog on the previewed sheet's document, which no window shows,
+// and ask no question; what the dialog changes is in its page setup.
+int setup_dialogs = 0;
+int setup_dialog_widening_the_left_margin(WorksheetDocument *) {
+  setup_dialogs++;
+  return run_script_text_ex("PAGE SETUP MARGIN LEFT 1440", 1);
+}
+
+TEST_F(PrintPreviewSheetX, SetupButtonsOpenThePageSetupDialog) {
   text(0, "first");
   AnsweredBoxes boxes;
-  auto asked_then_shown = [](size_t n) { return [n] { return asked.size() == n && shown(1); }; };
+  setup_dialogs = 0;
+  print_hooks.page_setup_dialog = setup_dialog_widening_the_left_margin;
+  auto opened_then_shown = [](int n) { return [n] { return setup_dialogs == n && shown(1); }; };
   drive({
-      {asked_then_shown(0), [] { press(XK_r); }},  // Printer...
-      {asked_then_shown(1), [] { press(XK_s); }},  // Page Setup...
-      {asked_then_shown(2),
-       [] {
-         box_answer = 2;
-         press(XK_h);  // Header...
-       }},
-      {asked_then_shown(3), [] { preview.done = 1; }},
+      {opened_then_shown(0), [] { press(XK_r); }},  // Printer...
+      {opened_then_shown(1), [] { press(XK_s); }},  // Page Setup...
+      {opened_then_shown(2), [] { press(XK_h); }},  // Header...
+      {opened_then_shown(3), [] { preview.done = 1; }},
   });
   ASSERT_EQ(print_document(doc_, PRINT_KIND_PREVIEW), 1);
+  print_hooks.page_setup_dialog = nullptr;
   EXPECT_FALSE(x_steps_timed_out());
-  EXPECT_EQ(asked, (std::vector<std::string>{"Print in colour?", "Set every margin to one inch?",
-                                             "Print the selected cells as the header?"}));
+  EXPECT_TRUE(asked.empty()) << asked.front();
   const PageSetup *setup = doc_->page_setups;
   ASSERT_NE(setup, nullptr);
-  EXPECT_NE(setup->print_flag_b, 0);
-  EXPECT_EQ(std::vector<int32_t>(setup->margins, setup->margins + 4),
-            (std::vector<int32_t>{1440, 1440, 1440, 1440}));
-  constexpr uint8_t kBandOfCells = 6;  // a header taken from cells
-  EXPECT_NE(doc_->header_band.kind, kBandOfCells);
+  EXPECT_EQ(setup->margins[1], 1440);
   EXPECT_EQ(print_preview_running, 0);
 }
 

@@ -191,6 +191,16 @@ TEST_F(RegressionTest, PerfectFitStoresInfiniteRatios) {
   EXPECT_EQ(number_at(8, 9), INF) << "t ratio of x1";
 }
 
+// With y alone the regression has no degrees of freedom: its mean square
+// and F ratio are 0 / 0 and stay blank, the residual's are numbers.
+TEST_F(RegressionTest, YAloneLeavesTheUndefinedRatiosBlank) {
+  fill(0, 0, {{5}, {3}, {1}, {-1}, {-3}});
+  EXPECT_EQ(regress({{0, 4, 0, 0}, {0, 0, 3, 3}, {0, 0, 5, 5}}), 1);
+  ASSERT_EQ(error(), 0);
+  EXPECT_TRUE(all_empty({12, 12, 8, 9})) << "regression mean square and F ratio";
+  EXPECT_EQ(number_at(13, 8), 10) << "residual mean square";
+}
+
 TEST_F(RegressionTest, ErrorsAndWhatTheyLeave) {
   const double rows3[][3] = {{1, 2, 3}, {2, 5, 1}, {4, 1, 1}};
   struct Case {

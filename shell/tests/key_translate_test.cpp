@@ -224,8 +224,9 @@ class KeyScripts : public KeyTranslate {
 };
 
 TEST_F(KeyScripts, TheKeysScriptTextsRunCleanly) {
+  // Help and F1 show the program's help in a window of its own: the
+  // scenarios read it (scenarios/help_menu_test.cpp).
   const ModifierCase keys[] = {
-      {XK_Help, 0, {}},
       {XK_Find, 0, {}},
       {XK_Clear, 0, {}},
       {XK_Insert, ShiftMask, {}},

@@ -125,6 +125,8 @@ void choose(Widget cascade, Widget item) {
   ASSERT_TRUE(run_until([&] { return viewable(item); }, 5000)) << XtName(item);
   ASSERT_TRUE(click(item));
   ASSERT_TRUE(run_until([&] { return !viewable(item); }, 5000));
+  // The item runs once its menu is down, from a timer of no delay.
+  ASSERT_TRUE(run_until([] { return (XtAppPending(app_context) & XtIMTimer) == 0; }, 5000));
 }
 
 // The least bar, as the start-up scripts build it.
