@@ -14,6 +14,8 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVORLA_SANITIZE=ON -DV
 cmake --build "$build" -j "$(nproc)"
 # The built libraries use only the layers below them, as the includes do.
 tools/check-links "$build"
+# Calls between the libraries' members form no larger cycle than before.
+tools/check-cycles "$build"
 export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/tools/lsan-suppressions.txt
