@@ -19,10 +19,7 @@ class HelpMenuScenario : public Scenario {
   }
 };
 
-// Off until two windows stop raising each other under mwm: with the help
-// window and a worksheet open, each focus change raises the other, and
-// the help window is found covered.
-TEST_F(HelpMenuScenario, DISABLED_SearchFindsVlookupAndF1ShowsTheFunctionAtHand) {
+TEST_F(HelpMenuScenario, SearchFindsVlookupAndF1ShowsTheFunctionAtHand) {
   const Window sheet = start_new_document({"PUT \"=vlookup(2, B1..C3, 1)\" INTO A1"});
   ASSERT_NE(sheet, None) << child_.err;
   ASSERT_TRUE(choose_menu_item(MENU_HELP, "c")) << "no Help menu";  // Contents

@@ -7,10 +7,7 @@
 
 namespace {
 
-// Off until two documents stop raising each other under mwm: with two
-// windows open each focus change raises the other, and the Save As
-// dialog loses its keys to them in about half of the runs.
-TEST_F(Scenario, DISABLED_NewDocumentsAreNamedApartAndSaveAsRetitles) {
+TEST_F(Scenario, NewDocumentsAreNamedApartAndSaveAsRetitles) {
   ASSERT_NE(start({}, ""), None) << child_.err;
   ASSERT_TRUE(choose_menu_item(MENU_FILE, "n"));
   const Window first = await_window("Untitled");

@@ -110,6 +110,11 @@ void win_raise_motif(WindowRecord *window) {
   XSync(display, False);
   const Window content = window->port.drawable;
   if (explicit_focus) {
+    // A window brought forward because it took input or the focus has the
+    // keys already. Setting them again makes mwm hand them to the window
+    // it activated last, which then comes forward in turn: two windows
+    // would take the front from each other for ever.
+    if ((window->shell.geometry_guard & GUARD_RAISING) != 0) return;
     // Only a viewable window can take the focus (a window the manager has
     // not mapped yet would be a protocol error).
     XWindowAttributes attributes;
