@@ -56,10 +56,7 @@ class DbCommandTest : public DbEndToEndTest {
     odbc_test_clean(dir_);
   }
 
-  void Sqlite(const std::string &sql) const {
-    std::string command = "sqlite3 '" + dir_ + "/Lite.db' \"" + sql + "\"";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-  }
+  void Sqlite(const std::string &sql) const { odbc_test_sqlite(dir_ + "/Lite.db", sql); }
 
   // Runs `text` after choosing ODBC and connecting; gives what A1 then
   // holds (-1 when it does not compile).

@@ -23,10 +23,7 @@ class DbFetchValuesTest : public DbCellsTest {
     odbc_test_clean(dir_);
   }
 
-  void Sqlite(const std::string &sql) const {
-    std::string command = "sqlite3 '" + dir_ + "/Lite.db' \"" + sql + "\"";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-  }
+  void Sqlite(const std::string &sql) const { odbc_test_sqlite(dir_ + "/Lite.db", sql); }
   // A table r of n rows: a = 1..n, b = 'x' and a.
   void Rows(int n) const {
     Sqlite(

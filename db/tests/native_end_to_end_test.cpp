@@ -35,10 +35,7 @@ class NativeEndToEndTest : public DbEndToEndTest {
   }
 
   // Runs SQL on the database file with the sqlite3 program.
-  void Sqlite(const std::string &sql) const {
-    std::string command = "sqlite3 '" + dir_ + "/lite.db' \"" + sql + "\"";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-  }
+  void Sqlite(const std::string &sql) const { odbc_test_sqlite(dir_ + "/lite.db", sql); }
 
   // What a cell shows: "blank", its number or its text.
   std::string Shown(int row, int column) {

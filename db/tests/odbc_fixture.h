@@ -53,6 +53,12 @@ inline void odbc_test_clean(const std::string &dir) {
   }
 }
 
+// Runs SQL on the database file `path` with the sqlite3 program.
+inline void odbc_test_sqlite(const std::string &path, const std::string &sql) {
+  const std::string command = "sqlite3 '" + path + "' \"" + sql + "\"";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
 // Names the odbc.ini and odbcinst.ini of `dir` in the environment.
 inline void odbc_test_point_at(const std::string &dir) {
   setenv("ODBCINI", (dir + "/odbc.ini").c_str(), 1);
@@ -122,8 +128,7 @@ class OdbcFixture : public ::testing::Test {
 
   // Runs SQL on a source's database with the sqlite3 program.
   void Sqlite(const std::string &source, const std::string &sql) const {
-    std::string command = "sqlite3 '" + Database(source) + "' \"" + sql + "\"";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    odbc_test_sqlite(Database(source), sql);
   }
 
   std::string State() const {
