@@ -91,6 +91,41 @@ TEST_F(EventLoop, DrainDropsTheEventsOfWindowsGone) {
   EXPECT_EQ(left_of_live, 6);
 }
 
+// A script that opens and closes documents in a loop moves the focus and
+// the pointer off its own window and back each round: of a live window's
+// crossing and focus events only the newest of each type stay queued, in
+// their order, so the queue no longer grows with the rounds.
+TEST_F(EventLoop, DrainKeepsOnlyTheNewestCrossingAndFocusOfALiveWindow) {
+  Display *display = event_display();
+  const Window live = window_->port.drawable;
+  std::vector<XEvent> events;
+  auto add = [&](int type, unsigned long serial) {
+    XEvent e = {};
+    e.type = type;
+    e.xany.display = display;
+    e.xany.window = live;
+    e.xany.serial = serial;
+    events.push_back(e);
+  };
+  unsigned long serial = 0;
+  for (int round = 0; round < 200; round++)
+    for (int type : {FocusOut, LeaveNotify, FocusIn, EnterNotify}) add(type, ++serial);
+  add(FocusOut, ++serial);
+  add(PropertyNotify, ++serial);
+  queue_events(events);
+  event_loop(nullptr, nullptr, time(nullptr) - 1);
+  std::vector<std::pair<int, unsigned long>> left;
+  for (XEvent e; XCheckIfEvent(
+           display, &e, [](Display *, XEvent *, XPointer) { return True; }, nullptr);)
+    left.emplace_back(e.type, e.xany.serial);
+  const std::vector<std::pair<int, unsigned long>> want = {{LeaveNotify, 798},
+                                                           {FocusIn, 799},
+                                                           {EnterNotify, 800},
+                                                           {FocusOut, 801},
+                                                           {PropertyNotify, 802}};
+  EXPECT_EQ(left, want);
+}
+
 // What the timeouts inside the nested loops saw.
 struct NestProbe {
   int16_t outer_done = 0, inner_done = 0;
