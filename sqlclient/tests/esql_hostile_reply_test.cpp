@@ -12,6 +12,7 @@
 #include <string>
 
 #include "foundation/tests/mem_sweep.h"
+#include "locale/conversion.h"
 #include "sqlclient/assoc/oslib_env.h"
 #include "sqlclient/esql/esql_exec.h"
 #include "sqlclient/esql/esql_getdiag.h"
@@ -20,6 +21,8 @@
 #include "sqlclient/esql/sqli_stream.h"
 #include "sqlclient/tests/esql_reply_fixture.h"
 #include "sqlclient/tests/esql_wire_fixture.h"
+#include "sqlclient/values/sqlval_locale.h"
+#include "sqlclient/values/sqlval_locale_impl.h"
 
 namespace {
 
@@ -104,7 +107,7 @@ TEST_F(HostileReplies, EveryWaitHasABoundByDefault) {
 // A description decoded while one allocation after another fails, from
 // bytes already received: the reply is read to its end, a failure gives
 // -406, and nothing is left behind.
-TEST_F(HostileReplies, FailedAllocationsInADescriptionLeaveNothing) {
+void sweep_description_decoding(EsqlState *state) {
   Wire reply = Wire().describe(2, 5, 16, 2, 4, "amount");
   const std::string hex = reply.hex.substr(4);  // after the code
   std::vector<uint8_t> bytes;
@@ -114,7 +117,7 @@ TEST_F(HostileReplies, FailedAllocationsInADescriptionLeaveNothing) {
   SqliStream s = {};
   auto ready = [&] {
     esql_free_description(&r);
-    esql_clear_errors(state_);
+    esql_clear_errors(state);
     s.recv_cur = bytes.data();
     s.recv_avail = int32_t(bytes.size());
   };
@@ -132,6 +135,25 @@ TEST_F(HostileReplies, FailedAllocationsInADescriptionLeaveNothing) {
   EXPECT_EQ(1, r.column_count);
   EXPECT_STREQ("amount", r.names);
   esql_free_description(&r);
+}
+
+TEST_F(HostileReplies, FailedAllocationsInADescriptionLeaveNothing) {
+  sweep_description_decoding(state_);
+}
+
+// The same where the database writes another code set than the client
+// reads, so that every column name is converted as well.
+TEST_F(HostileReplies, FailedAllocationsWhileNamesAreConvertedLeaveNothing) {
+  CodesetConversion **slot = sqlval_conversion_slot(SQLVAL_DB_TO_CLIENT);
+  CodesetConversion *before = *slot;
+  CodesetConversion *cv = nullptr;
+  const int opened = gl_open_conversion_file(&cv, "e0070333.cvo");  // EUC-JP to 8859-1
+  if (opened != 0) gl_close_conversion(cv);
+  ASSERT_EQ(0, opened);
+  *slot = cv;
+  sweep_description_decoding(state_);
+  *slot = before;
+  gl_close_conversion(cv);
 }
 
 }  // namespace
