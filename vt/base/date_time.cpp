@@ -22,8 +22,8 @@ constexpr double kHalfSecond = 0.5 / 86400.0;
 constexpr int kFirstYear = 1900;
 constexpr int kLastYear = 2078;
 constexpr double kLastDay = 65380.0;
-// Day numbers at 1 January of the year, less this, are year * 365 plus
-// the leap days before it.
+// The day before 1 January of a year is year * 365, plus the leap days
+// before the year, less this.
 constexpr int kDayBase = 693500;
 
 constexpr int kDaysBefore[13] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365};
@@ -36,7 +36,7 @@ int days_in(int month, int year) {
 
 bool year_in_range(int year) { return year >= kFirstYear && year <= kLastYear; }
 
-// Days before 1 January of the year, on top of year * 365 - kDayBase.
+// Leap days from 1900 up to the year (1900's counts for 1901 on).
 int leap_days_before(int year) { return (year - 1897) / 4; }
 
 // A value set from outside may be anything: past the int's range the

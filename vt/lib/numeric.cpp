@@ -19,7 +19,7 @@ const float *cosines() {
 }
 
 // An angle split at its whole degrees: lo and hi in 0..360 (hi = lo + 1
-// unless the angle is whole), and the part past lo.
+// unless the angle is whole), and what lies past lo.
 struct Split {
   int lo;
   int hi;

@@ -72,10 +72,10 @@ int VtUnits::LoadKeywords(VtArray *list, int message) {
     int n = text.FindChar('|', from);
     if (n < 0) n = text.GetLength() - from;
     if (n > 0) {
-      VtString *piece = text.Mid(from, n);
-      if (piece == nullptr) return VT_NO_MEMORY;
-      status = list->SetAt(next++, piece);
-      piece->Release();
+      VtString *keyword = text.Mid(from, n);
+      if (keyword == nullptr) return VT_NO_MEMORY;
+      status = list->SetAt(next++, keyword);
+      keyword->Release();
     }
     from += n + 1;
   }

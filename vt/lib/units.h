@@ -36,7 +36,7 @@ class VtUnits : public VtObject {
   VtUnits();
   ~VtUnits() override;
 
-  // Every non-empty "|"-separated piece of the message as a new string at
+  // Every non-empty "|"-separated word of the message as a new string at
   // the list's next index. 1100 when a string cannot be made.
   static int LoadKeywords(VtArray *list, int message);
   // x times, resp. divided by, the unit's twips; 0 for an unknown unit.
