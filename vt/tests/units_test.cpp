@@ -155,9 +155,22 @@ TEST_F(UnitNames, ASecondUnitsStaysEmpty) {
   EXPECT_NE(VtUnits::GetCurrent(), nullptr);
 }
 
+// The first environment: the process locale is left alone, whatever the
+// user's environment names, and the fields are those of a system without
+// a source of settings.
 TEST_F(VtTest, TheEnvironmentOfThisSystem) {
-  const VtEnvironment *e = VtEnvironment::GetCurrent();
+  // The start-up's environment goes; a new one takes its place for good.
+  VtEnvironment::GetCurrent()->Release();
+  EXPECT_EQ(VtEnvironment::GetCurrent(), nullptr);
+  EXPECT_FALSE(VtEnvironment::IsMetric());
+  EXPECT_EQ(VtUnits::ToTwips(1, VT_UNIT_SYSTEM), 1440);
+  const std::string locale = std::setlocale(LC_ALL, nullptr);
+  setenv("LC_ALL", "C.UTF-8", 1);
+  const VtEnvironment *e = vt_new<VtEnvironment>();
+  unsetenv("LC_ALL");
   ASSERT_NE(e, nullptr);
+  EXPECT_EQ(std::setlocale(LC_ALL, nullptr), locale);
+  EXPECT_EQ(VtEnvironment::GetCurrent(), e);
   EXPECT_TRUE(VtEnvironment::IsMetric());
   EXPECT_EQ(e->currencyDigits, 0);
   EXPECT_STREQ(e->currencySymbol.GetText(), "$");
@@ -178,15 +191,11 @@ TEST_F(VtTest, TheEnvironmentOfThisSystem) {
   EXPECT_STREQ(separators, ",.,/:+-Ee");
 }
 
-TEST_F(VtTest, ASecondEnvironmentStaysApartAndKeepsTheLocale) {
-  const std::string locale = std::setlocale(LC_ALL, nullptr);
-  setenv("LC_ALL", "C.UTF-8", 1);
+TEST_F(VtTest, ASecondEnvironmentStaysApart) {
   testing::internal::CaptureStdout();
   VtEnvironment *second = vt_new<VtEnvironment>();
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Two instances of VtEnvironment constructed");
-  unsetenv("LC_ALL");
   ASSERT_NE(second, nullptr);
-  EXPECT_EQ(std::setlocale(LC_ALL, nullptr), locale);
   EXPECT_NE(VtEnvironment::GetCurrent(), second);
   EXPECT_EQ(second->metric, 0);
   EXPECT_EQ(second->hourLeadingZero, -1);
