@@ -34,6 +34,14 @@ int resolve(int unit) {
 
 int angle(int unit) { return unit >= 0 && unit <= VT_ANGLE_GRAD ? unit : -1; }
 
+// x times, or divided by, the factor of unit u in extended precision; 0
+// for an unknown unit (-1).
+long double scaled(float x, int u, const float *factors, bool divide) {
+  if (u < 0) return 0;
+  const long double wide = x;
+  return divide ? wide / factors[u] : wide * factors[u];
+}
+
 // The text begins with the keyword, compared through the upper-case table.
 bool begins_with(const char *text, const VtString *keyword) {
   for (int i = 0; i < keyword->GetLength(); i++) {
@@ -83,23 +91,19 @@ int VtUnits::LoadKeywords(VtArray *list, int message) {
 }
 
 long double VtUnits::ToTwips(float x, int unit) {
-  const int u = resolve(unit);
-  return u < 0 ? 0 : static_cast<long double>(x) * kTwipsPer[u];
+  return scaled(x, resolve(unit), kTwipsPer, false);
 }
 
 long double VtUnits::FromTwips(float x, int unit) {
-  const int u = resolve(unit);
-  return u < 0 ? 0 : static_cast<long double>(x) / kTwipsPer[u];
+  return scaled(x, resolve(unit), kTwipsPer, true);
 }
 
 long double VtUnits::ToDegrees(float x, int angleUnit) {
-  const int u = angle(angleUnit);
-  return u < 0 ? 0 : static_cast<long double>(x) * kDegreesPer[u];
+  return scaled(x, angle(angleUnit), kDegreesPer, false);
 }
 
 long double VtUnits::FromDegrees(float x, int angleUnit) {
-  const int u = angle(angleUnit);
-  return u < 0 ? 0 : static_cast<long double>(x) / kDegreesPer[u];
+  return scaled(x, angle(angleUnit), kDegreesPer, true);
 }
 
 int VtUnits::UnitFromLists(const char *text, int first, int count, const int *units, int *unit) {
