@@ -7,6 +7,8 @@
 #include "vt/base/collection.h"
 #include "vt/base/numbers.h"
 #include "vt/base/string_value.h"
+#include "vt/graphics/font.h"
+#include "vt/graphics/graphics_startup.h"
 #include "vt/lib/btree.h"
 #include "vt/lib/list.h"
 #include "vt/lib/map.h"
@@ -17,9 +19,9 @@ namespace {
 
 // The records of classes whose code is not part of the library yet: their
 // names, versions and parents are fixed already, and they make no objects.
-VtClassInfo grid_range, data_grid, date_time, environment, system_resources, units, font, fill,
-    backdrop, bicubic_data, bicubic_parser, bitmap, inf_light, light, pict, picture, text_block,
-    value_block, window, mouse_manager, select_manager, drag_manager, resize_manager, selection;
+VtClassInfo grid_range, data_grid, date_time, environment, system_resources, units, fill, backdrop,
+    bicubic_data, bicubic_parser, bitmap, inf_light, light, pict, picture, text_block, value_block,
+    window, mouse_manager, select_manager, drag_manager, resize_manager, selection;
 
 VtClassInfo *const object_parent[] = {&VtObject::classInfo, nullptr};
 VtClassInfo *const collection_parent[] = {&VtCollection::classInfo, nullptr};
@@ -60,7 +62,7 @@ const ClassEntry kClasses[] = {
     {&VtString::classInfo, "VtString", 1, value_parent, VtString::Factory},
     {&system_resources, "VtSystemResources", 1, object_parent, nullptr},
     {&units, "VtUnits", 1, object_parent, nullptr},
-    {&font, "VtFont", 1, object_parent, nullptr},
+    {&VtFont::classInfo, "VtFont", 1, object_parent, VtFont::Factory},
     {&fill, "VtFill", 1, object_parent, nullptr},
     {&backdrop, "VtBackdrop", 1, object_parent, nullptr},
     {&bicubic_data, "VtBiCubicData", 1, object_parent, nullptr},
@@ -91,4 +93,5 @@ void VtChartLibraryStartup() {
   for (const ClassEntry &c : kClasses) {
     RegisterClassInfo(c.record, c.name, c.schema, c.parents, c.factory);
   }
+  vt_graphics_startup();
 }
