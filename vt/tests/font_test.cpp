@@ -206,6 +206,29 @@ TEST_F(FontTest, StoredAndReadBack) {
   read->Release();
 }
 
+TEST_F(FontTest, ExtractionOperators) {
+  VtFont font("Times", 14.5f, 2, 0, VtColor::Red);
+  const Bytes bytes = store(&font);
+  {
+    VtStream stream(medium.begin_read(bytes, 8192));
+    VtArchive archive(&stream, false);
+    VtRef<VtFont> held;
+    held.Adopt(vt_new<VtFont>());
+    archive >> held;
+    ASSERT_EQ(archive.GetStatus(), 0);
+    ASSERT_NE(held.Get(), nullptr);
+    EXPECT_FLOAT_EQ(held->GetSize(), 14.5f);
+  }
+  // The target outlives the archive, which holds it while reading.
+  VtFont target;
+  VtStream stream(medium.begin_read(bytes, 8192));
+  VtArchive archive(&stream, false);
+  archive >> target;
+  ASSERT_EQ(archive.GetStatus(), 0);
+  EXPECT_EQ(std::string(target.GetName()->GetText()), "Times");
+  EXPECT_EQ(target.GetStyle(), 2);
+}
+
 TEST_F(FontTest, AnEmptyStoredNameReadsAsTheDefault) {
   for (int named = 0; named < 2; named++) {
     VtFont font("Times", 14.0f, 0, 0, VtColor::Black);
