@@ -1,7 +1,5 @@
 #include "vt/graphics/brush.h"
 
-#include "vt/base/archive.h"
-
 constinit const VtBrush VtBrush::Null{};
 constinit const VtBrush VtBrush::SolidWhite{VtColor::White, VtColor::Black, 1};
 constinit const VtBrush VtBrush::SolidBlack{VtColor::Black, VtColor::Black, 1};
@@ -50,24 +48,4 @@ int VtBrush::ReadContents(VtArchive &archive) {
   foreground.Read(archive);
   archive.ReadShort(&pattern);
   return archive.GetStatus();
-}
-
-int VtBrush::Write(VtArchive &archive) const {
-  archive.WriteShort(1);
-  return WriteContents(archive);
-}
-
-int VtBrush::Read(VtArchive &archive) {
-  if (!vt_read_value_version(archive, 1)) return archive.GetStatus();
-  return ReadContents(archive);
-}
-
-VtArchive &operator<<(VtArchive &archive, const VtBrush &brush) {
-  brush.Write(archive);
-  return archive;
-}
-
-VtArchive &operator>>(VtArchive &archive, VtBrush &brush) {
-  brush.Read(archive);
-  return archive;
 }

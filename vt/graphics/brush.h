@@ -58,8 +58,8 @@ class VtBrush {
   bool IsPersistent() const { return true; }
   int ReadContents(VtArchive &archive);
   int WriteContents(VtArchive &archive) const;
-  int Read(VtArchive &archive);
-  int Write(VtArchive &archive) const;
+  int Read(VtArchive &archive) { return vt_read_versioned(archive, *this); }
+  int Write(VtArchive &archive) const { return vt_write_versioned(archive, *this); }
 
   static const VtBrush Null;
   static const VtBrush SolidWhite;
@@ -70,8 +70,5 @@ class VtBrush {
   VtColor background;
   int16_t pattern;
 };
-
-VtArchive &operator<<(VtArchive &archive, const VtBrush &brush);
-VtArchive &operator>>(VtArchive &archive, VtBrush &brush);
 
 #endif

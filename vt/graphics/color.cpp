@@ -1,8 +1,5 @@
 #include "vt/graphics/color.h"
 
-#include "vt/base/archive.h"
-#include "vt/base/status.h"
-
 namespace {
 
 uint8_t scaled(uint8_t component, int32_t factor) {
@@ -43,16 +40,6 @@ int VtColor::ReadContents(VtArchive &archive) {
   return archive.GetStatus();
 }
 
-int VtColor::Write(VtArchive &archive) const {
-  archive.WriteShort(1);
-  return WriteContents(archive);
-}
-
-int VtColor::Read(VtArchive &archive) {
-  if (!vt_read_value_version(archive, 1)) return archive.GetStatus();
-  return ReadContents(archive);
-}
-
 VtColor vt_color_interpolate(const VtColor &first, const VtColor &second, int step, int count) {
   const auto at = static_cast<uint32_t>(step);
   const auto steps = static_cast<uint32_t>(count);
@@ -61,25 +48,4 @@ VtColor vt_color_interpolate(const VtColor &first, const VtColor &second, int st
   return VtColor(blended(first.GetRed(), second.GetRed(), at, steps),
                  blended(first.GetGreen(), second.GetGreen(), at, steps),
                  blended(first.GetBlue(), second.GetBlue(), at, steps));
-}
-
-bool vt_read_value_version(VtArchive &archive, int newest) {
-  int16_t version = 0;
-  archive.ReadShort(&version);
-  if (!archive.IsGood()) return false;
-  if (version > newest) {
-    archive.SetStatus(VT_NEWER_SCHEMA);
-    return false;
-  }
-  return true;
-}
-
-VtArchive &operator<<(VtArchive &archive, const VtColor &color) {
-  color.Write(archive);
-  return archive;
-}
-
-VtArchive &operator>>(VtArchive &archive, VtColor &color) {
-  color.Read(archive);
-  return archive;
 }

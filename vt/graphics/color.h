@@ -7,9 +7,29 @@
 #ifndef VORLA_VT_GRAPHICS_COLOR_H
 #define VORLA_VT_GRAPHICS_COLOR_H
 
+#include <concepts>
 #include <cstdint>
+#include <utility>
 
-class VtArchive;
+#include "vt/base/archive.h"
+#include "vt/base/status.h"
+
+// The versioned stored form of colours, brushes and pens: a short version
+// (1) and the value's contents. A stored version above 1 sets 1108 and
+// reads nothing more, the value keeping what it held.
+template <typename T>
+int vt_write_versioned(VtArchive &archive, const T &value) {
+  archive.WriteShort(1);
+  return value.WriteContents(archive);
+}
+template <typename T>
+int vt_read_versioned(VtArchive &archive, T &value) {
+  int16_t version = 0;
+  archive.ReadShort(&version);
+  if (archive.IsGood() && version > 1) archive.SetStatus(VT_NEWER_SCHEMA);
+  if (!archive.IsGood()) return archive.GetStatus();
+  return value.ReadContents(archive);
+}
 
 class VtColor {
  public:
@@ -54,8 +74,8 @@ class VtColor {
   bool IsPersistent() const { return true; }
   int ReadContents(VtArchive &archive);
   int WriteContents(VtArchive &archive) const;
-  int Read(VtArchive &archive);
-  int Write(VtArchive &archive) const;
+  int Read(VtArchive &archive) { return vt_read_versioned(archive, *this); }
+  int Write(VtArchive &archive) const { return vt_write_versioned(archive, *this); }
 
   static const VtColor White;
   static const VtColor Black;
@@ -94,11 +114,22 @@ inline constexpr VtColor VtColor::LightBlue{128, 192, 255};
 // one reads as a huge one.
 VtColor vt_color_interpolate(const VtColor &first, const VtColor &second, int step, int count);
 
-// Reads the version short that opens a colour, brush or pen: true when the
-// contents follow; a version above `newest` sets 1108 in the archive.
-bool vt_read_value_version(VtArchive &archive, int newest);
-
-VtArchive &operator<<(VtArchive &archive, const VtColor &color);
-VtArchive &operator>>(VtArchive &archive, VtColor &color);
+// Values stored inline by their owners, without a class header: the
+// archive's insertion and extraction operators call their Write and Read.
+template <typename T>
+concept VtInlineValue = !std::derived_from<T, VtObject> && requires(T & value, VtArchive &archive) {
+  value.Read(archive);
+  std::as_const(value).Write(archive);
+};
+template <VtInlineValue T>
+VtArchive &operator<<(VtArchive &archive, const T &value) {
+  value.Write(archive);
+  return archive;
+}
+template <VtInlineValue T>
+VtArchive &operator>>(VtArchive &archive, T &value) {
+  value.Read(archive);
+  return archive;
+}
 
 #endif

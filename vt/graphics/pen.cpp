@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include "vt/base/archive.h"
-
 constinit const VtPen VtPen::Null{};
 constinit const VtPen VtPen::White{1, VtColor::White, 5.0f};
 constinit const VtPen VtPen::Black{1, VtColor::Black, 5.0f};
@@ -125,24 +123,4 @@ int VtPen::ReadContents(VtArchive &archive) {
   backColour.Read(archive);
   archive.ReadShort(&pattern).ReadFloat(&width).ReadFloat(&extra);
   return archive.GetStatus();
-}
-
-int VtPen::Write(VtArchive &archive) const {
-  archive.WriteShort(1);
-  return WriteContents(archive);
-}
-
-int VtPen::Read(VtArchive &archive) {
-  if (!vt_read_value_version(archive, 1)) return archive.GetStatus();
-  return ReadContents(archive);
-}
-
-VtArchive &operator<<(VtArchive &archive, const VtPen &pen) {
-  pen.Write(archive);
-  return archive;
-}
-
-VtArchive &operator>>(VtArchive &archive, VtPen &pen) {
-  pen.Read(archive);
-  return archive;
 }

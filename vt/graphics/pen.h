@@ -73,8 +73,8 @@ class VtPen {
   bool IsPersistent() const { return true; }
   int ReadContents(VtArchive &archive);
   int WriteContents(VtArchive &archive) const;
-  int Read(VtArchive &archive);
-  int Write(VtArchive &archive) const;
+  int Read(VtArchive &archive) { return vt_read_versioned(archive, *this); }
+  int Write(VtArchive &archive) const { return vt_write_versioned(archive, *this); }
 
   static const VtPen Null;
   static const VtPen White;
@@ -90,8 +90,5 @@ class VtPen {
   float extra;  // kept, copied and compared with the pen; not drawn
   int16_t pattern;
 };
-
-VtArchive &operator<<(VtArchive &archive, const VtPen &pen);
-VtArchive &operator>>(VtArchive &archive, VtPen &pen);
 
 #endif
