@@ -71,4 +71,9 @@ class VtBrush {
   int16_t pattern;
 };
 
+inline VtArchive &operator<<(VtArchive &archive, const VtBrush &v) {
+  return v.Write(archive), archive;
+}
+inline VtArchive &operator>>(VtArchive &archive, VtBrush &v) { return v.Read(archive), archive; }
+
 #endif

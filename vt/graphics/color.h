@@ -7,9 +7,7 @@
 #ifndef VORLA_VT_GRAPHICS_COLOR_H
 #define VORLA_VT_GRAPHICS_COLOR_H
 
-#include <concepts>
 #include <cstdint>
-#include <utility>
 
 #include "vt/base/archive.h"
 #include "vt/base/status.h"
@@ -114,22 +112,10 @@ inline constexpr VtColor VtColor::LightBlue{128, 192, 255};
 // one reads as a huge one.
 VtColor vt_color_interpolate(const VtColor &first, const VtColor &second, int step, int count);
 
-// Values stored inline by their owners, without a class header: the
-// archive's insertion and extraction operators call their Write and Read.
-template <typename T>
-concept VtInlineValue = !std::derived_from<T, VtObject> && requires(T & value, VtArchive &archive) {
-  value.Read(archive);
-  std::as_const(value).Write(archive);
-};
-template <VtInlineValue T>
-VtArchive &operator<<(VtArchive &archive, const T &value) {
-  value.Write(archive);
-  return archive;
+// The archive's insertion and extraction operators: Write and Read.
+inline VtArchive &operator<<(VtArchive &archive, const VtColor &v) {
+  return v.Write(archive), archive;
 }
-template <VtInlineValue T>
-VtArchive &operator>>(VtArchive &archive, T &value) {
-  value.Read(archive);
-  return archive;
-}
+inline VtArchive &operator>>(VtArchive &archive, VtColor &v) { return v.Read(archive), archive; }
 
 #endif

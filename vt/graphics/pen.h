@@ -91,4 +91,9 @@ class VtPen {
   int16_t pattern;
 };
 
+inline VtArchive &operator<<(VtArchive &archive, const VtPen &v) {
+  return v.Write(archive), archive;
+}
+inline VtArchive &operator>>(VtArchive &archive, VtPen &v) { return v.Read(archive), archive; }
+
 #endif
