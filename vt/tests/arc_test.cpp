@@ -3,7 +3,7 @@
 
 #include "vt/tests/inline_store.h"
 
-namespace {
+namespace arc_test {
 
 using vt_test::Bytes;
 using vt_test::load_inline;
@@ -28,4 +28,4 @@ TEST_F(VtTest, ArcStoresStartAndSweepBeforeItsEllipse) {
   EXPECT_EQ(store_inline(medium, [&](VtArchive &a) { a << plain; }).size(), 32u);
 }
 
-}  // namespace
+}  // namespace arc_test

@@ -7,7 +7,7 @@
 
 #include "vt/tests/inline_store.h"
 
-namespace {
+namespace geometry_test {
 
 using vt_test::Bytes;
 using vt_test::load_inline;
@@ -137,4 +137,4 @@ TEST_F(VtTest, CutGeometryKeepsItsCoordinates) {
   EXPECT_EQ(r.max, VtPoint2f(8, 8));
 }
 
-}  // namespace
+}  // namespace geometry_test

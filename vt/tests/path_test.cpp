@@ -5,23 +5,17 @@
 
 #include "foundation/mem_fault.h"
 #include "vt/tests/inline_store.h"
+#include "vt/tests/path_points.h"
 
-namespace {
+namespace path_test {
 
 using vt_test::Bytes;
 using vt_test::load_inline;
 using vt_test::store_inline;
 using vt_test::VtTest;
 
-using Points = std::vector<VtPoint2f>;
-
-// The points of one sub-path in index order.
-template <typename Path>
-Points points_of(const Path &ring) {
-  Points out;
-  for (uint32_t i = 0; i < ring.GetCount(); i++) out.push_back(ring.At(i));
-  return out;
-}
+using vt_test::Points;
+using vt_test::points_of;
 
 // The first point of every sub-path, in chain order.
 template <typename Path>
@@ -246,4 +240,4 @@ TEST_F(VtTest, OversizedPathIsRefusedWhenStored) {
   EXPECT_EQ(status, VT_OUT_OF_RANGE);
 }
 
-}  // namespace
+}  // namespace path_test

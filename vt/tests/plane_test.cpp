@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace plane_test {
 
 TEST(Plane, IntersectLines) {
   const VtRect2f x_axis({0, 0}, {10, 0});
@@ -59,4 +59,4 @@ TEST(Plane, BestGridAndItsCells) {
   EXPECT_EQ(cell, VtRect2f({50, 50}, {100, 100}));
 }
 
-}  // namespace
+}  // namespace plane_test

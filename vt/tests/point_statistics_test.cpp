@@ -8,7 +8,7 @@
 
 #include "vt/base/status.h"
 
-namespace {
+namespace point_statistics_test {
 
 // A series: NaN stands for a missing value, -1 x with error for a failing
 // point.
@@ -98,4 +98,4 @@ TEST(PointStatistics, CallbackErrorStops) {
   EXPECT_EQ(r.meanX, 0);
 }
 
-}  // namespace
+}  // namespace point_statistics_test

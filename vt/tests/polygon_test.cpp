@@ -5,9 +5,12 @@
 
 #include <vector>
 
-namespace {
+#include "vt/tests/path_points.h"
 
-using Points = std::vector<VtPoint2f>;
+namespace polygon_test {
+
+using vt_test::Points;
+using vt_test::points_of;
 
 void add_ring(VtPath2f *path, const Points &points) {
   path->StartSubPath(VtPathVertexWithFlag(points[0], 0), static_cast<uint32_t>(points.size()));
@@ -16,12 +19,6 @@ void add_ring(VtPath2f *path, const Points &points) {
 
 Points square(float x0, float y0, float x1, float y1) {
   return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
-}
-
-Points points_of(const VtPath2f &ring) {
-  Points out;
-  for (uint32_t i = 0; i < ring.GetCount(); i++) out.push_back(ring.At(i));
-  return out;
 }
 
 TEST(Polygon, SquareEdgesByTheRayRules) {
@@ -146,4 +143,4 @@ TEST(Polygon, ThreeRingsMergeIntoOne) {
   EXPECT_EQ(IsInside(path, {20, 9}, 1), 0);
 }
 
-}  // namespace
+}  // namespace polygon_test
