@@ -67,6 +67,12 @@ class VtPoint2f : public VtPointArithmetic<VtPoint2f, float> {
   int Read(VtArchive &archive) { return ReadContents(archive); }
   int Write(VtArchive &archive) const { return WriteContents(archive); }
 
+  // Replace x and y by their twips from `unit`, resp. in it (the length
+  // units of VtUnits: 0 twips, 1 inch, 2 point, 3 mm, 4 cm, 5 the
+  // system's); an unknown unit gives 0.
+  void ToTwips(int unit);
+  void FromTwips(int unit);
+
   float x;
   float y;
 };
@@ -200,6 +206,8 @@ class VtRect2i : public VtRectOf<VtPoint2i> {
 class VtRect2f : public VtRectOf<VtPoint2f> {
  public:
   using VtRectOf::VtRectOf;
+  // Both corners, as VtPoint2f::ToTwips.
+  void ToTwips(int unit);
 };
 
 class VtBox3f {

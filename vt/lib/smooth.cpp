@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "vt/graphics/plane.h"
+#include "vt/lib/numeric.h"
 
 namespace {
 
@@ -10,6 +11,12 @@ namespace {
 VtPathVertex between(VtPoint2f p) { return VtPathVertex(p, 0); }
 
 VtPoint2f midpoint(VtPoint2f p, VtPoint2f q) { return (p + q) / 2.0f; }
+
+// Expresses a's angle (x, in degrees) on the same turn as b's, where a
+// closed angular curve passes from its last point to its first.
+void rebase_angle(VtPoint2f *a, VtPoint2f b) {
+  a->x = vt_normalize_degrees(a->x) + b.x - vt_normalize_degrees(b.x);
+}
 
 // The Bezier segment c(1-t)^2 + 2 p1 t(1-t) + p2 t^2 by forward
 // differences: the points for t = 1/steps .. 1, not its start.
@@ -58,14 +65,16 @@ void end_at_last_point(VtPath2f *target, VtPoint2f last) {
   target->AddVertex(between(last));
 }
 
-int smooth_quadratic(const VtPath2f &source, VtPath2f *target, int steps, int closed) {
+int smooth_quadratic(const VtPath2f &source, VtPath2f *target, int steps, int closed, int angular) {
   const uint32_t n = source.GetCount();
   VtPoint2f p1, p2;
   int status = VT_OK;
   uint32_t i = 0;
   if (closed != 0) {
     p1 = source.At(0);
-    p2 = midpoint(p1, source.At(n - 1));
+    p2 = source.At(n - 1);
+    if (angular != 0) rebase_angle(&p2, p1);
+    p2 = midpoint(p1, p2);
   } else {
     p2 = source.At(0);
     status = target->Start(VtPathVertex(source.At(0)), 4);
@@ -76,6 +85,7 @@ int smooth_quadratic(const VtPath2f &source, VtPath2f *target, int steps, int cl
     p1 = source.At(i);
     p2 = source.At(i + 1);
     i += 2;
+    if (closed != 0 && angular != 0 && i > n) rebase_angle(&p2, p1);
     // Unless this is the open curve's last segment, it ends at the
     // midpoint, and the next one takes source[i] as its control point.
     if (closed != 0 || i < n) {
@@ -88,7 +98,7 @@ int smooth_quadratic(const VtPath2f &source, VtPath2f *target, int steps, int cl
   return status;
 }
 
-int smooth_cubic(const VtPath2f &source, VtPath2f *target, int steps, int closed) {
+int smooth_cubic(const VtPath2f &source, VtPath2f *target, int steps, int closed, int angular) {
   const uint32_t n = source.GetCount();
   VtPoint2f q[4];
   int status = VT_OK;
@@ -97,6 +107,7 @@ int smooth_cubic(const VtPath2f &source, VtPath2f *target, int steps, int closed
     q[1] = source.At(n - 1);
     q[2] = source.At(0);
     q[3] = source.At(1);
+    if (angular != 0) rebase_angle(&q[1], q[2]);
   } else {
     q[1] = q[2] = q[3] = source.At(0);
     status = target->Start(VtPathVertex(source.At(0)), 4);
@@ -109,6 +120,7 @@ int smooth_cubic(const VtPath2f &source, VtPath2f *target, int steps, int closed
     q[1] = q[2];
     q[2] = q[3];
     q[3] = source.At(closed != 0 || i < n - 1 ? i : n - 1);
+    if (closed != 0 && angular != 0 && i >= n) rebase_angle(&q[3], q[2]);
     status = cubic_segment(target, q, steps);
   }
   if (closed == 0) end_at_last_point(target, source.At(n - 1));
@@ -194,9 +206,9 @@ int vt_smooth_path_into(const VtPath2f &source, VtPath2f *target, int type, int 
   if (source.GetCount() < 3 || steps <= 0) type = VT_SMOOTH_NONE;
   int status;
   if (type == VT_SMOOTH_QUADRATIC) {
-    status = smooth_quadratic(source, target, steps, closed);
+    status = smooth_quadratic(source, target, steps, closed, angular);
   } else if (type == VT_SMOOTH_CUBIC) {
-    status = smooth_cubic(source, target, steps, closed);
+    status = smooth_cubic(source, target, steps, closed, angular);
   } else {
     return target->AppendPath(source, 1, 1, nullptr, nullptr, nullptr);
   }

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "vt/lib/environment.h"
+#include "vt/lib/units.h"
 #include "vt/tests/inline_store.h"
 
 namespace geometry_test {
@@ -135,6 +137,20 @@ TEST_F(VtTest, CutGeometryKeepsItsCoordinates) {
   const Bytes cut(12, 0);
   EXPECT_EQ(load_inline(medium, cut, [&](VtArchive &a) { a >> r; }), VT_STREAM_BAD);
   EXPECT_EQ(r.max, VtPoint2f(8, 8));
+}
+
+TEST_F(VtTest, PointsInOtherUnits) {
+  ASSERT_NE(VtEnvironment::GetCurrent(), nullptr);
+  VtPoint2f p(1, 2);
+  p.ToTwips(VT_UNIT_INCH);
+  EXPECT_EQ(p, VtPoint2f(1440, 2880));
+  p.FromTwips(VT_UNIT_POINT);
+  EXPECT_EQ(p, VtPoint2f(72, 144));
+  VtRect2f r({0, 1}, {2, 3});
+  r.ToTwips(VT_UNIT_POINT);
+  EXPECT_EQ(r, VtRect2f({0, 20}, {40, 60}));
+  r.ToTwips(9);
+  EXPECT_EQ(r, VtRect2f());
 }
 
 }  // namespace geometry_test

@@ -130,6 +130,17 @@ TEST(Smooth, ThinningKeepsDataPoints) {
   EXPECT_EQ(angular.GetCount(), 5u);
 }
 
+TEST(Smooth, ClosedAngularCurvePutsTheClosingPointOnOneTurn) {
+  VtPath2f source, curve;
+  fill(&source, {{370, 0}, {500, 1000}, {350, 0}});
+  EXPECT_EQ(vt_smooth_path_into(source, &curve, VT_SMOOTH_QUADRATIC, 1, 0, 1, 1), 0);
+  // 370 taken on the turn of 350 is 10: the last midpoint lies at 180.
+  EXPECT_EQ(points_of(curve), (Points{{435, 500}, {425, 500}, {180, 0}}));
+  VtPath2f plain;
+  EXPECT_EQ(vt_smooth_path_into(source, &plain, VT_SMOOTH_QUADRATIC, 1, 0, 1, 0), 0);
+  EXPECT_EQ(VtPoint2f(plain.GetVertex(plain.GetCount() - 1)), VtPoint2f(360, 0));
+}
+
 TEST(Smooth, InPlaceAndWithoutMemory) {
   VtPath2f path;
   fill(&path, {{0, 0}, {1000, 1000}, {2000, 0}});
