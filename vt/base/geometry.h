@@ -18,6 +18,17 @@
 #include "vt/base/archive.h"
 #include "vt/base/vt_memory.h"
 
+// The stored-form slots of a value T stored inline without a version:
+// its Read and Write are its own contents operations.
+template <typename T>
+struct VtInlineForm {
+  bool IsPersistent() const { return true; }
+  int Read(VtArchive &archive) { return static_cast<T *>(this)->ReadContents(archive); }
+  int Write(VtArchive &archive) const {
+    return static_cast<const T *>(this)->WriteContents(archive);
+  }
+};
+
 // Coordinate-wise arithmetic shared by the two plane point types P with
 // scalar S; the in-place forms change the left operand and return it.
 template <typename P, typename S>
@@ -37,35 +48,29 @@ struct VtPointArithmetic {
   friend bool operator!=(P p, P q) { return !(p == q); }
 };
 
-class VtPoint2i : public VtPointArithmetic<VtPoint2i, int32_t> {
+class VtPoint2i : public VtPointArithmetic<VtPoint2i, int32_t>, public VtInlineForm<VtPoint2i> {
  public:
   static const VtPoint2i Zero;
 
   constexpr VtPoint2i() : x(0), y(0) {}
   constexpr VtPoint2i(int32_t x, int32_t y) : x(x), y(y) {}
 
-  bool IsPersistent() const { return true; }
   int ReadContents(VtArchive &archive);
   int WriteContents(VtArchive &archive) const;
-  int Read(VtArchive &archive) { return ReadContents(archive); }
-  int Write(VtArchive &archive) const { return WriteContents(archive); }
 
   int32_t x;
   int32_t y;
 };
 
-class VtPoint2f : public VtPointArithmetic<VtPoint2f, float> {
+class VtPoint2f : public VtPointArithmetic<VtPoint2f, float>, public VtInlineForm<VtPoint2f> {
  public:
   static const VtPoint2f Zero;
 
   constexpr VtPoint2f() : x(0), y(0) {}
   constexpr VtPoint2f(float x, float y) : x(x), y(y) {}
 
-  bool IsPersistent() const { return true; }
   int ReadContents(VtArchive &archive);
   int WriteContents(VtArchive &archive) const;
-  int Read(VtArchive &archive) { return ReadContents(archive); }
-  int Write(VtArchive &archive) const { return WriteContents(archive); }
 
   // Replace x and y by their twips from `unit`, resp. in it (the length
   // units of VtUnits: 0 twips, 1 inch, 2 point, 3 mm, 4 cm, 5 the
@@ -77,16 +82,13 @@ class VtPoint2f : public VtPointArithmetic<VtPoint2f, float> {
   float y;
 };
 
-class VtPoint3f {
+class VtPoint3f : public VtInlineForm<VtPoint3f> {
  public:
   constexpr VtPoint3f() : x(0), y(0), z(0) {}
   constexpr VtPoint3f(float x, float y, float z) : x(x), y(y), z(z) {}
 
-  bool IsPersistent() const { return true; }
   int ReadContents(VtArchive &archive);
   int WriteContents(VtArchive &archive) const;
-  int Read(VtArchive &archive) { return ReadContents(archive); }
-  int Write(VtArchive &archive) const { return WriteContents(archive); }
 
   friend VtPoint3f operator+(VtPoint3f p, VtPoint3f q) {
     return VtPoint3f(p.x + q.x, p.y + q.y, p.z + q.z);
@@ -131,12 +133,11 @@ inline float Length(VtPoint2f p) { return Distance(VtPoint2f::Zero, p); }
 // A rectangle of two corners of point type P: edges inclusive, corners in
 // the order given.
 template <typename P>
-class VtRectOf {
+class VtRectOf : public VtInlineForm<VtRectOf<P>> {
  public:
   constexpr VtRectOf() = default;
   constexpr VtRectOf(P min, P max) : min(min), max(max) {}
 
-  bool IsPersistent() const { return true; }
   int ReadContents(VtArchive &archive) {
     min.Read(archive);
     return max.Read(archive);
@@ -145,8 +146,6 @@ class VtRectOf {
     min.Write(archive);
     return max.Write(archive);
   }
-  int Read(VtArchive &archive) { return ReadContents(archive); }
-  int Write(VtArchive &archive) const { return WriteContents(archive); }
 
   auto Width() const { return max.x - min.x; }
   auto Height() const { return max.y - min.y; }
@@ -210,16 +209,13 @@ class VtRect2f : public VtRectOf<VtPoint2f> {
   void ToTwips(int unit);
 };
 
-class VtBox3f {
+class VtBox3f : public VtInlineForm<VtBox3f> {
  public:
   constexpr VtBox3f() = default;
   constexpr VtBox3f(VtPoint3f min, VtPoint3f max) : min(min), max(max) {}
 
-  bool IsPersistent() const { return true; }
   int ReadContents(VtArchive &archive);
   int WriteContents(VtArchive &archive) const;
-  int Read(VtArchive &archive) { return ReadContents(archive); }
-  int Write(VtArchive &archive) const { return WriteContents(archive); }
 
   bool IsNormalized() const;
   void Normalize();
@@ -240,6 +236,9 @@ constexpr VtBox3f VtBox3fFromPoints(VtPoint3f a, VtPoint3f b) { return VtBox3f(a
 constexpr VtBox3f VtBox3fFromRect(const VtRect2f &r) {
   return VtBox3f(VtPoint3fFrom2f(r.min), VtPoint3fFrom2f(r.max));
 }
+
+// Drawing code makes these by the thousand: no hidden members.
+static_assert(sizeof(VtPoint2f) == 8 && sizeof(VtRect2f) == 16 && sizeof(VtBox3f) == 24);
 
 // The value form of a stored value: its Write and Read, for chaining.
 template <typename V>

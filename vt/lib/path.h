@@ -22,6 +22,7 @@
 #define VORLA_VT_LIB_PATH_H
 
 #include <cstdint>
+#include <type_traits>
 
 #include "vt/base/geometry.h"
 #include "vt/base/status.h"
@@ -58,6 +59,9 @@ class VtPathVertex : public VtPoint2f {
 
   uint16_t flags;
 };
+
+// Elements move with block copies.
+static_assert(std::is_trivially_copyable_v<VtPathVertex> && sizeof(VtPathVertex) == 12);
 
 constexpr VtPathVertex VtPathVertexFromPoint(VtPoint2f p) { return VtPathVertex(p); }
 constexpr VtPathVertex VtPathVertexWithFlag(VtPoint2f p, int corner) {
