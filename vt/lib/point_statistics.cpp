@@ -59,7 +59,7 @@ int vt_point_statistics(int n, VtPointSource source, void *context, VtPointStati
     count_point(record, &sums, x, y, u, v);
   }
   const int m = sums.counted;
-  if (m == 0) return n == 0 ? VT_OK : VT_NOT_FOUND;
+  if (m == 0) return n <= 0 ? VT_OK : VT_NOT_FOUND;
   record->meanX = sums.x / m;
   record->meanY = sums.y / m;
   if (record->options & VT_STAT_SD_X) record->sdX = deviation(sums.xx, record->meanX, m);

@@ -55,8 +55,12 @@ bool meeting_point(const VtRect2f &s, const VtRect2f &t, VtPoint2f *x) {
 }
 
 // Inserts every point where the rings meet into both of them and lists it
-// once in `crossings`. 0 or 1100.
+// once in `crossings`. 0; 1100; 1000 when the crossings pass what the
+// rings' edges can give (each pair of edges a crossing, each vertex a
+// shared end): edges that overlap along a line cross again and again at
+// points that rounding moves apart, which would never end.
 int insert_crossings(VtPath2f *a, VtPath2f *b, int corner, VtPath2f *crossings) {
+  const uint64_t most = uint64_t{a->GetCount()} * b->GetCount() + a->GetCount() + b->GetCount();
   for (uint32_t i = 0; i < a->GetCount(); i++) {
     VtRect2f edge(a->At(i), a->At(i + 1));
     VtRect2f box = segment_box(edge);
@@ -65,6 +69,7 @@ int insert_crossings(VtPath2f *a, VtPath2f *b, int corner, VtPath2f *crossings) 
       VtPoint2f x;
       if (!box.Intersects(segment_box(other)) || !meeting_point(edge, other, &x)) continue;
       if (crossings->FindVertex(x) >= 0) continue;
+      if (crossings->GetCount() >= most) return VT_NOTHING_DONE;
       const VtPathVertex vertex(x, corner);
       if (a->InsertVertex(vertex, i + 1) != VT_OK || b->InsertVertex(vertex, j + 1) != VT_OK ||
           crossings->AddVertex(vertex) != VT_OK) {

@@ -22,7 +22,8 @@ int IsInside(const VtPath2f &path, VtPoint2f p, int firstOnly);
 // outline (keeping its paint) and b is cleared; a ring inside the other
 // is dropped. Intersection vertices get the corner bit when `corner` is
 // nonzero. 0; 1100 without memory; 1000 when the outline walk does not
-// close (a and b keep their vertices, intersection points added).
+// close or the rings cross more often than their edges can (degenerate
+// rings: a and b keep their vertices, intersection points added).
 int UniteRings(VtPath2f *a, VtPath2f *b, int corner);
 // Merges every pair of overlapping rings of the chain, removing the rings
 // merged away. 0, or 1100 for any failure (rings merged before stay so).

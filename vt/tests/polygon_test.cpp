@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "vt/base/status.h"
 #include "vt/tests/path_points.h"
 
 namespace polygon_test {
@@ -141,6 +142,17 @@ TEST(Polygon, ThreeRingsMergeIntoOne) {
   EXPECT_EQ(path.GetBounds(), VtRect2f({0, 0}, {40, 10}));
   EXPECT_NE(IsInside(path, {20, 5}, 1), 0);
   EXPECT_EQ(IsInside(path, {20, 9}, 1), 0);
+}
+
+TEST(Polygon, RingsFoldedOntoThemselvesEnd) {
+  // B runs back over its own bottom edge: its crossings with A, rounded,
+  // would split the folded edges without end.
+  VtPath2f a, b;
+  add_ring(&a, {{7.5f, 17.5f}, {12.5f, 15}, {12.5f, 7.5f}});
+  add_ring(&b, {{15, 12.5f}, {7.5f, 12.5f}, {12.5f, 30}, {10, 12.5f}});
+  EXPECT_EQ(UniteRings(&a, &b, 0), VT_NOTHING_DONE);
+  EXPECT_GE(a.GetCount(), 3u);
+  EXPECT_GE(b.GetCount(), 4u);
 }
 
 }  // namespace polygon_test
