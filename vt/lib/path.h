@@ -163,7 +163,6 @@ class VtPath2f : public VtPathOf<VtPath2f, VtPathVertex> {
   const VtBrush *GetFill(const VtBrush *otherwise) const { return fill ? fill : otherwise; }
   const VtPen *GetPen(const VtPen *otherwise) const { return pen ? pen : otherwise; }
   void *GetUserData() const { return userData; }
-  void SetPaint(const VtBrush *newFill, const VtPen *newPen, void *data);
   // Replaces the next link; the caller takes over the old chain.
   VtPath2f *SetNextSubPath(VtPath2f *subPath);
 
@@ -188,6 +187,7 @@ class VtPath2f : public VtPathOf<VtPath2f, VtPathVertex> {
 
  private:
   void Extend(VtPoint2f point);
+  void SetPaint(const VtBrush *newFill, const VtPen *newPen, void *data);
 
   VtRect2f bounds;
   const VtBrush *fill = nullptr;
