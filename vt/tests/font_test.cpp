@@ -13,6 +13,7 @@
 #include "foundation/memory.h"
 #include "foundation/messages.h"
 #include "foundation/pstring.h"
+#include "vt/tests/inline_store.h"
 #include "vt/tests/vt_fixture.h"
 
 namespace {
@@ -209,22 +210,15 @@ TEST_F(FontTest, StoredAndReadBack) {
 TEST_F(FontTest, ExtractionOperators) {
   VtFont font("Times", 14.5f, 2, 0, VtColor::Red);
   const Bytes bytes = store(&font);
-  {
-    VtStream stream(medium.begin_read(bytes, 8192));
-    VtArchive archive(&stream, false);
-    VtRef<VtFont> held;
-    held.Adopt(vt_new<VtFont>());
-    archive >> held;
-    ASSERT_EQ(archive.GetStatus(), 0);
-    ASSERT_NE(held.Get(), nullptr);
-    EXPECT_FLOAT_EQ(held->GetSize(), 14.5f);
-  }
-  // The target outlives the archive, which holds it while reading.
+  VtRef<VtFont> held;
+  held.Adopt(vt_new<VtFont>());
+  EXPECT_EQ(vt_test::load_inline(medium, bytes, [&](VtArchive &a) { a >> held; }), 0);
+  ASSERT_NE(held.Get(), nullptr);
+  EXPECT_FLOAT_EQ(held->GetSize(), 14.5f);
+  // Into an existing font, which outlives the archive that holds it while
+  // reading.
   VtFont target;
-  VtStream stream(medium.begin_read(bytes, 8192));
-  VtArchive archive(&stream, false);
-  archive >> target;
-  ASSERT_EQ(archive.GetStatus(), 0);
+  EXPECT_EQ(vt_test::load_inline(medium, bytes, [&](VtArchive &a) { a >> target; }), 0);
   EXPECT_EQ(std::string(target.GetName()->GetText()), "Times");
   EXPECT_EQ(target.GetStyle(), 2);
 }

@@ -7,6 +7,7 @@
 #include "vt/graphics/brush.h"
 #include "vt/graphics/color.h"
 #include "vt/graphics/pen.h"
+#include "vt/tests/inline_store.h"
 #include "vt/tests/vt_fixture.h"
 
 namespace {
@@ -17,25 +18,20 @@ class GraphicValues : public vt_test::VtTest {
  protected:
   template <typename T>
   Bytes write(const T &value) {
-    uint8_t *cursor = medium.begin_write(4096);
-    VtStream stream(cursor);
-    {
-      VtArchive archive(&stream, true);
-      archive << value;
-      EXPECT_EQ(archive.GetStatus(), 0);
-    }
-    return medium.end_write(stream.GetCursor());
+    int status = -1;
+    const Bytes bytes = vt_test::store_inline(
+        medium, [&](VtArchive &a) { a << value; }, &status);
+    EXPECT_EQ(status, 0);
+    return bytes;
   }
 
   // Reads `value` from `bytes`, then one more short; the archive's status.
   template <typename T>
   int read(const Bytes &bytes, T *value, int16_t *after = nullptr) {
-    uint8_t *cursor = medium.begin_read(bytes, 8192);
-    VtStream stream(cursor);
-    VtArchive archive(&stream, false);
-    archive >> *value;
-    if (after != nullptr) archive.ReadShort(after);
-    return archive.GetStatus();
+    return vt_test::load_inline(medium, bytes, [&](VtArchive &a) {
+      a >> *value;
+      if (after != nullptr) a.ReadShort(after);
+    });
   }
 };
 
