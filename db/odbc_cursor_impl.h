@@ -2,6 +2,10 @@
 #ifndef VORLA_DB_ODBC_CURSOR_IMPL_H
 #define VORLA_DB_ODBC_CURSOR_IMPL_H
 
+#include <cstdint>
+
+#include "db/db_datetime.h"
+
 enum {
   ODBC_CURSOR_BAD_BINDING = 2,
   ODBC_CURSOR_BAD_PARAMETER = 3,
@@ -26,5 +30,9 @@ enum { DB_CODE_CANCELLED = 8, DB_CODE_TIMED_OUT = 11 };
 
 // Bytes of one piece of long data.
 constexpr int32_t kOdbcPiece = 4096;
+
+// The fields of a date (type 7), time (21) or timestamp (15) a driver gave
+// as text; false when the text is not one.
+bool odbc_datetime_from_text(const char *text, int16_t type, DbDateTime *out);
 
 #endif
