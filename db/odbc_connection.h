@@ -6,6 +6,7 @@
 
 #include "db/db_classes.h"
 #include "db/odbc_status.h"
+#include "db/odbc_watchdog.h"
 
 class OdbcSession;
 
@@ -66,6 +67,8 @@ class OdbcConnection : public DbConnection {
   // Whether dates are read as text: the driver's date structures lose
   // years before the era.
   int16_t DatesAsText() const { return dates_as_text_; }
+  // Cancels the connection's statements that block.
+  OdbcWatchdog *Watchdog() { return &watchdog_; }
   void SetOdbcStatus(int kind);
 
  private:
@@ -92,6 +95,7 @@ class OdbcConnection : public DbConnection {
   int16_t restore_autocommit_ = 0;
   int16_t utf8_ = 0;
   int16_t dates_as_text_ = 0;
+  OdbcWatchdog watchdog_;
   OdbcStatusText text_ = {};
 };
 

@@ -129,7 +129,12 @@ int16_t OdbcCursor::Execute() {
     return 0;
   }
   connection_->BeforeExecute(Id());
-  SQLRETURN result = odbc_functions.SQLExecute(hstmt_);
+  int cancelled = 0;
+  SQLRETURN result = WatchedExecute(&cancelled);
+  if (cancelled) {
+    SetStatusCode(cancelled == DB_MONITOR_TIMED_OUT ? DB_CODE_TIMED_OUT : DB_CODE_CANCELLED);
+    return -1;
+  }
   if (result == SQL_NEED_DATA) {
     bool reported = false;
     result = SendParameterData(&reported);
@@ -137,6 +142,21 @@ int16_t OdbcCursor::Execute() {
   }
   if (odbc_succeeded(result)) open_ = 1;
   SetOdbcStatus(ODBC_STATUS_DIAGNOSTICS);
+  return result;
+}
+
+// SQLExecute under the connection's watchdog and monitor; *cancelled
+// becomes the reason when the statement was cancelled.
+SQLRETURN OdbcCursor::WatchedExecute(int *cancelled) {
+  if (monitor_ != nullptr && monitor_->Begin()) {
+    *cancelled = DB_MONITOR_STOPPED;
+    return SQL_ERROR;
+  }
+  OdbcWatchdog *watchdog = Odbc()->Watchdog();
+  const bool watched = watchdog->Arm(hstmt_, monitor_);
+  SQLRETURN result = odbc_functions.SQLExecute(hstmt_);
+  if (watched) *cancelled = watchdog->Disarm();
+  if (monitor_ != nullptr) monitor_->End();
   return result;
 }
 

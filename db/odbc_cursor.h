@@ -140,6 +140,7 @@ class OdbcCursor : public DbCursor {
   // Fetching
   SQLRETURN FetchOnce(SQLUSMALLINT type, SQLLEN row);
   SQLRETURN FetchAsync(SQLUSMALLINT type, SQLLEN row, int *cancelled);
+  SQLRETURN WatchedExecute(int *cancelled);
   int16_t Deliver(OdbcColumn *column);
   int16_t ConvertFetched(OdbcColumn *column);
   // The first piece of a long column: false when it ends the delivery
