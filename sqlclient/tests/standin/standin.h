@@ -6,7 +6,6 @@
 #define VORLA_SQLCLIENT_TESTS_STANDIN_STANDIN_H
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "sqlclient/tests/standin/standin_engine.h"
@@ -49,17 +48,12 @@ void standin_serve(int in, int out, long peer_uid, const StandinOptions *options
 
 // Answers a connection request packet of sub-connection `index` (0 for
 // the first on a connection): the reply's header or prefix and packet in
-// *reply, the server the client asked for in *server; the sqlcode of the
-// refusal, or 0 when admitted.
+// *reply; the sqlcode of the refusal, or 0 when admitted.
 int standin_answer(const uint8_t *packet, int len, long peer_uid, int index, bool mux,
-                   const StandinOptions *options, std::vector<uint8_t> *reply, std::string *server);
-// One session on descriptors `in` and `out`, for a client connected to
-// `server`.
-void standin_session(int in, int out, const StandinOptions *options, const std::string &server);
+                   const StandinOptions *options, std::vector<uint8_t> *reply);
 // Serves a multiplexed connection on `fd` after its first reply: one
-// session process per sub-connection, the first for a client connected to
-// `server`.
-void standin_relay(int fd, long peer_uid, const StandinOptions *options, const std::string &server);
+// session process per sub-connection.
+void standin_relay(int fd, long peer_uid, const StandinOptions *options);
 
 // Writes all bytes, a byte at a time when asked: 0 or -1.
 int standin_write(int fd, const uint8_t *data, int n, bool split);

@@ -12,6 +12,8 @@
 #include "sqlclient/tests/standin/standin.h"
 #include "sqlclient/tests/standin/standin_reply.h"
 
+void standin_session(int in, int out, const StandinOptions *options);
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -81,10 +83,9 @@ Bytes reply_body(int sqlcode, int version, int mode, int *kind, const StandinOpt
 }  // namespace
 
 int standin_answer(const uint8_t *packet, int len, long peer_uid, int index, bool mux,
-                   const StandinOptions *o, std::vector<uint8_t> *reply, std::string *server) {
+                   const StandinOptions *o, std::vector<uint8_t> *reply) {
   PfMessage m = {};
   int sqlcode = pf_request_decode(packet, len, &m) == 0 ? admit(m, peer_uid, o) : -408;
-  server->assign(m.options.server != nullptr ? m.options.server : "");
   int mode = m.options.mode;
   pf_message_free(&m);
   int version = o->old_peer ? 0 : STANDIN_VERSION;
@@ -109,16 +110,15 @@ void standin_serve(int in, int out, long peer_uid, const StandinOptions *o) {
   // Sub-connections are relayed on a socket only.
   bool mux = o->multiplex && !o->old_peer && (h.flags & 0x80) != 0 && in == out;
   Bytes reply;
-  std::string server;
-  int sqlcode = standin_answer(packet.data(), static_cast<int>(packet.size()), peer_uid, 0, mux, o,
-                               &reply, &server);
+  int sqlcode =
+      standin_answer(packet.data(), static_cast<int>(packet.size()), peer_uid, 0, mux, o, &reply);
   if (o->cut) reply.resize(reply.size() / 2);
   if (standin_write(out, reply.data(), static_cast<int>(reply.size()), o->split) != 0) return;
   if (sqlcode != 0 || o->cut || o->long_header) return;
   if (mux)
-    standin_relay(in, peer_uid, o, server);
+    standin_relay(in, peer_uid, o);
   else if (o->echo)
     standin_echo(in, out);
   else
-    standin_session(in, out, o, server);
+    standin_session(in, out, o);
 }

@@ -23,7 +23,6 @@ struct StandinEngineOptions {
   bool basic;           // -basic: no full-server warning when a database opens
   const char *gateway;  // -gateway tag: the catalog is refused as a gateway refuses it
   int hostile;          // -hostile kind: a StandinHostile
-  const char *server;   // the server the client connected to; null: any
 };
 
 // Takes the engine's switch at argv[*i] (and its argument): true when it

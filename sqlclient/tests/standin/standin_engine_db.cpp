@@ -156,7 +156,7 @@ void eng_database_statement(StandinEngine *e, int type, const std::string &text)
   switch (type) {
     case STMT_DATABASE: {
       std::string name;
-      if (int code = eng_database_name(e, text, 1, &name); code != 0)
+      if (int code = eng_database_name(text, 1, &name); code != 0)
         eng_error(e, code, name);
       else
         eng_open_database(e, name, false, 0);

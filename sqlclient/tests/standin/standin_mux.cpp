@@ -11,6 +11,8 @@
 #include "sqlclient/assoc/nvcslsqi.h"
 #include "sqlclient/tests/standin/standin.h"
 
+void standin_session(int in, int out, const StandinOptions *options);
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -24,7 +26,7 @@ struct Relay {
   int last;                    // the index whose request came last
 };
 
-int start_session(Relay *r, int index, const std::string &server) {
+int start_session(Relay *r, int index) {
   int pair[2];
   // A loop-back connection, so that an interrupt can reach the session.
   if (standin_socket_pair(pair) != 0) return -1;
@@ -35,7 +37,7 @@ int start_session(Relay *r, int index, const std::string &server) {
     for (int fd : r->sessions) {
       if (fd >= 0) close(fd);
     }
-    standin_session(pair[1], pair[1], r->options, server);
+    standin_session(pair[1], pair[1], r->options);
     _exit(0);
   }
   close(pair[1]);
@@ -62,13 +64,12 @@ int write_packet(Relay *r, int type, int flags, const uint8_t *body, int n) {
 // A type-10 request: admitted on a free index, or refused with type 12.
 int open_sub_connection(Relay *r, int index, const uint8_t *packet, int n) {
   Bytes reply;
-  std::string server;
-  int sqlcode = standin_answer(packet, n, r->peer_uid, index, true, r->options, &reply, &server);
+  int sqlcode = standin_answer(packet, n, r->peer_uid, index, true, r->options, &reply);
   bool refused = sqlcode != 0 || r->options->solo || index == 0 || r->sessions[index] >= 0;
   if (refused) reply[2] = SL_SUB_REFUSED_TYPE;
   if (standin_write(r->fd, reply.data(), static_cast<int>(reply.size()), r->options->split) != 0)
     return -1;
-  return refused ? 0 : start_session(r, index, server);
+  return refused ? 0 : start_session(r, index);
 }
 
 // Handles the complete packets at the start of the input: 0, or -1 when
@@ -124,10 +125,10 @@ void pass_interrupt(Relay *r) {
 
 }  // namespace
 
-void standin_relay(int fd, long peer_uid, const StandinOptions *o, const std::string &server) {
+void standin_relay(int fd, long peer_uid, const StandinOptions *o) {
   Relay *r = new Relay{fd, peer_uid, o, {}, {}, 0};
   for (int &session : r->sessions) session = -1;
-  if (start_session(r, 0, server) != 0) {
+  if (start_session(r, 0) != 0) {
     delete r;
     return;
   }

@@ -195,14 +195,12 @@ int batch(Stream *s, const StandinOptions *o) {
 
 }  // namespace
 
-void standin_session(int in, int out, const StandinOptions *o, const std::string &server) {
+void standin_session(int in, int out, const StandinOptions *o) {
   Stream *s = new Stream();
   s->in = in;
   s->out = out;
   s->split = o->split;
-  StandinEngineOptions engine = o->engine;
-  engine.server = server.c_str();
-  s->engine = standin_engine_new(&engine);
+  s->engine = standin_engine_new(&o->engine);
   while (batch(s, o) == 0) {
   }
   standin_engine_free(s->engine);
