@@ -146,7 +146,10 @@ int16_t OdbcCursor::Fetch(int16_t direction, int32_t row) {
       if (delivered != 0) return delivered;
     }
   }
-  SetOdbcStatus(result == SQL_NO_DATA_FOUND ? ODBC_CURSOR_NO_MORE_ROWS : ODBC_STATUS_DIAGNOSTICS);
+  // A plain success leaves no diagnostics to ask the driver for.
+  SetOdbcStatus(result == SQL_NO_DATA_FOUND ? ODBC_CURSOR_NO_MORE_ROWS
+                : result == SQL_SUCCESS     ? ODBC_STATUS_SUCCESS
+                                            : ODBC_STATUS_DIAGNOSTICS);
   return result;
 }
 

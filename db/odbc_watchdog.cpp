@@ -17,17 +17,7 @@ long now_ms() {
   return t.tv_sec * 1000 + t.tv_nsec / 1000000;
 }
 
-timespec after_ms(long ms) {
-  timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  t.tv_sec += ms / 1000;
-  t.tv_nsec += (ms % 1000) * 1000000;
-  if (t.tv_nsec >= 1000000000) {
-    t.tv_sec += 1;
-    t.tv_nsec -= 1000000000;
-  }
-  return t;
-}
+timespec at_ms(long ms) { return timespec{static_cast<time_t>(ms / 1000), (ms % 1000) * 1000000}; }
 
 }  // namespace
 
@@ -60,7 +50,9 @@ bool OdbcWatchdog::Arm(SQLHSTMT hstmt, DbMonitor *monitor) {
   monitor_ = monitor;
   cancelled_ = 0;
   armed_at_ms_ = now_ms();
-  pthread_cond_signal(&wake_);
+  // A thread already counting down looks at the new statement when its
+  // wait ends: quick statements in a row wake it once a tenth of a second.
+  if (idle_) pthread_cond_signal(&wake_);
   pthread_mutex_unlock(&lock_);
   return true;
 }
@@ -75,7 +67,7 @@ int OdbcWatchdog::Disarm() {
 }
 
 void OdbcWatchdog::Look() {
-  if (cancelled_ != 0 || now_ms() - armed_at_ms_ < kFirstLookMs) return;
+  if (cancelled_ != 0) return;
   const bool interrupted = foundation_hooks.poll_interrupt();
   const bool stopped = !interrupted && monitor_ != nullptr && monitor_->Poll() != 0;
   if (!interrupted && !stopped) return;
@@ -87,14 +79,24 @@ void OdbcWatchdog::Look() {
 void *OdbcWatchdog::Run(void *self) {
   auto *w = static_cast<OdbcWatchdog *>(self);
   pthread_mutex_lock(&w->lock_);
+  long next_look_ms = 0;
   while (!w->stopping_) {
     if (w->hstmt_ == nullptr) {
+      w->idle_ = true;
       pthread_cond_wait(&w->wake_, &w->lock_);
+      w->idle_ = false;
+      next_look_ms = 0;
       continue;
     }
-    const timespec until = after_ms(kLookEveryMs);
-    pthread_cond_timedwait(&w->wake_, &w->lock_, &until);
-    if (w->hstmt_ != nullptr && !w->stopping_) w->Look();
+    const long now = now_ms();
+    const long first = w->armed_at_ms_ + kFirstLookMs;
+    if (now < first || now < next_look_ms) {
+      const timespec until = at_ms(next_look_ms > first ? next_look_ms : first);
+      pthread_cond_timedwait(&w->wake_, &w->lock_, &until);
+      continue;
+    }
+    w->Look();
+    next_look_ms = now + kLookEveryMs;
   }
   pthread_mutex_unlock(&w->lock_);
   return nullptr;

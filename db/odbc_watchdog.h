@@ -31,7 +31,7 @@ class OdbcWatchdog {
 
  private:
   static void *Run(void *self);
-  // One look while armed; called with the lock held.
+  // One look at the armed statement; called with the lock held.
   void Look();
 
   pthread_mutex_t lock_;
@@ -39,6 +39,7 @@ class OdbcWatchdog {
   pthread_t thread_{};
   bool started_ = false;
   bool stopping_ = false;
+  bool idle_ = false;         // waiting for an Arm, without a time-out
   SQLHSTMT hstmt_ = nullptr;  // armed on this statement; null when idle
   DbMonitor *monitor_ = nullptr;
   long armed_at_ms_ = 0;

@@ -107,4 +107,25 @@ TEST_F(DbFetchValuesPgTest, DatesKeepTheirYears) {
   }
 }
 
+// A mixed table of 30,000 rows goes into cells and back through
+// parameters: every value, the extreme numbers, the accented texts, the
+// quotes, texts that look like formulas or numbers and the dates, is equal
+// in the database.
+TEST_F(DbFetchValuesPgTest, MixedRowsRoundTripThroughParameters) {
+  if (cluster_ == nullptr) return;
+  const std::string columns =
+      "(id INTEGER, n DOUBLE PRECISION, s VARCHAR(40), q VARCHAR(40), d DATE, t VARCHAR(20))";
+  Sql("DROP TABLE IF EXISTS m; DROP TABLE IF EXISTS back; CREATE TABLE m " + columns +
+      "; CREATE TABLE back " + columns +
+      "; INSERT INTO m SELECT i, CASE i % 5 WHEN 0 THEN 1.7976931348623157e308 WHEN 1 THEN "
+      "-2.2250738585072014e-308 WHEN 2 THEN 0.1 WHEN 3 THEN -i ELSE 123456789012345 END, "
+      "'café ÀÉÎÕÜ ' || i, 'it''s \"q\" ' || i, DATE '1900-03-01' + i, CASE i % 4 WHEN 0 "
+      "THEN '=sum(A1..A3)' WHEN 1 THEN '007' WHEN 2 THEN '+5' ELSE '12/31/2020' END "
+      "FROM generate_series(1, 30000) AS i;");
+  RoundTrip("SQL DRIVER \"DSN=Pg;Database=vputf8;\"");
+  EXPECT_EQ(pending_error.last_code, 0) << shown_;
+  EXPECT_EQ(Text(0, 2), "caf\xe9 \xc0\xc9\xce\xd5\xdc 1");
+  EXPECT_EQ(Cell(0, 6), 30000);
+}
+
 }  // namespace

@@ -186,20 +186,7 @@ TEST_F(DbFetchValuesTest, MixedRowsRoundTripThroughParameters) {
          "'café ÀÉÎÕÜ ' || i, 'it''s \"q\" ' || i, date('1900-03-01', '+' || i || ' days'), "
          "CASE i % 4 WHEN 0 THEN '=sum(A1..A3)' WHEN 1 THEN '007' WHEN 2 THEN '+5' ELSE "
          "'12/31/2020' END FROM s;");
-  RunScript(
-      "SQL BACKEND 2\rSQL CONNECT \"Lite\"\r"
-      "SQL CURSOR \"k\" AS \"SELECT id, n, s, q, d, t FROM m ORDER BY id\"\rSQL OPEN \"k\"\r"
-      "SQL FETCH ALL FROM \"k\" INTO A1..F30000\r"
-      "SQL PREPARE \"ins\" AS \"INSERT INTO back VALUES (?, ?, ?, ?, ?, ?)\"\r"
-      "SQL BEGIN\rDECLARE i\rFOR i = 0 TO 29999\r"
-      "SQL EXECUTE \"ins\" USING index(A1..A30000, 0, i), index(B1..B30000, 0, i), "
-      "index(C1..C30000, 0, i), index(D1..D30000, 0, i), index(E1..E30000, 0, i), "
-      "index(F1..F30000, 0, i) TYPES \"number\", \"number\", \"text\", \"text\", \"date\", "
-      "\"text\"\r"
-      "END FOR\rSQL COMMIT\r"
-      "SQL CURSOR \"c\" AS \"SELECT count(*) FROM m JOIN back ON m.id = back.id AND m.n = "
-      "back.n AND m.s = back.s AND m.q = back.q AND m.d = back.d AND m.t = back.t\"\r"
-      "SQL OPEN \"c\"\rSQL FETCH NEXT FROM \"c\" INTO G1\rSQL DISCONNECT\r");
+  RoundTrip("SQL CONNECT \"Lite\"");
   EXPECT_EQ(pending_error.last_code, 0) << shown_;
   EXPECT_EQ(Text(0, 2), "caf\xe9 \xc0\xc9\xce\xd5\xdc 1");
   // SQLite gives the count no type: it comes as a text.

@@ -86,8 +86,8 @@ TEST_F(NativeConnectionStandin, ServerPartIsRetriedAsAReferenceToTheServer) {
     int code;
   };
   // A server it cannot reach is refused, named in the message.
-  for (const Form &f : {Form{"retry@standin", -354}, Form{"//standin/retry", 0},
-                        Form{"retry", 0}, Form{"//nosuchserver/retry", -908}}) {
+  for (const Form &f : {Form{"retry@standin", -354}, Form{"//standin/retry", 0}, Form{"retry", 0},
+                        Form{"//nosuchserver/retry", -908}}) {
     SCOPED_TRACE(f.name);
     EXPECT_EQ(f.code, nesql_open_database(f.name, 0));
     nesql_close_database();

@@ -27,8 +27,7 @@ std::string ident_at(const std::string &text, size_t at) {
 // server's name in *name.
 int reachable(const std::string &server, std::string *name) {
   ZozudereEntry entry{};
-  if (server.empty() || zozudere_lookup(nullptr, server.c_str(), &entry) != ZOZ_ENOTFOUND)
-    return 0;
+  if (server.empty() || zozudere_lookup(nullptr, server.c_str(), &entry) != ZOZ_ENOTFOUND) return 0;
   *name = server;
   return ENG_ESERVER_UNREACHABLE;
 }
