@@ -82,14 +82,14 @@ const PgCluster *postgres() {
   return started ? &cluster : nullptr;
 }
 
-// Resident memory now, in MB.
+// Resident memory now, in MB of 2^20 bytes (as the peak).
 double resident_mb() {
   long pages = 0, resident = 0;
   FILE *statm = std::fopen("/proc/self/statm", "r");
   if (statm == nullptr) return 0;
   if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
   std::fclose(statm);
-  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1e6;
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1048576.0;
 }
 
 double seconds_since(std::chrono::steady_clock::time_point start) {
