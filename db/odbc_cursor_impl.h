@@ -23,6 +23,7 @@ enum {
   ODBC_CURSOR_FILE_CLOSED = 17,
   ODBC_CURSOR_SCROLL_LONG = 18,
   ODBC_CURSOR_NO_COLUMNS = 19,
+  ODBC_CURSOR_BAD_DATE_TEXT = 20,
 };
 
 // Error codes of the database layer the cursor reports through SetCode.

@@ -185,7 +185,7 @@ int16_t OdbcCursor::ConvertFetched(OdbcColumn *c) {
         datetime_fields(c->value_type, c->buffer, &t);
       } else if (!odbc_datetime_from_text(static_cast<const char *>(c->buffer), c->value_type,
                                           &t)) {
-        SetOdbcStatus(ODBC_CURSOR_BAD_TYPE);
+        SetOdbcStatus(ODBC_CURSOR_BAD_DATE_TEXT);
         return -1;
       }
       db_datetime_to_serial(&t, &number);
