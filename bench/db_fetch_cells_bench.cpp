@@ -4,11 +4,14 @@
 // on PostgreSQL (a private cluster), each side by side with the database's
 // own command-line tool writing the same rows as CSV: `sqlite3 -csv` and
 // `psql \copy`. The time is the fetch's (cursor, open, fetch into cells)
-// without connecting; the counters give the tool's time and the ratio.
+// without connecting; the counters give the tool's time and the ratio,
+// and the resident memory before the first fetch and at its peak.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -79,6 +82,16 @@ const PgCluster *postgres() {
   return started ? &cluster : nullptr;
 }
 
+// Resident memory now, in MB of 2^20 bytes (as the peak).
+double resident_mb() {
+  long pages = 0, resident = 0;
+  FILE *statm = std::fopen("/proc/self/statm", "r");
+  if (statm == nullptr) return 0;
+  if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+  std::fclose(statm);
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1048576.0;
+}
+
 double seconds_since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -97,6 +110,7 @@ void fetch_against(benchmark::State &state, const std::string &connection,
   const std::string fetch = std::string("SQL CURSOR \"k\" AS \"") + kSelect +
                             "\"; SQL OPEN \"k\"; SQL FETCH ALL FROM \"k\" INTO A1";
   double ours = 0, theirs = 0;
+  const double before_mb = resident_mb();
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     const bool fetched = script_document_run(fetch);
@@ -113,6 +127,10 @@ void fetch_against(benchmark::State &state, const std::string &connection,
   state.counters["peer_ms"] = theirs / n * 1e3;
   state.counters["ratio"] = theirs > 0 ? ours / theirs : 0;
   state.counters["rows/s"] = benchmark::Counter(kRows * n, benchmark::Counter::kIsRate);
+  struct rusage usage {};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["before_MB"] = before_mb;
+  state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
 void BM_SqliteRowsIntoCellsAgainstSqlite3Csv(benchmark::State &state) {

@@ -42,6 +42,7 @@ NativeDbConnection::~NativeDbConnection() {
   mem_free_and_null(&database_);
   mem_free_and_null(&full_name_);
   mem_free_and_null(&server_);
+  native_text_set_close(&texts_);
 }
 
 int16_t NativeDbConnection::Fail(int16_t code, int16_t result) {
@@ -56,6 +57,7 @@ DbCursor *NativeDbConnection::NewCursor() {
     Fail(DB_ERR_NO_MEMORY, -1);
     return nullptr;
   }
+  cursor->SetTextSet(&texts_);
   Fail(DB_ERR_SUCCESS, 0);
   return cursor;
 }
@@ -207,7 +209,11 @@ int16_t NativeDbConnection::OpenDatabase(const char *name, int16_t exclusive) {
   Sqlca opened = sqlca;
   int16_t result = StatusFromSqlca();
   if (result == 1) result = 0;
-  // 6.
+  // 6. The sheet's texts travel in the client locale's code set.
+  if (result == 0 && native_text_set_open(&texts_) != 0) {
+    nesql_close_database();
+    result = Fail(DB_ERR_GENERAL, -1);
+  }
   if (result == 0) {
     result = select_database_class(&kind_, this, native_server_ops());
     if (result >= 0) {
@@ -250,6 +256,7 @@ int16_t NativeDbConnection::Disconnect() {
   }
   // 4.
   cursors_.DestroyAll();
+  native_text_set_close(&texts_);
   connected_ = 0;
   prefix_built_ = 0;
   db_destroy(kind_);

@@ -100,7 +100,13 @@ int16_t NativeDbCursor::Prepare(const char *statement_name, const char *sql) {
   statement_name_ = db_strdup(statement_name);
   if (statement_name_ == nullptr) return Fail(DB_ERR_NO_MEMORY, -1);
   FreeBindings();
-  if (ops_->esql->prepare(statement_name_, sql_text_) != 0 && sqlca.sqlcode < 0) {
+  // The client takes the text in its locale's code set.
+  char *sent =
+      native_text_set_converts(texts_) ? native_text_to_client(texts_, sql_text_) : sql_text_;
+  if (sent == nullptr) return Fail(DB_ERR_NO_MEMORY, -1);
+  const int prepared_status = ops_->esql->prepare(statement_name_, sent);
+  if (sent != sql_text_) mem_free_and_null(&sent);
+  if (prepared_status != 0 && sqlca.sqlcode < 0) {
     mem_free_and_null(&statement_name_);
     return FromSqlca();
   }
@@ -339,5 +345,7 @@ int16_t NativeDbCursor::ColumnName(int32_t index, char *buf, size_t size) {
   const char *name = output_->vars[index].name != nullptr ? output_->vars[index].name : "";
   std::strncpy(buf, name, size - 1);
   buf[size - 1] = '\0';
+  if (native_text_set_converts(texts_) && !native_text_to_sheet(texts_, buf, size))
+    return Fail(DB_ERR_NO_MEMORY, -1);
   return 0;
 }

@@ -10,6 +10,7 @@
 #include "db/db_classes.h"
 #include "db/db_datetime.h"
 #include "db/native_dialect.h"
+#include "db/native_text_set.h"
 #include "sqlclient/esql/esql_descriptor.h"
 
 struct SqlDateTime;
@@ -64,6 +65,8 @@ class NativeDbCursor : public DbCursor {
   virtual int32_t ColumnNativeLength(int32_t index) const;
 
   int StatementType() const { return statement_type_; }
+  // The connection's conversions of texts, which the connection keeps.
+  void SetTextSet(const NativeTextSet *texts) { texts_ = texts; }
 
  protected:
   // One binding per described column, its value the column's buffer.
@@ -102,10 +105,19 @@ class NativeDbCursor : public DbCursor {
   int16_t ParameterValue(SqlVariable *v, int16_t type, void *data, int32_t size, int32_t indicator,
                          int16_t digits, int16_t first, int16_t last);
   int16_t GrowInput(int32_t index);
+  // A text parameter in the client's set: the copy the cursor keeps until
+  // the input is freed, or the text itself when nothing is converted;
+  // null when there is no memory.
+  char *ClientText(char *text);
+  // A fetched text column in the sheet's set: 0, or the failure.
+  int16_t SheetText(ColumnBinding *b);
 
   // The connection's prefix, which the connection keeps.
   const char *Prefix();
 
+  const NativeTextSet *texts_ = nullptr;
+  char **client_texts_ = nullptr;  // owned copies of text parameters
+  int16_t client_text_count_ = 0;
   char work_[256] = {};
   DbStatus assembled_;     // a status from sqlca before it is set
   int16_t direction_ = 0;  // of the running fetch

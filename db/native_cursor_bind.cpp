@@ -86,7 +86,27 @@ void NativeDbCursor::FreeBindings() {
   columns_ = 0;
 }
 
+char *NativeDbCursor::ClientText(char *text) {
+  if (text == nullptr || !native_text_set_converts(texts_)) return text;
+  const auto have = static_cast<size_t>(client_text_count_);
+  if (mem_resize(&client_texts_, have * sizeof(char *), (have + 1) * sizeof(char *)) == 0)
+    return nullptr;
+  client_texts_[have] = native_text_to_client(texts_, text);
+  if (client_texts_[have] != nullptr) ++client_text_count_;
+  return client_texts_[have];
+}
+
+int16_t NativeDbCursor::SheetText(ColumnBinding *b) {
+  if (!native_text_set_converts(texts_) || b->indicator < 0) return 0;
+  auto *text = static_cast<char *>(*b->buffer);
+  if (native_text_to_sheet(texts_, text, static_cast<size_t>(*b->size))) return 0;
+  return Fail(DB_ERR_NO_MEMORY, -1);
+}
+
 void NativeDbCursor::FreeInput() {
+  for (int16_t i = 0; i < client_text_count_; ++i) mem_free_and_null(&client_texts_[i]);
+  mem_free_and_null(&client_texts_);
+  client_text_count_ = 0;
   if (input_ == nullptr) return;
   for (int16_t i = 0; i < input_->count; ++i) {
     SqlVariable *v = &input_->vars[i];
@@ -238,7 +258,10 @@ int16_t NativeDbCursor::DeliverRow() {
     SqlVariable *v = &output_->vars[i];
     if (b->buffer == nullptr) continue;
     if (b->length != nullptr) *b->length = b->indicator;
-    if (is_character(v->type)) trim_blanks(static_cast<char *>(*b->buffer), *b->size);
+    if (is_character(v->type)) {
+      if (SheetText(b) != 0) return -1;
+      trim_blanks(static_cast<char *>(*b->buffer), *b->size);
+    }
     if (v->type == HOST_LOCATOR) {
       const auto *loc = reinterpret_cast<const Locator *>(b->value);
       if (b->length != nullptr) *b->length = loc->indicator < 0 ? loc->indicator : loc->size;
@@ -378,8 +401,12 @@ int16_t NativeDbCursor::BindParameter(int32_t index, int16_t type, void *data, i
       // The length word holds at most 32767.
       const size_t n = data != nullptr ? std::strlen(static_cast<char *>(data)) + 1 : 0;
       if (n > INT16_MAX) return Fail(DB_ERR_GENERAL, -1);
+      v->data = ClientText(static_cast<char *>(data));
+      if (v->data == nullptr && data != nullptr) return Fail(DB_ERR_NO_MEMORY, -1);
+      const size_t sent = v->data != nullptr ? std::strlen(v->data) + 1 : 0;
+      if (sent > INT16_MAX) return Fail(DB_ERR_GENERAL, -1);
       v->type = HOST_STRING;
-      v->length = static_cast<int16_t>(n);
+      v->length = static_cast<int16_t>(sent);
       break;
     }
     case 2:

@@ -7,6 +7,7 @@
 #define VORLA_DB_NATIVE_SESSION_H
 
 #include "db/db_classes.h"
+#include "db/native_text_set.h"
 #include "sqlclient/sqlca.h"
 
 class DbResult;
@@ -111,6 +112,7 @@ class NativeDbConnection : public DbConnection {
   int16_t prefix_built_ = 0;
   DbStatus assembled_;
   int32_t catalog_saved_ = 0;  // the isolation a catalog call puts back
+  NativeTextSet texts_ = {};
 };
 
 // The state, native code and message of sqlca; `prefix` begins the

@@ -181,10 +181,17 @@ int16_t OdbcCursor::SetupColumnBuffer(OdbcColumn *c, int16_t type, SQLSMALLINT *
     SetOdbcStatus(ODBC_CURSOR_BAD_BINDING);
     return -1;
   }
-  if (type != c->value_type) {
+  // Dates as text: "-yyyyyy-mm-dd hh:mm:ss.ffffff+hh:mm:ss BC" at most.
+  static const BufferPlan date_text = {0, 48, SQL_C_CHAR, ODBC_COLUMN_BOUND};
+  const bool as_text =
+      Odbc()->DatesAsText() &&
+      (plan->c_type == SQL_C_DATE || plan->c_type == SQL_C_TIME || plan->c_type == SQL_C_TIMESTAMP);
+  if (as_text) plan = &date_text;
+  if (type != c->value_type || as_text != (c->date_text != 0)) {
     mem_free_and_null(&c->buffer);
     c->buffer_size = 0;
   }
+  c->date_text = as_text ? 1 : 0;
   if (c->buffer == nullptr) {
     // A UTF-8 character takes up to four bytes.
     const int32_t room = Odbc()->Utf8() ? 4 : 1;

@@ -6,6 +6,7 @@
 
 #include "db/db_classes.h"
 #include "db/odbc_status.h"
+#include "db/odbc_watchdog.h"
 
 class OdbcSession;
 
@@ -63,11 +64,17 @@ class OdbcConnection : public DbConnection {
   int16_t DriverLevel();
   // Whether the connection's texts are UTF-8 (else the client's own set).
   int16_t Utf8() const { return utf8_; }
+  // Whether dates are read as text: the driver's date structures lose
+  // years before the era.
+  int16_t DatesAsText() const { return dates_as_text_; }
+  // Cancels the connection's statements that block.
+  OdbcWatchdog *Watchdog() { return &watchdog_; }
   void SetOdbcStatus(int kind);
 
  private:
   int16_t Connected(const char *kept_text);
-  // Asks the connected driver which character set its texts travel in.
+  // Asks the connected driver which character set its texts travel in
+  // and whether its dates are read as text.
   void LearnTextSet();
   int16_t EndTransaction(int16_t op);
   int16_t LogStatement(uint16_t file_message, const char *text);
@@ -87,6 +94,8 @@ class OdbcConnection : public DbConnection {
   int16_t in_transaction_ = 0;
   int16_t restore_autocommit_ = 0;
   int16_t utf8_ = 0;
+  int16_t dates_as_text_ = 0;
+  OdbcWatchdog watchdog_;
   OdbcStatusText text_ = {};
 };
 

@@ -1,7 +1,7 @@
 // The character set a connection's texts travel in: UTF-8 for SQLite, and
 // for a PostgreSQL server whose client encoding is UTF8; the database
-// client's own set for any other. The connection's cursors convert between
-// the two, characters the client set lacks becoming "?".
+// client's own set for any other. PostgreSQL's dates are read as text. The connection's cursors
+// convert between the two, characters the client set lacks becoming "?".
 #include <cstring>
 
 #include "db/odbc_connection.h"
@@ -39,14 +39,16 @@ bool ask_text(SQLHDBC hdbc, const char *sql, char *out, SQLLEN size) {
 }  // namespace
 
 void OdbcConnection::LearnTextSet() {
-  utf8_ = 0;
+  utf8_ = dates_as_text_ = 0;
   if (dbms_is(hdbc_, "SQLite")) {
     utf8_ = 1;
     return;
   }
+  if (!dbms_is(hdbc_, "PostgreSQL")) return;
+  // psqlODBC gives a date before the era as the same date after it.
+  dates_as_text_ = 1;
   char encoding[32] = {};
-  if (dbms_is(hdbc_, "PostgreSQL") &&
-      ask_text(hdbc_, "SHOW client_encoding", encoding, sizeof encoding)) {
+  if (ask_text(hdbc_, "SHOW client_encoding", encoding, sizeof encoding)) {
     utf8_ = str_casecmp(encoding, "UTF8") == 0 || str_casecmp(encoding, "UNICODE") == 0;
   }
 }

@@ -14,7 +14,8 @@ const OdbcStatusRow cursor_statuses[] = {
     {2, 4506, 4811, -1},  {3, 4533, 4812, -1},  {7, 4530, 4814, -1},   {8, 4534, 4813, -1},
     {9, 4536, 4815, -1},  {10, 4536, 4816, -3}, {11, 4536, 4817, -1},  {12, 4535, 4818, -1},
     {13, 4535, 4819, -1}, {14, 4530, 4820, -1}, {15, 4500, 4804, 100}, {16, 4507, 4803, -1},
-    {17, 4506, 4806, -1}, {18, 4535, 4822, -1}, {19, 4506, 4823, -1},  {-1, 4506, 4802, -1},
+    {17, 4506, 4806, -1}, {18, 4535, 4822, -1}, {19, 4506, 4823, -1},  {20, 4506, 4827, -1},
+    {-1, 4506, 4802, -1},
 };
 
 }  // namespace
@@ -129,7 +130,12 @@ int16_t OdbcCursor::Execute() {
     return 0;
   }
   connection_->BeforeExecute(Id());
-  SQLRETURN result = odbc_functions.SQLExecute(hstmt_);
+  int cancelled = 0;
+  SQLRETURN result = WatchedExecute(&cancelled);
+  if (cancelled) {
+    SetStatusCode(cancelled == DB_MONITOR_TIMED_OUT ? DB_CODE_TIMED_OUT : DB_CODE_CANCELLED);
+    return -1;
+  }
   if (result == SQL_NEED_DATA) {
     bool reported = false;
     result = SendParameterData(&reported);
@@ -137,6 +143,21 @@ int16_t OdbcCursor::Execute() {
   }
   if (odbc_succeeded(result)) open_ = 1;
   SetOdbcStatus(ODBC_STATUS_DIAGNOSTICS);
+  return result;
+}
+
+// SQLExecute under the connection's watchdog and monitor; *cancelled
+// becomes the reason when the statement was cancelled.
+SQLRETURN OdbcCursor::WatchedExecute(int *cancelled) {
+  if (monitor_ != nullptr && monitor_->Begin()) {
+    *cancelled = DB_MONITOR_STOPPED;
+    return SQL_ERROR;
+  }
+  OdbcWatchdog *watchdog = Odbc()->Watchdog();
+  const bool watched = watchdog->Arm(hstmt_, monitor_);
+  SQLRETURN result = odbc_functions.SQLExecute(hstmt_);
+  if (watched) *cancelled = watchdog->Disarm();
+  if (monitor_ != nullptr) monitor_->End();
   return result;
 }
 

@@ -48,8 +48,9 @@ struct OdbcColumn {
   void **target;  // the caller's buffer pointer, size and length
   int32_t *target_size;
   int32_t *target_length;
-  char *file_name;   // owned
-  void *last_block;  // the long-data block handed out last
+  char *file_name;    // owned
+  void *last_block;   // the long-data block handed out last
+  int16_t date_text;  // a date, time or timestamp fetched as its text
 };
 
 enum { ODBC_COLUMN_DESCRIBED = 1, ODBC_COLUMN_BOUND = 2, ODBC_COLUMN_PIECEWISE = 3 };
@@ -139,6 +140,7 @@ class OdbcCursor : public DbCursor {
   // Fetching
   SQLRETURN FetchOnce(SQLUSMALLINT type, SQLLEN row);
   SQLRETURN FetchAsync(SQLUSMALLINT type, SQLLEN row, int *cancelled);
+  SQLRETURN WatchedExecute(int *cancelled);
   int16_t Deliver(OdbcColumn *column);
   int16_t ConvertFetched(OdbcColumn *column);
   // The first piece of a long column: false when it ends the delivery

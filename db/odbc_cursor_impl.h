@@ -2,6 +2,10 @@
 #ifndef VORLA_DB_ODBC_CURSOR_IMPL_H
 #define VORLA_DB_ODBC_CURSOR_IMPL_H
 
+#include <cstdint>
+
+#include "db/db_datetime.h"
+
 enum {
   ODBC_CURSOR_BAD_BINDING = 2,
   ODBC_CURSOR_BAD_PARAMETER = 3,
@@ -19,6 +23,7 @@ enum {
   ODBC_CURSOR_FILE_CLOSED = 17,
   ODBC_CURSOR_SCROLL_LONG = 18,
   ODBC_CURSOR_NO_COLUMNS = 19,
+  ODBC_CURSOR_BAD_DATE_TEXT = 20,
 };
 
 // Error codes of the database layer the cursor reports through SetCode.
@@ -26,5 +31,9 @@ enum { DB_CODE_CANCELLED = 8, DB_CODE_TIMED_OUT = 11 };
 
 // Bytes of one piece of long data.
 constexpr int32_t kOdbcPiece = 4096;
+
+// The fields of a date (type 7), time (21) or timestamp (15) a driver gave
+// as text; false when the text is not one.
+bool odbc_datetime_from_text(const char *text, int16_t type, DbDateTime *out);
 
 #endif

@@ -39,11 +39,10 @@ bool fetch_type(int16_t direction, int32_t row, SQLUSMALLINT *type, SQLLEN *offs
   return true;
 }
 
-// A fetched DATE, TIME or TIMESTAMP structure as a serial, a day fraction
-// or both, converted as the native back end's values are; the timestamp's
-// nanoseconds count to 1/100000 second.
-double datetime_number(int16_t type, const void *buffer) {
-  DbDateTime t{};
+// The fields of a fetched DATE, TIME or TIMESTAMP structure; the
+// timestamp's nanoseconds count to 1/100000 second.
+void datetime_fields(int16_t type, const void *buffer, DbDateTime *out) {
+  DbDateTime &t = *out;
   if (type == TYPE_DATE) {
     SqlDate d;
     std::memcpy(&d, buffer, sizeof d);
@@ -75,9 +74,6 @@ double datetime_number(int16_t type, const void *buffer) {
          static_cast<int32_t>(d.fraction / 10000),
          5};
   }
-  double serial = 0;
-  db_datetime_to_serial(&t, &serial);
-  return serial;
 }
 
 void rtrim(char *text) {
@@ -150,7 +146,10 @@ int16_t OdbcCursor::Fetch(int16_t direction, int32_t row) {
       if (delivered != 0) return delivered;
     }
   }
-  SetOdbcStatus(result == SQL_NO_DATA_FOUND ? ODBC_CURSOR_NO_MORE_ROWS : ODBC_STATUS_DIAGNOSTICS);
+  // A plain success leaves no diagnostics to ask the driver for.
+  SetOdbcStatus(result == SQL_NO_DATA_FOUND ? ODBC_CURSOR_NO_MORE_ROWS
+                : result == SQL_SUCCESS     ? ODBC_STATUS_SUCCESS
+                                            : ODBC_STATUS_DIAGNOSTICS);
   return result;
 }
 
@@ -179,10 +178,20 @@ int16_t OdbcCursor::ConvertFetched(OdbcColumn *c) {
     }
     case TYPE_DATE:
     case TYPE_TIME:
-    case TYPE_TIMESTAMP:
-      number = datetime_number(c->value_type, c->buffer);
+    case TYPE_TIMESTAMP: {
+      // Converted as the native back end's values are.
+      DbDateTime t{};
+      if (c->date_text == 0) {
+        datetime_fields(c->value_type, c->buffer, &t);
+      } else if (!odbc_datetime_from_text(static_cast<const char *>(c->buffer), c->value_type,
+                                          &t)) {
+        SetOdbcStatus(ODBC_CURSOR_BAD_DATE_TEXT);
+        return -1;
+      }
+      db_datetime_to_serial(&t, &number);
       std::memcpy(out, &number, sizeof number);
       break;
+    }
     default:
       std::memcpy(out, c->buffer, static_cast<size_t>(c->buffer_size));
       break;

@@ -297,11 +297,16 @@ void cell_ext_free(WorksheetDocument *document, CellExtRecord *record) {
   // range written over would cost the square of its cells.
   if (document->ext_current_block < document->ext_block_count) return;
   const auto at = reinterpret_cast<uintptr_t>(record);
-  for (int b = 0; b < document->ext_block_count; b++) {
+  // A range written over frees its records in order: the search starts at
+  // the block the last one was found in.
+  const int count = document->ext_block_count;
+  const int start = document->ext_freed_block < count ? document->ext_freed_block : 0;
+  for (int i = 0; i < count; i++) {
+    const int b = (start + i) % count;
     CellExtBlock *block = document->ext_blocks[b];
     const auto first = reinterpret_cast<uintptr_t>(block->records);
     if (at < first || at >= first + sizeof block->records) continue;
-    document->ext_current_block = static_cast<uint16_t>(b);
+    document->ext_current_block = document->ext_freed_block = static_cast<uint16_t>(b);
     block->next_free = static_cast<uint16_t>(record - block->records);
     return;
   }
@@ -322,6 +327,7 @@ void cell_ext_free_pools(WorksheetDocument *document) {
   mem_free_and_null(&document->ext_blocks);
   document->ext_block_count = 0;
   document->ext_current_block = 0;
+  document->ext_freed_block = 0;
   document->ext_total = 0;
   document->ext_free = 0;
 }

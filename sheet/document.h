@@ -430,6 +430,7 @@ struct WorksheetDocument {
   CellExtBlock **ext_blocks;  // owned block table
   uint16_t ext_block_count;
   uint16_t ext_current_block;  // == ext_block_count: a rescan is needed
+  uint16_t ext_freed_block;    // the block of the record freed last while all were full
   int32_t ext_total;
   int32_t ext_free;
 

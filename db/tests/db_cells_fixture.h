@@ -44,6 +44,25 @@ class DbCellsTest : public DbScriptTest {
     return format_family(cell_lookup_state.image.format);
   }
 
+  // Connected by `connect`, fetches table m (id, n, s, q, d, t) of 30,000
+  // rows into A1..F30000, inserts every row back into table back through
+  // parameters, and puts the count of rows equal in both into G1.
+  void RoundTrip(const std::string &connect) {
+    RunScript("SQL BACKEND 2\r" + connect +
+              "\rSQL CURSOR \"k\" AS \"SELECT id, n, s, q, d, t FROM m ORDER BY id\"\r"
+              "SQL OPEN \"k\"\rSQL FETCH ALL FROM \"k\" INTO A1..F30000\r"
+              "SQL PREPARE \"ins\" AS \"INSERT INTO back VALUES (?, ?, ?, ?, ?, ?)\"\r"
+              "SQL BEGIN\rDECLARE i\rFOR i = 0 TO 29999\r"
+              "SQL EXECUTE \"ins\" USING index(A1..A30000, 0, i), index(B1..B30000, 0, i), "
+              "index(C1..C30000, 0, i), index(D1..D30000, 0, i), index(E1..E30000, 0, i), "
+              "index(F1..F30000, 0, i) TYPES \"number\", \"number\", \"text\", \"text\", "
+              "\"date\", \"text\"\r"
+              "END FOR\rSQL COMMIT\r"
+              "SQL CURSOR \"c\" AS \"SELECT count(*) FROM m JOIN back ON m.id = back.id AND m.n = "
+              "back.n AND m.s = back.s AND m.q = back.q AND m.d = back.d AND m.t = back.t\"\r"
+              "SQL OPEN \"c\"\rSQL FETCH NEXT FROM \"c\" INTO G1\rSQL DISCONNECT\r");
+  }
+
   static inline std::string notices_;
   UserHooks saved_hooks_{};
 };

@@ -83,16 +83,49 @@ TEST_F(DbFetchValuesPgTest, SheetTextsArriveAsUtf8) {
   EXPECT_EQ(Cell(1, 1), 6);
 }
 
-// Dates of the first century keep their year; later ones are unchanged.
+// Dates of the first century keep their year, later ones are unchanged;
+// timestamps before the era keep their sign (1 BC is the year before 1 AD)
+// and their time of day. psqlODBC itself gives a DATE before the era as
+// the same date after it.
 TEST_F(DbFetchValuesPgTest, DatesKeepTheirYears) {
   if (cluster_ == nullptr) return;
-  Sql("DROP TABLE IF EXISTS d; CREATE TABLE d (n INTEGER, d DATE);"
-      "INSERT INTO d VALUES (1, '0001-01-01'), (2, '0099-12-31'), (3, '1999-12-31');");
-  Fetch("SELECT d FROM d ORDER BY n", "A1..A3");
+  Sql("DROP TABLE IF EXISTS d; CREATE TABLE d (n INTEGER, d DATE, t TIMESTAMP);"
+      "INSERT INTO d VALUES (1, '0001-01-01', '0001-01-01 06:00'),"
+      "(2, '0099-12-31', '0099-12-31 00:00'), (3, '1999-12-31', '1999-12-31 18:00:00.5'),"
+      "(4, NULL, '0001-12-31 12:00 BC'), (5, NULL, '0044-03-15 BC'),"
+      "(6, NULL, '2020-02-29 23:59:59.999999');");
+  Fetch("SELECT d, t, CAST(t AS TIME) FROM d ORDER BY n", "A1..C6");
   // Days from 1899-12-30.
-  const double serials[] = {-693593, -657435, 36525};
-  int row = 0;
-  for (double serial : serials) EXPECT_EQ(Cell(row++, 0), serial) << row;
+  const double serials[] = {-693593, -657435, 36525, -693594, -709591, 43890};
+  const double times[] = {0.25, 0, 0.75 + 0.5 / 86400, 0.5, 0, (86400 - 0.00001) / 86400};
+  for (int row = 0; row < 6; ++row) {
+    if (row < 3) {
+      EXPECT_EQ(Cell(row, 0), serials[row]) << row;
+    }
+    EXPECT_NEAR(Cell(row, 1), serials[row] + times[row], 1e-9) << row;
+    EXPECT_NEAR(Cell(row, 2), times[row], 1e-9) << row;
+  }
+}
+
+// A mixed table of 30,000 rows goes into cells and back through
+// parameters: every value, the extreme numbers, the accented texts, the
+// quotes, texts that look like formulas or numbers and the dates, is equal
+// in the database.
+TEST_F(DbFetchValuesPgTest, MixedRowsRoundTripThroughParameters) {
+  if (cluster_ == nullptr) return;
+  const std::string columns =
+      "(id INTEGER, n DOUBLE PRECISION, s VARCHAR(40), q VARCHAR(40), d DATE, t VARCHAR(20))";
+  Sql("DROP TABLE IF EXISTS m; DROP TABLE IF EXISTS back; CREATE TABLE m " + columns +
+      "; CREATE TABLE back " + columns +
+      "; INSERT INTO m SELECT i, CASE i % 5 WHEN 0 THEN 1.7976931348623157e308 WHEN 1 THEN "
+      "-2.2250738585072014e-308 WHEN 2 THEN 0.1 WHEN 3 THEN -i ELSE 123456789012345 END, "
+      "'café ÀÉÎÕÜ ' || i, 'it''s \"q\" ' || i, DATE '1900-03-01' + i, CASE i % 4 WHEN 0 "
+      "THEN '=sum(A1..A3)' WHEN 1 THEN '007' WHEN 2 THEN '+5' ELSE '12/31/2020' END "
+      "FROM generate_series(1, 30000) AS i;");
+  RoundTrip("SQL DRIVER \"DSN=Pg;Database=vputf8;\"");
+  EXPECT_EQ(pending_error.last_code, 0) << shown_;
+  EXPECT_EQ(Text(0, 2), "caf\xe9 \xc0\xc9\xce\xd5\xdc 1");
+  EXPECT_EQ(Cell(0, 6), 30000);
 }
 
 }  // namespace

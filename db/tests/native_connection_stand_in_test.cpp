@@ -85,8 +85,9 @@ TEST_F(NativeConnectionStandin, ServerPartIsRetriedAsAReferenceToTheServer) {
     const char *name;
     int code;
   };
-  for (const Form &f :
-       {Form{"retry@standin", -354}, Form{"//standin/retry", 0}, Form{"retry", 0}}) {
+  // A server it cannot reach is refused, named in the message.
+  for (const Form &f : {Form{"retry@standin", -354}, Form{"//standin/retry", 0}, Form{"retry", 0},
+                        Form{"//nosuchserver/retry", -908}}) {
     SCOPED_TRACE(f.name);
     EXPECT_EQ(f.code, nesql_open_database(f.name, 0));
     nesql_close_database();
@@ -94,6 +95,18 @@ TEST_F(NativeConnectionStandin, ServerPartIsRetriedAsAReferenceToTheServer) {
   ASSERT_EQ(0, connection->Connect("retry@standin", nullptr, nullptr, 0)) << Code();
   EXPECT_EQ("retry@standin", Text(2));
   EXPECT_EQ("retry", Text(16));
+  EXPECT_EQ(0, connection->Disconnect());
+}
+
+// A named server that does not exist fails to connect; the database on
+// the server at hand stays reachable.
+TEST_F(NativeConnectionStandin, UnknownServerFailsToConnect) {
+  Start();
+  ASSERT_LE(0, session->ExecuteDirect("create database vp"));
+  EXPECT_GT(0, connection->Connect("vp@nosuchserver", nullptr, nullptr, 0));
+  EXPECT_EQ(0, connection->IsConnected());
+  EXPECT_EQ(-908, Code());
+  ASSERT_EQ(0, connection->Connect("vp@standin", nullptr, nullptr, 0)) << Code();
   EXPECT_EQ(0, connection->Disconnect());
 }
 

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "foundation/chartables.h"
 #include "sheet/cell_storage.h"
 #include "sheet/cell_store.h"
+#include "sqlclient/tests/child_process.h"
 
 namespace {
 
@@ -111,6 +113,39 @@ TEST_F(NativeEndToEndTest, ALostServerIsReportedAtOnce) {
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_LT(seconds, 5.0);
   EXPECT_EQ(db_entry.session->ConnectedCount(), 0);
+}
+
+// With a client locale of another code set (EUC-JP) than the database's
+// (ISO 8859-1), the sheet's texts go to the client in the client's set and
+// come back in the sheet's: accents in the statement and in parameters
+// arrive as the same characters, read by both back ends; a column name
+// comes back too. The client's locale is
+// set once a process, so the case runs in a fresh one.
+TEST_F(NativeEndToEndTest, TextsTravelInTheClientLocalesCodeSet) {
+  if (std::getenv("VORLA_FRESH_CASE") == nullptr) {
+    EXPECT_TRUE(holds_in_fresh_run("NativeEndToEndTest.TextsTravelInTheClientLocalesCodeSet"));
+    return;
+  }
+  setenv("CLIENT_LOCALE", "ja_JP.ujis", 1);
+  setenv("DB_LOCALE", "en_US.8859-1", 1);
+  Sqlite("CREATE TABLE u (n INTEGER, s VARCHAR(20));");
+  RunScript(
+      "SQL BACKEND 1\rSQL CONNECT \"lite\"\r"
+      "SQL RUN \"INSERT INTO u VALUES (1, 'na\xefve')\"\r"
+      "SQL RUN \"INSERT INTO u VALUES (?, ?)\" USING 2, \"caf\xe9 \xc0\xdc\" TYPES \"number\", "
+      "\"text\"\r"
+      "SQL CURSOR \"k\" AS \"SELECT s AS caf\xe9, n FROM u ORDER BY n\"\rSQL OPEN \"k\"\r"
+      "SQL FETCH ALL FROM \"k\" INTO A1..B2\r"
+      "DECLARE d\rSQL DESCRIBE \"k\" INTO d\rPUT d[1, 1] INTO C1\rSQL DISCONNECT\r"
+      "SQL BACKEND 2\rSQL CONNECT \"lite\"\r"
+      "SQL CURSOR \"k\" AS \"SELECT s FROM u ORDER BY n\"\rSQL OPEN \"k\"\r"
+      "SQL FETCH ALL FROM \"k\" INTO D1..D2\rSQL DISCONNECT\r");
+  ASSERT_EQ(pending_error.last_code, 0) << shown_;
+  EXPECT_EQ(Shown(0, 0), "na\xefve");
+  EXPECT_EQ(Shown(1, 0), "caf\xe9 \xc0\xdc");
+  EXPECT_EQ(Shown(0, 2), "caf\xe9");
+  EXPECT_EQ(Shown(0, 3), "na\xefve");
+  EXPECT_EQ(Shown(1, 3), "caf\xe9 \xc0\xdc");
 }
 
 // A serial day number and a time of day as the sheet keeps them.

@@ -1,5 +1,8 @@
 // The ODBC back end on psqlODBC (ANSI) and a private PostgreSQL cluster:
-// scrolling, held cursors and asynchronous execution.
+// scrolling, held cursors, asynchronous execution and a blocked statement
+// cancelled by the interrupt key.
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -8,6 +11,7 @@
 #include "db/odbc_connection.h"
 #include "db/tests/pg_odbc_config.h"
 #include "foundation/datetime.h"
+#include "foundation/hooks.h"
 #include "testsupport/pg_cluster.h"
 
 namespace {
@@ -119,6 +123,36 @@ TEST_F(OdbcPostgresTest, DriverErrorsCarryTheServersText) {
   if (result >= 0) result = cursor->Open();
   EXPECT_LT(result, 0);
   EXPECT_NE(Message().find("nowhere"), std::string::npos) << Message();
+}
+
+// The interrupt key, pressed from the first poll on; counts the polls.
+std::atomic<int> interrupt_polls{0};
+bool interrupt_pressed() {
+  ++interrupt_polls;
+  return true;
+}
+
+// psqlODBC runs a statement synchronously whatever it is asked: the
+// interrupt key cancels it from the watching thread, the statement fails
+// as cancelled at once, and the connection goes on working. A statement
+// that ends quickly is never polled.
+TEST_F(OdbcPostgresTest, InterruptKeyCancelsABlockedStatement) {
+  interrupt_polls = 0;
+  foundation_hooks.poll_interrupt = interrupt_pressed;
+  ASSERT_EQ(cursor->Prepare("", "SELECT n FROM t"), 0) << Message();
+  ASSERT_EQ(cursor->Open(), 0) << Message();
+  EXPECT_EQ(interrupt_polls, 0);
+  ASSERT_EQ(cursor->Prepare("", "SELECT pg_sleep(60)"), 0) << Message();
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(cursor->Open(), -1);
+  const auto waited = std::chrono::steady_clock::now() - start;
+  foundation_hooks.poll_interrupt = foundation_quiet_hooks.poll_interrupt;
+  EXPECT_LT(waited, std::chrono::seconds(10));
+  EXPECT_EQ(interrupt_polls, 1);
+  EXPECT_EQ(State(), "S1008");
+  ASSERT_EQ(cursor->Prepare("", "SELECT n FROM t ORDER BY n"), 0) << Message();
+  ASSERT_EQ(cursor->Open(), 0) << Message();
+  EXPECT_EQ(FetchValue(1, 0), 1);
 }
 
 }  // namespace

@@ -186,7 +186,8 @@ void eng_release(StandinEngine *e, EngineStatement *s);
 void eng_database_statement(StandinEngine *e, int type, const std::string &text);
 void eng_open_database(StandinEngine *e, const std::string &name, bool create, int flags);
 // The name after the first `skip` words of a database statement: 0, or
-// the error of a name in a form the server does not take.
+// the error of a name in a form the server does not take or on a server
+// it cannot reach (that server's name then in *name).
 int eng_database_name(const std::string &text, int skip, std::string *name);
 void eng_close_database(StandinEngine *e);
 void eng_list_databases(StandinEngine *e);
