@@ -2,8 +2,6 @@
 
 #include <X11/Intrinsic.h>
 
-#include <vector>
-
 namespace {
 
 // The kinds of event that pile up for closed windows while a script runs.
@@ -28,18 +26,28 @@ struct KindCount {
   int queued;
 };
 
-KindCount *kind_count(std::vector<KindCount> *counts, const XEvent *event) {
+// A program has a few windows; kinds past the table's room stay queued.
+struct KindCounts {
+  KindCount kinds[64];
+  int used;
+};
+
+KindCount *kind_count(KindCounts *counts, const XEvent *event) {
   if (event->type != EnterNotify && event->type != LeaveNotify && event->type != FocusIn &&
       event->type != FocusOut)
     return nullptr;
-  for (KindCount &count : *counts)
+  for (int i = 0; i < counts->used; i++) {
+    KindCount &count = counts->kinds[i];
     if (count.window == event->xany.window && count.type == event->type) return &count;
-  counts->push_back({event->xany.window, event->type, 0});
-  return &counts->back();
+  }
+  if (counts->used == static_cast<int>(sizeof counts->kinds / sizeof counts->kinds[0]))
+    return nullptr;
+  counts->kinds[counts->used] = {event->xany.window, event->type, 0};
+  return &counts->kinds[counts->used++];
 }
 
 Bool count_kinds(Display *, XEvent *event, XPointer counts) {
-  KindCount *count = kind_count(reinterpret_cast<std::vector<KindCount> *>(counts), event);
+  KindCount *count = kind_count(reinterpret_cast<KindCounts *>(counts), event);
   if (count != nullptr) count->queued++;
   return False;
 }
@@ -47,7 +55,7 @@ Bool count_kinds(Display *, XEvent *event, XPointer counts) {
 // True for the first event that a newer one of its kind and window
 // follows; that one leaves the queue.
 Bool is_superseded(Display *, XEvent *event, XPointer counts) {
-  KindCount *count = kind_count(reinterpret_cast<std::vector<KindCount> *>(counts), event);
+  KindCount *count = kind_count(reinterpret_cast<KindCounts *>(counts), event);
   if (count == nullptr || count->queued < 2) return False;
   count->queued--;
   return True;
@@ -59,7 +67,8 @@ void stale_events_drop(Display *display) {
   XEvent event;
   while (XCheckIfEvent(display, &event, is_stale, nullptr)) XtDispatchEvent(&event);
   if (XQLength(display) == 0) return;
-  std::vector<KindCount> counts;
+  KindCounts counts;
+  counts.used = 0;
   XCheckIfEvent(display, &event, count_kinds, reinterpret_cast<XPointer>(&counts));
   while (XCheckIfEvent(display, &event, is_superseded, reinterpret_cast<XPointer>(&counts))) {
   }
