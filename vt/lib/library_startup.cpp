@@ -8,6 +8,7 @@
 #include "vt/base/numbers.h"
 #include "vt/base/string_value.h"
 #include "vt/lib/btree.h"
+#include "vt/lib/data_grid.h"
 #include "vt/lib/grid_range.h"
 #include "vt/lib/list.h"
 #include "vt/lib/map.h"
@@ -18,9 +19,9 @@ namespace {
 
 // The records of classes whose code is not part of the library yet: their
 // names, versions and parents are fixed already, and they make no objects.
-VtClassInfo data_grid, date_time, environment, system_resources, units, font, fill, backdrop,
-    bicubic_data, bicubic_parser, bitmap, inf_light, light, pict, picture, text_block, value_block,
-    window, mouse_manager, select_manager, drag_manager, resize_manager, selection;
+VtClassInfo date_time, environment, system_resources, units, font, fill, backdrop, bicubic_data,
+    bicubic_parser, bitmap, inf_light, light, pict, picture, text_block, value_block, window,
+    mouse_manager, select_manager, drag_manager, resize_manager, selection;
 
 VtClassInfo *const object_parent[] = {&VtObject::classInfo, nullptr};
 VtClassInfo *const collection_parent[] = {&VtCollection::classInfo, nullptr};
@@ -46,7 +47,7 @@ const ClassEntry kClasses[] = {
     {&VtBytes::classInfo, "VtBytes", 1, value_parent, VtBytes::Factory},
     {&VtCursor::classInfo, "VtCursor", 1, object_parent, VtCursor::Factory},
     {&VtGridRange::classInfo, "VtGridRange", 1, object_parent, VtGridRange::Factory},
-    {&data_grid, "VtDataGrid", 1, object_parent, nullptr},
+    {&VtDataGrid::classInfo, "VtDataGrid", 1, object_parent, VtDataGrid::Factory},
     {&date_time, "VtDateTime", 1, value_parent, nullptr},
     {&VtDouble::classInfo, "VtDouble", 1, value_parent, VtDouble::Factory},
     {&environment, "VtEnvironment", 1, object_parent, nullptr},
