@@ -268,7 +268,7 @@ void VtDataGrid::RemoveSeries(int n, int count) {
     VtObject *removed = nullptr;
     VtGridRange *range = GetSeriesRangeAt(n);
     if (range != nullptr) Detach(range);
-    series.RemoveAtIndex(n, &removed);
+    if (series.RemoveAtIndex(n, &removed) == VT_OK) series.SetSize(series.GetSize() - 1);
     if (removed != nullptr) removed->Release();
     orientation = VT_GRID_CUSTOM;
     NotifyChanged();
@@ -278,8 +278,9 @@ void VtDataGrid::RemoveSeries(int n, int count) {
 void VtDataGrid::SetSeriesRange(int n, const GridRangeRecord &record) {
   VtGridRange *range = GetSeriesRangeAt(n);
   if (range == nullptr) return;
+  const int points = GetPointCount();
   range->LinkGridRange(document, record, true);
-  range->SetLength(GetPointCount());
+  range->SetLength(points);
   orientation = VT_GRID_CUSTOM;
   NotifyChanged();
 }
@@ -474,7 +475,7 @@ void VtDataGrid::GetSeriesLabelRangeRecord(GridRangeRecord *out) const {
 }
 
 VtString *VtDataGrid::Label(const VtGridRange &labels, bool has, int index) {
-  scratchText.Truncate(0);
+  scratchText.SetText("");
   if (has || (labels.IsValid() && labels.ContainsIndex(index))) {
     GridCellRecord cell = {static_cast<int16_t>(index), 0, labels.GetSheet()};
     labels.CellAt(&cell, false);
@@ -521,7 +522,7 @@ VtString *VtDataGrid::GetCategoryLabelMapped(int index, int level, const int *ma
 }
 
 int VtDataGrid::Name(LabelGetter getter, int count, int index, VtString *out) {
-  out->Truncate(0);
+  out->SetText("");
   if (index < 0 || index >= count) return VT_OUT_OF_RANGE;
   VtString *label = (this->*getter)(index, 0);
   if (label != nullptr) label->GetString(out);
@@ -586,7 +587,7 @@ VtString *VtDataGrid::GetLabelTextAt(const GridRangeRecord &record) {
 }
 
 VtString *VtDataGrid::GetCellTextAt(const VtGridRange *range, int i) {
-  scratchText.Truncate(0);
+  scratchText.SetText("");
   GridCellRecord cell{};
   range->GetCellAt(&cell, i);
   VtValue *value = GetCellValue(cell);
@@ -620,13 +621,13 @@ VtString *VtDataGrid::FormatRangeNumber(VtValue *value, const VtGridRange *range
 }
 
 int VtDataGrid::GetRangeText(const GridRangeRecord &record) {
-  scratchText.Truncate(0);
+  scratchText.SetText("");
   if (record.firstRow != record.lastRow) return VT_NOTHING_DONE;
   VtString joined;
   for (int column = record.firstCol; column <= record.lastCol; column++) {
     const GridCellRecord cell = {record.firstRow, static_cast<int16_t>(column), record.sheet};
     // A cell that holds no text gives the text it shows.
-    scratchText.Truncate(0);
+    scratchText.SetText("");
     if (!GetCellValue(cell)->IsString()) GetCellText(cell);
     joined.AppendString(&scratchText);
   }
