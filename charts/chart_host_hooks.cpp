@@ -40,7 +40,6 @@ void chart_install_host_hooks() {
       .window_objects = window_objects,
       .window_flags = window_flags,
       .current_cursor_kind = cursor_kind,
-      .set_cursor_kind = set_cursor_kind,
       .port_mouse_position = port_mouse_position,
       .chart_glue_sync_origins = chart_glue_sync_origins,
   };

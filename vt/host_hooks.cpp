@@ -9,7 +9,6 @@ WorksheetDocument *no_document(const WindowRecord *) { return nullptr; }
 ObjectItem *no_objects(const WindowRecord *) { return nullptr; }
 uint16_t no_flags(const WindowRecord *) { return 0; }
 int plain_cursor() { return 0; }
-void keep_cursor(int) {}
 bool no_position(WindowRecord *, int32_t pos[2]) {
   pos[0] = pos[1] = 0;
   return false;
@@ -26,7 +25,6 @@ VtHostHooks vt_host_hooks = {
     .window_objects = no_objects,
     .window_flags = no_flags,
     .current_cursor_kind = plain_cursor,
-    .set_cursor_kind = keep_cursor,
     .port_mouse_position = no_position,
     .chart_glue_sync_origins = no_charts,
 };

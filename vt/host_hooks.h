@@ -1,10 +1,12 @@
 // What the chart library needs of the windows above it: walking the open
 // worksheet windows, the fields of a window it reads, the pointer, and the
-// sheet charts' glue. The library reaches the windows only through this
-// table; the sheet charts install the real entries at start-up (with the
-// shell's hooks). Until then quiet defaults answer: no window is open, a
-// window has no document, objects or resolution, the pointer kind is 0 and
-// stays, its position cannot be read, and the glue does nothing.
+// sheet charts' glue (the current worksheet window and port, the cursor
+// and boxes come from the worksheet model and the graphics kernel). The
+// library reaches the windows only through this table; the sheet charts
+// install the real entries at start-up (with the shell's hooks). Until
+// then quiet defaults answer: no window is open, a window has no document,
+// objects or resolution, the pointer kind is 0, its position cannot be
+// read, and the glue does nothing.
 #ifndef VORLA_VT_HOST_HOOKS_H
 #define VORLA_VT_HOST_HOOKS_H
 
@@ -31,9 +33,8 @@ struct VtHostHooks {
   ObjectItem *(*window_objects)(const WindowRecord *window);
   // The window's flags word: drawable when (flags AND 0x4050) = 0x4000.
   uint16_t (*window_flags)(const WindowRecord *window);
-  // The pointer kind shown now, and showing one (5, busy, after a delay).
+  // The pointer kind shown now (sheet/user_hooks.h sets one).
   int (*current_cursor_kind)();
-  void (*set_cursor_kind)(int kind);
   // The pointer position in the window's port, vertical first; false when
   // it cannot be read.
   bool (*port_mouse_position)(WindowRecord *window, int32_t pos[2]);
