@@ -53,12 +53,19 @@ VtDataGrid::VtDataGrid() {
   Fixed(kCategoryLabels).SetBounds({1, 0, 1, 0, 0});
   Fixed(kSeriesLabels).SetBounds({1, 0, 1, 0, 0});
   for (int slot = kTitle; slot < kFixedCount; slot++) Fixed(slot).SetBounds({0, 1, 0, 0, 0});
+  AttachFixed();
+}
+
+VtDataGrid::~VtDataGrid() {
+  DetachSubjects();
+  series.RemoveAll();
+}
+
+void VtDataGrid::AttachFixed() {
   for (VtGridRange &range : fixed) Attach(&range);
   Attach(&source);
   Attach(&data);
 }
-
-VtDataGrid::~VtDataGrid() { RemoveAllSeries(); }
 
 // Storing
 
@@ -181,16 +188,11 @@ bool VtDataGrid::AppendSeries(int row1, int col1, int row2, int col2, int16_t sh
 }
 
 void VtDataGrid::RemoveAllSeries() {
-  for (int i = 0; i < series.GetSize(); i++) {
-    VtGridRange *range = GetSeriesRangeAt(i);
-    if (range != nullptr) Detach(range);
-  }
+  // Every subject let go at once, the fixed ranges taken back: linear in
+  // the series, where detaching them one by one is not.
+  DetachSubjects();
   series.RemoveAll();
-}
-
-int VtDataGrid::GetPointCount() const {
-  const VtGridRange *first = GetSeriesRangeAt(0);
-  return first != nullptr ? first->CountCells() : 0;
+  AttachFixed();
 }
 
 int VtDataGrid::ValidIndex(int point, int seriesIndex) const {
@@ -199,19 +201,14 @@ int VtDataGrid::ValidIndex(int point, int seriesIndex) const {
   return valid ? VT_OK : VT_OUT_OF_RANGE;
 }
 
-VtGridRange *VtDataGrid::GetSeriesRangeAt(int n) const {
-  VtObject *element = series.GetAt(n);
-  return element != nullptr ? static_cast<VtGridRange *>(element) : nullptr;
-}
-
 void VtDataGrid::GetSeriesRange(int n, GridRangeRecord *out) const {
   const VtGridRange *range = GetSeriesRangeAt(n);
   (range != nullptr ? range : &data)->GetRange(out);
 }
 
 VtValue *VtDataGrid::GetValue(int point, int seriesIndex) {
-  if (ValidIndex(point, seriesIndex) != VT_OK) return nullptr;
   const VtGridRange *range = GetSeriesRangeAt(seriesIndex);
+  if (range == nullptr || point < 0 || point >= GetPointCount()) return nullptr;
   GridCellRecord cell = {static_cast<int16_t>(point), 0, range->GetSheet()};
   range->CellAt(&cell, true);
   return GetCellValue(cell);
@@ -407,10 +404,10 @@ int VtDataGrid::SetOrientation(int o) {
 
 void VtDataGrid::SetLabelRange(int slot, const GridRangeRecord &record, bool seriesLabels) {
   Fixed(slot).LinkGridRange(document, record, true);
-  // Series labels lie across the series, category labels along them.
-  const bool acrossColumns = (orientation == VT_GRID_ROWS) == seriesLabels;
+  // Which flag the labels set: the first column's or the first row's.
+  const bool firstColumn = (orientation == VT_GRID_ROWS) == seriesLabels;
   if (orientation == VT_GRID_ROWS || orientation == VT_GRID_COLUMNS) {
-    (acrossColumns ? labelColumn : labelRow) = -1;
+    (firstColumn ? labelColumn : labelRow) = -1;
   }
   NotifyChanged();
   orientation = VT_GRID_CUSTOM;
@@ -475,7 +472,7 @@ void VtDataGrid::GetSeriesLabelRangeRecord(GridRangeRecord *out) const {
 }
 
 VtString *VtDataGrid::Label(const VtGridRange &labels, bool has, int index) {
-  scratchText.SetText("");
+  ClearScratch();
   if (has || (labels.IsValid() && labels.ContainsIndex(index))) {
     GridCellRecord cell = {static_cast<int16_t>(index), 0, labels.GetSheet()};
     labels.CellAt(&cell, false);
@@ -587,7 +584,7 @@ VtString *VtDataGrid::GetLabelTextAt(const GridRangeRecord &record) {
 }
 
 VtString *VtDataGrid::GetCellTextAt(const VtGridRange *range, int i) {
-  scratchText.SetText("");
+  ClearScratch();
   GridCellRecord cell{};
   range->GetCellAt(&cell, i);
   VtValue *value = GetCellValue(cell);
@@ -621,13 +618,13 @@ VtString *VtDataGrid::FormatRangeNumber(VtValue *value, const VtGridRange *range
 }
 
 int VtDataGrid::GetRangeText(const GridRangeRecord &record) {
-  scratchText.SetText("");
+  ClearScratch();
   if (record.firstRow != record.lastRow) return VT_NOTHING_DONE;
   VtString joined;
   for (int column = record.firstCol; column <= record.lastCol; column++) {
     const GridCellRecord cell = {record.firstRow, static_cast<int16_t>(column), record.sheet};
     // A cell that holds no text gives the text it shows.
-    scratchText.SetText("");
+    ClearScratch();
     if (!GetCellValue(cell)->IsString()) GetCellText(cell);
     joined.AppendString(&scratchText);
   }

@@ -54,10 +54,13 @@ class VtDataGrid : public VtObject, public VtObserverLink {
   // Series and points.
   int GetSeriesCount() const { return series.GetSize(); }
   int GetColumnCount() const { return GetSeriesCount(); }
-  int GetPointCount() const;
+  int GetPointCount() const {
+    const VtGridRange *first = GetSeriesRangeAt(0);
+    return first != nullptr ? first->CountCells() : 0;
+  }
   int GetRowCount() const { return GetPointCount(); }
   int ValidIndex(int point, int seriesIndex) const;
-  VtGridRange *GetSeriesRangeAt(int n) const;
+  VtGridRange *GetSeriesRangeAt(int n) const { return static_cast<VtGridRange *>(series.GetAt(n)); }
   void GetSeriesRange(int n, GridRangeRecord *out) const;
   VtValue *GetValue(int point, int seriesIndex);
   int GetPointValueText(int seriesIndex, int point, LenString *out);
@@ -159,6 +162,9 @@ class VtDataGrid : public VtObject, public VtObserverLink {
   bool AppendSeries(int row1, int col1, int row2, int col2, int16_t sheet);
   void AdoptSeries(VtGridRange *range, int index);
   void RemoveAllSeries();
+  // Empties the scratch text, keeping its buffer for the next text.
+  void ClearScratch() { scratchText.Truncate(0); }
+  void AttachFixed();
 
   int orientation = VT_GRID_NEW;
   WorksheetDocument *document = nullptr;

@@ -224,14 +224,6 @@ void VtGridRange::GetRangeValue(GridRangeRecord *out) const {
   *out = {firstRow, lastRow, firstCol, lastCol, VT_RANGE_VALUE_KIND};
 }
 
-int VtGridRange::CountCells() const {
-  return (std::abs(lastRow - firstRow) + 1) * (std::abs(lastCol - firstCol) + 1);
-}
-
-bool VtGridRange::ContainsIndex(int i) const {
-  return firstRow < lastRow ? lastRow >= firstRow + i : lastCol >= firstCol + i;
-}
-
 void VtGridRange::GetCellAt(GridCellRecord *out, int i) const {
   out->sheet = sheet;
   if (firstRow >= lastRow) {
@@ -240,17 +232,6 @@ void VtGridRange::GetCellAt(GridCellRecord *out, int i) const {
   } else {
     out->row = static_cast<int16_t>(firstRow + i);
     out->column = firstCol;
-  }
-}
-
-void VtGridRange::CellAt(GridCellRecord *cell, bool skipLabel) const {
-  const int i = cell->row + (labelFlag && skipLabel ? 1 : 0);
-  if (firstRow < lastRow) {
-    cell->row = static_cast<int16_t>(firstRow + i);
-    cell->column = lastCol;
-  } else {
-    cell->row = firstRow;
-    cell->column = static_cast<int16_t>(firstCol + i);
   }
 }
 

@@ -11,6 +11,7 @@
 #define VORLA_VT_LIB_GRID_RANGE_H
 
 #include <cstdint>
+#include <cstdlib>
 
 #include "vt/base/archive.h"
 #include "vt/base/object.h"
@@ -97,11 +98,24 @@ class VtGridRange : public VtObject, public VtObserverLink {
   void GetRangeValue(GridRangeRecord *out) const;
   bool IsValid() const { return lastRow >= firstRow && lastCol >= firstCol; }
   bool HasLabelCell() const { return labelFlag != 0; }
-  int CountCells() const;
-  bool ContainsIndex(int i) const;
+  int CountCells() const {
+    return (std::abs(lastRow - firstRow) + 1) * (std::abs(lastCol - firstCol) + 1);
+  }
+  bool ContainsIndex(int i) const {
+    return firstRow < lastRow ? lastRow >= firstRow + i : lastCol >= firstCol + i;
+  }
   void GetCellAt(GridCellRecord *out, int i) const;
-  // On entry out->row holds the index along the range.
-  void CellAt(GridCellRecord *cell, bool skipLabel) const;
+  // On entry cell->row holds the index along the range.
+  void CellAt(GridCellRecord *cell, bool skipLabel) const {
+    const int i = cell->row + (labelFlag && skipLabel ? 1 : 0);
+    if (firstRow < lastRow) {
+      cell->row = static_cast<int16_t>(firstRow + i);
+      cell->column = lastCol;
+    } else {
+      cell->row = firstRow;
+      cell->column = static_cast<int16_t>(firstCol + i);
+    }
+  }
   bool UpdateLabelFlag(WorksheetDocument *document);
   int16_t GetSheet() const { return sheet; }
   void SetSheet(int16_t s) { sheet = s; }

@@ -170,6 +170,27 @@ TEST_F(DataGridTest, AHandMadeLayoutIsNeverRebuilt) {
   EXPECT_EQ(grid.GetSeriesCount(), 4);
 }
 
+TEST_F(DataGridTest, CopiesOfSeriesAndGrids) {
+  VtDataGrid grid;
+  build(grid, VT_GRID_COLUMNS);
+  grid.InsertSeriesCopies(0, 2);
+  ASSERT_EQ(grid.GetSeriesCount(), 5);
+  EXPECT_EQ(series(grid, 2), series(grid, 0)) << "the first copy stays in place";
+  EXPECT_EQ(series(grid, 3), (GridRangeRecord{2, 5, 3, 3, 0})) << "the next moves one on";
+  EXPECT_EQ(grid.GetOrientation(), VT_GRID_CUSTOM);
+
+  VtDataGrid copy;
+  EXPECT_EQ(copy.CopyFrom(&grid), VT_OK);
+  EXPECT_EQ(copy.Compare(&grid), 0);
+  EXPECT_EQ(copy.GetSeriesCount(), 5);
+  EXPECT_NE(copy.GetSeriesRangeAt(0), grid.GetSeriesRangeAt(0));
+  EXPECT_EQ(text(copy.GetSeriesLabel(1, 0)), "South");
+  Listener chart;
+  chart.Attach(&copy);
+  copy.GetSeriesRangeAt(4)->GrowBy(1);
+  EXPECT_EQ(chart.heard.size(), 1u) << "the copied series are observed";
+}
+
 TEST_F(DataGridTest, StoredGridsReadBackTheirLayout) {
   VtDataGrid grid;
   build(grid, VT_GRID_COLUMNS);
