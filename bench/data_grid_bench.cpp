@@ -11,6 +11,7 @@
 
 #include "bench/sheet_window_bench.h"
 #include "bench/workload_entry.h"
+#include "charts/chart_host_hooks.h"
 #include "sheet/block_copy.h"
 #include "sheet/cell_copy.h"
 #include "sheet/cell_store.h"
@@ -153,19 +154,41 @@ void fill_paste_source(WorksheetDocument *document) {
   }
 }
 
+// A document with `windows` worksheet windows open on it (registered; the
+// ranges do not wait for them to be drawn).
+struct LiveBench {
+  SheetBenchWindow bench{};
+  WindowRecord *windows[2] = {};
+
+  const char *open(int count, void (*fill)(WorksheetDocument *document)) {
+    VtChartLibraryStartup();
+    // The ranges walk the windows through the hooks start-up installs.
+    chart_install_host_hooks();
+    if (!sheet_bench_document(&bench)) return "no display";
+    fill(bench.document);
+    const WindowRect rect{0, 0, 6000, 4500};
+    for (int i = 0; i < count; i++) {
+      windows[i] = open_worksheet_window(bench.document, &rect, 0, SHEETWIN_DEFAULT_TYPE);
+      if (windows[i] == nullptr) return "no window";
+    }
+    return nullptr;
+  }
+  ~LiveBench() {
+    for (WindowRecord *w : windows) {
+      if (w != nullptr) worksheet_window_forget(w);
+    }
+    bench.window = nullptr;
+    sheet_bench_close(&bench);
+  }
+};
+
 void BM_PasteIntoTheSourceOfFiveGridsWithTwoWindows(benchmark::State &state) {
-  VtChartLibraryStartup();
-  SheetBenchWindow bench;
-  if (const char *why = sheet_bench_start(&bench, 400, 300, fill_paste_source)) {
+  LiveBench live;
+  if (const char *why = live.open(2, fill_paste_source)) {
     state.SkipWithError(why);
     return;
   }
-  SheetBenchWindow second = {bench.document, nullptr};
-  if (!sheet_bench_open(&second, 400, 300)) {
-    state.SkipWithError("no second window");
-    sheet_bench_close(&bench);
-    return;
-  }
+  SheetBenchWindow &bench = live.bench;
   long heard = 0;
   long ranges = 0;
   {
@@ -183,16 +206,17 @@ void BM_PasteIntoTheSourceOfFiveGridsWithTwoWindows(benchmark::State &state) {
     const int16_t to[2] = {0, 0};
     const int16_t sheets[2] = {SHEET_CURRENT, SHEET_CURRENT};
     for (auto _ : state) {
-      sheet_copy_block(from_rows, columns, bench.document, sheets, to, to, bench.document, sheets,
-                       COPY_WHOLE);
+      if (!sheet_copy_block(from_rows, columns, bench.document, sheets, to, to, bench.document,
+                            sheets, COPY_WHOLE)) {
+        state.SkipWithError("the paste failed");
+        break;
+      }
     }
     heard = chart.heard;
   }
   state.counters["told_per_range_and_window"] =
       static_cast<double>(heard) / static_cast<double>(state.iterations() * ranges * 2);
   state.SetItemsProcessed(state.iterations() * kPasteSide * kPasteSide);
-  worksheet_window_forget(second.window);
-  sheet_bench_close(&bench);
 }
 BENCHMARK(BM_PasteIntoTheSourceOfFiveGridsWithTwoWindows)->Unit(benchmark::kMillisecond);
 
@@ -200,13 +224,12 @@ void no_cells(WorksheetDocument *) {}
 
 // A row inserted above N linked one-column ranges, and deleted again.
 void BM_RowInsertedAboveLinkedRanges(benchmark::State &state) {
-  VtChartLibraryStartup();
-  SheetBenchWindow bench;
-  if (const char *why = sheet_bench_start(&bench, 400, 300, no_cells)) {
+  LiveBench live;
+  if (const char *why = live.open(1, no_cells)) {
     state.SkipWithError(why);
     return;
   }
-  current_sheet_window = bench.window;
+  SheetBenchWindow &bench = live.bench;
   const int n = static_cast<int>(state.range(0));
   {
     VtArray ranges;
@@ -229,7 +252,6 @@ void BM_RowInsertedAboveLinkedRanges(benchmark::State &state) {
     }
   }
   state.SetComplexityN(n);
-  sheet_bench_close(&bench);
 }
 BENCHMARK(BM_RowInsertedAboveLinkedRanges)
     ->Arg(50)

@@ -298,6 +298,9 @@ void VtGridRange::Changed(const ListenerEvent *event) {
     listener = -1;
     return;
   }
+  // The end of a recalculation tells nothing of the range's cells: those
+  // it changed come as values of their own.
+  if (event->kind == CHANGE_RECALC_DONE) return;
   const bool edit = structural(event->kind);
   if (edit && !FollowEdit(event)) return;
   WindowSwitch windows;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "sheet/block_copy.h"
+#include "sheet/cell_copy.h"
 #include "vt/tests/grid_fixture.h"
 
 namespace vt_test {
@@ -262,6 +264,24 @@ TEST_F(DataGridWindowTest, CellsAndEditsReachTheChart) {
   EXPECT_EQ(series(grid, 2), (GridRangeRecord{4, 7, 4, 4, 0}));
   EXPECT_EQ(text(grid.GetSeriesLabel(2, 0)), "East");
   EXPECT_EQ(number(grid.GetValue(1, 1)), 99);
+}
+
+TEST_F(DataGridWindowTest, APasteIsToldOncePerRange) {
+  VtDataGrid grid;
+  build(grid, VT_GRID_COLUMNS);
+  Listener chart;
+  chart.Attach(&grid);
+  const int16_t from_rows[2] = {2, 3};
+  const int16_t columns[2] = {2, 4};
+  const int16_t to_rows[2] = {4, 4};
+  const int16_t to_columns[2] = {2, 2};
+  const int16_t sheets[2] = {SHEET_CURRENT, SHEET_CURRENT};
+  ASSERT_EQ(sheet_copy_block(from_rows, columns, doc_, sheets, to_rows, to_columns, doc_, sheets,
+                             COPY_WHOLE),
+            1);
+  // The source, the data and the three series.
+  EXPECT_EQ(chart.heard.size(), 5u);
+  EXPECT_EQ(number(grid.GetValue(2, 0)), 20);
 }
 
 }  // namespace
