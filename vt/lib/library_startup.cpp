@@ -10,7 +10,9 @@
 #include "vt/base/string_value.h"
 #include "vt/base/vt_memory.h"
 #include "vt/lib/btree.h"
+#include "vt/lib/data_grid.h"
 #include "vt/lib/environment.h"
+#include "vt/lib/grid_range.h"
 #include "vt/lib/list.h"
 #include "vt/lib/map.h"
 #include "vt/lib/matrix.h"
@@ -22,9 +24,9 @@ namespace {
 
 // The records of classes whose code is not part of the library yet: their
 // names, versions and parents are fixed already, and they make no objects.
-VtClassInfo grid_range, data_grid, font, fill, backdrop, bicubic_data, bicubic_parser, bitmap,
-    inf_light, light, pict, picture, text_block, value_block, window, mouse_manager, select_manager,
-    drag_manager, resize_manager, selection;
+VtClassInfo font, fill, backdrop, bicubic_data, bicubic_parser, bitmap, inf_light, light, pict,
+    picture, text_block, value_block, window, mouse_manager, select_manager, drag_manager,
+    resize_manager, selection;
 
 VtClassInfo *const object_parent[] = {&VtObject::classInfo, nullptr};
 VtClassInfo *const collection_parent[] = {&VtCollection::classInfo, nullptr};
@@ -49,8 +51,8 @@ const ClassEntry kClasses[] = {
     {&VtBtree::classInfo, "VtBtree", 1, collection_parent, VtBtree::Factory},
     {&VtBytes::classInfo, "VtBytes", 1, value_parent, VtBytes::Factory},
     {&VtCursor::classInfo, "VtCursor", 1, object_parent, VtCursor::Factory},
-    {&grid_range, "VtGridRange", 1, object_parent, nullptr},
-    {&data_grid, "VtDataGrid", 1, object_parent, nullptr},
+    {&VtGridRange::classInfo, "VtGridRange", 1, object_parent, VtGridRange::Factory},
+    {&VtDataGrid::classInfo, "VtDataGrid", 1, object_parent, VtDataGrid::Factory},
     {&VtDateTime::classInfo, "VtDateTime", 1, value_parent, VtDateTime::Factory},
     {&VtDouble::classInfo, "VtDouble", 1, value_parent, VtDouble::Factory},
     {&VtEnvironment::classInfo, "VtEnvironment", 1, object_parent, VtEnvironment::Factory},
