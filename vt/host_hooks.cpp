@@ -9,6 +9,10 @@ WorksheetDocument *no_document(const WindowRecord *) { return nullptr; }
 ObjectItem *no_objects(const WindowRecord *) { return nullptr; }
 uint16_t no_flags(const WindowRecord *) { return 0; }
 int plain_cursor() { return 0; }
+void no_cursor(int) {}
+void no_invalidate(WorksheetDocument *, const int32_t[4]) {}
+int16_t selections_hidden() { return 0; }
+int no_box(const char *, const char *, int) { return 0; }
 bool no_position(WindowRecord *, int32_t pos[2]) {
   pos[0] = pos[1] = 0;
   return false;
@@ -25,6 +29,11 @@ VtHostHooks vt_host_hooks = {
     .window_objects = no_objects,
     .window_flags = no_flags,
     .current_cursor_kind = plain_cursor,
+    .set_cursor_kind = no_cursor,
+    .chart_glue_set_pointer = no_cursor,
+    .host_invalidate_chart = no_invalidate,
+    .selection_display_word = selections_hidden,
+    .message_box = no_box,
     .port_mouse_position = no_position,
     .chart_glue_sync_origins = no_charts,
 };

@@ -6,7 +6,8 @@
 // install the real entries at start-up (with the shell's hooks). Until
 // then quiet defaults answer: no window is open, a window has no document,
 // objects or resolution, the pointer kind is 0, its position cannot be
-// read, and the glue does nothing.
+// read, selections are not shown, no box shows (button 0), and the glue
+// does nothing.
 #ifndef VORLA_VT_HOST_HOOKS_H
 #define VORLA_VT_HOST_HOOKS_H
 
@@ -33,8 +34,23 @@ struct VtHostHooks {
   ObjectItem *(*window_objects)(const WindowRecord *window);
   // The window's flags word: drawable when (flags AND 0x4050) = 0x4000.
   uint16_t (*window_flags)(const WindowRecord *window);
-  // The pointer kind shown now (sheet/user_hooks.h sets one).
+  // The pointer kind shown now (sheet/user_hooks.h sets one), and
+  // showing a kind.
   int (*current_cursor_kind)();
+  void (*set_cursor_kind)(int kind);
+  // Shows the library's pointer shape 0 to 15 as a host pointer kind (a
+  // shape the host has no kind for leaves the pointer as it is).
+  void (*chart_glue_set_pointer)(int shape);
+  // Redraws the rectangle {top, left, bottom, right} (host-window pixels)
+  // in the worksheet window that shows `document` and is the current
+  // drawing port, clipped to its pane.
+  void (*host_invalidate_chart)(WorksheetDocument *document, const int32_t rect[4]);
+  // The host-wide word whose bit 0 is set while object selections are
+  // shown (nonzero: shown).
+  int16_t (*selection_display_word)();
+  // A message box with `text`, `title` and the button set; the button
+  // chosen.
+  int (*message_box)(const char *text, const char *title, int buttons);
   // The pointer position in the window's port, vertical first; false when
   // it cannot be read.
   bool (*port_mouse_position)(WindowRecord *window, int32_t pos[2]);

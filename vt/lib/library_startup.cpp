@@ -6,9 +6,12 @@
 #include "vt/base/bytes.h"
 #include "vt/base/collection.h"
 #include "vt/base/date_time.h"
+#include "vt/base/mouse_manager.h"
 #include "vt/base/numbers.h"
+#include "vt/base/selection.h"
 #include "vt/base/string_value.h"
 #include "vt/base/vt_memory.h"
+#include "vt/base/window.h"
 #include "vt/lib/btree.h"
 #include "vt/lib/data_grid.h"
 #include "vt/lib/environment.h"
@@ -25,14 +28,13 @@ namespace {
 // The records of classes whose code is not part of the library yet: their
 // names, versions and parents are fixed already, and they make no objects.
 VtClassInfo font, fill, backdrop, bicubic_data, bicubic_parser, bitmap, inf_light, light, pict,
-    picture, text_block, value_block, window, mouse_manager, select_manager, drag_manager,
-    resize_manager, selection;
+    picture, text_block, value_block;
 
 VtClassInfo *const object_parent[] = {&VtObject::classInfo, nullptr};
 VtClassInfo *const collection_parent[] = {&VtCollection::classInfo, nullptr};
 VtClassInfo *const value_parent[] = {&VtValue::classInfo, nullptr};
 VtClassInfo *const btree_parent[] = {&VtBtree::classInfo, nullptr};
-VtClassInfo *const mouse_manager_parent[] = {&mouse_manager, nullptr};
+VtClassInfo *const mouse_manager_parent[] = {&VtMouseManager::classInfo, nullptr};
 
 struct ClassEntry {
   VtClassInfo *record;
@@ -80,12 +82,14 @@ const ClassEntry kClasses[] = {
     {&picture, "VtPicture", 1, object_parent, nullptr},
     {&text_block, "VtTextBlock", 2, object_parent, nullptr},
     {&value_block, "VtValueBlock", 1, object_parent, nullptr},
-    {&window, "VtWindow", 2, object_parent, nullptr},
-    {&mouse_manager, "VtMouseManager", 1, object_parent, nullptr},
-    {&select_manager, "VtSelectManager", 1, mouse_manager_parent, nullptr},
-    {&drag_manager, "VtDragManager", 1, mouse_manager_parent, nullptr},
-    {&resize_manager, "VtResizeManager", 1, mouse_manager_parent, nullptr},
-    {&selection, "VtSelection", 1, object_parent, nullptr},
+    {&VtWindow::classInfo, "VtWindow", 2, object_parent, VtWindow::Factory},
+    {&VtMouseManager::classInfo, "VtMouseManager", 1, object_parent, nullptr},
+    {&VtSelectManager::classInfo, "VtSelectManager", 1, mouse_manager_parent,
+     VtSelectManager::Factory},
+    {&VtDragManager::classInfo, "VtDragManager", 1, mouse_manager_parent, VtDragManager::Factory},
+    {&VtResizeManager::classInfo, "VtResizeManager", 1, mouse_manager_parent,
+     VtResizeManager::Factory},
+    {&VtSelection::classInfo, "VtSelection", 1, object_parent, nullptr},
 };
 static_assert(std::size(kClasses) == 41);
 
