@@ -42,8 +42,10 @@ void VtSelectManager::OnOpen(VtWindow *window, int state, VtPoint2i) {
 }
 
 void VtSelectManager::OnPress(VtWindow *window, int state, VtPoint2i point) {
+  // The copy's own reference goes when this ends; the window's list and
+  // tracked selection keep it.
   VtRef<VtSelection> copy;
-  copy.Assign(window->CopySelectionAt(point));
+  copy.Adopt(window->CopySelectionAt(point));
   window->SetTrackedSelection(copy.Get());
   VtSelection *s = copy.Get();
   if (s == nullptr) return;

@@ -258,7 +258,8 @@ void VtWindow::ClearSelections() {
 int VtWindow::AddSelection(VtSelection *selection, bool keepOthers) {
   if (!keepOthers) ClearSelections();
   if (selection == nullptr || !CanAddSelection(selection)) return VT_OK;
-  const int status = selections.AddTail(selection, nullptr);
+  VtPosition at = nullptr;
+  const int status = selections.AddTail(selection, &at);
   if (status != VT_OK) return status;
   if (SelectionsVisible()) selection->ShowHandles();
   return VT_OK;
