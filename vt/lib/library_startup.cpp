@@ -12,6 +12,8 @@
 #include "vt/base/string_value.h"
 #include "vt/base/vt_memory.h"
 #include "vt/base/window.h"
+#include "vt/graphics/font.h"
+#include "vt/graphics/graphics_startup.h"
 #include "vt/lib/btree.h"
 #include "vt/lib/data_grid.h"
 #include "vt/lib/environment.h"
@@ -27,8 +29,8 @@ namespace {
 
 // The records of classes whose code is not part of the library yet: their
 // names, versions and parents are fixed already, and they make no objects.
-VtClassInfo font, fill, backdrop, bicubic_data, bicubic_parser, bitmap, inf_light, light, pict,
-    picture, text_block, value_block;
+VtClassInfo fill, backdrop, bicubic_data, bicubic_parser, bitmap, inf_light, light, pict, picture,
+    text_block, value_block;
 
 VtClassInfo *const object_parent[] = {&VtObject::classInfo, nullptr};
 VtClassInfo *const collection_parent[] = {&VtCollection::classInfo, nullptr};
@@ -70,7 +72,7 @@ const ClassEntry kClasses[] = {
     {&VtSystemResources::classInfo, "VtSystemResources", 1, object_parent,
      VtSystemResources::Factory},
     {&VtUnits::classInfo, "VtUnits", 1, object_parent, VtUnits::Factory},
-    {&font, "VtFont", 1, object_parent, nullptr},
+    {&VtFont::classInfo, "VtFont", 1, object_parent, VtFont::Factory},
     {&fill, "VtFill", 1, object_parent, nullptr},
     {&backdrop, "VtBackdrop", 1, object_parent, nullptr},
     {&bicubic_data, "VtBiCubicData", 1, object_parent, nullptr},
@@ -108,4 +110,5 @@ void VtChartLibraryStartup() {
   VtDateTime::BuildNames();
   vt_new<VtEnvironment>();
   vt_new<VtUnits>();
+  vt_graphics_startup();
 }
