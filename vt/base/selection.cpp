@@ -4,6 +4,8 @@
 #include "graphics/port.h"
 #include "vt/base/status.h"
 #include "vt/base/window.h"
+#include "vt/graphics/brush.h"
+#include "vt/graphics/pen.h"
 #include "vt/host_hooks.h"
 
 VT_ABSTRACT(VtSelection)
@@ -13,6 +15,9 @@ namespace {
 // The host window state in which it can be drawn on.
 constexpr uint16_t kDrawableMask = 0x4050;
 constexpr uint16_t kDrawable = 0x4000;
+
+// The line style of the handles' pen.
+constexpr int32_t kHandleLineStyle = 3;
 
 // Pointer shapes of hit parts 1 to 8.
 constexpr int kPartShapes[9] = {0, 5, 9, 11, 7, 10, 8, 4, 6};
@@ -167,4 +172,18 @@ int VtSelection::CopyState(const VtSelection &other) {
   lastBounds = other.lastBounds;
   bounds = other.bounds;
   return VT_OK;
+}
+
+const VtBrush &VtSelection::GetHandleBrush() {
+  static const VtBrush brush = VtBrush::Solid(VtColor::Black);
+  return brush;
+}
+
+const VtPen &VtSelection::GetHandlePen() {
+  static const VtPen pen = [] {
+    VtPen solid = VtPen::Solid(VtColor::Black);
+    solid.style = kHandleLineStyle;
+    return solid;
+  }();
+  return pen;
 }

@@ -118,8 +118,9 @@ class VtSelection : public VtObject {
   // Every field from active to currentPoint and the three bounds, not
   // the limits. 0.
   int CopyState(const VtSelection &other);
+  // Solid black, shared by every selection's handles; the pen draws in
+  // line style 3.
   static const VtBrush &GetHandleBrush();
-  // Dotted (line style 3).
   static const VtPen &GetHandlePen();
 
  protected:

@@ -9,6 +9,8 @@
 
 #include "vt/base/mouse_manager.h"
 #include "vt/base/selection.h"
+#include "vt/graphics/brush.h"
+#include "vt/graphics/pen.h"
 #include "vt/host_hooks.h"
 #include "vt/tests/vt_fixture.h"
 
@@ -319,6 +321,14 @@ TEST_F(WindowTest, SelectionsAreAddedClearedAndShown) {
   EXPECT_TRUE(b->Handles());
   EXPECT_FALSE(b->Selected());
   b->Release();
+}
+
+TEST_F(WindowTest, HandlesAreDrawnInBlack) {
+  EXPECT_TRUE(VtSelection::GetHandleBrush().IsSame(VtBrush::Solid(VtColor::Black)));
+  const VtPen &pen = VtSelection::GetHandlePen();
+  EXPECT_EQ(pen.style, 3);
+  EXPECT_FALSE(pen.colour.Differs(VtColor::Black));
+  EXPECT_EQ(&VtSelection::GetHandlePen(), &VtSelection::GetHandlePen());
 }
 
 TEST_F(WindowTest, AnUnlimitedSelectionMovesFreely) {
