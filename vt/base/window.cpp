@@ -271,6 +271,7 @@ void VtWindow::SetOriginAndExtent(VtPoint2i newOrigin, VtPoint2i newExtent) {
 }
 
 int VtWindow::SetMouseManager(VtMouseManager *manager) {
+  if (manager == nullptr) return VT_NOTHING_DONE;
   if (mouseManager != nullptr && mouseManager != manager) mouseManager->Detach();
   mouseManager = manager;
   manager->Attach();

@@ -153,7 +153,8 @@ class VtWindow : public VtObject, public VtObserverLink {
   // Adds at the end (after clearing the others unless `keepOthers`). 0.
   virtual int AddSelection(VtSelection *selection, bool keepOthers);
   virtual void SetOriginAndExtent(VtPoint2i origin, VtPoint2i extent);
-  // Detaches the manager it replaces, attaches the new one. 0.
+  // Detaches the manager it replaces, attaches the new one: 0; a null
+  // manager changes nothing (1000).
   virtual int SetMouseManager(VtMouseManager *manager);
   virtual int SetOriginTo(VtPoint2i point);
   virtual int SetExtentTo(VtPoint2i point);

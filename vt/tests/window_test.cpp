@@ -284,6 +284,8 @@ TEST_F(WindowTest, ReplacingTheManagerDetachesTheOldOne) {
   EXPECT_EQ(a.detached, 0);
   window_.SetMouseManager(&b);
   EXPECT_EQ(a.detached, 1);
+  EXPECT_EQ(window_.SetMouseManager(nullptr), 1000);
+  EXPECT_EQ(window_.GetMouseManager(), &b);
   EXPECT_EQ(b.attached, 1);
   window_.SetMouseManager(vt_select_manager());
 }
