@@ -281,7 +281,7 @@ TEST_F(DataGridWindowTest, APasteIsToldOncePerRange) {
             1);
   // The source, the data and the three series.
   EXPECT_EQ(chart.heard.size(), 5u);
-  EXPECT_EQ(number(grid.GetValue(2, 0)), 20);
+  EXPECT_EQ(number(grid.GetValue(2, 0)), 10) << "C3 pasted into C5";
 }
 
 }  // namespace
