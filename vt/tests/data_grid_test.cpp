@@ -104,6 +104,24 @@ TEST_F(DataGridTest, ATextInTheCornerBecomesTheTitle) {
   EXPECT_EQ(grid.GetSeriesCount(), 3);
 }
 
+// A title over several cells joins what they show: texts, and numbers as
+// they are shown.
+TEST_F(DataGridTest, TitleCellsJoinWhatTheyShow) {
+  enter(8, 0, "Q");
+  enter(8, 1, "3");
+  enter(8, 3, " total");
+  VtDataGrid grid;
+  grid.SetSourceRange(kBlock, doc_);
+  grid.SetFootnoteRange({8, 8, 0, 3, 0});
+  VtString footnote;
+  EXPECT_EQ(grid.GetFootnoteText(&footnote), VT_OK);
+  EXPECT_EQ(text(&footnote), "Q3 total");
+  grid.SetAxisTitleRange(3, {8, 8, 3, 3, 0});
+  EXPECT_EQ(grid.GetAxisTitleText(3, &footnote), VT_OK);
+  EXPECT_EQ(text(&footnote), " total");
+  EXPECT_EQ(grid.GetAxisTitleText(1, &footnote), VT_NOTHING_DONE);
+}
+
 TEST_F(DataGridTest, UnnamedSeriesTakeTheirNumberOrTheShownText) {
   enter(1, 3, "12.5");  // a number as the name of the second series
   VtDataGrid grid;
