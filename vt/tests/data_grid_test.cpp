@@ -235,6 +235,41 @@ TEST_F(DataGridTest, StoredGridsReadBackTheirLayout) {
   EXPECT_EQ(other.Compare(&grid), -grid.Compare(&other));
 }
 
+// Every cut and every flipped byte of a stored grid reads as a grid that
+// answers sanely, or as a failure; nothing is left listening.
+TEST_F(DataGridTest, DamagedStoredGridsFailCleanly) {
+  VtDataGrid grid;
+  build(grid, VT_GRID_COLUMNS);
+  const Bytes bytes = store(&grid);
+  auto listening = [] {
+    int n = 0;
+    for (int32_t i = 0; i < listener_tables.range_count; i++)
+      n += listener_tables.ranges[i].document != nullptr;
+    return n;
+  };
+  const int before = listening();
+  for (size_t at = 0; at < bytes.size(); at++) {
+    for (const int variant : {0, 0x01, 0x80}) {
+      Bytes input = bytes;
+      if (variant == 0) {
+        input.resize(at);
+      } else {
+        input[at] ^= static_cast<uint8_t>(variant);
+      }
+      int status = -1;
+      VtRef<VtDataGrid> back;
+      back.Adopt(load(input, &VtDataGrid::classInfo, &status));
+      if (back.Get() == nullptr) continue;
+      EXPECT_EQ(status, VT_OK) << at;
+      VtDataGrid *g = back.Get();
+      for (int n = 0; n < g->GetSeriesCount(); n++) g->GetValue(0, n);
+      g->GetSeriesLabel(0, 0);
+      g->GetCategoryLabel(0, 0);
+    }
+  }
+  EXPECT_EQ(listening(), before) << "every range read let its listener go";
+}
+
 TEST_F(DataGridTest, ACellChangeWithoutAWindowReachesNobody) {
   VtDataGrid grid;
   build(grid, VT_GRID_COLUMNS);
