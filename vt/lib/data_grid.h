@@ -157,9 +157,9 @@ class VtDataGrid : public VtObject, public VtObserverLink {
   int CellKind(int row, int column, int sheet);
   void FormatNumber(double value, uint16_t format, uint16_t style, LenString *out) const;
   void SetLabelRange(int slot, const GridRangeRecord &record, bool seriesLabels);
-  // A new range of the series from the corners, attached; false when it
-  // could not be made.
-  bool AppendSeries(int row1, int col1, int row2, int col2, int16_t sheet);
+  // One range per column (or row) of the block r1..r2 x c1..c2 as the
+  // series, each attached; the loop ends at a range that cannot be made.
+  void CutSeries(bool columns, int r1, int r2, int c1, int c2, int16_t sheet);
   void AdoptSeries(VtGridRange *range, int index);
   void RemoveAllSeries();
   // Empties the scratch text, keeping its buffer for the next text.

@@ -104,6 +104,24 @@ TEST_F(DataGridTest, ATextInTheCornerBecomesTheTitle) {
   EXPECT_EQ(grid.GetSeriesCount(), 3);
 }
 
+// A title over several cells joins what they show: texts, and numbers as
+// they are shown.
+TEST_F(DataGridTest, TitleCellsJoinWhatTheyShow) {
+  enter(8, 0, "Q");
+  enter(8, 1, "3");
+  enter(8, 3, " total");
+  VtDataGrid grid;
+  grid.SetSourceRange(kBlock, doc_);
+  grid.SetFootnoteRange({8, 8, 0, 3, 0});
+  VtString footnote;
+  EXPECT_EQ(grid.GetFootnoteText(&footnote), VT_OK);
+  EXPECT_EQ(text(&footnote), "Q3 total");
+  grid.SetAxisTitleRange(3, {8, 8, 3, 3, 0});
+  EXPECT_EQ(grid.GetAxisTitleText(3, &footnote), VT_OK);
+  EXPECT_EQ(text(&footnote), " total");
+  EXPECT_EQ(grid.GetAxisTitleText(1, &footnote), VT_NOTHING_DONE);
+}
+
 TEST_F(DataGridTest, UnnamedSeriesTakeTheirNumberOrTheShownText) {
   enter(1, 3, "12.5");  // a number as the name of the second series
   VtDataGrid grid;
@@ -217,6 +235,41 @@ TEST_F(DataGridTest, StoredGridsReadBackTheirLayout) {
   EXPECT_EQ(other.Compare(&grid), -grid.Compare(&other));
 }
 
+// Every cut and every flipped byte of a stored grid reads as a grid that
+// answers sanely, or as a failure; nothing is left listening.
+TEST_F(DataGridTest, DamagedStoredGridsFailCleanly) {
+  VtDataGrid grid;
+  build(grid, VT_GRID_COLUMNS);
+  const Bytes bytes = store(&grid);
+  auto listening = [] {
+    int n = 0;
+    for (int32_t i = 0; i < listener_tables.range_count; i++)
+      n += listener_tables.ranges[i].document != nullptr;
+    return n;
+  };
+  const int before = listening();
+  for (size_t at = 0; at < bytes.size(); at++) {
+    for (const int variant : {0, 0x01, 0x80}) {
+      Bytes input = bytes;
+      if (variant == 0) {
+        input.resize(at);
+      } else {
+        input[at] ^= static_cast<uint8_t>(variant);
+      }
+      int status = -1;
+      VtRef<VtDataGrid> back;
+      back.Adopt(load(input, &VtDataGrid::classInfo, &status));
+      if (back.Get() == nullptr) continue;
+      EXPECT_EQ(status, VT_OK) << at;
+      VtDataGrid *g = back.Get();
+      for (int n = 0; n < g->GetSeriesCount(); n++) g->GetValue(0, n);
+      g->GetSeriesLabel(0, 0);
+      g->GetCategoryLabel(0, 0);
+    }
+  }
+  EXPECT_EQ(listening(), before) << "every range read let its listener go";
+}
+
 TEST_F(DataGridTest, ACellChangeWithoutAWindowReachesNobody) {
   VtDataGrid grid;
   build(grid, VT_GRID_COLUMNS);
@@ -281,7 +334,7 @@ TEST_F(DataGridWindowTest, APasteIsToldOncePerRange) {
             1);
   // The source, the data and the three series.
   EXPECT_EQ(chart.heard.size(), 5u);
-  EXPECT_EQ(number(grid.GetValue(2, 0)), 20);
+  EXPECT_EQ(number(grid.GetValue(2, 0)), 10) << "C3 pasted into C5";
 }
 
 }  // namespace
