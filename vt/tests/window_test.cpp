@@ -47,6 +47,8 @@ class ItemSelection : public VtSelection {
     return status;
   }
   void Moved() override { moves++; }
+  int DoOpen() override { return opens++; }
+  void SetShadowOffset(int selector, int value) override { offsets.push_back({selector, value}); }
   void WindowResized() override { resizes++; }
 
   VtRect2i Bounds() const { return bounds; }
@@ -55,8 +57,12 @@ class ItemSelection : public VtSelection {
   bool Selected() const { return selected != 0; }
   void Clamp(VtPoint2i *d) { ClampDelta(d); }
 
+  int GetState() const { return state; }
+
   int moves = 0;
   int resizes = 0;
+  int opens = 0;
+  std::vector<std::vector<int>> offsets;
 };
 
 // Records what the window gives its manager.
@@ -103,6 +109,12 @@ class Listener : public VtObserverLink {
 std::vector<int> shapes_shown;
 void record_shape(int shape) { shapes_shown.push_back(shape); }
 int16_t shown_word() { return 1; }
+// The pointer at v 15, h 110 of the host window.
+bool pointer_at(WindowRecord *, int32_t pos[2]) {
+  pos[0] = 15;
+  pos[1] = 110;
+  return true;
+}
 
 class WindowTest : public VtTest {
  protected:
@@ -262,6 +274,35 @@ TEST_F(WindowTest, HostKeysBecomeLibraryKeys) {
                           {9, 36}, {10, 35}, {18, 16}, {0, 255}};
   for (const auto &row : table) EXPECT_EQ(VtWindow::TranslateKey(row[0]), row[1]);
   window_.SetMouseManager(vt_select_manager());
+}
+
+TEST_F(WindowTest, ShiftMakesThePointerFollowTheModifierAtThePointer) {
+  ItemSelection *item = AddItem(VtRect2i(VtPoint2i(0, 0), VtPoint2i(50, 20)), VT_HIT_RIGHT);
+  vt_host_hooks.port_mouse_position = pointer_at;
+  window_.SetOriginTo(VtPoint2i(100, 10));
+  window_.SetHostWindow(reinterpret_cast<WindowRecord *>(item));  // only passed to the hook
+  EXPECT_EQ(window_.HostKeyDown(18, 1), 1);
+  EXPECT_EQ(item->GetState(), 2);
+  window_.HostKeyUp(17);
+  EXPECT_EQ(item->GetState(), 0);
+  EXPECT_EQ(shapes_shown, (std::vector<int>{11, 11}));
+  window_.SetHostWindow(nullptr);
+}
+
+TEST_F(WindowTest, CommandsAndQueriesReachEverySelection) {
+  ItemSelection *a = AddItem(VtRect2i(), VT_HIT_BODY);
+  ItemSelection *b = AddItem(VtRect2i(), VT_HIT_BODY);
+  window_.SetShadowOffset(3, 7);
+  EXPECT_EQ(a->offsets, (std::vector<std::vector<int>>{{3, 7}}));
+  EXPECT_EQ(b->offsets, a->offsets);
+  window_.MouseOpen(4, VtPoint2i());
+  EXPECT_EQ(a->opens, 1);
+  EXPECT_EQ(a->GetState(), 4);
+  EXPECT_EQ(b->opens, 0);
+  int value = -1;
+  EXPECT_EQ(window_.GetValueA(&value), 1004);
+  window_.ClearSelections();
+  EXPECT_EQ(window_.GetValueB(&value), 0);
 }
 
 TEST_F(WindowTest, CharactersGoToOnCharOrBecomeKeys) {
