@@ -141,7 +141,8 @@ void VtResizeManager::OnMove(VtWindow *window, int, VtPoint2i point) {
 
 void VtResizeManager::OnRelease(VtWindow *window, int, VtPoint2i point) {
   VtSelection *s = window->GetTrackedSelection();
-  if (s != nullptr) {
+  // As for a drag: a click on a handle resizes nothing.
+  if (s != nullptr && pending == 0) {
     s->TrackTo(point);
     s->HideResizeFeedback();
     s->bounds = ComputeResizedRect(s, point);

@@ -48,6 +48,10 @@ class ItemSelection : public VtSelection {
   }
   void Moved() override { moves++; }
   int DoOpen() override { return opens++; }
+  int SetBounds(const VtRect2f &rect, int changed) override {
+    boundsSet++;
+    return VtSelection::SetBounds(rect, changed);
+  }
   void SetShadowOffset(int selector, int value) override { offsets.push_back({selector, value}); }
   void WindowResized() override { resizes++; }
 
@@ -62,6 +66,7 @@ class ItemSelection : public VtSelection {
   int moves = 0;
   int resizes = 0;
   int opens = 0;
+  int boundsSet = 0;
   std::vector<std::vector<int>> offsets;
 };
 
@@ -232,8 +237,11 @@ TEST_F(WindowTest, AResizeReleasedWithinThreePixelsKeepsTheBounds) {
   window_.MousePress(0, VtPoint2i(50, 10));
   VtRef<ItemSelection> s;
   s.Assign(Tracked());
-  window_.MouseRelease(0, VtPoint2i(50, 10));
+  window_.MouseMove(0, VtPoint2i(52, 11));
+  window_.MouseRelease(0, VtPoint2i(52, 11));
   EXPECT_EQ(s->Bounds(), VtRect2i(VtPoint2i(0, 0), VtPoint2i(50, 20)));
+  EXPECT_EQ(s->boundsSet, 0);
+  EXPECT_EQ(window_.GetTrackedSelection(), nullptr);
 }
 
 TEST_F(WindowTest, HoveringShowsThePointerShapeOfThePartUnderThePointer) {
