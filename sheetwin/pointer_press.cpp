@@ -1,12 +1,13 @@
 // The worksheet window's button press (slot 9): routed by the area the
 // press classifies into: drawing objects first, then cells (select,
 // extend, add, point, the titles by a double click on the corner), edge
-// drags, the edit line, the direction pad, the tab bar and the edit-bar
-// buttons. A button-3 press fires the click event whatever it hit.
+// drags, the edit line, the direction pad, the tab bar, the reference box
+// and the edit-bar buttons. A button-3 press fires the click event whatever it hit.
 #include "objects/object_mouse.h"
 #include "sheetwin/command_hooks.h"
 #include "sheetwin/entry_edit.h"
 #include "sheetwin/entry_window.h"
+#include "sheetwin/goto_box.h"
 #include "sheetwin/keyptr_impl.h"
 #include "sheetwin/keys.h"
 #include "sheetwin/pointer.h"
@@ -49,7 +50,7 @@ void press_outside(WindowRecord *window, WorksheetWindowTail *tail, int vertical
   } else if ((tail->view.view_flags & VIEW_TAB_BAR_HIDDEN) == 0 &&
              strictly_inside(tail->layout.tab_bar, vertical, horizontal)) {
     tabbar_press(window, vertical, horizontal, modifiers);
-  } else {
+  } else if (!goto_box_press(window, vertical, horizontal)) {
     entrybar_press(window, vertical, horizontal);
   }
 }
