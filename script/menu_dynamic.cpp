@@ -10,7 +10,6 @@
 #include "script/menu_hooks.h"
 #include "script/script_file.h"
 #include "script/script_object.h"
-#include "script/script_window.h"
 #include "sheet/names.h"
 
 namespace {
@@ -129,9 +128,9 @@ bool kept_loaded(const ScriptObject *script) {
 void fill_scripts(MenuBar *bar, Menu *menu) {
   Labels labels{};
   for (ScriptObject *s = script_list; s != nullptr && labels.count < MAX_SCRIPTS; s = s->next) {
-    const LenString *label = kept_loaded(s)                      ? s->file.base_name
-                             : scriptwin_of_script(s) != nullptr ? script_name(s)
-                                                                 : nullptr;
+    const LenString *label = kept_loaded(s)            ? s->file.base_name
+                             : menu_hooks.in_editor(s) ? script_name(s)
+                                                       : nullptr;
     if (label != nullptr && label[0] != 0 && !labels_add(&labels, label)) break;
   }
   const int16_t command = labels.count < 2 ? MENU_CMD_ONE_SCRIPT : MENU_CMD_PLAIN;

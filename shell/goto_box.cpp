@@ -1,8 +1,9 @@
 // The reference box as a go-to box: a click on it asks for a cell, a
 // range or a name of the document, and the cell pointer goes there as
-// SELECT GOTO takes it. The question comes once the press is over (from a zero-delay
-// timer), so that the box does not open inside the pointer's grab.
-#include "sheetwin/goto_box.h"
+// SELECT GOTO takes it. The question comes once the press is over (from a
+// zero-delay timer), so that the box does not open inside the pointer's
+// grab.
+#include "shell/goto_box.h"
 
 #include <cstdio>
 
@@ -51,10 +52,4 @@ void ask_go_to(XtPointer client, XtIntervalId *) {
 
 }  // namespace
 
-bool goto_box_press(WindowRecord *window, int vertical, int horizontal) {
-  const int32_t *box = sheetwin_tail(window)->layout.reference_box;
-  if (vertical < box[0] || vertical > box[2] || horizontal < box[1] || horizontal > box[3])
-    return false;
-  XtAppAddTimeOut(app_context, 0, ask_go_to, window);
-  return true;
-}
+void goto_box_ask(WindowRecord *window) { XtAppAddTimeOut(app_context, 0, ask_go_to, window); }
