@@ -89,7 +89,11 @@ int save_script_as_dialog(WindowRecord *window) {
   ScriptObject *script = scriptwin_script(window);
   if (script == nullptr) return 0;
   int choice = script->text_form != 0 ? 1 : 0;
-  int result = run_save_dialog(script->file.full_path, SCRIPT_FIRST_ROW, SCRIPT_ROWS, &choice);
+  // A script without a file is proposed under its window's title, as a
+  // new document is under its name.
+  const LenString *path = script->file.full_path;
+  const LenString *initial = path != nullptr && path[0] != 0 ? path : window->name;
+  int result = run_save_dialog(initial, SCRIPT_FIRST_ROW, SCRIPT_ROWS, &choice);
   // The run may have closed the window and released the script.
   if (is_window_of_type(window, WINDOW_TYPE_MAIN) && scriptwin_script(window) == script)
     script->text_form = static_cast<int16_t>(choice);

@@ -80,9 +80,15 @@ ScriptObject *load_named(const LenString *name, uint32_t options) {
 
 // Sub-command 0: a script called from a running one continues in the
 // loaded script, so the dispatcher's saved position becomes the loader's.
+// A script open in an editor runs as the editor shows it (the file may
+// hold an older text, and the loaded script would refuse a second load).
 int load_and_run(const uint8_t **cursor, const uint8_t **saved_pc) {
   LenString name[PSTR_MAX_LEN + 2];
   if (!arg_as_string(cursor, name)) return 0;
+  ScriptObject *edited = script_find_by_title(name);
+  if (edited != nullptr && scriptwin_of_script(edited) != nullptr) {
+    return script_compile_and_run(edited);
+  }
   if (saved_pc != nullptr) vm_pc = *saved_pc;
   if (load_named(name, debugging_options(LOAD_AND_RUN)) == nullptr) return 0;
   if (saved_pc != nullptr) *saved_pc = vm_pc;
@@ -227,7 +233,7 @@ int record(const uint8_t **cursor) {
     report_error(ERR_NO_SCRIPT_WINDOW);
     return 0;
   }
-  if (mode != 0 && !report_unavailable_in_mode(ERR_RECORDING_REFUSED)) return 0;
+  if (mode != 0 && !report_unavailable_in_runtime(ERR_RECORDING_REFUSED)) return 0;
   if (mode <= 1) {
     recorder_set_window(mode, editor);
     return mode == 0 ? 1 : recorder_target != nullptr;
@@ -338,6 +344,7 @@ int debug(const uint8_t **cursor) {
       }
       if (!script_compile_window(script, SCRIPT_COMPILE_DEBUG)) return 0;
       debugger_show_script(script);
+      debugger_refresh_windows();
       return 1;
     }
     case 2:

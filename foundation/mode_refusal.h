@@ -16,6 +16,11 @@ int mode_name_message(uint16_t mode_word);
 // pending error under that number and returns 0; with the word clear
 // posts nothing and returns 1.
 int report_unavailable_in_mode(int message);
+// The refusal of what only the runtime modes lack (recording, compiling
+// help): 1 in the full product; in a runtime mode (low byte of the mode
+// word 2 or lower) posts `message` with the mode's name, as
+// report_unavailable_in_mode does, and returns 0.
+int report_unavailable_in_runtime(int message);
 // Posts core message `message` with the name of the mode `mode_word`, as
 // report_unavailable_in_mode does for the current one.
 void report_unavailable_as(int message, uint16_t mode_word);

@@ -389,29 +389,36 @@ int Scenario::cell_y(int row) {
   return kSheet.first_cell_y + row * kSheet.row_height + kSheet.row_height / 2;
 }
 
-bool Scenario::choose_menu_item(MenuTitle menu, const std::string &mnemonics) {
+Window Scenario::post_menu(MenuTitle menu, const std::string &submenus, Window *pulldown) {
   const Window bar = menu_bar();
-  if (bar == None) return false;
+  if (bar == None) return None;
   note_menus();
   // A click that comes while the start-up script is still building the
   // bar posts nothing: the title is clicked once more.
-  Window pulldown = None;
-  for (int attempt = 0; attempt < 2 && pulldown == None; attempt++) {
+  Window posted = None;
+  for (int attempt = 0; attempt < 2 && posted == None; attempt++) {
     click(bar, kMenuTitleX[menu], kMenuTitleY);
-    pulldown = await_menu();
+    posted = await_menu();
   }
-  if (pulldown == None) return false;
-  // A menu posted by a click takes the keyboard: each mnemonic but the
-  // last opens a submenu. When the menu bar's window had the focus, the
-  // submenu takes it over only once it shows, and a key sent in between
-  // is lost; from a document's focus the keys reach the submenu at once.
-  for (size_t i = 0; i < mnemonics.size(); i++) {
-    type(mnemonics.substr(i, 1));
-    if (i + 1 == mnemonics.size()) break;
-    const Window submenu = await_menu();
-    if (submenu == None || !await([&] { return has_focus(submenu) || !has_focus(bar); }))
-      return false;
+  if (posted == None) return None;
+  if (pulldown != nullptr) *pulldown = posted;
+  // A menu posted by a click takes the keyboard: each mnemonic opens a
+  // submenu. When the menu bar's window had the focus, the submenu takes
+  // it over only once it shows, and a key sent in between is lost; from a
+  // document's focus the keys reach the submenu at once.
+  for (const char mnemonic : submenus) {
+    type(std::string(1, mnemonic));
+    posted = await_menu();
+    if (posted == None || !await([&] { return has_focus(posted) || !has_focus(bar); })) return None;
   }
+  return posted;
+}
+
+bool Scenario::choose_menu_item(MenuTitle menu, const std::string &mnemonics) {
+  Window pulldown = None;
+  const std::string submenus = mnemonics.substr(0, mnemonics.empty() ? 0 : mnemonics.size() - 1);
+  if (post_menu(menu, submenus, &pulldown) == None) return false;
+  if (!mnemonics.empty()) type(mnemonics.substr(mnemonics.size() - 1));
   // The menus of a bar share one window: the next choice can see its
   // menu come only once this one went.
   return await(

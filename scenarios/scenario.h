@@ -67,6 +67,9 @@ enum MenuTitle {
   MENU_WINDOW,
   MENU_HELP,
 };
+// The bar of script editors (File, Edit, Script, Window, Help): its Script
+// menu stands where the worksheet bar's Insert does.
+constexpr MenuTitle MENU_SCRIPT = MENU_INSERT;
 
 // A cell of the sheet's first rows and columns as shown from A1.
 struct Cell {
@@ -160,6 +163,11 @@ class Scenario : public ::testing::Test {
   // mnemonic letters of the item, or of the submenus that lead to it and
   // then of the item; false when the menu did not come up.
   bool choose_menu_item(MenuTitle menu, const std::string &mnemonics);
+  // Clicks menu `menu` in the menu bar and opens the submenus whose
+  // mnemonic letters `submenus` gives, in turn; the last menu posted, or
+  // None when one did not come. `pulldown`, when given, gets the menu of
+  // the bar.
+  Window post_menu(MenuTitle menu, const std::string &submenus, Window *pulldown = nullptr);
   // File > Quit.
   bool quit_by_menu() { return choose_menu_item(MENU_FILE, "q"); }
   // The question "Save the changes to ...?" shown in its box, or None.

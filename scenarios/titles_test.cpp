@@ -1,7 +1,10 @@
 // Window titles as a user meets them: a second new document gets a name
 // of its own, and a document saved under a new name through File > Save
-// As... shows that name (Untitled2.vpd) in its title.
+// As... shows that name (Untitled2.vpd) in its title; a new script is
+// proposed under its own name with one extension.
 #include <X11/keysym.h>
+
+#include <algorithm>
 
 #include "scenarios/scenario.h"
 
@@ -23,6 +26,29 @@ TEST_F(Scenario, NewDocumentsAreNamedApartAndSaveAsRetitles) {
       << "the saved document is not titled Untitled2.vpd";
   EXPECT_TRUE(file_exists("Untitled2.vpd"));
   EXPECT_EQ(window_titled("Untitled"), first);
+  quit_discarding();
+  expect_clean_exit();
+}
+
+TEST_F(Scenario, ANewScriptIsSavedUnderItsName) {
+  ASSERT_NE(start({}, ""), None) << child_.err;
+  const std::vector<Window> before = program_windows();
+  ASSERT_TRUE(choose_menu_item(MENU_MACRO, "n")) << "Macro > New Script";
+  Window editor = None;
+  ASSERT_TRUE(await([&] {
+    for (Window w : program_windows())
+      if (std::find(before.begin(), before.end(), w) == before.end() && has_focus(w)) editor = w;
+    return editor != None;
+  })) << "no script editor: "
+      << child_.err;
+  const std::string name = title_of(editor);
+  ASSERT_TRUE(choose_menu_item(MENU_FILE, "a")) << "File > Save As";
+  ASSERT_NE(await_dialog("sb_popup"), None) << "no save dialog: " << child_.err;
+  key(XK_Return);  // the proposal
+  EXPECT_EQ(await_window(name + ".txt"), editor)
+      << "the saved script is not titled " << name << ".txt: " << child_.err;
+  EXPECT_TRUE(file_exists(name + ".txt"));
+  EXPECT_FALSE(file_exists(".txt.txt"));
   quit_discarding();
   expect_clean_exit();
 }

@@ -80,6 +80,8 @@ int debugger_request_run(int step);
 void debugger_run_pending();
 // Makes `script` the script shown in the debugger (null: none).
 void debugger_show_script(ScriptObject *script);
+// Refreshes every palette window (after the shown script changed).
+void debugger_refresh_windows();
 // Notes the named event `name` as the one being fired, for named-event
 // stops; null when the firing ends.
 void debugger_mark_named_event(const LenString *name);

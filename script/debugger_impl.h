@@ -198,8 +198,6 @@ WindowRecord *debugger_first_palette();
 // Runs the nested event loop of a stop (sub-command 1.2); 1, or 0 with
 // the error posted.
 int debugger_nested_loop();
-// Refreshes every palette window (after the shown script changed).
-void debugger_refresh_windows();
 // Marks or unmarks a statement range in the palettes showing `script`.
 void debugger_mark_range(const ScriptObject *script, uint32_t position, uint32_t length, int on);
 // Selects a range of the shown script in the first palette; 1, or 0 with

@@ -220,8 +220,11 @@ void debugger_refresh_windows() {
 void debugger_mark_range(const ScriptObject *script, uint32_t position, uint32_t length, int on) {
   if (script == nullptr || script != debugger_core().shown) return;
   for (WindowRecord *w = debugger_first_palette(); w != nullptr; w = w->next) {
-    if (ControlRecord *pane = palette_pane(w))
-      debugger_palette_hooks.mark_text(pane, position, length, on);
+    ControlRecord *pane = palette_pane(w);
+    if (pane == nullptr) continue;
+    debugger_palette_hooks.mark_text(pane, position, length, on);
+    // The mark changes only the text's styles: the pane is drawn again.
+    debugger_palette_hooks.fit_text_controls(w, 1);
   }
 }
 

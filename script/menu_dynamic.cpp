@@ -118,15 +118,21 @@ void fill_names(MenuBar *bar, Menu *menu) {
   free_pointer_array(reinterpret_cast<void ***>(&names), count < 0 ? 0 : count);
 }
 
-bool listed(const ScriptObject *script) {
+bool kept_loaded(const ScriptObject *script) {
   return (script->flags & LISTED_SCRIPT) != 0 && (script->flags & UNLISTED_SCRIPT) == 0 &&
          script->file.base_name != nullptr;
 }
 
+// The scripts kept loaded, under their file names, and those open in
+// editors, under their names: what a user can run.
 void fill_scripts(MenuBar *bar, Menu *menu) {
   Labels labels{};
-  for (ScriptObject *s = script_list; s != nullptr && labels.count < MAX_SCRIPTS; s = s->next)
-    if (listed(s) && !labels_add(&labels, s->file.base_name)) break;
+  for (ScriptObject *s = script_list; s != nullptr && labels.count < MAX_SCRIPTS; s = s->next) {
+    const LenString *label = kept_loaded(s)            ? s->file.base_name
+                             : menu_hooks.in_editor(s) ? script_name(s)
+                                                       : nullptr;
+    if (label != nullptr && label[0] != 0 && !labels_add(&labels, label)) break;
+  }
   const int16_t command = labels.count < 2 ? MENU_CMD_ONE_SCRIPT : MENU_CMD_PLAIN;
   if (labels.count >= 2) labels_add(&labels, msg_lookup(MSG_MORE_SCRIPTS));
   menu_set_dynamic_items(bar, menu, 0, labels.items, labels.count, command, -1);

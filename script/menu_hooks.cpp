@@ -16,6 +16,7 @@ int no_windows(MenuWindowList *out) {
   *out = {nullptr, 0, -1};
   return 1;
 }
+bool not_edited(const ScriptObject *) { return false; }
 int no_fonts(char ***names, int *count) {
   *names = nullptr;
   *count = 0;
@@ -37,6 +38,7 @@ constexpr MenuHooks menu_quiet_hooks = {
     .update_sheet_windows = no_repaint,
     .list_windows = no_windows,
     .printer_fonts = no_fonts,
+    .in_editor = not_edited,
 };
 
 MenuHooks menu_hooks = menu_quiet_hooks;

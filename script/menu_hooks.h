@@ -10,6 +10,7 @@
 #include "foundation/pstring.h"
 
 struct MenuBar;
+struct ScriptObject;
 struct WindowRecord;
 
 // The windows a window menu lists: owned copies of their labels (titles,
@@ -48,6 +49,9 @@ struct MenuHooks {
   // The current printer's font names (owned by the callee until its next
   // call); 0 when none can be had.
   int (*printer_fonts)(char ***names, int *count);
+  // Whether a script-editor window edits `script` (the scripts a user
+  // can run from the scripts menu).
+  bool (*in_editor)(const ScriptObject *script);
 };
 
 extern MenuHooks menu_hooks;

@@ -53,6 +53,7 @@ constexpr UserHooks user_quiet_hooks = {
     .reveal = leave_window,
     .repaint_now = leave_window,
     .retitle = leave_document,
+    .ask_go_to = leave_window,
 };
 
 UserHooks user_hooks = user_quiet_hooks;

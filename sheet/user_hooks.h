@@ -125,6 +125,10 @@ struct UserHooks {
   // it was saved under another name (sheetwin_retitle_document,
   // sheetwin/view_command.h).
   void (*retitle)(WorksheetDocument *document);
+  // Asks where the cell pointer of worksheet window `window` is to go,
+  // once the press on its reference box is over, and moves it there
+  // (goto_box_ask, shell/goto_box.h).
+  void (*ask_go_to)(WindowRecord *window);
 };
 
 extern UserHooks user_hooks;

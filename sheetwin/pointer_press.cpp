@@ -1,9 +1,10 @@
 // The worksheet window's button press (slot 9): routed by the area the
 // press classifies into: drawing objects first, then cells (select,
 // extend, add, point, the titles by a double click on the corner), edge
-// drags, the edit line, the direction pad, the tab bar and the edit-bar
-// buttons. A button-3 press fires the click event whatever it hit.
+// drags, the edit line, the direction pad, the tab bar, the reference box
+// and the edit-bar buttons. A button-3 press fires the click event whatever it hit.
 #include "objects/object_mouse.h"
+#include "sheet/user_hooks.h"
 #include "sheetwin/command_hooks.h"
 #include "sheetwin/entry_edit.h"
 #include "sheetwin/entry_window.h"
@@ -36,6 +37,11 @@ void taken_by_object(WindowRecord *window, WorksheetWindowTail *tail) {
   key_select_mode = 0;
 }
 
+bool inside(const int32_t rect[4], int vertical, int horizontal) {
+  return vertical >= rect[0] && vertical <= rect[2] && horizontal >= rect[1] &&
+         horizontal <= rect[3];
+}
+
 bool strictly_inside(const int32_t rect[4], int vertical, int horizontal) {
   return vertical > rect[0] && vertical < rect[2] && horizontal > rect[1] && horizontal < rect[3];
 }
@@ -49,6 +55,8 @@ void press_outside(WindowRecord *window, WorksheetWindowTail *tail, int vertical
   } else if ((tail->view.view_flags & VIEW_TAB_BAR_HIDDEN) == 0 &&
              strictly_inside(tail->layout.tab_bar, vertical, horizontal)) {
     tabbar_press(window, vertical, horizontal, modifiers);
+  } else if (inside(tail->layout.reference_box, vertical, horizontal)) {
+    user_hooks.ask_go_to(window);  // the reference box is a go-to box
   } else {
     entrybar_press(window, vertical, horizontal);
   }

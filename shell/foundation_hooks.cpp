@@ -66,6 +66,7 @@
 #include "shell/file_dialog.h"
 #include "shell/focused_text.h"
 #include "shell/font_functions.h"
+#include "shell/goto_box.h"
 #include "shell/help_search_dialog.h"
 #include "shell/input_sources.h"
 #include "shell/menu_item_style.h"
@@ -229,6 +230,7 @@ void shell_install_foundation_hooks() {
       .reveal = win_reveal,
       .repaint_now = win_repaint_now,
       .retitle = sheetwin_retitle_document,
+      .ask_go_to = goto_box_ask,
   };
   repaint_hooks = {
       .update_windows = sheetwin_update_all,

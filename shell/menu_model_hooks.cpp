@@ -4,6 +4,7 @@
 #include "foundation/memory.h"
 #include "help/help_command.h"
 #include "script/menu_hooks.h"
+#include "script/script_window.h"
 #include "sheet/repaint.h"
 #include "shell/core_init.h"
 #include "shell/menu_bar_motif.h"
@@ -72,6 +73,8 @@ int list_windows(MenuWindowList *out) {
   return 1;
 }
 
+bool in_editor(const ScriptObject *script) { return scriptwin_of_script(script) != nullptr; }
+
 }  // namespace
 
 void menu_model_hooks_install() {
@@ -88,5 +91,6 @@ void menu_model_hooks_install() {
       .update_sheet_windows = update_sheets,
       .list_windows = list_windows,
       .printer_fonts = printer_font_names,
+      .in_editor = in_editor,
   };
 }

@@ -27,10 +27,16 @@ constexpr int kQuitEvent = 23;
 
 bool quiet() { return quit_mode != 0; }
 
-// Closes the front window the way its kind closes. Every registered window
+// Closes the front window the way its kind closes. Every other registered window
 // is on screen, so unless quitting quietly it closes as the user would
 // close it (asking about unsaved work).
 void close_front(WindowRecord *window) {
+  // Closing a palette only hides it: the debugger that owns it goes, and
+  // its palettes with it.
+  if (window->window_type == WINDOW_TYPE_PALETTE) {
+    debugger_shutdown(1);
+    return;
+  }
   if (!quiet()) {
     run_script_message(MSG_CLOSE_FRONT_COMMAND);
     return;

@@ -1,0 +1,41 @@
+// The reference box is a go-to box: a click on it asks where to go, and a
+// cell or a name typed there with Return takes the cell pointer there (the
+// edit line then shows that cell's content).
+#include <X11/keysym.h>
+
+#include <string>
+
+#include "scenarios/scenario.h"
+
+namespace {
+
+class GotoBoxScenario : public Scenario {
+ protected:
+  // Clicks the reference box and answers its question with `where`.
+  void go_to(Window sheet, const std::string &where) {
+    const int *box = kSheet.reference_box;
+    click(sheet, box[0] + box[2] / 2, box[1] + box[3] / 2);
+    ASSERT_NE(await_dialog("goto_popup"), None) << "no go-to box: " << child_.err;
+    type(where + "\n");
+    ASSERT_TRUE(await([&] { return window_named("goto_popup") == None; }));
+  }
+};
+
+TEST_F(GotoBoxScenario, ACellOrANameTypedThereTakesThePointerThere) {
+  const Window sheet =
+      start_new_document({"PUT 8 INTO K60; PUT 7 INTO C40", "NAME DEFINE \"C40\" AS \"Total\""});
+  ASSERT_NE(sheet, None) << child_.err;
+  const int line[4] = {kSheet.edit_line_x - 6, kSheet.edit_line_y - 10, 400, 20};
+  const XPixels a1 = picture(sheet, line[0], line[1], line[2], line[3]);
+  ASSERT_FALSE(has_ink(a1)) << "A1 is not empty";
+  go_to(sheet, "K60");
+  const std::vector<uint32_t> k60 = await_other_picture(sheet, line, a1.rgb);
+  EXPECT_NE(k60, a1.rgb) << "the pointer did not go to K60: " << child_.err;
+  go_to(sheet, "Total");
+  EXPECT_NE(await_other_picture(sheet, line, k60), k60)
+      << "the pointer did not go to the name Total: " << child_.err;
+  quit_discarding();
+  expect_clean_exit();
+}
+
+}  // namespace

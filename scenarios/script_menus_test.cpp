@@ -1,0 +1,95 @@
+// Scripts from the menus: Macro > Run lists the scripts open in the
+// program and runs the chosen one; Script > Debug opens the debugger on
+// the script in front, where a breakpoint set in its text stops the run
+// and Step goes on a statement at a time; Macro > Record writes what the
+// user does into the script editor.
+#include <X11/keysym.h>
+
+#include "scenarios/scenario.h"
+
+namespace {
+
+// A script whose last statement opens a window titled Done: what a user
+// sees of its run.
+constexpr const char *kScript = "DECLARE A\nA = 1\nA = 2\nOPEN NEW WORKSHEET \"Done\"\n";
+
+// Where the debugger's palette shows its parts, in pixels of the palette
+// (laid out from the twips of the debugger script).
+constexpr int kContinueX = 54, kStepX = 149, kBreakpointX = 520, kButtonsY = 28;
+constexpr int kSourceX = 73, kThirdLineY = 168;
+constexpr int kReason[4] = {10, 49, 540, 18};
+
+class ScriptMenusScenario : public Scenario {
+ protected:
+  // File > Quit, answering Don't Save to each question (one a window).
+  void quit_discarding_all() {
+    ASSERT_TRUE(quit_by_menu());
+    for (int question = 0; question < 3 && running(); question++) {
+      Window box = None;
+      await([&] { return !running() || (box = window_titled("Vorla Professional", "msg_popup")); });
+      if (box == None) break;
+      answer(box, 1);
+      await([&] { return window_named("msg_popup") != box; });
+    }
+  }
+};
+
+TEST_F(ScriptMenusScenario, RunListsTheScriptOpenInAnEditorAndRunsIt) {
+  write_file("done.vsc", kScript);
+  const Window sheet =
+      start({"-execute", "OPEN FILE \"done.vsc\" AS 7", "-execute", "OPEN NEW WORKSHEET \"Book1\""},
+            "Book1");
+  ASSERT_NE(sheet, None) << child_.err;
+  ASSERT_NE(post_menu(MENU_MACRO, "u"), None) << "no Macro > Run submenu";
+  key(XK_Return);  // its first entry, armed
+  EXPECT_NE(await_window("Done"), None) << "the script did not run: " << child_.err;
+  quit_discarding_all();
+  expect_clean_exit();
+}
+
+TEST_F(ScriptMenusScenario, DebugStopsAtABreakpointAndSteps) {
+  write_file("done.vsc", kScript);
+  const Window editor = start({"-execute", "OPEN FILE \"done.vsc\" AS 7"}, "done.vsc");
+  ASSERT_NE(editor, None) << child_.err;
+  ASSERT_TRUE(choose_menu_item(MENU_SCRIPT, "d")) << "Script > Debug";
+  const Window palette = await_window("Debugger");
+  ASSERT_NE(palette, None) << "no debugger: " << child_.err;
+  const XPixels idle = picture(palette, kReason[0], kReason[1], kReason[2], kReason[3]);
+  click(palette, kSourceX, kThirdLineY);  // A = 2
+  click(palette, kBreakpointX, kButtonsY);
+  click(palette, kContinueX, kButtonsY);
+  const std::vector<uint32_t> at_breakpoint = await_other_picture(palette, kReason, idle.rgb);
+  EXPECT_NE(at_breakpoint, idle.rgb) << "the run did not stop: " << child_.err;
+  EXPECT_EQ(window_titled("Done"), None) << "the run went past the breakpoint";
+  click(palette, kStepX, kButtonsY);
+  const std::vector<uint32_t> stepped = await_other_picture(palette, kReason, at_breakpoint);
+  EXPECT_NE(stepped, at_breakpoint) << "Step did not stop at the next statement";
+  EXPECT_EQ(window_titled("Done"), None) << "Step ran to the end";
+  click(palette, kContinueX, kButtonsY);
+  EXPECT_NE(await_window("Done"), None) << "Continue did not finish the run";
+  quit_discarding_all();
+  expect_clean_exit();
+}
+
+TEST_F(ScriptMenusScenario, RecordWritesWhatIsTypedIntoTheEditor) {
+  write_file("recorded.vsc", "");
+  const Window sheet = start(
+      {"-execute", "OPEN FILE \"recorded.vsc\" AS 7", "-execute", "OPEN NEW WORKSHEET \"Book1\""},
+      "Book1");
+  ASSERT_NE(sheet, None) << child_.err;
+  const Window editor = window_titled("recorded.vsc");
+  ASSERT_NE(editor, None);
+  ASSERT_TRUE(choose_menu_item(MENU_MACRO, "r")) << "Macro > Record";
+  EXPECT_FALSE(await([&] { return window_named("msg_popup") != None; }, 1000))
+      << "recording refused";
+  type("5\n");
+  ASSERT_TRUE(choose_menu_item(MENU_MACRO, "s")) << "Macro > Stop Recording";
+  click(editor, 300, -8);  // its title bar, above the sheet's window
+  ASSERT_TRUE(await([&] { return has_focus(editor); })) << "the editor did not come forward";
+  EXPECT_TRUE(await([&] { return has_ink(picture(editor, 0, 0, 300, 60)); }))
+      << "nothing was recorded";
+  quit_discarding_all();
+  expect_clean_exit();
+}
+
+}  // namespace
