@@ -182,9 +182,7 @@ int main(int argc, char **argv) {
   }
   WorksheetDocument *document = current_document;
   if (options.recalc) {
-    doc_deps_state(document) = DEPS_REBUILD;
-    doc_recalc_requested(document) = 1;
-    recalculate(1);
+    recalc_everything(document);
   }
   return write_csv_file(document, options.out, options.raw);
 }

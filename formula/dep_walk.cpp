@@ -256,6 +256,10 @@ CellSlot *finish_cell(WalkItem *item, CellSlot *slot, int mode) {
         current_row = item->row;
         current_column = item->column;
         evaluate_cell();
+        DependencyTable *table = document->deps_table;
+        if (table != nullptr && table->order.recording) {
+          sweep_order_add(&table->order, item->sheet, item->row, item->column);
+        }
         slot = cell_slot_find(document, item->sheet, item->row, item->column);
         if (slot == nullptr) return nullptr;
         slot->marks |= CELL_MARK_RECALC;

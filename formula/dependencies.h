@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "formula/dep_index.h"
+#include "formula/sweep_order.h"
 
 struct CellImage;
 struct CellSlot;
@@ -76,6 +77,7 @@ struct DependencyTable {
   double test_value;           // the iteration test cell's number when the pass began
   RangeIterState *order_walk;  // owned: where an evaluation by columns or rows goes on
   int16_t sweep_finished;      // the end of this sweep has been dealt with
+  SweepOrder order;            // the last full sweep's order (formula/sweep_order.h)
 };
 
 constexpr int32_t QUEUE_NO_FREE = -2;

@@ -72,7 +72,8 @@ void refresh_text_objects(WorksheetDocument *document, DependencyTable *table, i
   current_document = saved;
 }
 
-void queue_pass(WorksheetDocument *document, int mode) {
+// Walks the roots of the queues from the resume point.
+void walk_queues(WorksheetDocument *document, int mode) {
   DependencyTable *table = deps_table_of(document);
   if (table == nullptr) return;
   const bool evaluating = mode == WALK_EVALUATE || mode == WALK_TRACE;
@@ -125,6 +126,21 @@ void queue_pass(WorksheetDocument *document, int mode) {
     table->resume_entry = 0;
   }
   if (mode == WALK_CLASS) recalc_circular = table->queues[RECALC_CLASS_CYCLE].live > 0 ? 1 : 0;
+}
+
+void queue_pass(WorksheetDocument *document, int mode) {
+  DependencyTable *table = deps_table_of(document);
+  if (table == nullptr) return;
+  if (mode == WALK_EVALUATE && sweep_order_replaying(document)) {
+    sweep_order_replay(document);
+  } else if (mode != WALK_RESET || !sweep_order_skip_reset(document)) {
+    const bool first = mode == WALK_EVALUATE && !table->pass_interrupted;
+    if (first) sweep_order_pass_begin(document, recalc_state.iteration <= 1);
+    walk_queues(document, mode);
+    if (mode == WALK_EVALUATE) sweep_order_pass_end(document, !recalc_pass_interrupted(document));
+  }
+  table = document->deps_table;
+  if (table == nullptr || table->pass_interrupted) return;
   if (mode == WALK_EVALUATE || mode == WALK_RESET) {
     table->resume_queue = 0;
     table->resume_entry = 0;
@@ -188,6 +204,7 @@ void recalc_queues_reset(WorksheetDocument *document) {
   }
   // Every entry is free: the touched ones mean nothing any more, and the
   // formulas registered again are all dirty.
+  sweep_order_forget(document);
   dep_index_sweep_done(document);
   dep_index_walk_all(document);
 }

@@ -1,0 +1,84 @@
+// The order in which a sweep evaluated every formula of a document, kept
+// so that a later full recalculation evaluates the formulas in that order
+// straight away: no rebuild of the dependency structures, no walk from the
+// roots and no reset walk after it.
+//
+// The order is taken, for a document that asked for a full recalculation
+// once, from the first evaluation pass of a sweep that walks every root and
+// evaluates every formula cell once (the sweep after a rebuild), in the
+// natural order, when the document has no cycle, no
+// reference that did not decode and no link with another document. It
+// holds until a formula is registered or unregistered, names or the
+// structure of the documents change, or the dependency structures are
+// rebuilt. It is used only when no cell has changed since the last sweep
+// ended, so no cell carries a dirty mark that a walk would have to clear.
+//
+// Cells are kept as runs of neighbours along a row or down a column, so a
+// sheet filled by rows or columns costs a few bytes per run, not per cell.
+#ifndef VORLA_FORMULA_SWEEP_ORDER_H
+#define VORLA_FORMULA_SWEEP_ORDER_H
+
+#include <cstdint>
+
+struct WorksheetDocument;
+
+// `count` formula cells from (sheet, row, column), to the right when
+// `down` is 0, downwards when it is 1.
+struct OrderRun {
+  int16_t sheet;
+  int16_t row;
+  int16_t column;
+  uint16_t count;
+  int8_t down;
+};
+
+// One per dependency table.
+struct SweepOrder {
+  OrderRun *runs;  // owned
+  int32_t run_count;
+  int32_t run_capacity;
+  int32_t cells;        // cells in the runs
+  uint32_t changes;     // cells marked dirty since the document was made
+  uint32_t pass_start;  // `changes` when the recording pass started
+  int8_t recording;     // the pass under way adds the cells it evaluates
+  int8_t valid;         // the runs hold a complete order
+  int8_t replay;        // the next evaluation pass replays the runs
+  int8_t replayed;      // the pass replayed them: the reset after it has nothing to do
+  int8_t quiet;         // no cell changed since the last sweep ended
+  int8_t wanted;        // full recalculations were asked for: orders are taken
+};
+
+// A cell of the document was marked dirty.
+void sweep_order_note_change(WorksheetDocument *document);
+// The document's order no longer holds (a formula or the structure changed).
+void sweep_order_forget(WorksheetDocument *document);
+// Frees the runs.
+void sweep_order_free(SweepOrder *order);
+
+// An evaluation pass of the document starts from its first root: with
+// `first_pass` (the first pass of its sweep) and when the order can be
+// taken, the pass records it.
+void sweep_order_pass_begin(WorksheetDocument *document, bool first_pass);
+// The evaluation of the formula cell during a recording pass.
+void sweep_order_add(SweepOrder *order, int sheet, int row, int column);
+// The pass ended (`complete`: not broken off by input): the recorded order
+// holds when it has every formula cell and no cell changed meanwhile.
+void sweep_order_pass_end(WorksheetDocument *document, bool complete);
+// The document's sweep ended; `settled` when no change came during it.
+void sweep_order_sweep_done(WorksheetDocument *document, bool settled);
+
+// Asks that the next evaluation pass of the document replay its order.
+// False (nothing asked) unless the order holds, the dependency structures
+// are consistent and no cell changed since the last sweep ended; the
+// document's sweeps take orders from now on.
+bool sweep_order_request(WorksheetDocument *document);
+// Whether the document's coming evaluation pass replays its order.
+bool sweep_order_replaying(const WorksheetDocument *document);
+// Evaluates every formula cell of the order, in order, and makes the reset
+// pass after it do nothing (the replay leaves no walk marks).
+void sweep_order_replay(WorksheetDocument *document);
+// Whether the reset pass that follows a replay is to be skipped; the
+// question is answered once.
+bool sweep_order_skip_reset(WorksheetDocument *document);
+
+#endif
