@@ -239,6 +239,14 @@ bool first_visit(CellSlot *slot, int mode, WalkItem *item) {
   }
 }
 
+// A recording pass keeps the formula cell it finishes in its order.
+void record_order(WorksheetDocument *document, const WalkItem *item) {
+  const DependencyTable *table = document->deps_table;
+  if (table != nullptr && table->order.recording) {
+    sweep_order_add(document, item->sheet, item->row, item->column);
+  }
+}
+
 // The mode's finishing action on the item's cell, not yet finished; the
 // slot may move (an evaluation stores cells), so the pass mark is set on it
 // where it is found again. The slot at the end, or null when it is gone.
@@ -256,10 +264,7 @@ CellSlot *finish_cell(WalkItem *item, CellSlot *slot, int mode) {
         current_row = item->row;
         current_column = item->column;
         evaluate_cell();
-        DependencyTable *table = document->deps_table;
-        if (table != nullptr && table->order.recording) {
-          sweep_order_add(&table->order, item->sheet, item->row, item->column);
-        }
+        record_order(document, item);
         slot = cell_slot_find(document, item->sheet, item->row, item->column);
         if (slot == nullptr) return nullptr;
         slot->marks |= CELL_MARK_RECALC;
@@ -280,6 +285,7 @@ CellSlot *finish_cell(WalkItem *item, CellSlot *slot, int mode) {
         }
         slot->link_flags = static_cast<uint16_t>((slot->link_flags & ~CELL_LINK_DEP_CLASS) |
                                                  walk_class_accumulator);
+        record_order(document, item);
       }
       break;
     default:

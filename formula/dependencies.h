@@ -226,6 +226,10 @@ int doc_link_register_back(WorksheetDocument *linked, WorksheetDocument *referri
 // registering back links on the way. 1, or 0 at the first failure; a
 // document in another phase gives 1 untouched.
 int doc_link_closure(WorksheetDocument *document);
+// Whether the document has no link with another document either way, so
+// that walks from its formulas stay in its cells and no other walk enters
+// them.
+bool doc_walked_alone(const WorksheetDocument *document);
 // The index of `other` in the document's link table (`forward`) or
 // referrer table; a referrer missing is added first. -1 when none.
 int doc_link_find(WorksheetDocument *document, WorksheetDocument *other, int forward);

@@ -175,7 +175,8 @@ int phase_sweep(WorksheetDocument *document) {
     recalc_queue_pass(document, WALK_CLASS);
     recalc_queue_pass(document, WALK_RESET_MARKS);
   }
-  doc_deps_state(document) = DEPS_CONSISTENT;
+  // Memory that ran out on the way leaves the rebuild to the next run.
+  if (!(doc_deps_state(document) & DEPS_NO_MEMORY)) doc_deps_state(document) = DEPS_CONSISTENT;
   recalc_switches.pending = 1;
   for (int i = 0; document->links != nullptr && i < document->link_count; i++) {
     if (document->links[i].name != nullptr) document->links[i].flags |= DOC_LINK_RECALC_MARK;

@@ -30,6 +30,8 @@ void move_root(WorksheetDocument *document, int queue, int32_t index, const Queu
     slot->link_flags &= static_cast<uint16_t>(~DEPS_QUEUED);
     return;
   }
+  // The evaluation visits the roots in another order than the class pass.
+  sweep_order_forget(document);
   if (queue != RECALC_CLASS_CYCLE) slot->dep_link = 0;
   const int32_t moved = recalc_queue_move(document, queue, index, cls);
   slot = cell_slot_find(document, entry.sheet, entry.cell.row, entry.cell.column);
@@ -128,16 +130,50 @@ void walk_queues(WorksheetDocument *document, int mode) {
   if (mode == WALK_CLASS) recalc_circular = table->queues[RECALC_CLASS_CYCLE].live > 0 ? 1 : 0;
 }
 
+// Whether a reset pass in `mode` may clear the marks cell by cell instead
+// of walking: it would walk every root of a document whose walks stay in
+// its own cells, so it would reach every cell a walk marked. (A trace's
+// reset keeps the marks of cells it does not reach.)
+bool clears_by_cells(const WorksheetDocument *document, const DependencyTable *table, int mode) {
+  if (mode != WALK_RESET && mode != WALK_RESET_MARKS) return false;
+  return (mode == WALK_RESET_MARKS || dep_index_walks_all(table) ||
+          sweep_order_replayed(document)) &&
+         !recalc_state.trace && doc_calc_order(const_cast<WorksheetDocument *>(document)) == 0 &&
+         doc_walked_alone(document);
+}
+
+// What the reset walk in `mode` clears, cleared on every stored cell.
+void clear_marks_by_cells(WorksheetDocument *document, int mode) {
+  const auto marks = static_cast<uint8_t>(mode == WALK_RESET ? ~CELL_MARK_RECALC : 0xff);
+  const auto state = static_cast<uint8_t>(~CELL_PASS_MARK);
+  for (int p = 0; p < document->sheet_count; p++) {
+    const SheetRecord &record = document->sheets[p];
+    for (int row = 0; row <= record.last_row; row++) {
+      RowVector *vector = record.rows[row];
+      if (vector == nullptr) continue;
+      for (int column = vector->first; column <= vector->last; column++) {
+        CellSlot *slot = row_slot(vector, column);
+        slot->marks &= marks;
+        slot->state &= state;
+      }
+    }
+  }
+}
+
 void queue_pass(WorksheetDocument *document, int mode) {
   DependencyTable *table = deps_table_of(document);
   if (table == nullptr) return;
   if (mode == WALK_EVALUATE && sweep_order_replaying(document)) {
     sweep_order_replay(document);
-  } else if (mode != WALK_RESET || !sweep_order_skip_reset(document)) {
-    const bool first = mode == WALK_EVALUATE && !table->pass_interrupted;
-    if (first) sweep_order_pass_begin(document, recalc_state.iteration <= 1);
+  } else if (clears_by_cells(document, table, mode)) {
+    clear_marks_by_cells(document, mode);
+  } else {
+    const bool records = mode == WALK_CLASS || (mode == WALK_EVALUATE && !table->pass_interrupted);
+    if (records) sweep_order_pass_begin(document, mode, recalc_state.iteration <= 1);
     walk_queues(document, mode);
-    if (mode == WALK_EVALUATE) sweep_order_pass_end(document, !recalc_pass_interrupted(document));
+    if (mode == WALK_EVALUATE || mode == WALK_CLASS) {
+      sweep_order_pass_end(document, !recalc_pass_interrupted(document));
+    }
   }
   table = document->deps_table;
   if (table == nullptr || table->pass_interrupted) return;

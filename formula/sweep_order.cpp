@@ -1,17 +1,21 @@
 #include "formula/sweep_order.h"
 
+#include <algorithm>
+
 #include "formula/dep_graph.h"
 #include "formula/dep_walk.h"
 #include "formula/dependencies.h"
+#include "formula/formula_refs.h"
 #include "formula/recalc.h"
 #include "formula/recalc_poll.h"
 #include "formula/value_stack.h"
+#include "formula/walk_summary.h"
 #include "foundation/memory.h"
 #include "sheet/cell_storage.h"
 #include "sheet/current_cell.h"
 #include "sheet/document.h"
-#include "sheet/links.h"
 #include "sheet/row_table.h"
+#include "sheet/sheets.h"
 
 namespace {
 
@@ -23,13 +27,6 @@ SweepOrder *order_of(WorksheetDocument *document) {
                                                                 : nullptr;
 }
 
-bool has_named_link(const DocLink *links, int count) {
-  for (int i = 0; links != nullptr && i < count; i++) {
-    if (links[i].name != nullptr) return true;
-  }
-  return false;
-}
-
 // Whether a pass over the document evaluates its formulas in an order that
 // the runs can stand for: natural order, evaluating (not tracing), no cycle,
 // every reference decoded, and no other document evaluated with it.
@@ -38,9 +35,7 @@ bool order_applies(const WorksheetDocument *document) {
   return table != nullptr && doc_calc_order(const_cast<WorksheetDocument *>(document)) == 0 &&
          recalc_state.evaluation_mode == WALK_EVALUATE &&
          table->queues[RECALC_CLASS_CYCLE].live == 0 && table->unresolved_count == 0 &&
-         document->formula_cell_count > 0 &&
-         !has_named_link(document->links, document->link_count) &&
-         !has_named_link(document->referrers, document->referrer_count);
+         document->formula_cell_count > 0 && doc_walked_alone(document);
 }
 
 // Whether the cell extends the last run; a run of one cell takes the
@@ -69,18 +64,53 @@ void stop_recording(SweepOrder *order) {
   order->cells = 0;
 }
 
+bool is_formula(const CellSlot *slot) {
+  return (slot->state & (CELL_FORMULA | CELL_ERASED)) == CELL_FORMULA;
+}
+
+// Every cell of a range the formula names is evaluated before it, as the
+// walk would have finished it: what functions keep of the range (a lookup
+// index, a shared sum) holds for the rest of the pass, as it does when the
+// walk keeps the range's summary.
+int keep_finished(void *context, const WalkRef *ref) {
+  const auto *document = static_cast<const WorksheetDocument *>(context);
+  if (ref->document != document || ref->first_row < 0 || ref->first_column < 0 ||
+      ref->last_row < ref->first_row || ref->last_column < ref->first_column) {
+    return 1;
+  }
+  const long cells =
+      (ref->last_row - ref->first_row + 1L) * (ref->last_column - ref->first_column + 1L);
+  if (cells < WALK_SUMMARY_CELLS_MIN) return 1;
+  int first = sheet_position(document, ref->first_sheet);
+  int last = sheet_position(document, ref->last_sheet);
+  if (first < 0 || last < 0) return 1;
+  if (first > last) std::swap(first, last);
+  for (int position = first; position <= last; position++) {
+    const int sheet = sheet_at_position(document, position);
+    if (sheet < 0) continue;
+    walk_summary_keep(document, sheet, ref->first_row, ref->last_row, ref->first_column,
+                      ref->last_column, RangeSummary{false, -1, -1, -1});
+  }
+  return 1;
+}
+
 // Evaluates the formula cell at (sheet, row, column) as the walk's
-// evaluation does; false when the cell is no longer a formula (the
-// evaluation then counts nothing).
+// evaluation does; false when the cell is no longer a formula.
 bool evaluate_at(WorksheetDocument *document, int sheet, int row, int column) {
+  const CellSlot *slot = cell_slot_find(document, sheet, row, column);
+  if (slot == nullptr || !is_formula(slot)) return false;
+  const unsigned formula = slot->payload.ext->formula;
+  const RefList *list = formula_refs(document, formula);
+  if (list == nullptr || reflist_names_ranges(list)) {
+    walk_ref_source(document, formula, sheet, row, column, 1, keep_finished, document);
+  }
   current_document = document;
   current_sheet = static_cast<int16_t>(sheet);
   current_row = static_cast<int16_t>(row);
   current_column = static_cast<int16_t>(column);
-  const uint64_t evaluated = recalc_cells_evaluated;
   evaluate_cell();
   recalc_poll_countdown--;
-  return recalc_cells_evaluated != evaluated;
+  return true;
 }
 
 // The tab bar's progress: a third more at every third of the cells.
@@ -116,19 +146,24 @@ void sweep_order_free(SweepOrder *order) {
   order->wanted = 0;
 }
 
-void sweep_order_pass_begin(WorksheetDocument *document, bool first_pass) {
+void sweep_order_pass_begin(WorksheetDocument *document, int mode, bool first_pass) {
   SweepOrder *order = order_of(document);
-  // A pass that walks only the roots a change touched keeps the order.
-  if (order == nullptr || order->replay || !order->wanted || !first_pass ||
-      !order_applies(document) || !dep_index_walks_all(document->deps_table)) {
-    return;
-  }
+  if (order == nullptr || order->replay) return;
+  order->replayed = 0;
+  // An evaluation pass that walks only the roots a change touched keeps
+  // the order. The class pass walks every root; its order serves the
+  // evaluation pass after it when that pass cannot be broken off.
+  const bool takes = mode == WALK_CLASS
+                         ? recalc_state.foreground || recalc_state.poll_interval == 0
+                         : order->wanted && first_pass && dep_index_walks_all(document->deps_table);
+  if (!takes || !order_applies(document)) return;
   stop_recording(order);
-  order->recording = 1;
+  order->recording = static_cast<int8_t>(mode == WALK_CLASS ? 2 : 1);
   order->pass_start = order->changes;
 }
 
-void sweep_order_add(SweepOrder *order, int sheet, int row, int column) {
+void sweep_order_add(WorksheetDocument *document, int sheet, int row, int column) {
+  SweepOrder *order = &document->deps_table->order;
   if (order->run_count > 0 && extends(&order->runs[order->run_count - 1], sheet, row, column)) {
     order->runs[order->run_count - 1].count++;
     order->cells++;
@@ -136,7 +171,9 @@ void sweep_order_add(SweepOrder *order, int sheet, int row, int column) {
   }
   if (order->run_count == order->run_capacity &&
       !dep_grow(&order->runs, &order->run_capacity, kFirstRuns, INT32_MAX)) {
+    // As any structure of dependency tracking: the next run rebuilds.
     stop_recording(order);
+    document->recalc_phase = DEPS_NO_MEMORY;
     return;
   }
   order->runs[order->run_count++] = {static_cast<int16_t>(sheet), static_cast<int16_t>(row),
@@ -153,6 +190,8 @@ void sweep_order_pass_end(WorksheetDocument *document, bool complete) {
     stop_recording(order);
     return;
   }
+  // The class pass's order is the evaluation's: the coming pass replays it.
+  if (order->recording == 2) order->replay = 1;
   order->recording = 0;
   order->valid = 1;
   // A sheet filled in a regular way leaves most of the room unused.
@@ -180,7 +219,8 @@ bool sweep_order_request(WorksheetDocument *document) {
   order->wanted = 1;
   if (!order->valid || !order->quiet) return false;
   if (doc_deps_state(document) != DEPS_CONSISTENT || document->deps_table->pass_interrupted ||
-      order->cells != document->formula_cell_count || !order_applies(document)) {
+      order->cells != document->formula_cell_count || !order_applies(document) ||
+      !(recalc_state.foreground || recalc_state.poll_interval == 0)) {
     return false;
   }
   order->replay = 1;
@@ -191,6 +231,10 @@ bool sweep_order_replaying(const WorksheetDocument *document) {
   return document->deps_table != nullptr && document->deps_table->order.replay;
 }
 
+bool sweep_order_replayed(const WorksheetDocument *document) {
+  return document->deps_table != nullptr && document->deps_table->order.replayed;
+}
+
 void sweep_order_replay(WorksheetDocument *document) {
   SweepOrder *order = &document->deps_table->order;
   order->replay = 0;
@@ -199,8 +243,8 @@ void sweep_order_replay(WorksheetDocument *document) {
   const bool has_stack = vm_stack.base != nullptr;
   const uint32_t saved_sp = has_stack ? vstack_index(vm_sp) : 0;
   int64_t done = 0;
-  // An evaluation may store cells and so move the runs' table: each run is
-  // read afresh.
+  // An evaluation that changes a formula forgets the order: the replay
+  // stops after the run under way.
   for (int32_t r = 0; r < order->run_count && order->valid; r++) {
     const OrderRun run = order->runs[r];
     for (int k = 0; k < run.count; k++) {
@@ -212,20 +256,16 @@ void sweep_order_replay(WorksheetDocument *document) {
     show_progress(document, done, order->cells);
   }
   order->replayed = 1;
-  // A formula that changed on the way left the order incomplete: the
-  // formulas after it are evaluated by a rebuild.
   if (!order->valid) {
+    // The formulas after the change are evaluated by a rebuild.
     doc_deps_state(document) = DEPS_REBUILD;
     doc_change_flags(document) |= RECALC_CHANGED_AGAIN;
+  } else if (!order->wanted) {
+    // Taken for this sweep alone.
+    sweep_order_free(order);
+    order->replayed = 1;
   }
   saved_cell.restore();
   vm_pc = saved_pc;
   if (has_stack) vm_sp = vstack_at(saved_sp);
-}
-
-bool sweep_order_skip_reset(WorksheetDocument *document) {
-  SweepOrder *order = order_of(document);
-  if (order == nullptr || !order->replayed) return false;
-  order->replayed = 0;
-  return true;
 }

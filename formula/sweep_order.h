@@ -3,7 +3,8 @@
 // straight away: no rebuild of the dependency structures, no walk from the
 // roots and no reset walk after it.
 //
-// The order is taken, for a document that asked for a full recalculation
+// The order is taken from the class pass of a rebuild, for the evaluation
+// pass after it; and, for a document that asked for a full recalculation
 // once, from the first evaluation pass of a sweep that walks every root and
 // evaluates every formula cell once (the sweep after a rebuild), in the
 // natural order, when the document has no cycle, no
@@ -55,12 +56,18 @@ void sweep_order_forget(WorksheetDocument *document);
 // Frees the runs.
 void sweep_order_free(SweepOrder *order);
 
-// An evaluation pass of the document starts from its first root: with
-// `first_pass` (the first pass of its sweep) and when the order can be
-// taken, the pass records it.
-void sweep_order_pass_begin(WorksheetDocument *document, bool first_pass);
-// The evaluation of the formula cell during a recording pass.
-void sweep_order_add(SweepOrder *order, int sheet, int row, int column);
+// An evaluation or class pass (`mode`) of the document starts from its
+// first root; `first_pass`: the first evaluation pass of its sweep. When
+// the order can be taken, the pass records it: the evaluation pass of a
+// document that asked for full recalculations, and the class pass, whose
+// order the evaluation pass after it replays instead of walking (the two
+// walks finish the formula cells in the same order when no root changes
+// its class).
+void sweep_order_pass_begin(WorksheetDocument *document, int mode, bool first_pass);
+// The evaluation of the formula cell, or its class, during a recording
+// pass.
+// When memory runs out the document's dependency state becomes 4.
+void sweep_order_add(WorksheetDocument *document, int sheet, int row, int column);
 // The pass ended (`complete`: not broken off by input): the recorded order
 // holds when it has every formula cell and no cell changed meanwhile.
 void sweep_order_pass_end(WorksheetDocument *document, bool complete);
@@ -74,11 +81,11 @@ void sweep_order_sweep_done(WorksheetDocument *document, bool settled);
 bool sweep_order_request(WorksheetDocument *document);
 // Whether the document's coming evaluation pass replays its order.
 bool sweep_order_replaying(const WorksheetDocument *document);
-// Evaluates every formula cell of the order, in order, and makes the reset
-// pass after it do nothing (the replay leaves no walk marks).
+// Evaluates every formula cell of the order, in order. An order the
+// document did not ask for is freed after it.
 void sweep_order_replay(WorksheetDocument *document);
-// Whether the reset pass that follows a replay is to be skipped; the
-// question is answered once.
-bool sweep_order_skip_reset(WorksheetDocument *document);
+// Whether the document's last evaluation pass replayed its order (so its
+// reset may clear the marks cell by cell: the replay walked nothing).
+bool sweep_order_replayed(const WorksheetDocument *document);
 
 #endif
