@@ -19,16 +19,13 @@
 
 namespace {
 
-constexpr int32_t kFirstRuns = 16;
-constexpr uint16_t kRunMost = UINT16_MAX;
-
 SweepOrder *order_of(WorksheetDocument *document) {
   return document != nullptr && document->deps_table != nullptr ? &document->deps_table->order
                                                                 : nullptr;
 }
 
 // Whether a pass over the document evaluates its formulas in an order that
-// the runs can stand for: natural order, evaluating (not tracing), no cycle,
+// the trail can stand for: natural order, evaluating (not tracing), no cycle,
 // every reference decoded, and no other document evaluated with it.
 bool order_applies(const WorksheetDocument *document) {
   const DependencyTable *table = document->deps_table;
@@ -38,30 +35,10 @@ bool order_applies(const WorksheetDocument *document) {
          document->formula_cell_count > 0 && doc_walked_alone(document);
 }
 
-// Whether the cell extends the last run; a run of one cell takes the
-// direction of its first neighbour.
-bool extends(OrderRun *run, int sheet, int row, int column) {
-  if (run->sheet != sheet || run->count == kRunMost) return false;
-  if (run->count == 1) {
-    if (row == run->row && column == run->column + 1) {
-      run->down = 0;
-      return true;
-    }
-    if (column == run->column && row == run->row + 1) {
-      run->down = 1;
-      return true;
-    }
-    return false;
-  }
-  if (run->down) return column == run->column && row == run->row + run->count;
-  return row == run->row && column == run->column + run->count;
-}
-
 void stop_recording(SweepOrder *order) {
   order->recording = 0;
   order->valid = 0;
-  order->run_count = 0;
-  order->cells = 0;
+  cell_trail_clear(&order->cells);
 }
 
 bool is_formula(const CellSlot *slot) {
@@ -138,8 +115,7 @@ void sweep_order_forget(WorksheetDocument *document) {
 }
 
 void sweep_order_free(SweepOrder *order) {
-  mem_free_and_null(&order->runs);
-  order->run_capacity = 0;
+  cell_trail_free(&order->cells);
   stop_recording(order);
   order->replay = 0;
   order->replayed = 0;
@@ -164,45 +140,28 @@ void sweep_order_pass_begin(WorksheetDocument *document, int mode, bool first_pa
 
 void sweep_order_add(WorksheetDocument *document, int sheet, int row, int column) {
   SweepOrder *order = &document->deps_table->order;
-  if (order->run_count > 0 && extends(&order->runs[order->run_count - 1], sheet, row, column)) {
-    order->runs[order->run_count - 1].count++;
-    order->cells++;
-    return;
-  }
-  if (order->run_count == order->run_capacity &&
-      !dep_grow(&order->runs, &order->run_capacity, kFirstRuns, INT32_MAX)) {
+  if (!cell_trail_add(&order->cells, sheet, row, column)) {
     // As any structure of dependency tracking: the next run rebuilds.
     stop_recording(order);
     document->recalc_phase = DEPS_NO_MEMORY;
-    return;
   }
-  order->runs[order->run_count++] = {static_cast<int16_t>(sheet), static_cast<int16_t>(row),
-                                     static_cast<int16_t>(column), 1, 0};
-  order->cells++;
 }
 
 void sweep_order_pass_end(WorksheetDocument *document, bool complete) {
   SweepOrder *order = order_of(document);
   if (order == nullptr || !order->recording) return;
   const bool whole = complete && order->changes == order->pass_start &&
-                     order->cells == document->formula_cell_count && order_applies(document);
-  if (!whole) {
+                     order->cells.cells == document->formula_cell_count && order_applies(document);
+  if (!whole || !cell_trail_close(&order->cells)) {
     stop_recording(order);
+    if (whole) document->recalc_phase = DEPS_NO_MEMORY;
     return;
   }
   // The class pass's order is the evaluation's: the coming pass replays it.
   if (order->recording == 2) order->replay = 1;
   order->recording = 0;
   order->valid = 1;
-  // A sheet filled in a regular way leaves most of the room unused.
-  if (order->run_capacity > order->run_count + kFirstRuns) {
-    auto *runs = static_cast<OrderRun *>(
-        mem_realloc(order->runs, static_cast<size_t>(order->run_count) * sizeof(OrderRun)));
-    if (runs != nullptr) {
-      order->runs = runs;
-      order->run_capacity = order->run_count;
-    }
-  }
+  cell_trail_fit(&order->cells);
 }
 
 void sweep_order_sweep_done(WorksheetDocument *document, bool settled) {
@@ -219,7 +178,7 @@ bool sweep_order_request(WorksheetDocument *document) {
   order->wanted = 1;
   if (!order->valid || !order->quiet) return false;
   if (doc_deps_state(document) != DEPS_CONSISTENT || document->deps_table->pass_interrupted ||
-      order->cells != document->formula_cell_count || !order_applies(document) ||
+      order->cells.cells != document->formula_cell_count || !order_applies(document) ||
       !(recalc_state.foreground || recalc_state.poll_interval == 0)) {
     return false;
   }
@@ -242,19 +201,19 @@ void sweep_order_replay(WorksheetDocument *document) {
   const uint8_t *const saved_pc = vm_pc;
   const bool has_stack = vm_stack.base != nullptr;
   const uint32_t saved_sp = has_stack ? vstack_index(vm_sp) : 0;
+  const int64_t total = order->cells.cells;
   int64_t done = 0;
-  // An evaluation that changes a formula forgets the order: the replay
-  // stops after the run under way.
-  for (int32_t r = 0; r < order->run_count && order->valid; r++) {
-    const OrderRun run = order->runs[r];
-    for (int k = 0; k < run.count; k++) {
-      const int row = run.down ? run.row + k : run.row;
-      const int column = run.down ? run.column : run.column + k;
-      if (!evaluate_at(document, run.sheet, row, column)) sweep_order_forget(document);
+  // An evaluation that changes a formula forgets the order (and empties
+  // it): the replay ends there.
+  TrailCursor cursor{};
+  while (order->valid && cell_trail_next(&order->cells, &cursor)) {
+    if (!evaluate_at(document, cursor.cell.sheet, cursor.cell.row, cursor.cell.column)) {
+      sweep_order_forget(document);
     }
-    done += run.count;
-    show_progress(document, done, order->cells);
+    // The tab bar's progress, every 4096 cells.
+    if ((++done & 0xfff) == 0) show_progress(document, done, total);
   }
+  show_progress(document, done, total);
   order->replayed = 1;
   if (!order->valid) {
     // The formulas after the change are evaluated by a rebuild.

@@ -14,36 +14,25 @@
 // rebuilt. It is used only when no cell has changed since the last sweep
 // ended, so no cell carries a dirty mark that a walk would have to clear.
 //
-// Cells are kept as runs of neighbours along a row or down a column, so a
-// sheet filled by rows or columns costs a few bytes per run, not per cell.
+// Cells are kept as a trail (formula/cell_trail.h): a sheet filled by rows
+// or columns costs a few bytes a run of them.
 #ifndef VORLA_FORMULA_SWEEP_ORDER_H
 #define VORLA_FORMULA_SWEEP_ORDER_H
 
 #include <cstdint>
 
-struct WorksheetDocument;
+#include "formula/cell_trail.h"
 
-// `count` formula cells from (sheet, row, column), to the right when
-// `down` is 0, downwards when it is 1.
-struct OrderRun {
-  int16_t sheet;
-  int16_t row;
-  int16_t column;
-  uint16_t count;
-  int8_t down;
-};
+struct WorksheetDocument;
 
 // One per dependency table.
 struct SweepOrder {
-  OrderRun *runs;  // owned
-  int32_t run_count;
-  int32_t run_capacity;
-  int32_t cells;        // cells in the runs
+  CellTrail cells;      // the formula cells in order
   uint32_t changes;     // cells marked dirty since the document was made
   uint32_t pass_start;  // `changes` when the recording pass started
   int8_t recording;     // the pass under way adds the cells it evaluates
-  int8_t valid;         // the runs hold a complete order
-  int8_t replay;        // the next evaluation pass replays the runs
+  int8_t valid;         // the cells are a complete order
+  int8_t replay;        // the next evaluation pass replays the order
   int8_t replayed;      // the pass replayed them: the reset after it has nothing to do
   int8_t quiet;         // no cell changed since the last sweep ended
   int8_t wanted;        // full recalculations were asked for: orders are taken
@@ -53,7 +42,7 @@ struct SweepOrder {
 void sweep_order_note_change(WorksheetDocument *document);
 // The document's order no longer holds (a formula or the structure changed).
 void sweep_order_forget(WorksheetDocument *document);
-// Frees the runs.
+// Frees the order.
 void sweep_order_free(SweepOrder *order);
 
 // An evaluation or class pass (`mode`) of the document starts from its

@@ -68,13 +68,16 @@ TEST_F(SweepOrderTest, AnUnchangedSheetIsEvaluatedInTheLastSweepsOrderWithoutAWa
     EXPECT_EQ(f.walked, 0u);
     EXPECT_EQ(values(), expected);
   }
-  // The chain is one run down column A, in dependency order.
+  // The chain comes first, down column A from A2, in dependency order.
   const SweepOrder &order = doc_->deps_table->order;
   ASSERT_TRUE(order.valid);
-  EXPECT_EQ(order.cells, static_cast<int32_t>(kFormulas));
-  EXPECT_EQ(order.runs[0].row, 1);
-  EXPECT_EQ(order.runs[0].down, 1);
-  EXPECT_EQ(order.runs[0].count, 11);
+  EXPECT_EQ(order.cells.cells, static_cast<int32_t>(kFormulas));
+  TrailCursor cursor{};
+  for (int row = 1; row <= 11; row++) {
+    ASSERT_TRUE(cell_trail_next(&order.cells, &cursor));
+    EXPECT_EQ(cursor.cell.row, row);
+    EXPECT_EQ(cursor.cell.column, 0);
+  }
 }
 
 TEST_F(SweepOrderTest, AValueChangedAndSweptKeepsTheOrder) {
