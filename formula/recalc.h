@@ -23,6 +23,10 @@ struct RecalcSwitches {
   int16_t suspended;  // non-zero: no recalculation is started
   int16_t automatic;  // the two automatic-recalculation settings
   int16_t automatic_background;
+  // Every document keeps the order of its last full sweep, as one that
+  // asked for a full recalculation does (a batch run that recalculates
+  // what it read).
+  int16_t keep_orders;
 };
 
 // The driver's own state.

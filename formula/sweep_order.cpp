@@ -19,6 +19,8 @@
 
 namespace {
 
+bool kept(const SweepOrder *order) { return order->wanted || recalc_switches.keep_orders; }
+
 SweepOrder *order_of(WorksheetDocument *document) {
   return document != nullptr && document->deps_table != nullptr ? &document->deps_table->order
                                                                 : nullptr;
@@ -131,7 +133,7 @@ void sweep_order_pass_begin(WorksheetDocument *document, int mode, bool first_pa
   // evaluation pass after it when that pass cannot be broken off.
   const bool takes = mode == WALK_CLASS
                          ? recalc_state.foreground || recalc_state.poll_interval == 0
-                         : order->wanted && first_pass && dep_index_walks_all(document->deps_table);
+                         : kept(order) && first_pass && dep_index_walks_all(document->deps_table);
   if (!takes || !order_applies(document)) return;
   stop_recording(order);
   order->recording = static_cast<int8_t>(mode == WALK_CLASS ? 2 : 1);
@@ -219,7 +221,7 @@ void sweep_order_replay(WorksheetDocument *document) {
     // The formulas after the change are evaluated by a rebuild.
     doc_deps_state(document) = DEPS_REBUILD;
     doc_change_flags(document) |= RECALC_CHANGED_AGAIN;
-  } else if (!order->wanted) {
+  } else if (!kept(order)) {
     // Taken for this sweep alone.
     sweep_order_free(order);
     order->replayed = 1;

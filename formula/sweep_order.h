@@ -5,7 +5,8 @@
 //
 // The order is taken from the class pass of a rebuild, for the evaluation
 // pass after it; and, for a document that asked for a full recalculation
-// once, from the first evaluation pass of a sweep that walks every root and
+// once (every document while recalc_switches.keep_orders is set), kept
+// from it or from the first evaluation pass of a sweep that walks every root and
 // evaluates every formula cell once (the sweep after a rebuild), in the
 // natural order, when the document has no cycle, no
 // reference that did not decode and no link with another document. It

@@ -129,6 +129,19 @@ TEST_F(SweepOrderTest, AChangeThatMayAlterTheOrderRebuildsOnce) {
   }
 }
 
+TEST_F(SweepOrderTest, KeptOrdersServeTheFirstFullRecalculation) {
+  recalc_switches.keep_orders = 1;
+  ASSERT_EQ(enter("A1", "2"), 1);
+  ASSERT_EQ(enter("A2", "=A1*5"), 1);
+  ASSERT_EQ(enter("A3", "=A2+A1"), 1);
+  doc_deps_state(doc_) = DEPS_REBUILD;
+  run();
+  const Full f = full();
+  EXPECT_EQ(f.walked, 0u);
+  EXPECT_EQ(f.evaluated, 2u);
+  EXPECT_EQ(number("A3"), 12);
+}
+
 TEST_F(SweepOrderTest, ACycleTakesNoOrder) {
   ASSERT_EQ(enter("A1", "=B1+1"), 1);
   ASSERT_EQ(enter("B1", "=A1+1"), 1);
