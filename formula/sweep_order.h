@@ -16,7 +16,8 @@
 // ended, so no cell carries a dirty mark that a walk would have to clear.
 //
 // Cells are kept as a trail (formula/cell_trail.h): a sheet filled by rows
-// or columns costs a few bytes a run of them.
+// or columns costs a few bytes a run of them. The functions are the passes'
+// (formula/recalc_pass.cpp).
 #ifndef VORLA_FORMULA_SWEEP_ORDER_H
 #define VORLA_FORMULA_SWEEP_ORDER_H
 
