@@ -1,8 +1,8 @@
 // The three workloads of a large sheet (bench/workloads.h): entering every
 // cell through cell entry plus one full recalculation, a full
-// recalculation alone (the dependency rebuild included), and the memory a
-// cell costs. Entry runs as one bulk load (argument 1) or cell by cell
-// (argument 0, each formula registered as it is entered).
+// recalculation alone (with a dependency rebuild, or in the order of the
+// last full sweep), and the memory a cell costs. Entry runs as one bulk load (argument 1) or cell
+// by cell (argument 0, each formula registered as it is entered).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -62,9 +62,13 @@ BENCHMARK(BM_WorkloadEntry)
     ->ArgsProduct({{WORKLOAD_CHAIN, WORKLOAD_GRID, WORKLOAD_MIXED}, {1, 0}})
     ->Unit(benchmark::kMillisecond);
 
-// Each iteration rebuilds the dependencies and evaluates every formula.
+// Each iteration evaluates every formula: after a rebuild of the
+// dependencies (second argument 1), or as a full recalculation of the
+// unchanged document, which evaluates in the order of the last full sweep
+// (0).
 void BM_WorkloadFullRecalc(benchmark::State &state) {
   const auto kind = static_cast<WorkloadKind>(state.range(0));
+  const bool rebuild = state.range(1) != 0;
   WorksheetDocument *document = workload_new_document(workload_name(kind));
   if (document == nullptr || !load(document, kind, true)) {
     state.SkipWithError("no commands file or document");
@@ -72,17 +76,19 @@ void BM_WorkloadFullRecalc(benchmark::State &state) {
   }
   const uint64_t evaluated = recalc_cells_evaluated;
   for (auto _ : state) {
-    doc_deps_state(document) = DEPS_REBUILD;
-    workload_recalc(document);
+    if (rebuild) {
+      doc_deps_state(document) = DEPS_REBUILD;
+      workload_recalc(document);
+    } else {
+      recalc_everything(document);
+    }
   }
   state.counters["formulas_per_second"] = benchmark::Counter(
       static_cast<double>(recalc_cells_evaluated - evaluated), benchmark::Counter::kIsRate);
   doc_free(document, 1);
 }
 BENCHMARK(BM_WorkloadFullRecalc)
-    ->Arg(WORKLOAD_CHAIN)
-    ->Arg(WORKLOAD_GRID)
-    ->Arg(WORKLOAD_MIXED)
+    ->ArgsProduct({{WORKLOAD_CHAIN, WORKLOAD_GRID, WORKLOAD_MIXED}, {1, 0}})
     ->Unit(benchmark::kMillisecond);
 
 // The memory driver's figures for one run: peak resident bytes and bytes

@@ -172,6 +172,8 @@ int main(int argc, char **argv) {
 
   LenString in[PSTR_MAX_LEN + 2];
   if (std::strlen(options.in) > PSTR_MAX_LEN) return fail("the file name is too long");
+  // The sweep after reading keeps its order for the full recalculation.
+  if (options.recalc) recalc_switches.keep_orders = 1;
   const bool csv = named_csv(options.in);
   if (csv) intl_set_date_order(DATE_ORDER_YMD);
   OpenRequest request{.path = c_to_pstr(options.in, in), .import_kind = import_kind_of(options.in)};
@@ -182,9 +184,7 @@ int main(int argc, char **argv) {
   }
   WorksheetDocument *document = current_document;
   if (options.recalc) {
-    doc_deps_state(document) = DEPS_REBUILD;
-    doc_recalc_requested(document) = 1;
-    recalculate(1);
+    recalc_everything(document);
   }
   return write_csv_file(document, options.out, options.raw);
 }

@@ -573,6 +573,8 @@ void dep_index_mark_stale(WorksheetDocument *document) {
   table->indexed = 0;
   table->walk_all = 1;
   dep_index.stale = true;
+  // Its references may decode otherwise: a new order is taken.
+  sweep_order_forget(document);
 }
 
 void dep_index_walk_all(WorksheetDocument *document) {
@@ -585,7 +587,11 @@ void dep_index_names_changed(WorksheetDocument *document) {
   dep_index.epoch++;
   forget_reached();
   dep_index_walk_all(document);
-  for (WorksheetDocument *d = doc_list; d != nullptr; d = d->next) dep_index_walk_all(d);
+  sweep_order_forget(document);
+  for (WorksheetDocument *d = doc_list; d != nullptr; d = d->next) {
+    dep_index_walk_all(d);
+    sweep_order_forget(d);
+  }
 }
 
 // Passes

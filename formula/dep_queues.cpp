@@ -76,6 +76,7 @@ void deps_table_clear(WorksheetDocument *document, int free_it) {
   mem_free_and_null(&table->users);
   dep_index_table_free(table);
   mem_free_and_null(&table->order_walk);
+  sweep_order_free(&table->order);
   if (free_it) mem_free_and_null(&document->deps_table);
 }
 

@@ -21,7 +21,7 @@
 #include "sheet/sheets.h"
 #include "sheet/token_scan.h"
 
-WalkStack walk_stack = {nullptr, 0, -1};
+WalkStack walk_stack = {nullptr, 0, -1, nullptr, 0, 0};
 int16_t walk_class_accumulator;
 int16_t recalc_interrupted;
 WalkRefSource walk_ref_source = walk_refs_from_list;
@@ -239,11 +239,19 @@ bool first_visit(CellSlot *slot, int mode, WalkItem *item) {
   }
 }
 
+// A recording pass keeps the formula cell it finishes in its order.
+void record_order(WorksheetDocument *document, const WalkItem *item) {
+  const DependencyTable *table = document->deps_table;
+  if (table != nullptr && table->order.recording) {
+    sweep_order_add(document, item->sheet, item->row, item->column);
+  }
+}
+
 // The mode's finishing action on the item's cell, not yet finished; the
 // slot may move (an evaluation stores cells), so the pass mark is set on it
 // where it is found again. The slot at the end, or null when it is gone.
 CellSlot *finish_cell(WalkItem *item, CellSlot *slot, int mode) {
-  WorksheetDocument *document = item->document;
+  WorksheetDocument *document = walk_item_document(walk_stack, *item);
   switch (mode) {
     case WALK_EVALUATE: {
       const bool evaluate =
@@ -256,6 +264,7 @@ CellSlot *finish_cell(WalkItem *item, CellSlot *slot, int mode) {
         current_row = item->row;
         current_column = item->column;
         evaluate_cell();
+        record_order(document, item);
         slot = cell_slot_find(document, item->sheet, item->row, item->column);
         if (slot == nullptr) return nullptr;
         slot->marks |= CELL_MARK_RECALC;
@@ -276,6 +285,7 @@ CellSlot *finish_cell(WalkItem *item, CellSlot *slot, int mode) {
         }
         slot->link_flags = static_cast<uint16_t>((slot->link_flags & ~CELL_LINK_DEP_CLASS) |
                                                  walk_class_accumulator);
+        record_order(document, item);
       }
       break;
     default:
@@ -312,8 +322,9 @@ void hand_up(WalkItem *item, CellSlot *slot, int mode) {
   if (mode == WALK_CYCLE) up = item->flag;
   if (mode == WALK_TRACE) {
     if ((slot->marks & CELL_MARK_RECALC) && trace_spreads_dirt()) item->flag = 1;
-    up = static_cast<int16_t>(trace_cell_finished(item->document, slot, item->row, item->column,
-                                                  item->flag, item->depth));
+    up =
+        static_cast<int16_t>(trace_cell_finished(walk_item_document(walk_stack, *item), slot,
+                                                 item->row, item->column, item->flag, item->depth));
   }
   if (up && item->parent >= 0) walk_stack.items[item->parent].flag = 1;
 }
@@ -321,7 +332,7 @@ void hand_up(WalkItem *item, CellSlot *slot, int mode) {
 // Moves the item to its next stored cell: along the row while its vector
 // reaches, then to the next row holding cells in the item's columns.
 bool advance(WalkItem *item) {
-  const SheetRecord *record = sheet_record_of(item->document, item->sheet);
+  const SheetRecord *record = sheet_record_of(walk_item_document(walk_stack, *item), item->sheet);
   if (record == nullptr) return false;
   if (item->row <= record->last_row && item->column < item->last_column) {
     const RowVector *vector = record->rows[item->row];
@@ -348,8 +359,38 @@ bool advance(WalkItem *item) {
 
 uint8_t walk_pass_mark(int mode) { return kPassMarks[mode]; }
 
+namespace {
+
+// The index of the document in the walk's table, added when it is not
+// there yet; -1 when the table cannot grow. The last one added is most
+// often the one asked for.
+int document_index(WorksheetDocument *document) {
+  WalkStack &s = walk_stack;
+  for (int i = s.document_count - 1; i >= 0; i--) {
+    if (s.documents[i] == document) return i;
+  }
+  if (s.document_count == INT16_MAX) return -1;
+  if (s.document_count == s.document_capacity) {
+    const int32_t capacity = s.document_capacity == 0 ? 4 : s.document_capacity * 2;
+    auto *grown = static_cast<WorksheetDocument **>(
+        mem_realloc(s.documents, sizeof(WorksheetDocument *) * static_cast<size_t>(capacity)));
+    if (grown == nullptr) return -1;
+    s.documents = grown;
+    s.document_capacity = static_cast<int16_t>(std::min<int32_t>(capacity, INT16_MAX));
+  }
+  s.documents[s.document_count] = document;
+  return s.document_count++;
+}
+
+}  // namespace
+
 int deps_push_work(int parent, int depth, WorksheetDocument *document, int sheet, int first_row,
                    int last_row, int first_column, int last_column) {
+  const int document_at = document_index(document);
+  if (document_at < 0) {
+    document->recalc_phase = DEPS_NO_MEMORY;
+    return 0;
+  }
   if (walk_stack.top + 1 >= walk_stack.capacity) {
     const int32_t capacity = walk_stack.capacity == 0 ? kFirstStackSize : walk_stack.capacity * 2;
     // Items are written whole when pushed: the new room is not cleared,
@@ -365,9 +406,9 @@ int deps_push_work(int parent, int depth, WorksheetDocument *document, int sheet
   }
   if (sheet == SHEET_CURRENT) sheet = document->current_sheet;
   WalkItem &item = walk_stack.items[++walk_stack.top];
-  item.depth = depth;
+  item.depth = static_cast<int8_t>(std::min(depth, 127));
   item.parent = parent;
-  item.document = document;
+  item.document = static_cast<int16_t>(document_at);
   item.sheet = static_cast<int16_t>(sheet);
   item.row = static_cast<int16_t>(first_row);
   item.column = static_cast<int16_t>(first_column);
@@ -385,6 +426,9 @@ void walk_stack_free() {
   mem_free_and_null(&walk_stack.items);
   walk_stack.capacity = 0;
   walk_stack.top = -1;
+  mem_free_and_null(&walk_stack.documents);
+  walk_stack.document_count = 0;
+  walk_stack.document_capacity = 0;
 }
 
 int deps_walk(WorksheetDocument *document, int sheet, int row, int column, int mode) {
@@ -399,6 +443,7 @@ int deps_walk(WorksheetDocument *document, int sheet, int row, int column, int m
   // Summaries from a walk outside a pass hold for that walk only.
   if (!walk_summary_in_pass()) walk_summary_invalidate();
   walk_stack.top = -1;
+  walk_stack.document_count = 0;
   int result = 1;
   int8_t start_flag = 0;
   if (!deps_push_work(-1, 0, document, sheet, row, row, column, column)) result = 0;
@@ -406,16 +451,17 @@ int deps_walk(WorksheetDocument *document, int sheet, int row, int column, int m
   while (result && walk_stack.top >= 0 && walkable_state(last)) {
     const int32_t index = walk_stack.top;
     WalkItem *item = &walk_stack.items[index];
-    last = item->document;
+    WorksheetDocument *const item_document = walk_item_document(walk_stack, *item);
+    last = item_document;
     walk_items_visited++;
-    CellSlot *slot = cell_slot_find(item->document, item->sheet, item->row, item->column);
+    CellSlot *slot = cell_slot_find(item_document, item->sheet, item->row, item->column);
     if (slot != nullptr) {
       if (!item->entered && !finished(slot, mode)) {
         item->entered = 1;
         const bool cycle = first_visit(slot, mode, item);
         if (is_formula(slot) && !cycle) {
-          PushContext ctx = {item->document, index, item->depth + 1, mode, 0, false, false};
-          walk_ref_source(item->document, formula_of(slot), item->sheet, item->row, item->column,
+          PushContext ctx = {item_document, index, item->depth + 1, mode, 0, false, false};
+          walk_ref_source(item_document, formula_of(slot), item->sheet, item->row, item->column,
                           mode == WALK_EVALUATE || mode == WALK_RESET, push_ref, &ctx);
           item = &walk_stack.items[index];
           if (ctx.flag) item->flag = 1;
@@ -427,7 +473,7 @@ int deps_walk(WorksheetDocument *document, int sheet, int row, int column, int m
           if (ctx.slot_failed) continue;
           if (walk_stack.top != index) continue;  // its precedents first
           // Cells its references made may have moved its row.
-          slot = cell_slot_find(item->document, item->sheet, item->row, item->column);
+          slot = cell_slot_find(item_document, item->sheet, item->row, item->column);
         }
       }
       if (slot != nullptr && !finished(slot, mode)) slot = finish_cell(item, slot, mode);

@@ -27,11 +27,11 @@ enum WalkMode {
   WALK_CYCLE = 5,        // finds a cycle through the starting cell
 };
 
-// One entry of the work stack.
+// One entry of the work stack: 24 bytes, since a long chain of formulas
+// puts one item per formula on the stack.
 struct WalkItem {
-  int32_t depth;   // 0 for the starting cell
-  int32_t parent;  // index of the parent item, -1 for the starting one
-  WorksheetDocument *document;
+  int32_t parent;    // index of the parent item, -1 for the starting one
+  int16_t document;  // its index in the walk's table of documents
   int16_t sheet;
   int16_t row;  // the cell being handled
   int16_t column;
@@ -39,17 +39,29 @@ struct WalkItem {
   int16_t last_row;
   int16_t first_column;
   int16_t last_column;
-  // Bytes, so that an item takes 32 bytes: a long chain of formulas puts
-  // one item per formula on the stack.
   int8_t flag;     // a precedent changed or did not decode, or a cycle below
   int8_t entered;  // 1 once the current cell's first visit is done
+  // 0 for the starting cell, one more a level down, up to 127: only the
+  // first levels are told apart.
+  int8_t depth;
 };
+
+static_assert(sizeof(WalkItem) == 24);
 
 struct WalkStack {
   WalkItem *items;  // owned; allocated at the first push
   int32_t capacity;
   int32_t top;  // -1 when empty
+  // The documents the items stand in; one but for links.
+  WorksheetDocument **documents;  // owned
+  int16_t document_count;
+  int16_t document_capacity;
 };
+
+// The document of an item.
+inline WorksheetDocument *walk_item_document(const WalkStack &stack, const WalkItem &item) {
+  return stack.documents[item.document];
+}
 
 // One precedent of a formula as the walk reads it: a range on the sheets
 // first_sheet..last_sheet (ids, visited in tab order) of `document`. A

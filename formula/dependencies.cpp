@@ -65,6 +65,7 @@ void walk_references(WorksheetDocument *document, unsigned index, int sheet, int
 
 void register_formula(WorksheetDocument *document, unsigned index, int sheet, int row, int column) {
   walk_summary_invalidate();
+  sweep_order_forget(document);
   walk_references(document, index, sheet, row, column, true);
   // A failure leaves the document to be rebuilt.
   dep_index_formula(document, index, sheet, row, column);
@@ -89,6 +90,7 @@ void register_formula(WorksheetDocument *document, unsigned index, int sheet, in
 void unregister_formula(WorksheetDocument *document, unsigned index, int sheet, int row,
                         int column) {
   walk_summary_invalidate();
+  sweep_order_forget(document);
   walk_references(document, index, sheet, row, column, false);
   dep_index_forget(document, sheet, row, column);
   CellSlot *slot = cell_slot_find(document, sheet, row, column);

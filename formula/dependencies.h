@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "formula/dep_index.h"
+#include "formula/sweep_order.h"
 
 struct CellImage;
 struct CellSlot;
@@ -76,6 +77,7 @@ struct DependencyTable {
   double test_value;           // the iteration test cell's number when the pass began
   RangeIterState *order_walk;  // owned: where an evaluation by columns or rows goes on
   int16_t sweep_finished;      // the end of this sweep has been dealt with
+  SweepOrder order;            // the last full sweep's order (formula/sweep_order.h)
 };
 
 constexpr int32_t QUEUE_NO_FREE = -2;
@@ -224,6 +226,10 @@ int doc_link_register_back(WorksheetDocument *linked, WorksheetDocument *referri
 // registering back links on the way. 1, or 0 at the first failure; a
 // document in another phase gives 1 untouched.
 int doc_link_closure(WorksheetDocument *document);
+// Whether the document has no link with another document either way, so
+// that walks from its formulas stay in its cells and no other walk enters
+// them.
+bool doc_walked_alone(const WorksheetDocument *document);
 // The index of `other` in the document's link table (`forward`) or
 // referrer table; a referrer missing is added first. -1 when none.
 int doc_link_find(WorksheetDocument *document, WorksheetDocument *other, int forward);

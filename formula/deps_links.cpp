@@ -9,6 +9,13 @@
 
 namespace {
 
+bool has_named_link(const DocLink *links, int count) {
+  for (int i = 0; links != nullptr && i < count; i++) {
+    if (links[i].name != nullptr) return true;
+  }
+  return false;
+}
+
 int find_entry(const DocLink *table, int count, const WorksheetDocument *other) {
   if (table == nullptr) return -1;
   for (int i = 0; i < count; i++) {
@@ -81,6 +88,11 @@ int doc_link_find(WorksheetDocument *document, WorksheetDocument *other, int for
   if (index >= 0) return index;
   if (!doc_link_register_back(document, other)) return -1;
   return find_entry(document->referrers, document->referrer_count, other);
+}
+
+bool doc_walked_alone(const WorksheetDocument *document) {
+  return !has_named_link(document->links, document->link_count) &&
+         !has_named_link(document->referrers, document->referrer_count);
 }
 
 void doc_note_change(WorksheetDocument *document, double stamp, int mark_volatile) {

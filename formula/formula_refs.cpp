@@ -296,6 +296,21 @@ RefListCursor reflist_begin(const RefList *list) {
   return RefListCursor{reflist_bytes(list), reflist_bytes(list) + list->length};
 }
 
+bool reflist_names_ranges(const RefList *list) {
+  for (RefListCursor c = reflist_begin(list); c.at < c.end;) {
+    const uint8_t code = c.at[0];
+    const bool cell = (code >= REFCODE_CELL && code <= REFCODE_CELL_ABS) ||
+                      (code >= REFCODE_LINK_CELL && code <= REFCODE_LINK_CELL_ABS) ||
+                      (code >= REFCODE_SHEET_CELL && code <= REFCODE_SHEET_CELL_ABS) ||
+                      (code >= REFCODE_LINK_SHEET_CELL && code <= REFCODE_LINK_SHEET_CELL_ABS);
+    const size_t n =
+        cell ? operand_length(code, c.at + 1, static_cast<size_t>(c.end - c.at - 1)) : 0;
+    if (n == 0) return true;
+    c.at += 1 + n;
+  }
+  return false;
+}
+
 int reflist_next(RefListCursor *cursor, WorksheetDocument *document, int sheet, int row, int column,
                  int mark_links, RangeRef *out) {
   if (cursor->at == nullptr || cursor->at >= cursor->end) return 0;

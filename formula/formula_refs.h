@@ -68,6 +68,9 @@ void formula_free_refs(WorksheetDocument *document, unsigned index);
 const RefList *formula_refs(const WorksheetDocument *document, unsigned index);
 // A cursor at the first entry of `list` (an empty cursor for null).
 RefListCursor reflist_begin(const RefList *list);
+// Whether an entry of `list` may name more than one cell: a range, a
+// three-dimensional range or a name (entries that do not read count too).
+bool reflist_names_ranges(const RefList *list);
 
 // Decoding
 

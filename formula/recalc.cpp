@@ -22,7 +22,7 @@
 #include "sheet/sheets.h"
 #include "sheet/user_hooks.h"
 
-RecalcSwitches recalc_switches = {0, 0, 1, 0};
+RecalcSwitches recalc_switches = {0, 0, 1, 0, 0};
 RecalcState recalc_state = {0, 1, 0, 1000, 0, 0, WALK_EVALUATE, 0};
 
 // Marking
@@ -35,6 +35,7 @@ void note_cell_change(WorksheetDocument *document, int sheet, int row, int colum
   // What the walk knew of finished ranges may hold this cell.
   walk_summary_invalidate();
   if (document == nullptr) return;
+  sweep_order_note_change(document);
   if (doc_deps_state(document) != DEPS_REBUILD) {
     double now = 0;
     now_as_serial(&now);
@@ -174,7 +175,8 @@ int phase_sweep(WorksheetDocument *document) {
     recalc_queue_pass(document, WALK_CLASS);
     recalc_queue_pass(document, WALK_RESET_MARKS);
   }
-  doc_deps_state(document) = DEPS_CONSISTENT;
+  // Memory that ran out on the way leaves the rebuild to the next run.
+  if (!(doc_deps_state(document) & DEPS_NO_MEMORY)) doc_deps_state(document) = DEPS_CONSISTENT;
   recalc_switches.pending = 1;
   for (int i = 0; document->links != nullptr && i < document->link_count; i++) {
     if (document->links[i].name != nullptr) document->links[i].flags |= DOC_LINK_RECALC_MARK;
@@ -290,6 +292,7 @@ int phase_finish(WorksheetDocument *, WorksheetDocument *started_in) {
     if (doc_calc_order(d) == 0) recalc_queue_pass(d, WALK_RESET);
     recalc_repaint_changed(d);
     dep_index_sweep_done(d);
+    sweep_order_sweep_done(d, !(doc_change_flags(d) & RECALC_CHANGED_AGAIN));
     if (doc_calc_order(d) == 0) recalc_release_unused_links(d);
     if (recalc_state.trace) dep_index_walk_all(d);
     if (!recalc_state.trace) recalc_fire_document_event(d, EVENT_RECALCULATED, true);
@@ -446,6 +449,17 @@ int recalculate(int flags) {
 void recalc_idle() {
   if (!recalc_switches.pending) return;
   recalculate(recalc_state.foreground || recalc_state.once ? 1 : 0);
+}
+
+int recalc_everything(WorksheetDocument *document) {
+  // Sheets, names or links changed since the order was taken forget it.
+  dep_index_refresh();
+  deps_table_of(document);
+  if (!sweep_order_request(document)) doc_deps_state(document) = DEPS_REBUILD;
+  doc_change_flags(document) |= RECALC_CHANGED;
+  doc_recalc_requested(document) = 1;
+  recalc_switches.pending = 1;
+  return recalculate(1);
 }
 
 int recalc_after_import(WorksheetDocument *document) {

@@ -23,6 +23,10 @@ struct RecalcSwitches {
   int16_t suspended;  // non-zero: no recalculation is started
   int16_t automatic;  // the two automatic-recalculation settings
   int16_t automatic_background;
+  // Every document keeps the order of its last full sweep, as one that
+  // asked for a full recalculation does (a batch run that recalculates
+  // what it read).
+  int16_t keep_orders;
 };
 
 // The driver's own state.
@@ -114,6 +118,11 @@ int recalculate(int flags);
 // registered by one rebuild and evaluated, in dependency order, by one
 // forced run. 1, or 0 as recalculate gives.
 int recalc_after_import(WorksheetDocument *document);
+// Recalculates every formula of the document: in the order of its last
+// full sweep when nothing it depends on changed since (formula/sweep_order.h),
+// else after a rebuild of its dependency structures. One forced run; 1, or
+// 0 as recalculate gives.
+int recalc_everything(WorksheetDocument *document);
 // The idle tick: runs the driver while a recalculation is pending, forced
 // when the foreground setting or the once flag is set.
 void recalc_idle();

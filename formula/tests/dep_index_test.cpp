@@ -236,12 +236,13 @@ TEST_F(DepIndexTest, NamesLeadToTheirUsersAndFollowARedefinition) {
   EXPECT_EQ(counts_of_run().roots, 0u);
 }
 
-TEST_F(DepIndexTest, ARebuildWalksEveryRootOnceAndTheIndexAfterwards) {
+TEST_F(DepIndexTest, ARebuildEvaluatesEveryFormulaOnceAndTheIndexAfterwards) {
   make_grid(8, 4);
   run();
   doc_deps_state(doc_) = DEPS_REBUILD;
   RunCounts counts = counts_of_run();
-  EXPECT_EQ(counts.roots, 12u);
+  // The evaluation follows the order the class pass found, without a walk.
+  EXPECT_EQ(counts.roots, 0u);
   EXPECT_EQ(counts.evaluated, 12u);
   ASSERT_EQ(enter("B2", "50"), 1);
   counts = counts_of_run();

@@ -1,0 +1,59 @@
+// A trail gives back the cells it was given, in order, whatever the steps
+// between them; regular steps cost a few bytes in all.
+#include "formula/cell_trail.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct Cell {
+  int sheet, row, column;
+  bool operator==(const Cell &) const = default;
+};
+
+std::vector<Cell> read_back(const CellTrail &trail) {
+  std::vector<Cell> out;
+  TrailCursor cursor{};
+  while (cell_trail_next(&trail, &cursor))
+    out.push_back({cursor.cell.sheet, cursor.cell.row, cursor.cell.column});
+  return out;
+}
+
+TEST(CellTrailTest, CellsComeBackInOrder) {
+  std::vector<Cell> column_down, back_and_forth, sheets;
+  for (int r = 0; r < 5000; r++) column_down.push_back({0, r, 3});
+  for (int r = 0; r < 300; r++) {
+    back_and_forth.push_back({0, r, 9});
+    back_and_forth.push_back({0, r, 2});
+    back_and_forth.push_back({0, 32767 - r, 255});
+  }
+  for (int s = 0; s < 4; s++)
+    for (int c = 0; c < 40; c++) sheets.push_back({s * 7, 100, c});
+  const std::vector<Cell> cases[] = {
+      {},          {{0, 0, 0}},    {{2, 32767, 255}, {2, 0, 0}, {0, 0, 0}},
+      column_down, back_and_forth, sheets};
+  for (const std::vector<Cell> &cells : cases) {
+    CellTrail trail{};
+    for (const Cell &c : cells) ASSERT_TRUE(cell_trail_add(&trail, c.sheet, c.row, c.column));
+    ASSERT_TRUE(cell_trail_close(&trail));
+    cell_trail_fit(&trail);
+    EXPECT_EQ(trail.cells, static_cast<int32_t>(cells.size()));
+    EXPECT_EQ(read_back(trail), cells);
+    cell_trail_free(&trail);
+  }
+}
+
+TEST(CellTrailTest, RegularStepsCostAFewBytes) {
+  CellTrail trail{};
+  for (int c = 0; c < 4; c++)
+    for (int r = 0; r < 25000; r++) ASSERT_TRUE(cell_trail_add(&trail, 0, r, c));
+  ASSERT_TRUE(cell_trail_close(&trail));
+  EXPECT_LT(trail.used, 40);
+  cell_trail_clear(&trail);
+  EXPECT_TRUE(read_back(trail).empty());
+  cell_trail_free(&trail);
+}
+
+}  // namespace
