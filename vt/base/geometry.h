@@ -14,6 +14,7 @@
 
 #include <concepts>
 #include <cstdint>
+#include <type_traits>
 
 #include "vt/base/archive.h"
 #include "vt/base/vt_memory.h"
@@ -31,14 +32,16 @@ struct VtInlineForm {
 
 // Coordinate-wise arithmetic shared by the two plane point types P with
 // scalar S; the in-place forms change the left operand and return it.
+// Integer sums, differences and products wrap around in 32 bits, as the
+// machine's do, rather than being undefined.
 template <typename P, typename S>
 struct VtPointArithmetic {
-  friend P operator+(P p, P q) { return P(p.x + q.x, p.y + q.y); }
-  friend P operator-(P p, P q) { return P(p.x - q.x, p.y - q.y); }
-  friend P operator-(P p) { return P(-p.x, -p.y); }
-  friend P operator*(P p, S s) { return P(p.x * s, p.y * s); }
+  friend P operator+(P p, P q) { return P(add(p.x, q.x), add(p.y, q.y)); }
+  friend P operator-(P p, P q) { return P(sub(p.x, q.x), sub(p.y, q.y)); }
+  friend P operator-(P p) { return P(neg(p.x), neg(p.y)); }
+  friend P operator*(P p, S s) { return P(mul(p.x, s), mul(p.y, s)); }
   friend P operator/(P p, S s) { return P(p.x / s, p.y / s); }
-  friend P MultiplyBy(P p, P q) { return P(p.x * q.x, p.y * q.y); }
+  friend P MultiplyBy(P p, P q) { return P(mul(p.x, q.x), mul(p.y, q.y)); }
   friend P DivideBy(P p, P q) { return P(p.x / q.x, p.y / q.y); }
   friend P &operator+=(P &p, P q) { return p = p + q; }
   friend P &operator-=(P &p, P q) { return p = p - q; }
@@ -46,6 +49,17 @@ struct VtPointArithmetic {
   friend P &operator/=(P &p, P q) { return p = DivideBy(p, q); }
   friend bool operator==(P p, P q) { return p.x == q.x && p.y == q.y; }
   friend bool operator!=(P p, P q) { return !(p == q); }
+
+ private:
+  using Wide = std::conditional_t<std::is_integral_v<S>, uint32_t, S>;
+  static S add(S a, S b) { return static_cast<S>(static_cast<Wide>(a) + static_cast<Wide>(b)); }
+  static S sub(S a, S b) { return static_cast<S>(static_cast<Wide>(a) - static_cast<Wide>(b)); }
+  static S mul(S a, S b) { return static_cast<S>(static_cast<Wide>(a) * static_cast<Wide>(b)); }
+  // Floats keep the sign of a negated zero.
+  static S neg(S a) {
+    if constexpr (std::is_integral_v<S>) return sub(S(0), a);
+    return -a;
+  }
 };
 
 class VtPoint2i : public VtPointArithmetic<VtPoint2i, int32_t>, public VtInlineForm<VtPoint2i> {

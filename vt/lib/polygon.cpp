@@ -75,7 +75,7 @@ int insert_crossings(VtPath2f *a, VtPath2f *b, int corner, VtPath2f *crossings) 
           crossings->AddVertex(vertex) != VT_OK) {
         return VT_NO_MEMORY;
       }
-      // The rest of b is compared with the part of this edge before x.
+      // The rest of b is compared with this edge up to x.
       edge.max = x;
       box = segment_box(edge);
     }

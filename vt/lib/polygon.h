@@ -1,6 +1,6 @@
 // Point containment by the even-odd rule over a path's rings, and the
 // union of overlapping rings of a VtPath2f into one outline, so that a
-// shape built of overlapping pieces (a stroked wide or dashed line) fills
+// shape built of overlapping outlines (a stroked wide or dashed line) fills
 // and frames without seams. Both rings of a union are expected to run in
 // the same direction, as rings built by the same code do.
 #ifndef VORLA_VT_LIB_POLYGON_H

@@ -4,6 +4,7 @@
 
 #include "vt/graphics/plane.h"
 #include "vt/lib/numeric.h"
+#include "vt/lib/smooth_impl.h"
 
 namespace {
 
@@ -12,15 +13,9 @@ VtPathVertex between(VtPoint2f p) { return VtPathVertex(p, 0); }
 
 VtPoint2f midpoint(VtPoint2f p, VtPoint2f q) { return (p + q) / 2.0f; }
 
-// Expresses a's angle (x, in degrees) on the same turn as b's, where a
-// closed angular curve passes from its last point to its first.
-void rebase_angle(VtPoint2f *a, VtPoint2f b) {
-  a->x = vt_normalize_degrees(a->x) + b.x - vt_normalize_degrees(b.x);
-}
-
 // The Bezier segment c(1-t)^2 + 2 p1 t(1-t) + p2 t^2 by forward
 // differences: the points for t = 1/steps .. 1, not its start.
-int quadratic_segment(VtPath2f *target, VtPoint2f c, VtPoint2f p1, VtPoint2f p2, int steps) {
+int vt_quadratic_segment(VtPath2f *target, VtPoint2f c, VtPoint2f p1, VtPoint2f p2, int steps) {
   const float h = 1.0f / static_cast<float>(steps);
   const float h2 = 1.0f / (static_cast<float>(steps) * static_cast<float>(steps));
   const VtPoint2f a = (c - p1 * 2.0f) + p2;
@@ -37,7 +32,7 @@ int quadratic_segment(VtPath2f *target, VtPoint2f c, VtPoint2f p1, VtPoint2f p2,
 }
 
 // One uniform cubic B-spline segment by forward differences.
-int cubic_segment(VtPath2f *target, const VtPoint2f q[4], int steps) {
+int vt_cubic_segment(VtPath2f *target, const VtPoint2f q[4], int steps) {
   const float s = static_cast<float>(steps);
   const float h = 1.0f / s;
   const float h2 = 1.0f / (s * s);
@@ -63,68 +58,6 @@ int cubic_segment(VtPath2f *target, const VtPoint2f q[4], int steps) {
 void end_at_last_point(VtPath2f *target, VtPoint2f last) {
   if (target->GetCount() != 0) target->RemoveVertex(target->GetCount() - 1);
   target->AddVertex(between(last));
-}
-
-int smooth_quadratic(const VtPath2f &source, VtPath2f *target, int steps, int closed, int angular) {
-  const uint32_t n = source.GetCount();
-  VtPoint2f p1, p2;
-  int status = VT_OK;
-  uint32_t i = 0;
-  if (closed != 0) {
-    p1 = source.At(0);
-    p2 = source.At(n - 1);
-    if (angular != 0) rebase_angle(&p2, p1);
-    p2 = midpoint(p1, p2);
-  } else {
-    p2 = source.At(0);
-    status = target->Start(VtPathVertex(source.At(0)), 4);
-    i = 1;
-  }
-  while (status == VT_OK && i < n) {
-    const VtPoint2f c = p2;
-    p1 = source.At(i);
-    p2 = source.At(i + 1);
-    i += 2;
-    if (closed != 0 && angular != 0 && i > n) rebase_angle(&p2, p1);
-    // Unless this is the open curve's last segment, it ends at the
-    // midpoint, and the next one takes source[i] as its control point.
-    if (closed != 0 || i < n) {
-      p2 = midpoint(p1, p2);
-      i--;
-    }
-    status = quadratic_segment(target, c, p1, p2, steps);
-  }
-  if (closed == 0) end_at_last_point(target, source.At(n - 1));
-  return status;
-}
-
-int smooth_cubic(const VtPath2f &source, VtPath2f *target, int steps, int closed, int angular) {
-  const uint32_t n = source.GetCount();
-  VtPoint2f q[4];
-  int status = VT_OK;
-  uint32_t i = 2;
-  if (closed != 0) {
-    q[1] = source.At(n - 1);
-    q[2] = source.At(0);
-    q[3] = source.At(1);
-    if (angular != 0) rebase_angle(&q[1], q[2]);
-  } else {
-    q[1] = q[2] = q[3] = source.At(0);
-    status = target->Start(VtPathVertex(source.At(0)), 4);
-    i = 1;
-  }
-  // The open curve repeats its first point three times and its last at
-  // the end, so it starts and ends at the data's ends.
-  for (; status == VT_OK && i < n + 2; i++) {
-    q[0] = q[1];
-    q[1] = q[2];
-    q[2] = q[3];
-    q[3] = source.At(closed != 0 || i < n - 1 ? i : n - 1);
-    if (closed != 0 && angular != 0 && i >= n) rebase_angle(&q[3], q[2]);
-    status = cubic_segment(target, q, steps);
-  }
-  if (closed == 0) end_at_last_point(target, source.At(n - 1));
-  return status;
 }
 
 // Mode 1: every steps-th curve vertex takes the flags of the next data
@@ -179,9 +112,88 @@ int knots_by_x(const VtPath2f &source, VtPath2f *target) {
   return VT_OK;
 }
 
+}  // namespace
+
+// Expresses a's angle (x, in degrees) on the same turn as b's, where a
+// closed angular curve passes from its last point to its first.
+void vt_rebase_angle(VtPoint2f *a, VtPoint2f b) {
+  a->x = vt_normalize_degrees(a->x) + b.x - vt_normalize_degrees(b.x);
+}
+
+int vt_smooth_quadratic(const VtPath2f &source, VtPath2f *target, int steps, int closed,
+                        int angular) {
+  const uint32_t n = source.GetCount();
+  VtPoint2f p1, p2;
+  int status = VT_OK;
+  uint32_t i = 0;
+  if (closed != 0) {
+    p1 = source.At(0);
+    p2 = source.At(n - 1);
+    if (angular != 0) vt_rebase_angle(&p2, p1);
+    p2 = midpoint(p1, p2);
+  } else {
+    p2 = source.At(0);
+    status = target->Start(VtPathVertex(source.At(0)), 4);
+    i = 1;
+  }
+  while (status == VT_OK && i < n) {
+    const VtPoint2f c = p2;
+    p1 = source.At(i);
+    p2 = source.At(i + 1);
+    i += 2;
+    if (closed != 0 && angular != 0 && i > n) vt_rebase_angle(&p2, p1);
+    // Unless this is the open curve's last segment, it ends at the
+    // midpoint, and the next one takes source[i] as its control point.
+    if (closed != 0 || i < n) {
+      p2 = midpoint(p1, p2);
+      i--;
+    }
+    status = vt_quadratic_segment(target, c, p1, p2, steps);
+  }
+  if (closed == 0) end_at_last_point(target, source.At(n - 1));
+  return status;
+}
+
+int vt_smooth_cubic(const VtPath2f &source, VtPath2f *target, int steps, int closed, int angular) {
+  const uint32_t n = source.GetCount();
+  VtPoint2f q[4];
+  int status = VT_OK;
+  uint32_t i = 2;
+  if (closed != 0) {
+    q[1] = source.At(n - 1);
+    q[2] = source.At(0);
+    q[3] = source.At(1);
+    if (angular != 0) vt_rebase_angle(&q[1], q[2]);
+  } else {
+    q[1] = q[2] = q[3] = source.At(0);
+    status = target->Start(VtPathVertex(source.At(0)), 4);
+    i = 1;
+  }
+  // The open curve repeats its first point three times and its last at
+  // the end, so it starts and ends at the data's ends.
+  for (; status == VT_OK && i < n + 2; i++) {
+    q[0] = q[1];
+    q[1] = q[2];
+    q[2] = q[3];
+    q[3] = source.At(closed != 0 || i < n - 1 ? i : n - 1);
+    if (closed != 0 && angular != 0 && i >= n) vt_rebase_angle(&q[3], q[2]);
+    status = vt_cubic_segment(target, q, steps);
+  }
+  if (closed == 0) end_at_last_point(target, source.At(n - 1));
+  return status;
+}
+
+// Gives the curve the flags of the data points: by index (mode 1) or by
+// x position (any other mode). 0 or 1100.
+int vt_place_knots(const VtPath2f &source, VtPath2f *target, int steps, int mode) {
+  if (mode != VT_KNOTS_BY_INDEX) return knots_by_x(source, target);
+  knots_by_index(source, target, steps);
+  return VT_OK;
+}
+
 // Drops vertices too close to their predecessor, the interpolated one of
 // the two first; two data points close together both stay.
-void thin_path(VtPath2f *path, int angular) {
+void vt_thin_path(VtPath2f *path, int angular) {
   const VtPoint2f tolerance(angular != 0 ? 0.1f : 20.0f, 20.0f);
   uint32_t i = 1;
   while (i < path->GetCount()) {
@@ -199,26 +211,20 @@ void thin_path(VtPath2f *path, int angular) {
   }
 }
 
-}  // namespace
-
 int vt_smooth_path_into(const VtPath2f &source, VtPath2f *target, int type, int steps, int knots,
                         int closed, int angular) {
   if (source.GetCount() < 3 || steps <= 0) type = VT_SMOOTH_NONE;
   int status;
   if (type == VT_SMOOTH_QUADRATIC) {
-    status = smooth_quadratic(source, target, steps, closed, angular);
+    status = vt_smooth_quadratic(source, target, steps, closed, angular);
   } else if (type == VT_SMOOTH_CUBIC) {
-    status = smooth_cubic(source, target, steps, closed, angular);
+    status = vt_smooth_cubic(source, target, steps, closed, angular);
   } else {
     return target->AppendPath(source, 1, 1, nullptr, nullptr, nullptr);
   }
   if (status != VT_OK) return status;
-  if (knots == VT_KNOTS_BY_INDEX) {
-    knots_by_index(source, target, steps);
-  } else if (knots != VT_KNOTS_NONE) {
-    status = knots_by_x(source, target);
-  }
-  thin_path(target, angular);
+  if (knots != VT_KNOTS_NONE) status = vt_place_knots(source, target, steps, knots);
+  vt_thin_path(target, angular);
   return status;
 }
 

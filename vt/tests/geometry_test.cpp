@@ -43,6 +43,9 @@ TEST(Geometry, PointArithmetic) {
   p += VtPoint2i(3, 4);
   p *= VtPoint2i(2, 3);
   EXPECT_EQ(p, VtPoint2i(8, 18));
+  EXPECT_EQ(VtPoint2i(INT32_MAX, INT32_MIN) + VtPoint2i(1, -1), VtPoint2i(INT32_MIN, INT32_MAX));
+  EXPECT_EQ(-VtPoint2i(INT32_MIN, 1), VtPoint2i(INT32_MIN, -1));
+  EXPECT_TRUE(std::signbit((-VtPoint2f(0, 1)).x));
   EXPECT_EQ(-(VtPoint2f(1, 2) - VtPoint2f(0.5f, 4)) * 2.0f, VtPoint2f(-1, 4));
   EXPECT_EQ(VtPoint3f(1, 2, 3) + VtPoint3f(1, 1, 1), VtPoint3f(2, 3, 4));
   EXPECT_EQ(Length(VtPoint2f(3, 4)), 5.0f);

@@ -37,7 +37,7 @@ void random_rings(std::mt19937 &random, VtPath2f *path) {
 }
 
 TEST(PathFuzz, MergingRandomRingsEnds) {
-  std::mt19937 random(78);
+  std::mt19937 random(11);
   FuzzBudget budget(400);
   for (int round = 0; budget.more(round); round++) {
     VtPath2f path;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/mem_fault.h"
+#include "vt/lib/smooth_impl.h"
 #include "vt/tests/path_points.h"
 
 namespace smooth_test {
@@ -32,12 +33,23 @@ TEST(Smooth, OpenQuadraticThroughThreePoints) {
   EXPECT_EQ(vt_smooth_path_into(source, &curve, VT_SMOOTH_QUADRATIC, 4, 0, 0, 0), 0);
   EXPECT_EQ(points_of(curve), (Points{{0, 0}, {500, 375}, {1000, 500}, {1500, 375}, {2000, 0}}));
   EXPECT_EQ(corners_of(curve), (std::vector<bool>{true, false, false, false, false}));
-  // At a tenth of the size the inner points lie within the thinning
-  // tolerance of the start and go.
-  VtPath2f small, thinned;
+  // At a hundredth of the size the curve has the same five vertices, but
+  // the inner ones lie within the thinning tolerance of the start and go.
+  VtPath2f small, quadratic, thinned;
   fill(&small, {{0, 0}, {10, 10}, {20, 0}});
+  EXPECT_EQ(vt_smooth_quadratic(small, &quadratic, 4, 0, 0), 0);
+  EXPECT_EQ(points_of(quadratic), (Points{{0, 0}, {5, 3.75f}, {10, 5}, {15, 3.75f}, {20, 0}}));
+  EXPECT_EQ(corners_of(quadratic), (std::vector<bool>{true, false, false, false, false}));
   EXPECT_EQ(vt_smooth_path_into(small, &thinned, VT_SMOOTH_QUADRATIC, 4, 0, 0, 0), 0);
   EXPECT_EQ(points_of(thinned), (Points{{0, 0}, {20, 0}}));
+}
+
+TEST(Smooth, OpenCubicBeforeThinning) {
+  VtPath2f source, curve;
+  fill(&source, {{0, 0}, {10, 10}, {20, 0}, {30, 10}});
+  EXPECT_EQ(vt_smooth_cubic(source, &curve, 4, 0, 0), 0);
+  EXPECT_EQ(curve.GetCount(), 1 + (4u + 1) * 4);  // the start, then n + 1 segments
+  EXPECT_EQ(VtPoint2f(curve.GetVertex(curve.GetCount() - 1)), VtPoint2f(30, 10));
 }
 
 TEST(Smooth, FewPointsOrNoStepsAreCopied) {
