@@ -7,14 +7,15 @@
 #include "foundation/memory.h"
 #include "graphics/device.h"
 #include "graphics/marker.h"
-#include "graphics/port.h"
 #include "graphics/xdev_state.h"
-#include "graphics/zoom.h"
 #include "vt/base/status.h"
 #include "vt/base/window.h"
 #include "vt/graphics/arc.h"
 #include "vt/graphics/device_hooks.h"
+#include "vt/graphics/host_font.h"
 #include "vt/graphics/marker.h"
+#include "vt/graphics/port_text.h"
+#include "vt/graphics/rotated_text.h"
 #include "vt/lib/path.h"
 
 namespace {
@@ -88,7 +89,7 @@ Point VtDisplayDriver::ToHost(VtPoint2f point) const {
 }
 
 int VtDisplayDriver::Refused() {
-  SetStatus(1500);
+  SetStatus(VT_NOT_DRAWN);
   return 0;
 }
 
@@ -122,24 +123,13 @@ int VtDisplayDriver::SelectBoth(const VtBrush &fill, const VtPen &line) {
 int VtDisplayDriver::SetFont(const VtFont &newFont) {
   requestedFont.Assign(newFont);
   if (SelectFont(newFont) != 0) return VT_OK;
-  SetStatus(1502);
-  return 1502;
+  SetStatus(VT_FONT_UNAVAILABLE);
+  return VT_FONT_UNAVAILABLE;
 }
 
 float VtDisplayDriver::MeasureText(const char *text, int, int) {
-  Port *port = current_port;
-  if (!IsAttached() || port == nullptr || requestedFont.HasNoName()) return 0.0f;
-  LenString counted[PSTR_MAX_LEN + 2];
-  lenstring_from_cstring(counted, text);
-  double width = dev_ops->text_width(counted);
-  // The plain worksheet window measures in its own units; any other port
-  // (a zoom mapping, print preview, another window) in its effective ones.
-  const bool plain = window->GetHostWindow() != nullptr &&
-                     win_port(window->GetHostWindow()) == port &&
-                     zoom_scaling_level(port) == nullptr;
-  const int32_t effective = zoom_effective_resolution(port);
-  if (!plain && effective != 0) width = width * port->resolution_x / effective;
-  return static_cast<float>(width * port->zoom_percent / 100.0);
+  if (!IsAttached() || requestedFont.HasNoName()) return 0.0f;
+  return vt_port_text_width(text);
 }
 
 VtPoint2i VtDisplayDriver::GetResolution() {
@@ -161,7 +151,7 @@ void VtDisplayDriver::PopClip() {
 }
 
 int VtDisplayDriver::PushClipRectF(const VtRect2f &rect) {
-  if (!IsAttached()) return 1500;
+  if (!IsAttached()) return VT_NOT_DRAWN;
   clipDepth++;
   host_push_clip(ToHost(rect.min), ToHost(rect.max));
   return VT_OK;
@@ -190,17 +180,15 @@ int VtDisplayDriver::DrawEllipse(const VtSegment2f &centreAndRadii, const VtBrus
                                  const VtPen &line) {
   const Point topLeft = ToHost(centreAndRadii.first - centreAndRadii.second);
   const Point bottomRight = ToHost(centreAndRadii.first + centreAndRadii.second);
-  return FillAndFrame(fill, line, [&] {
-    dev_ops->oval(topLeft.v, topLeft.h, bottomRight.v, bottomRight.h, 1, 1);
-  });
+  return FillAndFrame(
+      fill, line, [&] { dev_ops->oval(topLeft.v, topLeft.h, bottomRight.v, bottomRight.h, 1, 1); });
 }
 
 int VtDisplayDriver::DrawRectF(const VtRect2f &rect, const VtBrush &fill, const VtPen &line) {
   const Point topLeft = ToHost(rect.min);
   const Point bottomRight = ToHost(rect.max);
-  return FillAndFrame(fill, line, [&] {
-    dev_ops->rect(topLeft.v, topLeft.h, bottomRight.v, bottomRight.h, 1, 1);
-  });
+  return FillAndFrame(
+      fill, line, [&] { dev_ops->rect(topLeft.v, topLeft.h, bottomRight.v, bottomRight.h, 1, 1); });
 }
 
 int VtDisplayDriver::DrawLineF(VtPoint2f from, VtPoint2f to, const VtPen &line) {
@@ -217,8 +205,7 @@ int VtDisplayDriver::DrawLineF(VtPoint2f from, VtPoint2f to, const VtPen &line) 
 // The host's angles run the other way round (its y grows downward): the
 // ends are the ellipse's points at -start and -(start + sweep), and the
 // polygon of kinds 0 and 1 is the arc mirrored the same way.
-int VtDisplayDriver::DrawArc(const VtArc2f &arc, int kind, const VtBrush &fill,
-                             const VtPen &line) {
+int VtDisplayDriver::DrawArc(const VtArc2f &arc, int kind, const VtBrush &fill, const VtPen &line) {
   if (!IsAttached() || (fill.IsEmpty() && line.IsEmpty())) return -1;
   const VtPoint2f centre = arc.first;
   const VtPoint2f radii = arc.second;
@@ -231,8 +218,8 @@ int VtDisplayDriver::DrawArc(const VtArc2f &arc, int kind, const VtBrush &fill,
   if (!hasArea || !spans) return -1;
   if (kind == 2) {
     if (SelectBoth(fill, line) == 0) return -1;
-    dev_ops->wedge(topLeft.v, topLeft.h, bottomRight.v, bottomRight.h,
-                   tenths_of_degrees(arc.start), tenths_of_degrees(arc.sweep), 1, 1);
+    dev_ops->wedge(topLeft.v, topLeft.h, bottomRight.v, bottomRight.h, tenths_of_degrees(arc.start),
+                   tenths_of_degrees(arc.sweep), 1, 1);
     return -1;
   }
   VtPath2i outline;
@@ -297,7 +284,7 @@ int VtDisplayDriver::DrawTextF(const char *text, VtPoint2f point, int align, int
   // Code 16 keeps the baseline on the point, 128 puts the top there; the
   // devices ignore the flag 16 that any other code gives.
   hostAlign += vertical == 16 ? 0 : vertical == 128 ? 8 : 16;
-  LenString counted[PSTR_MAX_LEN + 2];
+  LenString counted[kVtHostTextMax + 3];
   lenstring_from_cstring(counted, text);
   const Point at = ToHost(point);
   if (flags != 0) {
@@ -308,10 +295,11 @@ int VtDisplayDriver::DrawTextF(const char *text, VtPoint2f point, int align, int
   return -1;
 }
 
-int VtDisplayDriver::DrawTextInBox(const char *, int, VtPath2i &box) {
+int VtDisplayDriver::DrawTextInBox(const char *text, int, VtPath2i &box) {
   const VtPoint2f by = VtPoint2fFromInt(origin);
   for (uint32_t i = 0; i < 4 && i < box.GetCount(); i++) box.At(i) += by;
-  return Refused();
+  VtGlyphBitmap bitmap;
+  return draw_rotated_text(&bitmap, text, box);
 }
 
 int VtDisplayDriver::SetXorMode(int on) {
