@@ -40,6 +40,9 @@
 #include "shell/cmdfile.h"
 #include "shell/opcode_check.h"
 #include "shell/process_start.h"
+#include "vt/base/date_time.h"
+#include "vt/lib/environment.h"
+#include "vt/lib/units.h"
 
 namespace {
 
@@ -153,6 +156,22 @@ TEST_F(CoreInitTest, FillsTheNameListsAndPictures) {
     EXPECT_EQ(from_pstr(c.entry), c.text) << "row " << row;
     row++;
   }
+}
+
+// The chart library starts after the name lists: its dates name months
+// and days as the host does, and its unit names are the program's.
+TEST_F(CoreInitTest, StartsTheChartLibraryWithTheHostsNames) {
+  ASSERT_EQ(core_init(built_commands()), 1);
+  EXPECT_STREQ(VtDateTime::GetMonthName(3), "March");
+  EXPECT_STREQ(VtDateTime::GetShortMonthName(12), "Dec");
+  EXPECT_STREQ(VtDateTime::GetDayName(1), "Sunday");
+  EXPECT_STREQ(VtDateTime::GetShortDayNameFrom(7), "Sat");
+  int unit = -1;
+  EXPECT_EQ(VtUnits::UnitFromName("Centimetres", &unit), 0);
+  EXPECT_EQ(unit, VT_UNIT_CENTIMETRE);
+  EXPECT_EQ(VtUnits::AngleUnitFromName("rad", &unit), 0);
+  EXPECT_EQ(unit, VT_ANGLE_RADIAN);
+  EXPECT_TRUE(VtEnvironment::IsMetric());
 }
 
 TEST_F(CoreInitTest, LoadsCollationAndProductStringsAndRepairsSeparators) {

@@ -4,10 +4,12 @@
 #include <cstring>
 
 #include "foundation/chartables.h"
+#include "foundation/datetime.h"
 #include "foundation/intl.h"
 #include "foundation/memory.h"
 #include "foundation/messages.h"
 #include "vt/base/bytes.h"
+#include "vt/base/date_time.h"
 #include "vt/base/status.h"
 #include "vt/base/vt_memory.h"
 
@@ -21,6 +23,23 @@ char shared_empty_text[1] = {'\0'};
 constexpr int kCountedMax = 254;
 
 int sign_of(int v) { return (v > 0) - (v < 0); }
+
+// The date-time's own text form, or a date as cell entry reads it (at
+// midnight).
+bool text_as_date(const char *text, int length, VtDateTime *date) {
+  int f[6];
+  int used = 0;
+  if (std::sscanf(text, "%d %d %d %d %d %d%n", &f[0], &f[1], &f[2], &f[3], &f[4], &f[5], &used) ==
+          6 &&
+      used == length) {
+    return date->SetComponents(f[0], f[1], f[2], f[3], f[4], f[5]) == VT_OK;
+  }
+  if (length > PSTR_MAX_LEN) return false;
+  LenString counted[PSTR_MAX_LEN + 1];
+  if (parse_date_text(c_to_pstr(text, counted)) == 0) return false;
+  return date->SetComponents(date_fields.year, date_fields.month, date_fields.day, 0, 0, 0) ==
+         VT_OK;
+}
 
 }  // namespace
 
@@ -227,12 +246,18 @@ int VtString::CompareCounted(const LenString *counted) const {
 int VtString::CompareWithValue(const VtValue *other) const {
   if (other->IsKindOf(&VtString::classInfo))
     return CompareValue(static_cast<const VtString *>(other));
+  if (other->IsKindOf(&VtDateTime::classInfo)) return CompareAsDate(other);
   double mine = 0, theirs = 0;
   if (GetDouble(&mine) == VT_OK && other->GetDouble(&theirs) == VT_OK) {
     if (mine == theirs) return 0;
     return theirs < mine ? 1 : -1;
   }
   return Compare(other);
+}
+
+int VtString::CompareAsDate(const VtValue *other) const {
+  VtDateTime date;
+  return text_as_date(text, length, &date) ? date.Compare(other) : Compare(other);
 }
 
 int VtString::ToCountedString(LenString **out) const {

@@ -73,8 +73,14 @@ class VtString : public VtValue {
   int CompareText(const char *other) const;
   int CompareIgnoreCase(const char *other) const;
   int CompareCounted(const LenString *counted) const;
+  // A date-time is compared as a date when the text reads as one.
   int CompareWithValue(const VtValue *other) const;
   bool EqualsValue(const VtValue *other) const { return CompareWithValue(other) == 0; }
+  // The text read as a date and time ("yyyy mm dd hh mm ss", as a
+  // date-time writes itself, or a date as cells take it) compared with
+  // the other value; a text that is no date compares as Compare does.
+  int CompareAsDate(const VtValue *other) const;
+  bool EqualsAsDate(const VtValue *other) const { return CompareAsDate(other) == 0; }
   // A new LenString block of at most 254 characters.
   int ToCountedString(LenString **out) const;
   // The host's message `number`; a number without one leaves the string.

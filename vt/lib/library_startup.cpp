@@ -5,23 +5,28 @@
 #include "vt/base/array.h"
 #include "vt/base/bytes.h"
 #include "vt/base/collection.h"
+#include "vt/base/date_time.h"
 #include "vt/base/numbers.h"
 #include "vt/base/string_value.h"
+#include "vt/base/vt_memory.h"
 #include "vt/lib/btree.h"
 #include "vt/lib/data_grid.h"
+#include "vt/lib/environment.h"
 #include "vt/lib/grid_range.h"
 #include "vt/lib/list.h"
 #include "vt/lib/map.h"
 #include "vt/lib/matrix.h"
 #include "vt/lib/matrix2.h"
+#include "vt/lib/system_resources.h"
+#include "vt/lib/units.h"
 
 namespace {
 
 // The records of classes whose code is not part of the library yet: their
 // names, versions and parents are fixed already, and they make no objects.
-VtClassInfo date_time, environment, system_resources, units, font, fill, backdrop, bicubic_data,
-    bicubic_parser, bitmap, inf_light, light, pict, picture, text_block, value_block, window,
-    mouse_manager, select_manager, drag_manager, resize_manager, selection;
+VtClassInfo font, fill, backdrop, bicubic_data, bicubic_parser, bitmap, inf_light, light, pict,
+    picture, text_block, value_block, window, mouse_manager, select_manager, drag_manager,
+    resize_manager, selection;
 
 VtClassInfo *const object_parent[] = {&VtObject::classInfo, nullptr};
 VtClassInfo *const collection_parent[] = {&VtCollection::classInfo, nullptr};
@@ -48,9 +53,9 @@ const ClassEntry kClasses[] = {
     {&VtCursor::classInfo, "VtCursor", 1, object_parent, VtCursor::Factory},
     {&VtGridRange::classInfo, "VtGridRange", 1, object_parent, VtGridRange::Factory},
     {&VtDataGrid::classInfo, "VtDataGrid", 1, object_parent, VtDataGrid::Factory},
-    {&date_time, "VtDateTime", 1, value_parent, nullptr},
+    {&VtDateTime::classInfo, "VtDateTime", 1, value_parent, VtDateTime::Factory},
     {&VtDouble::classInfo, "VtDouble", 1, value_parent, VtDouble::Factory},
-    {&environment, "VtEnvironment", 1, object_parent, nullptr},
+    {&VtEnvironment::classInfo, "VtEnvironment", 1, object_parent, VtEnvironment::Factory},
     {&VtFloat::classInfo, "VtFloat", 1, value_parent, VtFloat::Factory},
     {&VtInteger::classInfo, "VtInteger", 1, value_parent, VtInteger::Factory},
     {&VtIterator::classInfo, "VtIterator", 1, object_parent, VtIterator::Factory},
@@ -60,8 +65,9 @@ const ClassEntry kClasses[] = {
     {&VtMatrix::classInfo, "VtMatrix", 1, collection_parent, VtMatrix::Factory},
     {&VtMatrix2::classInfo, "VtMatrix2", 1, collection_parent, VtMatrix2::Factory},
     {&VtString::classInfo, "VtString", 1, value_parent, VtString::Factory},
-    {&system_resources, "VtSystemResources", 1, object_parent, nullptr},
-    {&units, "VtUnits", 1, object_parent, nullptr},
+    {&VtSystemResources::classInfo, "VtSystemResources", 1, object_parent,
+     VtSystemResources::Factory},
+    {&VtUnits::classInfo, "VtUnits", 1, object_parent, VtUnits::Factory},
     {&font, "VtFont", 1, object_parent, nullptr},
     {&fill, "VtFill", 1, object_parent, nullptr},
     {&backdrop, "VtBackdrop", 1, object_parent, nullptr},
@@ -93,4 +99,9 @@ void VtChartLibraryStartup() {
   for (const ClassEntry &c : kClasses) {
     RegisterClassInfo(c.record, c.name, c.schema, c.parents, c.factory);
   }
+  // The host's date names, the current environment and the units stay
+  // for the whole run; the units' names come from the host's messages.
+  VtDateTime::BuildNames();
+  vt_new<VtEnvironment>();
+  vt_new<VtUnits>();
 }

@@ -3,7 +3,8 @@
 #ifndef VORLA_VT_LIB_LIBRARY_STARTUP_H
 #define VORLA_VT_LIB_LIBRARY_STARTUP_H
 
-// Registers the class records; later calls do nothing.
+// Registers the class records, copies the host's date names and makes the
+// current environment and units; later calls do nothing.
 void VtChartLibraryStartup();
 
 #endif

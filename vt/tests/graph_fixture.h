@@ -10,6 +10,7 @@
 
 #include "vt/base/array.h"
 #include "vt/base/bytes.h"
+#include "vt/base/date_time.h"
 #include "vt/base/numbers.h"
 #include "vt/base/string_value.h"
 #include "vt/base/vt_memory.h"
@@ -29,7 +30,7 @@ inline void give(VtCollection *c, VtObject *object) {
 
 // The graph: a list whose text of `filler` characters moves every later
 // byte, `doubles` numbers in an array, a long text, a shared string, a
-// tree, a map, both matrices, byte strings and a nested list.
+// tree, a map, both matrices, byte strings, a nested list and dates.
 inline VtList *every_kind_graph(int filler, int doubles) {
   auto *root = vt_new<VtList>();
   auto *lead = vt_new<VtString>();
@@ -85,6 +86,8 @@ inline VtList *every_kind_graph(int filler, int doubles) {
   give(nested, vt_new<VtList>());
   nested->AddObject(shared);
   give(root, nested);
+  give(root, vt_new<VtDateTime>(60.75));  // 29 February 1900, 18:00
+  give(root, vt_new<VtDateTime>(36526.5));
   shared->Release();
   return root;
 }

@@ -1,7 +1,12 @@
 // Allocation failures anywhere in a store or a load: each gives a failed
-// archive (1100 as a rule) and leaves nothing behind, or is not met.
+// archive (1100 as a rule) and leaves nothing behind, or is not met; and
+// in the names and keywords the chart library copies at start-up.
+#include "foundation/datetime.h"
 #include "foundation/errors.h"
 #include "foundation/mem_fault.h"
+#include "foundation/tests/core_messages_fixture.h"
+#include "vt/base/date_time.h"
+#include "vt/lib/units.h"
 #include "vt/tests/graph_fixture.h"
 #include "vt/tests/vt_fixture.h"
 
@@ -50,6 +55,39 @@ TEST_F(VtTest, EveryAllocationFailureOfAStoreFailsItCleanly) {
   }
   pending_error = PendingError{};
   vt_test::release_graph(graph);
+}
+
+// Each allocation failure of copying the date names or cutting a keyword
+// list gives 1100, the names gone and the keywords made before it kept.
+TEST_F(VtTest, NamesAndKeywordsUnderEveryAllocationFailure) {
+  static unsigned char march[] = "\5March";
+  date_month_names[3] = march;
+  const CoreMessages messages({{3120, "twips|twip|tw"}});
+  for (long n = 1; n < 1000; n++) {
+    VtDateTime::ReleaseNames();
+    mem_fault_arm(n, false);
+    const int built = VtDateTime::BuildNames();
+    VtArray list;
+    const int loaded = VtUnits::LoadKeywords(&list, 3120);
+    const long failed = mem_fault_disarm();
+    pending_error = PendingError{};
+    if (failed == 0) {
+      EXPECT_EQ(built, 0);
+      EXPECT_STREQ(VtDateTime::GetMonthName(3), "March");
+      EXPECT_EQ(list.GetSize(), 3);
+      break;
+    }
+    if (built != 0) {
+      EXPECT_EQ(built, VT_NO_MEMORY) << n;
+      EXPECT_STREQ(VtDateTime::GetMonthName(3), "") << n;
+    } else {
+      EXPECT_EQ(loaded, VT_NO_MEMORY) << n;
+      EXPECT_LT(list.GetSize(), 3) << n;
+    }
+  }
+  date_month_names[3] = nullptr;
+  VtDateTime::ReleaseNames();
+  VtDateTime::BuildNames();
 }
 
 }  // namespace
