@@ -12,6 +12,7 @@
 #include "foundation/memory.h"
 #include "objects/object_list.h"
 #include "vt/base/vt_memory.h"
+#include "vt/graphics/font.h"
 #include "vt/lib/data_grid.h"
 #include "vt/lib/library_startup.h"
 #include "vt/tests/graph_fixture.h"
@@ -143,6 +144,42 @@ TEST_F(ChartArchive, ACutGraphFailsTheRead) {
   objects_free_list(&written);
   bytes.resize(bytes.size() - 40);
   EXPECT_EQ(read(FileBuilder().raw(bytes).end()), 0);
+}
+
+TEST_F(ChartArchive, FontsSharingAFaceRoundTripThroughADocument) {
+  auto *fonts = vt_new<VtList>();
+  auto *times = vt_new<VtFont>("Times", 10.7f, 1, VtFont::kAutomatic, VtColor(1, 2, 3, 4));
+  auto *bold = vt_new<VtFont>(*times);
+  bold->SetStyle(3);
+  vt_test::give(fonts, times);
+  vt_test::give(fonts, bold);
+  vt_test::give(fonts, vt_new<VtFont>("Courier", 8.0f, 0, 0, VtColor::Blue));
+  fonts->AddRef();
+  DrawObject *written = chart_object(fonts);
+  int ok = 0;
+  const Bytes bytes = write_list(written, &ok);
+  ASSERT_EQ(ok, 1);
+  objects_free_list(&written);
+
+  ASSERT_EQ(read(FileBuilder().raw(bytes).end()), 1);
+  auto *chart = static_cast<ChartRecord *>(doc->sheets[0].objects->data);
+  ASSERT_NE(chart->root, nullptr);
+  auto *root = static_cast<VtList *>(chart->root);
+  ASSERT_EQ(root->GetCount(), 3);
+  auto *first = static_cast<VtFont *>(root->GetAtIndex(0));
+  auto *second = static_cast<VtFont *>(root->GetAtIndex(1));
+  auto *third = static_cast<VtFont *>(root->GetAtIndex(2));
+  // The shared face is stored once and read back as one string.
+  EXPECT_EQ(first->GetName(), second->GetName());
+  EXPECT_STREQ(first->GetName()->GetText(), "Times");
+  EXPECT_FLOAT_EQ(first->GetSize(), 10.7f);
+  EXPECT_EQ(second->GetStyle(), 3);
+  EXPECT_EQ(first->GetColor().GetFlag(), 4);
+  EXPECT_STREQ(third->GetName()->GetText(), "Courier");
+  EXPECT_EQ(third->GetFlags(), 0);
+  EXPECT_EQ(write_list(doc->sheets[0].objects, &ok), bytes);
+  fonts->Release();
+  objects_free_list(&doc->sheets[0].objects);
 }
 
 }  // namespace

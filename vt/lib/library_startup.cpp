@@ -9,6 +9,8 @@
 #include "vt/base/numbers.h"
 #include "vt/base/string_value.h"
 #include "vt/base/vt_memory.h"
+#include "vt/graphics/font.h"
+#include "vt/graphics/graphics_startup.h"
 #include "vt/lib/btree.h"
 #include "vt/lib/data_grid.h"
 #include "vt/lib/environment.h"
@@ -24,9 +26,9 @@ namespace {
 
 // The records of classes whose code is not part of the library yet: their
 // names, versions and parents are fixed already, and they make no objects.
-VtClassInfo font, fill, backdrop, bicubic_data, bicubic_parser, bitmap, inf_light, light, pict,
-    picture, text_block, value_block, window, mouse_manager, select_manager, drag_manager,
-    resize_manager, selection;
+VtClassInfo fill, backdrop, bicubic_data, bicubic_parser, bitmap, inf_light, light, pict, picture,
+    text_block, value_block, window, mouse_manager, select_manager, drag_manager, resize_manager,
+    selection;
 
 VtClassInfo *const object_parent[] = {&VtObject::classInfo, nullptr};
 VtClassInfo *const collection_parent[] = {&VtCollection::classInfo, nullptr};
@@ -68,7 +70,7 @@ const ClassEntry kClasses[] = {
     {&VtSystemResources::classInfo, "VtSystemResources", 1, object_parent,
      VtSystemResources::Factory},
     {&VtUnits::classInfo, "VtUnits", 1, object_parent, VtUnits::Factory},
-    {&font, "VtFont", 1, object_parent, nullptr},
+    {&VtFont::classInfo, "VtFont", 1, object_parent, VtFont::Factory},
     {&fill, "VtFill", 1, object_parent, nullptr},
     {&backdrop, "VtBackdrop", 1, object_parent, nullptr},
     {&bicubic_data, "VtBiCubicData", 1, object_parent, nullptr},
@@ -104,4 +106,5 @@ void VtChartLibraryStartup() {
   VtDateTime::BuildNames();
   vt_new<VtEnvironment>();
   vt_new<VtUnits>();
+  vt_graphics_startup();
 }

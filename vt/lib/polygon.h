@@ -1,0 +1,32 @@
+// Point containment by the even-odd rule over a path's rings, and the
+// union of overlapping rings of a VtPath2f into one outline, so that a
+// shape built of overlapping pieces (a stroked wide or dashed line) fills
+// and frames without seams. Both rings of a union are expected to run in
+// the same direction, as rings built by the same code do.
+#ifndef VORLA_VT_LIB_POLYGON_H
+#define VORLA_VT_LIB_POLYGON_H
+
+#include "vt/lib/path.h"
+
+// -1 when the horizontal ray from p towards +x crosses the edge b-c, with
+// a the vertex before b and d the one after c; 0 otherwise. A ray through
+// a vertex the outline passes on counts once, one touching a local top or
+// bottom twice or not at all.
+int EdgeCrossing(VtPoint2f p, VtPoint2f a, VtPoint2f b, VtPoint2f c, VtPoint2f d);
+// -1 when p lies inside the given sub-path, or with firstOnly 0 inside the
+// rings from it to the chain's end taken together (even-odd); else 0.
+int IsInside(const VtPath2i &path, VtPoint2f p, int firstOnly);
+int IsInside(const VtPath2f &path, VtPoint2f p, int firstOnly);
+
+// Merges ring b into ring a when they overlap: a takes the union's
+// outline (keeping its paint) and b is cleared; a ring inside the other
+// is dropped. Intersection vertices get the corner bit when `corner` is
+// nonzero. 0; 1100 without memory; 1000 when the outline walk does not
+// close or the rings cross more often than their edges can (degenerate
+// rings: a and b keep their vertices, intersection points added).
+int UniteRings(VtPath2f *a, VtPath2f *b, int corner);
+// Merges every pair of overlapping rings of the chain, removing the rings
+// merged away. 0, or 1100 for any failure (rings merged before stay so).
+int MergeSubPaths(VtPath2f *path, int corner);
+
+#endif

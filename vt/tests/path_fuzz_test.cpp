@@ -1,0 +1,90 @@
+// Random rings, curves and damaged stored paths: every operation ends
+// with one of its statuses, never a crash or a hang.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "testsupport/fuzz_rounds.h"
+#include "vt/lib/polygon.h"
+#include "vt/lib/smooth.h"
+#include "vt/tests/inline_store.h"
+
+namespace path_fuzz_test {
+
+using vt_test::Bytes;
+using vt_test::load_inline;
+using vt_test::store_inline;
+using vt_test::VtTest;
+
+// Rings of 1 to 8 vertices on a coarse grid, so that vertices, edges and
+// crossings often coincide.
+void random_rings(std::mt19937 &random, VtPath2f *path) {
+  std::uniform_int_distribution<int> coordinate(0, 12);
+  const int rings = 1 + static_cast<int>(random() % 4);
+  for (int r = 0; r < rings; r++) {
+    const int n = 1 + static_cast<int>(random() % 8);
+    for (int i = 0; i < n; i++) {
+      const VtPathVertex v(VtPoint2f(static_cast<float>(coordinate(random)) * 2.5f,
+                                     static_cast<float>(coordinate(random)) * 2.5f),
+                           static_cast<int>(random() % 2));
+      if (i == 0) {
+        path->StartSubPath(v, static_cast<uint32_t>(n));
+      } else {
+        path->AddVertex(v);
+      }
+    }
+  }
+}
+
+TEST(PathFuzz, MergingRandomRingsEnds) {
+  std::mt19937 random(78);
+  FuzzBudget budget(400);
+  for (int round = 0; budget.more(round); round++) {
+    VtPath2f path;
+    random_rings(random, &path);
+    const uint32_t before = path.CountSubPaths();
+    const int status = MergeSubPaths(&path, -1);
+    EXPECT_TRUE(status == 0 || status == VT_NO_MEMORY) << round;
+    EXPECT_LE(path.CountSubPaths(), before) << round;
+  }
+}
+
+TEST(PathFuzz, SmoothingRandomLinesEnds) {
+  std::mt19937 random(125);
+  std::uniform_real_distribution<float> coordinate(-5000, 5000);
+  FuzzBudget budget(300);
+  for (int round = 0; budget.more(round); round++) {
+    VtPath2f source, curve;
+    const int n = static_cast<int>(random() % 9);
+    for (int i = 0; i < n; i++) {
+      source.AddVertex(VtPathVertex(VtPoint2f(coordinate(random), coordinate(random))));
+    }
+    const int type = static_cast<int>(random() % 4);
+    const int steps = static_cast<int>(random() % 12) - 1;
+    const int knots = static_cast<int>(random() % 3);
+    const int closed = static_cast<int>(random() % 2);
+    const int angular = static_cast<int>(random() % 2);
+    EXPECT_EQ(vt_smooth_path_into(source, &curve, type, steps, knots, closed, angular), 0);
+  }
+}
+
+TEST_F(VtTest, DamagedStoredPathsRead) {
+  VtPath2f path;
+  std::mt19937 random(3);
+  random_rings(random, &path);
+  random_rings(random, &path);
+  const Bytes stored = store_inline(medium, [&](VtArchive &a) { a << path; });
+  FuzzBudget budget(300);
+  for (int round = 0; budget.more(round); round++) {
+    Bytes damaged = stored;
+    for (int hits = 1 + static_cast<int>(random() % 4); hits > 0; hits--) {
+      damaged[random() % damaged.size()] = static_cast<uint8_t>(random());
+    }
+    damaged.resize(random() % (damaged.size() + 1));
+    VtPath2f back;
+    const int status = load_inline(medium, damaged, [&](VtArchive &a) { a >> back; });
+    EXPECT_TRUE(status == 0 || status == VT_STREAM_BAD || status == VT_NEWER_SCHEMA) << status;
+  }
+}
+
+}  // namespace path_fuzz_test
