@@ -567,12 +567,16 @@ VtValue *VtDataGrid::GetCellValue(const GridCellRecord &cell) {
     scratchText.SetTextN(reinterpret_cast<const char *>(text + 1), text[0]);
     return &scratchText;
   }
-  if (kind == VT_CELL_NUMBER || kind == VT_CELL_DATE) {
-    // A datum cell's value bytes are its text, not a day number.
-    const bool datum = cell_kind(image.state) == CELL_DATUM;
-    scratchNumber.SetValue(datum ? 0.0 : image.value.number);
+  if (kind == VT_CELL_NUMBER) {
+    scratchNumber.SetValue(image.value.number);
     scratchNumber.SetPrecision(image.format & kPrecisionBits);
     return &scratchNumber;
+  }
+  if (kind == VT_CELL_DATE) {
+    // A datum cell's value bytes are its text, not a day number.
+    const bool datum = cell_kind(image.state) == CELL_DATUM;
+    scratchDate.SetDouble(datum ? 0.0 : image.value.number);
+    return &scratchDate;
   }
   scratchNumber.SetValue(0.0);
   return &scratchNumber;

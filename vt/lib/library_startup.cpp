@@ -12,8 +12,10 @@
 #include "vt/base/string_value.h"
 #include "vt/base/vt_memory.h"
 #include "vt/base/window.h"
+#include "vt/graphics/bitmap.h"
 #include "vt/graphics/font.h"
 #include "vt/graphics/graphics_startup.h"
+#include "vt/graphics/picture.h"
 #include "vt/lib/btree.h"
 #include "vt/lib/data_grid.h"
 #include "vt/lib/environment.h"
@@ -29,8 +31,7 @@ namespace {
 
 // The records of classes whose code is not part of the library yet: their
 // names, versions and parents are fixed already, and they make no objects.
-VtClassInfo fill, backdrop, bicubic_data, bicubic_parser, bitmap, inf_light, light, pict, picture,
-    text_block, value_block;
+VtClassInfo fill, backdrop, bicubic_data, bicubic_parser, inf_light, light, text_block, value_block;
 
 VtClassInfo *const object_parent[] = {&VtObject::classInfo, nullptr};
 VtClassInfo *const collection_parent[] = {&VtCollection::classInfo, nullptr};
@@ -77,11 +78,11 @@ const ClassEntry kClasses[] = {
     {&backdrop, "VtBackdrop", 1, object_parent, nullptr},
     {&bicubic_data, "VtBiCubicData", 1, object_parent, nullptr},
     {&bicubic_parser, "VtBiCubicParser", 1, object_parent, nullptr},
-    {&bitmap, "VtBitmap", 1, object_parent, nullptr},
+    {&VtBitmap::classInfo, "VtBitmap", 1, object_parent, VtBitmap::Factory},
     {&inf_light, "VtInfLight3", 1, object_parent, nullptr},
     {&light, "VtLight3", 1, object_parent, nullptr},
-    {&pict, "VtPict", 1, object_parent, nullptr},
-    {&picture, "VtPicture", 1, object_parent, nullptr},
+    {&VtPict::classInfo, "VtPict", 1, object_parent, VtPict::Factory},
+    {&VtPicture::classInfo, "VtPicture", 1, object_parent, VtPicture::Factory},
     {&text_block, "VtTextBlock", 2, object_parent, nullptr},
     {&value_block, "VtValueBlock", 1, object_parent, nullptr},
     {&VtWindow::classInfo, "VtWindow", 2, object_parent, VtWindow::Factory},
