@@ -17,6 +17,10 @@
 #include "vt/lib/observer.h"
 
 class VtColor;
+class VtDisplayDriver;
+class VtDrawDriver;
+class VtDriver;
+class VtTextDriver;
 class VtMouseManager;
 class VtSelection;
 class VtString;
@@ -187,6 +191,18 @@ class VtWindow : public VtObject, public VtObserverLink {
   // cannot be read.
   void GetPointerPosition(int32_t out[2]) const;
   static int TranslateKey(int hostKey);
+  // A new driver attached to this window, or null when memory fails; the
+  // caller owns it. A chart with two display drivers calls it twice.
+  VtDisplayDriver *CreateDisplayDriver();
+  VtTextDriver *CreateTextDriver();
+  // The driver's last attachment ends: its Detach status.
+  int ReleaseDisplayDriver(VtDriver *driver);
+  int ReleaseTextDriver(VtDriver *driver);
+  // Draws through `driver` into another device: kinds 1 and 3 attach it
+  // and clear the window's area to white (the attach status), detach it
+  // (1500); any other kind is 1004. The rectangle is not read.
+  int AttachDriver(VtDrawDriver *driver, const VtRect2f &rect, int kind);
+  int DetachDriver(VtDriver *driver, const VtRect2f &rect, int kind);
   int ShowMessage(const VtString &text, const VtString &title);
 
  private:

@@ -8,12 +8,15 @@
 
 #include "graphics/port.h"
 #include "testsupport/recording_device.h"
+#include "vt/base/status.h"
 #include "vt/base/string_value.h"
+#include "vt/base/vt_memory.h"
 #include "vt/base/window.h"
 #include "vt/graphics/arc.h"
 #include "vt/graphics/device_hooks.h"
 #include "vt/graphics/marker.h"
 #include "vt/graphics/pick_target.h"
+#include "vt/graphics/text_driver.h"
 #include "vt/lib/path.h"
 #include "vt/tests/vt_fixture.h"
 
@@ -324,3 +327,40 @@ TEST_F(DisplayDriverTest, PolygonHookBelowThreePoints) {
 }
 
 }  // namespace
+
+// A window lends a driver to another device: kinds 1 and 3 attach it and
+// clear the window's area to white; other kinds are not supported.
+TEST_F(DisplayDriverTest, AWindowAttachesADriverForAnotherDevice) {
+  VtWindow w;
+  w.SetExtent(VtPoint2i(40, 30));
+  VtDisplayDriver other;
+  const VtRect2f unread;
+  for (int kind : {0, 2, 4}) {
+    EXPECT_EQ(w.AttachDriver(&other, unread, kind), VT_NOT_SUPPORTED) << kind;
+    EXPECT_EQ(w.DetachDriver(&other, unread, kind), VT_NOT_SUPPORTED) << kind;
+  }
+  EXPECT_EQ(other.GetWindow(), nullptr);
+  EXPECT_TRUE(recorded_calls.empty());
+  for (int kind : {1, 3}) {
+    recorded_calls.clear();
+    EXPECT_EQ(w.AttachDriver(&other, unread, kind), 0) << kind;
+    EXPECT_EQ(other.GetWindow(), &w);
+    EXPECT_EQ(drawing_slots(), std::vector<int>{41}) << kind;
+    EXPECT_EQ(recorded_calls.back().args, (std::vector<int64_t>{0, 0, 30, 40})) << kind;
+    EXPECT_EQ(w.DetachDriver(&other, unread, kind), VT_NOT_DRAWN) << kind;
+  }
+}
+
+TEST_F(DisplayDriverTest, AWindowMakesItsDriversAttachedToItself) {
+  VtWindow w;
+  VtDisplayDriver *display = w.CreateDisplayDriver();
+  VtTextDriver *text = w.CreateTextDriver();
+  ASSERT_NE(display, nullptr);
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(display->GetWindow(), &w);
+  EXPECT_EQ(text->GetWindow(), &w);
+  EXPECT_EQ(w.ReleaseDisplayDriver(display), 0);
+  EXPECT_EQ(w.ReleaseTextDriver(text), 0);
+  vt_delete(display);
+  vt_delete(text);
+}
