@@ -23,11 +23,7 @@ bool derives(const VtClassInfo *record, const VtClassInfo *base) {
 }  // namespace
 
 VtArchive::VtArchive(VtStream *stream, bool storing)
-    : stream(stream),
-      storing(storing),
-      status(0),
-      readFrom(0),
-      depth(0) {}
+    : stream(stream), storing(storing), status(0), readFrom(0), depth(0) {}
 
 VtArchive::~VtArchive() { ClearMaps(); }
 

@@ -1,11 +1,12 @@
 // The archive's maps: the storing side's table from addresses to indices
 // and the reading side's table by index.
+#include "vt/base/hash_table.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
-#include "vt/base/hash_table.h"
 #include "vt/base/index_table.h"
 #include "vt/base/status.h"
 
