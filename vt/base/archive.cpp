@@ -45,7 +45,7 @@ int VtArchive::Flush() {
 
 void VtArchive::ClearMaps() {
   // The reading side holds one reference per object.
-  for (int i = 0; i < objectsRead.Count(); i++) object_at(objectsRead.Entries()[i])->Release();
+  for (int i = 0; i < objectsRead.Count(); i++) object_at(objectsRead.At(i))->Release();
   objectsRead.Clear();
   classesRead.Clear();
   objectIndices.Clear();
@@ -55,9 +55,8 @@ void VtArchive::ClearMaps() {
 // The objects the failed read made may refer to one another: their links
 // break while the map still holds them, then the map lets them go.
 void VtArchive::ReleasePartialGraph() {
-  const VtIndexEntry *entries = objectsRead.Entries();
   for (int i = readFrom; i < objectsRead.Count(); i++) {
-    if (entries[i].extra != 0) vt_drop_references(object_at(entries[i]));
+    if (objectsRead.At(i).extra != 0) vt_drop_references(object_at(objectsRead.At(i)));
   }
   ClearMaps();
 }

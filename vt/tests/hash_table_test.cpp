@@ -51,12 +51,15 @@ TEST(VtHashTableTest, EachAddressKeepsTheIndexOfItsFirstAppearance) {
 
 TEST(VtIndexTableTest, OnlyIndicesAlreadyAddedAreFound) {
   VtIndexTable table;
-  int values[200];
-  for (int i = 0; i < 200; i++) ASSERT_EQ(table.Add(&values[i], i % 3), VT_OK);
-  for (int32_t at : {-1, 200, INT32_MAX, INT32_MIN}) EXPECT_EQ(table.Find(at), nullptr) << at;
-  ASSERT_NE(table.Find(199), nullptr);
-  EXPECT_EQ(table.Find(199)->value, &values[199]);
-  EXPECT_EQ(table.Find(5)->extra, 2);
+  // Over several of the table's blocks.
+  std::vector<int> values(3000);
+  for (int i = 0; i < 3000; i++) ASSERT_EQ(table.Add(&values[i], i % 3), VT_OK);
+  for (int32_t at : {-1, 3000, INT32_MAX, INT32_MIN}) EXPECT_EQ(table.Find(at), nullptr) << at;
+  for (int32_t at : {0, 1023, 1024, 2999}) {
+    ASSERT_NE(table.Find(at), nullptr) << at;
+    EXPECT_EQ(table.Find(at)->value, &values[at]);
+    EXPECT_EQ(table.Find(at)->extra, at % 3);
+  }
   table.Clear();
   EXPECT_EQ(table.Find(0), nullptr);
 }
