@@ -17,13 +17,12 @@ namespace {
 
 class UrlOpenTest : public OpenFilesTest {
  protected:
-  static net_peers::Peer *server;
+  static net_peers::HttpServer *server;
   static int port;
   static void SetUpTestSuite() {
     OpenFilesTest::SetUpTestSuite();
-    server = new net_peers::Peer;
-    if (server->start({"python3", VORLA_TEST_DATA_DIR "/http_server.py"}, true))
-      port = std::stoi(server->first_line);
+    server = new net_peers::HttpServer;
+    port = server->port;
   }
   static void TearDownTestSuite() {
     delete server;
@@ -68,7 +67,7 @@ class UrlOpenTest : public OpenFilesTest {
   }
 };
 
-net_peers::Peer *UrlOpenTest::server;
+net_peers::HttpServer *UrlOpenTest::server;
 int UrlOpenTest::port;
 
 TEST_F(UrlOpenTest, ACsvKnownByItsNameIsFetchedOnce) { expect_read_from_one_fetch(0); }
