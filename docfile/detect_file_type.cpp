@@ -184,7 +184,7 @@ bool named_csv(const LenString *path) {
 // Runs the importer the format names on the shared line stream.
 int run_text_importer(Detection *d, FileFormat format, const TextImportOptions *options) {
   if (!doc_init_page_setup(d->document)) return 0;
-  if (!import_lines_begin(d->path)) return 0;
+  if (!import_lines_begin_document(&d->document->stream, d->path)) return 0;
   current_sheet = current_row = current_column = 0;
   int ok = 0;
   switch (format) {

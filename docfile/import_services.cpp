@@ -81,9 +81,12 @@ int count_runs(const int32_t *values, int last) {
 
 }  // namespace
 
-int import_lines_begin(const LenString *path) {
+int import_lines_begin(const LenString *path) { return import_lines_begin_document(nullptr, path); }
+
+int import_lines_begin_document(StreamRecord *document, const LenString *path) {
   line_reader = TextReader{};
   if (stream_init(&line_reader.stream, path, 1, STREAM_MODE_READ) != IO_OK ||
+      (document != nullptr && stream_take_url_document(&line_reader.stream, document) != IO_OK) ||
       !textreader_open(&line_reader)) {
     report_io_error();
     stream_dispose(&line_reader.stream);

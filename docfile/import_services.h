@@ -14,6 +14,10 @@
 // encoding (foundation/text_encoding.h). 1; 0 with the stream's error
 // posted.
 int import_lines_begin(const LenString *path);
+// The same for the file of a document whose stream is open: a URL's
+// document, fetched once for the document's head, goes to the line stream
+// (the document's stream keeps none) rather than being fetched again.
+int import_lines_begin_document(StreamRecord *document, const LenString *path);
 // Closes the line reader and disposes of the line stream.
 void import_lines_end();
 // The status of the line stream after the last line source call.

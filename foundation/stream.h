@@ -173,6 +173,12 @@ extern int32_t url_document_limit;
 // buffer and size). 0, or 7 past url_document_limit or when memory runs
 // out (the buffer then stays as it was).
 int url_buffer_append(StreamRecord *s, const void *data, int32_t n);
+// When `from` is a URL stream: fetches its document unless it is in memory
+// already and hands it to `to` (set up by stream_init), which becomes an
+// open readable memory stream over it; `from` keeps no document. So a
+// reader after the first one does not fetch the document again. 0, or
+// the fetch's status. Any other stream leaves both as they are: 0.
+int stream_take_url_document(StreamRecord *to, StreamRecord *from);
 
 // Status and errors
 

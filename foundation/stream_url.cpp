@@ -94,6 +94,22 @@ const StreamKindOps url_stream_ops = {
     .close = url_close,
 };
 
+int stream_take_url_document(StreamRecord *to, StreamRecord *from) {
+  if (!stream_is_url_kind(from->kind)) return io_set_status(IO_OK);
+  if (url_fetch_once(from) != IO_OK) return stream_status;
+  mem_free_and_null(&to->buffer);
+  to->buffer = from->buffer;
+  to->size = from->size;
+  to->position = 0;
+  to->kind = STREAM_KIND_MEMORY;
+  to->mode = STREAM_MODE_READ;
+  to->flags = static_cast<uint16_t>((to->flags | STREAM_FLAG_OPEN) & ~STREAM_FLAG_AT_END);
+  from->buffer = nullptr;
+  from->size = 0;
+  from->position = 0;
+  return io_set_status(IO_OK);
+}
+
 int url_buffer_append(StreamRecord *s, const void *data, int32_t n) {
   if (n <= 0) return io_set_status(IO_OK);
   const int64_t size = s->buffer != nullptr ? s->size : 0;

@@ -72,6 +72,17 @@ struct Peer {
   ~Peer() { stop(); }
 };
 
+// The URL tests' loopback HTTP server (tests/data/http_server.py), with
+// the port it named; 0 when it did not start.
+struct HttpServer {
+  Peer peer;
+  int port = 0;
+  HttpServer() {
+    if (peer.start({"python3", VORLA_TEST_DATA_DIR "/http_server.py"}, true))
+      port = std::stoi(peer.first_line);
+  }
+};
+
 // A port no one listens at just now.
 inline int free_port() {
   const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);

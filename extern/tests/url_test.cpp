@@ -85,12 +85,11 @@ TEST_F(Urls, NotUrlStreams) {
 // The python3 server, started once for the suite.
 class Http : public Urls {
  protected:
-  static net_peers::Peer *server;
+  static net_peers::HttpServer *server;
   static int port;
   static void SetUpTestSuite() {
-    server = new net_peers::Peer;
-    if (server->start({"python3", VORLA_TEST_DATA_DIR "/http_server.py"}, true))
-      port = std::stoi(server->first_line);
+    server = new net_peers::HttpServer;
+    port = server->port;
   }
   static void TearDownTestSuite() {
     delete server;
@@ -120,7 +119,7 @@ class Http : public Urls {
   }
 };
 
-net_peers::Peer *Http::server;
+net_peers::HttpServer *Http::server;
 int Http::port;
 
 TEST_F(Http, ADocumentWithItsLength) {

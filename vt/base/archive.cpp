@@ -12,23 +12,20 @@ constexpr int32_t kNullIndex = -1;
 uint64_t address_key(const void *p) {
   return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p));
 }
-uint64_t index_key(int32_t index) { return static_cast<uint64_t>(static_cast<int64_t>(index)); }
+
+VtObject *object_at(const VtIndexEntry &entry) { return static_cast<VtObject *>(entry.value); }
+
+// Every class derives from VtObject, which most references expect.
+bool derives(const VtClassInfo *record, const VtClassInfo *base) {
+  return base == &VtObject::classInfo || IsDerivedFrom(record, base);
+}
 
 }  // namespace
 
 VtArchive::VtArchive(VtStream *stream, bool storing)
-    : stream(stream),
-      storing(storing),
-      status(0),
-      made(nullptr),
-      madeCount(0),
-      madeCapacity(0),
-      depth(0) {}
+    : stream(stream), storing(storing), status(0), readFrom(0), depth(0) {}
 
-VtArchive::~VtArchive() {
-  ClearMaps();
-  ReleaseMadeObjects(false);
-}
+VtArchive::~VtArchive() { ClearMaps(); }
 
 bool VtArchive::SetStatus(int code) {
   const bool wasGood = status == 0;
@@ -47,25 +44,21 @@ int VtArchive::Flush() {
 }
 
 void VtArchive::ClearMaps() {
-  if (!storing) {
-    // The reading side holds one reference per object.
-    const VtHashEntry *slots = objects.Slots();
-    for (int i = 0; i < objects.Capacity(); i++) {
-      if (slots[i].used) reinterpret_cast<VtObject *>(slots[i].value)->Release();
-    }
-  }
-  objects.Clear();
-  classes.Clear();
+  // The reading side holds one reference per object.
+  for (int i = 0; i < objectsRead.Count(); i++) object_at(objectsRead.At(i))->Release();
+  objectsRead.Clear();
+  classesRead.Clear();
+  objectIndices.Clear();
+  classIndices.Clear();
 }
 
-void VtArchive::ReleaseMadeObjects(bool failed) {
-  if (failed) {
-    for (int i = 0; i < madeCount; i++) vt_drop_references(made[i]);
+// The objects the failed read made may refer to one another: their links
+// break while the map still holds them, then the map lets them go.
+void VtArchive::ReleasePartialGraph() {
+  for (int i = readFrom; i < objectsRead.Count(); i++) {
+    if (objectsRead.At(i).extra != 0) vt_drop_references(object_at(objectsRead.At(i)));
   }
-  for (int i = 0; i < madeCount; i++) made[i]->Release();
-  mem_free_and_null(&made);
-  madeCount = 0;
-  madeCapacity = 0;
+  ClearMaps();
 }
 
 void VtArchive::WriteObject(VtObject *object) {
@@ -78,33 +71,27 @@ void VtArchive::WriteObject(VtObject *object) {
     WriteLong(kNullIndex);
     return;
   }
-  const VtHashEntry *known = objects.Find(address_key(object));
-  if (known != nullptr) {
-    WriteLong(static_cast<int32_t>(known->value));
-    return;
-  }
-  const int32_t index = objects.Count();
-  const int inserted = objects.Insert(address_key(object), static_cast<uintptr_t>(index), 0);
-  if (inserted != VT_OK) {
-    SetStatus(inserted);
+  int32_t index = 0;
+  bool added = false;
+  const int found = objectIndices.FindOrAdd(address_key(object), &index, &added);
+  if (found != VT_OK) {
+    SetStatus(found);
     return;
   }
   WriteLong(index);
+  if (!added) return;
   SetStatus(WriteClassHeader(object->GetClassInfo()));
   if (IsGood()) SetStatus(object->WriteContents(*this));
 }
 
 int VtArchive::WriteClassHeader(const VtClassInfo *record) {
   if (record == nullptr || !record->registered) return VT_OUT_OF_RANGE;
-  const VtHashEntry *known = classes.Find(address_key(record));
-  if (known != nullptr) {
-    WriteLong(static_cast<int32_t>(known->value));
-    return VT_OK;
-  }
-  const int32_t index = classes.Count();
-  const int inserted = classes.Insert(address_key(record), static_cast<uintptr_t>(index), 0);
-  if (inserted != VT_OK) return inserted;
+  int32_t index = 0;
+  bool added = false;
+  const int found = classIndices.FindOrAdd(address_key(record), &index, &added);
+  if (found != VT_OK) return found;
   WriteLong(index);
+  if (!added) return VT_OK;
   WriteString(record->name);
   WriteInt(record->schemaVersion);
   return VT_OK;
@@ -116,13 +103,10 @@ VtObject *VtArchive::ReadObject(VtObject *target, const VtClassInfo *expected) {
     SetStatus(VT_WRONG_DIRECTION);
     return nullptr;
   }
+  if (depth == 0) readFrom = objectsRead.Count();
   VtObject *object = ReadReference(target, expected);
-  if (depth == 0) {
-    // The outermost read is over: a failure lets the partial graph go.
-    const bool failed = !IsGood();
-    if (failed) ClearMaps();
-    ReleaseMadeObjects(failed);
-  }
+  // The outermost read is over: a failure lets the partial graph go.
+  if (depth == 0 && !IsGood()) ReleasePartialGraph();
   return object;
 }
 
@@ -134,31 +118,32 @@ VtObject *VtArchive::ReadReference(VtObject *target, const VtClassInfo *expected
     if (target != nullptr) SetStatus(VT_NO_TARGET);
     return nullptr;
   }
-  const VtHashEntry *known = objects.Find(index_key(index));
+  const VtIndexEntry *known = objectsRead.Find(index);
   if (known != nullptr) {
-    auto *object = reinterpret_cast<VtObject *>(known->value);
+    VtObject *object = object_at(*known);
     if (target != nullptr) {
       SetStatus(VT_NO_TARGET);
-    } else if (object->IsKindOf(expected)) {
+    } else if (derives(object->GetClassInfo(), expected)) {
       return object->AddRef();
     } else {
       SetStatus(VT_WRONG_CLASS);
     }
     return nullptr;
   }
-  if (depth >= kMaxDepth) {
+  // A new object takes the next index; any other is damage.
+  if (index != objectsRead.Count() || depth >= kMaxDepth) {
     SetStatus(VT_STREAM_BAD);
     return nullptr;
   }
   depth++;
-  VtObject *object = ReadNewObject(target, expected, index);
+  VtObject *object = ReadNewObject(target, expected);
   depth--;
   return object;
 }
 
 // Reads the class header and contents of an object met the first time.
 // Null when the archive fails (the caller then clears up).
-VtObject *VtArchive::ReadNewObject(VtObject *target, const VtClassInfo *expected, int32_t index) {
+VtObject *VtArchive::ReadNewObject(VtObject *target, const VtClassInfo *expected) {
   VtClassInfo *record = const_cast<VtClassInfo *>(expected);
   int schema = 0;
   SetStatus(ReadClassHeader(&record, &schema, target != nullptr));
@@ -170,19 +155,8 @@ VtObject *VtArchive::ReadNewObject(VtObject *target, const VtClassInfo *expected
       SetStatus(VT_NO_MEMORY);
       return nullptr;
     }
-    if (madeCount == madeCapacity) {
-      const int bigger = madeCapacity == 0 ? 16 : madeCapacity * 2;
-      if (!mem_resize(&made, sizeof(VtObject *) * static_cast<size_t>(madeCapacity),
-                      sizeof(VtObject *) * static_cast<size_t>(bigger))) {
-        object->Release();
-        SetStatus(VT_NO_MEMORY);
-        return nullptr;
-      }
-      madeCapacity = bigger;
-    }
-    made[madeCount++] = object->AddRef();
   }
-  const int inserted = objects.Insert(index_key(index), reinterpret_cast<uintptr_t>(object), 0);
+  const int inserted = objectsRead.Add(object, target == nullptr ? 1 : 0);
   if (inserted != VT_OK) {
     SetStatus(inserted);
     if (target == nullptr) object->Release();
@@ -207,10 +181,12 @@ int VtArchive::ReadClassHeader(VtClassInfo **record, int *schema, bool exact) {
   ReadLong(&index);
   if (!IsGood()) return VT_OK;
   VtClassInfo *stored;
-  const VtHashEntry *known = classes.Find(index_key(index));
+  const VtIndexEntry *known = classesRead.Find(index);
   if (known != nullptr) {
-    stored = reinterpret_cast<VtClassInfo *>(known->value);
+    stored = static_cast<VtClassInfo *>(known->value);
     *schema = known->extra;
+  } else if (index != classesRead.Count()) {
+    return VT_STREAM_BAD;
   } else {
     char *name = nullptr;
     ReadString(&name);
@@ -224,11 +200,10 @@ int VtArchive::ReadClassHeader(VtClassInfo **record, int *schema, bool exact) {
     ReadInt(&version);
     if (!IsGood()) return VT_OK;
     *schema = version;
-    const int inserted =
-        classes.Insert(index_key(index), reinterpret_cast<uintptr_t>(stored), version);
+    const int inserted = classesRead.Add(stored, version);
     if (inserted != VT_OK) return inserted;
   }
-  if (stored != *record && (exact || !IsDerivedFrom(stored, *record))) {
+  if (stored != *record && (exact || !derives(stored, *record))) {
     SetStatus(VT_WRONG_CLASS);
     return VT_OK;
   }

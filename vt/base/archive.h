@@ -8,7 +8,8 @@
 //
 // One archive serves one store or one load. Its maps key objects and
 // class records by their full address when storing and by the stored
-// index when reading; the reading side holds one reference to every
+// index when reading, where a new index other than the next one is a
+// damaged stream (1105); the reading side holds one reference to every
 // object it made until it is destroyed. The status keeps the first
 // failure (vt/base/status.h); a failed ReadObject releases the partly
 // read graph and empties both maps.
@@ -19,6 +20,7 @@
 #include <cstdint>
 
 #include "vt/base/hash_table.h"
+#include "vt/base/index_table.h"
 #include "vt/base/object.h"
 #include "vt/base/stream.h"
 
@@ -80,20 +82,22 @@ class VtArchive {
 
  private:
   VtObject *ReadReference(VtObject *target, const VtClassInfo *expected);
-  VtObject *ReadNewObject(VtObject *target, const VtClassInfo *expected, int32_t index);
+  VtObject *ReadNewObject(VtObject *target, const VtClassInfo *expected);
   void ClearMaps();
-  void ReleaseMadeObjects(bool failed);
+  void ReleasePartialGraph();
 
   VtStream *stream;
   bool storing;
   int status;
-  VtHashTable objects;
-  VtHashTable classes;
-  // Reading: the objects this archive made, each with one reference, so
-  // that a failed read can break their links before it lets them go.
-  VtObject **made;
-  int madeCount;
-  int madeCapacity;
+  // Storing: the index of each object and class record met.
+  VtHashTable objectIndices;
+  VtHashTable classIndices;
+  // Reading: the object of each index read (one reference held; the
+  // extra word is 1 when this archive made it, 0 for a caller's target),
+  // and the class record with its stored schema.
+  VtIndexTable objectsRead;
+  VtIndexTable classesRead;
+  int readFrom;  // the first object index of the outermost read
   int depth;
 };
 

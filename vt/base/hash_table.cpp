@@ -1,67 +1,84 @@
 #include "vt/base/hash_table.h"
 
+#include <cstring>
+
 #include "foundation/memory.h"
 #include "vt/base/status.h"
 
 namespace {
 
-constexpr int kFirstCapacity = 16;
+constexpr int kFirstCapacity = 64;
 
-// Mixes the key's bits so that aligned addresses spread over the table.
-uint64_t mix(uint64_t key) {
-  key ^= key >> 33;
-  key *= 0xff51afd7ed558ccdULL;
-  key ^= key >> 33;
-  return key;
+// Blocks are 16-byte aligned: the bits above those give the slot, and the
+// number of the 16 MB region, spread, moves far regions apart.
+uint32_t home(uint64_t key, uint32_t mask) {
+  return static_cast<uint32_t>((key >> 4) + (key >> 24) * 0x9e3779b97f4a7c15ULL) & mask;
 }
+
+uint32_t tag_of(uint64_t key) { return static_cast<uint32_t>(key >> 4); }
 
 }  // namespace
 
-const VtHashEntry *VtHashTable::Find(uint64_t key) const {
-  if (capacity == 0) return nullptr;
-  const uint64_t mask = static_cast<uint64_t>(capacity) - 1;
-  for (uint64_t i = mix(key) & mask;; i = (i + 1) & mask) {
-    const VtHashEntry &e = entries[i];
-    if (!e.used) return nullptr;
-    if (e.key == key) return &e;
+// The slot holding the key's index, or the free one where it would go.
+uint32_t VtHashTable::Probe(uint64_t key) const {
+  const auto mask = static_cast<uint32_t>(capacity - 1);
+  const uint32_t tag = tag_of(key);
+  uint32_t at = home(key, mask);
+  while (slots[at].index >= 0 && (slots[at].tag != tag || keys[slots[at].index] != key)) {
+    at = (at + 1) & mask;
   }
+  return at;
 }
 
-int VtHashTable::Grow() {
-  const int bigger = capacity == 0 ? kFirstCapacity : capacity * 2;
-  if (bigger <= 0) return VT_NO_MEMORY;
-  auto *fresh =
-      static_cast<VtHashEntry *>(mem_alloc_zero(static_cast<size_t>(bigger) * sizeof(VtHashEntry)));
-  if (fresh == nullptr) return VT_NO_MEMORY;
-  const uint64_t mask = static_cast<uint64_t>(bigger) - 1;
-  for (int i = 0; i < capacity; i++) {
-    if (!entries[i].used) continue;
-    uint64_t at = mix(entries[i].key) & mask;
-    while (fresh[at].used) at = (at + 1) & mask;
-    fresh[at] = entries[i];
+int VtHashTable::FindOrAdd(uint64_t key, int32_t *index, bool *added) {
+  uint32_t at = 0;
+  if (capacity > 0) {
+    at = Probe(key);
+    if (slots[at].index >= 0) {
+      *index = slots[at].index;
+      *added = false;
+      return VT_OK;
+    }
   }
-  mem_free_and_null(&entries);
-  entries = fresh;
-  capacity = bigger;
+  // At most half full: probes stay short.
+  if ((count + 1) * 2 > capacity) {
+    const int status = Grow();
+    if (status != VT_OK) return status;
+    at = Probe(key);
+  }
+  keys[count] = key;
+  slots[at] = VtHashSlot{count, tag_of(key)};
+  *index = count++;
+  *added = true;
   return VT_OK;
 }
 
-int VtHashTable::Insert(uint64_t key, uintptr_t value, int32_t extra) {
-  // At most half full: probes stay short.
-  if ((count + 1) * 2 > capacity) {
-    int status = Grow();
-    if (status != VT_OK) return status;
+// Doubles the slots and the keys' block; the keys stay where they are.
+int VtHashTable::Grow() {
+  const int bigger = capacity == 0 ? kFirstCapacity : capacity * 2;
+  if (bigger <= 0) return VT_NO_MEMORY;
+  const int keysWanted = bigger / 2;
+  if (!mem_resize(&keys, sizeof(uint64_t) * static_cast<size_t>(keyCapacity),
+                  sizeof(uint64_t) * static_cast<size_t>(keysWanted))) {
+    return VT_NO_MEMORY;
   }
-  const uint64_t mask = static_cast<uint64_t>(capacity) - 1;
-  uint64_t at = mix(key) & mask;
-  while (entries[at].used) at = (at + 1) & mask;
-  entries[at] = VtHashEntry{key, value, extra, true};
-  count++;
+  keyCapacity = keysWanted;
+  const size_t size = sizeof(VtHashSlot) * static_cast<size_t>(bigger);
+  auto *fresh = static_cast<VtHashSlot *>(mem_alloc_raw(size));
+  if (fresh == nullptr) return VT_NO_MEMORY;
+  // All bits set: every slot free.
+  std::memset(fresh, 0xff, size);
+  mem_free_and_null(&slots);
+  slots = fresh;
+  capacity = bigger;
+  for (int i = 0; i < count; i++) slots[Probe(keys[i])] = VtHashSlot{i, tag_of(keys[i])};
   return VT_OK;
 }
 
 void VtHashTable::Clear() {
-  mem_free_and_null(&entries);
+  mem_free_and_null(&slots);
+  mem_free_and_null(&keys);
   capacity = 0;
   count = 0;
+  keyCapacity = 0;
 }

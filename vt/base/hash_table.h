@@ -1,43 +1,49 @@
-// The archive's maps: an open-addressing hash table from 64-bit keys (an
-// object's or a class record's full address when storing, a stored index
-// when reading) to a word and an int, in one memory block. Keys are never
-// removed one by one; the table is cleared whole.
+// The storing archive's maps: an open-addressing hash table from a full
+// address (an object's or a class record's) to the index stored for it.
+// Indices are handed out in order of first appearance, so the keys sit in
+// one block in that order, each at its index, and the table's slots hold
+// an index into it and a tag of the key: a small table whose new pages
+// cost little, where a probe passes other keys without reading them. Keys
+// are never removed one by one; the table is cleared whole.
+//
+// Addresses met in a row mostly lie near one another (objects made one
+// after another), so the home slot keeps their order: a walk over a graph
+// touches the slots almost in sequence, and the keys a probe compares are
+// the recent ones.
 #ifndef VORLA_VT_BASE_HASH_TABLE_H
 #define VORLA_VT_BASE_HASH_TABLE_H
 
 #include <cstdint>
 
-struct VtHashEntry {
-  uint64_t key;
-  uintptr_t value;
-  int32_t extra;
-  bool used;
+struct VtHashSlot {
+  int32_t index;  // into the keys, or -1 when free
+  uint32_t tag;   // the key's low bits above the alignment
 };
 
 class VtHashTable {
  public:
-  VtHashTable() : entries(nullptr), capacity(0), count(0) {}
+  VtHashTable() : slots(nullptr), keys(nullptr), capacity(0), count(0), keyCapacity(0) {}
   VtHashTable(const VtHashTable &) = delete;
   VtHashTable &operator=(const VtHashTable &) = delete;
   ~VtHashTable() { Clear(); }
 
-  // The entry of the key, or null.
-  const VtHashEntry *Find(uint64_t key) const;
-  // Adds a key that is not present. 0, or 1100 when the table cannot grow.
-  int Insert(uint64_t key, uintptr_t value, int32_t extra);
-  // Frees the block; the table is empty.
+  // The key's index when it is present (`added` false); else the key is
+  // added with the next index, the count before it (`added` true). 0, or
+  // 1100 when the table cannot grow.
+  int FindOrAdd(uint64_t key, int32_t *index, bool *added);
+  // Frees the blocks; the table is empty.
   void Clear();
   int Count() const { return count; }
-  // The entries' slots, for a walk over the used ones.
-  const VtHashEntry *Slots() const { return entries; }
-  int Capacity() const { return capacity; }
 
  private:
+  uint32_t Probe(uint64_t key) const;
   int Grow();
 
-  VtHashEntry *entries;
-  int capacity;  // a power of two, or 0
+  VtHashSlot *slots;
+  uint64_t *keys;  // by index
+  int capacity;    // slots: a power of two, or 0
   int count;
+  int keyCapacity;
 };
 
 #endif

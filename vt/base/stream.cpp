@@ -31,8 +31,10 @@ bool VtStream::CanWrite() {
 }
 
 bool VtStream::CanRead(uint32_t size) {
+  // No primitive reads past the look-ahead: one check passes most.
+  if (status == 0 && unread(cursor) >= REC_MARGIN) return true;
   if (status != 0) return false;
-  if (unread(cursor) < REC_MARGIN && !rec_io.in_at_end) {
+  if (!rec_io.in_at_end) {
     rec_io.in_pos = cursor;
     const int refilled = rec_io.read_callback(nullptr, 65535);
     cursor = rec_io.in_pos;
@@ -48,16 +50,20 @@ bool VtStream::CanRead(uint32_t size) {
   return true;
 }
 
+// Both go through a local pointer: a store through the cursor could
+// otherwise change the cursor itself, and each byte would reload it.
 void VtStream::Put(uint64_t bits, int size) {
   if (!CanWrite()) return;
-  for (int i = 0; i < size; i++) cursor[i] = static_cast<uint8_t>(bits >> (8 * i));
-  cursor += size;
+  uint8_t *at = cursor;
+  for (int i = 0; i < size; i++) at[i] = static_cast<uint8_t>(bits >> (8 * i));
+  cursor = at + size;
 }
 
 bool VtStream::Get(uint64_t *bits, int size) {
   if (!CanRead(static_cast<uint32_t>(size))) return false;
+  const uint8_t *at = cursor;
   uint64_t v = 0;
-  for (int i = 0; i < size; i++) v |= static_cast<uint64_t>(cursor[i]) << (8 * i);
+  for (int i = 0; i < size; i++) v |= static_cast<uint64_t>(at[i]) << (8 * i);
   cursor += size;
   *bits = v;
   return true;

@@ -164,6 +164,10 @@ TEST_F(VtTest, BadStreamsStopWithTheirCode) {
       {"derived class in an inline base part", baseDerived, &VtArray::classInfo, VT_WRONG_CLASS},
       {"cut short", Bytes(good.begin(), good.begin() + 100), &VtArray::classInfo, VT_STREAM_BAD},
       {"null where rows must be", nullInner, &VtObject::classInfo, VT_STREAM_BAD},
+      {"a new object out of order", with(good, 0, Bytes{1, 0, 0, 0}), &VtArray::classInfo,
+       VT_STREAM_BAD},
+      {"a new class out of order", with(good, 4, Bytes{3, 0, 0, 0}), &VtArray::classInfo,
+       VT_STREAM_BAD},
   };
   for (const Case &c : cases) {
     int status = 0;

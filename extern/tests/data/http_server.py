@@ -12,6 +12,9 @@ import threading
 
 BIG = int(sys.argv[1]) if len(sys.argv) > 1 else 1 << 20
 BLOCK = bytes(range(256)) * 256
+# How often /table.csv was asked for; /count answers it.
+TABLE_REQUESTS = [0]
+TABLE_LOCK = threading.Lock()
 
 
 def reply(conn, path):
@@ -40,6 +43,14 @@ def reply(conn, path):
             pass
     elif path == "/huge":
         conn.sendall(b"HTTP/1.0 200 OK\r\nContent-Length: 1099511627776\r\n\r\nabc")
+    elif path == "/table.csv":
+        with TABLE_LOCK:
+            TABLE_REQUESTS[0] += 1
+        conn.sendall(b"HTTP/1.0 200 OK\r\nContent-Length: 10\r\n\r\n1,2\r\n3,4\r\n")
+    elif path == "/count":
+        with TABLE_LOCK:
+            count = b"%d" % TABLE_REQUESTS[0]
+        conn.sendall(b"HTTP/1.0 200 OK\r\nContent-Length: %d\r\n\r\n%s" % (len(count), count))
     elif path == "/silent":
         conn.recv(1)  # until the client gives up
     elif path == "/big":

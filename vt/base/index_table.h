@@ -1,0 +1,48 @@
+// The reading archive's maps: what each stored index stands for, by
+// index. A writer hands indices out in order of first appearance, so the
+// next new one is always the count; anything else is a damaged stream,
+// which the archive refuses. The entries lie in blocks of a fixed size
+// that never move: a growing table copies nothing, and blocks of this
+// size come back from the allocator's free lists rather than as new
+// pages.
+#ifndef VORLA_VT_BASE_INDEX_TABLE_H
+#define VORLA_VT_BASE_INDEX_TABLE_H
+
+#include <cstdint>
+
+struct VtIndexEntry {
+  void *value;
+  int32_t extra;
+};
+
+class VtIndexTable {
+ public:
+  VtIndexTable() : blocks(nullptr), blockCount(0), count(0) {}
+  VtIndexTable(const VtIndexTable &) = delete;
+  VtIndexTable &operator=(const VtIndexTable &) = delete;
+  ~VtIndexTable() { Clear(); }
+
+  // The entry of a stored index, or null when it was not met yet.
+  const VtIndexEntry *Find(int32_t index) const {
+    return index >= 0 && index < count ? &At(index) : nullptr;
+  }
+  // The entry of an index below the count.
+  const VtIndexEntry &At(int32_t index) const {
+    return blocks[index >> kBlockBits][index & (kBlockSize - 1)];
+  }
+  // Adds the entry of the next index (the count). 0, or 1100.
+  int Add(void *value, int32_t extra);
+  // Frees the blocks; the table is empty.
+  void Clear();
+  int Count() const { return count; }
+
+ private:
+  static constexpr int kBlockBits = 10;
+  static constexpr int kBlockSize = 1 << kBlockBits;
+
+  VtIndexEntry **blocks;
+  int blockCount;
+  int count;
+};
+
+#endif

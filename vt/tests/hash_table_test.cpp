@@ -1,0 +1,67 @@
+// The archive's maps: the storing side's table from addresses to indices
+// and the reading side's table by index.
+#include "vt/base/hash_table.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "vt/base/index_table.h"
+#include "vt/base/status.h"
+
+namespace {
+
+// Addresses as a graph gives them: runs of neighbours, far regions, and
+// keys alike in every bit a slot's tag keeps, apart only above them.
+std::vector<uint64_t> addresses() {
+  std::vector<uint64_t> keys;
+  for (uint64_t i = 0; i < 3000; i++) keys.push_back(0x55550000000ULL + 48 * i);
+  for (uint64_t i = 0; i < 1000; i++) keys.push_back(0x7f0000000000ULL + (i << 24) + 16 * (i % 7));
+  for (uint64_t i = 1; i <= 1000; i++) keys.push_back((i << 36) | 0x12340);
+  return keys;
+}
+
+TEST(VtHashTableTest, EachAddressKeepsTheIndexOfItsFirstAppearance) {
+  VtHashTable table;
+  const std::vector<uint64_t> keys = addresses();
+  for (size_t i = 0; i < keys.size(); i++) {
+    int32_t index = -1;
+    bool added = false;
+    ASSERT_EQ(table.FindOrAdd(keys[i], &index, &added), VT_OK);
+    EXPECT_TRUE(added) << i;
+    EXPECT_EQ(index, static_cast<int32_t>(i));
+  }
+  EXPECT_EQ(table.Count(), static_cast<int>(keys.size()));
+  // Found again, in another order, after every growth.
+  for (size_t i = keys.size(); i-- > 0;) {
+    int32_t index = -1;
+    bool added = true;
+    ASSERT_EQ(table.FindOrAdd(keys[i], &index, &added), VT_OK);
+    EXPECT_FALSE(added) << i;
+    EXPECT_EQ(index, static_cast<int32_t>(i));
+  }
+  table.Clear();
+  int32_t index = -1;
+  bool added = false;
+  EXPECT_EQ(table.FindOrAdd(keys[7], &index, &added), VT_OK);
+  EXPECT_TRUE(added);
+  EXPECT_EQ(index, 0);
+}
+
+TEST(VtIndexTableTest, OnlyIndicesAlreadyAddedAreFound) {
+  VtIndexTable table;
+  // Over several of the table's blocks.
+  std::vector<int> values(3000);
+  for (int i = 0; i < 3000; i++) ASSERT_EQ(table.Add(&values[i], i % 3), VT_OK);
+  for (int32_t at : {-1, 3000, INT32_MAX, INT32_MIN}) EXPECT_EQ(table.Find(at), nullptr) << at;
+  for (int32_t at : {0, 1023, 1024, 2999}) {
+    ASSERT_NE(table.Find(at), nullptr) << at;
+    EXPECT_EQ(table.Find(at)->value, &values[at]);
+    EXPECT_EQ(table.Find(at)->extra, at % 3);
+  }
+  table.Clear();
+  EXPECT_EQ(table.Find(0), nullptr);
+}
+
+}  // namespace
