@@ -106,8 +106,10 @@ int draw_turned_bitmap(VtGlyphBitmap *bitmap, const LenString *text, const VtPat
   // Centred on the box's centre.
   const VtPoint2f p1 = box.GetPoint(1), p3 = box.GetPoint(3);
   const double cx = p1.x + (p3.x - p1.x) / 2, cy = p1.y + (p3.y - p1.y) / 2;
-  bitmap->h = static_cast<int32_t>(std::trunc(bitmap->h + cx - (bitmap->h + bitmap->bits.width / 2)));
-  bitmap->v = static_cast<int32_t>(std::trunc(bitmap->v + cy - (bitmap->v + bitmap->bits.rows / 2)));
+  bitmap->h =
+      static_cast<int32_t>(std::trunc(bitmap->h + cx - (bitmap->h + bitmap->bits.width / 2)));
+  bitmap->v =
+      static_cast<int32_t>(std::trunc(bitmap->v + cy - (bitmap->v + bitmap->bits.rows / 2)));
   const Point at{bitmap->v, bitmap->h};
   return dev_ops->draw_bitmap(&bitmap->bits, &at);
 }
@@ -130,8 +132,8 @@ int draw_in_box(VtGlyphBitmap *bitmap, const char *text, VtPath2i &box) {
   if (!box_angles(box, &theta, &sigma)) return -1;
   if (!transformed) return draw_turned_bitmap(bitmap, counted, box, theta, sigma);
   return dev_ops->text_transformed(reinterpret_cast<const char *>(counted + 1),
-                                   Point{bitmap->v, bitmap->h}, 1.0, 1.0,
-                                   tenths_of_degree(theta), tenths_of_degree(sigma));
+                                   Point{bitmap->v, bitmap->h}, 1.0, 1.0, tenths_of_degree(theta),
+                                   tenths_of_degree(sigma));
 }
 
 }  // namespace
