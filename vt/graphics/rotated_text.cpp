@@ -10,6 +10,7 @@
 #include "graphics/port.h"
 #include "graphics/preview_flags.h"
 #include "graphics/zoom.h"
+#include "vt/base/status.h"
 #include "vt/graphics/host_font.h"
 
 namespace {
@@ -137,6 +138,23 @@ int draw_in_box(VtGlyphBitmap *bitmap, const char *text, VtPath2i &box) {
 }
 
 }  // namespace
+
+int vt_turned_text_box(VtPath2i *box, VtPoint2f anchor, double degrees, float width, float height) {
+  const double a = degrees * std::numbers::pi / 180;
+  // Device y grows downward.
+  const VtPoint2f along(static_cast<float>(width * std::cos(a)),
+                        static_cast<float>(-width * std::sin(a)));
+  const VtPoint2f up(static_cast<float>(-height * std::sin(a)),
+                     static_cast<float>(-height * std::cos(a)));
+  box->Clear();
+  for (VtPoint2f corner : {anchor, anchor + along, anchor + along + up, anchor + up}) {
+    if (box->AddPoint(corner) != 0) {
+      box->Clear();
+      return VT_NO_MEMORY;
+    }
+  }
+  return VT_OK;
+}
 
 int draw_rotated_text(VtGlyphBitmap *bitmap, const char *text, VtPath2i &box) {
   const int result = draw_in_box(bitmap, text, box);

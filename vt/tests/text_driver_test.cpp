@@ -215,14 +215,7 @@ TEST_F(TextDriverTest, KerningAndTheGlyphCacheStartEmpty) {
 // A box for a text of `length` by `height` pixels whose baseline starts at
 // (100, 100) and turns `degrees` counter-clockwise on the screen.
 void turned_box(VtPath2i *box, double degrees, float length = 60, float height = 20) {
-  const double a = degrees * std::numbers::pi / 180;
-  const VtPoint2f p0(100, 100);
-  const VtPoint2f along(static_cast<float>(length * std::cos(a)),
-                        static_cast<float>(-length * std::sin(a)));
-  const VtPoint2f up(static_cast<float>(-height * std::sin(a)),
-                     static_cast<float>(-height * std::cos(a)));
-  box->Clear();
-  for (VtPoint2f p : {p0, p0 + along, p0 + along + up, p0 + up}) ASSERT_EQ(box->AddPoint(p), 0);
+  ASSERT_EQ(vt_turned_text_box(box, VtPoint2f(100, 100), degrees, length, height), VT_OK);
 }
 
 int draw_turned(double degrees) {
