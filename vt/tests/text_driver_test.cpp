@@ -18,6 +18,7 @@
 #include "foundation/pstring.h"
 #include "graphics/port.h"
 #include "testsupport/recording_device.h"
+#include "vt/base/window.h"
 #include "vt/graphics/glyph_coverage.h"
 #include "vt/graphics/rotated_text.h"
 #include "vt/tests/vt_fixture.h"
@@ -105,7 +106,7 @@ class TextDriverTest : public vt_test::VtTest {
     current_port = &port_;
     recorded_calls.clear();
     recording_char_width = 0;
-    driver_.SetChart(reinterpret_cast<VtWindow *>(&window_));
+    driver_.SetChart(&window_);
   }
   void TearDown() override {
     current_port = saved_port_;
@@ -134,7 +135,7 @@ class TextDriverTest : public vt_test::VtTest {
   Port *saved_port_ = nullptr;
   DeviceOps saved_table_{};
   DeviceOps *saved_ops_ = nullptr;
-  long window_ = 0;  // stands for the chart window: the driver only keeps it
+  VtWindow window_;
   VtTextDriver driver_;
 };
 
