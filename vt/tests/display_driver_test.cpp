@@ -3,6 +3,7 @@
 #include "vt/graphics/display_driver.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "graphics/port.h"
@@ -11,6 +12,8 @@
 #include "vt/base/window.h"
 #include "vt/graphics/arc.h"
 #include "vt/graphics/device_hooks.h"
+#include "vt/graphics/marker.h"
+#include "vt/graphics/pick_target.h"
 #include "vt/lib/path.h"
 #include "vt/tests/vt_fixture.h"
 
@@ -250,6 +253,65 @@ TEST_F(DisplayDriverTest, TextInABoxMovesTheCallersBox) {
   add_points(&box, {{0, 0}, {50, 0}, {50, 20}, {0, 20}});
   driver.DrawTextInBox("A", 0, box);
   EXPECT_EQ(box.GetPoint(2), VtPoint2f(150, 220));
+}
+
+TEST_F(DisplayDriverTest, ANewDeviceResolutionSendsPenAndFontAgain) {
+  driver.SetFont(VtFont("Helvetica", 12, 0, 0, VtColor::Black));
+  driver.DrawLineF(VtPoint2f(0, 0), VtPoint2f(5, 5), pen);
+  const VtPoint2i window = driver.GetResolution();
+  recorded_calls.clear();
+  driver.SetDeviceResolution(window);
+  EXPECT_TRUE(recorded_calls.empty());
+  driver.SetDeviceResolution(VtPoint2i(300, 300));
+  EXPECT_EQ(recorded_slots(), (std::vector<int>{4, 10}));
+  EXPECT_EQ(driver.GetDeviceResolution(), VtPoint2i(300, 300));
+}
+
+TEST_F(DisplayDriverTest, AMarkerWithoutASymbolIsNotDrawn) {
+  VtMarker marker;
+  EXPECT_EQ(driver.DrawMarker(VtPoint2i(10, 10), marker), -1);
+  EXPECT_TRUE(recorded_calls.empty());
+}
+
+// A text driver measuring every character 10 wide with lines 12.5 high.
+class TenWide : public VtNullTextDriver {
+ public:
+  TenWide() { metrics_.lineHeight = 12.5f; }
+  const VtFontMetrics *GetFontMetrics() override { return &metrics_; }
+  float MeasureText(const char *text, int, int) override {
+    return 10.0f * static_cast<float>(std::string(text).size()) + 0.9f;
+  }
+
+ private:
+  VtFontMetrics metrics_;
+};
+
+TEST(DriverDefaults, ExtentsTruncateWidthAndLineHeight) {
+  TenWide text;
+  EXPECT_EQ(text.GetTextExtent("abc", 0), VtPoint2i(30, 12));
+  const VtString string("ab");
+  EXPECT_EQ(text.GetStringExtent(string, 0), VtPoint2i(20, 12));
+  EXPECT_EQ(text.MeasureString(string, 0, 0), 20.9f);
+  EXPECT_EQ(text.GetStatus(), 0);
+}
+
+class CountedTarget : public VtObjectPickTarget {
+ public:
+  void OnObjectPicked(intptr_t part) override { picked = part; }
+  intptr_t picked = 0;
+};
+
+TEST_F(DisplayDriverTest, AnObjectPickTargetHoldsItsPartCounted) {
+  VtString *object = vt_new<VtString>("item");
+  CountedTarget target;
+  intptr_t part = 0;
+  EXPECT_EQ(target.AcquirePart(reinterpret_cast<intptr_t>(object), &part), 0);
+  EXPECT_EQ(object->GetRefCount(), 1);
+  target.OnPicked(part);
+  EXPECT_EQ(target.picked, reinterpret_cast<intptr_t>(object));
+  target.ReleasePart(part);
+  EXPECT_EQ(object->GetRefCount(), 0);
+  object->Release();
 }
 
 TEST_F(DisplayDriverTest, PolygonHookBelowThreePoints) {
