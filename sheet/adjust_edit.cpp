@@ -3,11 +3,14 @@
 // that refer to it through a link (theirs have not), and for the stored
 // ranges and anchors of the edited sheet.
 #include <algorithm>
+#include <cstring>
 
 #include "formula/bytecode.h"
 #include "foundation/byteorder.h"
 #include "sheet/adjust_impl.h"
 #include "sheet/cell_storage.h"
+#include "sheet/document.h"
+#include "sheet/listeners.h"
 #include "sheet/ref_adjust.h"
 #include "sheet/undo.h"
 
@@ -261,13 +264,25 @@ int linked_token(int op_class, uint8_t *p) {
 }
 
 // One end of a stored range or anchor on the edited axis.
-int16_t rect_end(int value, bool first) {
-  const AdjustChange &c = change();
+int16_t rect_end(const AdjustChange &c, int value, bool first) {
   if (value < c.band[0]) return static_cast<int16_t>(value);
-  if (deleting() && in(value, c.band)) {
+  if (!c.insert && in(value, c.band)) {
     return static_cast<int16_t>(std::max(first ? c.band[0] : c.band[0] - 1, 0));
   }
   return static_cast<int16_t>(std::clamp(value + c.delta, 0, LAST));
+}
+
+// A stored range or anchor follows the edit: each end on the edited axis
+// moves when the band crosses it; a range the edit emptied keeps one index
+// at the deletion point.
+void rect_follow(const AdjustChange &c, SheetBounds &r) {
+  int16_t *ends = c.axis == AXIS_ROWS ? &r.first_row : &r.first_column;
+  int16_t *other = c.axis == AXIS_ROWS ? &r.first_column : &r.first_row;
+  if (ends[0] == 0 && ends[1] == LAST) return;  // spans the edited axis
+  if (!c.block || in(other[0], c.span)) ends[0] = rect_end(c, ends[0], true);
+  if (!c.block || in(other[1], c.span)) ends[1] = rect_end(c, ends[1], false);
+  if (r.last_row < r.first_row) r.last_row = r.first_row;
+  if (r.last_column < r.first_column) r.last_column = r.first_column;
 }
 
 }  // namespace
@@ -285,14 +300,29 @@ void adjust_rect(AdjustStepKind kind) {
   if (kind != STEP_EDIT) return;
   SheetBounds &r = *adjust.rect;
   if (r.first_row == BOUNDS_UNSET) return;
-  const AdjustChange &c = change();
-  int16_t *ends = c.axis == AXIS_ROWS ? &r.first_row : &r.first_column;
-  int16_t *other = c.axis == AXIS_ROWS ? &r.first_column : &r.first_row;
-  if (ends[0] == 0 && ends[1] == LAST) return;  // spans the edited axis
-  if (!c.block || in(other[0], c.span)) ends[0] = rect_end(ends[0], true);
-  if (!c.block || in(other[1], c.span)) ends[1] = rect_end(ends[1], false);
-  if (r.last_row < r.first_row) r.last_row = r.first_row;
-  if (r.last_column < r.first_column) r.last_column = r.first_column;
+  rect_follow(change(), r);
+}
+
+bool stored_range_follow(SheetBounds *rect, const ListenerEvent *event) {
+  if (event->kind < CHANGE_ROWS_DELETED || event->kind > CHANGE_COLUMNS_INSERTED ||
+      event->count < 2) {
+    return false;
+  }
+  const ListenerCell *corners = listener_event_cells(event);
+  const bool rows = event->kind == CHANGE_ROWS_DELETED || event->kind == CHANGE_ROWS_INSERTED;
+  AdjustChange c{};
+  c.axis = rows ? AXIS_ROWS : AXIS_COLUMNS;
+  c.insert = event->kind >= CHANGE_ROWS_INSERTED;
+  c.band[0] = rows ? corners[0].row : corners[0].column;
+  c.band[1] = rows ? corners[1].row : corners[1].column;
+  c.span[0] = rows ? corners[0].column : corners[0].row;
+  c.span[1] = rows ? corners[1].column : corners[1].row;
+  c.block = c.span[0] != 0 || c.span[1] != LAST;
+  const int count = c.band[1] - c.band[0] + 1;
+  c.delta = c.insert ? count : -count;
+  const SheetBounds before = *rect;
+  rect_follow(c, *rect);
+  return std::memcmp(&before, rect, sizeof before) != 0;
 }
 
 // The steps: the edit record's axis and block flag choose the rules, so one

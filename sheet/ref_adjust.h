@@ -8,6 +8,7 @@
 #include "sheet/range_walk.h"
 
 struct ControlRecord;
+struct ListenerEvent;
 struct DrawObject;
 struct SheetBounds;
 struct WorksheetDocument;
@@ -28,6 +29,11 @@ int referrers_adjust_references(RangeWalkFn step);
 // Runs the walk's step on one stored range or anchor and keeps it in
 // order (its last row and column not before its first).
 void stored_range_adjust(SheetBounds *rect);
+// Moves a stored range as an insertion or deletion told to a range
+// listener (kinds 9 to 12 with the band's two corners) moves it, by the
+// rule of stored_range_adjust. False when the event is of another kind or
+// the range stays as it was.
+bool stored_range_follow(SheetBounds *rect, const ListenerEvent *event);
 // The anchors (outside groups, on the current sheet) and control formulas
 // of a list of drawing objects. 1, or 0 when a step failed.
 int objects_adjust(DrawObject *list, int inside_group);

@@ -1,5 +1,6 @@
 #include "shell/foundation_hooks.h"
 
+#include "charts/chart_host_hooks.h"
 #include "db/db_command.h"
 #include "db/db_functions.h"
 #include "db/db_hooks.h"
@@ -159,6 +160,7 @@ const PsProgressOps print_progress = {print_progress_show, print_progress_update
 void shell_install_foundation_hooks() {
   model_hooks_install();
   sqlval_install_locale_hooks();
+  chart_install_host_hooks();
   FoundationHooks &hooks = foundation_hooks;
   hooks.message_box = win_message_box;
   hooks.interrupt_pending = interrupt_pending;

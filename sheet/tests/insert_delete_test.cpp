@@ -233,6 +233,9 @@ TEST_F(InsertDeleteTest, RangeListenersHearTheEdit) {
   const int32_t handle =
       add_range_listener(doc_, 0, 0, 100, 100, 50, 50, LISTEN_VALUES, listen, nullptr);
   ASSERT_GE(handle, 0);
+  // Another mask, and no event kind of its own: told all the same.
+  const int32_t other = add_range_listener(doc_, 0, 0, 0, 0, 0, 0, LISTEN_KIND4, listen, nullptr);
+  ASSERT_GE(other, 0);
   const struct {
     int16_t r1, r2, c1, c2;
     int insert, shift_down, kind;
@@ -246,14 +249,56 @@ TEST_F(InsertDeleteTest, RangeListenersHearTheEdit) {
     heard.clear();
     ASSERT_EQ(edit(c.r1, c.r2, c.c1, c.c2, c.insert, c.shift_down), 1);
     oprec_end(0);
-    ASSERT_EQ(heard.size(), 1u) << c.kind;
-    EXPECT_EQ(heard[0].kind, c.kind);
-    EXPECT_EQ(heard[0].first.row, c.r1);
-    EXPECT_EQ(heard[0].last.row, c.r2);
-    EXPECT_EQ(heard[0].first.column, c.c1);
-    EXPECT_EQ(heard[0].last.column, c.c2);
+    ASSERT_EQ(heard.size(), 2u) << c.kind;
+    for (const Heard &h : heard) {
+      EXPECT_EQ(h.kind, c.kind);
+      EXPECT_EQ(h.first.row, c.r1);
+      EXPECT_EQ(h.last.row, c.r2);
+      EXPECT_EQ(h.first.column, c.c1);
+      EXPECT_EQ(h.last.column, c.c2);
+    }
   }
+  remove_range_listener(other);
   remove_range_listener(handle);
+}
+
+// A range listener's stored range follows the edit it is told of by the
+// rule of the stored ranges: a range starting in a deleted band starts at
+// the band, one that the deletion empties keeps one row there, rows
+// inserted inside a range grow it.
+TEST(StoredRangeFollow, MovesAsStoredRangesMove) {
+  struct {
+    ListenerEvent event;
+    ListenerCell corners[2];
+  } told{};
+  const struct {
+    int kind, r1, r2, c1, c2;
+    SheetBounds before, after;
+    bool moved;
+  } cases[] = {
+      {CHANGE_ROWS_DELETED, 2, 4, 0, LAST, {10, 12, 0, 3}, {7, 9, 0, 3}, true},
+      {CHANGE_ROWS_DELETED, 2, 4, 0, LAST, {3, 12, 0, 3}, {2, 9, 0, 3}, true},
+      {CHANGE_ROWS_DELETED, 2, 4, 0, LAST, {0, 5, 0, 3}, {0, 2, 0, 3}, true},
+      {CHANGE_ROWS_DELETED, 2, 4, 0, LAST, {3, 4, 1, 1}, {2, 2, 1, 1}, true},
+      {CHANGE_ROWS_DELETED, 2, 4, 0, LAST, {0, 1, 0, 3}, {0, 1, 0, 3}, false},
+      {CHANGE_ROWS_INSERTED, 4, 5, 0, LAST, {4, 9, 0, 0}, {6, 11, 0, 0}, true},
+      {CHANGE_ROWS_INSERTED, 4, 5, 0, LAST, {0, 5, 0, 0}, {0, 7, 0, 0}, true},
+      {CHANGE_ROWS_INSERTED, 4, 5, 0, LAST, {10, LAST, 0, 0}, {12, LAST, 0, 0}, true},
+      {CHANGE_COLUMNS_DELETED, 0, LAST, 1, 2, {0, 3, 4, 6}, {0, 3, 2, 4}, true},
+      {CHANGE_COLUMNS_INSERTED, 0, LAST, 0, 0, {0, 3, 0, 2}, {0, 3, 1, 3}, true},
+      {CHANGE_ROWS_INSERTED, 2, 3, 1, 1, {5, 6, 4, 4}, {5, 6, 4, 4}, false},  // a block elsewhere
+      {CHANGE_VALUES, 2, 3, 0, LAST, {5, 6, 0, 0}, {5, 6, 0, 0}, false},
+  };
+  for (const auto &c : cases) {
+    told.event = {nullptr, c.kind, 2};
+    told.corners[0] = {0, static_cast<int16_t>(c.r1), static_cast<int16_t>(c.c1)};
+    told.corners[1] = {0, static_cast<int16_t>(c.r2), static_cast<int16_t>(c.c2)};
+    SheetBounds r = c.before;
+    EXPECT_EQ(stored_range_follow(&r, &told.event), c.moved) << c.kind << " " << c.before.first_row;
+    EXPECT_EQ(std::memcmp(&r, &c.after, sizeof r), 0)
+        << c.kind << " " << c.before.first_row << ".." << c.before.last_row << " gave "
+        << r.first_row << ".." << r.last_row << " x " << r.first_column << ".." << r.last_column;
+  }
 }
 
 TEST_F(InsertDeleteTest, BlockPulledLeft) {

@@ -6,13 +6,20 @@
 #include "vt/base/bytes.h"
 #include "vt/base/collection.h"
 #include "vt/base/date_time.h"
+#include "vt/base/mouse_manager.h"
 #include "vt/base/numbers.h"
+#include "vt/base/selection.h"
 #include "vt/base/string_value.h"
 #include "vt/base/vt_memory.h"
+#include "vt/base/window.h"
+#include "vt/graphics/bitmap.h"
 #include "vt/graphics/font.h"
 #include "vt/graphics/graphics_startup.h"
+#include "vt/graphics/picture.h"
 #include "vt/lib/btree.h"
+#include "vt/lib/data_grid.h"
 #include "vt/lib/environment.h"
+#include "vt/lib/grid_range.h"
 #include "vt/lib/list.h"
 #include "vt/lib/map.h"
 #include "vt/lib/matrix.h"
@@ -24,15 +31,13 @@ namespace {
 
 // The records of classes whose code is not part of the library yet: their
 // names, versions and parents are fixed already, and they make no objects.
-VtClassInfo grid_range, data_grid, fill, backdrop, bicubic_data, bicubic_parser, bitmap, inf_light,
-    light, pict, picture, text_block, value_block, window, mouse_manager, select_manager,
-    drag_manager, resize_manager, selection;
+VtClassInfo fill, backdrop, bicubic_data, bicubic_parser, inf_light, light, text_block, value_block;
 
 VtClassInfo *const object_parent[] = {&VtObject::classInfo, nullptr};
 VtClassInfo *const collection_parent[] = {&VtCollection::classInfo, nullptr};
 VtClassInfo *const value_parent[] = {&VtValue::classInfo, nullptr};
 VtClassInfo *const btree_parent[] = {&VtBtree::classInfo, nullptr};
-VtClassInfo *const mouse_manager_parent[] = {&mouse_manager, nullptr};
+VtClassInfo *const mouse_manager_parent[] = {&VtMouseManager::classInfo, nullptr};
 
 struct ClassEntry {
   VtClassInfo *record;
@@ -51,8 +56,8 @@ const ClassEntry kClasses[] = {
     {&VtBtree::classInfo, "VtBtree", 1, collection_parent, VtBtree::Factory},
     {&VtBytes::classInfo, "VtBytes", 1, value_parent, VtBytes::Factory},
     {&VtCursor::classInfo, "VtCursor", 1, object_parent, VtCursor::Factory},
-    {&grid_range, "VtGridRange", 1, object_parent, nullptr},
-    {&data_grid, "VtDataGrid", 1, object_parent, nullptr},
+    {&VtGridRange::classInfo, "VtGridRange", 1, object_parent, VtGridRange::Factory},
+    {&VtDataGrid::classInfo, "VtDataGrid", 1, object_parent, VtDataGrid::Factory},
     {&VtDateTime::classInfo, "VtDateTime", 1, value_parent, VtDateTime::Factory},
     {&VtDouble::classInfo, "VtDouble", 1, value_parent, VtDouble::Factory},
     {&VtEnvironment::classInfo, "VtEnvironment", 1, object_parent, VtEnvironment::Factory},
@@ -73,19 +78,21 @@ const ClassEntry kClasses[] = {
     {&backdrop, "VtBackdrop", 1, object_parent, nullptr},
     {&bicubic_data, "VtBiCubicData", 1, object_parent, nullptr},
     {&bicubic_parser, "VtBiCubicParser", 1, object_parent, nullptr},
-    {&bitmap, "VtBitmap", 1, object_parent, nullptr},
+    {&VtBitmap::classInfo, "VtBitmap", 1, object_parent, VtBitmap::Factory},
     {&inf_light, "VtInfLight3", 1, object_parent, nullptr},
     {&light, "VtLight3", 1, object_parent, nullptr},
-    {&pict, "VtPict", 1, object_parent, nullptr},
-    {&picture, "VtPicture", 1, object_parent, nullptr},
+    {&VtPict::classInfo, "VtPict", 1, object_parent, VtPict::Factory},
+    {&VtPicture::classInfo, "VtPicture", 1, object_parent, VtPicture::Factory},
     {&text_block, "VtTextBlock", 2, object_parent, nullptr},
     {&value_block, "VtValueBlock", 1, object_parent, nullptr},
-    {&window, "VtWindow", 2, object_parent, nullptr},
-    {&mouse_manager, "VtMouseManager", 1, object_parent, nullptr},
-    {&select_manager, "VtSelectManager", 1, mouse_manager_parent, nullptr},
-    {&drag_manager, "VtDragManager", 1, mouse_manager_parent, nullptr},
-    {&resize_manager, "VtResizeManager", 1, mouse_manager_parent, nullptr},
-    {&selection, "VtSelection", 1, object_parent, nullptr},
+    {&VtWindow::classInfo, "VtWindow", 2, object_parent, VtWindow::Factory},
+    {&VtMouseManager::classInfo, "VtMouseManager", 1, object_parent, nullptr},
+    {&VtSelectManager::classInfo, "VtSelectManager", 1, mouse_manager_parent,
+     VtSelectManager::Factory},
+    {&VtDragManager::classInfo, "VtDragManager", 1, mouse_manager_parent, VtDragManager::Factory},
+    {&VtResizeManager::classInfo, "VtResizeManager", 1, mouse_manager_parent,
+     VtResizeManager::Factory},
+    {&VtSelection::classInfo, "VtSelection", 1, object_parent, nullptr},
 };
 static_assert(std::size(kClasses) == 41);
 

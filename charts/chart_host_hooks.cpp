@@ -1,0 +1,91 @@
+#include "charts/chart_host_hooks.h"
+
+#include <algorithm>
+
+#include "graphics/device.h"
+#include "graphics/port.h"
+#include "objects/frames/objtrack.h"
+#include "sheet/document.h"
+#include "sheetwin/worksheet_window.h"
+#include "shell/cursor.h"
+#include "shell/event_window.h"
+#include "shell/idle_tick.h"
+#include "shell/message_box.h"
+#include "shell/window_kinds.h"
+#include "shell/window_registry.h"
+#include "vt/host_hooks.h"
+
+namespace {
+
+void window_resolution(const WindowRecord *window, int32_t out[2]) {
+  const Port *port = win_port(const_cast<WindowRecord *>(window));
+  out[0] = port->zoomed_resolution_x;
+  out[1] = port->zoomed_resolution_y;
+}
+
+WorksheetDocument *window_document(const WindowRecord *window) { return window->document; }
+
+ObjectItem *window_objects(const WindowRecord *window) {
+  const WorksheetWindowTail *tail = sheetwin_tail(window);
+  return tail != nullptr ? tail->object_items : nullptr;
+}
+
+uint16_t window_flags(const WindowRecord *window) { return window->flags; }
+
+int cursor_kind() { return current_cursor_kind; }
+
+int16_t selection_display_word() { return objtrack()->handle_visibility; }
+
+// The host pointer kind of each library pointer shape; -1 has none.
+constexpr int kPointerKinds[16] = {0, 2, 6, 7, 13, 15, 11, 17, 12, 18, 14, 16, 21, 5, -1, 9};
+
+// The worksheet window whose port is the current drawing port, or null.
+WindowRecord *window_of_current_port() {
+  for (WindowRecord *w = first_window_of_kind(VT_WORKSHEET_WINDOW); w != nullptr;
+       w = next_window_of_kind(w)) {
+    if (win_port(w) == current_port) return w;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void chart_glue_set_pointer(int shape) {
+  if (shape < 0 || shape > 15 || kPointerKinds[shape] < 0) return;
+  set_cursor_kind(kPointerKinds[shape]);
+}
+
+void host_invalidate_chart(WorksheetDocument *document, const int32_t rect[4]) {
+  WindowRecord *window = window_of_current_port();
+  if (window == nullptr || document == nullptr || window->document != document) return;
+  if (document->recalc_phase == RECALC_CLOSING) return;
+  device_set_port(window);
+  int32_t pane[4];
+  win_content_rect(window, pane);
+  const int32_t top = std::max(rect[0], pane[0]), left = std::max(rect[1], pane[1]);
+  const int32_t bottom = std::min(rect[2], pane[2]), right = std::min(rect[3], pane[3]);
+  if (top > bottom || left > right) return;
+  if (update_ops != nullptr && update_ops->invalidate != nullptr)
+    update_ops->invalidate(top, left, bottom, right);
+}
+
+void chart_glue_sync_origins(ObjectItem *) {}
+
+void chart_install_host_hooks() {
+  vt_host_hooks = {
+      .first_window_of_kind = first_window_of_kind,
+      .next_window_of_kind = next_window_of_kind,
+      .window_resolution = window_resolution,
+      .window_document = window_document,
+      .window_objects = window_objects,
+      .window_flags = window_flags,
+      .current_cursor_kind = cursor_kind,
+      .set_cursor_kind = set_cursor_kind,
+      .chart_glue_set_pointer = chart_glue_set_pointer,
+      .host_invalidate_chart = host_invalidate_chart,
+      .selection_display_word = selection_display_word,
+      .message_box = win_message_box,
+      .port_mouse_position = port_mouse_position,
+      .chart_glue_sync_origins = chart_glue_sync_origins,
+  };
+}

@@ -1,0 +1,25 @@
+// The sheet charts give the chart library what it needs of the windows
+// above it (vt/host_hooks.h).
+#ifndef VORLA_CHARTS_CHART_HOST_HOOKS_H
+#define VORLA_CHARTS_CHART_HOST_HOOKS_H
+
+#include <cstdint>
+
+struct ObjectItem;
+struct WorksheetDocument;
+
+// Installs the real entries of the chart library's host hooks.
+void chart_install_host_hooks();
+// Places the charts among a worksheet window's on-screen items, from the
+// first, at their positions in the window. Charts are not drawn by the
+// chart library yet, so none has a position of its own to keep.
+void chart_glue_sync_origins(ObjectItem *first);
+// Shows the chart library's pointer shape 0 to 15 through a table of host
+// pointer kinds; the one shape without a kind leaves the pointer as it is.
+void chart_glue_set_pointer(int shape);
+// Redraws a rectangle {top, left, bottom, right} of host-window pixels in
+// the worksheet window that is the current drawing port, when it shows
+// `document` and the document is not closing, clipped to its content.
+void host_invalidate_chart(WorksheetDocument *document, const int32_t rect[4]);
+
+#endif

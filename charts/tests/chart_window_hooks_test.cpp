@@ -1,0 +1,146 @@
+// What the sheet charts give the chart window: the host pointer kinds of
+// its pointer shapes, the word that says whether selections are shown,
+// and redraws of its rectangles in a real worksheet window.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "charts/chart_host_hooks.h"
+#include "graphics/device.h"
+#include "graphics/port.h"
+#include "objects/frames/objtrack.h"
+#include "shell/cursor.h"
+#include "shell/event_window.h"
+#include "vt/base/selection.h"
+#include "vt/base/window.h"
+#include "vt/host_hooks.h"
+#include "vt/tests/grid_fixture.h"
+
+namespace {
+
+std::vector<std::vector<int32_t>> invalidated;
+int record_invalidate(int32_t top, int32_t left, int32_t bottom, int32_t right) {
+  invalidated.push_back({top, left, bottom, right});
+  return 1;
+}
+
+class Handles : public VtSelection {
+ public:
+  explicit Handles(VtWindow *owner) { SetWindow(owner); }
+  bool Shown() const { return handlesShown != 0; }
+};
+
+class ChartWindowHooksTest : public vt_test::GridSheetTest {
+ protected:
+  void SetUp() override {
+    GridSheetTest::SetUp();
+    saved_hooks_ = vt_host_hooks;
+    saved_kind_ = current_cursor_kind;
+    saved_visibility_ = objtrack()->handle_visibility;
+    chart_install_host_hooks();
+    invalidated.clear();
+  }
+  void TearDown() override {
+    objtrack()->handle_visibility = saved_visibility_;
+    set_cursor_kind(saved_kind_);
+    vt_host_hooks = saved_hooks_;
+    GridSheetTest::TearDown();
+  }
+
+ private:
+  VtHostHooks saved_hooks_{};
+  int saved_kind_ = 0;
+  int16_t saved_visibility_ = 0;
+};
+
+TEST_F(ChartWindowHooksTest, PointerShapesShowTheirHostKinds) {
+  VtWindow window;
+  set_cursor_kind(CURSOR_HAND);
+  window.SetPointerShape(20);  // above 15: the crosshair, shape 2
+  EXPECT_EQ(current_cursor_kind, CURSOR_TEXT);
+  window.SetPointerShape(14);  // no host kind: left as it is
+  EXPECT_EQ(current_cursor_kind, CURSOR_TEXT);
+  window.SetPointerShape(-1);
+  EXPECT_EQ(current_cursor_kind, CURSOR_TEXT);
+  const int table[][2] = {{0, 0}, {1, 2}, {4, 13}, {7, 17}, {12, 21}, {15, 9}};
+  for (const auto &row : table) {
+    window.SetPointerShape(row[0]);
+    EXPECT_EQ(current_cursor_kind, row[1]) << row[0];
+  }
+  EXPECT_EQ(window.SavePointerShape(), 9);
+  window.SetPointerShape(1);
+  window.RestorePointerShape();
+  EXPECT_EQ(current_cursor_kind, 9);
+}
+
+TEST_F(ChartWindowHooksTest, SelectionsShowWhileTheObjectsShowTheirHandles) {
+  VtWindow window;
+  objtrack()->handle_visibility = 0;
+  EXPECT_EQ(window.SelectionsVisible(), 0);
+  objtrack()->handle_visibility = 2;
+  EXPECT_EQ(window.SelectionsVisible(), 2);
+}
+
+class ChartWindowOnScreenTest : public ChartWindowHooksTest {
+ protected:
+  void SetUp() override {
+    ChartWindowHooksTest::SetUp();
+    host_ = open_window();
+    if (host_ == nullptr) GTEST_SKIP() << "no X server";
+    device_set_port(host_);
+    saved_update_ = update_ops;
+    recording_ = *update_ops;
+    recording_.invalidate = record_invalidate;
+    update_ops = &recording_;
+    window_.SetHostWindow(host_);
+  }
+  void TearDown() override {
+    if (saved_update_ != nullptr) update_ops = saved_update_;
+    ChartWindowHooksTest::TearDown();
+  }
+
+  WindowRecord *host_ = nullptr;
+  VtWindow window_;
+
+ private:
+  UpdateRegionOps *saved_update_ = nullptr;
+  UpdateRegionOps recording_{};
+};
+
+TEST_F(ChartWindowOnScreenTest, ARectangleIsRedrawnAtTheOriginClippedToThePane) {
+  window_.SetOriginAndExtent(VtPoint2i(10, 5), VtPoint2i(20, 10));
+  window_.InvalidateAll();
+  ASSERT_EQ(invalidated.size(), 1u);
+  EXPECT_EQ(invalidated[0], (std::vector<int32_t>{5, 10, 15, 30}));
+  int32_t pane[4];
+  win_content_rect(host_, pane);
+  window_.SetExtent(VtPoint2i(100000, 100000));
+  window_.InvalidateAll();
+  ASSERT_EQ(invalidated.size(), 2u);
+  EXPECT_EQ(invalidated[1], (std::vector<int32_t>{5, 10, pane[2], pane[3]}));
+}
+
+TEST_F(ChartWindowOnScreenTest, NothingIsRedrawnElsewhereOrWhileTheDocumentCloses) {
+  window_.SetExtent(VtPoint2i(20, 10));
+  doc_->recalc_phase = RECALC_CLOSING;
+  window_.InvalidateAll();
+  doc_->recalc_phase = RECALC_IDLE;
+  device_set_port(nullptr);  // another port is current
+  window_.InvalidateAll();
+  EXPECT_TRUE(invalidated.empty());
+  window_.SetHostWindow(nullptr);
+  window_.InvalidateAll();
+  EXPECT_TRUE(invalidated.empty());
+}
+
+TEST_F(ChartWindowOnScreenTest, HandlesAreErasedInTheHostWindowAndThePortComesBack) {
+  device_set_port(nullptr);
+  Port *before = current_port;
+  Handles s(&window_);
+  s.ShowHandles();
+  s.HideHandles();
+  EXPECT_FALSE(s.Shown());
+  EXPECT_EQ(current_port, before);
+}
+
+}  // namespace

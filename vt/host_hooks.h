@@ -1,0 +1,65 @@
+// What the chart library needs of the windows above it: walking the open
+// worksheet windows, the fields of a window it reads, the pointer, and the
+// sheet charts' glue (the current worksheet window and port, the cursor
+// and boxes come from the worksheet model and the graphics kernel). The
+// library reaches the windows only through this table; the sheet charts
+// install the real entries at start-up (with the shell's hooks). Until
+// then quiet defaults answer: no window is open, a window has no document,
+// objects or resolution, the pointer kind is 0, its position cannot be
+// read, selections are not shown, no box shows (button 0), and the glue
+// does nothing.
+#ifndef VORLA_VT_HOST_HOOKS_H
+#define VORLA_VT_HOST_HOOKS_H
+
+#include <cstdint>
+
+struct ObjectItem;
+struct WindowRecord;
+struct WorksheetDocument;
+
+// The window kind of worksheet windows.
+constexpr int VT_WORKSHEET_WINDOW = 0;
+
+struct VtHostHooks {
+  // The first open window of `kind` (the active one first when it is of
+  // that kind), and the next one after `window`; null at the end.
+  WindowRecord *(*first_window_of_kind)(int kind);
+  WindowRecord *(*next_window_of_kind)(WindowRecord *window);
+  // The window's zoomed horizontal and vertical resolution (dots per
+  // inch) into out.
+  void (*window_resolution)(const WindowRecord *window, int32_t out[2]);
+  // The document the window shows, or null.
+  WorksheetDocument *(*window_document)(const WindowRecord *window);
+  // The window's first on-screen object item, or null.
+  ObjectItem *(*window_objects)(const WindowRecord *window);
+  // The window's flags word: drawable when (flags AND 0x4050) = 0x4000.
+  uint16_t (*window_flags)(const WindowRecord *window);
+  // The pointer kind shown now (sheet/user_hooks.h sets one), and
+  // showing a kind.
+  int (*current_cursor_kind)();
+  void (*set_cursor_kind)(int kind);
+  // Shows the library's pointer shape 0 to 15 as a host pointer kind (a
+  // shape the host has no kind for leaves the pointer as it is).
+  void (*chart_glue_set_pointer)(int shape);
+  // Redraws the rectangle {top, left, bottom, right} (host-window pixels)
+  // in the worksheet window that shows `document` and is the current
+  // drawing port, clipped to its pane.
+  void (*host_invalidate_chart)(WorksheetDocument *document, const int32_t rect[4]);
+  // The host-wide word whose bit 0 is set while object selections are
+  // shown (nonzero: shown).
+  int16_t (*selection_display_word)();
+  // A message box with `text`, `title` and the button set; the button
+  // chosen.
+  int (*message_box)(const char *text, const char *title, int buttons);
+  // The pointer position in the window's port, vertical first; false when
+  // it cannot be read.
+  bool (*port_mouse_position)(WindowRecord *window, int32_t pos[2]);
+  // Places every chart among a worksheet window's on-screen items (from
+  // its first) at its position in the window, before a range tells its
+  // observers of a change.
+  void (*chart_glue_sync_origins)(ObjectItem *first);
+};
+
+extern VtHostHooks vt_host_hooks;
+
+#endif

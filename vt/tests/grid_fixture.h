@@ -1,0 +1,143 @@
+// Grid ranges and data grids on a real worksheet: a new document "Book"
+// (two sheets, the first current) that cells are entered into as the
+// entry line does, rows and columns inserted and deleted as the commands
+// do, an observer that counts what it hears, and on request real worksheet
+// windows on the tests' X server.
+#ifndef VORLA_VT_TESTS_GRID_FIXTURE_H
+#define VORLA_VT_TESTS_GRID_FIXTURE_H
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "foundation/errors.h"
+#include "foundation/tests/pstr_util.h"
+#include "sheet/cell_entry.h"
+#include "sheet/current_window.h"
+#include "sheet/doc_attach_file.h"
+#include "sheet/document.h"
+#include "sheet/insert_delete.h"
+#include "sheet/listeners.h"
+#include "sheet/oprec.h"
+#include "sheet/tests/model_fixture.h"
+#include "sheetwin/worksheet_window.h"
+#include "shell/cmdfile.h"
+#include "shell/window_geometry.h"
+#include "shell/window_kinds.h"
+#include "shell/window_registry.h"
+#include "testsupport/x_session.h"
+#include "vt/lib/grid_range.h"
+#include "vt/tests/vt_fixture.h"
+
+inline bool operator==(const GridRangeRecord &a, const GridRangeRecord &b) {
+  return a.firstRow == b.firstRow && a.lastRow == b.lastRow && a.firstCol == b.firstCol &&
+         a.lastCol == b.lastCol && a.sheet == b.sheet;
+}
+inline std::ostream &operator<<(std::ostream &out, const GridRangeRecord &r) {
+  return out << "rows " << r.firstRow << ".." << r.lastRow << " columns " << r.firstCol << ".."
+             << r.lastCol << " sheet " << r.sheet;
+}
+
+namespace vt_test {
+
+// Hears its subjects: what, the sender's class and the current worksheet
+// window at each update.
+struct Listener : VtObserverLink {
+  struct Heard {
+    int what;
+    const VtClassInfo *sender;
+    WindowRecord *window;
+  };
+  std::vector<Heard> heard;
+  void Update(VtObserverLink *, const VtClassInfo *sender, int what, intptr_t) override {
+    heard.push_back({what, sender, current_sheet_window});
+  }
+};
+
+class GridSheetTest : public VtTest {
+ protected:
+  static void SetUpTestSuite() { ASSERT_EQ(load_built_commands(), 1); }
+  static void TearDownTestSuite() { cmdfile_unload(); }
+
+  void SetUp() override {
+    VtTest::SetUp();
+    saved_error_ = pending_error;
+    pending_error = PendingError{};
+    current_sheet_window = nullptr;
+    ASSERT_EQ(doc_create_for_file(pstr_temp("Book"), 1, &doc_, 0, 0, 2), 1);
+    current_document = doc_;
+    current_sheet = doc_->current_sheet;
+  }
+
+  void TearDown() override {
+    for (WindowRecord *w = first_window_of_kind(WINDOW_KIND_WORKSHEET); w != nullptr;
+         w = first_window_of_kind(WINDOW_KIND_WORKSHEET)) {
+      worksheet_window_forget(w);
+    }
+    entry_release_held(nullptr);
+    oprec_end(0);
+    if (doc_is_open(doc_)) doc_free(doc_, 1);
+    current_sheet_window = nullptr;
+    current_document = nullptr;
+    pending_error = saved_error_;
+    VtTest::TearDown();
+  }
+
+  // Enters `typed` into the cell of the current sheet as the entry line
+  // does (a number when it reads as one).
+  void enter(int row, int column, const std::string &typed) {
+    LenString buf[PSTR_MAX_LEN + 2];
+    EntryRequest request{};
+    const auto r = static_cast<int16_t>(row);
+    const auto c = static_cast<int16_t>(column);
+    request.range = RangeRef{r, r, c, c, doc_, doc_->current_sheet, doc_->current_sheet};
+    request.text = to_pstr(typed, buf);
+    ASSERT_EQ(enter_cell(&request), 1) << typed;
+    entry_release_held(nullptr);
+  }
+
+  // Inserts or deletes whole rows (columns: 0 to the last) or columns of
+  // the current sheet, or a block when both are given.
+  int edit(int r1, int r2, int c1, int c2, int insert) {
+    const int16_t rows[2] = {static_cast<int16_t>(r1), static_cast<int16_t>(r2)};
+    const int16_t columns[2] = {static_cast<int16_t>(c1), static_cast<int16_t>(c2)};
+    const int16_t sheets[2] = {doc_->current_sheet, doc_->current_sheet};
+    const int done = sheet_insert_delete(rows, columns, doc_, sheets, insert, 0);
+    oprec_end(0);
+    return done;
+  }
+  int insert_rows(int r1, int r2) { return edit(r1, r2, 0, kLast, 1); }
+  int delete_rows(int r1, int r2) { return edit(r1, r2, 0, kLast, 0); }
+
+  // A worksheet window on the document, shown on the X server; null when
+  // there is none to be had.
+  WindowRecord *open_window() {
+    Display *display = event_display();
+    if (display == nullptr || !screen_device_start()) return nullptr;
+    const WindowRect rect{1500, 1500, 4500, 3000};
+    WindowRecord *w = open_worksheet_window(doc_, &rect, 0, SHEETWIN_DEFAULT_TYPE);
+    if (w == nullptr || win_shell_widget(w) == nullptr) return nullptr;
+    const Window shell = XtWindow(static_cast<Widget>(win_shell_widget(w)));
+    return run_until([&] { return viewable(shell); }, 5000) ? w : nullptr;
+  }
+
+  static GridRangeRecord bounds(const VtGridRange &range) {
+    GridRangeRecord r{};
+    range.GetRange(&r);
+    return r;
+  }
+  // The rectangle the range's listener watches.
+  static GridRangeRecord watched(const VtGridRange &range) {
+    const RangeListener &l = listener_tables.ranges[range.GetListener()];
+    return {l.first_row, l.last_row, l.first_column, l.last_column, l.first_sheet};
+  }
+
+  static constexpr int kLast = 0x7fff;
+  WorksheetDocument *doc_ = nullptr;
+  PendingError saved_error_{};
+};
+
+}  // namespace vt_test
+
+#endif
