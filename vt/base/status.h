@@ -21,7 +21,7 @@ enum VtStatus : int {
   VT_TEXT_CUT = 1113,
   VT_INCOMPATIBLE = 1114,
   VT_DUPLICATE_KEY = 1115,
-  VT_NOT_DRAWN = 1500,          // a driver not attached, or the device refused
+  VT_NOT_DRAWN = 1500,  // a driver not attached, or the device refused
   VT_FONT_UNAVAILABLE = 1502,
   VT_FONT_SUBSTITUTED = 1504,  // another face stands in for the font
 };

@@ -24,19 +24,19 @@ struct ShearWalk {
   int64_t new_line_step, new_along_step;
 };
 
+// Each line moves by its shift rounded to whole pixels, so that a
+// one-bit text keeps every pixel: splitting a pixel by the shift's
+// fraction and setting what reaches one half after three shears loses
+// one-pixel strokes, and at a quarter turn every shift is a half.
 void shear_lines(const int32_t *from, int32_t *to, const ShearWalk &w, double factor,
                  int32_t offset) {
   for (int32_t line = 0; line < w.lines; line++) {
     const double s = factor * ((w.lines - line) + 0.5);
-    const auto k = static_cast<int32_t>(std::floor(s));
-    const double f = k - s;
-    int32_t carry = 0;
-    for (int32_t i = 0; i < w.along; i++) {
-      const int32_t p = from[line * w.old_line_step + i * w.old_along_step];
-      const auto part = static_cast<int32_t>(p * f);
-      to[line * w.new_line_step + (offset + i + k) * w.new_along_step] = p - part + carry;
-      carry = part;
-    }
+    const double k = std::floor(s);
+    const auto shift = static_cast<int32_t>(k) + (s - k >= 0.5 ? 1 : 0);
+    for (int32_t i = 0; i < w.along; i++)
+      to[line * w.new_line_step + (offset + i + shift) * w.new_along_step] =
+          from[line * w.old_line_step + i * w.old_along_step];
   }
 }
 
@@ -53,13 +53,14 @@ int shear(VtGlyphBitmap *b, double factor, bool horizontal) {
   const int32_t rows = b->bits.rows;
   const int32_t e = shear_extra(factor, horizontal ? rows : width);
   if (e < 0) return 0;
-  const int32_t new_width = horizontal ? width + e : width;
-  const int32_t new_rows = horizontal ? rows : rows + e;
+  // One more for a shift rounded up.
+  const int32_t grow = factor != 0.0 ? e + 1 : 0;
+  const int32_t new_width = horizontal ? width + grow : width;
+  const int32_t new_rows = horizontal ? rows : rows + grow;
   int32_t *to = coverage_alloc(new_width, new_rows);
   if (to == nullptr) return 0;
-  const ShearWalk walk =
-      horizontal ? ShearWalk{rows, width, width, 1, new_width, 1}
-                 : ShearWalk{width, rows, 1, width, 1, new_width};
+  const ShearWalk walk = horizontal ? ShearWalk{rows, width, width, 1, new_width, 1}
+                                    : ShearWalk{width, rows, 1, width, 1, new_width};
   shear_lines(b->coverage, to, walk, factor, factor < 0 ? e + 1 : 0);
   mem_free_and_null(&b->coverage);
   b->coverage = to;

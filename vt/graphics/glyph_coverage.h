@@ -1,9 +1,8 @@
 // A text bitmap on its way through a rotation: the host's one-bit bitmap,
 // the same pixels as coverage (one int a pixel, 0x8000 full) while the
 // shears move them, and the device position of its top left pixel.
-// Shears work on coverage so that the fractions a pixel loses to its
-// neighbour are kept and summed; turning coverage back into bits sets
-// the pixels at or above the threshold.
+// Turning coverage back into bits sets the pixels at or above the
+// threshold.
 #ifndef VORLA_VT_GRAPHICS_GLYPH_COVERAGE_H
 #define VORLA_VT_GRAPHICS_GLYPH_COVERAGE_H
 
@@ -18,7 +17,7 @@ struct VtGlyphBitmap {
   // Frees the bits and the coverage.
   ~VtGlyphBitmap();
 
-  GlyphBitmap bits{};  // width, rows, words per row, bits: the host fills them
+  GlyphBitmap bits{};           // width, rows, words per row, bits: the host fills them
   int32_t *coverage = nullptr;  // rows of `bits.width` ints
   int32_t threshold = 0x4000;
   int32_t v = 0;  // device position of the top left pixel
@@ -37,8 +36,9 @@ int vt_glyph_bits_to_coverage(VtGlyphBitmap *bitmap);
 // and there is coverage. 0 without memory, else 1.
 int vt_glyph_coverage_to_bits(VtGlyphBitmap *bitmap);
 // Shifts each row (horizontal) or column (vertical) by `factor` times its
-// distance from the far edge, widening (heightening) the bitmap by the
-// largest shift and moving its position so the near edge stays. 0, the
+// distance from the far edge (rounded to whole pixels), widening
+// (heightening) the bitmap by the largest shift and one, and moving its
+// position by the largest shift for a positive factor. 0, the
 // record unchanged, when the shift passes 32767, a side 65535, the buffer
 // 64 MB, or memory runs out.
 int vt_glyph_shear_horizontal(VtGlyphBitmap *bitmap, double factor);

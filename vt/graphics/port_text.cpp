@@ -32,7 +32,7 @@ float vt_port_text_width(const char *text) {
 float vt_port_twips_per_pixel() {
   const Port *port = current_port;
   if (port == nullptr) return 0.0f;
-  const int32_t resolution = plain_sheet_port(port) ? port->resolution_x
-                                                    : zoom_effective_resolution(port);
+  const int32_t resolution =
+      plain_sheet_port(port) ? port->resolution_x : zoom_effective_resolution(port);
   return resolution > 0 ? 1440.0f / static_cast<float>(resolution) : 0.0f;
 }

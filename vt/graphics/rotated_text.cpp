@@ -10,6 +10,7 @@
 #include "graphics/port.h"
 #include "graphics/preview_flags.h"
 #include "graphics/zoom.h"
+#include "vt/base/status.h"
 #include "vt/graphics/host_font.h"
 
 namespace {
@@ -106,8 +107,10 @@ int draw_turned_bitmap(VtGlyphBitmap *bitmap, const LenString *text, const VtPat
   // Centred on the box's centre.
   const VtPoint2f p1 = box.GetPoint(1), p3 = box.GetPoint(3);
   const double cx = p1.x + (p3.x - p1.x) / 2, cy = p1.y + (p3.y - p1.y) / 2;
-  bitmap->h = static_cast<int32_t>(std::trunc(bitmap->h + cx - (bitmap->h + bitmap->bits.width / 2)));
-  bitmap->v = static_cast<int32_t>(std::trunc(bitmap->v + cy - (bitmap->v + bitmap->bits.rows / 2)));
+  bitmap->h =
+      static_cast<int32_t>(std::trunc(bitmap->h + cx - (bitmap->h + bitmap->bits.width / 2)));
+  bitmap->v =
+      static_cast<int32_t>(std::trunc(bitmap->v + cy - (bitmap->v + bitmap->bits.rows / 2)));
   const Point at{bitmap->v, bitmap->h};
   return dev_ops->draw_bitmap(&bitmap->bits, &at);
 }
@@ -130,11 +133,28 @@ int draw_in_box(VtGlyphBitmap *bitmap, const char *text, VtPath2i &box) {
   if (!box_angles(box, &theta, &sigma)) return -1;
   if (!transformed) return draw_turned_bitmap(bitmap, counted, box, theta, sigma);
   return dev_ops->text_transformed(reinterpret_cast<const char *>(counted + 1),
-                                   Point{bitmap->v, bitmap->h}, 1.0, 1.0,
-                                   tenths_of_degree(theta), tenths_of_degree(sigma));
+                                   Point{bitmap->v, bitmap->h}, 1.0, 1.0, tenths_of_degree(theta),
+                                   tenths_of_degree(sigma));
 }
 
 }  // namespace
+
+int vt_turned_text_box(VtPath2i *box, VtPoint2f anchor, double degrees, float width, float height) {
+  const double a = degrees * std::numbers::pi / 180;
+  // Device y grows downward.
+  const VtPoint2f along(static_cast<float>(width * std::cos(a)),
+                        static_cast<float>(-width * std::sin(a)));
+  const VtPoint2f up(static_cast<float>(-height * std::sin(a)),
+                     static_cast<float>(-height * std::cos(a)));
+  box->Clear();
+  for (VtPoint2f corner : {anchor, anchor + along, anchor + along + up, anchor + up}) {
+    if (box->AddPoint(corner) != 0) {
+      box->Clear();
+      return VT_NO_MEMORY;
+    }
+  }
+  return VT_OK;
+}
 
 int draw_rotated_text(VtGlyphBitmap *bitmap, const char *text, VtPath2i &box) {
   const int result = draw_in_box(bitmap, text, box);

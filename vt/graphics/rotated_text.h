@@ -16,5 +16,10 @@
 // (nothing drawn). `bitmap` is a fresh record; its buffers are freed
 // before the return.
 int draw_rotated_text(VtGlyphBitmap *bitmap, const char *text, VtPath2i &box);
+// The box of a text `width` by `height` (device units) whose baseline
+// starts at `anchor` and is turned about it by `degrees` counter-clockwise
+// on the screen: how text at an angle reaches DrawTextInBox. 0 or 1100
+// (the box cleared).
+int vt_turned_text_box(VtPath2i *box, VtPoint2f anchor, double degrees, float width, float height);
 
 #endif
