@@ -11,7 +11,10 @@ constinit const VtBrush VtShadow::DefaultBrush{VtColor::Black, VtColor::White, 1
 constinit const VtPoint2i VtShadow::DefaultOffset{20, 20};
 constinit const VtShadow VtShadow::Default{0, VtShadow::DefaultBrush, 20, 20};
 constinit const VtFrame VtFrame::Default{};
-const VtBackdrop VtBackdrop::Default{VtShadow::Default, VtFrame::Default, VtFill::Default};
+// Built from the constant brush, not from VtFill::Default, whose own
+// construction may come later.
+const VtBackdrop VtBackdrop::Default{VtShadow::Default, VtFrame::Default,
+                                     VtFill(VtFill::DefaultBrush)};
 
 void VtShadow::Set(int32_t kind, const VtBrush &shadowBrush, VtPoint2i shadowOffset) {
   intensity = 255;
@@ -71,8 +74,7 @@ void VtBackdrop::Assign(const VtBackdrop &other) {
 }
 
 int VtBackdrop::Differs(const VtBackdrop &other) const {
-  return !shadow.IsSame(other.shadow) || !frame.IsSame(other.frame) ||
-                 fill.Differs(other.fill) != 0
+  return !shadow.IsSame(other.shadow) || !frame.IsSame(other.frame) || fill.Differs(other.fill) != 0
              ? 1
              : 0;
 }
@@ -108,9 +110,9 @@ void VtBackdrop::ToHostBackdrop(HostBackdrop *record) const {
   shadow.brush.ToHostBrush(&record->shadow);
   frame.pen.ToHostPen(&record->frame);
   record->shadow.flags = static_cast<uint8_t>(shadow.intensity);
-  record->fill.flags = static_cast<uint8_t>(static_cast<uint8_t>(shadow.style) |
-                                            static_cast<uint8_t>(frame.style) |
-                                            static_cast<uint8_t>(frame.shown));
+  record->fill.flags =
+      static_cast<uint8_t>(static_cast<uint8_t>(shadow.style) | static_cast<uint8_t>(frame.style) |
+                           static_cast<uint8_t>(frame.shown));
   record->offset_x = static_cast<int32_t>(shadow.offset.x);
   record->offset_y = static_cast<int32_t>(shadow.offset.y);
 }
@@ -124,8 +126,8 @@ void VtBackdrop::FromHostBackdrop(const HostBackdrop *record) {
   shadow.style = styles & 0x03;
   frame.style = static_cast<int16_t>(styles & 0x1c);
   frame.shown = static_cast<int16_t>(styles & 0x20);
-  shadow.offset = VtPoint2f(static_cast<float>(record->offset_x),
-                            static_cast<float>(record->offset_y));
+  shadow.offset =
+      VtPoint2f(static_cast<float>(record->offset_x), static_cast<float>(record->offset_y));
 }
 
 VtRect2i VtBackdrop::GetFrameInsets() const {

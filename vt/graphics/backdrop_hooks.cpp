@@ -36,6 +36,7 @@ void host_backdrop_insets(const VtBackdrop &backdrop, VtRect2i *insets) {
   dev_ops->border_insets(&style, &pixels);
   const int32_t across = current_port->resolution_x;
   const int32_t down = current_port->resolution_y;
-  insets->min = VtPoint2i(pixels_to_twips(across, pixels.left), pixels_to_twips(down, pixels.bottom));
+  insets->min =
+      VtPoint2i(pixels_to_twips(across, pixels.left), pixels_to_twips(down, pixels.bottom));
   insets->max = VtPoint2i(pixels_to_twips(across, pixels.right), pixels_to_twips(down, pixels.top));
 }

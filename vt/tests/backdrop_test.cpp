@@ -1,11 +1,12 @@
 // Fills and backdrops: the host record byte for byte, comparisons, the
 // stored forms and drawing through the current device.
+#include "vt/graphics/backdrop.h"
+
 #include <cstring>
 
 #include "graphics/border_style.h"
 #include "testsupport/recording_device.h"
 #include "vt/base/status.h"
-#include "vt/graphics/backdrop.h"
 #include "vt/graphics/backdrop_hooks.h"
 #include "vt/tests/inline_store.h"
 #include "vt/tests/vt_fixture.h"
