@@ -11,7 +11,9 @@
 #include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "objects/object_list.h"
+#include "vt/base/vt_memory.h"
 #include "vt/graphics/font.h"
+#include "vt/lib/data_grid.h"
 #include "vt/lib/library_startup.h"
 #include "vt/tests/graph_fixture.h"
 #include "vt/tests/vt_fixture.h"
@@ -93,6 +95,36 @@ TEST_F(ChartArchive, AGraphOfEveryKindRoundTripsThroughADocument) {
     graph->Release();
     objects_free_list(&doc->sheets[0].objects);
   }
+}
+
+// A chart's data grid comes back with its layout, its ranges listening
+// on the cells of the document read into.
+TEST_F(ChartArchive, ADataGridReadBackListensOnTheDocument) {
+  auto *grid = vt_new<VtDataGrid>();
+  grid->SetSourceRange({1, 4, 1, 3, doc->current_sheet}, doc);
+  grid->SetOrientation(VT_GRID_COLUMNS);
+  grid->AddRef();
+  DrawObject *written = chart_object(grid);
+  int ok = 0;
+  const Bytes bytes = write_list(written, &ok);
+  ASSERT_EQ(ok, 1);
+  objects_free_list(&written);
+
+  ASSERT_EQ(read(FileBuilder().raw(bytes).end()), 1);
+  DrawObject *back = doc->sheets[0].objects;
+  ASSERT_NE(back, nullptr);
+  auto *chart = static_cast<ChartRecord *>(back->data);
+  ASSERT_NE(chart, nullptr);
+  ASSERT_NE(chart->root, nullptr);
+  ASSERT_TRUE(chart->root->IsKindOf(&VtDataGrid::classInfo));
+  auto *read_back = static_cast<VtDataGrid *>(chart->root);
+  EXPECT_EQ(read_back->Compare(grid), 0);
+  EXPECT_EQ(read_back->GetOrientation(), VT_GRID_COLUMNS);
+  ASSERT_EQ(read_back->GetSeriesCount(), 3);
+  EXPECT_GE(read_back->GetSeriesRangeAt(2)->GetListener(), 0);
+  EXPECT_EQ(read_back->GetDocument(), doc);
+  grid->Release();
+  objects_free_list(&doc->sheets[0].objects);
 }
 
 TEST_F(ChartArchive, AChartWithoutAGraphIsNotAvailable) {

@@ -260,6 +260,7 @@ TEST_F(InsertDeleteTest, RangeListenersHearTheEdit) {
   }
   remove_range_listener(other);
   remove_range_listener(handle);
+  listeners_free_all();  // the tables as the next suites expect them: empty
 }
 
 // A range listener's stored range follows the edit it is told of by the

@@ -178,13 +178,27 @@ void VtDataGrid::AdoptSeries(VtGridRange *range, int index) {
   range->Release();
 }
 
-bool VtDataGrid::AppendSeries(int row1, int col1, int row2, int col2, int16_t sheet) {
-  auto *range = vt_new<VtGridRange>();
-  if (range == nullptr) return false;
-  range->SetRangeFromCorners(document, row1, col1, row2, col2);
-  range->SetSheet(sheet);
-  AdoptSeries(range, GetSeriesCount());
-  return true;
+void VtDataGrid::CutSeries(bool columns, int r1, int r2, int c1, int c2, int16_t sheet) {
+  const int first = columns ? c1 : r1;
+  const int last = std::min(columns ? c2 : r2, kLastSeriesIndex);
+  // Sized once: growing the array a series at a time copies it each time.
+  if (last < first || series.SetSize(last - first + 1) != VT_OK) return;
+  int made = 0;
+  for (int i = first; i <= last; i++, made++) {
+    auto *range = vt_new<VtGridRange>();
+    if (range == nullptr) break;
+    if (columns) {
+      range->SetRangeFromCorners(document, r1, i, r2, i);
+    } else {
+      range->SetRangeFromCorners(document, i, c1, i, c2);
+    }
+    // The series names the source's sheet; its listener stays where it is.
+    range->SetSheet(sheet);
+    series.SetAt(made, range);
+    Attach(range);
+    range->Release();
+  }
+  series.SetSize(made);
 }
 
 void VtDataGrid::RemoveAllSeries() {
@@ -382,9 +396,7 @@ int VtDataGrid::SetOrientation(int o) {
       Fixed(kSeriesLabels).SetRangeFromCorners(document, r1, c1, r1, c2);
       r1++;
     }
-    for (int c = c1; c <= kLastSeriesIndex && c <= c2; c++) {
-      if (!AppendSeries(r1, c, r2, c, sheet)) break;
-    }
+    CutSeries(true, r1, r2, c1, c2, sheet);
   } else {
     if (labelRow) {
       Fixed(kCategoryLabels).SetRangeFromCorners(document, r1, d.firstCol, r1, c2);
@@ -394,9 +406,7 @@ int VtDataGrid::SetOrientation(int o) {
       Fixed(kSeriesLabels).SetRangeFromCorners(document, r1, c1, r2, c1);
       c1++;
     }
-    for (int r = r1; r <= kLastSeriesIndex && r <= r2; r++) {
-      if (!AppendSeries(r, c1, r, c2, sheet)) break;
-    }
+    CutSeries(false, r1, r2, c1, c2, sheet);
   }
   data.LinkGridRange(document, d, false);
   return VT_OK;
@@ -557,12 +567,16 @@ VtValue *VtDataGrid::GetCellValue(const GridCellRecord &cell) {
     scratchText.SetTextN(reinterpret_cast<const char *>(text + 1), text[0]);
     return &scratchText;
   }
-  if (kind == VT_CELL_NUMBER || kind == VT_CELL_DATE) {
-    // A datum cell's value bytes are its text, not a day number.
-    const bool datum = cell_kind(image.state) == CELL_DATUM;
-    scratchNumber.SetValue(datum ? 0.0 : image.value.number);
+  if (kind == VT_CELL_NUMBER) {
+    scratchNumber.SetValue(image.value.number);
     scratchNumber.SetPrecision(image.format & kPrecisionBits);
     return &scratchNumber;
+  }
+  if (kind == VT_CELL_DATE) {
+    // A datum cell's value bytes are its text, not a day number.
+    const bool datum = cell_kind(image.state) == CELL_DATUM;
+    scratchDate.SetDouble(datum ? 0.0 : image.value.number);
+    return &scratchDate;
   }
   scratchNumber.SetValue(0.0);
   return &scratchNumber;

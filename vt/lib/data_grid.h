@@ -16,8 +16,10 @@
 
 #include "foundation/pstring.h"
 #include "vt/base/array.h"
+#include "vt/base/date_time.h"
 #include "vt/base/numbers.h"
 #include "vt/base/string_value.h"
+#include "vt/graphics/font.h"
 #include "vt/lib/grid_range.h"
 
 // Orientations of a data grid.
@@ -85,6 +87,12 @@ class VtDataGrid : public VtObject, public VtObserverLink {
   int GetSeriesLabelLevels() const { return 1; }
   int GetCategoryLabelLevels() const { return 1; }
   int GetLabelSpan(int, int, int, const int *) const { return 1; }
+  // Label fonts: cell i of the labels, or without labels cell i of the
+  // first series (categories) or the first cell of series i (series).
+  void GetCategoryLabelFont(int i, VtFont *font);
+  void GetSeriesLabelFont(int i, VtFont *font);
+  // The font of the range's first cell.
+  void GetRangeFont(const VtGridRange *range, VtFont *font);
 
   // Cells.
   VtValue *GetCellValue(const GridCellRecord &cell);
@@ -95,6 +103,9 @@ class VtDataGrid : public VtObject, public VtObserverLink {
   int GetRangeText(const GridRangeRecord &record);
   int GetCellFormat(const GridCellRecord &cell);
   int GetCellPrecision(const GridCellRecord &cell);
+  // The colour, size, style bits and face of the cell's style, the face
+  // only when it differs from the font's.
+  void GetCellFont(WorksheetDocument *doc, VtFont *font, const GridCellRecord &cell);
 
   // Titles.
   VtGridRange *GetTitleRange() { return &Fixed(kTitle); }
@@ -157,9 +168,9 @@ class VtDataGrid : public VtObject, public VtObserverLink {
   int CellKind(int row, int column, int sheet);
   void FormatNumber(double value, uint16_t format, uint16_t style, LenString *out) const;
   void SetLabelRange(int slot, const GridRangeRecord &record, bool seriesLabels);
-  // A new range of the series from the corners, attached; false when it
-  // could not be made.
-  bool AppendSeries(int row1, int col1, int row2, int col2, int16_t sheet);
+  // One range per column (or row) of the block r1..r2 x c1..c2 as the
+  // series, each attached; the loop ends at a range that cannot be made.
+  void CutSeries(bool columns, int r1, int r2, int c1, int c2, int16_t sheet);
   void AdoptSeries(VtGridRange *range, int index);
   void RemoveAllSeries();
   // Empties the scratch text, keeping its buffer for the next text.
@@ -173,6 +184,7 @@ class VtDataGrid : public VtObject, public VtObserverLink {
   VtArray series;
   int labelColumn = 0;
   int labelRow = 0;
+  VtDateTime scratchDate;
   VtDouble scratchNumber;
   VtString scratchText;
   VtGridRange fixed[kFixedCount];

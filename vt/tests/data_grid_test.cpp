@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include "graphics/color_spec.h"
+#include "script/format_table.h"
 #include "sheet/block_copy.h"
 #include "sheet/cell_copy.h"
+#include "sheet/cell_store.h"
+#include "sheet/format_family.h"
 #include "vt/tests/grid_fixture.h"
 
 namespace vt_test {
@@ -102,6 +106,76 @@ TEST_F(DataGridTest, ATextInTheCornerBecomesTheTitle) {
   EXPECT_EQ(grid.GetTitleText(&title), VT_OK);
   EXPECT_EQ(text(&title), "Sales by region");
   EXPECT_EQ(grid.GetSeriesCount(), 3);
+}
+
+// A title over several cells joins what they show: texts, and numbers as
+// they are shown.
+TEST_F(DataGridTest, TitleCellsJoinWhatTheyShow) {
+  enter(8, 0, "Q");
+  enter(8, 1, "3");
+  enter(8, 3, " total");
+  VtDataGrid grid;
+  grid.SetSourceRange(kBlock, doc_);
+  grid.SetFootnoteRange({8, 8, 0, 3, 0});
+  VtString footnote;
+  EXPECT_EQ(grid.GetFootnoteText(&footnote), VT_OK);
+  EXPECT_EQ(text(&footnote), "Q3 total");
+  grid.SetAxisTitleRange(3, {8, 8, 3, 3, 0});
+  EXPECT_EQ(grid.GetAxisTitleText(3, &footnote), VT_OK);
+  EXPECT_EQ(text(&footnote), " total");
+  EXPECT_EQ(grid.GetAxisTitleText(1, &footnote), VT_NOTHING_DONE);
+}
+
+// A number shown as a date comes as a date value; from 1 March 1900 on
+// its day number is the cell's.
+TEST_F(DataGridTest, ADateCellGivesADateValue) {
+  CellImage date{};
+  date.value.number = 36526.5;  // 1 January 2000, noon
+  date.format = FAMILY_DATE_MONTH_ABBREVIATED;
+  ASSERT_EQ(store_cell(doc_, doc_->current_sheet, 3, 2, nullptr, &date, STORE_NUMBER, 0), 1);
+  VtDataGrid grid;
+  grid.SetDocument(doc_);
+  VtValue *value = grid.GetCellValue({3, 2, doc_->current_sheet});
+  ASSERT_NE(value, nullptr);
+  EXPECT_TRUE(value->IsDateTime());
+  EXPECT_EQ(number(value), 36526.5);
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, weekday = 0, hour12 = 0;
+  static_cast<VtDateTime *>(value)->GetComponents(&year, &month, &day, &hour, &minute, &second,
+                                                  &weekday, &hour12);
+  EXPECT_EQ(year, 2000);
+  EXPECT_EQ(month, 1);
+  EXPECT_EQ(hour, 12);
+  EXPECT_FALSE(grid.GetCellValue({3, 3, doc_->current_sheet})->IsDateTime()) << "an empty cell";
+}
+
+// Label fonts come from the styles of the label cells.
+TEST_F(DataGridTest, LabelFontsFollowTheCellStyles) {
+  VtDataGrid grid;
+  build(grid, VT_GRID_COLUMNS);
+  cell_lookup(doc_, doc_->current_sheet, 1, 3);  // the second series' name
+  const FormatEntry &style = doc_->formats[cell_lookup_state.image.style];
+  VtFont font("NotAFace", 30, 0x7, 0, VtColor(1, 2, 3));
+  grid.GetSeriesLabelFont(1, &font);
+  EXPECT_EQ(font.GetSize(), static_cast<float>(style.font_size));
+  EXPECT_EQ(font.GetStyle(), style.style_bits);
+  const ColorSpec ink = color_spec(style.text_color, 0);
+  EXPECT_EQ(font.GetColor().GetRed(), ink.red);
+  EXPECT_EQ(font.GetColor().GetBlue(), ink.blue);
+  if (style.font_name != nullptr) {
+    ASSERT_NE(font.GetName(), nullptr);
+    EXPECT_TRUE(font.GetName()->EqualsCounted(style.font_name));
+    // The same face again: the font keeps the string it has.
+    VtString *held = font.GetName();
+    grid.GetCategoryLabelFont(0, &font);
+    EXPECT_EQ(font.GetName(), held);
+  }
+  VtFont other("NotAFace", 30, 0, 0, VtColor());
+  grid.GetRangeFont(grid.GetSeriesRangeAt(0), &other);
+  EXPECT_EQ(other.GetSize(), static_cast<float>(style.font_size));
+  VtFont untouched("NotAFace", 30, 0, 0, VtColor());
+  VtDataGrid empty;
+  empty.GetSeriesLabelFont(0, &untouched);
+  EXPECT_EQ(untouched.GetSize(), 30.0f) << "no series: nothing to read";
 }
 
 TEST_F(DataGridTest, UnnamedSeriesTakeTheirNumberOrTheShownText) {
@@ -217,6 +291,41 @@ TEST_F(DataGridTest, StoredGridsReadBackTheirLayout) {
   EXPECT_EQ(other.Compare(&grid), -grid.Compare(&other));
 }
 
+// Every cut and every flipped byte of a stored grid reads as a grid that
+// answers sanely, or as a failure; nothing is left listening.
+TEST_F(DataGridTest, DamagedStoredGridsFailCleanly) {
+  VtDataGrid grid;
+  build(grid, VT_GRID_COLUMNS);
+  const Bytes bytes = store(&grid);
+  auto listening = [] {
+    int n = 0;
+    for (int32_t i = 0; i < listener_tables.range_count; i++)
+      n += listener_tables.ranges[i].document != nullptr;
+    return n;
+  };
+  const int before = listening();
+  for (size_t at = 0; at < bytes.size(); at++) {
+    for (const int variant : {0, 0x01, 0x80}) {
+      Bytes input = bytes;
+      if (variant == 0) {
+        input.resize(at);
+      } else {
+        input[at] ^= static_cast<uint8_t>(variant);
+      }
+      int status = -1;
+      VtRef<VtDataGrid> back;
+      back.Adopt(load(input, &VtDataGrid::classInfo, &status));
+      if (back.Get() == nullptr) continue;
+      EXPECT_EQ(status, VT_OK) << at;
+      VtDataGrid *g = back.Get();
+      for (int n = 0; n < g->GetSeriesCount(); n++) g->GetValue(0, n);
+      g->GetSeriesLabel(0, 0);
+      g->GetCategoryLabel(0, 0);
+    }
+  }
+  EXPECT_EQ(listening(), before) << "every range read let its listener go";
+}
+
 TEST_F(DataGridTest, ACellChangeWithoutAWindowReachesNobody) {
   VtDataGrid grid;
   build(grid, VT_GRID_COLUMNS);
@@ -281,7 +390,7 @@ TEST_F(DataGridWindowTest, APasteIsToldOncePerRange) {
             1);
   // The source, the data and the three series.
   EXPECT_EQ(chart.heard.size(), 5u);
-  EXPECT_EQ(number(grid.GetValue(2, 0)), 20);
+  EXPECT_EQ(number(grid.GetValue(2, 0)), 10) << "C3 pasted into C5";
 }
 
 }  // namespace

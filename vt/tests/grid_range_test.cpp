@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include "vt/base/numbers.h"
-
 #include "vt/tests/grid_fixture.h"
 
 namespace vt_test {

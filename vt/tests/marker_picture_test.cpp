@@ -156,6 +156,38 @@ TEST_F(Pictures, PicturesWithoutImagesAreEqualWhateverTheirKindsAndNames) {
   EXPECT_EQ(a.GetName(), b.GetName());
 }
 
+// An image object of the test's own: stored under the abstract image
+// class, which makes no objects when read.
+class HandlePict : public VtPict {
+ public:
+  intptr_t GetHandle() const override { return 7; }
+};
+
+TEST_F(Pictures, AnImageDecidesAndIsNotReadBack) {
+  HandlePict *image = vt_new<HandlePict>();
+  VtPicture a;
+  a.Set(nullptr, 1, image);
+  VtPicture b(a);
+  EXPECT_EQ(a.GetImageHandle(), 7);
+  EXPECT_EQ(a.Differs(b), 0);
+  EXPECT_EQ(a.Differs(VtPicture()), 1);
+  VtMarker marker;
+  marker.picture = a;
+  VtMarker other;
+  other.picture = b;
+  other.symbol = 9.0f;  // the pictures decide, not the symbols
+  EXPECT_EQ(marker.IsSame(other), 1);
+
+  int status = -1;
+  EXPECT_EQ(load(store(&a), &VtPicture::classInfo, &status), nullptr);
+  EXPECT_EQ(status, VT_NO_MEMORY);
+  a.Set(nullptr, 0, nullptr);
+  b.Set(nullptr, 0, nullptr);
+  marker.picture = VtPicture();
+  other.picture = VtPicture();
+  image->Release();
+}
+
 TEST_F(Pictures, ScalableKinds) {
   const struct {
     int kind;
