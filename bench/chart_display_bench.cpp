@@ -9,12 +9,9 @@
 #include <cmath>
 #include <vector>
 
+#include "bench/chart_bench_scene.h"
 #include "foundation/rect_point.h"
-#include "graphics/tests/xdev_draw_fixture.h"
-#include "vt/base/window.h"
 #include "vt/graphics/device_hooks.h"
-#include "vt/graphics/display_driver.h"
-#include "vt/lib/library_startup.h"
 #include "vt/lib/path.h"
 
 namespace {
@@ -34,20 +31,10 @@ void make_wave(int points, int band, VtPath2i *path, std::vector<Point> *host) {
   }
 }
 
-double seconds_since(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 void BM_ChartDisplayPolylines(benchmark::State &state) {
-  DrawScene scene;
-  if (!draw_scene_open(24, 1920, 1080, &scene)) {
-    state.SkipWithError("no Xvfb");
-    return;
-  }
-  VtChartLibraryStartup();
-  VtWindow window;
-  VtDisplayDriver driver;
-  driver.SetChart(&window);
+  ChartBenchScene chart;
+  if (!chart.Open(state)) return;
+  VtDisplayDriver &driver = chart.driver;
   const VtPen pen = VtPen::Solid(VtColor::Black);
 
   VtPath2i longPath;
@@ -63,21 +50,18 @@ void BM_ChartDisplayPolylines(benchmark::State &state) {
     auto start = std::chrono::steady_clock::now();
     driver.DrawPolyline(longPath, pen);
     for (VtPath2i &line : lines) driver.DrawPolyline(line, pen);
-    XSync(scene.display, False);
-    driverSeconds += seconds_since(start);
+    driverSeconds += chart.SecondsSince(start);
 
     start = std::chrono::steady_clock::now();
     host_draw_polyline(longHost.data(), static_cast<int32_t>(longHost.size()));
     for (const std::vector<Point> &line : lineHost)
       host_draw_polyline(line.data(), static_cast<int32_t>(line.size()));
-    XSync(scene.display, False);
-    hostSeconds += seconds_since(start);
+    hostSeconds += chart.SecondsSince(start);
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["driver_ms"] = 1000 * driverSeconds / n;
   state.counters["host_ms"] = 1000 * hostSeconds / n;
   state.counters["ratio"] = hostSeconds > 0 ? driverSeconds / hostSeconds : 0;
-  draw_scene_close(&scene);
 }
 
 BENCHMARK(BM_ChartDisplayPolylines)->Repetitions(5)->Unit(benchmark::kMillisecond);

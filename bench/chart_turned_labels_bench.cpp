@@ -5,7 +5,6 @@
 // round redraws all labels into a pixmap on a private Xvfb, timed to the
 // server's answer; the counters give the 95th percentile of the rounds of
 // either kind and their ratio.
-#include <X11/Xlib.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,13 +12,10 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench/chart_bench_scene.h"
 #include "graphics/device.h"
-#include "graphics/tests/xdev_draw_fixture.h"
-#include "vt/base/window.h"
-#include "vt/graphics/display_driver.h"
 #include "vt/graphics/font.h"
 #include "vt/graphics/rotated_text.h"
-#include "vt/lib/library_startup.h"
 #include "vt/lib/path.h"
 
 namespace {
@@ -40,20 +36,10 @@ double p95(std::vector<double> seconds) {
   return seconds[(seconds.size() * 95 + 99) / 100 - 1];
 }
 
-double seconds_since(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 void BM_ChartLabelsAt45Degrees(benchmark::State &state) {
-  DrawScene scene;
-  if (!draw_scene_open(24, 1920, 1080, &scene)) {
-    state.SkipWithError("no Xvfb");
-    return;
-  }
-  VtChartLibraryStartup();
-  VtWindow window;
-  VtDisplayDriver driver;
-  driver.SetChart(&window);
+  ChartBenchScene chart;
+  if (!chart.Open(state)) return;
+  VtDisplayDriver &driver = chart.driver;
   VtFont font("Helvetica", 10.0f, 0, 0, VtColor::Black);
   driver.SetFont(font);
   std::vector<Label> labels(kLabels);
@@ -72,19 +58,16 @@ void BM_ChartLabelsAt45Degrees(benchmark::State &state) {
       vt_turned_text_box(&box, label.anchor, 45, label.width, kLabelHeight);
       driver.DrawTextInBox(label.text, 0, box);
     }
-    XSync(scene.display, False);
-    turned.push_back(seconds_since(start));
+    turned.push_back(chart.SecondsSince(start));
 
     start = std::chrono::steady_clock::now();
     for (const Label &label : labels) driver.DrawTextF(label.text, label.anchor, 0, 0);
-    XSync(scene.display, False);
-    flat.push_back(seconds_since(start));
+    flat.push_back(chart.SecondsSince(start));
   }
   state.counters["turned_p95_ms"] = 1000 * p95(turned);
   state.counters["flat_p95_ms"] = 1000 * p95(flat);
   state.counters["ratio"] = p95(flat) > 0 ? p95(turned) / p95(flat) : 0;
   state.counters["shears"] = dev_ops->can_transform_text == nullptr ? 1 : 0;
-  draw_scene_close(&scene);
 }
 
 BENCHMARK(BM_ChartLabelsAt45Degrees)->Iterations(40)->Unit(benchmark::kMillisecond);

@@ -99,18 +99,29 @@ int turn_bitmap(VtGlyphBitmap *bitmap, double theta, double sigma) {
          vt_glyph_coverage_to_bits(bitmap);
 }
 
+// Where the turned bitmap's centre goes: on the baseline's middle, raised
+// along the box's side by the height of the text's centre above its
+// baseline (half the bitmap less the font's descent), so that the text
+// stands on the baseline as the printer's turned text does. The box's
+// centre would put a text's descent onto the baseline.
+VtPoint2f bitmap_centre(const VtPath2i &box, int32_t rows) {
+  const VtPoint2f p0 = box.GetPoint(0), p1 = box.GetPoint(1), p3 = box.GetPoint(3);
+  const double ux = p3.x - p0.x, uy = p3.y - p0.y;
+  const double u = std::hypot(ux, uy);
+  const int32_t descent = dev_ops->font_descent != nullptr ? dev_ops->font_descent() : 0;
+  const double raise = rows / 2.0 - descent;
+  return VtPoint2f(static_cast<float>((p0.x + p1.x) / 2 + ux / u * raise),
+                   static_cast<float>((p0.y + p1.y) / 2 + uy / u * raise));
+}
+
 int draw_turned_bitmap(VtGlyphBitmap *bitmap, const LenString *text, const VtPath2i &box,
                        double theta, double sigma) {
   if (dev_ops->text_to_bitmap == nullptr || dev_ops->draw_bitmap == nullptr) return 0;
   if (!dev_ops->text_to_bitmap(&bitmap->bits, text)) return 0;
+  const VtPoint2f c = bitmap_centre(box, bitmap->bits.rows);
   if (!turn_bitmap(bitmap, theta, sigma)) return 0;
-  // Centred on the box's centre.
-  const VtPoint2f p1 = box.GetPoint(1), p3 = box.GetPoint(3);
-  const double cx = p1.x + (p3.x - p1.x) / 2, cy = p1.y + (p3.y - p1.y) / 2;
-  bitmap->h =
-      static_cast<int32_t>(std::trunc(bitmap->h + cx - (bitmap->h + bitmap->bits.width / 2)));
-  bitmap->v =
-      static_cast<int32_t>(std::trunc(bitmap->v + cy - (bitmap->v + bitmap->bits.rows / 2)));
+  bitmap->h = static_cast<int32_t>(std::trunc(c.x - bitmap->bits.width / 2));
+  bitmap->v = static_cast<int32_t>(std::trunc(c.y - bitmap->bits.rows / 2));
   const Point at{bitmap->v, bitmap->h};
   return dev_ops->draw_bitmap(&bitmap->bits, &at);
 }

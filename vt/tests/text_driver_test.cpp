@@ -106,6 +106,8 @@ class TextDriverTest : public vt_test::VtTest {
     current_port = &port_;
     recorded_calls.clear();
     recording_char_width = 0;
+    // Slot 16: the F stands two rows below its baseline.
+    recording_metric = 2;
     driver_.SetChart(&window_);
   }
   void TearDown() override {
@@ -114,6 +116,7 @@ class TextDriverTest : public vt_test::VtTest {
     dev_ops = saved_ops_;
     recorded_calls.clear();
     recording_char_width = 0;
+    recording_metric = 10;
     msg_set_core_sections(nullptr, 0, nullptr, 0, nullptr, 0);
     VtTest::TearDown();
   }
@@ -226,12 +229,13 @@ int draw_turned(double degrees) {
   return draw_rotated_text(&bitmap, "F", box);
 }
 
-TEST_F(TextDriverTest, HorizontalTextInARectangleIsDrawnUnchangedOnTheCentre) {
+TEST_F(TextDriverTest, HorizontalTextInARectangleIsDrawnUnchangedOnItsBaseline) {
   ASSERT_EQ(draw_turned(0), 1);
   EXPECT_EQ(device.drawn, kLetterF);
-  // Centre (130, 90) less half the 6 by 8 bitmap.
+  // Centred on the baseline's middle (130, 100), raised by half the 6 by 8
+  // bitmap less the descent of 2: rows 94 to 101, the baseline below row 99.
   EXPECT_EQ(device.drawn_at.h, 127);
-  EXPECT_EQ(device.drawn_at.v, 86);
+  EXPECT_EQ(device.drawn_at.v, 94);
 }
 
 // The stored bitmaps: per angle a line "angle A at V H", then the rows,
