@@ -160,6 +160,7 @@ void VtTextBlock::SetTextLink(VtDataGrid *grid, VtGridRange *range, int index) {
       if (text.Get() != nullptr) text->AssignString(grid->GetCellTextAt(range, index));
     }
     Attach(range);
+    if (grid != nullptr) grid->GetRangeFont(range, &font);
   }
   layoutValid = 0;
   sizeValid = 0;

@@ -155,6 +155,11 @@ void VtTextBlock::PlaceText(VtDeviceDriver &) {
 }
 
 int VtTextBlock::Layout(VtDeviceDriver &driver) {
+  if (font.IsManual() == 0 && IsLinked()) {
+    VtFont cellFont(font);
+    linkedGrid->GetRangeFont(linkedRange, &cellFont);
+    SetFont(cellFont);
+  }
   if (sizeValid == 0) {
     const int status = MeasureSize(driver);
     if (status != VT_OK) return status;

@@ -34,6 +34,8 @@ TEST_F(LinkedBlockTest, TheTextFollowsItsCell) {
   block.Adopt(vt_new<VtTextBlock>());
   block->SetTextLink(&grid, &range, 0);
   EXPECT_EQ(text_of(*block.Get()), "Sales");
+  EXPECT_EQ(block->GetFontSize(), doc_->formats[0].font_size) << "the cell's font";
+  EXPECT_EQ(block->GetFont().IsManual(), 0);
   ASSERT_EQ(block->Layout(driver), 0);
   const VtPoint2i before = block->GetTextSize();
 
