@@ -3,12 +3,15 @@
 #include "vt/graphics/backdrop.h"
 
 #include <cstring>
+#include <vector>
 
 #include "graphics/border_style.h"
+#include "graphics/device.h"
+#include "graphics/port.h"
 #include "testsupport/recording_device.h"
 #include "vt/base/status.h"
-#include "vt/graphics/backdrop_hooks.h"
 #include "vt/tests/inline_store.h"
+#include "vt/tests/text_block_driver.h"
 #include "vt/tests/vt_fixture.h"
 
 namespace {
@@ -132,15 +135,74 @@ TEST_F(Backdrops, NewerInlineVersionsAreRefused) {
             VT_NEWER_SCHEMA);
 }
 
-TEST_F(Backdrops, HostDrawingGetsTheRecordAndTheEdges) {
-  recording_device_install(0);
-  recorded_calls.clear();
+// The recording device as the screen, on a port of 96 by 192 dpi.
+class BackdropDevice : public Backdrops {
+ protected:
+  void SetUp() override {
+    Backdrops::SetUp();
+    saved_table_ = device_tables[DEVICE_SCREEN];
+    saved_port_ = current_port;
+    recording_device_install(DEVICE_SCREEN);
+    port_.resolution_x = 96;
+    port_.resolution_y = 192;
+    current_port = &port_;
+    recorded_calls.clear();
+  }
+  void TearDown() override {
+    current_port = saved_port_;
+    device_tables[DEVICE_SCREEN] = saved_table_;
+    dev_select(DEVICE_SCREEN);
+    recorded_calls.clear();
+    Backdrops::TearDown();
+  }
+
+ private:
+  DeviceOps saved_table_{};
+  Port *saved_port_ = nullptr;
+  Port port_{};
+};
+
+// Picks nothing but records the rectangles it is asked to fill.
+class PickingDriver : public vt_test::FixedTextDriver {
+ public:
+  int GetPickMode() override { return 1; }
+  int DrawRect(const VtRect2i &rect, const VtBrush &brush, const VtPen &pen) override {
+    rects.push_back(rect);
+    EXPECT_TRUE(brush.IsSame(VtFill::DefaultBrush));
+    EXPECT_TRUE(pen.IsEmpty() || pen.style == 0);
+    return 1;
+  }
+  std::vector<VtRect2i> rects;
+};
+
+TEST_F(BackdropDevice, HostDrawingGetsTheRecordAndTheEdges) {
   VtBackdrop backdrop = VtBackdrop::Default;
   backdrop.frame.Set(8, VtFrame::kShown, VtPen::Black);
-  EXPECT_EQ(host_fill_backdrop(backdrop, VtRect2i(VtPoint2i(1, 2), VtPoint2i(30, 40))), 1);
+  vt_test::FixedTextDriver driver;
+  EXPECT_EQ(backdrop.Draw(driver, VtRect2i(VtPoint2i(1, 2), VtPoint2i(30, 40))), 0);
   ASSERT_EQ(recorded_calls.size(), 1u);
   EXPECT_EQ(recorded_calls[0].slot, 41);
   EXPECT_EQ(recorded_calls[0].args, (std::vector<int64_t>{2, 1, 40, 30}));
+  const auto *style = static_cast<const BorderStyle *>(recorded_calls[0].pointer);
+  ASSERT_NE(style, nullptr);
+}
+
+TEST_F(BackdropDevice, PickingFillsOnlyTheRectangle) {
+  PickingDriver driver;
+  const VtRect2i rect(VtPoint2i(5, 6), VtPoint2i(70, 80));
+  EXPECT_EQ(VtBackdrop::Default.Draw(driver, rect), 0);
+  EXPECT_EQ(driver.rects, std::vector<VtRect2i>{rect});
+  EXPECT_TRUE(recorded_calls.empty());
+}
+
+TEST_F(BackdropDevice, InsetsComeBackInTwipsWithYUp) {
+  dev_ops->border_insets = [](const BorderStyle *, Rect *insets) {
+    *insets = Rect{1, 2, 3, 4};  // top, left, bottom, right in pixels
+    return 1;
+  };
+  const VtRect2i insets = VtBackdrop::Default.GetFrameInsets();
+  EXPECT_EQ(insets.min, VtPoint2i(30, 23));  // left at 96 dpi, bottom at 192
+  EXPECT_EQ(insets.max, VtPoint2i(60, 8));   // right, top
 }
 
 }  // namespace
