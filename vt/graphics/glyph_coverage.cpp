@@ -34,9 +34,11 @@ void shear_lines(const int32_t *from, int32_t *to, const ShearWalk &w, double fa
     const double s = factor * ((w.lines - line) + 0.5);
     const double k = std::floor(s);
     const auto shift = static_cast<int32_t>(k) + (s - k >= 0.5 ? 1 : 0);
+    const int32_t *in = from + line * w.old_line_step;
+    int32_t *out = to + line * w.new_line_step + (offset + shift) * w.new_along_step;
+    // Mostly empty: the fresh buffer is zero already.
     for (int32_t i = 0; i < w.along; i++)
-      to[line * w.new_line_step + (offset + i + shift) * w.new_along_step] =
-          from[line * w.old_line_step + i * w.old_along_step];
+      if (in[i * w.old_along_step] != 0) out[i * w.new_along_step] = in[i * w.old_along_step];
   }
 }
 
@@ -86,9 +88,12 @@ int vt_glyph_bits_to_coverage(VtGlyphBitmap *b) {
   if (b->bits.bits == nullptr) return 0;
   int32_t *coverage = coverage_alloc(b->bits.width, b->bits.rows);
   if (coverage == nullptr) return 0;
-  for (int32_t y = 0; y < b->bits.rows; y++)
-    for (int32_t x = 0; x < b->bits.width; x++)
-      if (glyph_bitmap_pixel(&b->bits, x, y)) coverage[y * b->bits.width + x] = 0x8000;
+  const int32_t width = b->bits.width;
+  for (int32_t y = 0; y < b->bits.rows; y++) {
+    const uint16_t *words = b->bits.bits + size_t(y) * b->bits.words_per_row;
+    for (int32_t x = 0; x < width; x++)
+      if (words[x >> 4] & (0x8000u >> (x & 15))) coverage[size_t(y) * width + x] = 0x8000;
+  }
   mem_free_and_null(&b->coverage);
   b->coverage = coverage;
   glyph_bitmap_free(&b->bits);
@@ -104,9 +109,12 @@ int vt_glyph_coverage_to_bits(VtGlyphBitmap *b) {
     b->bits.rows = static_cast<uint16_t>(rows);
     return 0;
   }
-  for (int32_t y = 0; y < rows; y++)
+  for (int32_t y = 0; y < rows; y++) {
+    const int32_t *in = b->coverage + size_t(y) * width;
+    uint16_t *words = b->bits.bits + size_t(y) * b->bits.words_per_row;
     for (int32_t x = 0; x < width; x++)
-      if (b->coverage[y * width + x] >= b->threshold) glyph_bitmap_set(&b->bits, x, y);
+      if (in[x] >= b->threshold) words[x >> 4] |= static_cast<uint16_t>(0x8000u >> (x & 15));
+  }
   return 1;
 }
 

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "data/messages.h"
+#include "foundation/errors.h"
+#include "foundation/mem_fault.h"
 #include "foundation/memory.h"
 #include "foundation/messages.h"
 #include "foundation/pstring.h"
@@ -44,13 +46,15 @@ std::string name_of(const LenString *s) {
   return s != nullptr ? std::string(reinterpret_cast<const char *>(s + 1), s[0]) : std::string();
 }
 
-void fill_bitmap(GlyphBitmap *b, const Rows &rows) {
-  ASSERT_EQ(glyph_bitmap_alloc(b, static_cast<int32_t>(rows[0].size()),
-                               static_cast<int32_t>(rows.size())),
-            1);
+// 0 without memory, as the host's rendering would answer.
+int fill_bitmap(GlyphBitmap *b, const Rows &rows) {
+  if (!glyph_bitmap_alloc(b, static_cast<int32_t>(rows[0].size()),
+                          static_cast<int32_t>(rows.size())))
+    return 0;
   for (size_t y = 0; y < rows.size(); y++)
     for (size_t x = 0; x < rows[y].size(); x++)
       if (rows[y][x] == '#') glyph_bitmap_set(b, static_cast<int32_t>(x), static_cast<int32_t>(y));
+  return 1;
 }
 
 Rows rows_of(const GlyphBitmap *b) {
@@ -72,8 +76,7 @@ DeviceOps test_device_ops() {
   t.text_to_bitmap = [](GlyphBitmap *b, const LenString *s) {
     recording.text_to_bitmap(b, s);
     if (s[0] == 0) return 0;
-    fill_bitmap(b, kLetterF);
-    return 1;
+    return fill_bitmap(b, kLetterF);
   };
   t.draw_bitmap = [](const GlyphBitmap *b, const Point *p) {
     recording.draw_bitmap(b, p);
@@ -269,6 +272,23 @@ TEST_F(TextDriverTest, TurnedBitmapsMatchTheStoredOnes) {
   }
 }
 
+TEST_F(TextDriverTest, WithoutMemoryTheTurnedTextIsNotDrawn) {
+  pending_error = PendingError{};
+  for (long n = 1; n < 100; n++) {
+    device.drawn.clear();
+    mem_fault_arm(n, false);
+    const int result = draw_turned(30);
+    const long failed = mem_fault_disarm();
+    if (failed == 0) {
+      EXPECT_EQ(result, 1);
+      break;
+    }
+    EXPECT_EQ(result, 0) << n;
+    EXPECT_TRUE(device.drawn.empty()) << n;
+  }
+  pending_error = PendingError{};
+}
+
 TEST_F(TextDriverTest, ABoxWithoutABaselineOrASideDrawsNothing) {
   VtPath2i box;
   for (int corner : {1, 3}) {
@@ -352,7 +372,7 @@ TEST(GlyphShearTest, OversizedShearsFailAndLeaveTheBitmap) {
 
 TEST(GlyphShearTest, AShearWidensTheBitmapAndMovesItsCorner) {
   VtGlyphBitmap bitmap;
-  fill_bitmap(&bitmap.bits, kLetterF);
+  ASSERT_EQ(fill_bitmap(&bitmap.bits, kLetterF), 1);
   ASSERT_EQ(vt_glyph_bits_to_coverage(&bitmap), 1);
   EXPECT_EQ(bitmap.bits.bits, nullptr);
   ASSERT_EQ(vt_glyph_shear_horizontal(&bitmap, 0.5), 1);
