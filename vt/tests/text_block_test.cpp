@@ -100,6 +100,35 @@ TEST_F(TextBlocks, TurnedTextSwapsWidthAndHeight) {
   }
 }
 
+TEST_F(TextBlocks, LinesArePlacedByJustificationAnchorAndTurn) {
+  // "abc" at (100, 200): 360 by 240, cap height 180, so the baseline sits
+  // 60 above the text's lower edge with y up.
+  const struct {
+    int orientation, justification;
+    VtPoint2i point;
+    int align, angle;
+  } cases[] = {
+      {VtTextPlacement::kHorizontal, VtTextPlacement::kCentre, {280, 260}, 1, 0},
+      {VtTextPlacement::kHorizontal, VtTextPlacement::kLeft, {100, 260}, 0, 0},
+      {VtTextPlacement::kHorizontal, VtTextPlacement::kRight, {460, 260}, 2, 0},
+      {VtTextPlacement::kTurnedLeft, VtTextPlacement::kCentre, {280, 380}, 1, 90},
+      {VtTextPlacement::kTurnedRight, VtTextPlacement::kLeft, {160, 560}, 0, -90},
+  };
+  for (const auto &c : cases) {
+    VtTextBlock *b = block("abc");
+    b->SetPosition(VtPoint2i(100, 200));
+    b->SetOrientation(c.orientation);
+    b->SetJustification(c.justification);
+    ASSERT_EQ(b->Layout(driver), 0);
+    driver.drawn.clear();
+    ASSERT_EQ(b->Draw(driver), 0);
+    ASSERT_EQ(driver.drawn.size(), 1u);
+    EXPECT_EQ(driver.drawn[0].point, c.point) << c.orientation << " " << c.justification;
+    EXPECT_EQ(driver.drawn[0].align, c.align);
+    EXPECT_EQ(driver.drawn[0].angle, c.angle);
+  }
+}
+
 TEST_F(TextBlocks, NoTextMeasuresNothingAndARefusedFontFails) {
   VtRef<VtTextBlock> empty;
   empty.Adopt(vt_new<VtTextBlock>());
