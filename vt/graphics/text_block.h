@@ -143,6 +143,7 @@ class VtTextBlock : public VtObject, public VtObserverLink {
   class Lines;
   int MeasureSize(VtDeviceDriver &driver);
   void PlaceText(VtDeviceDriver &driver);
+  int CountLines(VtDeviceDriver &driver, int *n);
   int RenderStacked(VtDeviceDriver &driver, const VtFontMetrics &m);
   int RenderLines(VtDeviceDriver &driver, const VtFontMetrics &m);
   // The point, alignment and angle of a line `d` from the text's edge.

@@ -193,11 +193,8 @@ int VtTextBlock::RenderStacked(VtDeviceDriver &driver, const VtFontMetrics &m) {
   const int colW = static_cast<int>(w);
   const int half = static_cast<int>(w / 2);
   int n = 0;
-  {
-    Lines counting(*this, driver, text->GetText());
-    while (counting.Next() != nullptr) n++;
-    if (counting.status != VT_OK) return counting.status;
-  }
+  const int counted = CountLines(driver, &n);
+  if (counted != VT_OK) return counted;
   int x = placement.justification == VtTextPlacement::kCentre
               ? textRect.min.x + half + (textRect.Width() - n * colW) / 2
           : placement.justification == VtTextPlacement::kRight ? textRect.max.x - n * colW + half
@@ -217,18 +214,33 @@ int VtTextBlock::RenderStacked(VtDeviceDriver &driver, const VtFontMetrics &m) {
   return lines.status;
 }
 
+int VtTextBlock::CountLines(VtDeviceDriver &driver, int *n) {
+  Lines counting(*this, driver, text->GetText());
+  while (counting.Next() != nullptr) ++*n;
+  return counting.status;
+}
+
+// With y up each line goes one step below the one before. With y down
+// (display drivers) the lines are read top down too: the first one is
+// placed highest, the last one on the descent above the lower edge.
 int VtTextBlock::RenderLines(VtDeviceDriver &driver, const VtFontMetrics &m) {
   const bool display = driver.IsDisplay() != 0;
-  int d = display ? static_cast<int>(m.descent) : textSize.y - static_cast<int>(m.capHeight);
   const float step = m.lineHeight + m.leading;
+  int n = 0;
+  if (display) {
+    const int counted = CountLines(driver, &n);
+    if (counted != VT_OK) return counted;
+  }
+  int d = textSize.y - static_cast<int>(m.capHeight);
   Lines lines(*this, driver, text->GetText());
   for (const char *line; (line = lines.Next()) != nullptr;) {
+    if (display) d = static_cast<int>(m.descent + static_cast<float>(--n) * step);
     VtPoint2i point;
     int align = 0;
     int angle = 0;
     LinePosition(d, display, &point, &align, &angle);
     if (driver.DrawText(line, point, align, angle) == 0) return VT_NOT_DRAWN;
-    d = static_cast<int>(display ? static_cast<float>(d) + step : static_cast<float>(d) - step);
+    if (!display) d = static_cast<int>(static_cast<float>(d) - step);
   }
   return lines.status;
 }

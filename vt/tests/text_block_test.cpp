@@ -129,6 +129,30 @@ TEST_F(TextBlocks, LinesArePlacedByJustificationAnchorAndTurn) {
   }
 }
 
+// y down: the first line must still be drawn on top.
+class DisplayLikeDriver : public FixedTextDriver {
+ public:
+  int IsDisplay() override { return 1; }
+};
+
+TEST_F(TextBlocks, LinesReadTopDownWhicheverWayYGoes) {
+  VtTextBlock *b = block("A\nB\nC");
+  drawn_lines(b);
+  ASSERT_EQ(driver.drawn.size(), 3u);
+  EXPECT_GT(driver.drawn[0].point.y, driver.drawn[1].point.y);  // y up
+
+  DisplayLikeDriver display;
+  b->SetPosition(VtPoint2i(0, 0));
+  ASSERT_EQ(b->Draw(display), 0);
+  ASSERT_EQ(display.drawn.size(), 3u);
+  const int step = FixedTextDriver::kLine + FixedTextDriver::kLeading;
+  EXPECT_EQ(display.drawn[0].text, "A");
+  EXPECT_EQ(display.drawn[1].point.y - display.drawn[0].point.y, step);
+  EXPECT_EQ(display.drawn[2].point.y - display.drawn[1].point.y, step);
+  // The last baseline stands the descent above the text's lower edge.
+  EXPECT_EQ(display.drawn[2].point.y, b->GetTextRect().max.y - 60);
+}
+
 TEST_F(TextBlocks, NoTextMeasuresNothingAndARefusedFontFails) {
   VtRef<VtTextBlock> empty;
   empty.Adopt(vt_new<VtTextBlock>());
