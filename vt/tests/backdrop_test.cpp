@@ -2,6 +2,7 @@
 // stored forms and drawing through the current device.
 #include "vt/graphics/backdrop.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -10,6 +11,9 @@
 #include "graphics/port.h"
 #include "testsupport/recording_device.h"
 #include "vt/base/status.h"
+#include "vt/base/window.h"
+#include "vt/graphics/display_driver.h"
+#include "vt/graphics/text_block.h"
 #include "vt/tests/inline_store.h"
 #include "vt/tests/text_block_driver.h"
 #include "vt/tests/vt_fixture.h"
@@ -203,6 +207,40 @@ TEST_F(BackdropDevice, InsetsComeBackInTwipsWithYUp) {
   const VtRect2i insets = VtBackdrop::Default.GetFrameInsets();
   EXPECT_EQ(insets.min, VtPoint2i(30, 23));  // left at 96 dpi, bottom at 192
   EXPECT_EQ(insets.max, VtPoint2i(60, 8));   // right, top
+}
+
+// A framed title through the display driver: the styled frame on the
+// block's frame, then the text, with the font selected first.
+TEST_F(BackdropDevice, AFramedTitleThroughTheDisplayDriver) {
+  VtWindow window;
+  VtDisplayDriver driver;
+  driver.SetChart(&window);
+  recording_char_width = 7;
+  VtRef<VtTextBlock> title;
+  title.Adopt(vt_new<VtTextBlock>());
+  VtRef<VtString> words;
+  words.Adopt(vt_new<VtString>());
+  words->SetText("Sales");
+  title->SetText(words.Get());
+  VtRef<VtBackdrop> backdrop;
+  backdrop.Adopt(vt_new<VtBackdrop>());
+  backdrop->frame.Set(8, VtFrame::kShown, VtPen::Black);
+  title->SetBackdrop(backdrop.Get());
+  title->SetPosition(VtPoint2i(10, 20));
+  recorded_calls.clear();
+  ASSERT_EQ(title->Draw(driver), 0);
+  recording_char_width = 0;
+  std::vector<int> slots = recorded_slots();
+  const auto frame = std::find(slots.begin(), slots.end(), 41);
+  const auto font = std::find(frame, slots.end(), 10);
+  ASSERT_NE(frame, slots.end());
+  EXPECT_NE(font, slots.end());
+  const DeviceCall &drawn = recorded_calls[frame - slots.begin()];
+  EXPECT_EQ(drawn.args[0], 20);       // top
+  EXPECT_EQ(drawn.args[1], 10);       // left
+  EXPECT_GT(drawn.args[3], 10 + 35);  // the text's width of five characters and the margins
+  EXPECT_TRUE(std::any_of(recorded_calls.begin(), recorded_calls.end(),
+                          [](const DeviceCall &c) { return c.text == "Sales"; }));
 }
 
 }  // namespace
