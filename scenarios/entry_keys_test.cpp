@@ -88,8 +88,16 @@ TEST_F(EntryKeysScenario, ShiftClickExtendsTheSelection) {
 TEST_F(EntryKeysScenario, TheWheelScrollsThreeRows) {
   const Window sheet = start_new_document();
   ASSERT_NE(sheet, None) << child_.err;
-  const XPixels row1 = heading(sheet, 0), row4 = heading(sheet, 3);
   const int *box = kSheet.reference_box;
+  // The headings and the box's "A1" are painted after the window shows.
+  ASSERT_TRUE(await(
+      [&] {
+        return has_ink(heading(sheet, 3)) &&
+               has_ink(picture(sheet, box[0], box[1], box[2], box[3]));
+      },
+      kDrawMs))
+      << "the headings or the reference box show nothing";
+  const XPixels row1 = heading(sheet, 0), row4 = heading(sheet, 3);
   const XPixels a1 = picture(sheet, box[0], box[1], box[2], box[3]);
   xtest_click(display_, sheet, cell_x(2), cell_y(8), 1, 0, 0, Button5);
   EXPECT_TRUE(await([&] { return heading(sheet, 0).rgb == row4.rgb; }, kDrawMs))
