@@ -37,7 +37,7 @@ bool sheet_bench_document(SheetBenchWindow *out) {
   if (event_display() == nullptr || !screen_device_start() || !workload_commands_loaded())
     return false;
   ui_fill_defaults(nullptr, 0);  // the colour pairs new documents start from, as start-up does
-  window_executors_install();  // the windows' commands, as start-up installs them
+  window_executors_install();    // the windows' commands, as start-up installs them
   // A worksheet document with the settings of a new one (grid, formats,
   // zoom, no titles), current as the workloads' documents are.
   LenString name[PSTR_MAX_LEN + 2];

@@ -40,6 +40,8 @@ bool plain_colour(ColorSpec c1, ColorSpec c2, ColorSpec *out) {
     *out = c1;
   else if (k == PATTERN_EMPTY)
     *out = c2;
+  else if (color_spec_rgb(c1) == color_spec_rgb(c2))
+    *out = c1;  // any pattern in one colour on itself paints that colour
   else if (k == 23 && black_on_white)
     *out = color_spec(0xbfbfbf, 1);
   else if (k == 4 && black_on_white)

@@ -48,8 +48,9 @@ TEST_F(PsDeviceTest, InvisiblePenNeitherDrawsNorMoves) {
   }
 }
 
-// The three even greys on black and white are plain greys; any other pair
-// fills with the pattern, whose index is the reduced one.
+// The three even greys on black and white are plain greys, and a pattern in
+// one colour on itself is that colour; any other pair fills with the
+// pattern, whose index is the reduced one.
 TEST_F(PsDeviceTest, ColourOfAFill) {
   struct Case {
     int16_t colour_port;
@@ -65,6 +66,8 @@ TEST_F(PsDeviceTest, ColourOfAFill) {
       {0, color_spec(0xff0000, 4), kWhite, "0.110 1.000 4 (CL) GF\n"},
       {1, color_spec(0xff0000, 4), kWhite, "0.000 0.000 1.000 1.000 1.000 1.000 4 (CL) CF\n"},
       {0, color_spec(0x000000, 60), kWhite, "0.000 1.000 22 (CL) GF\n"},
+      {1, color_spec(0x000000, 4), kBlack, "0.000 0.000 0.000 SC\n"},
+      {0, color_spec(0x0000ff, 9), color_spec(0x0000ff, 1), "0.300 SG\n"},
   };
   for (const Case &c : cases) {
     port_.color_flag = c.colour_port;
