@@ -66,7 +66,7 @@ TEST_F(PsDeviceTest, ColourOfAFill) {
       {0, color_spec(0xff0000, 4), kWhite, "0.110 1.000 4 (CL) GF\n"},
       {1, color_spec(0xff0000, 4), kWhite, "0.000 0.000 1.000 1.000 1.000 1.000 4 (CL) CF\n"},
       {0, color_spec(0x000000, 60), kWhite, "0.000 1.000 22 (CL) GF\n"},
-      {1, color_spec(0x000000, 4), kBlack, "0.000 0.000 0.000 SC\n"},
+      {1, color_spec(0x00ff00, 4), color_spec(0x00ff00, 1), "0.000 1.000 0.000 SC\n"},
       {0, color_spec(0x0000ff, 9), color_spec(0x0000ff, 1), "0.300 SG\n"},
   };
   for (const Case &c : cases) {
