@@ -198,6 +198,9 @@ int ps_pop_clip() {
   PsDevice *d = ps_device();
   if (d->clip_depth == 0) return 1;
   ps_out_reserve(20);
+  d->closed_at = d->length;
+  d->closed_clip = d->clip;
+  d->closed_tracker = d->tracker;
   ps_out("GR\n");
   const PsSavedState &s = d->saved[--d->clip_depth];
   d->clip = s.clip;
@@ -212,12 +215,33 @@ int ps_pop_clip() {
   return 1;
 }
 
+// A level closed and opened again at once with the clip it had: the GR
+// and GS are taken back and what was set inside it holds again. Cells
+// drawn in pieces clip each piece to the same cell.
+bool reopen_closed(PsDevice *d, const Rect &clip) {
+  static constexpr char kCloseOpen[] = "GR\nGS\n";
+  constexpr int32_t size = sizeof kCloseOpen - 1;
+  const int32_t at = d->closed_at;
+  d->closed_at = -1;
+  if (at < 0 || d->failed || d->length != at + size ||
+      std::memcmp(d->text + at, kCloseOpen, size) != 0 ||
+      std::memcmp(&clip, &d->closed_clip, sizeof clip) != 0) {
+    return false;
+  }
+  d->length = at;
+  d->text[at] = '\0';
+  d->clip = clip;
+  d->tracker = d->closed_tracker;
+  return true;
+}
+
 int ps_clip_rect(int32_t top, int32_t left, int32_t bottom, int32_t right) {
   PsDevice *d = ps_device();
   Rect r{top, left, bottom, right};
   if (gfx_mapping_on) gfx_map_rect(gfx_device_mapping, &r);
   Rect out{};
   if (!rect_intersect(&r, &d->clip, &out)) out = Rect{};
+  if (reopen_closed(d, out)) return 1;
   d->clip = out;
   const Port *port = current_port;
   ps_out_reserve(80);

@@ -97,6 +97,27 @@ TEST_F(PsDeviceTest, ClipStackStopsAtTwentyLevels) {
   EXPECT_EQ(count_of(ps_taken(), "GR\n"), 20);
 }
 
+// A cell drawn in pieces clips each to the cell: closing the clip and
+// opening it again on the same rectangle writes nothing, and the colour
+// set inside still holds; another rectangle opens a level of its own.
+TEST_F(PsDeviceTest, ReopenedSameClipKeepsItsLevel) {
+  port_.color_flag = 1;
+  dev_ops->set_fill(color_spec(0x0000ff, 1), kWhite);
+  const Rect clips[] = {{0, 0, 9, 9}, {0, 0, 9, 9}, {0, 0, 19, 19}};
+  for (const Rect &r : clips) {
+    dev_ops->push_clip();
+    dev_ops->clip_rect(r.top, r.left, r.bottom, r.right);
+    dev_ops->rect(0, 0, 9, 9, 1, 0);
+    dev_ops->pop_clip();
+  }
+  const std::string text = ps_taken();
+  EXPECT_EQ(count_of(text, "GS\n"), 2) << text;
+  EXPECT_EQ(count_of(text, "GR\n"), 2) << text;
+  EXPECT_EQ(count_of(text, " CR\n"), 2) << text;
+  EXPECT_EQ(count_of(text, " SC\n"), 2) << text;
+  EXPECT_EQ(count_of(text, " DR\n"), 3) << text;
+}
+
 TEST_F(PsDeviceTest, PopSelectsTheFontChosenInside) {
   const LenString times[] = "\x0bTimes-Roman";
   FontRequest request{kBlack, 12, 0, 0, times};
