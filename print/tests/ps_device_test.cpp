@@ -87,7 +87,7 @@ TEST_F(PsDeviceTest, EqualFillsSetTheColourOnce) {
   dev_ops->rect(20, 0, 29, 9, 1, 0);
   const std::string text = ps_taken();
   EXPECT_EQ(count_of(text, " SC\n"), 1) << text;
-  EXPECT_EQ(count_of(text, " DR\n"), 2) << text;
+  EXPECT_EQ(count_of(text, " RF\n"), 2) << text;
 }
 
 TEST_F(PsDeviceTest, ClipStackStopsAtTwentyLevels) {
@@ -115,7 +115,7 @@ TEST_F(PsDeviceTest, ReopenedSameClipKeepsItsLevel) {
   EXPECT_EQ(count_of(text, "GR\n"), 2) << text;
   EXPECT_EQ(count_of(text, " CR\n"), 2) << text;
   EXPECT_EQ(count_of(text, " SC\n"), 2) << text;
-  EXPECT_EQ(count_of(text, " DR\n"), 3) << text;
+  EXPECT_EQ(count_of(text, " RF\n"), 3) << text;
 }
 
 TEST_F(PsDeviceTest, PopSelectsTheFontChosenInside) {
