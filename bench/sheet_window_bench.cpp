@@ -30,13 +30,14 @@ int32_t twips(int pixels, int dpi) { return pixels * 1440 / dpi; }
 
 bool sheet_bench_document(SheetBenchWindow *out) {
   *out = SheetBenchWindow{};
+  // The printing the model reaches, installed before the screen device
+  // starts, as start-up does: the start installs the PostScript device
+  // through its hook.
+  print_install_model_hooks();
   if (event_display() == nullptr || !screen_device_start() || !workload_commands_loaded())
     return false;
   ui_fill_defaults(nullptr, 0);  // the colour pairs new documents start from, as start-up does
-  // The windows' commands and the printing the model reaches, as start-up
-  // installs them.
-  window_executors_install();
-  print_install_model_hooks();
+  window_executors_install();    // the windows' commands, as start-up installs them
   // A worksheet document with the settings of a new one (grid, formats,
   // zoom, no titles), current as the workloads' documents are.
   LenString name[PSTR_MAX_LEN + 2];

@@ -40,6 +40,8 @@ bool plain_colour(ColorSpec c1, ColorSpec c2, ColorSpec *out) {
     *out = c1;
   else if (k == PATTERN_EMPTY)
     *out = c2;
+  else if (color_spec_rgb(c1) == color_spec_rgb(c2))
+    *out = c1;  // any pattern in one colour on itself paints that colour
   else if (k == 23 && black_on_white)
     *out = color_spec(0xbfbfbf, 1);
   else if (k == 4 && black_on_white)
@@ -136,19 +138,26 @@ int ps_line_to(int32_t v, int32_t h) {
   return 1;
 }
 
+// A rectangle of page coordinates filled in the pair's colour: one RF
+// when plain, the path and the pattern fill otherwise.
+void fill_rect(const Rect &r, ColorSpec c1, ColorSpec c2) {
+  ps_set_colour(c1, c2);
+  ps_out_reserve(200);
+  const bool plain = !ps_device()->tracker.pattern_pending;
+  ps_out("%d %d %d %d %s\n", r.left, r.top, r.right, r.bottom, plain ? "RF" : "DR");
+  if (!plain) ps_finish_paint(c1, c2, "CL", "FL");
+}
+
 int ps_draw_hv_line(int32_t v1, int32_t h1, int32_t v2, int32_t h2, int16_t vertical) {
   if (!ps_pen_visible()) return 1;
   Port *port = current_port;
   const int32_t width = port->pen_width_pixels;
   const int32_t x1 = h1 + port->origin_h, y1 = v1 + port->origin_v;
   const int32_t x2 = h2 + port->origin_h, y2 = v2 + port->origin_v;
-  ps_set_colour(port->pen_color, port->pen_background);
-  ps_out_reserve(200);
   if (vertical)
-    ps_out("%d %d %d %d DR\n", x1, y1, x1 + width, y2 + 1);
+    fill_rect(Rect{y1, x1, y2 + 1, x1 + width}, port->pen_color, port->pen_background);
   else
-    ps_out("%d %d %d %d DR\n", x1, y1, x2 + 1, y1 + width);
-  ps_finish_paint(port->pen_color, port->pen_background, "CL", "FL");
+    fill_rect(Rect{y1, x1, y1 + width, x2 + 1}, port->pen_color, port->pen_background);
   return 1;
 }
 
@@ -156,11 +165,7 @@ int ps_draw_rect(int32_t top, int32_t left, int32_t bottom, int32_t right, int16
                  int16_t frame) {
   Port *port = current_port;
   Rect r = ps_map_rect(top, left, bottom, right);
-  if (fill && ps_fill_visible()) {
-    ps_set_colour(port->fill_color, port->fill_background);
-    ps_out("%d %d %d %d DR\n", r.left, r.top, r.right, r.bottom);
-    ps_finish_paint(port->fill_color, port->fill_background, "CL", "FL");
-  }
+  if (fill && ps_fill_visible()) fill_rect(r, port->fill_color, port->fill_background);
   if (frame && ps_pen_visible()) {
     ps_set_colour(port->pen_color, port->pen_background);
     const int32_t width = port->pen_width_pixels;
@@ -196,6 +201,9 @@ int ps_pop_clip() {
   PsDevice *d = ps_device();
   if (d->clip_depth == 0) return 1;
   ps_out_reserve(20);
+  d->closed_at = d->length;
+  d->closed_clip = d->clip;
+  d->closed_tracker = d->tracker;
   ps_out("GR\n");
   const PsSavedState &s = d->saved[--d->clip_depth];
   d->clip = s.clip;
@@ -210,12 +218,33 @@ int ps_pop_clip() {
   return 1;
 }
 
+// A level closed and opened again at once with the clip it had: the GR
+// and GS are taken back and what was set inside it holds again. Cells
+// drawn in pieces clip each piece to the same cell.
+bool reopen_closed(PsDevice *d, const Rect &clip) {
+  static constexpr char kCloseOpen[] = "GR\nGS\n";
+  constexpr int32_t size = sizeof kCloseOpen - 1;
+  const int32_t at = d->closed_at;
+  d->closed_at = -1;
+  if (at < 0 || d->failed || d->length != at + size ||
+      std::memcmp(d->text + at, kCloseOpen, size) != 0 ||
+      std::memcmp(&clip, &d->closed_clip, sizeof clip) != 0) {
+    return false;
+  }
+  d->length = at;
+  d->text[at] = '\0';
+  d->clip = clip;
+  d->tracker = d->closed_tracker;
+  return true;
+}
+
 int ps_clip_rect(int32_t top, int32_t left, int32_t bottom, int32_t right) {
   PsDevice *d = ps_device();
   Rect r{top, left, bottom, right};
   if (gfx_mapping_on) gfx_map_rect(gfx_device_mapping, &r);
   Rect out{};
   if (!rect_intersect(&r, &d->clip, &out)) out = Rect{};
+  if (reopen_closed(d, out)) return 1;
   d->clip = out;
   const Port *port = current_port;
   ps_out_reserve(80);

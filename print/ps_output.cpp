@@ -10,7 +10,11 @@ namespace {
 constexpr int32_t kSpare = 3333;
 constexpr int32_t kStep = 10000;
 
-PsDevice device;
+PsDevice device = [] {
+  PsDevice d{};
+  d.closed_at = -1;
+  return d;
+}();
 
 // Room for `needed` bytes, growing geometrically so that a long document
 // costs linear time.
@@ -67,6 +71,7 @@ void ps_out_reset() {
   mem_free_and_null(&device.text);
   device.length = device.capacity = 0;
   device.failed = 0;
+  device.closed_at = -1;
 }
 
 char *ps_out_take(int32_t *length) {

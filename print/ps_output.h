@@ -43,6 +43,12 @@ struct PsDevice {
   Rect clip;  // the current port's clip rectangle
   int16_t clip_depth;
   PsSavedState saved[PS_CLIP_DEPTH];
+  // The last clip level closed: where its GR starts in the text, its clip
+  // and what was written inside it, so that reopening it with the same
+  // clip right away takes back the GR and GS instead.
+  int32_t closed_at;  // -1 when none
+  Rect closed_clip;
+  PsTracker closed_tracker;
 };
 
 // The device's state.

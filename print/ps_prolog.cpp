@@ -223,6 +223,7 @@ void write_procedures(double scale, int colour) {
       "/StrokeWidth sw put ofd /UniqueID uid put nfn ofd definefont pop } bind def\n");
   aliases({{"MT", "moveto"}, {"NP", "newpath"}});
   write_reencoding();
+  line("/RF { DR FL } bind def\n");
   aliases({{"RL", "rlineto"}, {"RM", "rmoveto"}, {"RO", "rotate"}});
   line(
       "/SF { /s exch def /f exch def f findfont [s 0 0 s neg 0 0 ] makefont setfont } bind "

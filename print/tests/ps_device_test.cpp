@@ -48,8 +48,9 @@ TEST_F(PsDeviceTest, InvisiblePenNeitherDrawsNorMoves) {
   }
 }
 
-// The three even greys on black and white are plain greys; any other pair
-// fills with the pattern, whose index is the reduced one.
+// The three even greys on black and white are plain greys, and a pattern in
+// one colour on itself is that colour; any other pair fills with the
+// pattern, whose index is the reduced one.
 TEST_F(PsDeviceTest, ColourOfAFill) {
   struct Case {
     int16_t colour_port;
@@ -65,6 +66,8 @@ TEST_F(PsDeviceTest, ColourOfAFill) {
       {0, color_spec(0xff0000, 4), kWhite, "0.110 1.000 4 (CL) GF\n"},
       {1, color_spec(0xff0000, 4), kWhite, "0.000 0.000 1.000 1.000 1.000 1.000 4 (CL) CF\n"},
       {0, color_spec(0x000000, 60), kWhite, "0.000 1.000 22 (CL) GF\n"},
+      {1, color_spec(0x00ff00, 4), color_spec(0x00ff00, 1), "0.000 1.000 0.000 SC\n"},
+      {0, color_spec(0x0000ff, 9), color_spec(0x0000ff, 1), "0.300 SG\n"},
   };
   for (const Case &c : cases) {
     port_.color_flag = c.colour_port;
@@ -84,7 +87,7 @@ TEST_F(PsDeviceTest, EqualFillsSetTheColourOnce) {
   dev_ops->rect(20, 0, 29, 9, 1, 0);
   const std::string text = ps_taken();
   EXPECT_EQ(count_of(text, " SC\n"), 1) << text;
-  EXPECT_EQ(count_of(text, " DR\n"), 2) << text;
+  EXPECT_EQ(count_of(text, " RF\n"), 2) << text;
 }
 
 TEST_F(PsDeviceTest, ClipStackStopsAtTwentyLevels) {
@@ -92,6 +95,27 @@ TEST_F(PsDeviceTest, ClipStackStopsAtTwentyLevels) {
   EXPECT_EQ(count_of(ps_taken(), "GS\n"), 20);
   for (int i = 0; i < 22; i++) EXPECT_EQ(dev_ops->pop_clip(), 1);
   EXPECT_EQ(count_of(ps_taken(), "GR\n"), 20);
+}
+
+// A cell drawn in pieces clips each to the cell: closing the clip and
+// opening it again on the same rectangle writes nothing, and the colour
+// set inside still holds; another rectangle opens a level of its own.
+TEST_F(PsDeviceTest, ReopenedSameClipKeepsItsLevel) {
+  port_.color_flag = 1;
+  dev_ops->set_fill(color_spec(0x0000ff, 1), kWhite);
+  const Rect clips[] = {{0, 0, 9, 9}, {0, 0, 9, 9}, {0, 0, 19, 19}};
+  for (const Rect &r : clips) {
+    dev_ops->push_clip();
+    dev_ops->clip_rect(r.top, r.left, r.bottom, r.right);
+    dev_ops->rect(0, 0, 9, 9, 1, 0);
+    dev_ops->pop_clip();
+  }
+  const std::string text = ps_taken();
+  EXPECT_EQ(count_of(text, "GS\n"), 2) << text;
+  EXPECT_EQ(count_of(text, "GR\n"), 2) << text;
+  EXPECT_EQ(count_of(text, " CR\n"), 2) << text;
+  EXPECT_EQ(count_of(text, " SC\n"), 2) << text;
+  EXPECT_EQ(count_of(text, " RF\n"), 3) << text;
 }
 
 TEST_F(PsDeviceTest, PopSelectsTheFontChosenInside) {
