@@ -15,6 +15,7 @@
 #include "vt/graphics/bitmap.h"
 #include "vt/graphics/font.h"
 #include "vt/graphics/graphics_startup.h"
+#include "vt/graphics/light.h"
 #include "vt/graphics/picture.h"
 #include "vt/lib/btree.h"
 #include "vt/lib/data_grid.h"
@@ -31,7 +32,7 @@ namespace {
 
 // The records of classes whose code is not part of the library yet: their
 // names, versions and parents are fixed already, and they make no objects.
-VtClassInfo fill, backdrop, bicubic_data, bicubic_parser, inf_light, light, text_block, value_block;
+VtClassInfo fill, backdrop, bicubic_data, bicubic_parser, text_block, value_block;
 
 VtClassInfo *const object_parent[] = {&VtObject::classInfo, nullptr};
 VtClassInfo *const collection_parent[] = {&VtCollection::classInfo, nullptr};
@@ -79,8 +80,8 @@ const ClassEntry kClasses[] = {
     {&bicubic_data, "VtBiCubicData", 1, object_parent, nullptr},
     {&bicubic_parser, "VtBiCubicParser", 1, object_parent, nullptr},
     {&VtBitmap::classInfo, "VtBitmap", 1, object_parent, VtBitmap::Factory},
-    {&inf_light, "VtInfLight3", 1, object_parent, nullptr},
-    {&light, "VtLight3", 1, object_parent, nullptr},
+    {&VtInfLight3::classInfo, "VtInfLight3", 1, object_parent, VtInfLight3::Factory},
+    {&VtLight3::classInfo, "VtLight3", 1, object_parent, VtLight3::Factory},
     {&VtPict::classInfo, "VtPict", 1, object_parent, VtPict::Factory},
     {&VtPicture::classInfo, "VtPicture", 1, object_parent, VtPicture::Factory},
     {&text_block, "VtTextBlock", 2, object_parent, nullptr},
