@@ -12,6 +12,7 @@
 #include "vt/base/string_value.h"
 #include "vt/base/vt_memory.h"
 #include "vt/base/window.h"
+#include "vt/graphics/bicubic.h"
 #include "vt/graphics/bitmap.h"
 #include "vt/graphics/font.h"
 #include "vt/graphics/graphics_startup.h"
@@ -32,7 +33,7 @@ namespace {
 
 // The records of classes whose code is not part of the library yet: their
 // names, versions and parents are fixed already, and they make no objects.
-VtClassInfo fill, backdrop, bicubic_data, bicubic_parser, text_block, value_block;
+VtClassInfo fill, backdrop, text_block, value_block;
 
 VtClassInfo *const object_parent[] = {&VtObject::classInfo, nullptr};
 VtClassInfo *const collection_parent[] = {&VtCollection::classInfo, nullptr};
@@ -77,8 +78,8 @@ const ClassEntry kClasses[] = {
     {&VtFont::classInfo, "VtFont", 1, object_parent, VtFont::Factory},
     {&fill, "VtFill", 1, object_parent, nullptr},
     {&backdrop, "VtBackdrop", 1, object_parent, nullptr},
-    {&bicubic_data, "VtBiCubicData", 1, object_parent, nullptr},
-    {&bicubic_parser, "VtBiCubicParser", 1, object_parent, nullptr},
+    {&VtBiCubicData::classInfo, "VtBiCubicData", 1, object_parent, nullptr},
+    {&VtBiCubicParser::classInfo, "VtBiCubicParser", 1, object_parent, VtBiCubicParser::Factory},
     {&VtBitmap::classInfo, "VtBitmap", 1, object_parent, VtBitmap::Factory},
     {&VtInfLight3::classInfo, "VtInfLight3", 1, object_parent, VtInfLight3::Factory},
     {&VtLight3::classInfo, "VtLight3", 1, object_parent, VtLight3::Factory},
