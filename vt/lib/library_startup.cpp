@@ -13,9 +13,11 @@
 #include "vt/base/vt_memory.h"
 #include "vt/base/window.h"
 #include "vt/graphics/backdrop.h"
+#include "vt/graphics/bicubic.h"
 #include "vt/graphics/bitmap.h"
 #include "vt/graphics/font.h"
 #include "vt/graphics/graphics_startup.h"
+#include "vt/graphics/light.h"
 #include "vt/graphics/picture.h"
 #include "vt/graphics/text_block.h"
 #include "vt/graphics/value_block.h"
@@ -31,10 +33,6 @@
 #include "vt/lib/units.h"
 
 namespace {
-
-// The records of classes whose code is not part of the library yet: their
-// names, versions and parents are fixed already, and they make no objects.
-VtClassInfo bicubic_data, bicubic_parser, inf_light, light;
 
 VtClassInfo *const object_parent[] = {&VtObject::classInfo, nullptr};
 VtClassInfo *const collection_parent[] = {&VtCollection::classInfo, nullptr};
@@ -79,11 +77,11 @@ const ClassEntry kClasses[] = {
     {&VtFont::classInfo, "VtFont", 1, object_parent, VtFont::Factory},
     {&VtFill::classInfo, "VtFill", 1, object_parent, VtFill::Factory},
     {&VtBackdrop::classInfo, "VtBackdrop", 1, object_parent, VtBackdrop::Factory},
-    {&bicubic_data, "VtBiCubicData", 1, object_parent, nullptr},
-    {&bicubic_parser, "VtBiCubicParser", 1, object_parent, nullptr},
+    {&VtBiCubicData::classInfo, "VtBiCubicData", 1, object_parent, nullptr},
+    {&VtBiCubicParser::classInfo, "VtBiCubicParser", 1, object_parent, VtBiCubicParser::Factory},
     {&VtBitmap::classInfo, "VtBitmap", 1, object_parent, VtBitmap::Factory},
-    {&inf_light, "VtInfLight3", 1, object_parent, nullptr},
-    {&light, "VtLight3", 1, object_parent, nullptr},
+    {&VtInfLight3::classInfo, "VtInfLight3", 1, object_parent, VtInfLight3::Factory},
+    {&VtLight3::classInfo, "VtLight3", 1, object_parent, VtLight3::Factory},
     {&VtPict::classInfo, "VtPict", 1, object_parent, VtPict::Factory},
     {&VtPicture::classInfo, "VtPicture", 1, object_parent, VtPicture::Factory},
     {&VtTextBlock::classInfo, "VtTextBlock", 2, object_parent, VtTextBlock::Factory},
