@@ -44,8 +44,9 @@ int VtArchive::Flush() {
 }
 
 void VtArchive::ClearMaps() {
-  // The reading side holds one reference per object.
-  for (int i = 0; i < objectsRead.Count(); i++) object_at(objectsRead.At(i))->Release();
+  // The reading side holds one reference per object. Newest first: an
+  // object read into a member of an earlier one must go before its owner.
+  for (int i = objectsRead.Count() - 1; i >= 0; i--) object_at(objectsRead.At(i))->Release();
   objectsRead.Clear();
   classesRead.Clear();
   objectIndices.Clear();
