@@ -58,8 +58,11 @@ int VtInfLight3::WriteContents(VtArchive &archive) {
   return archive.GetStatus();
 }
 
+// Only the unit direction is stored; the host record's direction follows
+// it, so a light read back never reports the direction it had before.
 int VtInfLight3::ReadContents(VtArchive &archive, int) {
   unitDirection.Read(archive);
+  direction = unitDirection;
   float value = 0;
   archive.ReadFloat(&value);
   SetIntensity(value);
@@ -86,6 +89,8 @@ int VtInfLight3::Compare(const VtObject *other) const {
 int VtInfLight3::CopyFrom(const VtObject *source) {
   if (!source->IsKindOf(&classInfo)) return VT_INCOMPATIBLE;
   auto *them = static_cast<const VtInfLight3 *>(source);
+  // The direction comes along, so that the host record matches the copy.
+  direction = them->direction;
   unitDirection = them->unitDirection;
   intensity = them->intensity;
   intensityFixed = them->intensityFixed;

@@ -201,6 +201,13 @@ TEST_F(VtTest, LightSetsStoreAndReadBack) {
   back->ToLightSetRecord(record);
   ASSERT_EQ(record.count, 2);
   EXPECT_EQ(record.lights[1].intensity, 50);
+  // The stored unit direction also gives the record's direction.
+  EXPECT_FLOAT_EQ(static_cast<float>(record.lights[1].x), -1.0f / 3);
+  EXPECT_FLOAT_EQ(static_cast<float>(record.lights[1].z), 2.0f / 3);
+  EXPECT_EQ(record.lights[1].unitY, -10922);
+  VtInfLight3 copy;
+  ASSERT_EQ(copy.CopyFrom(set->GetLight(1)), 0);
+  EXPECT_EQ(copy.GetDirection(), VtVector3f(1, 2, 2));
   EXPECT_EQ(back->GetLight(1)->GetIntensityFixed(), 32768);
   VtInfLight3 other;
   EXPECT_EQ(back->CopyFrom(&other), VT_INCOMPATIBLE);
