@@ -16,7 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "charts/chart_dataref.h"
+#include "docfile/chart_dataref.h"
 #include "foundation/pstring.h"
 #include "sheet/document.h"  // FontSpec
 

@@ -30,8 +30,6 @@
 #include "shell/process_start.h"
 #include "vt/lib/library_startup.h"
 
-LenString *core_series_names[CORE_SERIES_NAME_COUNT];
-LenString *core_colour_names[CORE_COLOUR_NAME_COUNT];
 char startup_script_name[PSTR_MAX_LEN + 1];
 char application_script_name[PSTR_MAX_LEN + 1];
 ScriptObject *application_script;

@@ -44,8 +44,9 @@ int VtArchive::Flush() {
 }
 
 void VtArchive::ClearMaps() {
-  // The reading side holds one reference per object. Newest first: an
-  // object read into a member of an earlier one must go before its owner.
+  // The reading side holds one reference per object. The last read go
+  // first: an object read into a member of another is released before the
+  // object that holds it can go.
   for (int i = objectsRead.Count() - 1; i >= 0; i--) object_at(objectsRead.At(i))->Release();
   objectsRead.Clear();
   classesRead.Clear();

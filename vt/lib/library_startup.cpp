@@ -12,11 +12,14 @@
 #include "vt/base/string_value.h"
 #include "vt/base/vt_memory.h"
 #include "vt/base/window.h"
+#include "vt/graphics/backdrop.h"
 #include "vt/graphics/bitmap.h"
 #include "vt/graphics/font.h"
 #include "vt/graphics/graphics_startup.h"
 #include "vt/graphics/light.h"
 #include "vt/graphics/picture.h"
+#include "vt/graphics/text_block.h"
+#include "vt/graphics/value_block.h"
 #include "vt/lib/btree.h"
 #include "vt/lib/data_grid.h"
 #include "vt/lib/environment.h"
@@ -32,7 +35,7 @@ namespace {
 
 // The records of classes whose code is not part of the library yet: their
 // names, versions and parents are fixed already, and they make no objects.
-VtClassInfo fill, backdrop, bicubic_data, bicubic_parser, text_block, value_block;
+VtClassInfo bicubic_data, bicubic_parser;
 
 VtClassInfo *const object_parent[] = {&VtObject::classInfo, nullptr};
 VtClassInfo *const collection_parent[] = {&VtCollection::classInfo, nullptr};
@@ -75,8 +78,8 @@ const ClassEntry kClasses[] = {
      VtSystemResources::Factory},
     {&VtUnits::classInfo, "VtUnits", 1, object_parent, VtUnits::Factory},
     {&VtFont::classInfo, "VtFont", 1, object_parent, VtFont::Factory},
-    {&fill, "VtFill", 1, object_parent, nullptr},
-    {&backdrop, "VtBackdrop", 1, object_parent, nullptr},
+    {&VtFill::classInfo, "VtFill", 1, object_parent, VtFill::Factory},
+    {&VtBackdrop::classInfo, "VtBackdrop", 1, object_parent, VtBackdrop::Factory},
     {&bicubic_data, "VtBiCubicData", 1, object_parent, nullptr},
     {&bicubic_parser, "VtBiCubicParser", 1, object_parent, nullptr},
     {&VtBitmap::classInfo, "VtBitmap", 1, object_parent, VtBitmap::Factory},
@@ -84,8 +87,8 @@ const ClassEntry kClasses[] = {
     {&VtLight3::classInfo, "VtLight3", 1, object_parent, VtLight3::Factory},
     {&VtPict::classInfo, "VtPict", 1, object_parent, VtPict::Factory},
     {&VtPicture::classInfo, "VtPicture", 1, object_parent, VtPicture::Factory},
-    {&text_block, "VtTextBlock", 2, object_parent, nullptr},
-    {&value_block, "VtValueBlock", 1, object_parent, nullptr},
+    {&VtTextBlock::classInfo, "VtTextBlock", 2, object_parent, VtTextBlock::Factory},
+    {&VtValueBlock::classInfo, "VtValueBlock", 1, object_parent, VtValueBlock::Factory},
     {&VtWindow::classInfo, "VtWindow", 2, object_parent, VtWindow::Factory},
     {&VtMouseManager::classInfo, "VtMouseManager", 1, object_parent, nullptr},
     {&VtSelectManager::classInfo, "VtSelectManager", 1, mouse_manager_parent,

@@ -345,8 +345,8 @@ TEST_F(DisplayDriverTest, AWindowAttachesADriverForAnotherDevice) {
     recorded_calls.clear();
     EXPECT_EQ(w.AttachDriver(&other, unread, kind), 0) << kind;
     EXPECT_EQ(other.GetWindow(), &w);
-    EXPECT_EQ(drawing_slots(), std::vector<int>{41}) << kind;
-    EXPECT_EQ(recorded_calls.back().args, (std::vector<int64_t>{0, 0, 30, 40})) << kind;
+    EXPECT_EQ(drawing_slots(), std::vector<int>{31}) << kind;
+    EXPECT_EQ(recorded_calls.back().args, (std::vector<int64_t>{0, 0, 30, 40, 1, 1})) << kind;
     EXPECT_EQ(w.DetachDriver(&other, unread, kind), VT_NOT_DRAWN) << kind;
   }
 }
