@@ -2,6 +2,9 @@
 // stored forms, rotation senses and the host view record.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+
 #include "vt/graphics/path3f.h"
 #include "vt/graphics/transform3.h"
 #include "vt/graphics/vector3f.h"
