@@ -58,8 +58,11 @@ int VtInfLight3::WriteContents(VtArchive &archive) {
   return archive.GetStatus();
 }
 
+// Only the unit direction is stored; the host record's direction follows
+// it, so a light read back never reports the direction it had before.
 int VtInfLight3::ReadContents(VtArchive &archive, int) {
   unitDirection.Read(archive);
+  direction = unitDirection;
   float value = 0;
   archive.ReadFloat(&value);
   SetIntensity(value);
@@ -86,6 +89,8 @@ int VtInfLight3::Compare(const VtObject *other) const {
 int VtInfLight3::CopyFrom(const VtObject *source) {
   if (!source->IsKindOf(&classInfo)) return VT_INCOMPATIBLE;
   auto *them = static_cast<const VtInfLight3 *>(source);
+  // The direction comes along, so that the host record matches the copy.
+  direction = them->direction;
   unitDirection = them->unitDirection;
   intensity = them->intensity;
   intensityFixed = them->intensityFixed;
@@ -141,11 +146,7 @@ void VtLight3::rebuild_host_lights() {
 
 int VtLight3::AddLight(const VtVector3f &direction, float intensity) {
   if (direction == VtVector3f() || intensity == 0) return VT_OUT_OF_RANGE;
-  VtInfLight3 *light = vt_new<VtInfLight3>(direction, intensity);
-  if (light == nullptr) return VT_NO_MEMORY;
-  light->AddRef();
-  const int status = lights.SetAt(lights.GetSize(), light);
-  light->Release();
+  const int status = put_light(lights.GetSize(), direction, intensity);
   if (status == VT_OK) rebuild_host_lights();
   return status;
 }
@@ -161,11 +162,11 @@ int VtLight3::find_light(const VtVector3f &direction, float intensity) const {
 
 // Lights may be shared with another set (Assign), so a changed light is
 // a new one in the slot, never the shared one changed in place.
-int VtLight3::replace_light(int index, const VtVector3f &direction, float intensity) {
+int VtLight3::put_light(int index, const VtVector3f &direction, float intensity) {
   VtInfLight3 *light = vt_new<VtInfLight3>(direction, intensity);
   if (light == nullptr) return VT_NO_MEMORY;
   const int status = lights.SetAt(index, light);
-  if (status != VT_OK) vt_delete(light);
+  light->Release();  // the array's reference is the only one left
   return status;
 }
 
@@ -185,18 +186,22 @@ int VtLight3::ModifyLight(const VtVector3f &direction, float intensity,
   if (newDirection == VtVector3f() || newIntensity == 0) return VT_OUT_OF_RANGE;
   const int index = find_light(direction, intensity);
   if (index < 0) return VT_NOT_FOUND;
-  const int status = replace_light(index, newDirection, newIntensity);
+  const int status = put_light(index, newDirection, newIntensity);
   rebuild_host_lights();
   return status;
 }
 
-int VtLight3::RemoveLightAt(int index) {
+int VtLight3::drop_slot(int index) {
   VtObject *removed = nullptr;
-  int status = lights.RemoveAtIndex(index, &removed);
+  const int status = lights.RemoveAtIndex(index, &removed);
   if (status != VT_OK) return status;
   if (removed != nullptr) removed->Release();
-  status = lights.SetSize(lights.GetSize() - 1);
-  rebuild_host_lights();
+  return lights.SetSize(lights.GetSize() - 1);
+}
+
+int VtLight3::RemoveLightAt(int index) {
+  const int status = drop_slot(index);
+  if (status == VT_OK) rebuild_host_lights();
   return status;
 }
 
@@ -264,7 +269,7 @@ int VtLight3::ReadContents(VtArchive &archive, int) {
   // A stored array may hold other objects than lights: those are dropped.
   for (int i = lights.GetSize() - 1; i >= 0; --i) {
     VtObject *element = lights.GetAt(i);
-    if (element == nullptr || !element->IsKindOf(&VtInfLight3::classInfo)) RemoveLightAt(i);
+    if (element == nullptr || !element->IsKindOf(&VtInfLight3::classInfo)) drop_slot(i);
   }
   rebuild_host_lights();
   return archive.GetStatus();

@@ -117,8 +117,10 @@ class VtLight3 : public VtObject {
 
  private:
   int find_light(const VtVector3f &direction, float intensity) const;
-  int replace_light(int index, const VtVector3f &direction, float intensity);
+  // A new light in slot index (the array's status, or 1100).
+  int put_light(int index, const VtVector3f &direction, float intensity);
   void rebuild_host_lights();
+  int drop_slot(int index);
 
   VtArray lights;
   float ambient = 0;

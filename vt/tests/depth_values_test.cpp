@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "vt/graphics/path3f.h"
 #include "vt/graphics/transform3.h"
 #include "vt/graphics/vector3f.h"
 #include "vt/graphics/view3.h"
+#include "vt/lib/path.h"
 #include "vt/tests/inline_store.h"
 #include "vt/tests/vt_fixture.h"
 
@@ -68,6 +70,20 @@ TEST(Path3f, NewSubPathsGoBehindTheHead) {
   EXPECT_EQ(newest->GetNextSubPath()->GetCount(), 2);
   path.Clear(false);
   EXPECT_EQ(path.CountSubPaths(), 1);
+}
+
+TEST(Path3f, FromAPlanePathAtDepthZero) {
+  VtPath2f flat;
+  flat.StartSubPath(VtPathVertex({1, 2}), 2);
+  flat.AddVertex(VtPathVertex({3, 4}));
+  flat.StartSubPath(VtPathVertex({5, 6}), 1);
+  VtPath3f path;
+  path.AddPoint(pt(9));
+  ASSERT_EQ(VtPath3fFrom2f(flat, path), 0);
+  ASSERT_EQ(path.CountSubPaths(), 2);
+  EXPECT_EQ(path.GetCount(), 2);
+  EXPECT_EQ(path.GetPoint(1), VtPoint3f(3, 4, 0));
+  EXPECT_EQ(path.GetNextSubPath()->GetPoint(0), VtPoint3f(5, 6, 0));
 }
 
 TEST(Path3f, PlaneDepth) {
