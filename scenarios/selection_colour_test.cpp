@@ -47,4 +47,23 @@ TEST_F(Scenario, SelectedTextCellsTakeTheSelectionColour) {
   expect_clean_exit();
 }
 
+// A column chosen by its heading: the text of A2 running into B2 is drawn
+// on the selection colour there.
+TEST_F(Scenario, ATextRunningIntoASelectedColumnTakesTheSelectionColour) {
+  const Window sheet = start_new_document({"PUT \"a text that runs on\" INTO A2"});
+  ASSERT_NE(sheet, None) << child_.err;
+  const uint32_t plain = fill_of(cell_picture(sheet, {1, 2}));
+  click(sheet, cell_x(1), kSheet.first_cell_y - kSheet.row_height / 2);
+  uint32_t selected = plain;
+  ASSERT_TRUE(await([&] {
+    selected = fill_of(cell_picture(sheet, {2, 1}));
+    return selected != plain;
+  })) << "column B is not highlighted";
+  EXPECT_TRUE(await([&] {
+    return fill_of(cell_picture(sheet, {1, 1})) == selected;
+  })) << "B2, under the text of A2, is not highlighted";
+  quit_discarding();
+  expect_clean_exit();
+}
+
 }  // namespace
