@@ -198,8 +198,9 @@ int open_script_window(OpenRequest *request, const LenString *name, const LenStr
   return open_script_editor(request, name, path, &slot, type_code);
 }
 
-// The default name of a new script: message 1083, then 1084 numbered
-// while a window or a loaded script has it.
+// A new script takes the name given, numbered from 2 while an editor has
+// it (Untitled, Untitled2), as new documents are; without one, message
+// 1083, then 1084 numbered.
 int new_script(OpenRequest *request, const LenString *given, int type_code) {
   LenString name[PSTR_MAX_LEN + 2];
   pstr_copy_n(name, given, PSTR_MAX_LEN);
@@ -207,6 +208,10 @@ int new_script(OpenRequest *request, const LenString *given, int type_code) {
     pstr_copy_n(name, msg_lookup(MSG_NEW_SCRIPT_NAME), PSTR_MAX_LEN);
     for (int n = 2; script_named(name); n++)
       format_pstr(name, msg_cstr(MSG_NEW_SCRIPT_NUMBERED), n);
+  } else {
+    char base[PSTR_MAX_LEN + 2];
+    pstr_to_c_buf(given, base);
+    for (int n = 2; n < 10000 && script_named(name); n++) format_pstr(name, "%s%d", base, n);
   }
   return open_script_window(request, name, nullptr, type_code);
 }

@@ -329,7 +329,10 @@ bool finish_load(Loader *l) {
   // the file record.
   if (!options_have(l, SCRIPT_LOAD_KEEP_FILE)) s->flags &= ~static_cast<uint32_t>(SCRIPT_KEEP_FILE);
   if (options_have(l, SCRIPT_LOAD_LIST)) {
-    if (script_name(s)[0] == 0) {
+    if (script_name(s)[0] == 0 && options_have(l, SCRIPT_LOAD_NO_FILE) && l->name[0] > 0) {
+      // A new script bound to no file yet keeps the name it was given.
+      if (!pstr_assign(&s->file.base_name, l->name)) return false;
+    } else if (script_name(s)[0] == 0) {
       if (s->serial == 0) s->serial = script_next_serial();
       char name[PSTR_MAX_LEN + 1];
       format_text(name, sizeof name, "%s%u", msg_cstr(MSG_SCRIPT_UNNAMED), s->serial);

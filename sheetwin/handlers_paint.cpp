@@ -69,7 +69,9 @@ bool paint_strips(WindowRecord *window, WorksheetWindowTail *tail, const PaintRe
     if (edit_bar) {
       entrybar_draw(window, -1, 7);
       entrybar_draw_second_group(window, 8, 9);
-      if (r.right >= layout.edit_text[RIGHT]) entry_draw_edit_line(window);
+      // The face just filled covers the edit line wherever the rectangle
+      // meets it: a part uncovered (by a closed menu) is drawn again.
+      if (r.right >= layout.edit_text[LEFT]) entry_draw_edit_line(window);
     }
     if ((tail->view.view_flags & VIEW_TAB_BAR_HIDDEN) != 0 && r.bottom < cells_top) return false;
   }

@@ -1,0 +1,45 @@
+// The edit line keeps showing the current cell's text through commands
+// that leave the cell alone: Recalculate Now and Save.
+#include "scenarios/scenario.h"
+
+namespace {
+
+struct EditLineCase {
+  const char *name;
+  MenuTitle menu;
+  const char *mnemonics;
+};
+
+class EditLineScenario : public Scenario, public ::testing::WithParamInterface<EditLineCase> {};
+
+TEST_P(EditLineScenario, EditLineStillShowsTheCell) {
+  ASSERT_TRUE(make_document("kept.vpd", {"PUT \"hello world\" INTO A1"}));
+  const Window sheet = start({path("kept.vpd")}, "kept.vpd");
+  ASSERT_NE(sheet, None) << child_.err;
+  // A change elsewhere, so that Save has something to write.
+  click_cell(sheet, {0, 1});
+  type("1\n");
+  click_cell(sheet, {0, 0});
+  const int line[4] = {kSheet.edit_line_x - 6, kSheet.edit_line_y - 10, 400, 20};
+  XPixels shown;
+  ASSERT_TRUE(await([&] {
+    shown = picture(sheet, line[0], line[1], line[2], line[3]);
+    return has_ink(shown);
+  })) << "the edit line shows nothing";
+  ASSERT_TRUE(choose_menu_item(GetParam().menu, GetParam().mnemonics)) << GetParam().name;
+  ASSERT_TRUE(await([&] { return has_focus(sheet); })) << "the document lost the keyboard";
+  // A watch for the edit line going blank while the window repaints
+  // after the command, bounded like every wait.
+  EXPECT_FALSE(await(
+      [&] { return picture(sheet, line[0], line[1], line[2], line[3]).rgb != shown.rgb; }, 3000))
+      << "the edit line changed after " << GetParam().name;
+  quit_discarding();
+  expect_clean_exit();
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, EditLineScenario,
+                         ::testing::Values(EditLineCase{"RecalculateNow", MENU_DATA, "r"},
+                                           EditLineCase{"Save", MENU_FILE, "s"}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+}  // namespace
