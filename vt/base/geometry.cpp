@@ -1,6 +1,7 @@
 #include "vt/base/geometry.h"
 
 #include "formula/vm_math.h"
+#include "vt/base/numbers.h"
 
 int VtPoint2i::ReadContents(VtArchive &archive) {
   archive.ReadLong(&x).ReadLong(&y);
@@ -55,21 +56,8 @@ void VtBox3f::Normalize() {
   }
 }
 
-namespace {
-
-// Truncates toward zero; a coordinate past the int range gives the
-// nearest end of it and NaN gives 0, where a bare conversion is undefined.
-int32_t truncate_to_int(float value) {
-  if (!(value == value)) return 0;
-  if (value >= 2147483648.0f) return INT32_MAX;
-  if (value <= -2147483648.0f) return INT32_MIN;
-  return static_cast<int32_t>(value);
-}
-
-}  // namespace
-
 VtPoint2i VtPoint2iFromFloat(VtPoint2f p) {
-  return VtPoint2i(truncate_to_int(p.x), truncate_to_int(p.y));
+  return VtPoint2i(vt_truncate_to_int(p.x), vt_truncate_to_int(p.y));
 }
 
 VtPoint2f VtPoint2fFromInt(VtPoint2i p) {

@@ -160,10 +160,15 @@ int VtInteger::GetText(char *buffer, int *size) const {
   return put_formatted(scratch, n, buffer, size);
 }
 int VtInteger::GetString(VtString *string) const { return number_string(this, string, 16); }
+int32_t vt_truncate_to_int(double value) {
+  if (!(value == value)) return 0;
+  if (value >= 2147483647.0) return INT32_MAX;
+  if (value <= -2147483648.0) return INT32_MIN;
+  return static_cast<int32_t>(value);
+}
+
 int VtInteger::SetDouble(double v) {
-  // Truncates toward zero; values past the int's range saturate.
-  if (v != v) v = 0;
-  value = v >= 2147483647.0 ? INT32_MAX : v <= -2147483648.0 ? INT32_MIN : static_cast<int32_t>(v);
+  value = vt_truncate_to_int(v);
   return VT_OK;
 }
 int VtInteger::CompareValue(const VtInteger *other) const {

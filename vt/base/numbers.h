@@ -8,6 +8,10 @@
 
 #include "vt/base/value.h"
 
+// Truncates toward zero; a value past the int range gives the nearest end
+// of it and NaN gives 0, where a bare conversion is undefined.
+int32_t vt_truncate_to_int(double value);
+
 class VtDouble : public VtValue {
   VT_CLASS(VtDouble)
 

@@ -8,6 +8,7 @@
 #include "graphics/device.h"
 #include "graphics/marker.h"
 #include "graphics/xdev_state.h"
+#include "vt/base/numbers.h"
 #include "vt/base/status.h"
 #include "vt/base/window.h"
 #include "vt/graphics/arc.h"
@@ -25,9 +26,7 @@ constexpr uint32_t kStackRoom = 32;
 
 // Whole degrees in tenths, held to the int range; NaN is 0.
 int32_t tenths_of_degrees(float degrees) {
-  const double tenths = std::trunc(static_cast<double>(degrees)) * 10.0;
-  if (!(tenths == tenths)) return 0;
-  return static_cast<int32_t>(std::clamp(tenths, double{INT32_MIN}, double{INT32_MAX}));
+  return vt_truncate_to_int(std::trunc(static_cast<double>(degrees)) * 10.0);
 }
 
 // The two halves of a host record as the device's colour words: the

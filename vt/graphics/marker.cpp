@@ -1,6 +1,7 @@
 #include "vt/graphics/marker.h"
 
 #include "vt/base/geometry.h"
+#include "vt/base/numbers.h"
 #include "vt/base/status.h"
 #include "vt/base/vt_memory.h"
 
@@ -33,10 +34,9 @@ int VtMarker::IsSame(const VtMarker &other) const {
 // Conversions saturate: a float past the int range is not undefined.
 void VtMarker::ToHostMarker(HostMarker *record) const {
   pen.colour.ToHostRgb(record->colour);
-  record->symbol = static_cast<uint8_t>(VtPoint2iFromFloat(VtPoint2f(symbol, 0.0f)).x);
-  const VtPoint2i widthAndSize = VtPoint2iFromFloat(VtPoint2f(pen.width, size));
-  record->width = widthAndSize.x;
-  record->size = widthAndSize.y;
+  record->symbol = static_cast<uint8_t>(vt_truncate_to_int(symbol));
+  record->width = vt_truncate_to_int(pen.width);
+  record->size = vt_truncate_to_int(size);
 }
 
 void VtMarker::FromHostMarker(const HostMarker *record) {

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "vt/base/numbers.h"
+
 constinit const VtPen VtPen::Null{};
 constinit const VtPen VtPen::White{1, VtColor::White, 5.0f};
 constinit const VtPen VtPen::Black{1, VtColor::Black, 5.0f};
@@ -18,14 +20,6 @@ uint8_t host_line_style(int32_t style) {
 // Host styles 1 to 8 are the pen's; 0 and 9 to 15 read as style 9.
 int32_t pen_line_style(uint8_t host_style) {
   return host_style >= 1 && host_style <= 8 ? host_style : 9;
-}
-
-// Truncated toward zero, held to the record's range; NaN is 0.
-int32_t host_width(float width) {
-  if (!(width == width)) return 0;
-  if (width >= 2147483647.0f) return INT32_MAX;
-  if (width <= -2147483648.0f) return INT32_MIN;
-  return static_cast<int32_t>(width);
 }
 
 }  // namespace
@@ -87,7 +81,7 @@ void VtPen::ToHostPen(HostPen *record) const {
   backColour.ToHostRgb(record->back_colour);
   record->style_bits =
       static_cast<uint8_t>(host_line_style(style) | (join & 3) << 4 | (cap & 3) << 6);
-  record->width = host_width(width);
+  record->width = vt_truncate_to_int(width);
 }
 
 void VtPen::FromHostPen(const HostPen *record) {
