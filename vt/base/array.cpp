@@ -14,37 +14,50 @@ VtArray::~VtArray() { RemoveAll(); }
 int VtArray::SetSize(int n) {
   if (n < 0) return VT_OUT_OF_RANGE;
   if (n == size) return VT_OK;
-  if (n == 0) {
-    for (int i = 0; i < size; i++) {
-      if (slots[i] != nullptr) slots[i]->Release();
-    }
-    mem_free_and_null(&slots);
-    size = 0;
-    count = 0;
-    return VT_OK;
+  for (int i = n; i < size; i++) {
+    if (slots[i] == nullptr) continue;
+    count--;
+    slots[i]->Release();
+    slots[i] = nullptr;
   }
+  if (n == 0) {
+    mem_free_and_null(&slots);
+    capacity = 0;
+  } else if (n > capacity) {
+    const int status = Reserve(n);
+    if (status != VT_OK) return status;
+  }
+  size = n;
+  return VT_OK;
+}
+
+// Room for `n` slots; those past the size stay empty.
+int VtArray::Reserve(int n) {
   auto **fresh =
       static_cast<VtObject **>(mem_alloc_zero(sizeof(VtObject *) * static_cast<size_t>(n)));
   if (fresh == nullptr) return VT_NO_MEMORY;
-  const int kept = n < size ? n : size;
-  if (kept > 0) std::memcpy(fresh, slots, sizeof(VtObject *) * static_cast<size_t>(kept));
-  if (n < size) {
-    for (int i = n; i < size; i++) {
-      if (slots[i] != nullptr) slots[i]->Release();
-    }
-    count = 0;
-    for (int i = 0; i < n; i++) count += fresh[i] != nullptr;
-  }
+  if (size > 0) std::memcpy(fresh, slots, sizeof(VtObject *) * static_cast<size_t>(size));
   mem_free_and_null(&slots);
   slots = fresh;
-  size = n;
+  capacity = n;
   return VT_OK;
+}
+
+// Growing one slot at a time doubles the room, so filling an array by
+// appending costs linear time.
+int VtArray::GrowTo(int n) {
+  if (n > capacity) {
+    const int doubled = capacity < (1 << 29) ? capacity * 2 : n;
+    const int status = Reserve(n > doubled ? n : doubled);
+    if (status != VT_OK) return status;
+  }
+  return SetSize(n);
 }
 
 int VtArray::SetAt(int index, VtObject *object) {
   if (index < 0) return VT_OUT_OF_RANGE;
   if (index >= size) {
-    const int status = SetSize(index + 1);
+    const int status = GrowTo(index + 1);
     if (status != VT_OK) return status;
   }
   VtObject *old = slots[index];
@@ -58,7 +71,7 @@ int VtArray::SetAt(int index, VtObject *object) {
 int VtArray::InsertAt(int index, VtObject *object, VtPosition *position) {
   if (index < 0) return VT_OUT_OF_RANGE;
   const int old = size;
-  const int status = SetSize(index < size ? size + 1 : index + 1);
+  const int status = GrowTo(index < size ? size + 1 : index + 1);
   if (status != VT_OK) return status;
   if (index < old) {
     std::memmove(slots + index + 1, slots + index,

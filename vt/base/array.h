@@ -10,7 +10,7 @@ class VtArray : public VtCollection {
   VT_CLASS(VtArray)
 
  public:
-  VtArray() : slots(nullptr), size(0) {}
+  VtArray() : slots(nullptr), size(0), capacity(0) {}
   ~VtArray() override;
   int ReadContents(VtArchive &archive, int schema) override;
   int WriteContents(VtArchive &archive) override;
@@ -45,8 +45,14 @@ class VtArray : public VtCollection {
   int IndexOf(VtPosition position) const;
 
  private:
+  int Reserve(int n);
+  int GrowTo(int n);
+
+  // Slots past the size are always empty, so growing within the
+  // capacity only moves the size.
   VtObject **slots;
   int size;
+  int capacity;
 };
 
 #endif

@@ -1,7 +1,5 @@
 #include "vt/base/hash_table.h"
 
-#include <cstring>
-
 #include "foundation/memory.h"
 #include "vt/base/status.h"
 
@@ -24,7 +22,7 @@ uint32_t VtHashTable::Probe(uint64_t key) const {
   const auto mask = static_cast<uint32_t>(capacity - 1);
   const uint32_t tag = tag_of(key);
   uint32_t at = home(key, mask);
-  while (slots[at].index >= 0 && (slots[at].tag != tag || keys[slots[at].index] != key)) {
+  while (slots[at].position != 0 && (slots[at].tag != tag || keys[slots[at].position - 1] != key)) {
     at = (at + 1) & mask;
   }
   return at;
@@ -34,8 +32,8 @@ int VtHashTable::FindOrAdd(uint64_t key, int32_t *index, bool *added) {
   uint32_t at = 0;
   if (capacity > 0) {
     at = Probe(key);
-    if (slots[at].index >= 0) {
-      *index = slots[at].index;
+    if (slots[at].position != 0) {
+      *index = slots[at].position - 1;
       *added = false;
       return VT_OK;
     }
@@ -47,7 +45,7 @@ int VtHashTable::FindOrAdd(uint64_t key, int32_t *index, bool *added) {
     at = Probe(key);
   }
   keys[count] = key;
-  slots[at] = VtHashSlot{count, tag_of(key)};
+  slots[at] = VtHashSlot{count + 1, tag_of(key)};
   *index = count++;
   *added = true;
   return VT_OK;
@@ -63,15 +61,13 @@ int VtHashTable::Grow() {
     return VT_NO_MEMORY;
   }
   keyCapacity = keysWanted;
-  const size_t size = sizeof(VtHashSlot) * static_cast<size_t>(bigger);
-  auto *fresh = static_cast<VtHashSlot *>(mem_alloc_raw(size));
+  auto *fresh =
+      static_cast<VtHashSlot *>(mem_alloc_zero(sizeof(VtHashSlot) * static_cast<size_t>(bigger)));
   if (fresh == nullptr) return VT_NO_MEMORY;
-  // All bits set: every slot free.
-  std::memset(fresh, 0xff, size);
   mem_free_and_null(&slots);
   slots = fresh;
   capacity = bigger;
-  for (int i = 0; i < count; i++) slots[Probe(keys[i])] = VtHashSlot{i, tag_of(keys[i])};
+  for (int i = 0; i < count; i++) slots[Probe(keys[i])] = VtHashSlot{i + 1, tag_of(keys[i])};
   return VT_OK;
 }
 
