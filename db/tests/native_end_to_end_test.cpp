@@ -148,6 +148,41 @@ TEST_F(NativeEndToEndTest, TextsTravelInTheClientLocalesCodeSet) {
   EXPECT_EQ(Shown(1, 3), "caf\xe9 \xc0\xdc");
 }
 
+// With the client in EUC-JP, the rest of what the server sends comes into
+// the sheet's set too: a TEXT large object, the tables of the catalog and
+// a table name in the server's message; a name pattern goes to the catalog
+// in the client's set.
+TEST_F(NativeEndToEndTest, LargeTextsCatalogsAndMessagesTravelInTheClientsCodeSet) {
+  if (std::getenv("VORLA_FRESH_CASE") == nullptr) {
+    EXPECT_TRUE(holds_in_fresh_run(
+        "NativeEndToEndTest.LargeTextsCatalogsAndMessagesTravelInTheClientsCodeSet"));
+    return;
+  }
+  setenv("CLIENT_LOCALE", "ja_JP.ujis", 1);
+  setenv("DB_LOCALE", "en_US.8859-1", 1);
+  Sqlite("CREATE TABLE caf\xe9 (n INTEGER, \xe9t\xe9 TEXT);");
+  RunScript(
+      "SQL BACKEND 1\rSQL CONNECT \"lite\"\r"
+      "SQL RUN \"INSERT INTO caf\xe9 VALUES (?, ?)\" USING 1, \"na\xefve \xc0\xdc\" TYPES "
+      "\"number\", \"text\"\r"
+      "SQL RUN \"INSERT INTO caf\xe9 VALUES (2, '\xe0 la')\"\r"
+      "SQL CURSOR \"k\" AS \"SELECT \xe9t\xe9 FROM caf\xe9 ORDER BY n\"\rSQL OPEN \"k\"\r"
+      "SQL FETCH ALL FROM \"k\" INTO A1..A2\r"
+      "DECLARE t, c\rSQL TABLES \"tabs\"\rSQL OPEN \"tabs\"\r"
+      "SQL FETCH ALL FROM \"tabs\" INTO t\rPUT t[1, 3] INTO B1\r"
+      "SQL COLUMNS \"caf\xe9\" AS \"cols\"\rSQL OPEN \"cols\"\r"
+      "SQL FETCH ALL FROM \"cols\" INTO c\rPUT c[2, 4] INTO C1\r");
+  ASSERT_EQ(pending_error.last_code, 0) << shown_;
+  EXPECT_EQ(Shown(0, 0), "na\xefve \xc0\xdc");
+  EXPECT_EQ(Shown(1, 0), "\xe0 la");
+  EXPECT_EQ(Shown(0, 1), "caf\xe9");
+  EXPECT_EQ(Shown(0, 2), "\xe9t\xe9");
+  RunScript("SQL RUN \"DELETE FROM caf\xe9s\"\r");
+  EXPECT_EQ(pending_error.last_code, 44);
+  EXPECT_NE(shown_.find("(caf\xe9s)"), std::string::npos) << shown_;
+  RunScript("SQL DISCONNECT\r");
+}
+
 // A serial day number and a time of day as the sheet keeps them.
 double serial(int day, int hour = 0, int minute = 0, double second = 0) {
   return day + (hour * 3600 + minute * 60 + second) / 86400.0;
