@@ -83,6 +83,21 @@ TEST_F(DbFetchValuesPgTest, SheetTextsArriveAsUtf8) {
   EXPECT_EQ(Cell(1, 1), 6);
 }
 
+// A name given to the catalog goes in UTF-8, the names the catalog lists
+// and the server's messages come back in the sheet's characters.
+TEST_F(DbFetchValuesPgTest, CatalogNamesAndMessagesConvertBetweenCharacterSets) {
+  if (cluster_ == nullptr) return;
+  Sql("DROP TABLE IF EXISTS café; CREATE TABLE café (n INTEGER, été TEXT);");
+  Run("DECLARE c\rSQL COLUMNS \"caf\xe9\" AS \"cols\"\rSQL OPEN \"cols\"\r"
+      "SQL FETCH ALL FROM \"cols\" INTO c\rPUT c[1, 3] INTO A1\rPUT c[2, 4] INTO B1");
+  EXPECT_EQ(pending_error.last_code, 0) << shown_;
+  EXPECT_EQ(Text(0, 0), "caf\xe9");
+  EXPECT_EQ(Text(0, 1), "\xe9t\xe9");
+  Run("SQL RUN \"DELETE FROM caf\xe9s\"");
+  EXPECT_EQ(pending_error.last_code, 44);
+  EXPECT_NE(shown_.find("\"caf\xe9s\""), std::string::npos) << shown_;
+}
+
 // Dates of the first century keep their year, later ones are unchanged;
 // timestamps before the era keep their sign (1 BC is the year before 1 AD)
 // and their time of day. psqlODBC itself gives a DATE before the era as
