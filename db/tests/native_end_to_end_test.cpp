@@ -180,7 +180,8 @@ TEST_F(NativeEndToEndTest, LargeTextsCatalogsAndMessagesTravelInTheClientsCodeSe
   RunScript("SQL RUN \"DELETE FROM caf\xe9s\"\r");
   EXPECT_EQ(pending_error.last_code, 44);
   EXPECT_NE(shown_.find("(caf\xe9s)"), std::string::npos) << shown_;
-  RunScript("SQL DISCONNECT\r");
+  RunScript("DECLARE q\rq = dbsqlca()\rPUT q[2] INTO D1\rSQL DISCONNECT\r");
+  EXPECT_EQ(Shown(0, 3), "caf\xe9s");
 }
 
 // A serial day number and a time of day as the sheet keeps them.
