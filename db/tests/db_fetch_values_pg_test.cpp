@@ -88,14 +88,8 @@ TEST_F(DbFetchValuesPgTest, SheetTextsArriveAsUtf8) {
 TEST_F(DbFetchValuesPgTest, CatalogNamesAndMessagesConvertBetweenCharacterSets) {
   if (cluster_ == nullptr) return;
   Sql("DROP TABLE IF EXISTS café; CREATE TABLE café (n INTEGER, été TEXT);");
-  Run("DECLARE c\rSQL COLUMNS \"caf\xe9\" AS \"cols\"\rSQL OPEN \"cols\"\r"
-      "SQL FETCH ALL FROM \"cols\" INTO c\rPUT c[1, 3] INTO A1\rPUT c[2, 4] INTO B1");
-  EXPECT_EQ(pending_error.last_code, 0) << shown_;
-  EXPECT_EQ(Text(0, 0), "caf\xe9");
-  EXPECT_EQ(Text(0, 1), "\xe9t\xe9");
-  Run("SQL RUN \"DELETE FROM caf\xe9s\"");
-  EXPECT_EQ(pending_error.last_code, 44);
-  EXPECT_NE(shown_.find("\"caf\xe9s\""), std::string::npos) << shown_;
+  ExpectNamesInTheSheetsCharacters("SQL DRIVER \"DSN=Pg;Database=vputf8;\"",
+                                   "relation \"caf\xe9s\" does not exist");
 }
 
 // Dates of the first century keep their year, later ones are unchanged;

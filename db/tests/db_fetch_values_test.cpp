@@ -174,18 +174,7 @@ TEST_F(DbFetchValuesTest, TextsConvertBetweenCharacterSets) {
 // and the driver's messages come back in the sheet's characters.
 TEST_F(DbFetchValuesTest, CatalogNamesAndMessagesConvertBetweenCharacterSets) {
   Sqlite("CREATE TABLE café (n INTEGER, été TEXT);");
-  RunScript(
-      "SQL BACKEND 2\rSQL CONNECT \"Lite\"\rDECLARE t, c\r"
-      "SQL TABLES \"tabs\"\rSQL OPEN \"tabs\"\rSQL FETCH ALL FROM \"tabs\" INTO t\r"
-      "PUT t[1, 3] INTO A1\rSQL COLUMNS \"caf\xe9\" AS \"cols\"\rSQL OPEN \"cols\"\r"
-      "SQL FETCH ALL FROM \"cols\" INTO c\rPUT c[2, 4] INTO B1\r");
-  EXPECT_EQ(pending_error.last_code, 0) << shown_;
-  EXPECT_EQ(Text(0, 0), "caf\xe9");
-  EXPECT_EQ(Text(0, 1), "\xe9t\xe9");
-  RunScript("SQL RUN \"DELETE FROM caf\xe9s\"\r");
-  EXPECT_EQ(pending_error.last_code, 44);
-  EXPECT_NE(shown_.find("no such table: caf\xe9s"), std::string::npos) << shown_;
-  RunScript("SQL DISCONNECT\r");
+  ExpectNamesInTheSheetsCharacters("SQL CONNECT \"Lite\"", "no such table: caf\xe9s");
 }
 
 // A mixed table of 30,000 rows goes into cells and back through

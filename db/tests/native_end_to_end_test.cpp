@@ -36,6 +36,19 @@ class NativeEndToEndTest : public DbEndToEndTest {
     odbc_test_clean(dir_);
   }
 
+  // The client's locale is set once a process: the case `name` runs again
+  // in a fresh one, where the client's code set is EUC-JP and the
+  // database's ISO 8859-1. True in that fresh run.
+  static bool InEucJpClient(const std::string &name) {
+    if (std::getenv("VORLA_FRESH_CASE") == nullptr) {
+      EXPECT_TRUE(holds_in_fresh_run(("NativeEndToEndTest." + name).c_str()));
+      return false;
+    }
+    setenv("CLIENT_LOCALE", "ja_JP.ujis", 1);
+    setenv("DB_LOCALE", "en_US.8859-1", 1);
+    return true;
+  }
+
   // Runs SQL on the database file with the sqlite3 program.
   void Sqlite(const std::string &sql) const { odbc_test_sqlite(dir_ + "/lite.db", sql); }
 
@@ -119,15 +132,9 @@ TEST_F(NativeEndToEndTest, ALostServerIsReportedAtOnce) {
 // (ISO 8859-1), the sheet's texts go to the client in the client's set and
 // come back in the sheet's: accents in the statement and in parameters
 // arrive as the same characters, read by both back ends; a column name
-// comes back too. The client's locale is
-// set once a process, so the case runs in a fresh one.
+// comes back too.
 TEST_F(NativeEndToEndTest, TextsTravelInTheClientLocalesCodeSet) {
-  if (std::getenv("VORLA_FRESH_CASE") == nullptr) {
-    EXPECT_TRUE(holds_in_fresh_run("NativeEndToEndTest.TextsTravelInTheClientLocalesCodeSet"));
-    return;
-  }
-  setenv("CLIENT_LOCALE", "ja_JP.ujis", 1);
-  setenv("DB_LOCALE", "en_US.8859-1", 1);
+  if (!InEucJpClient("TextsTravelInTheClientLocalesCodeSet")) return;
   Sqlite("CREATE TABLE u (n INTEGER, s VARCHAR(20));");
   RunScript(
       "SQL BACKEND 1\rSQL CONNECT \"lite\"\r"
@@ -153,13 +160,7 @@ TEST_F(NativeEndToEndTest, TextsTravelInTheClientLocalesCodeSet) {
 // a table name in the server's message; a name pattern goes to the catalog
 // in the client's set.
 TEST_F(NativeEndToEndTest, LargeTextsCatalogsAndMessagesTravelInTheClientsCodeSet) {
-  if (std::getenv("VORLA_FRESH_CASE") == nullptr) {
-    EXPECT_TRUE(holds_in_fresh_run(
-        "NativeEndToEndTest.LargeTextsCatalogsAndMessagesTravelInTheClientsCodeSet"));
-    return;
-  }
-  setenv("CLIENT_LOCALE", "ja_JP.ujis", 1);
-  setenv("DB_LOCALE", "en_US.8859-1", 1);
+  if (!InEucJpClient("LargeTextsCatalogsAndMessagesTravelInTheClientsCodeSet")) return;
   Sqlite("CREATE TABLE caf\xe9 (n INTEGER, \xe9t\xe9 TEXT);");
   RunScript(
       "SQL BACKEND 1\rSQL CONNECT \"lite\"\r"
