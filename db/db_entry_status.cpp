@@ -236,6 +236,11 @@ int16_t db_sqlca_row(int32_t *count, DbColumnDesc **columns) {
   sqlca_column(2, DB_VALUE_BYTES, sqlca_copy.sqlerrp, 8);
   for (int i = 0; i < 6; i++) sqlca_column(3 + i, DB_VALUE_LONG, &sqlca_copy.sqlerrd[i], 4);
   for (int i = 0; i < 8; i++) sqlca_column(9 + i, DB_VALUE_BYTES, &sqlca_copy.sqlwarn[i], 1);
+  // The server's words come in the client's set.
+  auto *native = dynamic_cast<NativeDbConnection *>(current_connection());
+  if (native != nullptr && native_text_set_converts(native->Texts()) &&
+      !native_text_to_sheet(native->Texts(), sqlca_copy.sqlerrm, sizeof sqlca_copy.sqlerrm))
+    return db_stmt_fail(DB_ERR_NO_MEMORY);
   xlat_cstr_from_db(sqlca_copy.sqlerrm);
   xlat_from_db(sqlca_copy.sqlerrp, 8);
   xlat_from_db(sqlca_copy.sqlwarn, 8);

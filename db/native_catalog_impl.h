@@ -14,6 +14,14 @@
 constexpr size_t CATALOG_NAME_MAX = 128;
 constexpr size_t CATALOG_TEXT_MAX = 512;
 
+struct NativeTextSet;
+
+// The conversions of the connection's texts, null for none.
+const NativeTextSet *catalog_texts(DbConnection *connection, const NativeServerOps *ops);
+// The next row of the cursor into `area`, its texts in the sheet's set:
+// the client's code, -406 in sqlca when there is no memory.
+int catalog_fetch_next(const NativeEsqlCalls *esql, const NativeTextSet *texts,
+                       SqlDescriptorArea *area, const char *cursor);
 // The numbered text, "" when missing.
 const char *catalog_text(DbConnection *connection, uint16_t number);
 // Whether the fetched column is NULL.

@@ -6,6 +6,7 @@
 
 #include "db/native_catalog_impl.h"
 #include "db/native_esql_calls.h"
+#include "db/native_text_set.h"
 #include "sqlclient/esql/esql_types.h"
 #include "sqlclient/sqlca.h"
 
@@ -29,6 +30,7 @@ constexpr int kTextSize = CATALOG_NAME_MAX + 1;
 // The prepared and declared index-column lookup of one index row.
 struct Lookup {
   const NativeEsqlCalls *esql;
+  const NativeTextSet *texts;
   char statement[64];
   char cursor[64];
   SqlDescriptorArea *area;
@@ -43,7 +45,7 @@ bool lookup_start(DbConnection *c, int32_t id, const char *owner, const char *ta
           0)
     return false;
   const NativeEsqlCalls *esql = lookup->esql;
-  if (esql->prepare(lookup->statement, text) != 0) return false;
+  if (native_prepare_text(esql, lookup->texts, lookup->statement, text) != 0) return false;
   lookup->prepared = 1;
   int16_t count = 0;
   int type = 0;
@@ -68,7 +70,7 @@ bool lookup_column(Lookup *lookup, int32_t key, char *name, size_t size) {
   input.vars = &parameter;
   const NativeEsqlCalls *esql = lookup->esql;
   if (esql->open_using(lookup->cursor, &input) != 0) return false;
-  const int code = esql->fetch_next(lookup->area, lookup->cursor);
+  const int code = catalog_fetch_next(esql, lookup->texts, lookup->area, lookup->cursor);
   if (code == 0) fetched_text(lookup->area, 0, name, size);
   esql->close(lookup->cursor);
   return code == 0;
@@ -146,7 +148,7 @@ int16_t DbCatalogResult::StatisticsRows(const SqlDescriptorArea *fetched, Catalo
       return 0;
     ++row;
   }
-  Lookup lookup = {ops_->esql, {}, {}, nullptr, 0, 0};
+  Lookup lookup = {ops_->esql, catalog_texts(connection_, ops_), {}, {}, nullptr, 0, 0};
   bool ok = true;
   const int keys = fetched->count - FETCHED_FIRST_KEY;
   for (int j = 0; ok && j < MaxIndexColumns() && j < keys; ++j) {

@@ -5,6 +5,7 @@
 #include "db/native_catalog_cursor.h"
 #include "db/native_catalog_impl.h"
 #include "db/native_esql_calls.h"
+#include "db/native_text_set.h"
 #include "foundation/format_text.h"
 #include "sqlclient/sqlca.h"
 
@@ -125,15 +126,20 @@ bool server_failed(DbConnection *c) {
   return c->CopyStatus(&status) != nullptr && status.NativeCode() < 0;
 }
 
-// One row of the columns result for a described column.
+// One row of the columns result for a described column, its name in the
+// sheet's set.
 bool described_column_row(CatalogTable *out, int32_t row, const char *owner, const char *name,
-                          const SqlVariable &v) {
+                          const SqlVariable &v, const NativeTextSet *texts) {
   const int type = v.type & 0x1F;
   const int length = type == 0 || type == 15 ? v.length - 1 : v.length;
+  char column[CATALOG_NAME_MAX + 1] = {};
+  std::strncpy(column, v.name != nullptr ? v.name : "", sizeof column - 1);
+  if (native_text_set_converts(texts) && !native_text_to_sheet(texts, column, sizeof column))
+    return false;
   if (catalog_put_text(out, row, 0, kColumnTemplates, nullptr) == 0 ||
       catalog_put_text(out, row, 1, kColumnTemplates, owner) == 0 ||
       catalog_put_text(out, row, 2, kColumnTemplates, name) == 0 ||
-      catalog_put_text(out, row, 3, kColumnTemplates, v.name != nullptr ? v.name : "") == 0 ||
+      catalog_put_text(out, row, 3, kColumnTemplates, column) == 0 ||
       catalog_put_text(out, row, 5, kColumnTemplates, catalog_type_name(v.type)) == 0 ||
       catalog_put_text(out, row, 11, kColumnTemplates, nullptr) == 0)
     return false;
@@ -257,10 +263,12 @@ bool DbCatalogResult::SynonymColumns(DbConnection *c, const char *owner, const c
   SqlDescriptorArea *area = nullptr;
   int16_t count = 0;
   int type = 0;
-  if (esql->prepare(statement, text_) != 0) return ops_->status_from_sqlca(c), false;
+  const NativeTextSet *texts = catalog_texts(c, ops_);
+  if (native_prepare_text(esql, texts, statement, text_) != 0)
+    return ops_->status_from_sqlca(c), false;
   bool ok = esql->describe(statement, &area, &count, &type) >= 0;
   for (int16_t i = 0; ok && i < count; ++i)
-    if (!described_column_row(out, out->rows, owner, name, area->vars[i])) {
+    if (!described_column_row(out, out->rows, owner, name, area->vars[i], texts)) {
       c->SetStatusCode(DB_ERR_NO_MEMORY);
       return esql->free_descriptor_area(&area, 1), esql->free_statement(statement), false;
     }
@@ -334,7 +342,7 @@ DbCursor *DbCatalogResult::SpecialColumns(DbConnection *c, DbMonitor *m, int16_t
   if (catalog_name_text(c, MSG_SPECIAL_PROBE, owner, table, text_) == 0 ||
       catalog_statement_names(c, Id(), statement, cursor, sizeof statement) == 0)
     return nullptr;
-  if (ops_->esql->prepare(statement, text_) != 0) {
+  if (native_prepare_text(ops_->esql, catalog_texts(c, ops_), statement, text_) != 0) {
     ops_->status_from_sqlca(c);
     return nullptr;
   }

@@ -5,6 +5,7 @@
 
 #include "db/native_catalog_impl.h"
 #include "db/native_esql_calls.h"
+#include "db/native_text_set.h"
 #include "foundation/format_text.h"
 #include "foundation/memory.h"
 #include "sqlclient/sqlca.h"
@@ -12,6 +13,7 @@
 namespace {
 
 constexpr int32_t kNoMoreRows = 100;
+constexpr int32_t kNoMemory = -406;
 
 bool is_control(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
@@ -42,8 +44,9 @@ struct QueryRun {
   int prepared, declared, opened;
 };
 
-int open_query(const NativeEsqlCalls *esql, const char *text, QueryRun *run) {
-  int code = esql->prepare(run->statement, text);
+int open_query(const NativeEsqlCalls *esql, const NativeTextSet *texts, const char *text,
+               QueryRun *run) {
+  int code = native_prepare_text(esql, texts, run->statement, text);
   if (code != 0) return code;
   run->prepared = 1;
   code = esql->describe(run->statement, &run->area, &run->count, &run->type);
@@ -54,7 +57,7 @@ int open_query(const NativeEsqlCalls *esql, const char *text, QueryRun *run) {
   run->declared = 1;
   if ((code = esql->open(run->cursor)) != 0) return code;
   run->opened = 1;
-  return esql->fetch_next(run->area, run->cursor);
+  return catalog_fetch_next(esql, texts, run->area, run->cursor);
 }
 
 void close_query(const NativeEsqlCalls *esql, QueryRun *run) {
@@ -65,6 +68,17 @@ void close_query(const NativeEsqlCalls *esql, QueryRun *run) {
 }
 
 }  // namespace
+
+const NativeTextSet *catalog_texts(DbConnection *connection, const NativeServerOps *ops) {
+  return ops->text_set != nullptr ? ops->text_set(connection) : nullptr;
+}
+
+int catalog_fetch_next(const NativeEsqlCalls *esql, const NativeTextSet *texts,
+                       SqlDescriptorArea *area, const char *cursor) {
+  const int code = esql->fetch_next(area, cursor);
+  if (code != 0 || native_area_to_sheet(texts, area)) return code;
+  return sqlca.sqlcode = kNoMemory;
+}
 
 const char *catalog_text(DbConnection *connection, uint16_t number) {
   const char *text = connection->MessageText(number);
@@ -165,11 +179,12 @@ int16_t run_catalog_query(DbCatalogResult *builder, DbConnection *connection, co
   if (catalog_statement_names(connection, builder->Id(), run.statement, run.cursor,
                               sizeof run.statement) == 0)
     return connection->SetStatusCode(DB_ERR_NO_COLUMN), 0;
-  int code = open_query(esql, text, &run);
+  const NativeTextSet *texts = catalog_texts(connection, builder->Ops());
+  int code = open_query(esql, texts, text, &run);
   bool built = true;
   while (code == 0 && built) {
     built = (builder->*slot)(run.area, table, table->rows, templates) != 0;
-    if (built) code = esql->fetch_next(run.area, run.cursor);
+    if (built) code = catalog_fetch_next(esql, texts, run.area, run.cursor);
   }
   const bool ended = built && code == kNoMoreRows;
   const Sqlca kept = sqlca;

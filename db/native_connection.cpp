@@ -83,7 +83,7 @@ const char *NativeDbConnection::Prefix() {
 }
 
 int16_t NativeDbConnection::StatusFromSqlca(DbReporter *object) {
-  const int16_t result = native_sqlca_status(&assembled_, Prefix(), MessageHook());
+  const int16_t result = native_sqlca_status(&assembled_, Prefix(), MessageHook(), &texts_);
   object->SetStatus(&assembled_);
   return result;
 }

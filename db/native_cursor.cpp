@@ -68,7 +68,7 @@ const char *NativeDbCursor::Prefix() {
 }
 
 int16_t NativeDbCursor::FromSqlca() {
-  const int16_t result = native_sqlca_status(&assembled_, Prefix(), MessageHook());
+  const int16_t result = native_sqlca_status(&assembled_, Prefix(), MessageHook(), texts_);
   SetStatus(&assembled_);
   return result;
 }
@@ -101,12 +101,8 @@ int16_t NativeDbCursor::Prepare(const char *statement_name, const char *sql) {
   if (statement_name_ == nullptr) return Fail(DB_ERR_NO_MEMORY, -1);
   FreeBindings();
   // The client takes the text in its locale's code set.
-  char *sent =
-      native_text_set_converts(texts_) ? native_text_to_client(texts_, sql_text_) : sql_text_;
-  if (sent == nullptr) return Fail(DB_ERR_NO_MEMORY, -1);
-  const int prepared_status = ops_->esql->prepare(statement_name_, sent);
-  if (sent != sql_text_) mem_free_and_null(&sent);
-  if (prepared_status != 0 && sqlca.sqlcode < 0) {
+  if (native_prepare_text(ops_->esql, texts_, statement_name_, sql_text_) != 0 &&
+      sqlca.sqlcode < 0) {
     mem_free_and_null(&statement_name_);
     return FromSqlca();
   }

@@ -111,6 +111,9 @@ class NativeDbCursor : public DbCursor {
   char *ClientText(char *text);
   // A fetched text column in the sheet's set: 0, or the failure.
   int16_t SheetText(ColumnBinding *b);
+  // The same for a TEXT large object the client fetched into memory; its
+  // length follows.
+  int16_t SheetLargeText(ColumnBinding *b);
 
   // The connection's prefix, which the connection keeps.
   const char *Prefix();

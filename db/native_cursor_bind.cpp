@@ -103,6 +103,17 @@ int16_t NativeDbCursor::SheetText(ColumnBinding *b) {
   return Fail(DB_ERR_NO_MEMORY, -1);
 }
 
+int16_t NativeDbCursor::SheetLargeText(ColumnBinding *b) {
+  const auto *loc = reinterpret_cast<const Locator *>(b->value);
+  if (!native_text_set_converts(texts_) || (b->sql_type & 0x1F) != SQL_TYPE_TEXT ||
+      loc->indicator < 0 || loc->buffer == nullptr || loc->size <= 0)
+    return 0;
+  const int32_t converted = native_bytes_to_sheet(texts_, loc->buffer, loc->size);
+  if (converted < 0) return Fail(DB_ERR_NO_MEMORY, -1);
+  if (b->length != nullptr) *b->length = converted;
+  return 0;
+}
+
 void NativeDbCursor::FreeInput() {
   for (int16_t i = 0; i < client_text_count_; ++i) mem_free_and_null(&client_texts_[i]);
   mem_free_and_null(&client_texts_);
@@ -268,6 +279,7 @@ int16_t NativeDbCursor::DeliverRow() {
       if (loc->loctype == LOC_MEMORY) {
         *b->buffer = loc->buffer;
         *b->size = loc->bufsize;
+        if (SheetLargeText(b) != 0) return -1;
       }
       continue;
     }

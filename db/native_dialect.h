@@ -13,6 +13,7 @@
 
 class DbResult;
 struct NativeEsqlCalls;
+struct NativeTextSet;
 
 // The monitor of the basic and full servers: the plain one, which cannot
 // cancel.
@@ -44,6 +45,8 @@ struct NativeServerOps {
   // The connection's message prefix: the server's label and the database
   // once connected, the application's name before.
   const char *(*message_prefix)(DbConnection *connection);
+  // The conversions of the connection's texts; null converts none.
+  const NativeTextSet *(*text_set)(DbConnection *connection);
 };
 
 // Isolation values of the program.

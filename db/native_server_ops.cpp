@@ -30,7 +30,7 @@ int16_t status_from_sqlca(DbReporter *object) {
   }
   if (connection != nullptr) return connection->StatusFromSqlca(object);
   DbStatus status;
-  const int16_t result = native_sqlca_status(&status, "", object->MessageHook());
+  const int16_t result = native_sqlca_status(&status, "", object->MessageHook(), nullptr);
   object->SetStatus(&status);
   return result;
 }
@@ -87,6 +87,7 @@ const NativeServerOps *native_server_ops() {
       [](DbConnection *c) { return native(c)->DatabaseName(); },
       &esql_calls,
       [](DbConnection *c) { return native(c)->Prefix(); },
+      [](DbConnection *c) { return native(c)->Texts(); },
   };
   return &ops;
 }

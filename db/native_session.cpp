@@ -28,7 +28,7 @@ int NativeDbSession::MessageText(int code, char *buffer, int size) {
 int16_t NativeDbSession::StatusFromSqlca() {
   const char *text = DbSession::MessageText(MSG_PREFIX_BEFORE);
   format_text(prefix_, sizeof prefix_, text != nullptr ? text : "", AppName());
-  const int16_t result = native_sqlca_status(&assembled_, prefix_, MessageHook());
+  const int16_t result = native_sqlca_status(&assembled_, prefix_, MessageHook(), nullptr);
   SetStatus(&assembled_);
   return result;
 }

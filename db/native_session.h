@@ -89,6 +89,8 @@ class NativeDbConnection : public DbConnection {
   // The message prefix: the server's label and the database once
   // connected, the application's name before.
   const char *Prefix();
+  // The conversions of the connection's texts.
+  const NativeTextSet *Texts() const { return &texts_; }
 
  private:
   int16_t ParseName(const char *name);
@@ -117,11 +119,14 @@ class NativeDbConnection : public DbConnection {
 
 // The state, native code and message of sqlca; `prefix` begins the
 // message. 0, 1 (a warning), 100 (no more rows) or -1. The three texts
-// stay valid until the next call.
+// stay valid until the next call. The client's words come into the
+// sheet's set through `texts` (null: as they are).
 int16_t native_status_from_sqlca(const char **state, int32_t *native_code, const char **message,
-                                 const char *prefix, DbMessageHook hook);
+                                 const char *prefix, DbMessageHook hook,
+                                 const NativeTextSet *texts);
 // The same assembled in `status`, for its holder to record.
-int16_t native_sqlca_status(DbStatus *status, const char *prefix, DbMessageHook hook);
+int16_t native_sqlca_status(DbStatus *status, const char *prefix, DbMessageHook hook,
+                            const NativeTextSet *texts);
 
 // The SQL client's statements as the server kinds and the catalog ask
 // for them, on a native connection.

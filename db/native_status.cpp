@@ -5,6 +5,7 @@
 #include "data/messages.h"
 #include "db/native_esql.h"
 #include "db/native_session.h"
+#include "db/native_text_set.h"
 #include "foundation/format_text.h"
 
 namespace {
@@ -30,15 +31,18 @@ void take_state(DbMessageHook hook, uint16_t number) {
   state_text[STATE_SIZE - 1] = '\0';
 }
 
-// The client's text of the code with sqlerrm put in where it asks for a
-// value; its first "%d" stands for a text too. The text is only ever a
-// format of the program's own formatter. True when it was filled.
-bool client_text(int32_t code, char *out, size_t size, int *lookup) {
+// The client's text of the code with the server's words `words` put in
+// where it asks for a value; its first "%d" stands for a text too. The
+// text is only ever a format of the program's own formatter. True when it
+// was filled.
+bool client_text(int32_t code, const char *words, const NativeTextSet *texts, char *out,
+                 size_t size, int *lookup) {
   char text[NATIVE_TEXT_SIZE] = {};
   Sqlca saved = sqlca;
   *lookup = nesql_message_text(code, text, sizeof text);
   sqlca = saved;
   text[sizeof text - 1] = '\0';
+  if (native_text_set_converts(texts)) native_text_to_sheet(texts, text, sizeof text);
   bool filled = false;
   if (char *d = std::strstr(text, "%d"); d != nullptr) {
     d[1] = 's';
@@ -46,24 +50,28 @@ bool client_text(int32_t code, char *out, size_t size, int *lookup) {
   }
   if (std::strstr(text, "%s") != nullptr) filled = true;
   if (filled)
-    format_text(out, size, text, static_cast<const char *>(sqlca.sqlerrm));
+    format_text(out, size, text, words);
   else
     format_text(out, size, "%s", static_cast<const char *>(text));
   return filled;
 }
 
-void frame_error(int32_t code, const char *prefix, DbMessageHook hook) {
+void frame_error(int32_t code, const char *prefix, DbMessageHook hook, const NativeTextSet *texts) {
+  // The server's words come in the client's set.
+  char words[sizeof sqlca.sqlerrm + 1] = {};
+  std::memcpy(words, sqlca.sqlerrm, sizeof sqlca.sqlerrm);
+  if (native_text_set_converts(texts)) native_text_to_sheet(texts, words, sizeof words);
   char text[NATIVE_TEXT_SIZE] = {};
   int lookup = 0;
-  bool filled = client_text(code, text, sizeof text, &lookup);
+  bool filled = client_text(code, words, texts, text, sizeof text, &lookup);
   format_text(message_text, sizeof message_text, text_of(hook, MSG_FRAME), prefix, code, text);
   // A gateway's own words follow the client's frame.
-  if (code < GATEWAY_FIRST || code > GATEWAY_LAST || filled || sqlca.sqlerrm[0] == '\0') return;
+  if (code < GATEWAY_FIRST || code > GATEWAY_LAST || filled || words[0] == '\0') return;
   if (lookup == NO_TEXT)
     format_text(message_text, sizeof message_text, text_of(hook, MSG_FRAME), prefix, code, "");
   size_t used = std::strlen(message_text);
   format_text(message_text + used, sizeof message_text - used, "%s%s",
-              text_of(hook, MSG_ERROR_SEPARATOR), static_cast<const char *>(sqlca.sqlerrm));
+              text_of(hook, MSG_ERROR_SEPARATOR), static_cast<const char *>(words));
 }
 
 uint16_t warning_text() {
@@ -80,7 +88,8 @@ uint16_t error_state(int32_t code) {
 }  // namespace
 
 int16_t native_status_from_sqlca(const char **state, int32_t *native_code, const char **message,
-                                 const char *prefix, DbMessageHook hook) {
+                                 const char *prefix, DbMessageHook hook,
+                                 const NativeTextSet *texts) {
   // 1.
   int32_t code = sqlca.sqlcode;
   *native_code = code;
@@ -88,7 +97,8 @@ int16_t native_status_from_sqlca(const char **state, int32_t *native_code, const
   *state = state_text;
   *message = message_text;
   // 2.
-  if (code != 0 && code != NO_MORE_ROWS) frame_error(code, prefix != nullptr ? prefix : "", hook);
+  if (code != 0 && code != NO_MORE_ROWS)
+    frame_error(code, prefix != nullptr ? prefix : "", hook, texts);
   // 3.
   if (code == NO_MORE_ROWS) {
     take_state(hook, MSG_STATE_SUCCESS);
@@ -107,10 +117,11 @@ int16_t native_status_from_sqlca(const char **state, int32_t *native_code, const
   return -1;
 }
 
-int16_t native_sqlca_status(DbStatus *status, const char *prefix, DbMessageHook hook) {
+int16_t native_sqlca_status(DbStatus *status, const char *prefix, DbMessageHook hook,
+                            const NativeTextSet *texts) {
   const char *state = nullptr, *message = nullptr;
   int32_t code = 0;
-  const int16_t result = native_status_from_sqlca(&state, &code, &message, prefix, hook);
+  const int16_t result = native_status_from_sqlca(&state, &code, &message, prefix, hook, texts);
   status->Set(state, code, message);
   return result;
 }

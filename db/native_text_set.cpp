@@ -2,15 +2,19 @@
 
 #include <cstring>
 
+#include "db/native_esql_calls.h"
 #include "foundation/memory.h"
 #include "locale/conversion.h"
 #include "locale/mbchar.h"
+#include "sqlclient/esql/esql_types.h"
+#include "sqlclient/sqlca.h"
 #include "sqlclient/values/sqlval_locale.h"
 
 namespace {
 
 // The set the database layer hands texts over in.
 constexpr const char *kSheetLocale = "en_US.8859-1";
+constexpr int kClientNoMemory = -406;
 
 // Converts `n` bytes of `in` into `out` (room for `space` bytes and a NUL),
 // a character the target lacks (or a byte of no character) as "?": the
@@ -60,14 +64,45 @@ char *native_text_to_client(const NativeTextSet *set, const char *text) {
   return out;
 }
 
-bool native_text_to_sheet(const NativeTextSet *set, char *text, size_t size) {
-  const size_t n = strnlen(text, size);
-  auto *out = static_cast<char *>(mem_alloc_zero(n + 1));
-  if (out == nullptr) return false;
+int32_t native_bytes_to_sheet(const NativeTextSet *set, char *bytes, int32_t length) {
+  auto *out = static_cast<char *>(mem_alloc_zero(static_cast<size_t>(length) + 1));
+  if (out == nullptr) return -1;
   LocaleContext *client = sqlval_client_locale();
-  convert(set->to_sheet, text, static_cast<int>(n), out, static_cast<int>(n),
-          [client](const char *at) { return gl_next_char(client, at); });
-  std::memcpy(text, out, std::strlen(out) + 1 <= size ? std::strlen(out) + 1 : size);
+  const auto converted =
+      static_cast<int32_t>(convert(set->to_sheet, bytes, length, out, length,
+                                   [client](const char *at) { return gl_next_char(client, at); }));
+  std::memcpy(bytes, out, static_cast<size_t>(converted));
   mem_free_and_null(&out);
+  return converted;
+}
+
+bool native_text_to_sheet(const NativeTextSet *set, char *text, size_t size) {
+  const auto n = static_cast<int32_t>(strnlen(text, size));
+  const int32_t converted = native_bytes_to_sheet(set, text, n);
+  if (converted < 0) return false;
+  if (static_cast<size_t>(converted) < size) text[converted] = '\0';
   return true;
+}
+
+bool native_area_to_sheet(const NativeTextSet *set, SqlDescriptorArea *area) {
+  if (!native_text_set_converts(set) || area == nullptr) return true;
+  for (int16_t i = 0; i < area->count; ++i) {
+    SqlVariable *v = &area->vars[i];
+    const bool text = v->type == HOST_CHAR || v->type == HOST_STRING || v->type == HOST_VARCHAR;
+    if (!text || v->data == nullptr || v->length <= 0 ||
+        (v->indicator != nullptr && *v->indicator < 0))
+      continue;
+    if (!native_text_to_sheet(set, v->data, static_cast<size_t>(v->length))) return false;
+  }
+  return true;
+}
+
+int native_prepare_text(const NativeEsqlCalls *esql, const NativeTextSet *set,
+                        const char *statement, const char *text) {
+  if (!native_text_set_converts(set)) return esql->prepare(statement, text);
+  char *sent = native_text_to_client(set, text);
+  if (sent == nullptr) return sqlca.sqlcode = kClientNoMemory;
+  const int code = esql->prepare(statement, sent);
+  mem_free_and_null(&sent);
+  return code;
 }

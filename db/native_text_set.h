@@ -6,8 +6,11 @@
 #define VORLA_DB_NATIVE_TEXT_SET_H
 
 #include <cstddef>
+#include <cstdint>
 
 struct CodesetConversion;
+struct NativeEsqlCalls;
+struct SqlDescriptorArea;
 
 struct NativeTextSet {
   CodesetConversion *to_client;  // null when the sets agree
@@ -29,5 +32,15 @@ char *native_text_to_client(const NativeTextSet *set, const char *text);
 // room) into the sheet's set, in place; a text of the client's set never
 // grows. False when there is no memory.
 bool native_text_to_sheet(const NativeTextSet *set, char *text, size_t size);
+// The same for `length` bytes of the client's set: the converted length,
+// or -1 when there is no memory.
+int32_t native_bytes_to_sheet(const NativeTextSet *set, char *bytes, int32_t length);
+// Every text column of a fetched row into the sheet's set: false when
+// there is no memory. A null set converts nothing.
+bool native_area_to_sheet(const NativeTextSet *set, SqlDescriptorArea *area);
+// Prepares `text` sent in the client's set: the client's code, -406 in
+// sqlca when there is no memory.
+int native_prepare_text(const NativeEsqlCalls *esql, const NativeTextSet *set,
+                        const char *statement, const char *text);
 
 #endif

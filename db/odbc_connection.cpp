@@ -77,7 +77,7 @@ SQLHENV OdbcConnection::Environment() const {
 }
 
 void OdbcConnection::SetOdbcStatus(int kind) {
-  odbc_build_status(&text_, {Environment(), hdbc_, nullptr}, kind, connection_statuses,
+  odbc_build_status(&text_, {Environment(), hdbc_, nullptr, utf8_ != 0}, kind, connection_statuses,
                     message_hook_, session_->AppName(), &status_);
   PassUp(&status_);
 }

@@ -85,6 +85,10 @@ class OdbcConnection : public DbConnection {
   // Runs `call` on a new cursor; the cursor, or null when it failed.
   template <typename Call>
   DbCursor *Catalog(Call call);
+  // The same for a call given names (qualifier, owner, table), which go
+  // to the driver in the connection's set.
+  template <typename Call>
+  DbCursor *CatalogNamed(const char *q, const char *o, const char *t, Call call);
 
   SQLHDBC hdbc_ = nullptr;
   int16_t log_flags_ = 0;

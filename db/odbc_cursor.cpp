@@ -40,7 +40,8 @@ OdbcConnection *OdbcCursor::Odbc() const { return static_cast<OdbcConnection *>(
 SQLHDBC OdbcCursor::ConnectionHandle() const { return Odbc()->Handle(); }
 
 void OdbcCursor::SetOdbcStatus(int kind) {
-  odbc_build_status(&text_, {Odbc()->Environment(), ConnectionHandle(), hstmt_}, kind,
+  odbc_build_status(&text_,
+                    {Odbc()->Environment(), ConnectionHandle(), hstmt_, Odbc()->Utf8() != 0}, kind,
                     cursor_statuses, message_hook_, connection_->Session()->AppName(), &status_);
   PassUp(&status_);
 }

@@ -5,6 +5,7 @@
 #include "data/messages.h"
 #include "db/odbc_table.h"
 #include "foundation/format_text.h"
+#include "foundation/text_encoding.h"
 
 namespace {
 
@@ -39,6 +40,10 @@ bool take_diagnostics(OdbcStatusText *text, const OdbcHandles &h, DbMessageHook 
   if (result == SQL_NO_DATA_FOUND) return false;
   text->sqlstate[5] = '\0';
   text->message[sizeof text->message - 1] = '\0';
+  if (h.utf8) {
+    text->message[utf8_to_codes(text->message, static_cast<long>(std::strlen(text->message)))] =
+        '\0';
+  }
   text->native_code = native;
   if (text->message[0] == '\0' &&
       std::strncmp(text->sqlstate, message_text(hook, MSG_STATE_GENERAL), 5) == 0) {

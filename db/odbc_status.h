@@ -32,6 +32,7 @@ struct OdbcHandles {
   SQLHENV environment;
   SQLHDBC connection;
   SQLHSTMT statement;
+  bool utf8 = false;  // the driver's messages come in UTF-8
 };
 
 // Builds the status of `kind` into `text` and `status` (the caller then

@@ -63,6 +63,23 @@ class DbCellsTest : public DbScriptTest {
               "SQL OPEN \"c\"\rSQL FETCH NEXT FROM \"c\" INTO G1\rSQL DISCONNECT\r");
   }
 
+  // Connected by `connect` to a database with table café (n, été): the
+  // table's name given to the catalog in the sheet's characters, and the
+  // names listed and the driver's message for a missing table cafés
+  // (`missing`, its text as the driver words it) in the sheet's.
+  void ExpectNamesInTheSheetsCharacters(const std::string &connect, const std::string &missing) {
+    RunScript("SQL BACKEND 2\r" + connect +
+              "\rDECLARE c\rSQL COLUMNS \"caf\xe9\" AS \"cols\"\rSQL OPEN \"cols\"\r"
+              "SQL FETCH ALL FROM \"cols\" INTO c\rPUT c[1, 3] INTO A1\rPUT c[2, 4] INTO B1\r");
+    EXPECT_EQ(pending_error.last_code, 0) << shown_;
+    EXPECT_EQ(Text(0, 0), "caf\xe9");
+    EXPECT_EQ(Text(0, 1), "\xe9t\xe9");
+    RunScript("SQL RUN \"DELETE FROM caf\xe9s\"\r");
+    EXPECT_EQ(pending_error.last_code, 44);
+    EXPECT_NE(shown_.find(missing), std::string::npos) << shown_;
+    RunScript("SQL DISCONNECT\r");
+  }
+
   static inline std::string notices_;
   UserHooks saved_hooks_{};
 };

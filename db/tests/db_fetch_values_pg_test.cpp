@@ -83,6 +83,15 @@ TEST_F(DbFetchValuesPgTest, SheetTextsArriveAsUtf8) {
   EXPECT_EQ(Cell(1, 1), 6);
 }
 
+// A name given to the catalog goes in UTF-8, the names the catalog lists
+// and the server's messages come back in the sheet's characters.
+TEST_F(DbFetchValuesPgTest, CatalogNamesAndMessagesConvertBetweenCharacterSets) {
+  if (cluster_ == nullptr) return;
+  Sql("DROP TABLE IF EXISTS café; CREATE TABLE café (n INTEGER, été TEXT);");
+  ExpectNamesInTheSheetsCharacters("SQL DRIVER \"DSN=Pg;Database=vputf8;\"",
+                                   "relation \"caf\xe9s\" does not exist");
+}
+
 // Dates of the first century keep their year, later ones are unchanged;
 // timestamps before the era keep their sign (1 BC is the year before 1 AD)
 // and their time of day. psqlODBC itself gives a DATE before the era as

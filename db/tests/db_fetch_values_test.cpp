@@ -170,6 +170,13 @@ TEST_F(DbFetchValuesTest, TextsConvertBetweenCharacterSets) {
   EXPECT_EQ(Text(0, 1) + Text(0, 2) + Text(1, 1) + Text(1, 2), "4556");
 }
 
+// A name given to the catalog goes in UTF-8, the names the catalog lists
+// and the driver's messages come back in the sheet's characters.
+TEST_F(DbFetchValuesTest, CatalogNamesAndMessagesConvertBetweenCharacterSets) {
+  Sqlite("CREATE TABLE café (n INTEGER, été TEXT);");
+  ExpectNamesInTheSheetsCharacters("SQL CONNECT \"Lite\"", "no such table: caf\xe9s");
+}
+
 // A mixed table of 30,000 rows goes into cells and back through
 // parameters: every value, the extreme numbers, the accented texts, the
 // quotes, texts that look like formulas or numbers and the dates, is equal

@@ -36,6 +36,19 @@ class NativeEndToEndTest : public DbEndToEndTest {
     odbc_test_clean(dir_);
   }
 
+  // The client's locale is set once a process: the case `name` runs again
+  // in a fresh one, where the client's code set is EUC-JP and the
+  // database's ISO 8859-1. True in that fresh run.
+  static bool InEucJpClient(const std::string &name) {
+    if (std::getenv("VORLA_FRESH_CASE") == nullptr) {
+      EXPECT_TRUE(holds_in_fresh_run(("NativeEndToEndTest." + name).c_str()));
+      return false;
+    }
+    setenv("CLIENT_LOCALE", "ja_JP.ujis", 1);
+    setenv("DB_LOCALE", "en_US.8859-1", 1);
+    return true;
+  }
+
   // Runs SQL on the database file with the sqlite3 program.
   void Sqlite(const std::string &sql) const { odbc_test_sqlite(dir_ + "/lite.db", sql); }
 
@@ -119,15 +132,9 @@ TEST_F(NativeEndToEndTest, ALostServerIsReportedAtOnce) {
 // (ISO 8859-1), the sheet's texts go to the client in the client's set and
 // come back in the sheet's: accents in the statement and in parameters
 // arrive as the same characters, read by both back ends; a column name
-// comes back too. The client's locale is
-// set once a process, so the case runs in a fresh one.
+// comes back too.
 TEST_F(NativeEndToEndTest, TextsTravelInTheClientLocalesCodeSet) {
-  if (std::getenv("VORLA_FRESH_CASE") == nullptr) {
-    EXPECT_TRUE(holds_in_fresh_run("NativeEndToEndTest.TextsTravelInTheClientLocalesCodeSet"));
-    return;
-  }
-  setenv("CLIENT_LOCALE", "ja_JP.ujis", 1);
-  setenv("DB_LOCALE", "en_US.8859-1", 1);
+  if (!InEucJpClient("TextsTravelInTheClientLocalesCodeSet")) return;
   Sqlite("CREATE TABLE u (n INTEGER, s VARCHAR(20));");
   RunScript(
       "SQL BACKEND 1\rSQL CONNECT \"lite\"\r"
@@ -146,6 +153,36 @@ TEST_F(NativeEndToEndTest, TextsTravelInTheClientLocalesCodeSet) {
   EXPECT_EQ(Shown(0, 2), "caf\xe9");
   EXPECT_EQ(Shown(0, 3), "na\xefve");
   EXPECT_EQ(Shown(1, 3), "caf\xe9 \xc0\xdc");
+}
+
+// With the client in EUC-JP, the rest of what the server sends comes into
+// the sheet's set too: a TEXT large object, the tables of the catalog and
+// a table name in the server's message; a name pattern goes to the catalog
+// in the client's set.
+TEST_F(NativeEndToEndTest, LargeTextsCatalogsAndMessagesTravelInTheClientsCodeSet) {
+  if (!InEucJpClient("LargeTextsCatalogsAndMessagesTravelInTheClientsCodeSet")) return;
+  Sqlite("CREATE TABLE caf\xe9 (n INTEGER, \xe9t\xe9 TEXT);");
+  RunScript(
+      "SQL BACKEND 1\rSQL CONNECT \"lite\"\r"
+      "SQL RUN \"INSERT INTO caf\xe9 VALUES (?, ?)\" USING 1, \"na\xefve \xc0\xdc\" TYPES "
+      "\"number\", \"text\"\r"
+      "SQL RUN \"INSERT INTO caf\xe9 VALUES (2, '\xe0 la')\"\r"
+      "SQL CURSOR \"k\" AS \"SELECT \xe9t\xe9 FROM caf\xe9 ORDER BY n\"\rSQL OPEN \"k\"\r"
+      "SQL FETCH ALL FROM \"k\" INTO A1..A2\r"
+      "DECLARE t, c\rSQL TABLES \"tabs\"\rSQL OPEN \"tabs\"\r"
+      "SQL FETCH ALL FROM \"tabs\" INTO t\rPUT t[1, 3] INTO B1\r"
+      "SQL COLUMNS \"caf\xe9\" AS \"cols\"\rSQL OPEN \"cols\"\r"
+      "SQL FETCH ALL FROM \"cols\" INTO c\rPUT c[2, 4] INTO C1\r");
+  ASSERT_EQ(pending_error.last_code, 0) << shown_;
+  EXPECT_EQ(Shown(0, 0), "na\xefve \xc0\xdc");
+  EXPECT_EQ(Shown(1, 0), "\xe0 la");
+  EXPECT_EQ(Shown(0, 1), "caf\xe9");
+  EXPECT_EQ(Shown(0, 2), "\xe9t\xe9");
+  RunScript("SQL RUN \"DELETE FROM caf\xe9s\"\r");
+  EXPECT_EQ(pending_error.last_code, 44);
+  EXPECT_NE(shown_.find("(caf\xe9s)"), std::string::npos) << shown_;
+  RunScript("DECLARE q\rq = dbsqlca()\rPUT q[2] INTO D1\rSQL DISCONNECT\r");
+  EXPECT_EQ(Shown(0, 3), "caf\xe9s");
 }
 
 // A serial day number and a time of day as the sheet keeps them.

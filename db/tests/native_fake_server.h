@@ -153,6 +153,7 @@ inline const NativeServerOps *fake_server_ops() {
       [](DbConnection *) { return "stores"; },
       fake_esql_calls(),
       [](DbConnection *) { return "[Fake][stores] "; },
+      [](DbConnection *) -> const NativeTextSet * { return nullptr; },
   };
   return &ops;
 }
