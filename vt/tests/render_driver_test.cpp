@@ -18,34 +18,15 @@
 #include "vt/graphics/pen.h"
 #include "vt/graphics/render_glyph_walk.h"
 #include "vt/lib/path.h"
+#include "vt/tests/render_fixture.h"
 #include "vt/tests/render_log.h"
 #include "vt/tests/vt_fixture.h"
 
 namespace {
 
 using vt_test::DeviceCallLog;
+using vt_test::FixedText;
 using vt_test::RenderLog;
-
-// Ascent 200, cap height 140, descent 60, leading 20; ten twips a
-// character; one twip a pixel.
-class FixedText : public VtNullTextDriver {
- public:
-  FixedText() {
-    metrics.ascent = 200;
-    metrics.capHeight = 140;
-    metrics.descent = 60;
-    metrics.lineHeight = 280;
-    metrics.leading = 20;
-  }
-  const VtFontMetrics *GetFontMetrics() override { return &metrics; }
-  float MeasureText(const char *text, int, int) override {
-    return 10.0f * static_cast<float>(std::strlen(text));
-  }
-  float GetTwipsPerPixel() override { return 1.0f; }
-
- private:
-  VtFontMetrics metrics;
-};
 
 std::string describe(const std::vector<DeviceCallLog> &calls) {
   std::ostringstream out;
@@ -69,26 +50,7 @@ int closed_paths(const RenderLog &log, uint32_t minPoints = 0) {
   return n;
 }
 
-class RenderDriverTest : public vt_test::VtTest {
- protected:
-  void SetUp() override {
-    VtTest::SetUp();
-    driver.SetView2D(VtPoint2f(0, 0), VtPoint2f(0, 0), VtPoint2f(1440, 1440));
-  }
-
-  int view3d(int kind, float rotation, float elevation, float distance = 0) {
-    VtView3 view;
-    view.Set(kind, rotation, elevation, VtPoint3f(0.5f, 0.5f, 2.0f), distance);
-    VtBox3f data(VtPoint3f(0, 0, 0), VtPoint3f(1000, 1000, 1000));
-    VtBox3f outer = data;
-    return driver.SetView3D(view, VtRect2f(VtPoint2f(0, 0), VtPoint2f(5760, 5760)), 0, nullptr,
-                            data, outer);
-  }
-
-  FixedText text;
-  RenderLog log{&text};
-  VtRenderDriver driver{&text, &log};
-};
+using RenderDriverTest = vt_test::RenderTest;
 
 // --- state, shading and modes ---------------------------------------------
 
@@ -232,17 +194,8 @@ TEST_F(RenderDriverTest, MetricsOfTurnedTextGrowOnTheDiagonal) {
 
 // --- 2D shapes on the device ------------------------------------------------
 
-// A render driver in a pick pass, as the pick render driver is.
-class PickingDriver : public VtRenderDriver {
- public:
-  using VtRenderDriver::VtRenderDriver;
-  int GetPickMode() override { return pickMode; }
-  int pickMode = 0;
-};
-
 TEST_F(RenderDriverTest, PensTooWideForTheDeviceAreNotNative) {
   log.resolution = VtPoint2i(96, 96);
-  PickingDriver driver(&text, &log);
   const struct {
     int style;
     float width;

@@ -30,8 +30,6 @@ class RenderLog : public VtDrawDriver {
   explicit RenderLog(VtBaseTextDriver *text = &VtNullTextDriver::Instance) : VtDrawDriver(text) {}
 
   VtPoint2i GetResolution() override { return resolution; }
-  int GetPickMode() override { return pickMode; }
-  void SetPickTargetPart(VtPickTarget *, intptr_t part) override { parts.push_back(part); }
   int PushClipRectF(const VtRect2f &r) override { return add("clip", {{r.min, r.max}}); }
   void PopClip() override { add("pop", {}); }
   int DrawRectF(const VtRect2f &r, const VtBrush &b, const VtPen &p) override {
@@ -91,9 +89,7 @@ class RenderLog : public VtDrawDriver {
   }
 
   std::vector<DeviceCallLog> calls;
-  std::vector<intptr_t> parts;
   VtPoint2i resolution{1440, 1440};
-  int pickMode = 0;
 
  private:
   int add(const char *kind, std::vector<std::vector<VtPoint2f>> rings,
