@@ -121,11 +121,13 @@ int VtRenderDriver::DrawEllipse(const VtSegment2f &e, const VtBrush &brush, cons
   if (mode == 3) return -1;
   if (!pen.IsEmpty() && IsNativePen(pen, -1) == 0) {
     VtSegment2f inner = e;
+    int filled = -1;
     if (!brush.IsEmpty()) {
-      if (DrawEllipse(e, brush, VtPen::Null) == 0) return 0;
+      filled = DrawEllipse(e, brush, VtPen::Null);
+      if (filled == 0) return 0;
       inner.second -= VtPoint2f(pen.width, pen.width);
     }
-    if (!(inner.second.x > 0 && inner.second.y > 0)) return -1;
+    if (!(inner.second.x > 0 && inner.second.y > 0)) return filled;
     VtPath2i outline;
     if (inner.ToPolygon(&outline, 0) != 0) return Fail(VT_NO_MEMORY);
     return DrawPath(outline, VtBrush::Null, pen, -1);
@@ -139,11 +141,13 @@ int VtRenderDriver::DrawArc(const VtArc2f &arc, int kind, const VtBrush &brush, 
   if (mode == 3) return -1;
   if (!pen.IsEmpty() && IsNativePen(pen, -1) == 0) {
     VtArc2f inner = arc;
+    int filled = -1;
     if (!brush.IsEmpty()) {
-      if (DrawArc(arc, kind, brush, VtPen::Null) == 0) return 0;
+      filled = DrawArc(arc, kind, brush, VtPen::Null);
+      if (filled == 0) return 0;
       inner.second -= VtPoint2f(pen.width, pen.width);
     }
-    if (!(inner.second.x > 0 && inner.second.y > 0)) return -1;
+    if (!(inner.second.x > 0 && inner.second.y > 0)) return filled;
     VtPath2i outline;
     const int status = inner.ToPolygon(kind, &outline, 0);
     if (status != 0) return Fail(status);
