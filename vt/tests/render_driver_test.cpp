@@ -178,6 +178,59 @@ TEST_F(RenderDriverTest, APlaneTurnedAwayDrawsNothingAndAnswersMinusOne) {
   EXPECT_TRUE(log.calls.empty());
 }
 
+// Pushes whichever of the model plane and its flip is seen from the front.
+void push_visible_plane(VtRenderDriver &driver) {
+  VtTransform3 flip;
+  flip.SetRotationY(180);
+  ASSERT_EQ(driver.PushTransform(VtTransform3(), 6), 0);
+  if (driver.GetDrawMode() == 2) return;
+  driver.PopTransform();
+  ASSERT_EQ(driver.PushTransform(flip, 6), 0);
+  ASSERT_EQ(driver.GetDrawMode(), 2);
+}
+
+TEST_F(RenderDriverTest, ARectangleInTheSceneWithOnlyAPenIsAFrameRing) {
+  view3d(2, 30, 30);
+  push_visible_plane(driver);
+  const VtRect2f r(VtPoint2f(0, 0), VtPoint2f(400, 300));
+  const VtPen pen(1, VtColor::Red, 20);
+  ASSERT_NE(driver.DrawRectF(r, VtBrush::Null, pen), 0);
+  ASSERT_EQ(log.calls.size(), 1u) << describe(log.calls);
+  EXPECT_EQ(log.calls[0].rings.size(), 2u);
+  EXPECT_NE(log.calls[0].closed, 0);
+  log.calls.clear();
+  ASSERT_NE(driver.DrawRectF(r, VtBrush::Solid(VtColor::Blue), pen), 0);
+  ASSERT_EQ(log.calls.size(), 2u);
+  EXPECT_EQ(log.calls[0].rings.size(), 1u);
+  EXPECT_EQ(log.calls[1].rings.size(), 2u);
+  driver.PopTransform();
+}
+
+TEST_F(RenderDriverTest, APathInTheSceneWithoutAPlaneIsShadedAsItsOwnFace) {
+  view3d(2, 30, 30);
+  const VtBrush fill = VtBrush::Solid(VtColor(200, 200, 200));
+  int drawn = 0;
+  for (bool forwards : {true, false}) {
+    VtPath2i path;
+    for (int i = 0; i < 3; i++) {
+      const int k = forwards ? i : 2 - i;
+      path.AddPoint(VtPoint2f(k == 1 ? 300.0f : 0.0f, k == 2 ? 300.0f : 0.0f));
+    }
+    log.calls.clear();
+    const int result = driver.DrawPath(path, fill, VtPen::Null, -1);
+    if (result == -1) {
+      EXPECT_TRUE(log.calls.empty());
+      continue;
+    }
+    drawn++;
+    ASSERT_EQ(log.calls.size(), 1u);
+    // The shade of the face it is: lit, below the brush's own grey.
+    EXPECT_LT(log.calls[0].brush.background.GetRed(), 200);
+    EXPECT_GT(log.calls[0].brush.background.GetRed(), 0);
+  }
+  EXPECT_EQ(drawn, 1);
+}
+
 TEST_F(RenderDriverTest, MetricsOfTurnedTextGrowOnTheDiagonal) {
   // In 2D, one twip a pixel: the text's own width and metrics.
   EXPECT_FLOAT_EQ(driver.MeasureText("abcd", 0, 0), 40);

@@ -173,8 +173,8 @@ TEST_F(RibbonTest, DrawnRibbonsNeverPaintAFaceOverOneInFrontOfIt) {
     for (size_t j = i + 1; j < drawn.size(); j++) {
       // Drawn i, then j: the comparison did not put j first.
       const bool iListedFirst = listed[drawn[i]] < listed[drawn[j]];
-      const int c = iListedFirst ? CompareFaces(*drawn[i], *drawn[j])
-                                 : CompareFaces(*drawn[j], *drawn[i]);
+      const int c =
+          iListedFirst ? CompareFaces(*drawn[i], *drawn[j]) : CompareFaces(*drawn[j], *drawn[i]);
       EXPECT_NE(c, iListedFirst ? 2 : 1) << i << " " << j;
       ordered += c != 0 ? 1 : 0;
     }
