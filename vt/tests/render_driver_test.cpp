@@ -322,6 +322,36 @@ TEST_F(RenderDriverTest, TextIsPlacedByItsAlignmentFlags) {
   }
 }
 
+// The corners of the points of a call: (min x, min y, max x, max y).
+std::vector<float> extent(const DeviceCallLog &call) {
+  std::vector<float> e = {1e30f, 1e30f, -1e30f, -1e30f};
+  for (const auto &ring : call.rings)
+    for (VtPoint2f p : ring)
+      e = {std::min(e[0], p.x), std::min(e[1], p.y), std::max(e[2], p.x), std::max(e[3], p.y)};
+  return e;
+}
+
+TEST_F(RenderDriverTest, UnderlinesAndStrikeOutsFollowTheText) {
+  driver.SetTextMode(1);
+  const struct {
+    int style;
+    float y;  // the band's centre in the model
+  } cases[] = {{0x100, 2000 - 30}, {0x200, 2000 + 50}};
+  for (const auto &c : cases) {
+    text.font.SetStyle(c.style);
+    log.calls.clear();
+    ASSERT_NE(driver.DrawTextF("abcd", VtPoint2f(1000, 2000), 0, 0), 0);
+    ASSERT_EQ(log.calls.size(), 2u) << describe(log.calls);
+    EXPECT_EQ(log.calls[0].kind, "box");
+    const std::vector<float> band = extent(log.calls[1]);
+    EXPECT_NEAR(band[0], 1000, 1e-3) << c.style;
+    EXPECT_NEAR(band[2], 1040, 1e-3) << c.style;
+    EXPECT_NEAR(band[1], -(c.y + 5), 1e-3) << c.style;
+    EXPECT_NEAR(band[3], -(c.y - 5), 1e-3) << c.style;
+  }
+  text.font.SetStyle(0);
+}
+
 TEST_F(RenderDriverTest, PlainTextGoesToTheDeviceAndTurnedTextThroughItsBox) {
   driver.DrawTextF("abc", VtPoint2f(100.7f, 200), 0x21, 0);
   driver.DrawTextF("abc", VtPoint2f(100, 200), 0, 90);
