@@ -567,6 +567,37 @@ TEST_F(RenderDriverTest, ASplineOfThreePointsIsTwoQuadraticPieces) {
   EXPECT_EQ(sink.steps, want);
 }
 
+TEST_F(RenderDriverTest, GlyphOutlinesFillOnePolygonInTheFontsColour) {
+  const auto bytes =
+      glyph_of({{1, {{0, 0}, {50, 0}, {50, 80}}}, {2, {{0, 0}, {10, 0}, {20, 10}, {20, 20}}}});
+  uint8_t *block = static_cast<uint8_t *>(mem_alloc_zero(bytes.size()));
+  ASSERT_NE(block, nullptr);
+  std::memcpy(block, bytes.data(), bytes.size());
+  VtGlyphCursor glyph;
+  glyph.Adopt(block, 1, static_cast<uint32_t>(bytes.size()));
+  glyph.SelectGlyph(0);
+  text.font.SetColor(VtColor::Red);
+  // Projected at once, each quadratic piece in 3 steps; in the scene in 12.
+  const struct {
+    bool projected;
+    size_t splinePoints;
+  } cases[] = {{true, 7}, {false, 25}};
+  for (const auto &c : cases) {
+    log.calls.clear();
+    ASSERT_NE(c.projected ? driver.DrawGlyphOutline(glyph.Contours(), 0)
+                          : driver.VtRenderDriverBase::DrawGlyphOutline(glyph.Contours(), 0),
+              0);
+    ASSERT_EQ(log.calls.size(), 1u);
+    const DeviceCallLog &call = log.calls[0];
+    EXPECT_NE(call.closed, 0);
+    EXPECT_EQ(call.brush.background.GetRed(), VtColor::Red.GetRed());
+    std::multiset<size_t> sizes;
+    for (const auto &ring : call.rings) sizes.insert(ring.size());
+    EXPECT_EQ(sizes, std::multiset<size_t>({3, c.splinePoints})) << c.projected;
+  }
+  text.font.SetColor(VtColor::Black);
+}
+
 TEST_F(RenderDriverTest, FlatteningAQuadraticEndsOnItsEndPoint) {
   VtPath2i path;
   ASSERT_EQ(FlattenQuadratic2(path, VtPoint2f(0, 0), VtPoint2f(50, 100), VtPoint2f(100, 0), 12), 0);
