@@ -234,7 +234,7 @@ int draw_face(VtRenderDriver &driver, VtDrawDriver &device, const RibbonFace &fa
   VtBrush shaded;
   shaded.SetScaled(*face.source->GetFill(&fill), face.intensity);
   if (device.DrawPath(path, shaded, VtPen::Null, -1) == 0) return 0;
-  if (pen.IsEmpty()) return 1;
+  if (pen.IsEmpty() || pen.style == 0) return 1;
   VtPen edge;
   edge.SetScaled(*face.source->GetPen(&pen), edgeShade);
   const int wanted[4] = {edgesAtZero, face.ridgeFirst, edgesAtDepth, face.ridgeSecond};

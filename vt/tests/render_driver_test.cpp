@@ -366,6 +366,17 @@ TEST_F(RenderDriverTest, PlainTextGoesToTheDeviceAndTurnedTextThroughItsBox) {
   EXPECT_NEAR(box[1].y - box[0].y, -30, 1e-3);
 }
 
+TEST_F(RenderDriverTest, FlatDrawingHandsTheDeviceOutAndMapsItsPoints) {
+  log.SetOrigin(VtPoint2i(5, 7));
+  EXPECT_EQ(driver.GetOutputDriver(), &log);
+  EXPECT_EQ(driver.ToDevicePoint(VtPoint2i(100, 200)), VtPoint2i(105, -193));
+  EXPECT_EQ(driver.GetOrigin(), VtPoint2i(5, 7));
+  view3d(2, 30, 30);
+  // Real 3D: points go through the scene, not straight to the device.
+  EXPECT_EQ(driver.GetOutputDriver(), &driver);
+  EXPECT_EQ(driver.ToDevicePoint(VtPoint2i(100, 200)), VtPoint2i(100, 200));
+}
+
 TEST_F(RenderDriverTest, ClipsReachTheDeviceOnlyInPlanesDrawnFlat) {
   const VtRect2f r(VtPoint2f(0, 0), VtPoint2f(100, 200));
   EXPECT_EQ(driver.PushClipRectF(r), 1);
