@@ -562,15 +562,21 @@ std::vector<uint8_t> glyph_of(const std::vector<std::pair<int, std::vector<VtPoi
   return bytes;
 }
 
+// The glyph in a block of its own, selected.
+bool adopt_glyph(const std::vector<uint8_t> &bytes, VtGlyphCursor &glyph) {
+  uint8_t *block = static_cast<uint8_t *>(mem_alloc_zero(bytes.size()));
+  if (block == nullptr) return false;
+  std::memcpy(block, bytes.data(), bytes.size());
+  glyph.Adopt(block, 1, static_cast<uint32_t>(bytes.size()));
+  glyph.SelectGlyph(0);
+  return true;
+}
+
 TEST_F(RenderDriverTest, ASplineOfThreePointsIsTwoQuadraticPieces) {
   const auto bytes = glyph_of(
       {{2, {{0, 0}, {10, 0}, {20, 10}, {20, 20}}}, {1, {{0, 0}, {5, 5}, {0, 10}}}, {1, {{7, 7}}}});
-  uint8_t *block = static_cast<uint8_t *>(mem_alloc_zero(bytes.size()));
-  ASSERT_NE(block, nullptr);
-  std::memcpy(block, bytes.data(), bytes.size());
   VtGlyphCursor glyph;
-  glyph.Adopt(block, 1, static_cast<uint32_t>(bytes.size()));
-  glyph.SelectGlyph(0);
+  ASSERT_TRUE(adopt_glyph(bytes, glyph));
   GlyphSteps sink;
   ASSERT_EQ(vt_walk_glyph(glyph.Contours(), 0, sink), 0);
   const std::vector<std::string> want = {"start 0,0", "quad 10,0 15,5", "quad 20,10 20,20",
@@ -581,12 +587,8 @@ TEST_F(RenderDriverTest, ASplineOfThreePointsIsTwoQuadraticPieces) {
 TEST_F(RenderDriverTest, GlyphOutlinesFillOnePolygonInTheFontsColour) {
   const auto bytes =
       glyph_of({{1, {{0, 0}, {50, 0}, {50, 80}}}, {2, {{0, 0}, {10, 0}, {20, 10}, {20, 20}}}});
-  uint8_t *block = static_cast<uint8_t *>(mem_alloc_zero(bytes.size()));
-  ASSERT_NE(block, nullptr);
-  std::memcpy(block, bytes.data(), bytes.size());
   VtGlyphCursor glyph;
-  glyph.Adopt(block, 1, static_cast<uint32_t>(bytes.size()));
-  glyph.SelectGlyph(0);
+  ASSERT_TRUE(adopt_glyph(bytes, glyph));
   text.font.SetColor(VtColor::Red);
   // Projected at once, each quadratic piece in 3 steps; in the scene in 12.
   const struct {
