@@ -455,11 +455,22 @@ TEST_F(RenderDriverTest, AConeHasNoTopCap) {
   EXPECT_EQ(caps(0), 1);
 }
 
-TEST_F(RenderDriverTest, ASectorWithANonFiniteSweepFails) {
+TEST_F(RenderDriverTest, SolidsOfNonFiniteSizesFailWithoutDrawing) {
   view3d(2, 30, 30);
-  EXPECT_EQ(
-      driver.DrawSector(sector(0, NAN), 300, VtBrush::SolidBlack, VtPen::Null, 1, 10, 0, 0, 0), 0);
-  EXPECT_EQ(driver.GetStatus(), VT_OUT_OF_RANGE);
+  const struct {
+    float start, sweep, radius;
+  } sectors[] = {{0, NAN, 500}, {NAN, 90, 500}, {0, INFINITY, 500}, {0, 90, NAN}};
+  for (const auto &c : sectors) {
+    driver.SetStatus(0);
+    const VtArc2f arc(VtSegment2f(VtPoint2f(0, 0), VtPoint2f(c.radius, 500)), c.start, c.sweep);
+    EXPECT_EQ(driver.DrawSector(arc, 300, VtBrush::SolidBlack, VtPen::Null, 1, 10, 0, 0, 0), 0);
+    EXPECT_EQ(driver.GetStatus(), VT_OUT_OF_RANGE);
+  }
+  VtPath2f profile;
+  for (VtPoint2f p : {VtPoint2f(100, 0), VtPoint2f(INFINITY, 0), VtPoint2f(150, 100)})
+    profile.AppendVertex(VtPathVertex(p));
+  EXPECT_EQ(driver.DrawRevolvedSector(profile, VtBrush::SolidBlack, VtPen::Null, 0, 90, 10, 0, 0),
+            0);
   EXPECT_TRUE(log.calls.empty());
 }
 
