@@ -13,6 +13,7 @@
 #include "formula/bytecode.h"
 #include "formula/function_table.h"
 #include "formula/value_stack.h"
+#include "foundation/mem_fault.h"
 #include "foundation/tests/stream_test_util.h"
 #include "foundation/value.h"
 
@@ -162,6 +163,34 @@ TEST_F(ChannelFunctions, BundleEntriesOfAClosedBundle) {
   EXPECT_EQ(entries.rows, 1);
   EXPECT_EQ(entries.cells, (std::vector<std::string>{"data.txt", "3"}));
   EXPECT_EQ(find_bundle(P(path("app.bundle"))), -1);
+}
+
+// A listing that runs out of memory gives 4205 (or 21 before it starts),
+// never a part of the entries.
+TEST_F(ChannelFunctions, ABundleListingOutOfMemorySaysSo) {
+  stream_test::write_file(path("data.txt"), "12345");
+  BundleWriter *w = bundle_writer_new();
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(create_bundle(w, P(path("app.bundle"))), 0);
+  ASSERT_EQ(add_bundle_file(w, P(path("data.txt")), P("data.txt"), 3, 0), 0);
+  ASSERT_EQ(finish_bundle(w), 0);
+  bundle_writer_free(&w);
+  const int descriptor = open_bundle(P(path("app.bundle")), BUNDLE_LOAD_ALL);
+  ASSERT_GT(descriptor, 0);
+  bool refused = false;
+  for (long nth = 1; nth < 40; nth++) {
+    mem_fault_arm(nth, false);
+    const Answer entries = call(145, {path("app.bundle")});
+    const bool failed = mem_fault_disarm() > 0;
+    if (!failed) {
+      EXPECT_EQ(entries.cells, (std::vector<std::string>{"data.txt", "3"})) << nth;
+      continue;
+    }
+    EXPECT_TRUE(entries.error == 21 || entries.error == 4205) << nth << " " << entries.error;
+    refused = refused || entries.error == 4205;
+  }
+  EXPECT_TRUE(refused);
+  close_bundle(descriptor);
 }
 
 }  // namespace
