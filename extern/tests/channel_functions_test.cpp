@@ -114,6 +114,25 @@ TEST_F(ChannelFunctions, ReadingAChannel) {
   EXPECT_EQ(call(190, {"in"}).number, 0);
 }
 
+// A block is 1 to 255 bytes: each bound is read, one past it refused.
+TEST_F(ChannelFunctions, BlockReadsTakeOneTo255Bytes) {
+  write_file(path("blocks"), std::string(600, 'y'));
+  ASSERT_EQ(channel_open(P(path("blocks")), P("b"), nullptr, 0, CHANNEL_FILE), IO_OK);
+  struct Case {
+    double count;
+    size_t length;
+    int error;
+  } const cases[] = {{1, 1, 0}, {255, 255, 0}, {0, 0, 12}, {256, 0, 12}, {-1, 0, 12}};
+  for (const Case &c : cases) {
+    const Answer block = call(159, {"b", c.count});
+    EXPECT_EQ(block.error, c.error) << c.count;
+    if (c.error == 0) {
+      EXPECT_EQ(block.text, std::string(c.length, 'y')) << c.count;
+    }
+  }
+  EXPECT_EQ(call(157, {"b"}).number, 256);
+}
+
 TEST_F(ChannelFunctions, MissingChannelsGiveErrors) {
   for (int id : {157, 158, 190, 192}) EXPECT_EQ(call(id, {"nothing"}).error, 4311) << id;
   EXPECT_EQ(call(159, {"nothing", 5.0}).error, 4311);
