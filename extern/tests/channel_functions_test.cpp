@@ -39,6 +39,16 @@ class ChannelFunctions : public stream_test::StreamEnv {
     channel_close_all();
     StreamEnv::TearDown();
   }
+  // app.bundle, finished, with the one entry data.txt of type 3.
+  void write_bundle() {
+    stream_test::write_file(path("data.txt"), "12345");
+    BundleWriter *w = bundle_writer_new();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(create_bundle(w, P(path("app.bundle"))), 0);
+    ASSERT_EQ(add_bundle_file(w, P(path("data.txt")), P("data.txt"), 3, 0), 0);
+    ASSERT_EQ(finish_bundle(w), 0);
+    bundle_writer_free(&w);
+  }
 
   // Calls function `id` with the arguments pushed in order.
   Answer call(int id, std::vector<std::variant<std::string, double>> args) {
@@ -171,13 +181,7 @@ TEST_F(ChannelFunctions, ExternalsAndBundles) {
 
 // A bundle that is not open is opened for the listing and closed again.
 TEST_F(ChannelFunctions, BundleEntriesOfAClosedBundle) {
-  stream_test::write_file(path("data.txt"), "12345");
-  BundleWriter *w = bundle_writer_new();
-  ASSERT_NE(w, nullptr);
-  ASSERT_EQ(create_bundle(w, P(path("app.bundle"))), 0);
-  ASSERT_EQ(add_bundle_file(w, P(path("data.txt")), P("data.txt"), 3, 0), 0);
-  ASSERT_EQ(finish_bundle(w), 0);
-  bundle_writer_free(&w);
+  ASSERT_NO_FATAL_FAILURE(write_bundle());
   const Answer entries = call(145, {path("app.bundle")});
   EXPECT_EQ(entries.rows, 1);
   EXPECT_EQ(entries.cells, (std::vector<std::string>{"data.txt", "3"}));
@@ -187,13 +191,7 @@ TEST_F(ChannelFunctions, BundleEntriesOfAClosedBundle) {
 // A listing that runs out of memory gives 4205 (or 21 before it starts),
 // never a part of the entries.
 TEST_F(ChannelFunctions, ABundleListingOutOfMemorySaysSo) {
-  stream_test::write_file(path("data.txt"), "12345");
-  BundleWriter *w = bundle_writer_new();
-  ASSERT_NE(w, nullptr);
-  ASSERT_EQ(create_bundle(w, P(path("app.bundle"))), 0);
-  ASSERT_EQ(add_bundle_file(w, P(path("data.txt")), P("data.txt"), 3, 0), 0);
-  ASSERT_EQ(finish_bundle(w), 0);
-  bundle_writer_free(&w);
+  ASSERT_NO_FATAL_FAILURE(write_bundle());
   const int descriptor = open_bundle(P(path("app.bundle")), BUNDLE_LOAD_ALL);
   ASSERT_GT(descriptor, 0);
   bool refused = false;
