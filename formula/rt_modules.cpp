@@ -15,6 +15,7 @@
 #include "foundation/errors.h"
 #include "foundation/filesys.h"
 #include "foundation/format_text.h"
+#include "foundation/hooks.h"
 #include "foundation/memory.h"
 #include "foundation/messages.h"
 #include "foundation/stream.h"
@@ -56,9 +57,12 @@ void prefixed(const LenString *prefix, const LenString *name, LenString *out) {
 // Calls `each` with every word of the required list before the word 0
 // (the last word counts without a blank after it only when `last_counts`),
 // until it answers false. False when it did.
+// A product variant requires the alternative list.
 template <typename Each>
 bool each_required(bool last_counts, Each each) {
-  const LenString *list = msg_lookup(MSG_RT_REQUIRED_MODULES);
+  const LenString *list =
+      msg_lookup(foundation_hooks.product_variant() != 0 ? MSG_RT_REQUIRED_MODULES_ALT
+                                                         : MSG_RT_REQUIRED_MODULES);
   LenString word[PSTR_MAX_LEN + 1] = {0};
   for (int i = 1; i <= list[0] + 1; i++) {
     const bool end = i > list[0];

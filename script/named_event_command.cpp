@@ -47,11 +47,14 @@ void name_attached_script(ScriptObject *script, const LenString *event_name) {
 
 int attach_script(NamedEvent *event, const uint8_t **cursor) {
   ScriptObject *script = nullptr;
+  const int16_t before = pending_error.pending_code;
   if (arg_run_script(cursor, &script) && script != nullptr) {
     name_attached_script(script, event->name);
     if (named_event_add_handler(event, script, -1)) return 1;
     script_release(&script);
   }
+  // The event's own error in place of what the compiler posted.
+  if (before == 0) pending_error.pending_code = 0;
   report_error(ERR_EVENT_NO_SCRIPT);
   named_event_remove(event);
   return 0;

@@ -13,6 +13,7 @@
 #include "formula/bytecode.h"
 #include "formula/function_table.h"
 #include "formula/value_stack.h"
+#include "foundation/mem_fault.h"
 #include "foundation/tests/stream_test_util.h"
 #include "foundation/value.h"
 
@@ -37,6 +38,16 @@ class ChannelFunctions : public stream_test::StreamEnv {
   void TearDown() override {
     channel_close_all();
     StreamEnv::TearDown();
+  }
+  // app.bundle, finished, with the one entry data.txt of type 3.
+  void write_bundle() {
+    stream_test::write_file(path("data.txt"), "12345");
+    BundleWriter *w = bundle_writer_new();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(create_bundle(w, P(path("app.bundle"))), 0);
+    ASSERT_EQ(add_bundle_file(w, P(path("data.txt")), P("data.txt"), 3, 0), 0);
+    ASSERT_EQ(finish_bundle(w), 0);
+    bundle_writer_free(&w);
   }
 
   // Calls function `id` with the arguments pushed in order.
@@ -113,6 +124,25 @@ TEST_F(ChannelFunctions, ReadingAChannel) {
   EXPECT_EQ(call(190, {"in"}).number, 0);
 }
 
+// A block is 1 to 255 bytes: each bound is read, one past it refused.
+TEST_F(ChannelFunctions, BlockReadsTakeOneTo255Bytes) {
+  write_file(path("blocks"), std::string(600, 'y'));
+  ASSERT_EQ(channel_open(P(path("blocks")), P("b"), nullptr, 0, CHANNEL_FILE), IO_OK);
+  struct Case {
+    double count;
+    size_t length;
+    int error;
+  } const cases[] = {{1, 1, 0}, {255, 255, 0}, {0, 0, 12}, {256, 0, 12}, {-1, 0, 12}};
+  for (const Case &c : cases) {
+    const Answer block = call(159, {"b", c.count});
+    EXPECT_EQ(block.error, c.error) << c.count;
+    if (c.error == 0) {
+      EXPECT_EQ(block.text, std::string(c.length, 'y')) << c.count;
+    }
+  }
+  EXPECT_EQ(call(157, {"b"}).number, 256);
+}
+
 TEST_F(ChannelFunctions, MissingChannelsGiveErrors) {
   for (int id : {157, 158, 190, 192}) EXPECT_EQ(call(id, {"nothing"}).error, 4311) << id;
   EXPECT_EQ(call(159, {"nothing", 5.0}).error, 4311);
@@ -151,17 +181,33 @@ TEST_F(ChannelFunctions, ExternalsAndBundles) {
 
 // A bundle that is not open is opened for the listing and closed again.
 TEST_F(ChannelFunctions, BundleEntriesOfAClosedBundle) {
-  stream_test::write_file(path("data.txt"), "12345");
-  BundleWriter *w = bundle_writer_new();
-  ASSERT_NE(w, nullptr);
-  ASSERT_EQ(create_bundle(w, P(path("app.bundle"))), 0);
-  ASSERT_EQ(add_bundle_file(w, P(path("data.txt")), P("data.txt"), 3, 0), 0);
-  ASSERT_EQ(finish_bundle(w), 0);
-  bundle_writer_free(&w);
+  ASSERT_NO_FATAL_FAILURE(write_bundle());
   const Answer entries = call(145, {path("app.bundle")});
   EXPECT_EQ(entries.rows, 1);
   EXPECT_EQ(entries.cells, (std::vector<std::string>{"data.txt", "3"}));
   EXPECT_EQ(find_bundle(P(path("app.bundle"))), -1);
+}
+
+// A listing that runs out of memory gives 4205 (or 21 before it starts),
+// never a part of the entries.
+TEST_F(ChannelFunctions, ABundleListingOutOfMemorySaysSo) {
+  ASSERT_NO_FATAL_FAILURE(write_bundle());
+  const int descriptor = open_bundle(P(path("app.bundle")), BUNDLE_LOAD_ALL);
+  ASSERT_GT(descriptor, 0);
+  bool refused = false;
+  for (long nth = 1; nth < 40; nth++) {
+    mem_fault_arm(nth, false);
+    const Answer entries = call(145, {path("app.bundle")});
+    const bool failed = mem_fault_disarm() > 0;
+    if (!failed) {
+      EXPECT_EQ(entries.cells, (std::vector<std::string>{"data.txt", "3"})) << nth;
+      continue;
+    }
+    EXPECT_TRUE(entries.error == 21 || entries.error == 4205) << nth << " " << entries.error;
+    refused = refused || entries.error == 4205;
+  }
+  EXPECT_TRUE(refused);
+  close_bundle(descriptor);
 }
 
 }  // namespace

@@ -153,6 +153,10 @@ TEST_F(Http, BadRepliesAndTheirStatuses) {
   }
   EXPECT_EQ(fetch(url("/missing")), 17);
   EXPECT_STREQ(http_status_line, "HTTP/1.0 404 Not Found\r");
+  // A connection closed before any reply says that none came.
+  EXPECT_NE(fetch(url("/nothing")), IO_OK);
+  EXPECT_STREQ(http_status_line, "No reply from the server");
+  EXPECT_EQ(s.buffer, nullptr);
 }
 
 // A URL is fetched, never written: creating a file, a channel or a

@@ -93,6 +93,17 @@ TEST_F(DocumentFunctionTest, ReferenceTextFromNumbers) {
   for (const Case &c : cases) {
     EXPECT_EQ(fn(178, {c.sheet, num(c.column), num(c.row)}), c.want) << c.want;
   }
+  // Each bound and one past it: the last row and column, the last sheet
+  // number, the longest sheet name.
+  const std::string longest(32, 's'), longest_ref = "text " + longest + "!A1";
+  const Case bounds[] = {
+      {empty(), 1, 32768, "text A32768"}, {empty(), 1, 32769, "error 12"},
+      {empty(), 32769, 1, "error 12"},    {num(32767), 1, 1, "error 16"},
+      {num(32768), 1, 1, "error 12"},     {text(longest), 1, 1, longest_ref.c_str()},
+  };
+  for (const Case &c : bounds) {
+    EXPECT_EQ(fn(178, {c.sheet, num(c.column), num(c.row)}), c.want) << c.column << "," << c.row;
+  }
   EXPECT_EQ(fn(179, {empty(), num(1), num(1), empty(), num(2), num(3)}, true), "text A1..B3");
   EXPECT_EQ(fn(179, {empty(), num(1), num(0), empty(), num(2), num(-1)}, true), "error 12");
 }

@@ -20,6 +20,7 @@
 #include "formula/script_symbols.h"
 #include "formula/stmt_compile.h"
 #include "foundation/errors.h"
+#include "foundation/hooks.h"
 #include "foundation/memory.h"
 #include "foundation/tests/core_messages_fixture.h"
 #include "script/script_object.h"
@@ -137,6 +138,29 @@ TEST_F(RequiredModulesTest, TheListLoadsEachWordBeforeTheWordZero) {
       EXPECT_EQ(pending_error.pending_code, 0);
     }
     unsetenv("VLNOPLUGFAIL");
+  }
+}
+
+int variant_one() { return 1; }
+
+// A product variant loads and checks the alternative list in place of the
+// usual one.
+TEST_F(RequiredModulesTest, AProductVariantRequiresTheAlternativeList) {
+  CoreMessages texts({{652, "rtA 0"}, {653, "rtB 0"}, {654, "%s"}, {4904, "srv/"}});
+  struct Case {
+    int (*variant)();
+    std::vector<std::string> tried;
+  } const cases[] = {{foundation_hooks.product_variant, {"srv/rtA"}}, {variant_one, {"srv/rtB"}}};
+  const auto saved = foundation_hooks.product_variant;
+  for (const Case &c : cases) {
+    ModuleListGuard guard;
+    foundation_hooks.product_variant = c.variant;
+    EXPECT_EQ(rt_modules_load(kEmpty), 0);
+    EXPECT_EQ(guard.state.loads, c.tried);
+    EXPECT_EQ(rt_modules_check(), 0);
+    EXPECT_EQ(text_of(pending_error.text), c.tried[0].substr(4));
+    foundation_hooks.product_variant = saved;
+    pending_error = PendingError{};
   }
 }
 

@@ -232,6 +232,29 @@ TEST_F(Polyline, DashLengthsFollowTheThicknessClass) {
         << i;
 }
 
+// Slots and arguments of what the device was asked to draw, leaving out
+// the pen and fill, which carry the style byte itself.
+std::vector<std::pair<int, std::vector<int64_t>>> drawn() {
+  std::vector<std::pair<int, std::vector<int64_t>>> out;
+  for (const DeviceCall &c : recorded_calls)
+    if (c.slot != 4 && c.slot != 5) out.emplace_back(c.slot, c.args);
+  return out;
+}
+
+TEST_F(Polyline, DashStylesPastTheLastDrawAsTheLast) {
+  const std::vector<Point> points = {{20, 10}, {20, 90}, {60, 90}};
+  for (int32_t twips : {60, 80}) {
+    draw(points, pen_of(twips, LINE_DASH_LAST));
+    const auto last = drawn();
+    draw(points, pen_of(twips, LINE_DASH_LAST - 1));
+    EXPECT_NE(drawn(), last) << twips;
+    for (int style : {LINE_DASH_LAST + 1, 15}) {
+      draw(points, pen_of(twips, static_cast<uint8_t>(style)));
+      EXPECT_EQ(drawn(), last) << twips << " " << style;
+    }
+  }
+}
+
 TEST_F(Polyline, ADashRunsOnAroundACorner) {
   // 10 along, then down: the first dash of 12 turns the corner and its
   // two pieces meet in a miter.

@@ -156,8 +156,12 @@ TEST_F(PlaneText, TheGlyphSizeIsTheLongerProjectedUpEdge) {
     int64_t size;
   };
   const Case cases[] = {
-      {"the face's own height", 1, false, 13}, {"slot 48 answers 0", 1, true, 13},
-      {"twice as large", 2, false, 26},        {"coinciding corners", 0, false, 5},
+      {"the face's own height", 1, false, 13},
+      {"slot 48 answers 0", 1, true, 13},
+      {"twice as large", 2, false, 26},
+      {"coinciding corners", 0, false, 5},
+      {"one below the largest", 254 / 13.0, false, 254},
+      {"one past the largest", 256 / 13.0, false, 255},
       {"very large", 1000, false, 255},
   };
   for (const Case &c : cases) {

@@ -153,6 +153,31 @@ TEST_F(ControlAttrTest, SortingAndItsRefusals) {
   list->tail[LISTBOX_FLAGS] &= ~LISTBOX_COLUMNS;
   EXPECT_EQ(run(Command(160).number(1), list), 0);
   EXPECT_EQ(error(), ERR_LIST_NO_COLUMNS);
+  pending_error = PendingError{};
+  // Items the user reorders keep their order.
+  list->tail[LISTBOX_FLAGS] |= LISTBOX_REORDER;
+  EXPECT_EQ(run(Command(120), list), 0);
+  EXPECT_EQ(error(), ERR_SORT_REORDERED);
+  EXPECT_EQ(list->flags & CONTROL_VARIANT, 0);
+}
+
+// The variant (sorted) form of a list box can be neither reordered nor
+// put in outline mode.
+TEST_F(ControlAttrTest, TheVariantListRefusesReorderingAndOutlines) {
+  struct Case {
+    uint8_t mode;
+    int error;
+  } const cases[] = {{4, ERR_LIST_VARIANT_REORDER}, {5, ERR_LIST_VARIANT_OUTLINE}};
+  for (const Case &c : cases) {
+    ControlRecord *list = with_items(create_list_box(), {"b", "a"});
+    ASSERT_EQ(run(Command(120), list), 1);
+    pending_error = PendingError{};
+    EXPECT_EQ(run(Command(79).byte(c.mode), list), 0) << int(c.mode);
+    EXPECT_EQ(error(), c.error) << int(c.mode);
+    EXPECT_EQ(list->tail[LISTBOX_FLAGS] & (int{LISTBOX_REORDER} | int{LISTBOX_COLUMNS}), 0)
+        << int(c.mode);
+    pending_error = PendingError{};
+  }
 }
 
 TEST_F(ControlAttrTest, BulkTextsOnlyForListsAndPalettes) {

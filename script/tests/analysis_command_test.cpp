@@ -229,6 +229,33 @@ TEST_F(AnalysisCommandTest, TransposePastTheLastRowPosts1033) {
   EXPECT_EQ(number_at(0x7ffe, 2), 3);
 }
 
+// A transposed range may reach the last row or column, never past it.
+TEST_F(AnalysisCommandTest, TransposeReachesTheLastRowAndColumnButNotPast) {
+  struct Case {
+    int row, column, rows, columns;
+    int error;
+  } const cases[] = {
+      {0x7ffd, 0, 1, 3, 0},
+      {0x7ffe, 0, 1, 3, ERR_TRANSPOSE_BEYOND_SHEET},
+      {0, 0x7ffd, 3, 1, 0},
+      {0, 0x7ffe, 3, 1, ERR_TRANSPOSE_BEYOND_SHEET},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.row << "," << c.column);
+    pending_error = PendingError{};
+    Matrix m(size_t(c.rows), std::vector<double>(size_t(c.columns)));
+    for (int i = 0; i < c.rows * c.columns; i++)
+      m[size_t(i / c.columns)][size_t(i % c.columns)] = i + 1;
+    fill(c.row, c.column, m);
+    run_on(ANALYSIS_TRANSPOSE, {at(c.row, c.column, c.rows, c.columns)});
+    EXPECT_EQ(error(), c.error);
+    // The far corner's value: moved to the transposed place, or left.
+    const int moved_row = c.error ? c.row + c.rows - 1 : c.row + c.columns - 1;
+    const int moved_column = c.error ? c.column + c.columns - 1 : c.column + c.rows - 1;
+    EXPECT_EQ(number_at(moved_row, moved_column), c.rows * c.columns);
+  }
+}
+
 // Frequency: data in column A, bins in column C, counts into column D.
 class FrequencyTest : public AnalysisCommandTest {
  protected:

@@ -41,6 +41,19 @@ TEST_F(ArgAttributesTest, ViewAnglesWrapAndClamp) {
       {ArgBlock().raw({2}).number(10), &View3dAttr::distance, 50},
       {ArgBlock().raw({2}).number(5000), &View3dAttr::distance, 1001},
       {ArgBlock().raw({3}).number(150), nullptr, 100},
+      // Each bound is kept, one past it comes back to it.
+      {ArgBlock().raw({1, 0}).number(90), &View3dAttr::elevation, 90},
+      {ArgBlock().raw({1, 0}).number(91), &View3dAttr::elevation, 90},
+      {ArgBlock().raw({1, 0}).number(-90), &View3dAttr::elevation, -90},
+      {ArgBlock().raw({1, 0}).number(-91), &View3dAttr::elevation, -90},
+      {ArgBlock().raw({2}).number(50), &View3dAttr::distance, 50},
+      {ArgBlock().raw({2}).number(49), &View3dAttr::distance, 50},
+      {ArgBlock().raw({2}).number(1001), &View3dAttr::distance, 1001},
+      {ArgBlock().raw({2}).number(1002), &View3dAttr::distance, 1001},
+      {ArgBlock().raw({3}).number(100), nullptr, 100},
+      {ArgBlock().raw({3}).number(101), nullptr, 100},
+      {ArgBlock().raw({3}).number(0), nullptr, 0},
+      {ArgBlock().raw({3}).number(-1), nullptr, 0},
   };
   for (const auto &s : steps) {
     ASSERT_EQ(read(s.block, arg_read_view3d_attr, &view), 1);
@@ -95,6 +108,13 @@ TEST_F(ArgAttributesTest, FontClauses) {
   EXPECT_EQ(font.size, app_default_font_points);
   read(ArgBlock().raw({2}).number(5000), arg_read_font_attr, &font);
   EXPECT_EQ(font.size, ATTR_FONT_SIZE_MAX);
+  const struct {
+    int32_t given, kept;
+  } sizes[] = {{1, 1}, {-1, app_default_font_points}, {1638, 1638}, {1639, 1638}};
+  for (const auto &c : sizes) {
+    read(ArgBlock().raw({2}).number(c.given), arg_read_font_attr, &font);
+    EXPECT_EQ(font.size, c.kept) << c.given;
+  }
   font.style = 0x03;
   ASSERT_EQ(read(ArgBlock().raw({3}).text("bU"), arg_read_font_attr, &font), 1);
   EXPECT_EQ(font.style, 0x06);

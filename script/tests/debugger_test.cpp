@@ -413,6 +413,64 @@ TEST_F(DebuggerTest, TheStopLoopResetsTheCursorAndMarksItsPalette) {
   EXPECT_FALSE(debugger_state & DEBUG_NESTED_LOOP);
 }
 
+// What the debugger statement and functions need and say when it is not
+// there: a shown script (94), a stop position (93), a palette to select
+// in (2008), a nested loop not yet running (2017).
+TEST_F(DebuggerTest, StatementsAndFunctionsSayWhatIsMissing) {
+  ASSERT_EQ(load_debugger("dbg.vsc"), 1) << pending();
+  struct Case {
+    uint16_t extra_state;
+    const char *line;
+    int error;
+  };
+  const Case statements[] = {
+      {0, "DEBUGGER SELECT POSITION 1", ERR_DEBUG_NO_SHOWN_SCRIPT},
+      {0, "DEBUGGER BREAKPOINT ON 5", ERR_DEBUG_NO_SHOWN_SCRIPT},
+      {0, "DEBUGGER SELECT STOP", ERR_DEBUG_NOTHING_TO_SELECT},
+      {DEBUG_ARMED | DEBUG_STOPPED | DEBUG_NESTED_LOOP, "DEBUGGER WAIT", ERR_DEBUG_LOOP_RUNNING},
+  };
+  const uint16_t loaded = debugger_state;
+  for (const Case &c : statements) {
+    debugger_state = loaded | c.extra_state;
+    pending_error = PendingError{};
+    EXPECT_EQ(run(c.line), 0) << c.line;
+    EXPECT_EQ(pending(), c.error) << c.line;
+  }
+  debugger_state = loaded;
+  pending_error = PendingError{};
+  Evaluated unshown("debugstate(3)");
+  EXPECT_EQ(unshown.error(), ERR_DEBUG_NO_SHOWN_SCRIPT);
+}
+
+// The stop's line and column exist up to the source's last character; a
+// position at the source's length is outside it (93).
+TEST_F(DebuggerTest, TheStopLineNeedsAPositionInTheSource) {
+  ASSERT_EQ(load_debugger("dbg.vsc"), 1) << pending();
+  ScriptObject *s = load_script("lines", "DECLARE X\rX = 1\r", SCRIPT_LOAD_DEBUG);
+  ASSERT_NE(s, nullptr) << pending();
+  const uint32_t length = static_cast<uint32_t>(s->source_length);
+  struct Case {
+    uint32_t position;
+    const char *query;
+    int error;
+  } const cases[] = {{length - 1, "debuginfo(6)", 0},
+                     {length - 1, "debuginfo(9)", 0},
+                     {length, "debuginfo(6)", ERR_DEBUG_POSITION},
+                     {length, "debuginfo(9)", ERR_DEBUG_POSITION}};
+  debugger_state |= DEBUG_ARMED | DEBUG_STOPPED;
+  debugger_core().stopped = s;
+  for (const Case &c : cases) {
+    debugger_core().stop_position = c.position;
+    Evaluated answer(c.query);
+    EXPECT_EQ(answer.error(), c.error) << c.query << " " << c.position;
+    if (c.error == 0) {
+      EXPECT_GE(answer.number(), 1) << c.query;
+    }
+  }
+  debugger_core().stopped = nullptr;
+  debugger_state &= static_cast<uint16_t>(~DEBUG_STOPPED);
+}
+
 TEST_F(DebuggerTest, ResumingNeedsAStoppedScript) {
   debugger_state = DEBUG_LOADED;
   EXPECT_EQ(run("DEBUGGER WAIT"), 0);

@@ -8,14 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "data/messages.h"
 #include "formula/tests/deps_fixture.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
+#include "foundation/messages.h"
 #include "script/menu_bar.h"
 #include "script/menu_bar_impl.h"
 #include "script/menu_hooks.h"
 #include "script/namedset.h"
 #include "script/run_script.h"
+#include "script/script_file.h"
+#include "script/script_use.h"
 #include "shell/message_box_motif.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
@@ -89,6 +93,10 @@ class MenuCommandTest : public DepsTest {
   static std::string label(const MenuItem &item) {
     if (item.label == nullptr) return "<separator>";
     return std::string(reinterpret_cast<const char *>(item.label + 1), item.label[0]);
+  }
+  static std::string label_of(int message) {
+    const LenString *text = msg_lookup(message);
+    return std::string(reinterpret_cast<const char *>(text + 1), text[0]);
   }
   MenuHooks saved_hooks_{};
 };
@@ -261,6 +269,36 @@ TEST_F(MenuCommandTest, AWindowMenuListsTheWindowsAfterItsOwnItems) {
   ASSERT_TRUE(run("MENU ITEM \"Arrange\" RUN \"WINDOW ARRANGE\""));
   ASSERT_EQ(menu->count, 3);
   EXPECT_EQ(label(menu->items[2]), "Arrange");
+}
+
+// A scripts menu lists at most 19 scripts; two or more end with the entry
+// that offers the rest.
+TEST_F(MenuCommandTest, AScriptsMenuListsNineteenScriptsAndOffersMore) {
+  menu_hooks.in_editor = [](const ScriptObject *) { return true; };
+  ASSERT_TRUE(run("MENU BAR NEW \"Main\""));
+  ASSERT_TRUE(run("MENU SCRIPTS \"~Scripts\""));
+  struct Case {
+    int scripts, items;
+    bool more;
+  } const cases[] = {{1, 1, false}, {2, 3, true}, {19, 20, true}, {20, 20, true}};
+  for (const Case &c : cases) {
+    std::vector<ScriptObject *> made;
+    for (int i = 0; i < c.scripts; i++) {
+      const std::string name = "s" + std::to_string(i);
+      made.push_back(script_load(pstr_temp(name.c_str()), SCRIPT_LOAD_LIST | SCRIPT_LOAD_TAKE_USE,
+                                 "DECLARE X\r", nullptr, nullptr, SCRIPT_VERSION_CURRENT, 1,
+                                 nullptr));
+      ASSERT_NE(made.back(), nullptr) << name;
+    }
+    Menu *menu = menu_at(0);
+    menu_fill_dynamic(menu_bar_list(), menu);
+    EXPECT_EQ(menu->count, c.items) << c.scripts;
+    if (menu->count > 0) {
+      EXPECT_EQ(label(menu->items[menu->count - 1]) == label_of(MSG_MORE_SCRIPTS), c.more)
+          << c.scripts;
+    }
+    for (ScriptObject *&script : made) script_release(&script);
+  }
 }
 
 TEST_F(MenuCommandTest, TemplatesFillInTheLabelAndHelpModeShowsTheTopic) {

@@ -271,6 +271,35 @@ TEST_F(MenuStatesRulesTest, ControlMessagesAndAlternateLabelsFollowTheControlTyp
   EXPECT_EQ(text_of(out), "variant of type 8");
 }
 
+// The undo item names what it undoes or redoes, and says when there is
+// nothing to undo.
+TEST_F(MenuStatesRulesTest, TheUndoItemNamesTheOperation) {
+  SelectionItem cells{};
+  cells.kind = SEL_ITEM_CELLS;
+  const OperationRecord saved = operation_record;
+  TestMenu menu(MENU_KIND_PLAIN, {{"Undo", 8}});
+  struct Case {
+    bool worksheet;
+    int16_t kind;
+    uint16_t done;
+    const char *label;
+  } const cases[] = {
+      {false, OPREC_CUT, 0, "Can't Undo"},
+      {true, OPREC_NONE, 0, "Can't Undo"},
+      {true, OPREC_CUT, 0, "Undo Cut"},
+      {true, OPREC_CUT, 1, "Redo Cut"},
+  };
+  for (const Case &c : cases) {
+    if (c.worksheet) worksheet_in_front(&cells, 1);
+    operation_record = OperationRecord{};
+    operation_record.kind = c.kind;
+    operation_record.done = c.done;
+    update(&menu);
+    EXPECT_EQ(text_of(menu.items[0].label), c.label) << c.kind << " " << c.done;
+  }
+  operation_record = saved;
+}
+
 TEST_F(MenuStatesRulesTest, ThePageBreakItemSaysWhetherTheCellPointerHasOne) {
   SelectionItem cells{};
   cells.kind = SEL_ITEM_CELLS;

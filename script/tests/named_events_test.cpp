@@ -146,6 +146,11 @@ TEST_F(NamedEventTest, StatementsRefuseWhatTheyCannotDo) {
       // Periods are handed on as whole seconds in 32 bits.
       {{COUNT}, "EVENT \"tick\" EVERY -5", ERR_EVENT_BAD_ARGUMENT},
       {{COUNT}, "EVENT \"tick\" AFTER 3000000000", ERR_EVENT_BAD_ARGUMENT},
+      {{COUNT}, "EVENT \"tick\" AFTER 2147483647", 0},
+      {{COUNT}, "EVENT \"tick\" AFTER 2147483648", ERR_EVENT_BAD_ARGUMENT},
+      {{COUNT}, "EVENT \"tick\" EVERY 0", 0},
+      // A script that does not compile attaches nothing.
+      {{COUNT}, "EVENT \"tick\" ATTACH \"PUT = = INTO\"", ERR_EVENT_NO_SCRIPT},
       // 14 December 2026 is serial 46370: 30000 days on is past 2^31 s.
       {{COUNT}, "EVENT \"tick\" AT 76370", ERR_EVENT_BAD_ARGUMENT},
       {{COUNT}, "EVENT \"tick\" AT 46369.9", ERR_EVENT_MOMENT_PAST},

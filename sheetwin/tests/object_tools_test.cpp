@@ -330,6 +330,21 @@ TEST_F(ObjectToolsTest, ABandOfAToolWithoutAnObjectMakesNothing) {
   EXPECT_EQ(pending_error.pending_code, 0);
 }
 
+// The chart tool charts the selected cells: with none selected its band
+// makes nothing and says why.
+TEST_F(ObjectToolsTest, AChartBandWithoutSelectedCellsAsksForThem) {
+  ASSERT_EQ(run_script_text("TOOLS ADD \"Chart\" AS \"Chart\""), 1);
+  choose("Chart");
+  press(y(1, 128), x(0, 128));
+  move(y(4, 128), x(1, 128));
+  sheetwin_tail(window_)->sel.head.kind = SEL_ITEM_FOOTER;
+  pending_error = PendingError{};
+  release(y(4, 128), x(1, 128));
+  EXPECT_EQ(commands(), std::vector<std::string>{});
+  EXPECT_EQ(pending_error.pending_code, ERR_TOOL_CHART_NEEDS_RANGE);
+  EXPECT_EQ(doc_->sheets[0].objects, nullptr);
+}
+
 // Moving straight from one object onto the next tells the first that the
 // pointer left before the second hears that it came.
 TEST_F(ObjectToolsTest, MovingOntoAnotherObjectLeavesTheFirstBeforeEntering) {

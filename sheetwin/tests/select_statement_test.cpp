@@ -109,6 +109,7 @@ TEST_F(SelectStatementTest, ReferencesReplaceOrAddRanges) {
       // Add mode takes nothing from another sheet.
       {"SELECT MORE Second!A1", {"E5:E5"}, "E5", 1396},
       {"SELECT Sheet1!A1..Second!B2", {}, "E5", 1396},
+      {"SELECT WINDOW \"No such window\"", {}, "E5", ERR_BAD_DOCUMENT_NAME},
   };
   for (const StatementCase &c : cases) {
     SCOPED_TRACE(c.statement);
@@ -255,6 +256,26 @@ TEST_F(SelectStatementTest, RecordedTextReplaysAsTheSameSelection) {
     }
     EXPECT_EQ(selection(), made) << text;
   }
+}
+
+// Page parts and an empty selection are recorded as their own words.
+TEST_F(SelectStatementTest, PagePartsAndNothingAreRecordedByTheirWords) {
+  struct Case {
+    int16_t kind;
+    const char *recorded;
+  } const cases[] = {
+      {SEL_ITEM_EMPTY, "SELECT CURRENT CELL"}, {SEL_ITEM_FOOTER, "SELECT FOOTER"},
+      {SEL_ITEM_HEADER, "SELECT HEADER"},      {SEL_ITEM_FRAME, "SELECT FRAME"},
+      {SEL_ITEM_TITLES, "SELECT TITLES"},      {SEL_ITEM_TITLE_LINES, "SELECT TITLE LINES"},
+  };
+  for (const Case &c : cases) {
+    select({bounds("E5", "E5")});
+    tail_->sel.head.kind = c.kind;
+    char text[SELECT_RECORD_SIZE];
+    ASSERT_EQ(select_record_text(window_, text, sizeof text), 1) << c.recorded;
+    EXPECT_STREQ(text, c.recorded);
+  }
+  select({bounds("E5", "E5")});
 }
 
 TEST_F(SelectStatementTest, SelectionsInARowLeaveOneRecordedSelection) {

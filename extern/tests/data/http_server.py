@@ -51,6 +51,8 @@ def reply(conn, path):
         with TABLE_LOCK:
             count = b"%d" % TABLE_REQUESTS[0]
         conn.sendall(b"HTTP/1.0 200 OK\r\nContent-Length: %d\r\n\r\n%s" % (len(count), count))
+    elif path == "/nothing":
+        pass  # closed before any reply
     elif path == "/silent":
         conn.recv(1)  # until the client gives up
     elif path == "/big":
