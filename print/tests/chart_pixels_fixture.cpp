@@ -30,6 +30,21 @@ int draw_page(Port *, int32_t *page, void *user) {
   return 0;
 }
 
+// The mean of a true-colour pixel's channels (the root visual's masks: an
+// image of a pixmap has none); 255 or 0 on other visuals.
+uint8_t grey_of(unsigned long pixel) {
+  const Visual *v = xdisplay.visual;
+  unsigned sum = 0;
+  for (unsigned long mask : {v->red_mask, v->green_mask, v->blue_mask}) {
+    if (mask == 0) return pixel == xdisplay.white_pixel ? 255 : 0;
+    int shift = 0;
+    while (((mask >> shift) & 1) == 0) shift++;
+    const unsigned long top = mask >> shift;
+    sum += static_cast<unsigned>(((pixel & mask) >> shift) * 255 / top);
+  }
+  return static_cast<uint8_t>(sum / 3);
+}
+
 }  // namespace
 
 std::ostream &operator<<(std::ostream &out, const InkBounds &b) {
@@ -96,9 +111,13 @@ bool ChartPixelsTest::on_screen(ChartDrawFn draw, void *user, InkMask *mask) {
     mask->width = kWidth;
     mask->height = kHeight;
     mask->ink.assign(size_t(kWidth) * kHeight, 0);
+    mask->grey.assign(size_t(kWidth) * kHeight, 255);
     for (int y = 0; y < kHeight; y++)
-      for (int x = 0; x < kWidth; x++)
-        mask->ink[size_t(y) * kWidth + size_t(x)] = XGetPixel(image, x, y) != xdisplay.white_pixel;
+      for (int x = 0; x < kWidth; x++) {
+        const unsigned long pixel = XGetPixel(image, x, y);
+        mask->ink[size_t(y) * kWidth + size_t(x)] = pixel != xdisplay.white_pixel;
+        mask->grey[size_t(y) * kWidth + size_t(x)] = grey_of(pixel);
+      }
     XDestroyImage(image);
   }
   dev_ops->close_port(&p);
@@ -137,5 +156,6 @@ bool ChartPixelsTest::in_postscript(ChartDrawFn draw, void *user, InkMask *mask)
   mask->height = raster.height;
   mask->ink.assign(raster.pixels.size(), 0);
   for (size_t i = 0; i < raster.pixels.size(); i++) mask->ink[i] = raster.pixels[i] < 128;
+  mask->grey = raster.pixels;
   return true;
 }

@@ -23,7 +23,8 @@ std::ostream &operator<<(std::ostream &out, const InkBounds &b);
 
 struct InkMask {
   int width = 0, height = 0;
-  std::vector<uint8_t> ink;  // row by row, 1 where inked
+  std::vector<uint8_t> ink;   // row by row, 1 where inked
+  std::vector<uint8_t> grey;  // row by row, 0 black to 255 white
   // The bounds of the ink within the rectangle (inclusive).
   InkBounds bounds(int left, int top, int right, int bottom) const;
 };
