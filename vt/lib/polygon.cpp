@@ -145,6 +145,7 @@ struct HoleRoom {
   const VtPath2f *head;
   uint32_t most;
   uint32_t left;
+  bool holes;  // some ring of the chain may be a hole
 };
 
 // Takes room for one more ring; `freeing` counts a ring about to be
@@ -157,6 +158,7 @@ bool take_room(HoleRoom *room, bool freeing) {
   }
   if (room->left == 0 || rings > room->most) return false;
   room->left--;
+  room->holes = true;
   return true;
 }
 
@@ -327,6 +329,16 @@ int cut_holes(VtPath2f *head, VtPath2f *outer, VtPath2f *piece, int corner, Hole
   return VT_OK;
 }
 
+// Whether the rings of the chain run both ways: only then can one be a
+// hole in another.
+bool runs_mixed(const VtPath2f &head) {
+  const int d = direction(head);
+  for (const VtPath2f *r = head.GetNextSubPath(); r != nullptr; r = r->GetNextSubPath()) {
+    if (direction(*r) != d) return true;
+  }
+  return false;
+}
+
 // The sub-path directly before `ring` in the chain from `from`.
 VtPath2f *predecessor(VtPath2f *from, const VtPath2f *ring) {
   while (from->GetNextSubPath() != ring) from = from->GetNextSubPath();
@@ -354,7 +366,7 @@ int UniteRings(VtPath2f *a, VtPath2f *b, int corner) { return unite_rings(a, b, 
 
 int MergeSubPaths(VtPath2f *path, int corner) {
   const uint32_t rings = path->CountSubPaths();
-  HoleRoom room{path, rings, rings};
+  HoleRoom room{path, rings, rings, runs_mixed(*path)};
   VtPath2f *s = path;
   while (s != nullptr) {
     bool again = false;  // s meets every ring behind it again
@@ -365,11 +377,12 @@ int MergeSubPaths(VtPath2f *path, int corner) {
         continue;
       }
       if (s->GetCount() != 0 && s->GetBounds().Intersects(t->GetBounds())) {
-        const int cut = cut_holes(path, s, t, corner, &room);
+        const int cut = room.holes ? cut_holes(path, s, t, corner, &room) : VT_OK;
         if (cut == VT_NO_MEMORY) return VT_NO_MEMORY;
         if (cut != kIsland && unite_rings(s, t, corner, &room) != VT_OK) return VT_NO_MEMORY;
         if (t->GetCount() == 0) {
-          drop_next(predecessor(s, t));
+          // Holes linked in since may stand between prev and t.
+          drop_next(prev->GetNextSubPath() == t ? prev : predecessor(s, t));
           again = true;
           break;
         }
