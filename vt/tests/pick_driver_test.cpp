@@ -17,26 +17,14 @@
 #include "vt/graphics/pen.h"
 #include "vt/graphics/pick_target.h"
 #include "vt/lib/path.h"
+#include "vt/tests/render_fixture.h"
 #include "vt/tests/vt_fixture.h"
 
 namespace {
 
-// 120 twips a character; ascent 180, cap height 150, descent 60 twips.
-class FixedText : public VtNullTextDriver {
- public:
-  FixedText() {
-    metrics.ascent = 180;
-    metrics.capHeight = 150;
-    metrics.descent = 60;
-  }
-  const VtFontMetrics *GetFontMetrics() override { return &metrics; }
-  float MeasureText(const char *text, int, int) override {
-    return 120.0f * static_cast<float>(std::char_traits<char>::length(text));
-  }
+using vt_test::FixedText;
 
- private:
-  VtFontMetrics metrics;
-};
+constexpr const char *kText = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 
 // Records what the pick tells it; the key doubles as the part.
 class Target : public VtPickTarget {
@@ -269,10 +257,10 @@ TEST_F(PickDriverTest, ArcsByKind) {
   EXPECT_EQ(pick({117, 108}, {{&a, ellipse}}, 0.5f), "");
 }
 
-// Text drawn as DrawTextF is its box: at 96 dpi "ABC" is 24 units wide,
-// 12 above the baseline and 4 below it, cap height 10; code 16 puts the
-// bottom on the point, 32 the middle of the ascent, 64 the cap height
-// and 128 the top.
+// Text drawn as DrawTextF is its box: at 96 dpi the 36 characters are 24
+// units wide, 13 1/3 above the baseline and 4 below it, cap height 9 1/3;
+// code 16 puts the bottom on the point, 32 the middle of the ascent, 64
+// the cap height and 128 the top.
 TEST_F(PickDriverTest, TextIsPickedByItsBoxOnly) {
   struct Case {
     int align;
@@ -283,12 +271,12 @@ TEST_F(PickDriverTest, TextIsPickedByItsBoxOnly) {
       {0x00, {101, 89}, "a"},  {0x00, {123, 103}, "a"}, {0x00, {125, 95}, ""},
       {0x00, {110, 105}, ""},  {0x01, {89, 95}, "a"},   {0x01, {87, 95}, ""},
       {0x02, {77, 95}, "a"},   {0x02, {101, 95}, ""},   {0x10, {110, 99}, "a"},
-      {0x10, {110, 101}, ""},  {0x20, {110, 109}, "a"}, {0x20, {110, 111}, ""},
-      {0x40, {110, 113}, "a"}, {0x40, {110, 97}, ""},   {0x80, {110, 115}, "a"},
+      {0x10, {110, 101}, ""},  {0x20, {110, 109}, "a"}, {0x20, {110, 112}, ""},
+      {0x40, {110, 113}, "a"}, {0x40, {110, 95}, ""},   {0x80, {110, 115}, "a"},
       {0x80, {110, 101}, "a"}, {0x80, {110, 99}, ""},
   };
   for (const Case &c : cases) {
-    auto draw = [&c](VtPickDriver &d) { d.DrawTextF("ABC", {100, 100}, c.align, 0); };
+    auto draw = [&c](VtPickDriver &d) { d.DrawTextF(kText, {100, 100}, c.align, 0); };
     EXPECT_EQ(pick(c.at, {{&a, draw}}, 0.5f), c.winner)
         << c.align << " " << c.at.x << "," << c.at.y;
   }
@@ -297,7 +285,7 @@ TEST_F(PickDriverTest, TextIsPickedByItsBoxOnly) {
     for (VtPoint2f p :
          {VtPoint2f(90, 90), VtPoint2f(130, 90), VtPoint2f(130, 110), VtPoint2f(90, 110)})
       box.AddPoint(p);
-    d.DrawTextInBox("ABC", 0, box);
+    d.DrawTextInBox(kText, 0, box);
   };
   EXPECT_EQ(pick({110, 100}, {{&a, boxed}}), "");
   EXPECT_EQ(pick({90, 100}, {{&a, boxed}}), "");
