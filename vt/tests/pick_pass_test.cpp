@@ -13,7 +13,7 @@
 #include "vt/graphics/pick_target.h"
 #include "vt/graphics/render_driver.h"
 #include "vt/graphics/text_driver.h"
-#include "vt/graphics/view3.h"
+#include "vt/tests/cube_view.h"
 #include "vt/tests/vt_fixture.h"
 
 namespace pick_pass_test {
@@ -79,12 +79,7 @@ class PickPassTest : public vt_test::VtTest {
   // The render driver, and so the pick render driver, sees the cube of
   // 1000 turned as given.
   void turn(float rotation, float elevation) {
-    VtView3 view;
-    view.Set(2, rotation, elevation, VtPoint3f(0.5f, 0.5f, 2.0f), 0);
-    VtBox3f data(VtPoint3f(0, 0, 0), VtPoint3f(1000, 1000, 1000));
-    VtBox3f outer = data;
-    chart.render->SetView3D(view, VtRect2f(VtPoint2f(0, 0), VtPoint2f(5760, 5760)), 0, nullptr,
-                            data, outer);
+    vt_test::view_cube(*chart.render, 2, rotation, elevation);
   }
 
   TestChart chart;

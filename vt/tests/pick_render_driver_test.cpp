@@ -11,6 +11,7 @@
 #include "vt/graphics/path3f.h"
 #include "vt/graphics/pen.h"
 #include "vt/graphics/pick_target.h"
+#include "vt/tests/cube_view.h"
 #include "vt/tests/render_fixture.h"
 #include "vt/tests/vt_fixture.h"
 
@@ -41,12 +42,7 @@ class PickRenderTest : public vt_test::VtTest {
   }
 
   void view3d(int kind, float rotation, float elevation) {
-    VtView3 view;
-    view.Set(kind, rotation, elevation, VtPoint3f(0.5f, 0.5f, 2.0f), 0);
-    VtBox3f data(VtPoint3f(0, 0, 0), VtPoint3f(1000, 1000, 1000));
-    VtBox3f outer = data;
-    driver.SetView3D(view, VtRect2f(VtPoint2f(0, 0), VtPoint2f(5760, 5760)), 0, nullptr, data,
-                     outer);
+    vt_test::view_cube(driver, kind, rotation, elevation);
   }
 
   // Whether a pick of ±6 device units around the scene point `at` finds
