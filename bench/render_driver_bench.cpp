@@ -85,13 +85,13 @@ void BM_RenderSurface(benchmark::State &state) {
 }
 BENCHMARK(BM_RenderSurface)->Repetitions(5)->Unit(benchmark::kMillisecond);
 
-// Thin closed outlines side by side along a zigzag, as a stroked line's
-// pieces lie: each gives its four side faces, two of them visible.
-void add_pieces(VtPath2f &chain, int pieces) {
-  for (int k = 0; k < pieces; k++) {
-    const float x = static_cast<float>(k) * 900.0f / static_cast<float>(pieces);
+// Thin closed outlines side by side along a wave, as the dashes of a
+// stroked line lie: each gives four side faces, two of them visible.
+void add_outlines(VtPath2f &chain, int outlines) {
+  for (int k = 0; k < outlines; k++) {
+    const float x = static_cast<float>(k) * 900.0f / static_cast<float>(outlines);
     const float y = 300 + 200 * std::sin(static_cast<float>(k) * 0.3f);
-    const float w = 800.0f / static_cast<float>(pieces);
+    const float w = 800.0f / static_cast<float>(outlines);
     chain.StartSubPath(VtPathVertex(VtPoint2f(x, y)), 4);
     chain.AddVertex(VtPathVertex(VtPoint2f(x + w, y + 20)));
     chain.AddVertex(VtPathVertex(VtPoint2f(x + w, y + 40)));
@@ -106,7 +106,7 @@ void BM_RibbonSort(benchmark::State &state) {
   open_view(render);
   const auto faces = static_cast<int>(state.range(0));
   VtPath2f chain;
-  add_pieces(chain, faces / 2);
+  add_outlines(chain, faces / 2);
   const VtBrush fill = VtBrush::Solid(VtColor(200, 120, 80));
   for (auto _ : state) {
     benchmark::DoNotOptimize(render.DrawRibbons(chain, 100, fill, VtPen::Black, -1));

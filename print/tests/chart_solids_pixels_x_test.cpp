@@ -34,9 +34,9 @@ constexpr int kPageHeight = 792;  // the fixture's Letter page
 
 const VtBrush kGrey = VtBrush::Solid(VtColor(200, 200, 200));
 
-// The view turned 30 degrees each way, the data cube of 1000 fitted into
-// the region.
-void view_into(VtRenderDriver &render, const Region &r) {
+// The view turned 30 degrees each way, a data cube fitted into the
+// region: the cube the shapes are drawn in.
+VtBox3f view_into(VtRenderDriver &render, const Region &r) {
   VtView3 view;
   view.Set(2, 30, 30, VtPoint3f(0.5f, 0.5f, 2.0f), 0);
   VtBox3f data(VtPoint3f(0, 0, 0), VtPoint3f(1000, 1000, 1000));
@@ -46,14 +46,24 @@ void view_into(VtRenderDriver &render, const Region &r) {
       VtPoint2f(r.left * kTwipsPerPixel, bottom * kTwipsPerPixel),
       VtPoint2f((r.left + r.size) * kTwipsPerPixel, (bottom + r.size) * kTwipsPerPixel));
   render.SetView3D(view, target, 0, nullptr, data, outer);
+  return data;
 }
 
-void draw_sector(VtRenderDriver &render, float sweep, float topScale) {
+// The point at the fractions f of the cube.
+VtPoint3f inside(const VtBox3f &cube, float fx, float fy, float fz) {
+  return VtPoint3f(cube.min.x + fx * (cube.max.x - cube.min.x),
+                   cube.min.y + fy * (cube.max.y - cube.min.y),
+                   cube.min.z + fz * (cube.max.z - cube.min.z));
+}
+
+void draw_sector(VtRenderDriver &render, const VtBox3f &cube, float sweep, float topScale) {
   VtTransform3 place;
-  place.SetTranslation(VtPoint3f(500, 500, 200));
+  place.SetTranslation(inside(cube, 0.5f, 0.5f, 0.2f));
   render.PushTransform(place, 6);
-  const VtArc2f arc(VtSegment2f(VtPoint2f(0, 0), VtPoint2f(400, 400)), 30, sweep);
-  render.DrawSector(arc, 600, kGrey, VtPen::Null, topScale, 10, -1, -1, 0);
+  const float radius = 0.4f * (cube.max.x - cube.min.x);
+  const VtArc2f arc(VtSegment2f(VtPoint2f(0, 0), VtPoint2f(radius, radius)), 30, sweep);
+  render.DrawSector(arc, 0.6f * (cube.max.z - cube.min.z), kGrey, VtPen::Null, topScale, 10, -1, -1,
+                    0);
   render.PopTransform();
 }
 
@@ -68,20 +78,20 @@ void draw_solids(void *) {
   render.SetView2D(origin, deviceOrigin, resolution);
   render.UpdateDeviceMapping(origin, deviceOrigin, resolution, 0);
 
-  view_into(render, kRegions[0]);
-  render.DrawBox(VtBox3f(VtPoint3f(200, 200, 200), VtPoint3f(800, 800, 800)), kGrey, VtPen::Null);
-  view_into(render, kRegions[1]);
-  draw_sector(render, 270, 1);
-  view_into(render, kRegions[2]);
-  draw_sector(render, 360, 0);
-  view_into(render, kRegions[3]);
+  VtBox3f cube = view_into(render, kRegions[0]);
+  render.DrawBox(VtBox3f(inside(cube, 0.2f, 0.2f, 0.2f), inside(cube, 0.8f, 0.8f, 0.8f)), kGrey,
+                 VtPen::Null);
+  draw_sector(render, view_into(render, kRegions[1]), 270, 1);
+  draw_sector(render, view_into(render, kRegions[2]), 360, 0);
+  cube = view_into(render, kRegions[3]);
   VtPath2f line;
-  for (VtPoint2f p :
-       {VtPoint2f(100, 200), VtPoint2f(400, 700), VtPoint2f(650, 300), VtPoint2f(900, 800)})
-    line.AddVertex(VtPathVertex(p));
-  VtPen dashed(2, VtColor(200, 200, 200), 60);
+  for (VtPoint2f p : {VtPoint2f(0.1f, 0.2f), VtPoint2f(0.4f, 0.7f), VtPoint2f(0.65f, 0.3f),
+                      VtPoint2f(0.9f, 0.8f)})
+    line.AddVertex(VtPathVertex(VtPoint2fFrom3f(inside(cube, p.x, p.y, 0))));
+  const float width = 0.06f * (cube.max.x - cube.min.x);
+  VtPen dashed(2, VtColor(200, 200, 200), width);
   dashed.backColour = VtColor(200, 200, 200);
-  render.DrawLineRibbon(line, 500, dashed, VtPen::Null);
+  render.DrawLineRibbon(line, 0.5f * (cube.max.z - cube.min.z), dashed, VtPen::Null);
 }
 
 // The greys that cover more than a few pixels of the region: the faces'

@@ -223,6 +223,8 @@ int VtRenderDriver::DrawTextF(const char *text, VtPoint2f position, int flags, i
       break;
   }
   // Turned or outlined 2D text: the scene's text on the 2D mapping alone.
+  // The scene stays on while it is drawn, so that an underline follows
+  // the text's own transform.
   VtViewTransform3 &v = *view;
   const VtTransform3 saved[5] = {v.GetProjectionMatrix(), v.GetPlacement(), v.GetOrientation(),
                                  v.GetViewing(), v.GetFull()};
@@ -230,7 +232,9 @@ int VtRenderDriver::DrawTextF(const char *text, VtPoint2f position, int flags, i
   v.GetProjectionMatrix().SetIdentity();
   v.GetPlacement() = v.GetDevice();
   v.Compose();
+  const int in3d = Enable3D(0);
   const int result = VtRenderDriverBase::DrawTextF(text, position, flags, angle);
+  v.SetIn3d(in3d);
   v.GetProjectionMatrix() = saved[0];
   v.GetPlacement() = saved[1];
   v.GetOrientation() = saved[2];

@@ -126,7 +126,8 @@ class VtRenderDriverBase : public VtDrawDriver {
   // 0 plain 2D, 1 the plane faces the viewer (drawn as 2D), 2 real 3D,
   // 3 the plane is turned away (nothing drawn).
   int GetDrawMode() const;
-  int GetStateIntensity() const { return stateTop->intensity; }
+  // The top state's intensity; full light with the stack empty.
+  int GetStateIntensity() const { return stateTop != nullptr ? stateTop->intensity : 0x10000; }
   const VtRenderState *GetState() const { return stateTop; }
   VtLight3 &GetLight() { return light; }
   // Shares another driver's view (not owned).

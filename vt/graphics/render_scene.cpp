@@ -96,7 +96,8 @@ int VtRenderDriverBase::DrawRectF(const VtRect2f &r, const VtBrush &brush, const
     const VtPen outline = pen.IsEmpty() ? VtPen::Solid(brush.background) : VtPen();
     result = FillProjected(polygon, brush, outline, intensity, scratch);
   }
-  if (result == 0 || pen.IsEmpty()) return result;
+  // A pen of no line (VtPen::Null) has no frame to draw.
+  if (result == 0 || pen.IsEmpty() || pen.style == 0) return result;
   const float w = pen.width;
   int status = polygon.StartSubPath(VtPoint3f(r.min.x + w, r.min.y + w, 0), 4);
   if (status == 0) status = polygon.AddPoint(VtPoint3f(r.min.x + w, r.max.y - w, 0));

@@ -251,8 +251,10 @@ int rotate_profile(const VtPath2f &profile, float angle, VtPath3f &ring) {
 int VtRenderDriver::DrawRevolvedSector(const VtPath2f &profile, const VtBrush &brush,
                                        const VtPen &pen, float start, float sweep, int step,
                                        int startCap, int endCap) {
-  if (!std::isfinite(start) || !std::isfinite(sweep)) return Fail(VT_OUT_OF_RANGE);
   const VtRect2f &bounds = profile.GetBounds();
+  if (!std::isfinite(start) || !std::isfinite(sweep) || !std::isfinite(bounds.max.x) ||
+      !std::isfinite(bounds.max.y))
+    return Fail(VT_OUT_OF_RANGE);
   const int s = vt_auto_step_count(std::fmax(bounds.max.x, bounds.max.y), step > 0 ? step : 0);
   if (sweep < 0) {
     start += sweep;

@@ -74,11 +74,12 @@ int VtRenderDriverBase::DrawSector(const VtArc2f &arc, float height, const VtBru
                                    int endCap, int allEdges) {
   float start = arc.start;
   float sweep = arc.sweep;
+  const VtPoint2f radii = arc.second;
   // A sector that is not a number would never close its ring.
-  if (!std::isfinite(start) || !std::isfinite(sweep) || !std::isfinite(topScale))
+  if (!std::isfinite(start) || !std::isfinite(sweep) || !std::isfinite(topScale) ||
+      !std::isfinite(radii.x) || !std::isfinite(radii.y))
     return Fail(VT_OUT_OF_RANGE);
   const float top = std::fabs(topScale);
-  const VtPoint2f radii = arc.second;
   const int s = vt_auto_step_count(std::fmax(radii.x, radii.y), step > 0 ? step : 0);
   VtTransform3 m;
   if (topScale < 0) {

@@ -15,13 +15,13 @@
 struct RibbonFaceStore::FaceBlock {
   static constexpr int kSize = 16;
   FaceBlock *next = nullptr;
-  RibbonFace faces[kSize];
+  RibbonFace items[kSize];
 };
 
 struct RibbonFaceStore::LinkBlock {
   static constexpr int kSize = 32;
   LinkBlock *next = nullptr;
-  RibbonLink links[kSize];
+  RibbonLink items[kSize];
 };
 
 RibbonFaceStore::~RibbonFaceStore() {
@@ -37,29 +37,35 @@ RibbonFaceStore::~RibbonFaceStore() {
   }
 }
 
-RibbonFace *RibbonFaceStore::NewFace() {
-  if (faceBlocks == nullptr || facesUsed == FaceBlock::kSize) {
-    auto *block = vt_new<FaceBlock>();
-    if (block == nullptr) return nullptr;
-    block->next = faceBlocks;
-    faceBlocks = block;
-    facesUsed = 0;
+namespace {
+
+// The next free slot of the newest block, a new block when it is full;
+// null without memory.
+template <typename Block>
+auto *take_slot(Block *&blocks, int &used) {
+  if (blocks == nullptr || used == Block::kSize) {
+    auto *block = vt_new<Block>();
+    if (block == nullptr) return static_cast<decltype(&block->items[0])>(nullptr);
+    block->next = blocks;
+    blocks = block;
+    used = 0;
   }
-  RibbonFace *face = &faceBlocks->faces[facesUsed++];
+  return &blocks->items[used++];
+}
+
+}  // namespace
+
+RibbonFace *RibbonFaceStore::NewFace() {
+  RibbonFace *face = take_slot(faceBlocks, facesUsed);
+  if (face == nullptr) return nullptr;
   face->next = faces;
   faces = face;
   return face;
 }
 
 int RibbonFaceStore::AddLink(RibbonLink *&list, RibbonFace *face) {
-  if (linkBlocks == nullptr || linksUsed == LinkBlock::kSize) {
-    auto *block = vt_new<LinkBlock>();
-    if (block == nullptr) return VT_NO_MEMORY;
-    block->next = linkBlocks;
-    linkBlocks = block;
-    linksUsed = 0;
-  }
-  RibbonLink *link = &linkBlocks->links[linksUsed++];
+  RibbonLink *link = take_slot(linkBlocks, linksUsed);
+  if (link == nullptr) return VT_NO_MEMORY;
   link->face = face;
   link->next = list;
   list = link;
@@ -234,7 +240,7 @@ int draw_face(VtRenderDriver &driver, VtDrawDriver &device, const RibbonFace &fa
   VtBrush shaded;
   shaded.SetScaled(*face.source->GetFill(&fill), face.intensity);
   if (device.DrawPath(path, shaded, VtPen::Null, -1) == 0) return 0;
-  if (pen.IsEmpty()) return 1;
+  if (pen.IsEmpty() || pen.style == 0) return 1;
   VtPen edge;
   edge.SetScaled(*face.source->GetPen(&pen), edgeShade);
   const int wanted[4] = {edgesAtZero, face.ridgeFirst, edgesAtDepth, face.ridgeSecond};

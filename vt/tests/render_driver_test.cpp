@@ -323,6 +323,36 @@ TEST_F(RenderDriverTest, TextIsPlacedByItsAlignmentFlags) {
   }
 }
 
+// The corners of the points of a call: (min x, min y, max x, max y).
+std::vector<float> extent(const DeviceCallLog &call) {
+  std::vector<float> e = {1e30f, 1e30f, -1e30f, -1e30f};
+  for (const auto &ring : call.rings)
+    for (VtPoint2f p : ring)
+      e = {std::min(e[0], p.x), std::min(e[1], p.y), std::max(e[2], p.x), std::max(e[3], p.y)};
+  return e;
+}
+
+TEST_F(RenderDriverTest, UnderlinesAndStrikeOutsFollowTheText) {
+  driver.SetTextMode(1);
+  const struct {
+    int style;
+    float y;  // the band's centre in the model
+  } cases[] = {{0x100, 2000 - 30}, {0x200, 2000 + 50}};
+  for (const auto &c : cases) {
+    text.font.SetStyle(c.style);
+    log.calls.clear();
+    ASSERT_NE(driver.DrawTextF("abcd", VtPoint2f(1000, 2000), 0, 0), 0);
+    ASSERT_EQ(log.calls.size(), 2u) << describe(log.calls);
+    EXPECT_EQ(log.calls[0].kind, "box");
+    const std::vector<float> band = extent(log.calls[1]);
+    EXPECT_NEAR(band[0], 1000, 1e-3) << c.style;
+    EXPECT_NEAR(band[2], 1040, 1e-3) << c.style;
+    EXPECT_NEAR(band[1], -(c.y + 5), 1e-3) << c.style;
+    EXPECT_NEAR(band[3], -(c.y - 5), 1e-3) << c.style;
+  }
+  text.font.SetStyle(0);
+}
+
 TEST_F(RenderDriverTest, PlainTextGoesToTheDeviceAndTurnedTextThroughItsBox) {
   driver.DrawTextF("abc", VtPoint2f(100.7f, 200), 0x21, 0);
   driver.DrawTextF("abc", VtPoint2f(100, 200), 0, 90);
@@ -335,6 +365,17 @@ TEST_F(RenderDriverTest, PlainTextGoesToTheDeviceAndTurnedTextThroughItsBox) {
   const auto &box = log.calls[1].rings[0];
   EXPECT_NEAR(box[1].x - box[0].x, 0, 1e-3);
   EXPECT_NEAR(box[1].y - box[0].y, -30, 1e-3);
+}
+
+TEST_F(RenderDriverTest, FlatDrawingHandsTheDeviceOutAndMapsItsPoints) {
+  log.SetOrigin(VtPoint2i(5, 7));
+  EXPECT_EQ(driver.GetOutputDriver(), &log);
+  EXPECT_EQ(driver.ToDevicePoint(VtPoint2i(100, 200)), VtPoint2i(105, -193));
+  EXPECT_EQ(driver.GetOrigin(), VtPoint2i(5, 7));
+  view3d(2, 30, 30);
+  // Real 3D: points go through the scene, not straight to the device.
+  EXPECT_EQ(driver.GetOutputDriver(), &driver);
+  EXPECT_EQ(driver.ToDevicePoint(VtPoint2i(100, 200)), VtPoint2i(100, 200));
 }
 
 TEST_F(RenderDriverTest, ClipsReachTheDeviceOnlyInPlanesDrawnFlat) {
@@ -415,11 +456,22 @@ TEST_F(RenderDriverTest, AConeHasNoTopCap) {
   EXPECT_EQ(caps(0), 1);
 }
 
-TEST_F(RenderDriverTest, ASectorWithANonFiniteSweepFails) {
+TEST_F(RenderDriverTest, SolidsOfNonFiniteSizesFailWithoutDrawing) {
   view3d(2, 30, 30);
-  EXPECT_EQ(
-      driver.DrawSector(sector(0, NAN), 300, VtBrush::SolidBlack, VtPen::Null, 1, 10, 0, 0, 0), 0);
-  EXPECT_EQ(driver.GetStatus(), VT_OUT_OF_RANGE);
+  const struct {
+    float start, sweep, radius;
+  } sectors[] = {{0, NAN, 500}, {NAN, 90, 500}, {0, INFINITY, 500}, {0, 90, NAN}};
+  for (const auto &c : sectors) {
+    driver.SetStatus(0);
+    const VtArc2f arc(VtSegment2f(VtPoint2f(0, 0), VtPoint2f(c.radius, 500)), c.start, c.sweep);
+    EXPECT_EQ(driver.DrawSector(arc, 300, VtBrush::SolidBlack, VtPen::Null, 1, 10, 0, 0, 0), 0);
+    EXPECT_EQ(driver.GetStatus(), VT_OUT_OF_RANGE);
+  }
+  VtPath2f profile;
+  for (VtPoint2f p : {VtPoint2f(100, 0), VtPoint2f(INFINITY, 0), VtPoint2f(150, 100)})
+    profile.AppendVertex(VtPathVertex(p));
+  EXPECT_EQ(driver.DrawRevolvedSector(profile, VtBrush::SolidBlack, VtPen::Null, 0, 90, 10, 0, 0),
+            0);
   EXPECT_TRUE(log.calls.empty());
 }
 
@@ -522,20 +574,53 @@ std::vector<uint8_t> glyph_of(const std::vector<std::pair<int, std::vector<VtPoi
   return bytes;
 }
 
+// The glyph in a block of its own, selected.
+bool adopt_glyph(const std::vector<uint8_t> &bytes, VtGlyphCursor &glyph) {
+  uint8_t *block = static_cast<uint8_t *>(mem_alloc_zero(bytes.size()));
+  if (block == nullptr) return false;
+  std::memcpy(block, bytes.data(), bytes.size());
+  glyph.Adopt(block, 1, static_cast<uint32_t>(bytes.size()));
+  glyph.SelectGlyph(0);
+  return true;
+}
+
 TEST_F(RenderDriverTest, ASplineOfThreePointsIsTwoQuadraticPieces) {
   const auto bytes = glyph_of(
       {{2, {{0, 0}, {10, 0}, {20, 10}, {20, 20}}}, {1, {{0, 0}, {5, 5}, {0, 10}}}, {1, {{7, 7}}}});
-  uint8_t *block = static_cast<uint8_t *>(mem_alloc_zero(bytes.size()));
-  ASSERT_NE(block, nullptr);
-  std::memcpy(block, bytes.data(), bytes.size());
   VtGlyphCursor glyph;
-  glyph.Adopt(block, 1, static_cast<uint32_t>(bytes.size()));
-  glyph.SelectGlyph(0);
+  ASSERT_TRUE(adopt_glyph(bytes, glyph));
   GlyphSteps sink;
   ASSERT_EQ(vt_walk_glyph(glyph.Contours(), 0, sink), 0);
   const std::vector<std::string> want = {"start 0,0", "quad 10,0 15,5", "quad 20,10 20,20",
                                          "start 0,0", "line 5,5",       "line 0,10"};
   EXPECT_EQ(sink.steps, want);
+}
+
+TEST_F(RenderDriverTest, GlyphOutlinesFillOnePolygonInTheFontsColour) {
+  const auto bytes =
+      glyph_of({{1, {{0, 0}, {50, 0}, {50, 80}}}, {2, {{0, 0}, {10, 0}, {20, 10}, {20, 20}}}});
+  VtGlyphCursor glyph;
+  ASSERT_TRUE(adopt_glyph(bytes, glyph));
+  text.font.SetColor(VtColor::Red);
+  // Projected at once, each quadratic piece in 3 steps; in the scene in 12.
+  const struct {
+    bool projected;
+    size_t splinePoints;
+  } cases[] = {{true, 7}, {false, 25}};
+  for (const auto &c : cases) {
+    log.calls.clear();
+    ASSERT_NE(c.projected ? driver.DrawGlyphOutline(glyph.Contours(), 0)
+                          : driver.VtRenderDriverBase::DrawGlyphOutline(glyph.Contours(), 0),
+              0);
+    ASSERT_EQ(log.calls.size(), 1u);
+    const DeviceCallLog &call = log.calls[0];
+    EXPECT_NE(call.closed, 0);
+    EXPECT_EQ(call.brush.background.GetRed(), VtColor::Red.GetRed());
+    std::multiset<size_t> sizes;
+    for (const auto &ring : call.rings) sizes.insert(ring.size());
+    EXPECT_EQ(sizes, std::multiset<size_t>({3, c.splinePoints})) << c.projected;
+  }
+  text.font.SetColor(VtColor::Black);
 }
 
 TEST_F(RenderDriverTest, FlatteningAQuadraticEndsOnItsEndPoint) {

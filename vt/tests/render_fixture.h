@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "vt/graphics/font.h"
 #include "vt/graphics/render_driver.h"
 #include "vt/graphics/text_driver_base.h"
 #include "vt/tests/render_log.h"
@@ -29,9 +30,18 @@ class FixedText : public VtNullTextDriver {
     return 10.0f * static_cast<float>(std::strlen(text));
   }
   float GetTwipsPerPixel() override { return 1.0f; }
+  VtFont *GetFont() override { return &font; }
+  // Underlines at 30 below the baseline, struck through at 50 above,
+  // both 5 thick each way.
+  VtPoint2i *GetGlyphOrigin() override { return &underline; }
+  VtPoint2i *GetGlyphAdvance() override { return &strikeOut; }
+
+  VtFont font{"Helvetica", 12, 0, 0, VtColor::Black};
 
  private:
   VtFontMetrics metrics;
+  VtPoint2i underline{-30, 5};
+  VtPoint2i strikeOut{50, 5};
 };
 
 // A render driver that can be put in a pick pass, as the pick render
