@@ -4,6 +4,8 @@
 #ifndef VORLA_GRAPHICS_TESTS_TYPE1_FIXTURE_H
 #define VORLA_GRAPHICS_TESTS_TYPE1_FIXTURE_H
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -130,17 +132,21 @@ struct HandFont {
 struct FontFile {
   OutlineFontRecord record{};
   std::string path;
-  std::string message;  // of the last load
+  std::string message;   // of the last load
+  bool written = false;  // the file is this record's own, removed with it
   explicit FontFile(const std::string &from) { set_path(from); }
   FontFile(const Bytes &data, const std::string &name) {
-    set_path(testing::TempDir() + "t1_" + name);
+    // The process id keeps test runs side by side off each other's files.
+    set_path(testing::TempDir() + "t1_" + std::to_string(getpid()) + "_" + name);
     FILE *f = fopen(path.c_str(), "wb");
     fwrite(data.data(), 1, data.size(), f);
     fclose(f);
+    written = true;
   }
   ~FontFile() {
     t1glue_close_font(&record);
     mem_free_and_null(&record.font_path);
+    if (written) unlink(path.c_str());
   }
   void set_path(const std::string &p) {
     path = p;
