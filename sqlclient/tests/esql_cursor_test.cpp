@@ -220,6 +220,47 @@ TEST_F(Cursors, ErrorsOfTheOperations) {
   EXPECT_EQ(0, esql_free(c));
 }
 
+// CURRENT before any row was fetched, and an insert cursor opened with
+// values of its own, are refused before anything is sent.
+TEST_F(Cursors, CurrentWithoutARowAndAnInsertCursorWithUsing) {
+  StandinProcess standin =
+      replying({append(description(), end()), end(), append(description(6), end())});
+  ASSERT_NE(nullptr, open_traced(standin));
+  EsqlStatement *c = declare("c7", "select a from t", STMT_SCROLL);
+  ASSERT_EQ(0, esql_open_cursor(c, nullptr, nullptr, nullptr, 0, OPEN_PLAIN, 0));
+  const size_t before = sent().size();
+  EXPECT_EQ(CURSOR_NO_CURRENT, fetch(c, FETCH_CURRENT));
+  EXPECT_EQ(before, sent().size());
+  EsqlStatement *insert = declare("c8", "insert into t values (?)");
+  EXPECT_EQ(CURSOR_INSERT_USING,
+            esql_open_cursor(insert, nullptr, nullptr, nullptr, 0, OPEN_USING, 0));
+}
+
+// A database in ANSI mode refuses what others let pass: CLOSE of a cursor
+// that is not open, and a second OPEN held back for the first FETCH.
+TEST_F(Cursors, AnAnsiModeDatabaseRefusesWhatOthersLetPass) {
+  struct Case {
+    int16_t ansi;
+    int close, second_open;
+  } cases[] = {{0, 0, 0}, {1, CURSOR_NOT_OPEN_ANSI, CURSOR_SECOND_OPEN}};
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.ansi);
+    StandinProcess standin = replying({append(description(), end())});
+    EsqlConnection *conn = open_traced(standin);
+    ASSERT_NE(nullptr, conn);
+    conn->warn2 = k.ansi;
+    conn->optofc = 1;
+    conn->version_flags = ESQL_SERVER_6;
+    EsqlStatement *c = declare("c9", "select a from t");
+    EXPECT_EQ(k.close, esql_close_cursor(c));
+    ASSERT_EQ(0, esql_open_cursor(c, nullptr, nullptr, nullptr, 0, OPEN_PLAIN, 1));
+    EXPECT_EQ(1, c->open_state);
+    EXPECT_EQ(k.second_open, esql_open_cursor(c, nullptr, nullptr, nullptr, 0, OPEN_PLAIN, 1));
+    EXPECT_EQ(0, esql_free(c));
+    close_current();
+  }
+}
+
 TEST_F(Cursors, HostileRowsGiveTheProtocolError) {
   // A tuple whose size differs from the description's row is refused.
   WireBytes bad_size;
