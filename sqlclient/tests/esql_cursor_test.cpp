@@ -261,6 +261,38 @@ TEST_F(Cursors, AnAnsiModeDatabaseRefusesWhatOthersLetPass) {
   }
 }
 
+// Two variables for the one column: the column is delivered and a warning
+// set; a database in ANSI mode also fails the FETCH.
+TEST_F(Cursors, MoreVariablesThanColumnsFailOnlyInAnsiMode) {
+  for (int16_t ansi : {0, 1}) {
+    SCOPED_TRACE(ansi);
+    StandinProcess standin =
+        replying({append(description(), end()), end(), rows(7, 7, true), end()});
+    EsqlConnection *conn = open_traced(standin);
+    ASSERT_NE(nullptr, conn);
+    conn->warn2 = ansi;
+    EsqlStatement *c = declare("c10", "select a from t");
+    ASSERT_EQ(0, esql_open_cursor(c, nullptr, nullptr, nullptr, 0, OPEN_PLAIN, 0));
+    int32_t values[2] = {-1, -1};
+    SqlVariable v[2] = {};
+    for (int i = 0; i < 2; ++i) {
+      v[i].type = HOST_LONG;
+      v[i].length = 4;
+      v[i].data = reinterpret_cast<char *>(&values[i]);
+    }
+    SqlDescriptorArea out = {};
+    out.count = 2;
+    out.vars = v;
+    FetchDirectionRecord next = {0, FETCH_NEXT, 0};
+    EXPECT_EQ(ansi != 0 ? -485 : 0, esql_fetch(c, nullptr, &out, nullptr, &next));
+    EXPECT_EQ(7, values[0]);
+    EXPECT_EQ(-1, values[1]);
+    EXPECT_EQ('W', sqlca.sqlwarn[3]);
+    EXPECT_EQ(0, esql_free(c));
+    close_current();
+  }
+}
+
 TEST_F(Cursors, HostileRowsGiveTheProtocolError) {
   // A tuple whose size differs from the description's row is refused.
   WireBytes bad_size;
