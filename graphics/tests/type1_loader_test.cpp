@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -356,6 +357,24 @@ TEST(Type1Loader, DamagedCharStringsFailWithTheirCode) {
     Loaded l = load_bytes(file, "charstrings");
     EXPECT_EQ(l.result, 0);
     EXPECT_EQ(l.errors.last, c.code);
+  }
+}
+
+// A font cut right after the "/" of a key fails with its own code, and
+// one cut inside the key's value with the key's.
+TEST(Type1Loader, AFontCutAfterAKeysSlashFails) {
+  const HandFont h = square_font();
+  const std::string p = h.private_part();
+  const size_t slash = p.find("/BlueValues");
+  ASSERT_NE(slash, std::string::npos);
+  const struct {
+    size_t keep;
+    int code;
+  } cases[] = {{slash + 1, 4039}, {slash + std::strlen("/BlueValues [-10"), 4009}};
+  for (const auto &c : cases) {
+    Loaded l = load_bytes(h.clear_part() + encrypt(p.substr(0, c.keep), 55665), "cut");
+    EXPECT_EQ(l.result, 0) << c.keep;
+    EXPECT_EQ(l.errors.last, c.code) << c.keep;
   }
 }
 
