@@ -279,6 +279,24 @@ TEST(Collation, TransformLayout) {
   EXPECT_EQ(collate_key(ctx, "1"), std::string("\x02\x14\x02\x31\x01\x02\x02", 7));
 }
 
+// A weight takes one base-254 digit up to a maximum weight of 253, two up
+// to 64515, three beyond: each level of "a" grows with it.
+TEST(Collation, WeightDigitsFollowTheMaximumWeight) {
+  CollateSource s = toy_source({});
+  s.directions = {1, 1};
+  for (auto &row : s.rows) row.resize(2);
+  CollateContext test(s.text());
+  LocaleContext *ctx = &test.ctx;
+  struct Case {
+    int32_t maximum;
+    size_t length;  // two levels and the separator between them
+  } cases[] = {{253, 3}, {254, 5}, {64515, 5}, {64516, 7}};
+  for (const Case &c : cases) {
+    ctx->max_weight = c.maximum;
+    EXPECT_EQ(collate_key(ctx, "a").size(), c.length) << c.maximum;
+  }
+}
+
 TEST(Collation, LengthsBothGivenOrBothOpen) {
   CollateContext test(toy_source({}).text());
   LocaleContext *ctx = &test.ctx;
