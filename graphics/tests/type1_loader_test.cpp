@@ -293,7 +293,7 @@ TEST(Type1Loader, DamagedFontsFailWithTheirCode) {
   }
 }
 
-// Arrays of the Private part hold up to their size: filled to the last
+// Arrays of the Private dictionary hold up to their size: filled to the last
 // place they load, and every value is kept.
 TEST(Type1Loader, PrivateArraysFilledToTheirSizeLoad) {
   auto numbers = [](int n) {

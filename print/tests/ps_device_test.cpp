@@ -173,9 +173,9 @@ TEST_F(PsDeviceTest, LongPolygonFrameIsStrokedInPieces) {
   EXPECT_FALSE(xdev.polygon_recording);
 }
 
-// A piece ends after every point whose index is a multiple of 50: 50
+// A stroke ends after every point whose index is a multiple of 50: 50
 // points make one stroke, the 51st point a second.
-TEST_F(PsDeviceTest, PolygonPiecesEndAtEveryFiftiethPoint) {
+TEST_F(PsDeviceTest, PolygonStrokesEndAtEveryFiftiethPoint) {
   pen(kBlack, kWhite, 20);
   const struct { int points, strokes; } cases[] = {{50, 1}, {51, 2}, {100, 2}, {101, 3}};
   for (const auto &c : cases)

@@ -148,8 +148,8 @@ TEST(SqlvalLocale, DbmoneyGivesTheSymbols) {
            same(s->currency_suffix, "FF", "suffix") && same(s->currency_prefix, "", "prefix") &&
            same(s->decimal_sep, ".", "decimal") && same(s->thousands_sep, ",", "thousands");
   }));
-  // The front part holds 28 bytes: the character after them separates,
-  // whatever it is.
+  // The text before the separator holds 28 bytes: the character after
+  // them separates, whatever it is.
   static const std::string front(28, 'A'), separated = front + ",X", longer = front + "A,";
   EXPECT_TRUE(holds_with({{"DBMONEY", separated.c_str()}}, [] {
     const NumericSymbols *s = sqlval_numeric_symbols();
