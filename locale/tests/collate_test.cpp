@@ -262,11 +262,16 @@ TEST(Collation, ThaiMethodReadsNothingMore) {
   EXPECT_EQ(ctx.error, 0);
 }
 
-TEST(Collation, TransformLayout) {
+// The toy locale cut to two forward levels.
+CollateSource two_level_source() {
   CollateSource s = toy_source({});
   s.directions = {1, 1};
   for (auto &row : s.rows) row.resize(2);
-  CollateContext test(s.text());
+  return s;
+}
+
+TEST(Collation, TransformLayout) {
+  CollateContext test(two_level_source().text());
   LocaleContext *ctx = &test.ctx;
   EXPECT_EQ(collate_key(ctx, ""), "\x01");
   // max weight 300: two digits a weight, (v - 2) in base 254 plus 2
@@ -282,10 +287,7 @@ TEST(Collation, TransformLayout) {
 // A weight takes one base-254 digit up to a maximum weight of 253, two up
 // to 64515, three beyond: each level of "a" grows with it.
 TEST(Collation, WeightDigitsFollowTheMaximumWeight) {
-  CollateSource s = toy_source({});
-  s.directions = {1, 1};
-  for (auto &row : s.rows) row.resize(2);
-  CollateContext test(s.text());
+  CollateContext test(two_level_source().text());
   LocaleContext *ctx = &test.ctx;
   struct Case {
     int32_t maximum;
