@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "db/db_hooks.h"
 #include "sqlclient/sqlca.h"
@@ -55,6 +56,30 @@ TEST(DbObjectListTest, DestroyAllDestroysTheItems) {
   list.DestroyAll();  // the leak checker sees what is left
   EXPECT_EQ(list.Count(), 0);
   EXPECT_EQ(list.First(), nullptr);
+}
+
+// A session of no back end, for the rules every session shares.
+class PlainSession : public DbSession {
+ public:
+  DbConnection *NewConnection() override { return nullptr; }
+  int16_t ListDatabases(int32_t *count, char ***names) override {
+    *count = 0;
+    *names = nullptr;
+    return 0;
+  }
+  int16_t BackendType() override { return 0; }
+};
+
+// The application name keeps 255 characters: a longer one is cut there.
+TEST(DbSessionTest, TheApplicationNameKeeps255Characters) {
+  PlainSession session;
+  for (const auto &[given, kept] : {std::pair<size_t, size_t>{255, 255}, {256, 255}, {1, 1}}) {
+    const std::string name(given, 'a');
+    session.SetAppName(name.c_str());
+    EXPECT_EQ(std::string(session.AppName()), std::string(kept, 'a')) << given;
+  }
+  session.SetAppName(nullptr);
+  EXPECT_STREQ(session.AppName(), "");
 }
 
 TEST(DbStatusTest, SetCutsTheStateAndTheMessage) {

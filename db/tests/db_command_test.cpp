@@ -485,4 +485,28 @@ TEST_F(DbCommandTest, MoreCatalogCursorsAndIgnoredWords) {
   EXPECT_EQ(db_entry.last_status, 0);
 }
 
+// A parameter's type is a number, or a type name in any case: each name
+// gives its own code, and a text naming no type gives none.
+TEST_F(DbCommandTest, TypeNamesGiveTheirCodes) {
+  struct Case {
+    const char *name;
+    int code;
+  } cases[] = {
+      {"TEXT", 1},       {"number", 5},       {"Binary", 11},        {"BLOB", 11},   {"CLOB", 12},
+      {"TIMESTAMP", 15}, {"DAYINTERVAL", 16}, {"MONTHINTERVAL", 17}, {"TYPE18", 18}, {"TYPE19", 19},
+      {"TIME", 21},      {"TYPE20", 20},      {"date", 7},           {"DATES", -1},  {"", -1},
+      {"TYPE21", -1},
+  };
+  for (const Case &c : cases) {
+    ValueRecord v{};
+    LenString buf[PSTR_MAX_LEN + 2];
+    ASSERT_EQ(val_set_text_copy(&v, c_to_pstr(c.name, buf)), 1);
+    EXPECT_EQ(db_type_code(&v), c.code) << c.name;
+    val_clear(&v);
+  }
+  ValueRecord number{};
+  number.number = 15;
+  EXPECT_EQ(db_type_code(&number), 15);
+}
+
 }  // namespace

@@ -64,9 +64,12 @@ TEST_F(OdbcCursorTest, FetchesTrimmedTextAndStopsAtTheEnd) {
   ASSERT_EQ(cursor->BindColumn(1, 5, &price_target, &price_size, &price_length, 0), 0);
   EXPECT_EQ(cursor->BindColumn(5, 5, &price_target, &price_size, &price_length, 0), 0);
   EXPECT_EQ(cursor->BindColumn(0, 6, &name_target, &name_size, &name_length, 0), -1);
+  EXPECT_EQ(State(), "S1000");
+  EXPECT_NE(Message().find("Unsupported column type, or no buffer"), std::string::npos);
   ASSERT_EQ(cursor->BindColumn(0, 1, &name_target, &name_size, &name_length, 0), 0);
   EXPECT_EQ(cursor->Fetch(1, 0), -1);  // not open yet
   EXPECT_EQ(State(), "S1010");
+  EXPECT_NE(Message().find("The statement is not open"), std::string::npos);
   ASSERT_EQ(cursor->Open(), 0) << Message();
   ASSERT_EQ(cursor->Fetch(1, 0), 0) << Message();
   EXPECT_STREQ(name, "ab");
@@ -74,6 +77,7 @@ TEST_F(OdbcCursorTest, FetchesTrimmedTextAndStopsAtTheEnd) {
   EXPECT_DOUBLE_EQ(price, 1.5);
   EXPECT_EQ(cursor->Fetch(2, 0), -1);  // a forward-only cursor
   EXPECT_EQ(State(), "S1106");
+  EXPECT_NE(Message().find("Invalid fetch direction"), std::string::npos);
   ASSERT_EQ(cursor->Fetch(1, 0), 0);
   EXPECT_STREQ(name, "cd");
   EXPECT_EQ(cursor->Fetch(1, 0), 100);
@@ -87,6 +91,7 @@ TEST_F(OdbcCursorTest, ColumnQuestions) {
   int16_t answer = 0;
   EXPECT_EQ(cursor->ColumnType(0, &answer), -1);  // not prepared
   EXPECT_EQ(State(), "S1010");
+  EXPECT_NE(Message().find("The statement is not prepared"), std::string::npos);
   ASSERT_EQ(cursor->Prepare("", "SELECT name, stamp, price FROM t"), 0);
   char name[5];
   ASSERT_EQ(cursor->ColumnName(0, name, sizeof name), 0);
@@ -97,6 +102,7 @@ TEST_F(OdbcCursorTest, ColumnQuestions) {
   EXPECT_EQ(answer, -1);
   EXPECT_EQ(cursor->ColumnScale(3, &answer), -1);
   EXPECT_EQ(State(), "S1000");
+  EXPECT_NE(Message().find("General error"), std::string::npos);
 }
 
 TEST_F(OdbcCursorTest, ParametersBindByType) {
@@ -119,6 +125,7 @@ TEST_F(OdbcCursorTest, ParametersBindByType) {
   EXPECT_EQ(Count("WHERE stamp LIKE '2001-02-03 04:05:06.5%'"), 1);
   EXPECT_EQ(cursor->Open(), -1);  // an INSERT has no result columns
   EXPECT_EQ(State(), "S1000");
+  EXPECT_NE(Message().find("The statement returns no rows"), std::string::npos);
 }
 
 TEST_F(OdbcCursorTest, DatesAndTimesComeBackAsSerials) {
@@ -229,6 +236,7 @@ TEST_F(OdbcCursorTest, CatalogsAnswerWithResultSets) {
   ASSERT_EQ(tables->BindColumn(2, 1, &target, &size, &length, 0), 0);
   EXPECT_EQ(tables->Declare("c1", 1, 0), -1);  // a catalog result cannot scroll
   EXPECT_EQ(State(), "S1106");
+  EXPECT_NE(Message().find("This statement cannot scroll"), std::string::npos);
   ASSERT_EQ(tables->Open(), 0);
   ASSERT_EQ(tables->Fetch(1, 0), 0);
   EXPECT_STREQ(name, "t");

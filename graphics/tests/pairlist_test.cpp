@@ -84,6 +84,11 @@ TEST_F(PairListTest, EdgeCases) {
       // Names and values keep their case and blanks.
       {"pair name \"Mixed Case\" value \"X y\"\n", true, {{"Mixed Case", "X y"}}},
       {"PAIR NAME \"" + std::string(256, 'n') + "\" VALUE \"v\"\n", false, {}},
+      // 255 characters fit a name or a value; 256 do not.
+      {"PAIR NAME \"" + std::string(255, 'n') + "\" VALUE \"" + std::string(255, 'v') + "\"\n",
+       true,
+       {{std::string(255, 'n'), std::string(255, 'v')}}},
+      {"PAIR NAME \"n\" VALUE \"" + std::string(256, 'v') + "\"\n", false, {}},
   };
   for (const Case &c : cases) {
     bool ok = false;

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <string>
+#include <utility>
 
 #include "foundation/tests/mem_sweep.h"
 #include "graphics/tests/type1_fixture.h"
@@ -223,6 +226,20 @@ TEST(Type1Loader, LongTokensAreCutAndReportedPerCharacter) {
   EXPECT_EQ(f.font()->charstrings[1].name, std::string(31, 'g'));
 }
 
+// A token holds 100 characters: the 101st is the first one reported.
+TEST(Type1Loader, TokensOfAHundredCharactersAreWhole) {
+  for (const auto &[length, reports] : {std::pair{99, 0}, {100, 0}, {101, 1}, {102, 2}}) {
+    HandFont h = square_font();
+    h.private_keys += std::string(size_t(length), 'x') + "\n";
+    FontFile f(h.file(), "token");
+    ASSERT_EQ(f.load(), 1) << length;
+    EXPECT_EQ(t1glue_errors().count, reports) << length;
+    if (reports > 0) {
+      EXPECT_EQ(t1glue_errors().last, 4049) << length;
+    }
+  }
+}
+
 // Every damaged font fails with its own code.
 TEST(Type1Loader, DamagedFontsFailWithTheirCode) {
   struct Case {
@@ -245,6 +262,13 @@ TEST(Type1Loader, DamagedFontsFailWithTheirCode) {
        4009},
       {"eleven OtherBlues", usual, "/OtherBlues [1 2 3 4 5 6 7 8 9 10 11] def\n", 4023},
       {"thirteen StemSnapV", usual, "/StemSnapV [1 2 3 4 5 6 7 8 9 10 11 12 13] def\n", 4029},
+      {"thirteen StemSnapH", usual, "/StemSnapH [1 2 3 4 5 6 7 8 9 10 11 12 13] def\n", 4028},
+      {"fifteen FamilyBlues", usual, "/FamilyBlues [1 2 3 4 5 6 7 8 9 10 11 12 13 14 15] def\n",
+       4011},
+      {"eleven FamilyOtherBlues", usual, "/FamilyOtherBlues [1 2 3 4 5 6 7 8 9 10 11] def\n", 4012},
+      {"a bad BlueShift", usual, "/BlueShift x def\n", 4008},
+      {"a bad BlueFuzz", usual, "/BlueFuzz x def\n", 4006},
+      {"a bad LanguageGroup", usual, "/LanguageGroup x def\n", 4022},
       {"a bad ForceBold", usual, "/ForceBold maybe def\n", 4020},
       {"a bad BlueScale", usual, "/BlueScale x def\n", 4007},
       {"an Encoding code of 256", usual + "/Encoding 256 array dup 256 /a put readonly def\n", "",
@@ -267,6 +291,33 @@ TEST(Type1Loader, DamagedFontsFailWithTheirCode) {
     EXPECT_EQ(l.result, 0);
     EXPECT_EQ(l.errors.last, c.code);
   }
+}
+
+// Arrays of the Private dictionary hold up to their size: filled to the last
+// place they load, and every value is kept.
+TEST(Type1Loader, PrivateArraysFilledToTheirSizeLoad) {
+  auto numbers = [](int n) {
+    std::string s = "[";
+    for (int i = 1; i <= n; i++) s += std::to_string(i) + (i < n ? " " : "]");
+    return s;
+  };
+  HandFont h = square_font();
+  h.private_keys += "/BlueValues " + numbers(14) + " def\n/OtherBlues " + numbers(10) +
+                    " def\n/FamilyBlues " + numbers(14) + " def\n/FamilyOtherBlues " + numbers(10) +
+                    " def\n/StemSnapH " + numbers(12) + " def\n/StemSnapV " + numbers(12) +
+                    " def\n";
+  FontFile f(h.file(), "full");
+  ASSERT_EQ(f.load(), 1);
+  const Type1Private &p = f.font()->priv;
+  EXPECT_EQ(p.blue_count, 14);
+  EXPECT_EQ(p.other_count, 10);
+  EXPECT_EQ(p.family_count, 14);
+  EXPECT_EQ(p.family_other_count, 10);
+  EXPECT_EQ(p.snap_h_count, 12);
+  EXPECT_EQ(p.snap_v_count, 12);
+  EXPECT_EQ(p.blue_values[13], 14);
+  EXPECT_EQ(p.family_other_blues[9], 10);
+  EXPECT_EQ(p.snap_v[11], 12.0);
 }
 
 TEST(Type1Loader, DamagedCharStringsFailWithTheirCode) {
@@ -306,6 +357,24 @@ TEST(Type1Loader, DamagedCharStringsFailWithTheirCode) {
     Loaded l = load_bytes(file, "charstrings");
     EXPECT_EQ(l.result, 0);
     EXPECT_EQ(l.errors.last, c.code);
+  }
+}
+
+// A font cut right after the "/" of a key fails with its own code, and
+// one cut inside the key's value with the key's.
+TEST(Type1Loader, AFontCutAfterAKeysSlashFails) {
+  const HandFont h = square_font();
+  const std::string p = h.private_part();
+  const size_t slash = p.find("/BlueValues");
+  ASSERT_NE(slash, std::string::npos);
+  const struct {
+    size_t keep;
+    int code;
+  } cases[] = {{slash + 1, 4039}, {slash + std::strlen("/BlueValues [-10"), 4009}};
+  for (const auto &c : cases) {
+    Loaded l = load_bytes(h.clear_part() + encrypt(p.substr(0, c.keep), 55665), "cut");
+    EXPECT_EQ(l.result, 0) << c.keep;
+    EXPECT_EQ(l.errors.last, c.code) << c.keep;
   }
 }
 

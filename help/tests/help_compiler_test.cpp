@@ -364,6 +364,19 @@ TEST_F(HelpCompilerTest, LimitsOfTheFormatStopTheCompilation) {
   }
 }
 
+// A name of 255 characters and 255 related topics are the most a topic
+// holds: both compile, whole.
+TEST_F(HelpCompilerTest, LimitsOfTheFormatHoldAtTheirLast) {
+  const std::string name(255, 'n');
+  std::string related;
+  for (int i = 0; i < 255; i++) related += "``RD SET RELATED TOPICS TO [r: A]\n";
+  compile_and_read("``HC A\n``ST x\n``RD SET COMMAND TO " + name + "\n" + related);
+  EXPECT_EQ(pending_error.pending_code, 0) << error_text();
+  ASSERT_EQ(file_.name_count, 1);
+  EXPECT_EQ(topic_name(0), name);
+  EXPECT_EQ(file_.topics[0].related_count, 255);
+}
+
 TEST_F(HelpCompilerTest, TheHelpFileOfTheDataFolderHasEveryConstruct) {
   ASSERT_EQ(read_help_file(&file_, help_test_pstr(VORLA_BUILD_DATA_DIR "/help/vorlapro.hlp")), 1);
   EXPECT_EQ(file_.topic_count, 7);

@@ -127,6 +127,26 @@ TEST_F(ClientTest, CopyWithoutConversionIsCutToTheOutput) {
   EXPECT_EQ(gl_convert_buffer(nullptr, "abcdef", &length, out, 4, &small), 0);
   EXPECT_EQ(small, 1);
   EXPECT_EQ(std::string(out, 4), "abcd");
+  // A text that just fits, its NUL or its given length included, is whole.
+  struct Case {
+    int length;  // 0: up to the NUL
+    int size, small;
+    std::string copied;
+  } cases[] = {
+      {0, 4, 0, std::string("abc\0", 4)},
+      {0, 3, 1, "abc"},
+      {4, 4, 0, "abcd"},
+      {4, 3, 1, "abc"},
+  };
+  for (const Case &c : cases) {
+    char fit[4] = {'#', '#', '#', '#'};
+    small = -1;
+    const int *given = c.length > 0 ? &c.length : nullptr;
+    EXPECT_EQ(
+        gl_convert_buffer(nullptr, c.length > 0 ? "abcdef" : "abc", given, fit, c.size, &small), 0);
+    EXPECT_EQ(small, c.small) << c.length << " " << c.size;
+    EXPECT_EQ(std::string(fit, c.copied.size()), c.copied) << c.length << " " << c.size;
+  }
 }
 
 TEST_F(ClientTest, BadArguments) {

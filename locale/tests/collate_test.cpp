@@ -262,11 +262,16 @@ TEST(Collation, ThaiMethodReadsNothingMore) {
   EXPECT_EQ(ctx.error, 0);
 }
 
-TEST(Collation, TransformLayout) {
+// The toy locale cut to two forward levels.
+CollateSource two_level_source() {
   CollateSource s = toy_source({});
   s.directions = {1, 1};
   for (auto &row : s.rows) row.resize(2);
-  CollateContext test(s.text());
+  return s;
+}
+
+TEST(Collation, TransformLayout) {
+  CollateContext test(two_level_source().text());
   LocaleContext *ctx = &test.ctx;
   EXPECT_EQ(collate_key(ctx, ""), "\x01");
   // max weight 300: two digits a weight, (v - 2) in base 254 plus 2
@@ -277,6 +282,21 @@ TEST(Collation, TransformLayout) {
   EXPECT_EQ(std::string(small, 4), std::string("\x02\x0A\x02z", 4));
   // a tied weight is followed by its code, in two digits (255 needs two)
   EXPECT_EQ(collate_key(ctx, "1"), std::string("\x02\x14\x02\x31\x01\x02\x02", 7));
+}
+
+// A weight takes one base-254 digit up to a maximum weight of 253, two up
+// to 64515, three beyond: each level of "a" grows with it.
+TEST(Collation, WeightDigitsFollowTheMaximumWeight) {
+  CollateContext test(two_level_source().text());
+  LocaleContext *ctx = &test.ctx;
+  struct Case {
+    int32_t maximum;
+    size_t length;  // two levels and the separator between them
+  } cases[] = {{253, 3}, {254, 5}, {64515, 5}, {64516, 7}};
+  for (const Case &c : cases) {
+    ctx->max_weight = c.maximum;
+    EXPECT_EQ(collate_key(ctx, "a").size(), c.length) << c.maximum;
+  }
 }
 
 TEST(Collation, LengthsBothGivenOrBothOpen) {

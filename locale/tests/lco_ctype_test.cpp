@@ -156,6 +156,23 @@ TEST(LocaleCtypeSection, ReadsClassesNamesAndCases) {
   }
 }
 
+// A class name holds 70 characters and the last class bit is 4: both at
+// their limit read whole; a name one longer is no section.
+TEST(LocaleCtypeSection, ClassNamesAtTheirLimits) {
+  const std::string longest(70, 'w');
+  {
+    TestContext test;
+    TextStream in(latin_ctype(("1\n 4 " + longest + "\n").c_str(), 51, "\n"));
+    ASSERT_EQ(gl_read_ctype_section(in.get(), &test.ctx), 0);
+    ASSERT_EQ(test.ctx.class_name_count, 1);
+    EXPECT_EQ(test.ctx.class_names[0].bit, 4);
+    EXPECT_EQ(test.ctx.class_names[0].name, longest);
+  }
+  TestContext test;
+  TextStream in(latin_ctype(("1\n 4 " + longest + "w\n").c_str(), 51, "\n"));
+  EXPECT_NE(gl_read_ctype_section(in.get(), &test.ctx), 0);
+}
+
 TEST(LocaleCtypeSection, NoClassNames) {
   TestContext test;
   TextStream in(latin_ctype("0\n", 51, "\n"));

@@ -88,6 +88,11 @@ TEST(Money, FailuresAreNumbered) {
   EXPECT_EQ(money(*data, "%n", 1e300, 250), "error 14");
   EXPECT_EQ(money(*data, "%300n", 1.0, 250), "error 14");
   EXPECT_EQ(money(*data, "%#300n", 1.0, 250), "error 14");
+  // Width and precisions hold up to 255: 256 is one past the working area.
+  EXPECT_EQ(money(*data, "%255n", 1.0, 299), std::string(250, ' ') + "$1.00");
+  EXPECT_EQ(money(*data, "%256n", 1.0, 299), "error 14");
+  EXPECT_EQ(money(*data, "%#256n", 1.0, 299), "error 14");
+  EXPECT_EQ(money(*data, "%.256n", 1.0, 299), "error 14");
   data->ctx().info.monetary_numbers[1] = -1;
   EXPECT_EQ(money(*data, "%n", 1.0), "$1.00");
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "locale/gl_errors.h"
@@ -54,6 +55,16 @@ TEST(Numbers, GroupedIntegersNeedTheirSeparators) {
     ctx->error = 0;
     EXPECT_EQ(gl_wcstol(ctx, w(c.text).data(), nullptr, 10, 1), c.value) << c.text;
     EXPECT_EQ(ctx->error, c.error) << c.text;
+  }
+  // A grouped number holds up to 255 characters: 1 in 255 and in 257.
+  std::string groups;
+  for (int i = 0; i < 62; i++) groups += ",000";
+  for (const auto &[text, error] :
+       {std::pair{"000" + groups + ",001", 0}, {"0" + groups + ",000,001", 7}}) {
+    ctx->error = 0;
+    EXPECT_EQ(gl_wcstol(ctx, w(text.c_str()).data(), nullptr, 10, 1), error == 0 ? 1 : 2147483647)
+        << text.size();
+    EXPECT_EQ(ctx->error, error) << text.size();
   }
   const auto text = w("ff zz");
   const GlWchar *end = nullptr;
@@ -147,6 +158,7 @@ TEST(Numbers, TheOutputEngineAddsTheLocaleAroundTheCLibrary) {
   EXPECT_EQ(print(*data, "ab%"), "error 15");
   EXPECT_EQ(print(*data, "%.-d", 1), "error 45");
   EXPECT_EQ(print(*data, "%f", 1e300), "error 14");
+  EXPECT_EQ(print(*data, "%99f", 1.0), std::string(91, ' ') + "1.000000");
   EXPECT_EQ(print(*data, "%100f", 1.0), "error 14");
   EXPECT_EQ(print(*data, "%.300f", 1.0), "error 14");
   EXPECT_EQ(print(*data, "%g|%10.2f|%-8.1e|", 0.5, -3.14159, 1500.0), "0.5|     -3.14|1.5e+03 |");

@@ -61,6 +61,16 @@ TEST(LocaleTokens, RealReadsItsCharactersOnly) {
   EXPECT_EQ(in.rest(), "x");
 }
 
+TEST(LocaleTokens, RealKeepsEightyCharactersAndLeavesTheRest) {
+  // "1" and 79 zeros are read whole; an 80th zero stays in the stream.
+  TextStream whole("1" + std::string(79, '0') + " next");
+  EXPECT_DOUBLE_EQ(gl_read_real(whole.get()), 1e79);
+  EXPECT_EQ(whole.rest(), " next");
+  TextStream longer("1" + std::string(80, '0') + " next");
+  EXPECT_DOUBLE_EQ(gl_read_real(longer.get()), 1e79);
+  EXPECT_EQ(longer.rest(), "0 next");
+}
+
 TEST(LocaleTokens, CountedStrings) {
   struct Case {
     const char *text;

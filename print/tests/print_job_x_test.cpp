@@ -172,6 +172,23 @@ TEST_F(PrintJobX, AFailedWriteKeepsTheChosenFile) {
   EXPECT_EQ(print_job_options.to_file, 1);
 }
 
+// Margins that leave no printable area fail the job with its own error,
+// before anything is written.
+TEST_F(PrintJobX, MarginsLeavingNoPrintableAreaPrintNothing) {
+  PageSetup *setup = doc_->page_setups;
+  for (int32_t &margin : setup->margins) margin = 8000;
+  print_config_from_page_setup(&doc_->print_config, setup);
+  text(0, 0, "squeezed");
+  LenString name[PSTR_MAX_LEN + 2];
+  print_set_job_options(1, 0x7fff, to_pstr(output_, name));
+  WindowRecord *window = page_window_new(doc_, doc_->view.zoom);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(print_job_begin(window, print_page_painter, 1, &doc_->print_config, 0, setup), 0);
+  page_window_free(window);
+  EXPECT_EQ(pending_error.pending_code, 1353);
+  EXPECT_EQ(printed(), "");
+}
+
 // A number in a general format too wide for its cell at the printer's
 // resolution is not cut at the cell's edges: one with an exponent, or a
 // whole number, prints as asterisks; one with decimals loses decimals

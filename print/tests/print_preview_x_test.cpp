@@ -12,6 +12,7 @@
 #include "data/messages.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
+#include "foundation/messages.h"
 #include "foundation/tests/pstr_util.h"
 #include "graphics/device.h"
 #include "graphics/port.h"
@@ -489,6 +490,29 @@ TEST_F(PrintPreviewSheetX, GoToPageRunsItsScript) {
   EXPECT_FALSE(x_steps_timed_out());
   EXPECT_EQ(asked, (std::vector<std::string>{"Page 2 is shown. Go back to the first page?",
                                              "Page 2 is shown. Go back to the first page?"}));
+}
+
+// Margins that leave no printable area show the whole page, and say so
+// once, not at every page.
+TEST_F(PrintPreviewSheetX, AnEmptyPrintableAreaIsToldOnce) {
+  text(0, "first");
+  text(200, "later");
+  for (int32_t &margin : doc_->page_setups->margins) margin = 8000;
+  print_config_from_page_setup(&doc_->print_config, doc_->page_setups);
+  AnsweredBoxes boxes;
+  bool empty = false;
+  drive({
+      {[] { return shown(1); },
+       [&] {
+         empty = preview.empty_area != 0;
+         press(XK_n);
+       }},
+      {[] { return shown(2); }, [] { preview.done = 1; }},
+  });
+  ASSERT_EQ(print_document(doc_, PRINT_KIND_PREVIEW), 1);
+  EXPECT_FALSE(x_steps_timed_out());
+  EXPECT_TRUE(empty);
+  EXPECT_EQ(asked, std::vector<std::string>{msg_cstr(1353)});
 }
 
 // The page setup buttons (Printer, Page Setup, Header) open the page

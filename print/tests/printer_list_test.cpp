@@ -204,6 +204,14 @@ TEST_F(PrinterListTest, OutOfRangeRecordFieldsAreReplaced) {
     EXPECT_EQ(record->printer_index, 0);
     EXPECT_EQ(record->paper_number, 1);
   }
+  // Resolutions from 1 to 10,000 dots an inch are the record's own.
+  for (int16_t resolution : {int16_t(1), int16_t(10000)}) {
+    record->resolution = resolution;
+    int32_t page[6] = {};
+    ASSERT_EQ(printer_apply_settings(nullptr, page, &config_, 1), 1);
+    EXPECT_EQ(config_.resolution_v, resolution);
+    EXPECT_EQ(record->resolution, resolution);
+  }
 }
 
 TEST_F(PrinterListTest, PrintersAreChosenByName) {

@@ -142,30 +142,44 @@ TEST_F(PsDeviceTest, WidePenFrameIsInset) {
   EXPECT_NE(text.find("3.00 LW\n21 11 79 49 DR\nSP\nFL\n"), std::string::npos) << text;
 }
 
-TEST_F(PsDeviceTest, LongPolygonFrameIsStrokedInPieces) {
-  pen(kBlack, kWhite, 20);
+// The text of a framed polygon of `count` points, recorded as the kernel
+// records them; the device's own buffers go back afterwards.
+std::string framed_polygon(int count) {
   dev_ops->begin_polygon == nullptr ? (void)(xdev.polygon_recording = true)
                                     : (void)dev_ops->begin_polygon();
-  // The device's own buffers go back afterwards.
   XPoint *const saved_points = xdev.polygon_points;
   int16_t *const saved_flags = xdev.polygon_pen_flags;
   const int saved_count = xdev.polygon_count;
-  std::vector<XPoint> points(120);
-  std::vector<int16_t> flags(120, 1);
+  std::vector<XPoint> points(static_cast<size_t>(count));
+  std::vector<int16_t> flags(static_cast<size_t>(count), 1);
   flags[0] = 0;
-  for (int i = 0; i < 120; i++) points[size_t(i)] = XPoint{int16_t(i), int16_t(i % 7)};
+  for (int i = 0; i < count; i++) points[size_t(i)] = XPoint{int16_t(i), int16_t(i % 7)};
   xdev.polygon_points = points.data();
   xdev.polygon_pen_flags = flags.data();
-  xdev.polygon_count = 120;
+  xdev.polygon_count = count;
   ps_taken();
   dev_ops->polygon(0, 1);
   xdev.polygon_points = saved_points;
   xdev.polygon_pen_flags = saved_flags;
   xdev.polygon_count = saved_count;
-  const std::string text = ps_taken();
+  return ps_taken();
+}
+
+TEST_F(PsDeviceTest, LongPolygonFrameIsStrokedInPieces) {
+  pen(kBlack, kWhite, 20);
+  const std::string text = framed_polygon(120);
   EXPECT_EQ(count_of(text, "SP\n"), 3) << text;
   EXPECT_NE(text.find("50 1 LT\nSP\nFL\nNP\n50 1 MT\n"), std::string::npos);
   EXPECT_FALSE(xdev.polygon_recording);
+}
+
+// A stroke ends after every point whose index is a multiple of 50: 50
+// points make one stroke, the 51st point a second.
+TEST_F(PsDeviceTest, PolygonStrokesEndAtEveryFiftiethPoint) {
+  pen(kBlack, kWhite, 20);
+  const struct { int points, strokes; } cases[] = {{50, 1}, {51, 2}, {100, 2}, {101, 3}};
+  for (const auto &c : cases)
+    EXPECT_EQ(count_of(framed_polygon(c.points), "SP\n"), c.strokes) << c.points;
 }
 
 TEST_F(PsDeviceTest, ArcIsABandBetweenTwoArcs) {

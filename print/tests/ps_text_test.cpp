@@ -100,9 +100,27 @@ TEST_F(PsTextTest, ShadowShrinksTheSize) {
 }
 
 TEST_F(PsTextTest, SizeIsClippedNotWrapped) {
-  port_.zoom_percent = 500;
-  font("Helvetica", 72, 0);
-  EXPECT_NE(ps_taken().find("/Helvetica-Vorla 327.670 SF\n"), std::string::npos);
+  // Points times zoom in hundredths: below, at and one past the largest
+  // size, and far past it.
+  struct Case {
+    int points, zoom;
+    const char *selected;
+  } cases[] = {
+      {163, 201, "327.630"},
+      {151, 217, "327.670"},
+      {128, 256, "327.670"},
+      {72, 500, "327.670"},
+  };
+  for (const Case &c : cases) {
+    // Another size first, so that each case selects its own.
+    port_.zoom_percent = 100;
+    font("Helvetica", 12, 0);
+    port_.zoom_percent = int16_t(c.zoom);
+    font("Helvetica", c.points, 0);
+    EXPECT_NE(ps_taken().find(std::string("/Helvetica-Vorla ") + c.selected + " SF\n"),
+              std::string::npos)
+        << c.points << " at " << c.zoom;
+  }
 }
 
 TEST_F(PsTextTest, StringEscapes) {

@@ -117,6 +117,31 @@ int attach_socket(TransportEndpoint *ep, NvcAssoc *assoc, int fd, NvcControl *co
   return 0;
 }
 
+// The listening socket of `ep`: its descriptor, or -1 with the error set.
+int open_listener(TransportEndpoint *ep, const TpConnectRequest *request, int mode,
+                  NvcControl *control) {
+  if (tp_bind_ops(ep) != 0) return tp_set_error(control, TP_ENOOPS, 0), -1;
+  if (mode == 0 && request->address_kind == 1 &&
+      tp_socket_parse_address(request->address, &ep->parsed, control, ep) != 0)
+    return -1;
+  ep->buffer_size = buffer_size_of(request);
+  int fd = new_socket(control);
+  if (fd < 0) return -1;
+  sockaddr_in address;
+  tp_socket_to_sockaddr(&ep->parsed, &address);
+  int on = 1;
+  setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  if (bind_to(fd, &address) != 0) return fail_closing(fd, control, TP_EBIND, errno);
+  socklen_t len = sizeof address;
+  getsockname(fd, reinterpret_cast<sockaddr *>(&address), &len);
+  tp_socket_from_sockaddr(&address, &ep->local);
+  int result;
+  do result = listen(fd, 5);
+  while (result != 0 && errno == EINTR);
+  if (result != 0) return fail_closing(fd, control, TP_EBIND, errno);
+  return fd;
+}
+
 }  // namespace
 
 const TransportOps tp_socket_ops = {
@@ -168,26 +193,13 @@ int tp_socket_listen(TransportEndpoint *ep, const TpConnectRequest *request, int
   auto *priv = static_cast<TpSocketPrivate *>(ep->priv);
   if (priv == nullptr) return tp_set_error(control, TP_ENOMEM, ENOMEM), -1;
   if (mode == 2 && priv->fd > 0) return 0;
-  if (tp_bind_ops(ep) != 0) return tp_set_error(control, TP_ENOOPS, 0), -1;
-  if (mode == 0 && request->address_kind == 1 &&
-      tp_socket_parse_address(request->address, &ep->parsed, control, ep) != 0)
-    return -1;
-  ep->buffer_size = buffer_size_of(request);
   priv->accept_options = keepalive_flags(request);
-  int fd = new_socket(control);
-  if (fd < 0) return -1;
-  sockaddr_in address;
-  tp_socket_to_sockaddr(&ep->parsed, &address);
-  int on = 1;
-  setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-  if (bind_to(fd, &address) != 0) return fail_closing(fd, control, TP_EBIND, errno);
-  socklen_t len = sizeof address;
-  getsockname(fd, reinterpret_cast<sockaddr *>(&address), &len);
-  tp_socket_from_sockaddr(&address, &ep->local);
-  int result;
-  do result = listen(fd, 5);
-  while (result != 0 && errno == EINTR);
-  if (result != 0) return fail_closing(fd, control, TP_EBIND, errno);
+  const int fd = open_listener(ep, request, mode, control);
+  if (fd < 0) {
+    // Nothing closes a listener that never listened: it keeps no record.
+    mem_free_and_null(&ep->priv);
+    return -1;
+  }
   priv->fd = fd;
   return 0;
 }
@@ -195,6 +207,7 @@ int tp_socket_listen(TransportEndpoint *ep, const TpConnectRequest *request, int
 int tp_socket_accept(TransportEndpoint *ep, NvcAssoc *assoc, const TpConnectRequest *,
                      NvcControl *control) {
   auto *priv = static_cast<TpSocketPrivate *>(ep->priv);
+  if (priv == nullptr) return tp_set_error(control, TP_EACCEPT, EBADF), -1;
   sockaddr_in peer;
   socklen_t len = sizeof peer;
   int fd;

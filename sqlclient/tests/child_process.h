@@ -3,6 +3,7 @@
 #ifndef VORLA_SQLCLIENT_TESTS_CHILD_PROCESS_H
 #define VORLA_SQLCLIENT_TESTS_CHILD_PROCESS_H
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +18,16 @@ inline bool holds_in_child(const std::function<bool()> &check) {
   int status = 0;
   waitpid(child, &status, 0);
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Lowers the descriptor limit to the descriptors open now, so that the
+// next one any call asks for is refused; for a child's check.
+inline bool no_more_descriptors() {
+  const int next = dup(0);
+  if (next < 0) return false;
+  close(next);
+  const rlimit limit{static_cast<rlim_t>(next), static_cast<rlim_t>(next)};
+  return setrlimit(RLIMIT_NOFILE, &limit) == 0;
 }
 
 // Whether the case named `test` (suite.name) passes in a fresh run of this

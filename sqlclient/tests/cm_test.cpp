@@ -54,8 +54,14 @@ TEST(ConnectionManager, ClassesFailures) {
       {7, -951, now, CM_STOP},
       {-908, 0, now, CM_RETRY},
       {-908, 0, now - 10, CM_NEXT_ENTRY},
+      {-908, 0, now - 6, CM_NEXT_ENTRY},
       {-27001, 0, now, CM_RETRY},
+      {-25582, 0, now, CM_RETRY},
+      {-25580, 0, now, CM_RETRY},
+      {-25580, 0, now - 6, CM_NEXT_ENTRY},
       {-25588, 0, now, CM_NEXT_ENTRY},
+      {-27000, 0, now, CM_NEXT_ENTRY},
+      {-25599, 0, now, CM_NEXT_ENTRY},
       {-406, 0, now, CM_STOP},
       {-908, 0, now + 100, CM_ECLOCK},
   };
@@ -65,6 +71,17 @@ TEST(ConnectionManager, ClassesFailures) {
     control.oserr = c.oserr;
     EXPECT_EQ(c.kind, cm_error_class(&control, c.start, 5)) << c.nvccode;
   }
+  // Exactly the budget elapsed still retries: asked within one second of
+  // the clock.
+  int kind = 0;
+  std::time_t at = 0;
+  do {
+    at = std::time(nullptr);
+    NvcControl control = {};
+    control.nvccode = -908;
+    kind = cm_error_class(&control, at - 5, 5);
+  } while (std::time(nullptr) != at);
+  EXPECT_EQ(CM_RETRY, kind);
 }
 
 class Attempts : public ::testing::Test {

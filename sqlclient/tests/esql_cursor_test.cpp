@@ -220,6 +220,79 @@ TEST_F(Cursors, ErrorsOfTheOperations) {
   EXPECT_EQ(0, esql_free(c));
 }
 
+// CURRENT before any row was fetched, and an insert cursor opened with
+// values of its own, are refused before anything is sent.
+TEST_F(Cursors, CurrentWithoutARowAndAnInsertCursorWithUsing) {
+  StandinProcess standin =
+      replying({append(description(), end()), end(), append(description(6), end())});
+  ASSERT_NE(nullptr, open_traced(standin));
+  EsqlStatement *c = declare("c7", "select a from t", STMT_SCROLL);
+  ASSERT_EQ(0, esql_open_cursor(c, nullptr, nullptr, nullptr, 0, OPEN_PLAIN, 0));
+  const size_t before = sent().size();
+  EXPECT_EQ(CURSOR_NO_CURRENT, fetch(c, FETCH_CURRENT));
+  EXPECT_EQ(before, sent().size());
+  EsqlStatement *insert = declare("c8", "insert into t values (?)");
+  EXPECT_EQ(CURSOR_INSERT_USING,
+            esql_open_cursor(insert, nullptr, nullptr, nullptr, 0, OPEN_USING, 0));
+}
+
+// A database in ANSI mode refuses what others let pass: CLOSE of a cursor
+// that is not open, and a second OPEN held back for the first FETCH.
+TEST_F(Cursors, AnAnsiModeDatabaseRefusesWhatOthersLetPass) {
+  struct Case {
+    int16_t ansi;
+    int close, second_open;
+  } cases[] = {{0, 0, 0}, {1, CURSOR_NOT_OPEN_ANSI, CURSOR_SECOND_OPEN}};
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.ansi);
+    StandinProcess standin = replying({append(description(), end())});
+    EsqlConnection *conn = open_traced(standin);
+    ASSERT_NE(nullptr, conn);
+    conn->warn2 = k.ansi;
+    conn->optofc = 1;
+    conn->version_flags = ESQL_SERVER_6;
+    EsqlStatement *c = declare("c9", "select a from t");
+    EXPECT_EQ(k.close, esql_close_cursor(c));
+    ASSERT_EQ(0, esql_open_cursor(c, nullptr, nullptr, nullptr, 0, OPEN_PLAIN, 1));
+    EXPECT_EQ(1, c->open_state);
+    EXPECT_EQ(k.second_open, esql_open_cursor(c, nullptr, nullptr, nullptr, 0, OPEN_PLAIN, 1));
+    EXPECT_EQ(0, esql_free(c));
+    close_current();
+  }
+}
+
+// Two variables for the one column: the column is delivered and a warning
+// set; a database in ANSI mode also fails the FETCH.
+TEST_F(Cursors, MoreVariablesThanColumnsFailOnlyInAnsiMode) {
+  for (int16_t ansi : {0, 1}) {
+    SCOPED_TRACE(ansi);
+    StandinProcess standin =
+        replying({append(description(), end()), end(), rows(7, 7, true), end()});
+    EsqlConnection *conn = open_traced(standin);
+    ASSERT_NE(nullptr, conn);
+    conn->warn2 = ansi;
+    EsqlStatement *c = declare("c10", "select a from t");
+    ASSERT_EQ(0, esql_open_cursor(c, nullptr, nullptr, nullptr, 0, OPEN_PLAIN, 0));
+    int32_t values[2] = {-1, -1};
+    SqlVariable v[2] = {};
+    for (int i = 0; i < 2; ++i) {
+      v[i].type = HOST_LONG;
+      v[i].length = 4;
+      v[i].data = reinterpret_cast<char *>(&values[i]);
+    }
+    SqlDescriptorArea out = {};
+    out.count = 2;
+    out.vars = v;
+    FetchDirectionRecord next = {0, FETCH_NEXT, 0};
+    EXPECT_EQ(ansi != 0 ? -485 : 0, esql_fetch(c, nullptr, &out, nullptr, &next));
+    EXPECT_EQ(7, values[0]);
+    EXPECT_EQ(-1, values[1]);
+    EXPECT_EQ('W', sqlca.sqlwarn[3]);
+    EXPECT_EQ(0, esql_free(c));
+    close_current();
+  }
+}
+
 TEST_F(Cursors, HostileRowsGiveTheProtocolError) {
   // A tuple whose size differs from the description's row is refused.
   WireBytes bad_size;

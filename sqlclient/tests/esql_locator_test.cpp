@@ -171,6 +171,40 @@ TEST_F(LocatorAccess, BadNamesAndKindsGiveTheirCodes) {
   EXPECT_EQ(LOC_ERR_FILE_OPEN, esql_sqlcode);
 }
 
+// A file that refuses a read, a write or a close gives that operation's
+// own code, through a locator and through the file helpers alike.
+TEST_F(LocatorAccess, FileFailuresGiveTheirCodes) {
+  const int directory = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY);
+  const int full = ::open("/dev/full", O_WRONLY);
+  ASSERT_GE(directory, 0);
+  ASSERT_GE(full, 0);
+  Locator loc = {};
+  loc.loctype = LOC_FILE_DESCRIPTOR;
+  loc.size = -1;
+  char buffer[8];
+  int got = -1;
+  loc.fd = directory;
+  ASSERT_EQ(0, locator_open(&loc, LOC_MODE_READ, 0));
+  EXPECT_EQ(-1, locator_read(&loc, buffer, sizeof buffer, &got));
+  EXPECT_EQ(LOC_ERR_FILE_READ, loc.status);
+  loc.fd = full;
+  loc.size = -1;
+  ASSERT_EQ(0, locator_open(&loc, LOC_MODE_WRITE, 0));
+  EXPECT_EQ(-1, locator_write(&loc, "abc", 3));
+  EXPECT_EQ(LOC_ERR_FILE_WRITE, loc.status);
+
+  got = -1;
+  EXPECT_EQ(-1, blob_file_read(directory, buffer, sizeof buffer, &got));
+  EXPECT_EQ(LOC_ERR_FILE_READ, esql_sqlcode);
+  EXPECT_EQ(0, got);
+  EXPECT_EQ(-1, blob_file_write(full, "abc", 3));
+  EXPECT_EQ(LOC_ERR_FILE_WRITE, esql_sqlcode);
+  EXPECT_EQ(0, blob_file_close(directory));
+  EXPECT_EQ(0, blob_file_close(full));
+  EXPECT_EQ(-1, blob_file_close(full));  // closed already
+  EXPECT_EQ(LOC_ERR_FILE_CLOSE, esql_sqlcode);
+}
+
 int user_open(Locator *, int mode, int) { return mode == LOC_MODE_READ ? 0 : -7; }
 int user_close(Locator *) { return -3; }
 int user_read(Locator *loc, char *buffer, int count) {

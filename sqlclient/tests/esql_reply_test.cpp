@@ -186,8 +186,10 @@ TEST_F(ReplyLoop, FetchBufferSize) {
   const Case cases[] = {
       {nullptr, 100, 0, 4096},  {"3000", 100, 0, 4096},
       {"8192", 100, 0, 8192},   {"40000", 100, 0, 4096},  // beyond 16 bits
-      {nullptr, 5000, 0, 5000}, {"8192", 56, 11, 4096},   // a BYTE column: only for a deferred
-                                                          // prepare
+      {"32767", 100, 0, 32767}, {"32768", 100, 0, 4096},  // the largest and one past
+      {"4097", 100, 0, 4097},   {nullptr, 5000, 0, 5000},
+      {"8192", 56, 11, 4096},  // a BYTE column: only for a deferred
+                               // prepare
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.expected);

@@ -123,6 +123,10 @@ TEST_F(Session, StatementFiles) {
   EXPECT_EQ(-461, esql_run_file(more.c_str()));
   EXPECT_EQ(-461, esql_run_file((dir_ + "/nosuch.sql").c_str()));
   EXPECT_EQ(-461, esql_run_file(std::string(129, 'a').c_str()));
+  // A name of 128 bytes is whole.
+  const std::string longest = write(std::string(127 - dir_.size(), 'n'), " ");
+  ASSERT_EQ(128u, longest.size());
+  EXPECT_EQ(0, esql_run_file(longest.c_str()));
   EXPECT_EQ(0, esql_run_file((most + "   ").c_str()));
   EXPECT_TRUE(connected());
 }

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "foundation/memory.h"
 #include "sqlclient/assoc/oslib_string.h"
+#include "sqlclient/esql/esql_cursor.h"
 #include "sqlclient/esql/esql_exec.h"
 #include "sqlclient/esql/esql_switches.h"
 #include "sqlclient/esql/esql_types.h"
@@ -117,6 +119,37 @@ TEST_F(Statements, ValueCountMustMatchTheMarkers) {
   EXPECT_EQ(0, esql_execute(r, nullptr, nullptr, two, 2, nullptr, nullptr, 0));
 }
 
+// In a database in ANSI mode a character value must end within its
+// length; elsewhere it goes as it stands.
+TEST_F(Statements, AnsiModeWantsCharacterValuesEndedWithinTheirLength) {
+  const struct {
+    int16_t ansi, type;
+    const char *text;
+    int code;
+  } cases[] = {
+      {1, HOST_STRING, "abc", -766}, {1, HOST_CHAR, "abc", -766}, {1, HOST_VARCHAR, "abc", -766},
+      {1, HOST_STRING, "ab\0", 0},   {0, HOST_STRING, "abc", 0},  {1, SQL_TYPE_CHAR, "abc", 0},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.ansi << " " << c.type << " " << c.text);
+    ASSERT_NE(nullptr, answer_with(plain(6, 3).done().eot()));
+    conn_->warn2 = c.ansi;
+    esql_clear_errors(state_);
+    EsqlStatement *r = esql_prepare("i2", "insert into t values (?)");
+    ASSERT_NE(nullptr, r);
+    SqlValue value = {};
+    value.type = c.type;
+    value.text = c.text;
+    value.text_length = 3;
+    const long before = pending_bytes();
+    EXPECT_EQ(c.code, esql_execute(r, nullptr, nullptr, &value, 1, nullptr, nullptr, 0));
+    if (c.code != 0) {
+      EXPECT_EQ(before, pending_bytes());
+    }
+    close_current();
+  }
+}
+
 TEST_F(Statements, ExecuteReportsTheRowsProcessed) {
   ASSERT_NE(nullptr, answer_with(plain(4, 3).done(0, 2).eot()));
   esql_clear_errors(state_);
@@ -157,6 +190,63 @@ TEST_F(Statements, SingleRowExecute) {
     EXPECT_EQ(c.value, value);
     close_current();
   }
+}
+
+// A procedure's values and the variables for them must agree in number:
+// more variables than values, or fewer, fail; a SELECT only warns.
+TEST_F(Statements, ProcedureValuesMustMatchTheVariables) {
+  const std::string seven("\0\0\0\7", 4);
+  Wire two_columns;
+  two_columns.u16(8).u16(56).u16(5).u32(0).u16(8).u16(2).u16(4);
+  two_columns.u16(0).u16(0).u16(2).u16(4).u16(2).u16(4).u16(2).u16(4).bytes(
+      std::string("a\0b\0", 4));
+  const struct {
+    const char *name;
+    Wire reply;
+    int variables, code;
+  } cases[] = {
+      {"procedure, one value, two variables",
+       Wire().describe(56, 5, 4, 2, 4).tuple(seven).done().eot(), 2, -685},
+      {"procedure, two values, one variable", two_columns.tuple(seven + seven).done().eot(), 1,
+       -684},
+      {"procedure, one value, one variable",
+       Wire().describe(56, 5, 4, 2, 4).tuple(seven).done().eot(), 1, 0},
+      {"select, one column, two variables",
+       Wire().describe(2, 5, 4, 2, 4).tuple(seven).done().eot(), 2, 0},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(nullptr, answer_with(c.reply));
+    esql_clear_errors(state_);
+    EsqlStatement *r = esql_prepare("p1", "execute procedure p()");
+    ASSERT_NE(nullptr, r);
+    int32_t values[2] = {-1, -1};
+    SqlVariable vars[2] = {};
+    for (int i = 0; i < 2; ++i) {
+      vars[i].type = HOST_LONG;
+      vars[i].length = 4;
+      vars[i].data = reinterpret_cast<char *>(&values[i]);
+    }
+    SqlDescriptorArea out = {};
+    out.count = int16_t(c.variables);
+    out.vars = vars;
+    EXPECT_EQ(c.code, esql_execute(r, nullptr, nullptr, nullptr, 0, &out, nullptr, 0));
+    EXPECT_EQ(7, values[0]);
+    close_current();
+  }
+}
+
+// A statement a cursor was declared for runs only through that cursor.
+TEST_F(Statements, AStatementOwnedByACursorIsNotExecuted) {
+  ASSERT_NE(nullptr, answer_with(Wire().describe(2, 5, 4, 2, 4).eot()));
+  esql_clear_errors(state_);
+  EsqlStatement *s = esql_prepare("s2", "select a from t");
+  ASSERT_NE(nullptr, s);
+  EsqlStatement *c = esql_find_statement("c2", ESQL_KIND_CURSOR);
+  ASSERT_EQ(0, esql_declare_cursor(c, "c2", s, 0));
+  const long before = pending_bytes();
+  EXPECT_EQ(-765, esql_execute(s, nullptr, nullptr, nullptr, 0, nullptr, nullptr, 0));
+  EXPECT_EQ(before, pending_bytes());
 }
 
 TEST_F(Statements, ExecuteImmediate) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -12,6 +13,7 @@
 
 #include "sqlclient/assoc/nvcapi.h"
 #include "sqlclient/tests/assoc_fixture.h"
+#include "sqlclient/tests/child_process.h"
 
 namespace {
 
@@ -176,6 +178,27 @@ TEST_F(NameService, ReportsFailures) {
   EXPECT_EQ(-25557, fails(NS_NAME_TEXT, "db@longprog"));
   set("TALMORANZOZUDERE", (dir_ + "/missing").c_str());
   EXPECT_EQ(-25553, fails(NS_NAME_TEXT, "db@srv1"));
+}
+
+// A user the password file does not know has no login name to connect
+// under: refused, unless the caller gives the identity.
+TEST_F(NameService, AUserWithoutALoginNameIsRefused) {
+  if (getuid() != 0) GTEST_SKIP() << "needs root to become a user the password file lacks";
+  chmod(dir_.c_str(), 0755);
+  chmod((dir_ + "/zozudere").c_str(), 0644);
+  EXPECT_TRUE(holds_in_child([&] {
+    if (setuid(54321) != 0) return false;
+    NvcControl control = {};
+    NsName name = {NS_NAME_TEXT, "db@srv2"};
+    ServerEntryList *list = nullptr;
+    const bool refused =
+        ns_resolve(&control, 0, nullptr, &name, &list) == -1 && control.nvccode == -25590;
+    char user[] = "ann";
+    NvcIdentity identity = {1, user, nullptr};
+    const bool given = ns_resolve(&control, 0, &identity, &name, &list) == 0;
+    if (list != nullptr) ns_free_list(list);
+    return refused && given;
+  }));
 }
 
 TEST_F(NameService, AttachesTheIdentity) {

@@ -138,6 +138,10 @@ TEST_F(MessageStream, TheWaitCallbackHearsOfEachTimeOut) {
     EXPECT_EQ(c.code, esql_sqlcode);
   }
   EXPECT_EQ(nullptr, conn->wait_callback);
+  // Without a current connection there is nothing to register with.
+  close_current();
+  EXPECT_EQ(-437, esql_register_wait_callback(20, on_wait));
+  EXPECT_EQ(-437, esql_sqlcode);
 }
 
 TEST_F(MessageStream, StringsArePaddedToEvenLengths) {

@@ -105,6 +105,31 @@ TEST_F(DecimalTest, ArithmeticEdges) {
   EXPECT_EQ(sqlval_decimal_mul(P("1e-100"), P("1e-100"), &result), SQLVAL_ERR_UNDERFLOW);
 }
 
+// Exponents run from -64 to 63: at either end the value is made, one past
+// it is clipped to that end with its digits kept, and reported.
+TEST_F(DecimalTest, ExponentsHoldAtTheirEndsAndReportOnePast) {
+  struct Case {
+    int exponent, result, stored;
+  } cases[] = {
+      {63, 0, 63},
+      {64, SQLVAL_ERR_OVERFLOW, 63},
+      {-64, 0, -64},
+      {-65, SQLVAL_ERR_UNDERFLOW, -64},
+  };
+  const uint8_t digits[] = {12, 34};
+  for (const Case &c : cases) {
+    SqlDecimal d{};
+    EXPECT_EQ(sqlval_decimal_make(&d, 1, c.exponent, digits, 2), c.result) << c.exponent;
+    EXPECT_EQ(d.exponent, c.stored) << c.exponent;
+    EXPECT_EQ(digits_of(d), "12.34.") << c.exponent;
+  }
+  // Leading zero bytes lower the exponent before the check.
+  const uint8_t padded[] = {0, 12};
+  SqlDecimal d{};
+  EXPECT_EQ(sqlval_decimal_make(&d, 1, 64, padded, 2), 0);
+  EXPECT_EQ(d.exponent, 63);
+}
+
 // Products and quotients against Python's exact fractions.
 TEST_F(DecimalTest, RandomProductsAndQuotientsMatchExactFractions) {
   std::ifstream in(VORLA_SOURCE_DIR "/sqlclient/tests/data/decimal_cases.txt");

@@ -73,6 +73,22 @@ TEST_F(SqlvalDtFormat, DbtimeFormatsAreRewritten) {
   EXPECT_EQ(rewrite("%H%", 0), "error -1276");
 }
 
+// The rewritten "%04Y/%02m/%02d" is 14 characters: it fits 15 bytes with
+// its NUL, and 14 bytes are one short.
+TEST_F(SqlvalDtFormat, ARewriteFitsItsBufferOrFails) {
+  struct Case {
+    size_t size;
+    int error;
+  } cases[] = {{16, 0}, {15, 0}, {14, -1211}, {1, -1211}, {0, -1211}};
+  for (const Case &c : cases) {
+    char out[16];
+    EXPECT_EQ(sqlval_dbtime_rewrite("%Y/%m/%d", 1, out, c.size), c.error) << c.size;
+    if (c.error == 0) {
+      EXPECT_STREQ(out, "%04Y/%02m/%02d") << c.size;
+    }
+  }
+}
+
 TEST_F(SqlvalDtFormat, IntervalsRoundTripThroughAFormat) {
   SqlvalDtFields v{};
   v.qualifier = HOUR_TO_SECOND;

@@ -148,6 +148,21 @@ TEST(SqlvalLocale, DbmoneyGivesTheSymbols) {
            same(s->currency_suffix, "FF", "suffix") && same(s->currency_prefix, "", "prefix") &&
            same(s->decimal_sep, ".", "decimal") && same(s->thousands_sep, ",", "thousands");
   }));
+  // The text before the separator holds 28 bytes: the character after
+  // them separates, whatever it is.
+  static const std::string front(28, 'A'), separated = front + ",X", longer = front + "A,";
+  EXPECT_TRUE(holds_with({{"DBMONEY", separated.c_str()}}, [] {
+    const NumericSymbols *s = sqlval_numeric_symbols();
+    return same(sqlval_locale_init_ex(1), 0, "result") &&
+           same(s->currency_prefix, front, "prefix") && same(s->decimal_sep, ",", "decimal") &&
+           same(s->currency_suffix, "X", "suffix");
+  }));
+  EXPECT_TRUE(holds_with({{"DBMONEY", longer.c_str()}}, [] {
+    const NumericSymbols *s = sqlval_numeric_symbols();
+    return same(sqlval_locale_init_ex(1), 0, "result") &&
+           same(s->currency_prefix, front, "prefix") && same(s->decimal_sep, "A", "decimal") &&
+           same(s->currency_suffix, ",", "suffix");
+  }));
 }
 
 TEST(SqlvalLocale, AnotherClientLocaleGivesItsConventions) {

@@ -135,6 +135,20 @@ TEST_F(SqlvalMessage, BadFilesAreRefused) {
   EXPECT_EQ(result, -1229);
 }
 
+// An entry whose text runs past the end of the file cannot be read: no
+// text, and the index's own error. The texts before it still read.
+TEST_F(SqlvalMessage, ATextPastTheFileEndIsRefused) {
+  install_here();
+  std::string cut = message_file_bytes({{-1850, "first"}, {-1801, "second"}});
+  cut.resize(cut.size() - 2);
+  make_file("msg/en_us/0333/client.iem", cut);
+  int result = 1;
+  EXPECT_EQ(text_of(-1801, &result), "");
+  EXPECT_EQ(result, -1231);
+  EXPECT_EQ(text_of(-1850, &result), "first");
+  EXPECT_EQ(result, 0);
+}
+
 TEST_F(SqlvalMessage, ShortKindAndOverstatedCount) {
   install_here();
   // Entries of the 8-byte kind, the count claiming more than the file.

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -19,6 +20,7 @@
 #include "sqlclient/assoc/nvcslsqi.h"
 #include "sqlclient/assoc/nvcutil.h"
 #include "sqlclient/tests/assoc_fixture.h"
+#include "sqlclient/tests/child_process.h"
 
 namespace {
 
@@ -164,6 +166,30 @@ TEST_F(PipeTransport, PollingSeesAnEndedEngineAfterZeroReads) {
     ++would_block;
   EXPECT_EQ(TP_EREAD, done.control.nvccode);
   EXPECT_GE(would_block, TP_ZERO_READS);
+}
+
+// What the system refuses comes back as the transport's own code: no
+// descriptor left for the pipes, and a write to an engine that has ended.
+TEST_F(PipeTransport, SystemRefusalsGiveTheirCodes) {
+  EXPECT_TRUE(holds_in_child([] {
+    Engine cat("/bin/cat");
+    return no_more_descriptors() && cat.start() == -1 && cat.control.nvccode == TP_ESPAWN;
+  }));
+  EXPECT_TRUE(holds_in_child([] {
+    signal(SIGPIPE, SIG_IGN);
+    Engine done("/bin/true");
+    if (done.start() != 0) return false;
+    done.control.timeout = 0;
+    rscbufctl *got = nullptr;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (sl_transport_recv(&done.control, &got) != 0 && done.control.nvccode == TP_WOULDBLOCK &&
+           std::chrono::steady_clock::now() < deadline) {
+    }
+    if (done.control.nvccode != TP_EREAD) return false;
+    char data[16] = {};
+    rscbufctl own = {data, sizeof data, -2, nullptr, data, sizeof data, 0};
+    return sl_transport_send(&done.control, &own) == -1 && done.control.nvccode == TP_EWRITE;
+  }));
 }
 
 TEST_F(PipeTransport, EndedEnginesLeaveNoZombies) {

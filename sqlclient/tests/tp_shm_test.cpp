@@ -209,6 +209,23 @@ TEST_F(ShmTransport, AnEmptyPollingReceiveGivesSix) {
   EXPECT_EQ(nullptr, buffer);
 }
 
+// Only the send buffer the transport handed out goes into the segment: a
+// caller's own buffer is refused, and the connection carries on.
+TEST_F(ShmTransport, ASendOfABufferNotHandedOutIsRefused) {
+  std::string name = new_name();
+  start(name, {"-echo"});
+  Client client(name);
+  ASSERT_EQ(0, client.connect()) << client.control.nvccode;
+  char data[] = "own";
+  rscbufctl own = {data, 3, -2, nullptr, data, 3, 0};
+  EXPECT_EQ(-1, sl_transport_send(&client.control, &own));
+  EXPECT_EQ(TP_SHM_ESEND, client.control.nvccode);
+  std::string echoed;
+  ASSERT_EQ(0, client.send("after"));
+  EXPECT_EQ(0, client.receive(&echoed, 5));
+  EXPECT_EQ("after", echoed);
+}
+
 TEST_F(ShmTransport, AKilledServerEndsTheWaitWithMinus962) {
   std::string name = new_name();
   StandinProcess *standin = start(name, {"-echo"});

@@ -13,6 +13,7 @@
 #include "sqlclient/assoc/nvcapi.h"
 #include "sqlclient/assoc/nvcns.h"
 #include "sqlclient/assoc/nvcutil.h"
+#include "sqlclient/tests/child_process.h"
 #include "sqlclient/tests/standin_process.h"
 
 namespace {
@@ -183,6 +184,33 @@ TEST_F(SocketTransport, ReportsBadAddressesAndRefusals) {
   rscbufctl *buffer = nullptr;
   EXPECT_EQ(-1, sl_transport_recv(&none, &buffer));
   EXPECT_EQ(NVC_EBADASSOC, none.nvccode);
+}
+
+// What the system refuses comes back as the transport's own code: a port
+// another listener holds cannot be bound, and that listener accepts
+// nothing; without a descriptor left no socket is made and no connection
+// accepted.
+TEST_F(SocketTransport, SystemRefusalsGiveTheirCodes) {
+  Side second(NVC_KIND_LISTENER);
+  TpConnectRequest taken = {1, address_.c_str(), nullptr};
+  EXPECT_EQ(-1, sl_transport_listen(&second.control, &taken, 0));
+  EXPECT_EQ(TP_EBIND, second.control.nvccode);
+  Side orphan(NVC_KIND_CONNECTION);
+  EXPECT_EQ(-1, sl_transport_accept(&second.control, orphan.assoc(), &taken));
+  EXPECT_EQ(TP_EACCEPT, second.control.nvccode);
+  EXPECT_TRUE(holds_in_child([this] {
+    Side client(NVC_KIND_CONNECTION), server(NVC_KIND_CONNECTION), other(NVC_KIND_LISTENER);
+    TpConnectRequest request = {1, address_.c_str(), nullptr};
+    if (sl_transport_connect(&client.control, &request) != 0 || !no_more_descriptors())
+      return false;
+    TpConnectRequest any = {1, "127.0.0.1||soctcp", nullptr};
+    const bool no_socket =
+        sl_transport_listen(&other.control, &any, 0) == -1 && other.control.nvccode == TP_ESOCKET;
+    const bool no_accept =
+        sl_transport_accept(&listener_.control, server.assoc(), &request) == -1 &&
+        listener_.control.nvccode == TP_EACCEPT;
+    return no_socket && no_accept;
+  }));
 }
 
 TEST(SocketAddresses, ParseAndFormat) {
