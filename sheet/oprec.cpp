@@ -1,10 +1,10 @@
 #include "sheet/oprec.h"
 
-#include "docfile/draw_object.h"
 #include "objects/control.h"
 #include "script/script_window.h"
 #include "sheet/clipboard.h"
 #include "sheet/document.h"
+#include "sheet/draw_object.h"
 #include "sheet/row_table.h"
 #include "sheetwin/sheet_window.h"
 #include "shell/window_kinds.h"

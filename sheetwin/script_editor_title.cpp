@@ -1,7 +1,6 @@
 // The names of scripts shown in editor windows, and binding an edited
 // script to a file.
 #include "data/messages.h"
-#include "docfile/draw_object.h"
 #include "foundation/format_text.h"
 #include "foundation/messages.h"
 #include "foundation/pstring.h"
@@ -10,6 +9,7 @@
 #include "script/script_object.h"
 #include "script/script_window.h"
 #include "sheet/document.h"
+#include "sheet/draw_object.h"
 #include "sheetwin/script_editor.h"
 #include "shell/window_manager.h"
 #include "shell/window_registry.h"
