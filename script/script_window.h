@@ -40,7 +40,22 @@ struct ScriptEditorSettings {
   ControlRecord *text_box;
 };
 
-// The tail of a script editor window (WindowRecord::tail).
+// What the model asks of an editor's window; the window side gives it
+// when it makes one.
+struct ScriptEditorUi {
+  // Whether the text box's text changed since last asked; the mark is
+  // cleared.
+  bool (*take_text_changed)(ControlRecord *box);
+  // Whether the window's title (the first, or either of its two titles)
+  // equals `name`, case ignored.
+  bool (*title_is)(const WindowRecord *window, const LenString *name, int which);
+  // Shows `title` as the window's title, with `path` (null: the window's
+  // own).
+  void (*show_title)(WindowRecord *window, const LenString *title, const LenString *path);
+};
+
+// An open script editor: the tail of its window (WindowRecord::tail), and
+// one entry of the list of open editors the model keeps.
 struct ScriptWindow {
   ScriptObject *script;         // one use held
   ControlRecord *text_box;      // fills the window
@@ -55,8 +70,11 @@ struct ScriptWindow {
   // not fit (0: it all fits). Such a box is read-only, and its text is
   // never stored back into the script, whose source stays whole.
   int32_t text_cut;
-  int16_t named_setup;      // the page-setup list's named-setup word
-  int16_t setups_modified;  // and its modified word
+  int16_t named_setup;       // the page-setup list's named-setup word
+  int16_t setups_modified;   // and its modified word
+  WindowRecord *window;      // the window that shows the editor (the UI's)
+  const ScriptEditorUi *ui;  // what that window answers
+  ScriptWindow *next;        // the next open editor
 };
 
 // Which titles scriptwin_find_by_title compares.
@@ -69,10 +87,20 @@ enum {
   SCRIPT_COMPILE_FIXED_SEPARATORS = 0x4,
 };
 
+// Enters an editor shown in `window` into the list of open editors, and
+// takes it out again; a taken-out editor is no longer found.
+void scriptwin_attach(ScriptWindow *editor, WindowRecord *window, const ScriptEditorUi *ui);
+void scriptwin_detach(ScriptWindow *editor);
+// The editor `window` shows, or null when it shows none.
+ScriptWindow *scriptwin_tail(const WindowRecord *window);
+
 // The document whose script the editor window shows, or null.
 WorksheetDocument *scriptwin_document(WindowRecord *window);
 // Whether the window's text changed; with `set` 0 the mark is cleared.
 int scriptwin_modified(WindowRecord *window, int set);
+// Whether an editor of the document holds text its script lacks: the
+// first editor of it whose scriptwin_modified (with `set`) says so.
+bool scriptwin_document_modified(const WorksheetDocument *document, int set);
 
 // The script-editor window whose title (the first, or either of its two
 // titles) equals `name`, case ignored; null when none.

@@ -16,7 +16,6 @@
 #include "script/script_window.h"
 #include "sheet/page_setup.h"
 #include "sheet/print_config.h"
-#include "sheetwin/script_editor.h"
 #include "shell/window_geometry.h"
 
 namespace {

@@ -11,6 +11,7 @@
 
 struct ControlRecord;
 struct ScriptEditorSettings;
+struct ScriptEditorUi;
 struct ScriptObject;
 struct ScriptWindow;
 struct WindowHandlers;
@@ -18,9 +19,9 @@ struct WindowRecord;
 struct WorksheetDocument;
 
 extern const WindowHandlers scriptwin_handlers;
+// What the editors' windows answer the model (script/script_window.h).
+extern const ScriptEditorUi scriptwin_ui;
 
-// The editor's tail, or null when `window` is not a script editor.
-ScriptWindow *scriptwin_tail(const WindowRecord *window);
 // The editor's text box, or null.
 ControlRecord *scriptwin_text_box(const WindowRecord *window);
 // Realised, and neither hidden nor iconified.

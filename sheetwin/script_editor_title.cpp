@@ -88,14 +88,3 @@ void scriptwin_update_title(ScriptObject *script, WindowRecord *window) {
   WindowRecord *editor = scriptwin_of_script(script);
   if (editor != nullptr) win_set_title(editor, title, nullptr);
 }
-
-int script_save_window(const LenString *path, ScriptObject *script) {
-  // A script loaded for an editor is bound as it is, without a report.
-  const int mode =
-      (script->flags & SCRIPT_LOAD_EDITOR) != 0 ? 0 : SCRIPT_BIND_CREATE | SCRIPT_BIND_REPORT;
-  if (!script_bind_file(path, script, mode)) return 0;
-  WindowRecord *editor = scriptwin_of_script(script);
-  if (editor != nullptr && script->file.base_name != nullptr)
-    win_set_title(editor, script->file.base_name, script->file.full_path);
-  return 1;
-}
