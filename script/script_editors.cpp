@@ -1,8 +1,6 @@
 // The open script editors as the model keeps them: which script and
 // document each edits, whether its text changed, and finding one by its
 // script or its title. The windows answer through the editor's ui table.
-#include "script/script_file.h"
-#include "script/script_object.h"
 #include "script/script_window.h"
 
 namespace {
@@ -73,17 +71,4 @@ WindowRecord *scriptwin_of_script(const ScriptObject *script) {
   for (ScriptWindow *editor = open_editors; editor != nullptr; editor = editor->next)
     if (editor->script == script) return editor->window;
   return nullptr;
-}
-
-int script_save_window(const LenString *path, ScriptObject *script) {
-  // A script loaded for an editor is bound as it is, without a report.
-  const int mode =
-      (script->flags & SCRIPT_LOAD_EDITOR) != 0 ? 0 : SCRIPT_BIND_CREATE | SCRIPT_BIND_REPORT;
-  if (!script_bind_file(path, script, mode)) return 0;
-  WindowRecord *editor = scriptwin_of_script(script);
-  if (editor != nullptr && script->file.base_name != nullptr) {
-    const ScriptWindow *tail = scriptwin_tail(editor);
-    tail->ui->show_title(editor, script->file.base_name, script->file.full_path);
-  }
-  return 1;
 }

@@ -52,6 +52,9 @@ struct ScriptEditorUi {
   // Shows `title` as the window's title, with `path` (null: the window's
   // own).
   void (*show_title)(WindowRecord *window, const LenString *title, const LenString *path);
+  // The window's outer rectangle in twips: left, top, then the outer
+  // width and height; `flags` gets the window's flags.
+  void (*rect_twips)(const WindowRecord *window, int32_t rect[4], uint16_t *flags);
 };
 
 // An open script editor: the tail of its window (WindowRecord::tail), and

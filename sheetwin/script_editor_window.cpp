@@ -18,6 +18,7 @@
 #include "sheet/repaint.h"
 #include "sheetwin/command_hooks.h"
 #include "sheetwin/script_editor.h"
+#include "shell/window_geometry.h"
 #include "shell/window_manager.h"
 #include "shell/window_registry.h"
 #include "shell/window_toolkit_hooks.h"
@@ -89,6 +90,7 @@ const ScriptEditorUi scriptwin_ui = {
     .take_text_changed = take_text_changed,
     .title_is = title_matches,
     .show_title = win_set_title,
+    .rect_twips = win_get_rect_twips,
 };
 
 ControlRecord *scriptwin_text_box(const WindowRecord *window) {

@@ -44,8 +44,10 @@ bool title_is(const WindowRecord *window, const LenString *name, int which) {
 
 void show_title(WindowRecord *, const LenString *, const LenString *) {}
 
-const ScriptEditorUi fake_ui = {
-    .take_text_changed = take_changed, .title_is = title_is, .show_title = show_title};
+const ScriptEditorUi fake_ui = {.take_text_changed = take_changed,
+                                .title_is = title_is,
+                                .show_title = show_title,
+                                .rect_twips = nullptr};
 
 class ScriptEditors : public ::testing::Test {
  protected:
