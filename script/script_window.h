@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "foundation/pstring.h"
-#include "graphics/color_spec.h"
 
 struct ControlRecord;  // objects/control.h: the text box
 struct PageSetup;      // sheet/page_setup.h
@@ -120,10 +119,6 @@ bool scriptwin_destroy(WindowRecord *window);
 // Binds the script to the file `path` and retitles its window. 0 when
 // refused.
 int script_save_window(const LenString *path, ScriptObject *script);
-// Inserts `length` bytes of text at the editor's selection, and sets the
-// colour of the editor's text (the view command's settings 8, 15 and 18).
-int scriptwin_insert_text(WindowRecord *window, const char *text, long length);
-void scriptwin_set_text_color(WindowRecord *window, ColorSpec colour);
 // Refreshes the title the script shows in `window` (null: its own).
 void scriptwin_update_title(ScriptObject *script, WindowRecord *window);
 
