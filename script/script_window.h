@@ -1,4 +1,9 @@
-// Script-editor windows as the worksheet model asks about them.
+// Script editors as the model keeps them: the list of open editors, each
+// with its script, document, text box and settings, asked about by the
+// worksheet model. The windows that show them answer through the editor's
+// ScriptEditorUi. Opening, closing and titling an editor from its
+// owner's names are the window side's (sheetwin/), declared here for the
+// model's commands.
 #ifndef VORLA_SCRIPT_SCRIPT_WINDOW_H
 #define VORLA_SCRIPT_SCRIPT_WINDOW_H
 
