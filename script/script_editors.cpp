@@ -66,9 +66,14 @@ ScriptObject *scriptwin_script(WindowRecord *window) {
   return tail != nullptr ? tail->script : nullptr;
 }
 
-WindowRecord *scriptwin_of_script(const ScriptObject *script) {
+ScriptWindow *scriptwin_editor_of(const ScriptObject *script) {
   if (script == nullptr) return nullptr;
   for (ScriptWindow *editor = open_editors; editor != nullptr; editor = editor->next)
-    if (editor->script == script) return editor->window;
+    if (editor->script == script) return editor;
   return nullptr;
+}
+
+WindowRecord *scriptwin_of_script(const ScriptObject *script) {
+  const ScriptWindow *editor = scriptwin_editor_of(script);
+  return editor != nullptr ? editor->window : nullptr;
 }

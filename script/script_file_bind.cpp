@@ -82,10 +82,8 @@ int script_save_window(const LenString *path, ScriptObject *script) {
   const int mode =
       (script->flags & SCRIPT_LOAD_EDITOR) != 0 ? 0 : SCRIPT_BIND_CREATE | SCRIPT_BIND_REPORT;
   if (!script_bind_file(path, script, mode)) return 0;
-  WindowRecord *editor = scriptwin_of_script(script);
-  if (editor != nullptr && script->file.base_name != nullptr) {
-    const ScriptWindow *tail = scriptwin_tail(editor);
-    tail->ui->show_title(editor, script->file.base_name, script->file.full_path);
-  }
+  const ScriptWindow *editor = scriptwin_editor_of(script);
+  if (editor != nullptr && script->file.base_name != nullptr)
+    editor->ui->show_title(editor->window, script->file.base_name, script->file.full_path);
   return 1;
 }

@@ -114,7 +114,8 @@ bool scriptwin_document_modified(const WorksheetDocument *document, int set);
 WindowRecord *scriptwin_find_by_title(const LenString *name, int which);
 // The script an editor window edits.
 ScriptObject *scriptwin_script(WindowRecord *window);
-// The editor window that edits `script`, or null.
+// The editor of `script`, and the window that shows it; null for none.
+ScriptWindow *scriptwin_editor_of(const ScriptObject *script);
 WindowRecord *scriptwin_of_script(const ScriptObject *script);
 
 // Stores the editor's text into its script. 0 when it cannot be stored.

@@ -10,8 +10,11 @@
 #include <vector>
 
 #include "foundation/tests/pstr_util.h"
+#include "script/script_file.h"
 #include "script/script_object.h"
+#include "script/script_use.h"
 #include "script/script_window.h"
+#include "script/tests/script_file_fixture.h"
 
 namespace {
 
@@ -42,7 +45,15 @@ bool title_is(const WindowRecord *window, const LenString *name, int which) {
          (which == SCRIPTWIN_EITHER_TITLE && fake(window)->second_title == wanted);
 }
 
-void show_title(WindowRecord *, const LenString *, const LenString *) {}
+struct Shown {
+  WindowRecord *window;
+  std::string title, path;
+};
+std::vector<Shown> shown_titles;
+
+void show_title(WindowRecord *window, const LenString *title, const LenString *path) {
+  shown_titles.push_back({window, from_pstr(title), from_pstr(path)});
+}
 
 const ScriptEditorUi fake_ui = {.take_text_changed = take_changed,
                                 .title_is = title_is,
@@ -54,6 +65,7 @@ class ScriptEditors : public ::testing::Test {
   void TearDown() override {
     for (ScriptWindow &editor : editors_) scriptwin_detach(&editor);
     asked_which.clear();
+    shown_titles.clear();
   }
   // An editor of `script` and `document` whose window is titled `title`.
   WindowRecord *open(const std::string &title, ScriptObject *script = nullptr,
@@ -160,6 +172,42 @@ TEST_F(ScriptEditors, ADocumentIsModifiedWhenAnEditorOfItsHoldsChangedText) {
   EXPECT_TRUE(box(second).changed) << "the walk stops at the first modified editor";
   EXPECT_EQ(scriptwin_tail(first)->modified, SCRIPTWIN_MODIFIED | SCRIPTWIN_UNCOMPILED);
   EXPECT_FALSE(scriptwin_document_modified(nullptr, 1));
+}
+
+// Binding an edited script to a file retitles its window after the file;
+// a refused binding leaves the title alone.
+class ScriptSaveWindow : public ScriptFileTest {
+ protected:
+  void TearDown() override {
+    scriptwin_detach(&editor_);
+    script_release(&script_);
+    shown_titles.clear();
+    ScriptFileTest::TearDown();
+  }
+  ScriptWindow editor_{};
+  ScriptObject *script_ = nullptr;
+  FakeWindow window_{"Untitled", ""};
+};
+
+TEST_F(ScriptSaveWindow, TheEditorTakesTheNameOfTheFileItsScriptIsBoundTo) {
+  LenString name[PSTR_MAX_LEN + 2];
+  script_ = script_load(to_pstr("Untitled", name), SCRIPT_LOAD_TAKE_USE,
+                        "DECLARE COUNT\rCOUNT = 5\r", nullptr, nullptr, 10, 1, nullptr);
+  ASSERT_NE(script_, nullptr) << pending();
+  ASSERT_EQ(script_save_window(pname("alone.vsc"), script_), 1) << pending();
+  EXPECT_TRUE(shown_titles.empty()) << "no editor shows it yet";
+
+  editor_.script = script_;
+  auto *window = reinterpret_cast<WindowRecord *>(&window_);
+  scriptwin_attach(&editor_, window, &fake_ui);
+  EXPECT_EQ(script_save_window(to_pstr(path("missing") + "/x.vsc", name), script_), 0);
+  EXPECT_TRUE(shown_titles.empty()) << "a refused binding keeps the title";
+  ASSERT_EQ(script_save_window(pname("bound.vsc"), script_), 1) << pending();
+  ASSERT_EQ(shown_titles.size(), 1u);
+  EXPECT_EQ(shown_titles[0].window, window);
+  EXPECT_EQ(shown_titles[0].title, from_pstr(script_->file.base_name));
+  EXPECT_NE(shown_titles[0].title.find("bound"), std::string::npos);
+  EXPECT_EQ(shown_titles[0].path, from_pstr(script_->file.full_path));
 }
 
 }  // namespace
