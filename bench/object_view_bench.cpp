@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "bench/sheet_window_bench.h"
-#include "docfile/draw_object.h"
 #include "foundation/memory.h"
 #include "objects/object_hit.h"
 #include "objects/object_select.h"
 #include "objects/object_style.h"
 #include "sheet/document.h"
+#include "sheet/draw_object.h"
 #include "sheet/row_table.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/selection.h"

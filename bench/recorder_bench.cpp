@@ -11,6 +11,7 @@
 #include "graphics/screen_font.h"
 #include "script/recorder.h"
 #include "script/script_window.h"
+#include "sheetwin/script_editor.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
 
@@ -36,10 +37,12 @@ struct RecordingEditor : BenchTextBox {
     set_wrap(false);
     fill(bench_text_lines(kEditorLines));
     text_set_selection(&text, text.length, text.length, nullptr);
+    scriptwin_attach(&tail, &window, &scriptwin_ui);
     recorder_set_window(1, &window);
   }
   ~RecordingEditor() {
     recorder_set_window(0, nullptr);
+    scriptwin_detach(&tail);
     current_port = saved_port;
   }
 };

@@ -10,10 +10,10 @@
 
 #include "charts/chart_record.h"
 #include "data/messages.h"
-#include "docfile/draw_object.h"
 #include "foundation/errors.h"
 #include "sheet/cell_storage.h"
 #include "sheet/document.h"
+#include "sheet/draw_object.h"
 #include "sheet/repaint.h"
 #include "sheetwin/axis.h"
 #include "sheetwin/selection.h"

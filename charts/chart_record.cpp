@@ -3,9 +3,9 @@
 #include <cstddef>
 
 #include "data/messages.h"
-#include "docfile/draw_object.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
+#include "sheet/draw_object.h"
 #include "vt/base/archive.h"
 #include "vt/base/status.h"
 

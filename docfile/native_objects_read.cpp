@@ -4,7 +4,6 @@
 // bottom, the innermost open group's member list on top.
 #include <algorithm>
 
-#include "docfile/draw_object.h"
 #include "docfile/native_reader_impl.h"
 #include "docfile/object_bindings.h"
 #include "docfile/serializer.h"
@@ -15,6 +14,7 @@
 #include "objects/control.h"
 #include "objects/object_list.h"
 #include "sheet/document.h"
+#include "sheet/draw_object.h"
 
 namespace {
 

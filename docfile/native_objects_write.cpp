@@ -2,12 +2,12 @@
 // by its kind's template, a hosted control after its object, a group's
 // members after the group and a record 15 after them.
 #include "docfile/docio.h"
-#include "docfile/draw_object.h"
 #include "docfile/native_writer.h"
 #include "docfile/object_bindings.h"
 #include "docfile/serializer.h"
 #include "graphics/pict_record.h"
 #include "objects/control.h"
+#include "sheet/draw_object.h"
 
 namespace {
 

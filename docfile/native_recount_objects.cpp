@@ -4,10 +4,10 @@
 // gives a reference to a missing record an empty formula of its own.
 #include "data/messages.h"
 #include "docfile/compact_tables_impl.h"
-#include "docfile/draw_object.h"
 #include "docfile/native_reader.h"
 #include "formula/bytecode.h"
 #include "objects/control.h"
+#include "sheet/draw_object.h"
 #include "sheet/formula_table.h"
 
 namespace {

@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr int WINDOW_KIND_SCRIPT = 7;
 constexpr int SIGNATURE_BYTES = 12;
 
 // The order of the record types in a file. Stored in documents: the
@@ -67,17 +66,6 @@ constexpr uint16_t RECORD_ORDER[] = {
     NREC_LINKED_SECTION,
     NREC_END,
 };
-
-// Whether a script window of the document holds text its script lacks.
-bool script_window_unsaved(const WorksheetDocument *document) {
-  for (WindowRecord *w = win_next(nullptr); w != nullptr; w = win_next(w)) {
-    if (win_kind(w) == WINDOW_KIND_SCRIPT && scriptwin_document(w) == document &&
-        scriptwin_modified(w, 1)) {
-      return true;
-    }
-  }
-  return false;
-}
 
 bool sheet_absent(const WorksheetDocument *document, const SheetRecord &sheet) {
   return sheet.sheet_id >= 0 && sheet.sheet_id < document->sheet_index_count &&
@@ -283,7 +271,7 @@ int write_native_document(WindowRecord *window, int version) {
   PRECONDITION(document != nullptr, 0);
   if (version == NATIVE_OWN_VERSION) {
     version = document->file_version >= NATIVE_V10 ? document->file_version : int{NATIVE_V10};
-  } else if (script_window_unsaved(document)) {
+  } else if (scriptwin_document_modified(document, 1)) {
     LenString text[PSTR_MAX_LEN + 1];
     format_pstr(text, msg_cstr(ERR_SCRIPT_WINDOW_UNSAVED), doc_name(document));
     report_error_text(text, ERR_SCRIPT_WINDOW_UNSAVED);

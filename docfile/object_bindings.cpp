@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "docfile/draw_object.h"
+#include "sheet/draw_object.h"
 
 namespace {
 

@@ -3,7 +3,6 @@
 // add-ins).
 #include <cstring>
 
-#include "docfile/draw_object.h"
 #include "docfile/external_descriptors.h"
 #include "docfile/save_document.h"
 #include "formula/recalc.h"
@@ -15,6 +14,7 @@
 #include "sheet/addin_events.h"
 #include "sheet/doc_attach_file.h"
 #include "sheet/document.h"
+#include "sheet/draw_object.h"
 #include "sheet/links.h"
 #include "sheet/user_hooks.h"
 

@@ -2,11 +2,11 @@
 #include "docfile/serial_variant.h"
 
 #include "charts/chart_record.h"
-#include "docfile/draw_object.h"
 #include "foundation/memory.h"
 #include "graphics/pict_record.h"
 #include "objects/control.h"
 #include "print/print_config.h"
+#include "sheet/draw_object.h"
 #include "sheet/print_config.h"
 
 int32_t rec_variant_slot_size(uint8_t code) {

@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "charts/chart_record.h"
-#include "docfile/draw_object.h"
 #include "docfile/serial_variant.h"
 #include "foundation/memory.h"
 #include "sheet/document.h"
+#include "sheet/draw_object.h"
 #include "sheet/row_table.h"
 
 namespace {

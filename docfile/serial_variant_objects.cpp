@@ -1,8 +1,8 @@
 // Drawing objects: the head by version, the switch to the kind's
 // template on reading, and a polygon's points.
-#include "docfile/draw_object.h"
 #include "docfile/object_bindings.h"
 #include "docfile/serial_variant.h"
+#include "sheet/draw_object.h"
 
 int rvar_object_head_write(RecCall *call, DrawObject *object) {
   call->object = object;

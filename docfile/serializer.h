@@ -19,6 +19,7 @@
 #include "docfile/chart_dataref.h"
 #include "foundation/pstring.h"
 #include "sheet/document.h"  // FontSpec
+#include "sheet/stored_values.h"
 
 // Field codes. Stored in documents (they are the template bytes): do not
 // renumber. Codes not listed (39, 46, 52 to 250, 254) and 251 do nothing.
@@ -78,20 +79,13 @@ enum RecCode : uint8_t {
   REC_SKIP_255 = 255,        // as REC_SKIP
 };
 
-// Slot types of the fixed codes (the variant codes' types belong to
+// Slot types of the fixed codes (codes 8, 12 and 9 are in
+// sheet/stored_values.h, the variant codes' types in
 // docfile/serial_variant.h). All natural structs.
-struct RecRaw8Value {  // code 8
-  uint8_t raw[8];
-  int32_t value;
-};
 struct RecRaw4Pair {  // code 24
   uint8_t raw[4];
   int32_t first;
   int32_t second;
-};
-struct RecPoint {  // code 12: stored b then a
-  int32_t a;
-  int32_t b;
 };
 struct RecRect {  // codes 13 and 37
   int32_t a, b, c, d;
@@ -99,13 +93,6 @@ struct RecRect {  // codes 13 and 37
 struct RecTwoPoints {  // code 30
   RecPoint first;
   RecPoint second;
-};
-struct RecStyle {  // code 9: a frame or fill's colours, pattern and width
-  uint8_t raw1[8];
-  uint8_t raw2[8];
-  RecRaw8Value group;
-  int32_t value1;
-  int32_t value2;
 };
 struct RecFramedStyle {  // code 11
   RecStyle style;

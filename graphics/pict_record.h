@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "docfile/picture_record.h"
 #include "foundation/gif_encode.h"
+#include "sheet/picture_record.h"
 
 struct ImageRecord;
 

@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "docfile/draw_object.h"
 #include "foundation/fixed_trig.h"
 #include "objects/frames/anchor.h"
 #include "objects/frames/tool_geometry.h"
 #include "objects/object_style.h"
+#include "sheet/draw_object.h"
 #include "sheetwin/axis.h"
 
 namespace {

@@ -3,7 +3,6 @@
 // the group common to every control or the type's own group, then writes
 // a changed sheet control back to its linked cell.
 #include "data/messages.h"
-#include "docfile/draw_object.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "graphics/port.h"
@@ -17,6 +16,7 @@
 #include "script/arg_attributes.h"
 #include "script/args.h"
 #include "sheet/document.h"
+#include "sheet/draw_object.h"
 #include "sheet/repaint.h"
 #include "sheet/sheets.h"
 #include "sheetwin/entry_part.h"

@@ -3,13 +3,13 @@
 // belong to the session. Each link is made again as the attribute
 // command makes it, so a control read from a file behaves as one placed
 // in the session.
-#include "docfile/draw_object.h"
 #include "docfile/object_read_hooks.h"
 #include "objects/control.h"
 #include "objects/control_cell_link.h"
 #include "objects/control_list_range.h"
 #include "objects/control_sheet_link.h"
 #include "sheet/document.h"
+#include "sheet/draw_object.h"
 #include "sheet/reference.h"
 
 namespace {

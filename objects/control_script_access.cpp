@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "data/messages.h"
-#include "docfile/draw_object.h"
 #include "foundation/errors.h"
 #include "objects/control.h"
 #include "objects/control_item_readers.h"
@@ -12,6 +11,7 @@
 #include "objects/control_ops.h"
 #include "objects/control_value.h"
 #include "sheet/document.h"
+#include "sheet/draw_object.h"
 #include "sheet/selection.h"
 #include "sheetwin/script_editor.h"
 #include "sheetwin/selection.h"

@@ -2,7 +2,6 @@
 // linked cell, and Tab between the text controls of a sheet.
 #include "objects/control_sheet_link.h"
 
-#include "docfile/draw_object.h"
 #include "graphics/port.h"
 #include "objects/control.h"
 #include "objects/control_link.h"
@@ -10,6 +9,7 @@
 #include "objects/object_select.h"
 #include "script/window_events.h"
 #include "sheet/document.h"
+#include "sheet/draw_object.h"
 #include "sheet/row_table.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/selection.h"

@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "docfile/draw_object.h"
 #include "graphics/port.h"
 #include "objects/control_ops.h"
 #include "objects/control_sheet_link.h"
 #include "objects/frames/anchor.h"
 #include "objects/object_items.h"
+#include "sheet/draw_object.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/paint_impl.h"
 #include "sheetwin/sheet_window.h"

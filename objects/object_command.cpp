@@ -3,7 +3,6 @@
 #include "objects/object_command.h"
 
 #include "charts/chart_glue.h"
-#include "docfile/draw_object.h"
 #include "foundation/errors.h"
 #include "graphics/output_context.h"
 #include "objects/arc_ellipse.h"
@@ -16,6 +15,7 @@
 #include "script/args.h"
 #include "script/dispatch.h"
 #include "sheet/document.h"
+#include "sheet/draw_object.h"
 #include "sheet/sheets.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/selection.h"

@@ -1,7 +1,6 @@
 // Making a drawing object from its kind's template on the current sheet.
 #include <cstring>
 
-#include "docfile/draw_object.h"
 #include "foundation/memory.h"
 #include "graphics/pict_record.h"
 #include "objects/control.h"
@@ -11,6 +10,7 @@
 #include "objects/object_templates.h"
 #include "objects/object_tree.h"
 #include "sheet/document.h"
+#include "sheet/draw_object.h"
 #include "sheet/sheets.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/selection.h"

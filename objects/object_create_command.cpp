@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "data/messages.h"
-#include "docfile/draw_object.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "objects/frames/anchor.h"
@@ -12,6 +11,7 @@
 #include "objects/object_copy.h"
 #include "objects/object_templates.h"
 #include "script/args.h"
+#include "sheet/draw_object.h"
 #include "sheetwin/axis.h"
 
 namespace {

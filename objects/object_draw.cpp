@@ -3,7 +3,6 @@
 // printing. Each object draws in coordinates local to its frame.
 #include <algorithm>
 
-#include "docfile/draw_object.h"
 #include "foundation/hooks.h"
 #include "foundation/rect_point.h"
 #include "graphics/device.h"
@@ -21,6 +20,7 @@
 #include "objects/object_select.h"
 #include "objects/object_shape_hit.h"
 #include "objects/object_style.h"
+#include "sheet/draw_object.h"
 #include "sheet/drawing_flag.h"
 #include "sheet/repaint.h"
 #include "sheetwin/entry_window.h"

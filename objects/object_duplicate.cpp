@@ -3,7 +3,6 @@
 // never locked. The clipboard copies a selection's objects with it.
 #include "objects/object_duplicate.h"
 
-#include "docfile/draw_object.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "objects/control.h"
@@ -17,6 +16,7 @@
 #include "script/script_object.h"
 #include "sheet/cell_storage.h"
 #include "sheet/document.h"
+#include "sheet/draw_object.h"
 #include "sheet/picture_parts.h"
 #include "sheetwin/selection.h"
 

@@ -3,7 +3,6 @@
 // and the frontmost hit wins.
 #include "objects/object_hit.h"
 
-#include "docfile/draw_object.h"
 #include "graphics/device.h"
 #include "graphics/port.h"
 #include "graphics/units.h"
@@ -15,6 +14,7 @@
 #include "objects/object_shape_hit.h"
 #include "objects/object_style.h"
 #include "script/namedset.h"
+#include "sheet/draw_object.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/worksheet_window.h"
 

@@ -4,10 +4,10 @@
 // window to a host that is not shown.
 #include <algorithm>
 
-#include "docfile/draw_object.h"
 #include "objects/frames/anchor.h"
 #include "objects/object_mouse.h"
 #include "objects/object_tree.h"
+#include "sheet/draw_object.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/layout.h"
 #include "sheetwin/selection.h"

@@ -6,13 +6,13 @@
 
 #include <algorithm>
 
-#include "docfile/draw_object.h"
 #include "foundation/memory.h"
 #include "graphics/port.h"
 #include "graphics/units.h"
 #include "objects/control.h"
 #include "objects/object_select.h"
 #include "objects/object_style.h"
+#include "sheet/draw_object.h"
 #include "sheet/row_table.h"
 #include "sheetwin/axis.h"
 #include "sheetwin/entry_window.h"

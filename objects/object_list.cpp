@@ -1,7 +1,6 @@
 #include "objects/object_list.h"
 
 #include "charts/chart_record.h"
-#include "docfile/draw_object.h"
 #include "foundation/memory.h"
 #include "graphics/pict_record.h"
 #include "objects/control.h"
@@ -9,6 +8,7 @@
 #include "objects/frames/objtrack.h"
 #include "script/script_use.h"
 #include "sheet/document.h"
+#include "sheet/draw_object.h"
 #include "sheet/selection.h"
 #include "sheetwin/worksheet_window.h"
 #include "shell/window_kinds.h"

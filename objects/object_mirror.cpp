@@ -1,8 +1,8 @@
 // Mirroring a drawing object within its frame.
-#include "docfile/draw_object.h"
 #include "objects/frames/anchor.h"
 #include "objects/object_command.h"
 #include "objects/object_templates.h"
+#include "sheet/draw_object.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 
-#include "docfile/draw_object.h"
 #include "graphics/port.h"
 #include "graphics/track_state.h"
 #include "objects/control.h"
@@ -21,6 +20,7 @@
 #include "objects/object_style.h"
 #include "objects/object_tree.h"
 #include "script/window_events.h"
+#include "sheet/draw_object.h"
 #include "sheetwin/axis.h"
 #include "sheetwin/command_hooks.h"
 #include "sheetwin/entry_window.h"

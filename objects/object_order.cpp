@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "data/messages.h"
-#include "docfile/draw_object.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "objects/frames/anchor.h"
@@ -14,6 +13,7 @@
 #include "objects/object_templates.h"
 #include "objects/object_tree.h"
 #include "sheet/document.h"
+#include "sheet/draw_object.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/selection.h"
 #include "sheetwin/sheet_window.h"

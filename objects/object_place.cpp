@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <utility>
 
-#include "docfile/draw_object.h"
 #include "objects/control.h"
 #include "objects/control_ops.h"
 #include "objects/control_pickers.h"
@@ -15,6 +14,7 @@
 #include "objects/object_templates.h"
 #include "objects/object_tree.h"
 #include "script/args.h"
+#include "sheet/draw_object.h"
 #include "sheetwin/axis.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/selection.h"

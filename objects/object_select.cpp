@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "docfile/draw_object.h"
 #include "foundation/rect_point.h"
 #include "graphics/device.h"
 #include "graphics/hilite.h"
@@ -16,6 +15,7 @@
 #include "objects/object_hit.h"
 #include "objects/object_items.h"
 #include "objects/object_style.h"
+#include "sheet/draw_object.h"
 #include "sheet/drawing_flag.h"
 #include "sheet/repaint.h"
 #include "sheetwin/entry_window.h"

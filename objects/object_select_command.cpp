@@ -9,7 +9,6 @@
 
 #include "charts/chart_glue.h"
 #include "data/messages.h"
-#include "docfile/draw_object.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "foundation/value.h"
@@ -19,6 +18,7 @@
 #include "objects/object_select.h"
 #include "script/args.h"
 #include "sheet/document.h"
+#include "sheet/draw_object.h"
 #include "sheet/repaint.h"
 #include "sheet/row_table.h"
 #include "sheet/sel_list_duplicates.h"

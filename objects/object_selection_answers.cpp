@@ -6,13 +6,13 @@
 #include <cstring>
 
 #include "charts/chart_glue.h"
-#include "docfile/draw_object.h"
 #include "formula/selected_object_hooks.h"
 #include "objects/control.h"
 #include "objects/object_style.h"
 #include "objects/text_edit.h"
 #include "objects/text_field_property.h"
 #include "sheet/document.h"
+#include "sheet/draw_object.h"
 #include "sheet/selection.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "docfile/draw_object.h"
 #include "graphics/border_style.h"
 #include "graphics/color_spec.h"
+#include "sheet/draw_object.h"
 
 // Bits of a line's flags and a polygon's shape flags.
 enum : uint16_t {

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "docfile/draw_object.h"
 #include "foundation/byteorder.h"
 #include "objects/frames/anchor.h"
+#include "sheet/draw_object.h"
 
 namespace {
 

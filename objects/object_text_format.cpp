@@ -7,7 +7,6 @@
 // copies that outlive the walk.
 #include <cstring>
 
-#include "docfile/draw_object.h"
 #include "foundation/errors.h"
 #include "graphics/port.h"
 #include "objects/control.h"
@@ -18,6 +17,7 @@
 #include "objects/text_commands.h"
 #include "script/arg_attributes.h"
 #include "sheet/document.h"
+#include "sheet/draw_object.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/selection.h"
 #include "sheetwin/sheet_window.h"

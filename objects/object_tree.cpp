@@ -1,9 +1,9 @@
 #include "objects/object_tree.h"
 
-#include "docfile/draw_object.h"
 #include "objects/control.h"
 #include "objects/object_list.h"
 #include "sheet/document.h"
+#include "sheet/draw_object.h"
 #include "sheet/row_table.h"
 #include "sheet/selection.h"
 

@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "data/messages.h"
-#include "docfile/draw_object.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "graphics/color_spec.h"
@@ -23,6 +22,7 @@
 #include "script/script_object.h"
 #include "script/script_window.h"
 #include "sheet/document.h"
+#include "sheet/draw_object.h"
 #include "sheet/selection.h"
 #include "sheet/sheets.h"
 #include "sheetwin/command_hooks.h"

@@ -3,7 +3,6 @@
 // style entry at the caret and three of its flags.
 #include "objects/text_field_property.h"
 
-#include "docfile/draw_object.h"
 #include "formula/selected_object_hooks.h"
 #include "objects/control.h"
 #include "objects/control_items.h"
@@ -12,6 +11,7 @@
 #include "objects/text_runs.h"
 #include "sheet/cell_store.h"
 #include "sheet/document.h"
+#include "sheet/draw_object.h"
 #include "sheet/selection.h"
 #include "sheetwin/script_editor.h"
 #include "sheetwin/selection.h"

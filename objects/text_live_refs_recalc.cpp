@@ -1,12 +1,12 @@
 // The live references of sheet text boxes as the recalculation meets
 // them: refreshed after each evaluation pass, registered again when the
 // dependencies are rebuilt.
-#include "docfile/draw_object.h"
 #include "formula/dependencies.h"
 #include "formula/text_object_hooks.h"
 #include "objects/control.h"
 #include "objects/text_find.h"
 #include "sheet/document.h"
+#include "sheet/draw_object.h"
 #include "sheet/repaint.h"
 
 namespace {

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <iterator>
 
-#include "docfile/draw_object.h"
 #include "formula/arg_fetch.h"
 #include "formula/bytecode.h"
 #include "formula/fn_system.h"
@@ -20,6 +19,7 @@
 #include "objects/window_item_props.h"
 #include "objects/window_items.h"
 #include "sheet/document.h"
+#include "sheet/draw_object.h"
 #include "sheet/sheets.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"

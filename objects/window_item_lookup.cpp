@@ -1,7 +1,6 @@
 // Finding the item an address names: worksheet objects over every sheet of
 // the window's document, dialog controls by item number or label, the
 // single control of a script or text window, and list items.
-#include "docfile/draw_object.h"
 #include "formula/arg_fetch.h"
 #include "foundation/collate_order.h"
 #include "objects/control.h"
@@ -9,6 +8,7 @@
 #include "objects/control_list.h"
 #include "objects/window_items.h"
 #include "sheet/document.h"
+#include "sheet/draw_object.h"
 #include "sheet/selection.h"
 #include "sheet/sheets.h"
 #include "sheetwin/script_editor.h"

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <iterator>
 
-#include "docfile/draw_object.h"
 #include "formula/fn_system.h"
 #include "formula/value_ref.h"
 #include "formula/value_stack.h"
@@ -20,6 +19,7 @@
 #include "objects/listbox.h"
 #include "objects/scrollbar.h"
 #include "objects/window_items.h"
+#include "sheet/draw_object.h"
 
 namespace {
 

@@ -15,7 +15,6 @@
 #include "script/debugger.h"
 #include "script/script_window.h"
 #include "sheetwin/command_hooks.h"
-#include "shell/window_kinds.h"
 #include "shell/window_registry.h"
 
 WindowRecord *recorder_target;
@@ -28,8 +27,7 @@ char last_line[PSTR_MAX_LEN + 1];
 enum { RECORD_NEW_LINE = 0, RECORD_REPLACE_LINE = 1, RECORD_EXTEND = 2 };
 
 ScriptWindow *recording_tail(WindowRecord *window) {
-  if (window == nullptr || window->kind != WINDOW_KIND_SCRIPT_EDITOR) return nullptr;
-  auto *tail = static_cast<ScriptWindow *>(window->tail);
+  ScriptWindow *tail = scriptwin_tail(window);
   return tail != nullptr && tail->text_box != nullptr ? tail : nullptr;
 }
 

@@ -1,9 +1,10 @@
-// Binding a script to its file.
+// Binding a script to its file, and retitling its editor after it.
 #include "data/messages.h"
 #include "foundation/errors.h"
 #include "foundation/format_text.h"
 #include "foundation/messages.h"
 #include "script/script_file.h"
+#include "script/script_window.h"
 #include "sheet/document.h"
 #include "sheet/user_hooks.h"
 #include "shell/window_registry.h"
@@ -73,5 +74,16 @@ int script_bind_file(const LenString *name, ScriptObject *script, int mode) {
   }
   stream_dispose(&script->file);
   script->file = file;
+  return 1;
+}
+
+int script_save_window(const LenString *path, ScriptObject *script) {
+  // A script loaded for an editor is bound as it is, without a report.
+  const int mode =
+      (script->flags & SCRIPT_LOAD_EDITOR) != 0 ? 0 : SCRIPT_BIND_CREATE | SCRIPT_BIND_REPORT;
+  if (!script_bind_file(path, script, mode)) return 0;
+  const ScriptWindow *editor = scriptwin_editor_of(script);
+  if (editor != nullptr && script->file.base_name != nullptr)
+    editor->ui->show_title(editor->window, script->file.base_name, script->file.full_path);
   return 1;
 }

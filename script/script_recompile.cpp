@@ -19,7 +19,6 @@
 #include "script/script_use.h"
 #include "script/script_window.h"
 #include "sheet/sheets.h"
-#include "shell/window_kinds.h"
 #include "shell/window_registry.h"
 
 namespace {
@@ -44,8 +43,7 @@ bool marked_for_recompiling(const ScriptObject *script) {
 }
 
 ScriptWindow *editor_tail(WindowRecord *window) {
-  if (window == nullptr || window->kind != WINDOW_KIND_SCRIPT_EDITOR) return nullptr;
-  auto *tail = static_cast<ScriptWindow *>(window->tail);
+  ScriptWindow *tail = scriptwin_tail(window);
   return tail != nullptr && tail->text_box != nullptr ? tail : nullptr;
 }
 

@@ -1,11 +1,15 @@
-// Script-editor windows as the worksheet model asks about them.
+// Script editors as the model keeps them: the list of open editors, each
+// with its script, document, text box and settings, asked about by the
+// worksheet model. The windows that show them answer through the editor's
+// ScriptEditorUi. Opening, closing and titling an editor from its
+// owner's names are the window side's (sheetwin/), declared here for the
+// model's commands.
 #ifndef VORLA_SCRIPT_SCRIPT_WINDOW_H
 #define VORLA_SCRIPT_SCRIPT_WINDOW_H
 
 #include <cstdint>
 
 #include "foundation/pstring.h"
-#include "graphics/color_spec.h"
 
 struct ControlRecord;  // objects/control.h: the text box
 struct PageSetup;      // sheet/page_setup.h
@@ -40,7 +44,25 @@ struct ScriptEditorSettings {
   ControlRecord *text_box;
 };
 
-// The tail of a script editor window (WindowRecord::tail).
+// What the model asks of an editor's window; the window side gives it
+// when it makes one.
+struct ScriptEditorUi {
+  // Whether the text box's text changed since last asked; the mark is
+  // cleared.
+  bool (*take_text_changed)(ControlRecord *box);
+  // Whether the window's title (the first, or either of its two titles)
+  // equals `name`, case ignored.
+  bool (*title_is)(const WindowRecord *window, const LenString *name, int which);
+  // Shows `title` as the window's title, with `path` (null: the window's
+  // own).
+  void (*show_title)(WindowRecord *window, const LenString *title, const LenString *path);
+  // The window's outer rectangle in twips: left, top, then the outer
+  // width and height; `flags` gets the window's flags.
+  void (*rect_twips)(const WindowRecord *window, int32_t rect[4], uint16_t *flags);
+};
+
+// An open script editor: the tail of its window (WindowRecord::tail), and
+// one entry of the list of open editors the model keeps.
 struct ScriptWindow {
   ScriptObject *script;         // one use held
   ControlRecord *text_box;      // fills the window
@@ -55,8 +77,11 @@ struct ScriptWindow {
   // not fit (0: it all fits). Such a box is read-only, and its text is
   // never stored back into the script, whose source stays whole.
   int32_t text_cut;
-  int16_t named_setup;      // the page-setup list's named-setup word
-  int16_t setups_modified;  // and its modified word
+  int16_t named_setup;       // the page-setup list's named-setup word
+  int16_t setups_modified;   // and its modified word
+  WindowRecord *window;      // the window that shows the editor (the UI's)
+  const ScriptEditorUi *ui;  // what that window answers
+  ScriptWindow *next;        // the next open editor
 };
 
 // Which titles scriptwin_find_by_title compares.
@@ -69,17 +94,28 @@ enum {
   SCRIPT_COMPILE_FIXED_SEPARATORS = 0x4,
 };
 
+// Enters an editor shown in `window` into the list of open editors, and
+// takes it out again; a taken-out editor is no longer found.
+void scriptwin_attach(ScriptWindow *editor, WindowRecord *window, const ScriptEditorUi *ui);
+void scriptwin_detach(ScriptWindow *editor);
+// The editor `window` shows, or null when it shows none.
+ScriptWindow *scriptwin_tail(const WindowRecord *window);
+
 // The document whose script the editor window shows, or null.
 WorksheetDocument *scriptwin_document(WindowRecord *window);
 // Whether the window's text changed; with `set` 0 the mark is cleared.
 int scriptwin_modified(WindowRecord *window, int set);
+// Whether an editor of the document holds text its script lacks: the
+// first editor of it whose scriptwin_modified (with `set`) says so.
+bool scriptwin_document_modified(const WorksheetDocument *document, int set);
 
 // The script-editor window whose title (the first, or either of its two
 // titles) equals `name`, case ignored; null when none.
 WindowRecord *scriptwin_find_by_title(const LenString *name, int which);
 // The script an editor window edits.
 ScriptObject *scriptwin_script(WindowRecord *window);
-// The editor window that edits `script`, or null.
+// The editor of `script`, and the window that shows it; null for none.
+ScriptWindow *scriptwin_editor_of(const ScriptObject *script);
 WindowRecord *scriptwin_of_script(const ScriptObject *script);
 
 // Stores the editor's text into its script. 0 when it cannot be stored.
@@ -89,10 +125,6 @@ bool scriptwin_destroy(WindowRecord *window);
 // Binds the script to the file `path` and retitles its window. 0 when
 // refused.
 int script_save_window(const LenString *path, ScriptObject *script);
-// Inserts `length` bytes of text at the editor's selection, and sets the
-// colour of the editor's text (the view command's settings 8, 15 and 18).
-int scriptwin_insert_text(WindowRecord *window, const char *text, long length);
-void scriptwin_set_text_color(WindowRecord *window, ColorSpec colour);
 // Refreshes the title the script shows in `window` (null: its own).
 void scriptwin_update_title(ScriptObject *script, WindowRecord *window);
 

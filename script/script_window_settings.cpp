@@ -16,8 +16,6 @@
 #include "script/script_window.h"
 #include "sheet/page_setup.h"
 #include "sheet/print_config.h"
-#include "sheetwin/script_editor.h"
-#include "shell/window_geometry.h"
 
 namespace {
 
@@ -274,7 +272,7 @@ int scriptwin_flush(WindowRecord *window) {
   if (!(s.settings & SCRIPTWIN_KEEP_RECT)) {
     int32_t r[4];  // left, top, width, height
     uint16_t flags = 0;
-    win_get_rect_twips(window, r, &flags);
+    tail->ui->rect_twips(window, r, &flags);
     const int32_t rect[4] = {r[1], r[0], r[1] + r[3], r[0] + r[2]};
     std::memcpy(s.rect_twips, rect, sizeof rect);
   }

@@ -3,13 +3,13 @@
 // their default action; the handler may change two values or cancel.
 #include "script/window_events.h"
 
-#include "docfile/draw_object.h"
 #include "graphics/device.h"
 #include "graphics/port.h"
 #include "objects/control.h"
 #include "script/script_events.h"
 #include "sheet/current_window.h"
 #include "sheet/document.h"
+#include "sheet/draw_object.h"
 #include "sheetwin/handlers.h"
 #include "sheetwin/pointer.h"
 #include "sheetwin/selection.h"

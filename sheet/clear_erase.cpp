@@ -3,12 +3,12 @@
 // undo brings it back), the selected objects count as deleted. The
 // operation record's commit removes both for good.
 #include "charts/chart_glue.h"
-#include "docfile/draw_object.h"
 #include "formula/dependencies.h"
 #include "formula/recalc.h"
 #include "sheet/clear_cells.h"
 #include "sheet/clear_impl.h"
 #include "sheet/document.h"
+#include "sheet/draw_object.h"
 #include "sheet/object_window_hooks.h"
 #include "sheet/oprec.h"
 #include "sheet/range_walk.h"

@@ -2,13 +2,13 @@
 // copying its blocks and objects onto another list, and pasting into the
 // front window's selection with the references of a cut block moved along.
 #include "data/messages.h"
-#include "docfile/draw_object.h"
 #include "foundation/errors.h"
 #include "objects/object_copy.h"
 #include "sheet/block_copy.h"
 #include "sheet/cell_storage.h"
 #include "sheet/clipboard.h"
 #include "sheet/document.h"
+#include "sheet/draw_object.h"
 #include "sheet/range_walk.h"
 #include "sheet/ref_adjust.h"
 #include "sheet/repaint.h"

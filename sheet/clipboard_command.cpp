@@ -2,10 +2,10 @@
 // hidden clipboard document and claim the X selections; paste is
 // clipboard_paste's.
 #include "charts/chart_glue.h"
-#include "docfile/draw_object.h"
 #include "sheet/clear_cells.h"
 #include "sheet/clipboard.h"
 #include "sheet/document.h"
+#include "sheet/draw_object.h"
 #include "sheet/oprec.h"
 #include "sheet/sheets.h"
 #include "shell/clip.h"

@@ -6,7 +6,6 @@
 
 #include "charts/chart_glue.h"
 #include "data/messages.h"
-#include "docfile/draw_object.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "graphics/pict_record.h"
@@ -16,6 +15,7 @@
 #include "sheet/cell_storage.h"
 #include "sheet/clipboard.h"
 #include "sheet/document.h"
+#include "sheet/draw_object.h"
 #include "sheet/oprec.h"
 #include "sheet/range_walk.h"
 #include "sheet/repaint.h"

@@ -1,9 +1,9 @@
 #include "sheet/control_marks.h"
 
-#include "docfile/draw_object.h"
 #include "objects/control.h"
 #include "sheet/cell_store.h"
 #include "sheet/document.h"
+#include "sheet/draw_object.h"
 #include "sheet/range_walk.h"
 #include "sheet/reference.h"
 #include "sheet/row_table.h"

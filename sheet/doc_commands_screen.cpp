@@ -4,7 +4,6 @@
 #include <cmath>
 #include <vector>
 
-#include "docfile/draw_object.h"
 #include "foundation/errors.h"
 #include "objects/control.h"
 #include "script/args.h"
@@ -12,6 +11,7 @@
 #include "sheet/doc_commands.h"
 #include "sheet/doc_commands_impl.h"
 #include "sheet/document.h"
+#include "sheet/draw_object.h"
 #include "sheet/drawing_flag.h"
 #include "sheet/object_window_hooks.h"
 #include "sheet/repaint.h"

@@ -1,13 +1,12 @@
 #include "sheet/oprec.h"
 
-#include "docfile/draw_object.h"
 #include "objects/control.h"
 #include "script/script_window.h"
 #include "sheet/clipboard.h"
 #include "sheet/document.h"
+#include "sheet/draw_object.h"
 #include "sheet/row_table.h"
 #include "sheetwin/sheet_window.h"
-#include "shell/window_kinds.h"
 #include "shell/window_registry.h"
 
 OperationRecord operation_record{};
@@ -61,15 +60,8 @@ int doc_update_modified(WorksheetDocument *document, int set) {
     document->modified = static_cast<int16_t>(set);
     control->flags &= static_cast<uint16_t>(~CONTROL_CHANGED);
   }
-  if (set != 0 && document->modified == 0) {
-    for (WindowRecord *w = first_window_of_kind(WINDOW_KIND_SCRIPT_EDITOR); w != nullptr;
-         w = next_window_of_kind(w)) {
-      if (scriptwin_document(w) == document && scriptwin_modified(w, set)) {
-        document->modified = 1;
-        break;
-      }
-    }
-  }
+  if (set != 0 && document->modified == 0 && scriptwin_document_modified(document, set))
+    document->modified = 1;
   if (set == 0) document->modified = 0;
   return document->modified;
 }

@@ -1,6 +1,5 @@
 // Committing the recorded operation: what it held back for undo becomes
 // final or is given back, and the record is cleared.
-#include "docfile/draw_object.h"
 #include "formula/recalc.h"
 #include "foundation/memory.h"
 #include "objects/object_list.h"
@@ -8,6 +7,7 @@
 #include "sheet/cell_release.h"
 #include "sheet/current_cell.h"
 #include "sheet/document.h"
+#include "sheet/draw_object.h"
 #include "sheet/links.h"
 #include "sheet/object_window_hooks.h"
 #include "sheet/oprec.h"

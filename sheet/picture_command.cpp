@@ -1,7 +1,6 @@
 #include "sheet/picture_command.h"
 
 #include "data/messages.h"
-#include "docfile/draw_object.h"
 #include "foundation/errors.h"
 #include "foundation/format_text.h"
 #include "foundation/memory.h"
@@ -11,6 +10,7 @@
 #include "objects/object_copy.h"
 #include "script/args.h"
 #include "sheet/document.h"
+#include "sheet/draw_object.h"
 #include "sheet/picture_names.h"
 #include "sheet/picture_parts.h"
 #include "sheet/repaint.h"

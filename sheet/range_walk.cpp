@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "data/messages.h"
-#include "docfile/draw_object.h"
 #include "foundation/errors.h"
 #include "foundation/format_text.h"
 #include "foundation/memory.h"
@@ -13,6 +12,7 @@
 #include "sheet/cell_storage.h"
 #include "sheet/cell_store.h"
 #include "sheet/current_cell.h"
+#include "sheet/draw_object.h"
 #include "sheet/formula_table.h"
 #include "sheet/listeners.h"
 #include "sheet/reference_text.h"

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <vector>
 
-#include "docfile/draw_object.h"
 #include "formula/dependencies.h"
 #include "formula/formula_refs.h"
 #include "formula/range_deps.h"
@@ -16,6 +15,7 @@
 #include "script/args.h"
 #include "sheet/adjust_impl.h"
 #include "sheet/document.h"
+#include "sheet/draw_object.h"
 #include "sheet/insert_delete.h"
 #include "sheet/links.h"
 #include "sheet/names.h"

@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "data/messages.h"
-#include "docfile/draw_object.h"
 #include "formats/foreign_writers.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
@@ -14,6 +13,7 @@
 #include "graphics/pict_record.h"
 #include "sheet/clipboard.h"
 #include "sheet/document.h"
+#include "sheet/draw_object.h"
 #include "sheet/reference_text.h"
 #include "sheet/repaint.h"
 #include "sheet/save_selection_impl.h"

@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "data/messages.h"
-#include "docfile/draw_object.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "foundation/messages.h"
@@ -16,6 +15,7 @@
 #include "objects/textbox_draw.h"
 #include "sheet/clipboard.h"
 #include "sheet/document.h"
+#include "sheet/draw_object.h"
 #include "sheet/save_selection.h"
 #include "sheet/save_selection_impl.h"
 #include "sheet/user_hooks.h"

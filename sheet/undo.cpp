@@ -5,7 +5,6 @@
 // back.
 #include "sheet/undo.h"
 
-#include "docfile/draw_object.h"
 #include "formula/dependencies.h"
 #include "formula/recalc.h"
 #include "sheet/cell_entry.h"
@@ -13,6 +12,7 @@
 #include "sheet/clear_cells.h"
 #include "sheet/clipboard.h"
 #include "sheet/document.h"
+#include "sheet/draw_object.h"
 #include "sheet/fill.h"
 #include "sheet/insert_delete.h"
 #include "sheet/object_window_hooks.h"

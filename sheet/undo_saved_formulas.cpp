@@ -1,13 +1,13 @@
 // The formulas of cells and controls as they were before an operation
 // rewrote them, kept for its undo: each entry holds one reference to its
 // formula record.
-#include "docfile/draw_object.h"
 #include "formula/dependencies.h"
 #include "formula/recalc.h"
 #include "foundation/memory.h"
 #include "objects/control.h"
 #include "sheet/cell_store.h"
 #include "sheet/document.h"
+#include "sheet/draw_object.h"
 #include "sheet/formula_table.h"
 #include "sheet/oprec.h"
 #include "sheet/row_table.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "charts/chart_glue.h"
-#include "docfile/draw_object.h"
 #include "foundation/memory.h"
 #include "objects/control_ops.h"
 #include "objects/object_select.h"
+#include "sheet/draw_object.h"
 #include "sheetwin/entry_edit.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/move_pointer_impl.h"

@@ -1,7 +1,7 @@
 #include "sheetwin/page_grid.h"
 
-#include "docfile/draw_object.h"
 #include "sheet/cell_storage.h"
+#include "sheet/draw_object.h"
 #include "sheet/range_walk.h"
 #include "sheet/row_table.h"
 #include "sheet/row_vector_stamp.h"

@@ -3,12 +3,12 @@
 #include <initializer_list>
 
 #include "charts/chart_glue.h"
-#include "docfile/draw_object.h"
 #include "foundation/precondition.h"
 #include "graphics/device.h"
 #include "graphics/port.h"
 #include "sheet/cell_storage.h"
 #include "sheet/document.h"
+#include "sheet/draw_object.h"
 #include "sheet/range_walk.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/repaint.h"

@@ -7,10 +7,12 @@
 #include <cstdint>
 
 #include "foundation/pstring.h"
+#include "graphics/color_spec.h"
 #include "objects/control_list.h"
 
 struct ControlRecord;
 struct ScriptEditorSettings;
+struct ScriptEditorUi;
 struct ScriptObject;
 struct ScriptWindow;
 struct WindowHandlers;
@@ -18,9 +20,9 @@ struct WindowRecord;
 struct WorksheetDocument;
 
 extern const WindowHandlers scriptwin_handlers;
+// What the editors' windows answer the model (script/script_window.h).
+extern const ScriptEditorUi scriptwin_ui;
 
-// The editor's tail, or null when `window` is not a script editor.
-ScriptWindow *scriptwin_tail(const WindowRecord *window);
 // The editor's text box, or null.
 ControlRecord *scriptwin_text_box(const WindowRecord *window);
 // Realised, and neither hidden nor iconified.
@@ -35,6 +37,11 @@ bool win_shown(const WindowRecord *window);
 WindowRecord *scriptwin_create(ScriptObject *script, const LenString *title, const LenString *path,
                                const int32_t place[4], const ScriptEditorSettings *settings,
                                WorksheetDocument *document, int32_t text_cut);
+
+// Inserts `length` bytes of text at the editor's selection, and sets the
+// colour of the editor's text (the view command's settings 8, 15 and 18).
+int scriptwin_insert_text(WindowRecord *window, const char *text, long length);
+void scriptwin_set_text_color(WindowRecord *window, ColorSpec colour);
 
 // The text box, the window's two text rectangles and the box's node all
 // take the window's content rectangle.

@@ -1,7 +1,6 @@
 // The names of scripts shown in editor windows, and binding an edited
 // script to a file.
 #include "data/messages.h"
-#include "docfile/draw_object.h"
 #include "foundation/format_text.h"
 #include "foundation/messages.h"
 #include "foundation/pstring.h"
@@ -10,6 +9,7 @@
 #include "script/script_object.h"
 #include "script/script_window.h"
 #include "sheet/document.h"
+#include "sheet/draw_object.h"
 #include "sheetwin/script_editor.h"
 #include "shell/window_manager.h"
 #include "shell/window_registry.h"
@@ -87,15 +87,4 @@ void scriptwin_update_title(ScriptObject *script, WindowRecord *window) {
   }
   WindowRecord *editor = scriptwin_of_script(script);
   if (editor != nullptr) win_set_title(editor, title, nullptr);
-}
-
-int script_save_window(const LenString *path, ScriptObject *script) {
-  // A script loaded for an editor is bound as it is, without a report.
-  const int mode =
-      (script->flags & SCRIPT_LOAD_EDITOR) != 0 ? 0 : SCRIPT_BIND_CREATE | SCRIPT_BIND_REPORT;
-  if (!script_bind_file(path, script, mode)) return 0;
-  WindowRecord *editor = scriptwin_of_script(script);
-  if (editor != nullptr && script->file.base_name != nullptr)
-    win_set_title(editor, script->file.base_name, script->file.full_path);
-  return 1;
 }

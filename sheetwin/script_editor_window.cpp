@@ -18,6 +18,7 @@
 #include "sheet/repaint.h"
 #include "sheetwin/command_hooks.h"
 #include "sheetwin/script_editor.h"
+#include "shell/window_geometry.h"
 #include "shell/window_manager.h"
 #include "shell/window_registry.h"
 #include "shell/window_toolkit_hooks.h"
@@ -42,6 +43,7 @@ WindowRecord *make_window(ScriptWindow *tail, const LenString *title, const LenS
     WindowRecord *window = win_register(WINDOW_KIND_SCRIPT_EDITOR, document);
     if (window == nullptr) return nullptr;
     window->tail = tail;
+    scriptwin_attach(tail, window, &scriptwin_ui);
     window->handlers = scriptwin_handlers;
     win_set_title(window, title, path);
     return window;
@@ -53,16 +55,25 @@ WindowRecord *make_window(ScriptWindow *tail, const LenString *title, const LenS
   window->port.owner = window;
   // Attached first: creation opens the window, and opening reads the tail.
   window->tail = tail;
+  scriptwin_attach(tail, window, &scriptwin_ui);
   if (add_text_box(window, tail->text_box) &&
       window_toolkit_hooks.create(window, place, title, path, &scriptwin_handlers,
                                   WINDOW_KIND_SCRIPT_EDITOR, 0))
     return window;
+  scriptwin_detach(tail);
   ControlRecord *box = tail->text_box;
   ctl_destroy(&window->controls, &box);
   tail->text_box = nullptr;
   win_destroy_toolkit(window);
   mem_free_and_null(&window);
   return nullptr;
+}
+
+bool take_text_changed(ControlRecord *box) {
+  TextEditState &text = box->text;
+  if ((text.flags & TEXTF_MODIFIED) == 0) return false;
+  text.flags &= static_cast<uint16_t>(~TEXTF_MODIFIED);
+  return true;
 }
 
 bool title_matches(const WindowRecord *window, const LenString *name, int which) {
@@ -75,10 +86,12 @@ bool title_matches(const WindowRecord *window, const LenString *name, int which)
 
 }  // namespace
 
-ScriptWindow *scriptwin_tail(const WindowRecord *window) {
-  if (window == nullptr || window->kind != WINDOW_KIND_SCRIPT_EDITOR) return nullptr;
-  return static_cast<ScriptWindow *>(window->tail);
-}
+const ScriptEditorUi scriptwin_ui = {
+    .take_text_changed = take_text_changed,
+    .title_is = title_matches,
+    .show_title = win_set_title,
+    .rect_twips = win_get_rect_twips,
+};
 
 ControlRecord *scriptwin_text_box(const WindowRecord *window) {
   const ScriptWindow *tail = scriptwin_tail(window);
@@ -123,46 +136,6 @@ WindowRecord *scriptwin_create(ScriptObject *script, const LenString *title, con
   return window;
 }
 
-WorksheetDocument *scriptwin_document(WindowRecord *window) {
-  const ScriptWindow *tail = scriptwin_tail(window);
-  return tail != nullptr ? tail->document : nullptr;
-}
-
-int scriptwin_modified(WindowRecord *window, int keep) {
-  ScriptWindow *tail = scriptwin_tail(window);
-  if (tail == nullptr || tail->text_box == nullptr) return 0;
-  TextEditState &text = tail->text_box->text;
-  if ((text.flags & TEXTF_MODIFIED) != 0) {
-    text.flags &= static_cast<uint16_t>(~TEXTF_MODIFIED);
-    tail->modified = static_cast<uint16_t>(keep | SCRIPTWIN_UNCOMPILED);
-  } else if (keep == 0) {
-    tail->modified &= static_cast<uint16_t>(~SCRIPTWIN_MODIFIED);
-  }
-  return tail->modified & SCRIPTWIN_MODIFIED;
-}
-
-WindowRecord *scriptwin_find_by_title(const LenString *name, int which) {
-  for (WindowRecord *w = first_window_of_kind(WINDOW_KIND_SCRIPT_EDITOR); w != nullptr;
-       w = next_window_of_kind(w)) {
-    if (title_matches(w, name, which)) return w;
-  }
-  return nullptr;
-}
-
-ScriptObject *scriptwin_script(WindowRecord *window) {
-  const ScriptWindow *tail = scriptwin_tail(window);
-  return tail != nullptr ? tail->script : nullptr;
-}
-
-WindowRecord *scriptwin_of_script(const ScriptObject *script) {
-  if (script == nullptr) return nullptr;
-  for (WindowRecord *w = first_window_of_kind(WINDOW_KIND_SCRIPT_EDITOR); w != nullptr;
-       w = next_window_of_kind(w)) {
-    if (scriptwin_script(w) == script) return w;
-  }
-  return nullptr;
-}
-
 bool scriptwin_destroy(WindowRecord *window) {
   ScriptWindow *tail = scriptwin_tail(window);
   if (tail == nullptr) {
@@ -178,6 +151,7 @@ bool scriptwin_destroy(WindowRecord *window) {
   ctl_destroy(&window->controls, &box);
   script_release(&tail->script);
   window->tail = nullptr;
+  scriptwin_detach(tail);
   mem_free_and_null(&tail);
   win_destroy_toolkit(window);
   win_unregister(window);

@@ -1,10 +1,10 @@
 #include "sheetwin/script_slots.h"
 
-#include "docfile/draw_object.h"
 #include "docfile/script_file_hooks.h"
 #include "objects/control.h"
 #include "objects/control_ops.h"
 #include "sheet/document.h"
+#include "sheet/draw_object.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/selection.h"
 #include "shell/app_words.h"

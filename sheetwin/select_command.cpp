@@ -2,9 +2,9 @@
 // and the names of drawing objects.
 #include "sheetwin/select_command.h"
 
-#include "docfile/draw_object.h"
 #include "objects/control.h"
 #include "sheet/document.h"
+#include "sheet/draw_object.h"
 #include "sheet/range_walk.h"
 #include "sheetwin/command_hooks.h"
 #include "sheetwin/entry_window.h"

@@ -8,7 +8,6 @@
 #include <cmath>
 
 #include "data/messages.h"
-#include "docfile/draw_object.h"
 #include "formula/recalc_command.h"
 #include "foundation/errors.h"
 #include "foundation/value.h"
@@ -18,6 +17,7 @@
 #include "sheet/cell_store.h"
 #include "sheet/cell_text.h"
 #include "sheet/document.h"
+#include "sheet/draw_object.h"
 #include "sheet/names.h"
 #include "sheet/range_walk.h"
 #include "sheet/row_table.h"

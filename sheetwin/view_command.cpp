@@ -19,6 +19,7 @@
 #include "sheet/sheets.h"
 #include "sheetwin/handlers.h"
 #include "sheetwin/relayout.h"
+#include "sheetwin/script_editor.h"
 #include "sheetwin/sheet_window.h"
 #include "shell/window_commands.h"
 #include "shell/window_geometry.h"

@@ -12,6 +12,7 @@
 #include "script/script_window.h"
 #include "sheetwin/entry_edit.h"
 #include "sheetwin/entry_window.h"
+#include "sheetwin/script_editor.h"
 #include "sheetwin/view_command.h"
 #include "sheetwin/worksheet_window.h"
 #include "sheetwin/zoom_stack.h"

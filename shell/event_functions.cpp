@@ -9,7 +9,6 @@
 #include <iterator>
 
 #include "data/messages.h"
-#include "docfile/draw_object.h"
 #include "formula/arg_fetch.h"
 #include "formula/bytecode.h"
 #include "formula/value_ref.h"
@@ -23,6 +22,7 @@
 #include "objects/control_value.h"
 #include "objects/window_items.h"
 #include "sheet/current_cell.h"
+#include "sheet/draw_object.h"
 #include "sheet/reference.h"
 #include "sheet/reference_text.h"
 #include "sheetwin/entry_window.h"

@@ -5,13 +5,13 @@
 #include <iterator>
 
 #include "data/messages.h"
-#include "docfile/draw_object.h"
 #include "formula/arg_fetch.h"
 #include "formula/bytecode.h"
 #include "formula/value_stack.h"
 #include "foundation/intl.h"
 #include "objects/control.h"
 #include "objects/control_list.h"
+#include "sheet/draw_object.h"
 #include "sheet/selection.h"
 #include "sheetwin/script_editor.h"
 #include "sheetwin/worksheet_window.h"

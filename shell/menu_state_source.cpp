@@ -1,7 +1,6 @@
 #include "shell/menu_state_source.h"
 
 #include "charts/chart_glue.h"
-#include "docfile/draw_object.h"
 #include "foundation/product_record.h"
 #include "objects/control.h"
 #include "objects/text_edit.h"
@@ -10,6 +9,7 @@
 #include "script/menu_states.h"
 #include "script/script_window.h"
 #include "sheet/clipboard.h"
+#include "sheet/draw_object.h"
 #include "sheet/oprec.h"
 #include "sheetwin/command_hooks.h"
 #include "sheetwin/entry_edit.h"

@@ -5,6 +5,7 @@
 #include "objects/control_ops.h"
 #include "script/recorder.h"
 #include "script/script_window.h"
+#include "sheetwin/script_editor.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
 
@@ -24,6 +25,7 @@ WindowRecord *recording_editor_open() {
     return nullptr;
   }
   window->tail = tail;
+  scriptwin_attach(tail, window, &scriptwin_ui);
   recorder_set_window(1, window);
   return window;
 }
@@ -32,7 +34,10 @@ void recording_editor_close(WindowRecord *window) {
   if (window == nullptr) return;
   if (recorder_target == window) recorder_set_window(0, nullptr);
   auto *tail = static_cast<ScriptWindow *>(window->tail);
-  if (tail != nullptr) control_free(&tail->text_box);
+  if (tail != nullptr) {
+    scriptwin_detach(tail);
+    control_free(&tail->text_box);
+  }
   mem_free_and_null(&tail);
   window->tail = nullptr;
   win_unregister(window);

@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "charts/chart_record.h"
-#include "docfile/draw_object.h"
 #include "docfile/native_writer.h"
 #include "docfile/tests/native_reader_fixture.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "objects/object_list.h"
+#include "sheet/draw_object.h"
 #include "vt/base/vt_memory.h"
 #include "vt/graphics/font.h"
 #include "vt/lib/data_grid.h"

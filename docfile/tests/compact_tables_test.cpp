@@ -10,7 +10,6 @@
 
 #include "data/messages.h"
 #include "docfile/docio.h"
-#include "docfile/draw_object.h"
 #include "docfile/native_reader.h"
 #include "formula/bytecode.h"
 #include "foundation/byteorder.h"
@@ -21,6 +20,7 @@
 #include "objects/control.h"
 #include "script/format_table.h"
 #include "sheet/cell_storage.h"
+#include "sheet/draw_object.h"
 #include "sheet/formula_table.h"
 #include "sheet/links.h"
 #include "sheet/tests/sheet_cells_fixture.h"

@@ -16,7 +16,6 @@
 #include <cstring>
 #include <random>
 
-#include "docfile/draw_object.h"
 #include "docfile/export.h"
 #include "docfile/formula_upgrade.h"
 #include "docfile/native_writer.h"
@@ -28,6 +27,7 @@
 #include "foundation/tests/mem_sweep.h"
 #include "foundation/tests/pstr_util.h"
 #include "objects/object_list.h"
+#include "sheet/draw_object.h"
 #include "sheet/links.h"
 #include "sheet/page_setup.h"
 

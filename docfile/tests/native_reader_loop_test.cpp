@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "data/messages.h"
-#include "docfile/draw_object.h"
 #include "docfile/native_reader_impl.h"
 #include "docfile/page_setup_record.h"
 #include "docfile/tests/native_reader_fixture.h"
@@ -15,6 +14,7 @@
 #include "foundation/memory.h"
 #include "foundation/messages.h"
 #include "script/run_script.h"
+#include "sheet/draw_object.h"
 #include "sheet/links.h"
 #include "sheet/page_setup.h"
 #include "sheet/sheets.h"

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "docfile/draw_object.h"
 #include "docfile/native_writer.h"
 #include "docfile/serializer.h"
 #include "docfile/tests/native_reader_fixture.h"
@@ -20,6 +19,7 @@
 #include "objects/control_ops.h"
 #include "objects/frames/anchor.h"
 #include "objects/object_list.h"
+#include "sheet/draw_object.h"
 
 namespace {
 

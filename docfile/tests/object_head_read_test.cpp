@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "docfile/draw_object.h"
 #include "docfile/object_bindings.h"
+#include "sheet/draw_object.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -22,6 +23,7 @@
 #include "script/script_use.h"
 #include "script/script_window.h"
 #include "sheet/tests/sheet_cells_fixture.h"
+#include "sheetwin/script_editor.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
 
@@ -54,6 +56,7 @@ class ScriptFileCommandTest : public SheetCellsTest {
   }
   void TearDown() override {
     for (WindowRecord *w : windows_) {
+      scriptwin_detach(static_cast<ScriptWindow *>(w->tail));
       w->tail = nullptr;
       win_unregister(w);
     }
@@ -68,19 +71,21 @@ class ScriptFileCommandTest : public SheetCellsTest {
     return std::string(reinterpret_cast<const char *>(pending_error.text + 1),
                        pending_error.text[0]);
   }
-  // An editor window of `document` showing `script`, registered as the
-  // editor's own would be.
-  WindowRecord *editor(WorksheetDocument *document, ScriptObject *script, ScriptWindow *tail) {
+  // An editor window of `document` showing `script`, registered and
+  // entered among the open editors as the editor's own would be.
+  WindowRecord *editor(WorksheetDocument *document, ScriptObject *script) {
     WindowRecord *w = win_register(WINDOW_KIND_SCRIPT_EDITOR, document);
     EXPECT_NE(w, nullptr);
-    *tail = ScriptWindow{};
-    tail->script = script;
-    tail->document = document;
-    w->tail = tail;
+    ScriptWindow &tail = tails_.emplace_back();
+    tail.script = script;
+    tail.document = document;
+    w->tail = &tail;
+    scriptwin_attach(&tail, w, &scriptwin_ui);
     windows_.push_back(w);
     return w;
   }
   std::vector<WindowRecord *> windows_;
+  std::deque<ScriptWindow> tails_;
   ScriptFileHooks saved_hooks_{};
 };
 
@@ -205,9 +210,8 @@ TEST_F(ScriptFileCommandTest, AnOpenDocumentScriptComesToTheFront) {
   script_file_hooks.each_selected_slot = document_selected;
   auto *script = static_cast<ScriptObject *>(mem_alloc_zero(sizeof(ScriptObject)));
   doc_->script = script;
-  ScriptWindow mine, other;
-  WindowRecord *shown = editor(doc_, script, &mine);
-  editor(doc_, nullptr, &other);  // in front
+  WindowRecord *shown = editor(doc_, script);
+  editor(doc_, nullptr);  // in front
   ASSERT_NE(find_window(WINDOW_KIND_SCRIPT_EDITOR), shown);
   EXPECT_EQ(run(command(10)), 1);
   EXPECT_EQ(find_window(WINDOW_KIND_SCRIPT_EDITOR), shown);

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <random>
 
-#include "docfile/draw_object.h"
 #include "docfile/object_bindings.h"
 #include "docfile/serial_variant.h"
 #include "docfile/tests/serializer_fixture.h"
@@ -15,6 +14,7 @@
 #include "objects/control.h"
 #include "objects/control_head.h"
 #include "objects/object_list.h"
+#include "sheet/draw_object.h"
 
 namespace {
 

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <string>
 
-#include "docfile/draw_object.h"
 #include "docfile/object_bindings.h"
 #include "docfile/serial_variant.h"
 #include "docfile/tests/serializer_fixture.h"
@@ -17,6 +16,7 @@
 #include "objects/control_head.h"
 #include "objects/object_list.h"
 #include "objects/text_runs.h"
+#include "sheet/draw_object.h"
 
 namespace variant_test {
 

@@ -8,7 +8,6 @@
 #include <cstring>
 
 #include "data/messages.h"
-#include "docfile/draw_object.h"
 #include "formats/foreign_writers.h"
 #include "foundation/errors.h"
 #include "foundation/filesys.h"
@@ -18,6 +17,7 @@
 #include "foundation/stream_text.h"
 #include "sheet/current_cell.h"
 #include "sheet/document.h"
+#include "sheet/draw_object.h"
 #include "sheet/range_walk.h"
 #include "sheetwin/selection.h"
 #include "shell/window_registry.h"

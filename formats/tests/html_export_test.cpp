@@ -11,12 +11,12 @@
 #include <sstream>
 #include <string>
 
-#include "docfile/draw_object.h"
 #include "formats/foreign_writers.h"
 #include "formats/tests/peer_tools.h"
 #include "formula/tests/script_text_fixture.h"
 #include "foundation/tests/pstr_util.h"
 #include "script/format_table.h"
+#include "sheet/draw_object.h"
 #include "sheetwin/worksheet_window.h"
 
 namespace {

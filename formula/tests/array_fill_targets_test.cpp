@@ -6,7 +6,6 @@
 
 #include <string>
 
-#include "docfile/draw_object.h"
 #include "formula/array_fill_targets_impl.h"
 #include "formula/tests/script_text_fixture.h"
 #include "foundation/errors.h"
@@ -18,6 +17,7 @@
 #include "script/arg_encode.h"
 #include "script/run_script.h"
 #include "sheet/document.h"
+#include "sheet/draw_object.h"
 #include "shell/window_registry.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "docfile/draw_object.h"
+#include "sheet/draw_object.h"
 #include "sheetwin/axis.h"
 
 namespace {

@@ -2,9 +2,9 @@
 #include "objects/frames/double_click.h"
 
 #include "data/messages.h"
-#include "docfile/draw_object.h"
 #include "objects/control.h"
 #include "script/run_script.h"
+#include "sheet/draw_object.h"
 #include "sheet/selection.h"
 
 namespace {

@@ -8,7 +8,6 @@
 #include <cstring>
 
 #include "data/messages.h"
-#include "docfile/draw_object.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "graphics/device.h"
@@ -23,6 +22,7 @@
 #include "objects/object_select.h"
 #include "objects/object_shape_hit.h"
 #include "objects/object_style.h"
+#include "sheet/draw_object.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/sheet_window.h"
 

@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "data/messages.h"
-#include "docfile/draw_object.h"
 #include "objects/control.h"
 #include "objects/control_ops.h"
+#include "sheet/draw_object.h"
 #include "sheet/selection.h"
 
 namespace {

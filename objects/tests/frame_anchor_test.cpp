@@ -3,8 +3,8 @@
 // that lie beyond their cell.
 #include <gtest/gtest.h>
 
-#include "docfile/draw_object.h"
 #include "objects/frames/anchor.h"
+#include "sheet/draw_object.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 
 #include <cstring>
 
-#include "docfile/draw_object.h"
 #include "formula/selected_object_hooks.h"
 #include "objects/control.h"
 #include "objects/control_ops.h"
 #include "objects/text_edit.h"
+#include "sheet/draw_object.h"
 #include "sheet/selection.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "docfile/draw_object.h"
 #include "foundation/byteorder.h"
+#include "sheet/draw_object.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "docfile/draw_object.h"
 #include "objects/control.h"
 #include "objects/object_list.h"
+#include "sheet/draw_object.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "objects/object_items.h"
 #include "objects/text_runs.h"
 #include "script/script_window.h"
+#include "sheetwin/script_editor.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
 
@@ -133,11 +134,13 @@ TEST(TextFieldPropertyOthers, ADialogReadsItsFirstTextBoxAScriptWindowItsText) {
   auto *tail = static_cast<ScriptWindow *>(mem_alloc_zero(sizeof(ScriptWindow)));
   tail->text_box = create_text_box(nullptr, nullptr);
   editor->tail = tail;
+  scriptwin_attach(tail, editor, &scriptwin_ui);
   EXPECT_EQ(text_field_of_window(editor, TEXT_PROP_SCROLL), tail->text_box);
   WindowRecord *other = win_register(WINDOW_KIND_HELP, nullptr);
   EXPECT_EQ(text_field_of_window(other, TEXT_PROP_SCROLL), nullptr);
 
   win_unregister(other);
+  scriptwin_detach(tail);
   control_free(&tail->text_box);
   mem_free_and_null(&tail);
   editor->tail = nullptr;

@@ -7,9 +7,9 @@
 
 #include <vector>
 
-#include "docfile/draw_object.h"
 #include "foundation/memory.h"
 #include "objects/control.h"
+#include "sheet/draw_object.h"
 #include "sheet/tests/sheet_cells_fixture.h"
 
 namespace {

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "docfile/draw_object.h"
 #include "formula/compile.h"
 #include "formula/vm_statements.h"
 #include "foundation/memory.h"
@@ -23,6 +22,7 @@
 #include "sheet/cell_release.h"
 #include "sheet/cell_store.h"
 #include "sheet/document.h"
+#include "sheet/draw_object.h"
 #include "sheet/format_intern.h"
 #include "sheet/formula_table.h"
 #include "sheet/links.h"

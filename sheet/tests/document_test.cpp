@@ -7,13 +7,13 @@
 
 #include <string>
 
-#include "docfile/draw_object.h"
 #include "foundation/memory.h"
 #include "foundation/pstring.h"
 #include "foundation/tests/pstr_util.h"
 #include "objects/control.h"
 #include "sheet/cell_release.h"
 #include "sheet/cell_store.h"
+#include "sheet/draw_object.h"
 #include "sheet/names.h"
 #include "sheet/oprec.h"
 #include "sheet/range_walk.h"

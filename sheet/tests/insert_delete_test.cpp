@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "data/messages.h"
-#include "docfile/draw_object.h"
 #include "formula/bytecode.h"
 #include "formula/compile.h"
 #include "formula/recalc.h"
@@ -25,6 +24,7 @@
 #include "sheet/cell_store.h"
 #include "sheet/cell_text.h"
 #include "sheet/document.h"
+#include "sheet/draw_object.h"
 #include "sheet/formula_table.h"
 #include "sheet/links.h"
 #include "sheet/listeners.h"

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "data/messages.h"
-#include "docfile/draw_object.h"
 #include "foundation/memory.h"
 #include "sheet/cell_release.h"
+#include "sheet/draw_object.h"
 #include "sheet/tests/sheet_cells_fixture.h"
 
 namespace {

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "data/messages.h"
-#include "docfile/draw_object.h"
 #include "formula/compile.h"
 #include "formula/compile_state.h"
 #include "foundation/errors.h"
@@ -18,6 +17,7 @@
 #include "script/run_script.h"
 #include "sheet/cell_store.h"
 #include "sheet/cell_text.h"
+#include "sheet/draw_object.h"
 #include "sheet/oprec.h"
 #include "sheet/range_walk.h"
 #include "sheetwin/entry_window.h"

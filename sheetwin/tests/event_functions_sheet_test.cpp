@@ -8,9 +8,9 @@
 #include <string>
 
 #include "data/messages.h"
-#include "docfile/draw_object.h"
 #include "formula/keyword_index.h"
 #include "script/tests/eval_util.h"
+#include "sheet/draw_object.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/tests/sheet_window_fixture.h"
 #include "shell/window_registry.h"

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "data/messages.h"
-#include "docfile/draw_object.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "objects/arc_ellipse.h"
@@ -26,6 +25,7 @@
 #include "objects/object_templates.h"
 #include "objects/object_tree.h"
 #include "script/run_script.h"
+#include "sheet/draw_object.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/layout.h"
 #include "sheetwin/selection.h"

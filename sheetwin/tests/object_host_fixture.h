@@ -3,8 +3,8 @@
 #ifndef VORLA_SHEETWIN_TESTS_OBJECT_HOST_FIXTURE_H
 #define VORLA_SHEETWIN_TESTS_OBJECT_HOST_FIXTURE_H
 
-#include "docfile/draw_object.h"
 #include "foundation/memory.h"
+#include "sheet/draw_object.h"
 
 struct ControlRecord;
 

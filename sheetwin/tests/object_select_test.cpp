@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "docfile/draw_object.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "foundation/tests/pstr_util.h"
@@ -17,6 +16,7 @@
 #include "objects/object_list.h"
 #include "objects/object_select_command.h"
 #include "script/run_script.h"
+#include "sheet/draw_object.h"
 #include "sheet/picture_names.h"
 #include "sheet/picture_parts.h"
 #include "sheet/row_table.h"

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "data/messages.h"
-#include "docfile/draw_object.h"
 #include "formula/tests/script_text_fixture.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
@@ -24,6 +23,7 @@
 #include "script/namedset.h"
 #include "script/run_script.h"
 #include "script/script_object.h"
+#include "sheet/draw_object.h"
 #include "sheetwin/axis.h"
 #include "sheetwin/keys.h"
 #include "sheetwin/layout.h"

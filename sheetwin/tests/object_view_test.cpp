@@ -7,13 +7,13 @@
 #include <algorithm>
 #include <vector>
 
-#include "docfile/draw_object.h"
 #include "foundation/memory.h"
 #include "objects/object_hit.h"
 #include "objects/object_items.h"
 #include "objects/object_select.h"
 #include "objects/object_style.h"
 #include "sheet/document.h"
+#include "sheet/draw_object.h"
 #include "sheetwin/axis.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/tests/sheet_window_fixture.h"

@@ -6,13 +6,13 @@
 
 #include <vector>
 
-#include "docfile/draw_object.h"
 #include "foundation/errors.h"
 #include "foundation/mem_fault.h"
 #include "graphics/device.h"
 #include "sheet/cell_storage.h"
 #include "sheet/cell_store.h"
 #include "sheet/document.h"
+#include "sheet/draw_object.h"
 #include "sheet/repaint.h"
 #include "sheet/row_table.h"
 #include "sheet/sheets.h"

@@ -11,12 +11,12 @@
 #include <string>
 
 #include "data/messages.h"
-#include "docfile/draw_object.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "foundation/stream_text.h"
 #include "foundation/tests/pstr_util.h"
 #include "foundation/tests/stream_test_util.h"
+#include "sheet/draw_object.h"
 #include "sheet/print_hooks.h"
 #include "sheet/save_selection_impl.h"
 #include "sheetwin/selection.h"

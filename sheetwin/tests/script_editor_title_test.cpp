@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "docfile/draw_object.h"
 #include "foundation/memory.h"
 #include "foundation/tests/pstr_util.h"
 #include "objects/control.h"
 #include "script/script_object.h"
 #include "script/script_window.h"
 #include "sheet/document.h"
+#include "sheet/draw_object.h"
 #include "sheet/tests/model_fixture.h"
 #include "shell/window_registry.h"
 

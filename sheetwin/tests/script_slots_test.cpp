@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "docfile/draw_object.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "foundation/tests/pstr_util.h"
@@ -22,6 +21,7 @@
 #include "script/run_script.h"
 #include "script/script_object.h"
 #include "script/script_window.h"
+#include "sheet/draw_object.h"
 #include "sheetwin/tests/sheet_command_fixture.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "docfile/draw_object.h"
 #include "formula/tests/script_text_fixture.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
@@ -22,6 +21,7 @@
 #include "script/run_script.h"
 #include "script/script_window.h"
 #include "sheet/cell_storage.h"
+#include "sheet/draw_object.h"
 #include "sheet/sheets.h"
 #include "sheetwin/command_hooks.h"
 #include "sheetwin/entry_window.h"

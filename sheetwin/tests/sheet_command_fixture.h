@@ -8,9 +8,9 @@
 #include <initializer_list>
 #include <string>
 
-#include "docfile/draw_object.h"
 #include "formula/recalc.h"
 #include "sheet/document.h"
+#include "sheet/draw_object.h"
 #include "sheetwin/tests/sheet_window_fixture.h"
 
 struct CellSlot;

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "data/messages.h"
-#include "docfile/draw_object.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "graphics/port.h"
@@ -33,6 +32,7 @@
 #include "script/run_script.h"
 #include "sheet/cell_storage.h"
 #include "sheet/cell_store.h"
+#include "sheet/draw_object.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/layout.h"
 #include "sheetwin/selection.h"

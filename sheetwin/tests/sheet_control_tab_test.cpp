@@ -2,12 +2,12 @@
 // the sheet's objects, the controls that keep a plain Tab.
 #include <vector>
 
-#include "docfile/draw_object.h"
 #include "foundation/memory.h"
 #include "graphics/port.h"
 #include "objects/control.h"
 #include "objects/control_ops.h"
 #include "objects/control_sheet_link.h"
+#include "sheet/draw_object.h"
 #include "sheet/row_table.h"
 #include "sheetwin/tests/sheet_window_fixture.h"
 #include "shell/window_registry.h"

@@ -5,13 +5,13 @@
 
 #include <vector>
 
-#include "docfile/draw_object.h"
 #include "foundation/memory.h"
 #include "objects/control.h"
 #include "objects/control_ops.h"
 #include "objects/control_pickers.h"
 #include "objects/control_sheet_link.h"
 #include "objects/object_items.h"
+#include "sheet/draw_object.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/tests/sheet_window_fixture.h"
 #include "shell/window_registry.h"

@@ -6,7 +6,6 @@
 
 #include <vector>
 
-#include "docfile/draw_object.h"
 #include "foundation/errors.h"
 #include "foundation/tests/pstr_util.h"
 #include "graphics/xdisplay.h"
@@ -17,6 +16,7 @@
 #include "objects/object_templates.h"
 #include "sheet/doc_attach_file.h"
 #include "sheet/document.h"
+#include "sheet/draw_object.h"
 #include "sheet/tests/model_fixture.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/tests/sheet_window_x_session.h"

@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "data/messages.h"
-#include "docfile/draw_object.h"
 #include "foundation/gif_encode.h"
 #include "foundation/memory.h"
 #include "foundation/tests/stream_test_util.h"
 #include "graphics/img_record.h"
 #include "graphics/pict_record.h"
 #include "sheet/clipboard.h"
+#include "sheet/draw_object.h"
 #include "sheetwin/selection.h"
 #include "sheetwin/tests/save_selection_fixture.h"
 #include "sheetwin/window_upkeep.h"

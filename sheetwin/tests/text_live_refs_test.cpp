@@ -3,7 +3,6 @@
 #include <string>
 
 #include "data/messages.h"
-#include "docfile/draw_object.h"
 #include "formula/recalc.h"
 #include "foundation/errors.h"
 #include "foundation/pstring.h"
@@ -12,6 +11,7 @@
 #include "objects/control_ops.h"
 #include "objects/text_find.h"
 #include "sheet/cell_entry.h"
+#include "sheet/draw_object.h"
 #include "sheet/row_table.h"
 #include "sheetwin/handlers.h"
 #include "sheetwin/tests/sheet_window_fixture.h"

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "docfile/draw_object.h"
 #include "formula/arg_fetch.h"
 #include "formula/bytecode.h"
 #include "formula/extended_dispatch.h"
@@ -24,6 +23,7 @@
 #include "objects/control.h"
 #include "objects/control_items.h"
 #include "objects/control_ops.h"
+#include "sheet/draw_object.h"
 #include "sheetwin/tests/object_host_fixture.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"

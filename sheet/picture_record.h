@@ -3,8 +3,8 @@
 // a decoded bitmap, EPS text), with the picture's flags and natural size.
 // The graphics kernel reads, writes, draws and frees them
 // (graphics/pict_record.h).
-#ifndef VORLA_DOCFILE_PICTURE_RECORD_H
-#define VORLA_DOCFILE_PICTURE_RECORD_H
+#ifndef VORLA_SHEET_PICTURE_RECORD_H
+#define VORLA_SHEET_PICTURE_RECORD_H
 
 #include <cstdint>
 

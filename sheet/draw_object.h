@@ -2,13 +2,13 @@
 // in a list; a group's members hang from the group in a list of their
 // own. The head is common to every kind; the kind's own fields follow,
 // each kind using the members named for it below.
-#ifndef VORLA_DOCFILE_DRAW_OBJECT_H
-#define VORLA_DOCFILE_DRAW_OBJECT_H
+#ifndef VORLA_SHEET_DRAW_OBJECT_H
+#define VORLA_SHEET_DRAW_OBJECT_H
 
 #include <cstdint>
 
-#include "docfile/picture_record.h"
-#include "docfile/serializer.h"
+#include "sheet/picture_record.h"
+#include "sheet/stored_values.h"
 
 struct ScriptObject;
 
