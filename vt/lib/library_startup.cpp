@@ -12,6 +12,7 @@
 #include "vt/base/string_value.h"
 #include "vt/base/vt_memory.h"
 #include "vt/base/window.h"
+#include "vt/chart/chart_section.h"
 #include "vt/graphics/backdrop.h"
 #include "vt/graphics/bicubic.h"
 #include "vt/graphics/bitmap.h"
@@ -94,8 +95,9 @@ const ClassEntry kClasses[] = {
     {&VtResizeManager::classInfo, "VtResizeManager", 1, mouse_manager_parent,
      VtResizeManager::Factory},
     {&VtSelection::classInfo, "VtSelection", 1, object_parent, nullptr},
+    {&VtChartSection::classInfo, "VtChartSection", 1, object_parent, VtChartSection::Factory},
 };
-static_assert(std::size(kClasses) == 41);
+static_assert(std::size(kClasses) == 42);
 
 bool started = false;
 
