@@ -84,6 +84,11 @@ Port *win_port(WindowRecord *window);
 
 // A resolution at the zoom percentage, rounded to the nearest dot.
 int32_t port_zoomed_resolution(int32_t zoom, int32_t resolution);
+// The resolution at zoom 100 that the port's screen pixels stand for:
+// the display's, unless the port was given a screen resolution of its own
+// (a page drawn off the screen as if on a screen of another resolution).
+int32_t port_screen_dpi_x(const Port *port);
+int32_t port_screen_dpi_y(const Port *port);
 // Sets the current port's zoom percentage and recomputes its four zoomed
 // resolutions; a negative zoom forces the recomputation, the zoom the port
 // already has does nothing.

@@ -89,9 +89,19 @@ void set_text_context_font(const XFontStruct *font) {
   xdev_gc_send(GC_TEXT, &values, GCFont);
 }
 
+// The X font's point size for `s` hundredths of a point. X fonts are
+// listed in points at the display's resolution; a port whose screen
+// pixels stand for another resolution takes the listed size nearest the
+// pixels it wants, so that its text is as large as its metrics say.
+int x_points(const Port *port, const LenString *face, int32_t s) {
+  const int32_t dpi = port_screen_dpi_x(port);
+  if (dpi == xdisplay.dpi_x || xdisplay.dpi_x <= 0) return static_cast<int>(s / 100.0 + 0.5);
+  return xfont_nearest_size(face, s / 100.0 * dpi / xdisplay.dpi_x);
+}
+
 // Drawing with X fonts: the X font and the metrics of the port in screen pixels.
 void select_x_font(Port *port, const LenString *face, int32_t s, uint8_t style) {
-  xfont_select(face, static_cast<int>(s / 100.0 + 0.5));
+  xfont_select(face, x_points(port, face, s));
   const XFontStruct *font = screen_text.x_font;
   if (font == nullptr) return;
   set_text_context_font(font);
@@ -246,7 +256,10 @@ void xfont_select(const LenString *face, int points) {
   if (dialog_x_font == nullptr) dialog_x_font = node->x_font;
 }
 
-XFontSize *xfont_find(const LenString *name, int points) {
+namespace {
+
+// The family of `name` through the X font file's pairs, or null.
+const XFontFamily *x_family_of(const LenString *name) {
   const LenString *x_family = name;
   for (const NamePair *pair = xfont_name_pairs; pair != nullptr; pair = pair->next) {
     if (same_name(pair->name, name)) {
@@ -256,6 +269,28 @@ XFontSize *xfont_find(const LenString *name, int points) {
   }
   const XFontFamily *family = xfont_families;
   while (family != nullptr && pstr_compare(family->x_family, x_family) != 0) family = family->next;
+  return family;
+}
+
+}  // namespace
+
+int xfont_nearest_size(const LenString *name, double points) {
+  const XFontFamily *family = x_family_of(name);
+  int best = static_cast<int>(points + 0.5);
+  double distance = -1.0;
+  for (const XFontSize *size = family != nullptr ? family->sizes : nullptr; size != nullptr;
+       size = size->next) {
+    const double d = std::fabs(size->points - points);
+    if (distance < 0.0 || d < distance || (d == distance && size->points < best)) {
+      best = size->points;
+      distance = d;
+    }
+  }
+  return best;
+}
+
+XFontSize *xfont_find(const LenString *name, int points) {
+  const XFontFamily *family = x_family_of(name);
   if (family == nullptr) return nullptr;
   if (points == -1) return family->sizes;
   XFontSize *below = nullptr;

@@ -75,6 +75,9 @@ int32_t zoom_unscale(int32_t value);
 // default font, then Helvetica, when the face has none), loaded and made
 // current. Nothing changes when no node exists or the font cannot load.
 void xfont_select(const LenString *face, int points);
+// The listed size of `name`'s family nearest `points` (the smaller of two
+// as near), or `points` rounded when the family is unknown.
+int xfont_nearest_size(const LenString *name, double points);
 // The size node of `name` (through the X font file's pairs) of exactly
 // `points`, else the largest below, else the smallest; -1 gives the
 // smallest. Null when the family is unknown.

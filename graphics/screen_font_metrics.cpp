@@ -31,10 +31,10 @@ int32_t outline_resolution(const Port *port, Direction d) {
   }
 }
 
-// X font pixels (screen resolution) in the port's metric unit.
+// X font pixels (the port's screen resolution) in the port's metric unit.
 int32_t from_screen_pixels(const Port *port, int32_t pixels, Direction d) {
   bool h = d == HORIZONTAL;
-  int32_t screen = h ? xdisplay.dpi_x : xdisplay.dpi_y;
+  int32_t screen = h ? port_screen_dpi_x(port) : port_screen_dpi_y(port);
   switch (port->metric_unit) {
     case METRIC_UNIT_SCREEN:
       return pixels;

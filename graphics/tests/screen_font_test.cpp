@@ -142,6 +142,38 @@ TEST_F(ScreenFontTest, ZoomScalesTheSizeUnlessItIsNegative) {
   EXPECT_EQ(screen_text.size_fraction, 0);
 }
 
+// A port whose screen pixels stand for another resolution than the
+// display's (a 72-dpi page drawn in pixels) takes the X size that gives
+// its pixels, and measures that face's pixels as its own units: text is
+// as wide on the page as its metrics say.
+TEST_F(ScreenFontTest, APortsOwnScreenResolutionChoosesTheFace) {
+  ASSERT_EQ(xdisplay.dpi_x, 100);  // the tests' Xvfb: 100-dpi faces of 8 to 24 points
+  struct Case {
+    int32_t resolution;  // the port's, and its screen's at zoom 100
+    int16_t zoom;
+    int16_t size;
+    int points;  // the X face's
+  } const cases[] = {
+      {0, 100, 18, 18},  // the display's resolution: the size itself
+      {100, 150, 12, 18}, {72, 100, 18, 12}, {72, 200, 9, 12},
+      {72, 100, 24, 18},  {150, 100, 8, 12}, {96, 100, 18, 18},
+  };
+  for (const Case &c : cases) {
+    const int32_t dpi = c.resolution != 0 ? c.resolution : xdisplay.dpi_x;
+    port_.cached_font = -1;
+    port_.zoom_percent = c.zoom;
+    port_.resolution_x = port_.resolution_y = dpi;
+    port_.zoomed_resolution_x = port_.zoomed_resolution_y = port_zoomed_resolution(c.zoom, dpi);
+    port_.zoomed_screen_resolution_x = port_.zoomed_screen_resolution_y =
+        c.resolution != 0 ? port_zoomed_resolution(c.zoom, dpi) : 0;
+    ASSERT_EQ(select("Helvetica", c.size), 1);
+    EXPECT_EQ(screen_text.points, c.points) << dpi << " " << c.zoom << " " << c.size;
+    const PStr text("Chart");
+    EXPECT_EQ(xdev_text_width(text.b), XTextWidth(screen_text.x_font, "Chart", 5))
+        << dpi << " " << c.zoom << " " << c.size;
+  }
+}
+
 TEST_F(ScreenFontTest, StylesPickTheFaceAndUnknownFamiliesFallBackToHelvetica) {
   ASSERT_EQ(select("Times-Roman", 12, FONT_STYLE_BOLD | FONT_STYLE_ITALIC), 1);
   EXPECT_NE(current_x_font().find("-adobe-times-bold-i-normal--"), std::string::npos);

@@ -1,6 +1,8 @@
 // Chart text at 0, 30 and 90 degrees through the display driver, on the
 // screen (turned bitmaps) and in PostScript (the printer turns the text):
-// the text stands on the same baseline, within a pixel.
+// the text covers the same pixels, within one, on a 72-dpi page: the
+// screen's face is the X size that gives the page's pixels, not the size
+// the display's own resolution would.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,16 +18,10 @@
 namespace {
 
 constexpr const char *kText = "Chart";
-// The edges of the ink that the baseline's start fixes whatever the
-// face's size: the screen's bitmap faces come from the X server's font
-// sizes, which need not be the printer's.
-enum Edge { kLeft = 1, kRight = 2, kBottom = 4 };
 struct Placed {
   double degrees;
   float x, y;  // the baseline's start
-  int edges;
-} const kPlaced[] = {
-    {0, 100, 150, kLeft | kBottom}, {30, 100, 400, kBottom}, {90, 400, 400, kRight | kBottom}};
+} const kPlaced[] = {{0, 100, 150}, {30, 100, 400}, {90, 400, 400}};
 
 // The box of the text as the screen measures it: its width and its
 // ascent and descent in the chart's font.
@@ -61,7 +57,7 @@ void measure(void *user) {
 
 using ChartTextPixelsX = ChartPixelsTest;
 
-TEST_F(ChartTextPixelsX, TurnedTextStandsOnTheSameBaselineOnScreenAndInPostScript) {
+TEST_F(ChartTextPixelsX, TurnedTextCoversTheSamePixelsOnScreenAndInPostScript) {
   Drawing d;
   InkMask unused;
   ASSERT_TRUE(on_screen(measure, &d, &unused));
@@ -76,17 +72,10 @@ TEST_F(ChartTextPixelsX, TurnedTextStandsOnTheSameBaselineOnScreenAndInPostScrip
     const InkBounds in = printed.bounds(left, top, left + 200, top + 160);
     ASSERT_TRUE(on.any);
     ASSERT_TRUE(in.any);
-    if (p.edges & kLeft) {
-      EXPECT_NEAR(on.left, in.left, 1) << on << " " << in;
-    }
-    if (p.edges & kRight) {
-      EXPECT_NEAR(on.right, in.right, 1) << on << " " << in;
-    }
-    if (p.edges & kBottom) {
-      EXPECT_NEAR(on.bottom, in.bottom, 1) << on << " " << in;
-    }
-    // Both run the same way from there.
-    EXPECT_NEAR(on.left + on.right, in.left + in.right, 8) << on << " " << in;
+    EXPECT_NEAR(on.left, in.left, 1) << on << " " << in;
+    EXPECT_NEAR(on.top, in.top, 1) << on << " " << in;
+    EXPECT_NEAR(on.right, in.right, 1) << on << " " << in;
+    EXPECT_NEAR(on.bottom, in.bottom, 1) << on << " " << in;
   }
 }
 

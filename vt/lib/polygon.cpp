@@ -1,5 +1,8 @@
 #include "vt/lib/polygon.h"
 
+#include <cmath>
+
+#include "vt/base/vt_memory.h"
 #include "vt/graphics/plane.h"
 
 int EdgeCrossing(VtPoint2f p, VtPoint2f a, VtPoint2f b, VtPoint2f c, VtPoint2f d) {
@@ -83,6 +86,36 @@ int insert_crossings(VtPath2f *a, VtPath2f *b, int corner, VtPath2f *crossings) 
   return VT_OK;
 }
 
+// Marks a crossing of the scratch list that a walk has passed.
+constexpr uint16_t kVisited = 0x8000;
+
+// Twice the signed area: its sign is the ring's direction.
+double twice_area(const VtPath2f &ring) {
+  double sum = 0.0;
+  for (uint32_t i = 0; i < ring.GetCount(); i++) {
+    const VtPoint2f p = ring.At(i);
+    const VtPoint2f q = ring.At(i + 1);
+    sum += double{p.x} * q.y - double{q.x} * p.y;
+  }
+  return sum;
+}
+
+int direction(const VtPath2f &ring) {
+  const double area = twice_area(ring);
+  return area > 0.0 ? 1 : area < 0.0 ? -1 : 0;
+}
+
+// A ring inside another that runs the other way is its hole.
+bool runs_against(const VtPath2f &ring, const VtPath2f &other) {
+  const int d = direction(ring);
+  return d != 0 && d == -direction(other);
+}
+
+// The region a ring stands for: its inside, or for a hole all outside it.
+bool in_region(const VtPath2f &ring, bool hole, VtPoint2f p) {
+  return (IsInside(ring, p, 1) != 0) != hole;
+}
+
 // The first vertex of `ring` outside the rings from `other` on and not a
 // crossing, or -1.
 int outside_start(const VtPath2f &ring, const VtPath2f &other, const VtPath2f &crossings) {
@@ -93,39 +126,67 @@ int outside_start(const VtPath2f &ring, const VtPath2f &other, const VtPath2f &c
   return -1;
 }
 
-// Rings that do not cross: one inside the other leaves the outer one in a.
+// Rings that do not cross: one inside the other leaves the outer one in a,
+// unless the inner one runs the other way and so is a hole in it.
 int unite_apart(VtPath2f *a, VtPath2f *b) {
   if (IsInside(*a, b->At(0), 1) != 0) {
-    b->ClearSubPath();
-  } else if (IsInside(*b, a->At(0), 1) != 0) {
+    if (!runs_against(*b, *a)) b->ClearSubPath();
+  } else if (IsInside(*b, a->At(0), 1) != 0 && !runs_against(*a, *b)) {
     a->Swap(*b, 0);
     b->ClearSubPath();
   }
   return VT_OK;
 }
 
-// Walks the union's outline from a vertex outside the other ring, changing
-// rings at every crossing, into a.
-int walk_outline(VtPath2f *a, VtPath2f *b, const VtPath2f &crossings) {
-  const VtPath2f *ring = a;
-  const VtPath2f *other = b;
-  int k = outside_start(*a, *b, crossings);
-  if (k < 0) {
-    ring = b;
-    other = a;
-    k = outside_start(*b, *a, crossings);
+// How many holes one merge may still add: the chain never ends with more
+// rings than it began with, and no more holes are made in all than it had
+// rings, so that rings crossing themselves cannot merge without end.
+struct HoleRoom {
+  const VtPath2f *head;
+  uint32_t most;
+  uint32_t left;
+  bool holes;  // some ring of the chain may be a hole
+};
+
+// Takes room for one more ring; `freeing` counts a ring about to be
+// cleared. A null room is unlimited.
+bool take_room(HoleRoom *room, bool freeing) {
+  if (room == nullptr) return true;
+  uint32_t rings = freeing ? 0 : 1;
+  for (const VtPath2f *r = room->head; r != nullptr; r = r->GetNextSubPath()) {
+    if (r->GetCount() != 0) rings++;
   }
-  if (k < 0) {
-    b->ClearSubPath();
-    return VT_OK;
-  }
-  const uint32_t limit = a->GetCount() + b->GetCount();
-  VtPath2f outline;
+  if (room->left == 0 || rings > room->most) return false;
+  room->left--;
+  room->holes = true;
+  return true;
+}
+
+// The two rings of a walk; each stands for its inside or, as a hole, for
+// everything outside it. `freeing`: b is cleared after the walk.
+struct WalkRings {
+  VtPath2f *a;
+  VtPath2f *b;
+  bool aHole;
+  bool bHole;
+  VtPath2f *crossings;
+  HoleRoom *room;
+  bool freeing;
+};
+
+// Walks one loop of the outline from vertex k of `ring`, following each
+// ring in its own direction and changing rings at every crossing, into
+// `loop`. 0; 1100; 1000 when it does not come back to its start.
+int walk_loop(const WalkRings &rings, const VtPath2f *ring, int k, VtPath2f *loop) {
+  const VtPath2f *other = ring == rings.a ? rings.b : rings.a;
+  const uint32_t limit = rings.a->GetCount() + rings.b->GetCount();
   VtPathVertex current = ring->At(static_cast<uint32_t>(k));
   const VtPoint2f start = current;
   do {
-    if (outline.AddVertex(current) != VT_OK) return VT_NO_MEMORY;
-    if (crossings.FindVertex(current) >= 0) {
+    if (loop->AddVertex(current) != VT_OK) return VT_NO_MEMORY;
+    const int crossing = rings.crossings->FindVertex(current);
+    if (crossing >= 0) {
+      rings.crossings->At(static_cast<uint32_t>(crossing)).flags |= kVisited;
       const VtPath2f *left = ring;
       ring = other;
       other = left;
@@ -133,11 +194,162 @@ int walk_outline(VtPath2f *a, VtPath2f *b, const VtPath2f &crossings) {
     }
     k++;
     current = ring->At(static_cast<uint32_t>(k));
-  } while (!same_point(current, start) && outline.GetCount() <= limit);
-  if (outline.GetCount() > limit) return VT_NOTHING_DONE;
+  } while (!same_point(current, start) && loop->GetCount() <= limit);
+  return loop->GetCount() > limit ? VT_NOTHING_DONE : VT_OK;
+}
+
+// Links a new ring holding `loop`'s vertices directly behind `ring`.
+int link_behind(VtPath2f *ring, VtPath2f *loop) {
+  VtPath2f *added = vt_new<VtPath2f>();
+  if (added == nullptr) return VT_NO_MEMORY;
+  added->Swap(*loop, 0);
+  added->SetNextSubPath(ring->SetNextSubPath(added));
+  return VT_OK;
+}
+
+// Keeps a loop: the one with the larger area in `*kept` (whose ring it
+// will replace), the other behind `owner` as a hole while there is room
+// for it. A loop without area (a spike walked both ways) is dropped. 0 or
+// 1100.
+int keep_loop(const WalkRings &rings, VtPath2f *owner, VtPath2f *kept, VtPath2f *loop) {
+  if (twice_area(*loop) == 0.0) return VT_OK;
+  if (kept->GetCount() == 0 || std::fabs(twice_area(*loop)) > std::fabs(twice_area(*kept)))
+    kept->Swap(*loop, 0);
+  if (loop->GetCount() == 0 || !take_room(rings.room, rings.freeing)) return VT_OK;
+  return link_behind(owner, loop);
+}
+
+// The vertex index of `ring` at which the outline leaves crossing x
+// along it, or -1 when its next edge lies in the other ring's region.
+int leaving_along(const VtPath2f &ring, const VtPath2f &other, bool otherHole, VtPoint2f x) {
+  const int k = ring.FindVertex(x);
+  if (k < 0) return -1;
+  const VtPoint2f next = ring.At(static_cast<uint32_t>(k) + 1);
+  const VtPoint2f middle((x.x + next.x) / 2, (x.y + next.y) / 2);
+  return in_region(other, otherHole, middle) ? -1 : k;
+}
+
+// Walks every loop through a crossing that no walk has passed yet; the
+// larger loop ends in `*kept`, the others behind `owner`. A loop that does
+// not close is dropped. 0 or 1100.
+int walk_remaining_loops(const WalkRings &rings, VtPath2f *owner, VtPath2f *kept) {
+  for (uint32_t i = 0; i < rings.crossings->GetCount(); i++) {
+    VtPathVertex &x = rings.crossings->At(i);
+    if ((x.flags & kVisited) != 0) continue;
+    x.flags |= kVisited;
+    // The walk switches rings at its first vertex, so it starts on the
+    // ring other than the one it leaves along.
+    const VtPath2f *ring = rings.b;
+    int k = leaving_along(*rings.a, *rings.b, rings.bHole, x);
+    if (k < 0) {
+      ring = rings.a;
+      k = leaving_along(*rings.b, *rings.a, rings.aHole, x);
+    }
+    if (k < 0) continue;
+    VtPath2f loop;
+    const int status = walk_loop(rings, ring, ring->FindVertex(x), &loop);
+    if (status == VT_NO_MEMORY) return status;
+    if (status == VT_OK && keep_loop(rings, owner, kept, &loop) != VT_OK) return VT_NO_MEMORY;
+  }
+  return VT_OK;
+}
+
+// Walks the union's outline from a vertex outside the other ring into a,
+// then every further loop, each a hole, into rings linked behind a.
+int walk_outline(VtPath2f *a, VtPath2f *b, VtPath2f *crossings, HoleRoom *room) {
+  const WalkRings rings{a, b, false, false, crossings, room, true};
+  const VtPath2f *ring = a;
+  int k = outside_start(*a, *b, *crossings);
+  if (k < 0) {
+    ring = b;
+    k = outside_start(*b, *a, *crossings);
+  }
+  if (k < 0) {
+    b->ClearSubPath();
+    return VT_OK;
+  }
+  VtPath2f outline;
+  const int status = walk_loop(rings, ring, k, &outline);
+  if (status != VT_OK) return status;
+  if (walk_remaining_loops(rings, a, &outline) != VT_OK) return VT_NO_MEMORY;
   a->Swap(outline, 0);
   b->ClearSubPath();
   return VT_OK;
+}
+
+int unite_rings(VtPath2f *a, VtPath2f *b, int corner, HoleRoom *room) {
+  VtPath2f crossings;
+  const int status = insert_crossings(a, b, corner, &crossings);
+  if (status != VT_OK) return status;
+  if (crossings.GetCount() == 0) return unite_apart(a, b);
+  return walk_outline(a, b, &crossings, room);
+}
+
+// What cut_hole answers for a piece lying wholly within the hole.
+constexpr int kIsland = 1;
+
+// Takes `piece` out of `hole`: the parts of the hole it leaves uncovered
+// stay holes, the first in `hole`, the others linked behind it; a hole the
+// piece covers is cleared. 0, kIsland, or 1100.
+int cut_hole(VtPath2f *hole, VtPath2f *piece, int corner, HoleRoom *room) {
+  VtPath2f crossings;
+  const int status = insert_crossings(hole, piece, corner, &crossings);
+  if (status == VT_NO_MEMORY) return status;
+  if (status != VT_OK) return VT_OK;  // degenerate: the hole stays as it was
+  if (crossings.GetCount() == 0) {
+    if (IsInside(*hole, piece->At(0), 1) != 0) return kIsland;
+    if (IsInside(*piece, hole->At(0), 1) != 0) hole->ClearSubPath();
+    return VT_OK;
+  }
+  const WalkRings rings{hole, piece, true, false, &crossings, room, true};
+  VtPath2f kept;
+  if (walk_remaining_loops(rings, hole, &kept) != VT_OK) return VT_NO_MEMORY;
+  if (kept.GetCount() == 0) {
+    hole->ClearSubPath();
+  } else {
+    hole->Swap(kept, 0);
+  }
+  return VT_OK;
+}
+
+// Before `piece` joins `outer`, it is taken out of the holes of `outer`
+// that it reaches (rings inside it that run the other way). 0, kIsland
+// when the piece lies within one of them, or 1100.
+int cut_holes(VtPath2f *head, VtPath2f *outer, VtPath2f *piece, int corner, HoleRoom *room) {
+  if (direction(*piece) != direction(*outer)) return VT_OK;
+  for (VtPath2f *h = head->GetNextSubPath(); h != nullptr; h = h->GetNextSubPath()) {
+    if (h == outer || h == piece || h->GetCount() == 0 ||
+        !h->GetBounds().Intersects(piece->GetBounds()) || !runs_against(*h, *outer) ||
+        IsInside(*outer, h->At(0), 1) == 0) {
+      continue;
+    }
+    const int status = cut_hole(h, piece, corner, room);
+    if (status != VT_OK) return status;
+  }
+  return VT_OK;
+}
+
+// Whether the rings of the chain run both ways: only then can one be a
+// hole in another.
+bool runs_mixed(const VtPath2f &head) {
+  const int d = direction(head);
+  for (const VtPath2f *r = head.GetNextSubPath(); r != nullptr; r = r->GetNextSubPath()) {
+    if (direction(*r) != d) return true;
+  }
+  return false;
+}
+
+// The sub-path directly before `ring` in the chain from `from`.
+VtPath2f *predecessor(VtPath2f *from, const VtPath2f *ring) {
+  while (from->GetNextSubPath() != ring) from = from->GetNextSubPath();
+  return from;
+}
+
+// Unlinks and destroys the sub-path behind `prev`.
+void drop_next(VtPath2f *prev) {
+  VtPath2f *gone = prev->GetNextSubPath();
+  prev->SetNextSubPath(gone->SetNextSubPath(nullptr));
+  vt_delete(gone);
 }
 
 }  // namespace
@@ -150,32 +362,41 @@ int IsInside(const VtPath2f &path, VtPoint2f p, int firstOnly) {
   return inside_rings(path, p, firstOnly);
 }
 
-int UniteRings(VtPath2f *a, VtPath2f *b, int corner) {
-  VtPath2f crossings;
-  const int status = insert_crossings(a, b, corner, &crossings);
-  if (status != VT_OK) return status;
-  if (crossings.GetCount() == 0) return unite_apart(a, b);
-  return walk_outline(a, b, crossings);
-}
+int UniteRings(VtPath2f *a, VtPath2f *b, int corner) { return unite_rings(a, b, corner, nullptr); }
 
 int MergeSubPaths(VtPath2f *path, int corner) {
+  const uint32_t rings = path->CountSubPaths();
+  HoleRoom room{path, rings, rings, runs_mixed(*path)};
   VtPath2f *s = path;
   while (s != nullptr) {
-    VtPath2f *next_s = s->GetNextSubPath();
+    bool again = false;  // s meets every ring behind it again
     VtPath2f *prev = s;
     while (VtPath2f *t = prev->GetNextSubPath()) {
-      if (s->GetBounds().Intersects(t->GetBounds())) {
-        if (UniteRings(s, t, corner) != VT_OK) return VT_NO_MEMORY;
+      if (t->GetCount() == 0) {  // a hole filled in by an earlier piece
+        drop_next(prev);
+        continue;
+      }
+      if (s->GetCount() != 0 && s->GetBounds().Intersects(t->GetBounds())) {
+        const int cut = room.holes ? cut_holes(path, s, t, corner, &room) : VT_OK;
+        if (cut == VT_NO_MEMORY) return VT_NO_MEMORY;
+        if (cut != kIsland && unite_rings(s, t, corner, &room) != VT_OK) return VT_NO_MEMORY;
         if (t->GetCount() == 0) {
-          prev->SetNextSubPath(t->SetNextSubPath(nullptr));
-          vt_delete(t);
-          next_s = s;  // s meets every ring behind it again
+          // Holes linked in since may stand between prev and t.
+          drop_next(prev->GetNextSubPath() == t ? prev : predecessor(s, t));
+          again = true;
           break;
         }
       }
       prev = t;
     }
-    s = next_s;
+    if (!again) s = s->GetNextSubPath();
+  }
+  for (VtPath2f *ring = path; ring->GetNextSubPath() != nullptr;) {
+    if (ring->GetNextSubPath()->GetCount() == 0) {
+      drop_next(ring);
+    } else {
+      ring = ring->GetNextSubPath();
+    }
   }
   return VT_OK;
 }

@@ -19,14 +19,21 @@ int IsInside(const VtPath2i &path, VtPoint2f p, int firstOnly);
 int IsInside(const VtPath2f &path, VtPoint2f p, int firstOnly);
 
 // Merges ring b into ring a when they overlap: a takes the union's
-// outline (keeping its paint) and b is cleared; a ring inside the other
-// is dropped. Intersection vertices get the corner bit when `corner` is
+// outer outline (keeping its paint) and b is cleared; each hole the union
+// encloses becomes a ring of its own linked directly behind a, running
+// the other way, so that the rings fill the union by the even-odd rule. A
+// ring inside the other is dropped, unless it runs the other way: then it
+// is a hole and stays. Intersection vertices get the corner bit when `corner` is
 // nonzero. 0; 1100 without memory; 1000 when the outline walk does not
 // close or the rings cross more often than their edges can (degenerate
 // rings: a and b keep their vertices, intersection points added).
 int UniteRings(VtPath2f *a, VtPath2f *b, int corner);
 // Merges every pair of overlapping rings of the chain, removing the rings
-// merged away. 0, or 1100 for any failure (rings merged before stay so).
+// merged away. A ring that joins an outline is first taken out of the
+// outline's holes that it reaches (a piece wholly within a hole stays
+// there as a ring of its own). The chain never ends with more rings than
+// it began with: holes beyond that are filled in. 0, or 1100 for any
+// failure (rings merged before stay so).
 int MergeSubPaths(VtPath2f *path, int corner);
 
 #endif

@@ -17,6 +17,7 @@
 #include "vt/graphics/display_driver.h"
 #include "vt/graphics/pen.h"
 #include "vt/lib/path.h"
+#include "vt/lib/polygon.h"
 #include "vt/tests/path_points.h"
 #include "vt/tests/vt_fixture.h"
 
@@ -358,6 +359,28 @@ TEST_F(LineStrokerTest, LaterSubPathsAreStrokedToo) {
   VtLineStroker stroker(&driver);
   EXPECT_EQ(stroker.Stroke(path, pen_of(1, 20, 0), 0, outline, 0), -1);
   EXPECT_EQ(outline.CountSubPaths(), 2u);
+}
+
+// A closed ring strokes into its outer outline and the hole inside it,
+// which fill by the even-odd rule as the band alone.
+TEST_F(LineStrokerTest, AClosedRingKeepsItsHole) {
+  const Points ring = {{0, 0}, {100, 0}, {100, 100}, {0, 100}};
+  const VtPoint2f band[] = {{0, 50}, {50, 0}, {100, 50}, {50, 100}, {-4, -4}, {104, 104}};
+  const VtPoint2f off[] = {{50, 50}, {20, 20}, {-20, 50}, {50, 120}};
+  for (int join : {0, 1, 2}) {
+    outline.Clear();
+    EXPECT_EQ(stroke_outline(ring, pen_of(1, 20, 0, join), 1), -1) << join;
+    EXPECT_EQ(outline.CountSubPaths(), 2u) << join;
+    for (VtPoint2f p : band)
+      EXPECT_NE(IsInside(outline, p, 0), 0) << join << ": " << p.x << "," << p.y;
+    for (VtPoint2f p : off)
+      EXPECT_EQ(IsInside(outline, p, 0), 0) << join << ": " << p.x << "," << p.y;
+  }
+  outline.Clear();
+  EXPECT_EQ(stroke_outline(ring, pen_of(1, 20, 0, 0), 1), -1);
+  EXPECT_EQ(points_of(outline), (Points{{-10, 110}, {110, 110}, {110, -10}, {-10, -10}}));
+  ASSERT_NE(outline.GetNextSubPath(), nullptr);
+  EXPECT_EQ(points_of(*outline.GetNextSubPath()), (Points{{90, 10}, {90, 90}, {10, 90}, {10, 10}}));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "vt/base/status.h"
@@ -153,6 +154,70 @@ TEST(Polygon, RingsFoldedOntoThemselvesEnd) {
   EXPECT_EQ(UniteRings(&a, &b, 0), VT_NOTHING_DONE);
   EXPECT_GE(a.GetCount(), 3u);
   EXPECT_GE(b.GetCount(), 4u);
+}
+
+// Four bars around a square merge into the outer ring and a hole that
+// runs the other way; later pieces over the hole cut it, split it, fill
+// it or stand in it as an island, whatever the order of merging.
+TEST(Polygon, MergingKeepsHoles) {
+  const std::vector<Points> frame = {square(-5, 0, 105, 10), square(90, -5, 100, 105),
+                                     square(-5, 90, 105, 100), square(0, -5, 10, 105)};
+  struct Case {
+    const char *name;
+    std::vector<Points> pieces;
+    uint32_t rings;
+    std::vector<VtPoint2f> in;
+    std::vector<VtPoint2f> out;
+  };
+  const Case cases[] = {
+      {"the frame alone", {}, 2, {{5, 50}, {50, 95}, {95, 5}}, {{50, 50}, {11, 11}, {-3, -3}}},
+      {"a bar across the hole",
+       {square(40, 5, 60, 95)},
+       3,
+       {{50, 50}, {5, 50}},
+       {{25, 50}, {75, 50}}},
+      {"an island in the hole",
+       {square(40, 40, 60, 60)},
+       3,
+       {{50, 50}, {5, 50}},
+       {{25, 50}, {65, 50}}},
+      {"a piece filling the hole", {square(5, 5, 95, 95)}, 1, {{50, 50}, {5, 50}}, {{-3, -3}}},
+      {"a corner of the hole covered",
+       {square(5, 5, 50, 50)},
+       2,
+       {{30, 30}, {5, 70}},
+       {{70, 70}, {30, 70}}},
+  };
+  for (const Case &c : cases) {
+    for (bool stepwise : {false, true}) {
+      VtPath2f path;
+      for (const Points &bar : frame) add_ring(&path, bar);
+      if (stepwise) {
+        ASSERT_EQ(MergeSubPaths(&path, 0), 0) << c.name;
+      }
+      for (const Points &piece : c.pieces) add_ring(&path, piece);
+      ASSERT_EQ(MergeSubPaths(&path, 0), 0) << c.name;
+      const std::string what = std::string(c.name) + (stepwise ? ", stepwise" : ", at once");
+      EXPECT_EQ(path.CountSubPaths(), c.rings) << what;
+      for (VtPoint2f p : c.in)
+        EXPECT_NE(IsInside(path, p, 0), 0) << what << ": " << p.x << "," << p.y;
+      for (VtPoint2f p : c.out)
+        EXPECT_EQ(IsInside(path, p, 0), 0) << what << ": " << p.x << "," << p.y;
+      EXPECT_EQ(path.GetBounds(), VtRect2f({-5, -5}, {105, 105})) << what;
+    }
+  }
+}
+
+// A ring inside another that runs the other way is a hole, not a piece
+// swallowed by it.
+TEST(Polygon, AnInnerRingRunningTheOtherWayStays) {
+  VtPath2f path;
+  add_ring(&path, square(0, 0, 10, 10));
+  add_ring(&path, {{3, 3}, {3, 7}, {7, 7}, {7, 3}});
+  EXPECT_EQ(MergeSubPaths(&path, 0), 0);
+  EXPECT_EQ(path.CountSubPaths(), 2u);
+  EXPECT_EQ(IsInside(path, {5, 5}, 0), 0);
+  EXPECT_NE(IsInside(path, {1, 5}, 0), 0);
 }
 
 }  // namespace polygon_test
