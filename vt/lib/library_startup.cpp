@@ -12,6 +12,7 @@
 #include "vt/base/string_value.h"
 #include "vt/base/vt_memory.h"
 #include "vt/base/window.h"
+#include "vt/chart/chart.h"
 #include "vt/chart/chart_section.h"
 #include "vt/graphics/backdrop.h"
 #include "vt/graphics/bicubic.h"
@@ -40,6 +41,7 @@ VtClassInfo *const collection_parent[] = {&VtCollection::classInfo, nullptr};
 VtClassInfo *const value_parent[] = {&VtValue::classInfo, nullptr};
 VtClassInfo *const btree_parent[] = {&VtBtree::classInfo, nullptr};
 VtClassInfo *const mouse_manager_parent[] = {&VtMouseManager::classInfo, nullptr};
+VtClassInfo *const window_parent[] = {&VtWindow::classInfo, nullptr};
 
 struct ClassEntry {
   VtClassInfo *record;
@@ -96,8 +98,9 @@ const ClassEntry kClasses[] = {
      VtResizeManager::Factory},
     {&VtSelection::classInfo, "VtSelection", 1, object_parent, nullptr},
     {&VtChartSection::classInfo, "VtChartSection", 1, object_parent, VtChartSection::Factory},
+    {&VtChart::classInfo, "VtChart", 6, window_parent, VtChart::Factory},
 };
-static_assert(std::size(kClasses) == 42);
+static_assert(std::size(kClasses) == 43);
 
 bool started = false;
 
