@@ -33,6 +33,8 @@
 #include "vt/lib/matrix2.h"
 #include "vt/lib/system_resources.h"
 #include "vt/lib/units.h"
+#include "vt/plot/chart_method.h"
+#include "vt/plot/method_set.h"
 
 namespace {
 
@@ -99,8 +101,29 @@ const ClassEntry kClasses[] = {
     {&VtSelection::classInfo, "VtSelection", 1, object_parent, nullptr},
     {&VtChartSection::classInfo, "VtChartSection", 1, object_parent, VtChartSection::Factory},
     {&VtChart::classInfo, "VtChart", 6, window_parent, VtChart::Factory},
+    {&VtChartMethod::classInfo, "VtChartMethod", 1, object_parent, VtChartMethod::Factory},
 };
-static_assert(std::size(kClasses) == 43);
+static_assert(std::size(kClasses) == 44);
+
+// The method set of every chart type, by type code; shared by all charts.
+void register_method_sets() {
+  static VtBarMethodSet bar3d(0, 27), bar2d(1, 28), barHorz3d(2, 29), barHorz2d(3, 30),
+      barZClust3d(4, 31);
+  static VtSingleMethodSet line3d(5), line2d(6), area3d(7), area2d(8), step3d(9), step2d(10),
+      pie3d(23), pie2d(24), donut3d(25), xy(11), polar2d(12), bubble2d(15), gantt2d(21),
+      gantt3d(22), surface3d(32), contour2d(33), scatter3d(34), xyz3d(34);
+  static VtCombo3dMethodSet combo3d;
+  static VtCombo2dMethodSet combo2d;
+  static VtRadarMethodSet radar2d;
+  static VtHiLoMethodSet hiLo2d;
+  VtChartMethodSet *const sets[kVtChartTypeCount] = {
+      &bar3d,   &bar2d,   &line3d,    &line2d,    &area3d,    &area2d,      &step3d,
+      &step2d,  &combo3d, &combo2d,   &barHorz3d, &barHorz2d, &barZClust3d, &pie3d,
+      &pie2d,   &donut3d, &xy,        &polar2d,   &radar2d,   &bubble2d,    &hiLo2d,
+      &gantt2d, &gantt3d, &surface3d, &contour2d, &scatter3d, &xyz3d,
+  };
+  for (int type = 0; type < kVtChartTypeCount; ++type) method_table_register(sets[type], type);
+}
 
 bool started = false;
 
@@ -118,4 +141,5 @@ void VtChartLibraryStartup() {
   vt_new<VtEnvironment>();
   vt_new<VtUnits>();
   vt_graphics_startup();
+  register_method_sets();
 }
