@@ -13,6 +13,7 @@
 #include "vt/base/vt_memory.h"
 #include "vt/base/window.h"
 #include "vt/chart/chart.h"
+#include "vt/chart/chart_data_source.h"
 #include "vt/chart/chart_section.h"
 #include "vt/graphics/backdrop.h"
 #include "vt/graphics/bicubic.h"
@@ -101,9 +102,11 @@ const ClassEntry kClasses[] = {
     {&VtSelection::classInfo, "VtSelection", 1, object_parent, nullptr},
     {&VtChartSection::classInfo, "VtChartSection", 1, object_parent, VtChartSection::Factory},
     {&VtChart::classInfo, "VtChart", 6, window_parent, VtChart::Factory},
+    {&VtChartDataSource::classInfo, "VtChartDataSource", 1, object_parent,
+     VtChartDataSource::Factory},
     {&VtChartMethod::classInfo, "VtChartMethod", 1, object_parent, VtChartMethod::Factory},
 };
-static_assert(std::size(kClasses) == 44);
+static_assert(std::size(kClasses) == 45);
 
 // The method set of every chart type, by type code; shared by all charts.
 void register_method_sets() {
