@@ -65,13 +65,7 @@ int VtChartDataSource::GetLabelSpan(int kind, int index, int level, const int *m
 
 VtString *VtChartDataSource::NewLabelText(int kind, int index, int level) const {
   const VtString *label = Label(kind, index, level);
-  if (label == nullptr) return nullptr;
-  auto *copy = vt_new<VtString>();
-  if (copy != nullptr && copy->AssignString(label) != VT_OK) {
-    copy->Release();
-    return nullptr;
-  }
-  return copy;
+  return label != nullptr ? static_cast<VtString *>(label->Clone()) : nullptr;
 }
 
 int VtChartDataSource::FullLabel(int kind, int index, int count, VtString *out,
