@@ -134,6 +134,11 @@ class VtChartSection : public VtObject, public VtObserverLink {
  protected:
   // Both flags clear, then SectionChanged(32).
   void Invalidate();
+  // For defaults that have already told the observers.
+  void SetPlacementQuietly(int position, int shown) {
+    placement.position = position;
+    placement.shown = shown;
+  }
 
  private:
   // min: left and bottom, max: right and top.

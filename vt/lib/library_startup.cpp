@@ -14,6 +14,7 @@
 #include "vt/base/window.h"
 #include "vt/chart/chart.h"
 #include "vt/chart/chart_section.h"
+#include "vt/chart/chart_text.h"
 #include "vt/graphics/backdrop.h"
 #include "vt/graphics/bicubic.h"
 #include "vt/graphics/bitmap.h"
@@ -42,6 +43,8 @@ VtClassInfo *const value_parent[] = {&VtValue::classInfo, nullptr};
 VtClassInfo *const btree_parent[] = {&VtBtree::classInfo, nullptr};
 VtClassInfo *const mouse_manager_parent[] = {&VtMouseManager::classInfo, nullptr};
 VtClassInfo *const window_parent[] = {&VtWindow::classInfo, nullptr};
+VtClassInfo *const section_parent[] = {&VtChartSection::classInfo, nullptr};
+VtClassInfo *const text_parent[] = {&VtChartText::classInfo, nullptr};
 
 struct ClassEntry {
   VtClassInfo *record;
@@ -99,8 +102,11 @@ const ClassEntry kClasses[] = {
     {&VtSelection::classInfo, "VtSelection", 1, object_parent, nullptr},
     {&VtChartSection::classInfo, "VtChartSection", 1, object_parent, VtChartSection::Factory},
     {&VtChart::classInfo, "VtChart", 6, window_parent, VtChart::Factory},
+    {&VtChartText::classInfo, "VtChartText", 1, section_parent, VtChartText::Factory},
+    {&VtChartTitle::classInfo, "VtChartTitle", 1, text_parent, VtChartTitle::Factory},
+    {&VtChartFootnote::classInfo, "VtChartFootnote", 1, text_parent, VtChartFootnote::Factory},
 };
-static_assert(std::size(kClasses) == 43);
+static_assert(std::size(kClasses) == 46);
 
 bool started = false;
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "vt/base/status.h"
-#include "vt/tests/render_fixture.h"
+#include "vt/tests/section_fixture.h"
 
 namespace {
 
@@ -52,28 +52,11 @@ void expect_rect(const VtRect2f &got, const VtRect2f &want, const char *what) {
   EXPECT_FLOAT_EQ(got.max.y, want.max.y) << what;
 }
 
-// A device that answers a clip as the display driver does.
-class ClipLog : public vt_test::RenderLog {
- public:
-  using RenderLog::RenderLog;
-  int PushClipRectF(const VtRect2f &r) override {
-    RenderLog::PushClipRectF(r);
-    return VT_OK;
-  }
-};
-
-class ChartSections : public vt_test::VtTest {
+class ChartSections : public vt_test::SectionTest {
  protected:
-  void SetUp() override {
-    VtTest::SetUp();
-    driver.SetView2D(VtPoint2f(0, 0), VtPoint2f(0, 0), VtPoint2f(1440, 1440));
-  }
   // Lays the probe out in `free` and answers the status.
   int layout(VtRect2f *free) { return probe.Layout(driver, free, nullptr); }
 
-  vt_test::FixedText text;
-  ClipLog log{&text};
-  vt_test::PickingDriver driver{&text, &log};
   ProbeSection probe;
 };
 
