@@ -13,6 +13,7 @@
 #include "vt/base/vt_memory.h"
 #include "vt/base/window.h"
 #include "vt/chart/chart.h"
+#include "vt/chart/chart_legend.h"
 #include "vt/chart/chart_section.h"
 #include "vt/chart/chart_text.h"
 #include "vt/graphics/backdrop.h"
@@ -105,8 +106,11 @@ const ClassEntry kClasses[] = {
     {&VtChartText::classInfo, "VtChartText", 1, section_parent, VtChartText::Factory},
     {&VtChartTitle::classInfo, "VtChartTitle", 1, text_parent, VtChartTitle::Factory},
     {&VtChartFootnote::classInfo, "VtChartFootnote", 1, text_parent, VtChartFootnote::Factory},
+    {&VtChartLegend::classInfo, "VtChartLegend", 1, section_parent, VtChartLegend::Factory},
+    {&VtChartLegendPainter::classInfo, "VtChartLegendPainter", 1, object_parent,
+     VtChartLegendPainter::Factory},
 };
-static_assert(std::size(kClasses) == 46);
+static_assert(std::size(kClasses) == 48);
 
 bool started = false;
 

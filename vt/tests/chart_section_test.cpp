@@ -10,6 +10,7 @@
 namespace {
 
 using vt_test::Bytes;
+using vt_test::rect;
 
 // A section whose content asks for a fixed size and which records what
 // the chart would see of it.
@@ -40,10 +41,6 @@ class ProbeSection : public VtChartSection {
   std::vector<VtRect2f> drawn;
   std::vector<int16_t> changes;
 };
-
-VtRect2f rect(float x0, float y0, float x1, float y1) {
-  return VtRect2f(VtPoint2f(x0, y0), VtPoint2f(x1, y1));
-}
 
 void expect_rect(const VtRect2f &got, const VtRect2f &want, const char *what) {
   EXPECT_FLOAT_EQ(got.min.x, want.min.x) << what;
@@ -371,25 +368,15 @@ TEST_F(ChartSections, SectionsCompareByClassAndCopyAnySection) {
   expect_rect(a.GetRect(), rect(1, 1, 9, 9), "copied");
 }
 
-// Records the sender of what it hears.
-class Listener : public VtObserverLink {
- public:
-  void Update(VtObserverLink *, const VtClassInfo *sender, int what, intptr_t) override {
-    heard.push_back({what, sender});
-  }
-  std::vector<std::pair<int, const VtClassInfo *>> heard;
-};
-
 TEST_F(ChartSections, NotificationsNameTheSectionAndSelectionsNeedAClass) {
   VtChartSection section;
-  Listener chart;
+  vt_test::SectionListener chart;
   ASSERT_EQ(chart.Attach(&section), VT_OK);
   section.Notify((32 << 8) | 27, 0, nullptr);
   section.Notify(5, 0, &VtBackdrop::classInfo);
-  ASSERT_EQ(chart.heard.size(), 2u);
-  EXPECT_EQ(chart.heard[0].first, (32 << 8) | 27);
-  EXPECT_EQ(chart.heard[0].second, &VtChartSection::classInfo);
-  EXPECT_EQ(chart.heard[1].second, &VtBackdrop::classInfo);
+  EXPECT_EQ(chart.words, (std::vector<int>{(32 << 8) | 27, 5}));
+  EXPECT_EQ(chart.senders,
+            (std::vector<const VtClassInfo *>{&VtChartSection::classInfo, &VtBackdrop::classInfo}));
   // The plain section makes no selection of its own.
   EXPECT_EQ(section.AttachSelection(nullptr), VT_NO_MEMORY);
   section.ActivateSelection();

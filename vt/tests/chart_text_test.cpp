@@ -14,19 +14,6 @@ namespace {
 
 using vt_test::Bytes;
 
-// Records what the chart hears of a section.
-class Listener : public VtObserverLink {
- public:
-  void Update(VtObserverLink *, const VtClassInfo *sender, int what, intptr_t data) override {
-    words.push_back(what);
-    senders.push_back(sender);
-    codes.push_back(*reinterpret_cast<const int16_t *>(data));
-  }
-  std::vector<int> words;
-  std::vector<const VtClassInfo *> senders;
-  std::vector<int16_t> codes;
-};
-
 class ChartTexts : public vt_test::SectionTest {
  protected:
   // A counted string the caller releases.
@@ -55,7 +42,7 @@ TEST_F(ChartTexts, TheTextShowsOrHidesTheSectionAndTheChartHearsIt) {
       {vt_new<VtChartText>(), -1},
   };
   for (const auto &c : cases) {
-    Listener listener;
+    vt_test::SectionListener listener;
     ASSERT_EQ(listener.Attach(c.section), VT_OK);
     c.section->SetText(text(""));
     EXPECT_EQ(c.section->IsShown(), 0);
@@ -98,7 +85,7 @@ TEST_F(ChartTexts, NewTitlesAndFootnotesAreHidden) {
 
 TEST_F(ChartTexts, AFontChangeRelaysOutOnce) {
   VtChartTitle title;
-  Listener listener;
+  vt_test::SectionListener listener;
   ASSERT_EQ(listener.Attach(&title), VT_OK);
   VtFont same = title.GetFont();
   title.SetFont(same);
