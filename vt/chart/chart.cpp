@@ -12,7 +12,17 @@ VtChart::VtChart() : backdrop(VtBackdrop::Default) {
   SetHostWindow(current_sheet_window);
 }
 
-VtChart::~VtChart() { DeleteDrivers(); }
+VtChart::~VtChart() {
+  SetDataGrid(nullptr);
+  DeleteDrivers();
+}
+
+void VtChart::SetDataGrid(VtDataGrid *grid) {
+  if (grid == dataGrid.Get()) return;
+  if (dataGrid.Get() != nullptr) Detach(dataGrid.Get());
+  dataGrid.Assign(grid);
+  if (grid != nullptr) Attach(grid);
+}
 
 bool VtChart::IsEqual(const VtObject *other) const {
   return other != nullptr && GetClassInfo() == other->GetClassInfo() && CompareContents(other) == 0;

@@ -10,6 +10,7 @@
 
 #include "vt/base/window.h"
 #include "vt/graphics/backdrop.h"
+#include "vt/lib/data_grid.h"
 
 class VtDisplayDriver;
 class VtPickRenderDriver;
@@ -51,6 +52,9 @@ class VtChart : public VtWindow {
   int GetDisplayAttachCount() const { return displayAttachCount; }
   int GetTextAttachCount() const { return textAttachCount; }
 
+  // Stops observing the old grid and observes the new one (counted).
+  void SetDataGrid(VtDataGrid *grid);
+  VtDataGrid *GetDataGrid() const { return dataGrid.Get(); }
   int GetChartType() const { return chartType; }
   VtBackdrop &GetBackdrop() { return backdrop; }
   const VtRect2f &GetBounds() const { return bounds; }
@@ -81,6 +85,7 @@ class VtChart : public VtWindow {
   VtTextDriver *textDriver = nullptr;
   VtPickRenderDriver *pickDriver = nullptr;
   VtRect2f bounds;
+  VtRef<VtDataGrid> dataGrid;
   VtBackdrop backdrop;
   int32_t chartType = 1;
   int32_t seriesOrientation = 0;

@@ -117,6 +117,7 @@ class VtChartSection : public VtObject, public VtObserverLink {
   void SetPlacement(const VtSectionPlacement &next);
   const VtSectionPlacement &GetPlacement() const { return placement; }
   VtBackdrop &GetBackdropRef() { return backdrop; }
+  const VtBackdrop &GetBackdropRef() const { return backdrop; }
   // Scales a free rectangle from the old chart rectangle to the new one;
   // every section lays itself out again.
   void Rescale(const VtRect2f &oldChart, const VtRect2f &newChart);
@@ -134,6 +135,11 @@ class VtChartSection : public VtObject, public VtObserverLink {
  protected:
   // Both flags clear, then SectionChanged(32).
   void Invalidate();
+  // For defaults that have already told the observers.
+  void SetPlacementQuietly(int position, int shown) {
+    placement.position = position;
+    placement.shown = shown;
+  }
 
  private:
   // min: left and bottom, max: right and top.

@@ -14,7 +14,9 @@
 #include "vt/base/window.h"
 #include "vt/chart/chart.h"
 #include "vt/chart/chart_data_source.h"
+#include "vt/chart/chart_legend.h"
 #include "vt/chart/chart_section.h"
+#include "vt/chart/chart_text.h"
 #include "vt/graphics/backdrop.h"
 #include "vt/graphics/bicubic.h"
 #include "vt/graphics/bitmap.h"
@@ -45,6 +47,8 @@ VtClassInfo *const value_parent[] = {&VtValue::classInfo, nullptr};
 VtClassInfo *const btree_parent[] = {&VtBtree::classInfo, nullptr};
 VtClassInfo *const mouse_manager_parent[] = {&VtMouseManager::classInfo, nullptr};
 VtClassInfo *const window_parent[] = {&VtWindow::classInfo, nullptr};
+VtClassInfo *const section_parent[] = {&VtChartSection::classInfo, nullptr};
+VtClassInfo *const text_parent[] = {&VtChartText::classInfo, nullptr};
 
 struct ClassEntry {
   VtClassInfo *record;
@@ -102,11 +106,17 @@ const ClassEntry kClasses[] = {
     {&VtSelection::classInfo, "VtSelection", 1, object_parent, nullptr},
     {&VtChartSection::classInfo, "VtChartSection", 1, object_parent, VtChartSection::Factory},
     {&VtChart::classInfo, "VtChart", 6, window_parent, VtChart::Factory},
+    {&VtChartText::classInfo, "VtChartText", 1, section_parent, VtChartText::Factory},
+    {&VtChartTitle::classInfo, "VtChartTitle", 1, text_parent, VtChartTitle::Factory},
+    {&VtChartFootnote::classInfo, "VtChartFootnote", 1, text_parent, VtChartFootnote::Factory},
+    {&VtChartLegend::classInfo, "VtChartLegend", 1, section_parent, VtChartLegend::Factory},
+    {&VtChartLegendPainter::classInfo, "VtChartLegendPainter", 1, object_parent,
+     VtChartLegendPainter::Factory},
     {&VtChartDataSource::classInfo, "VtChartDataSource", 1, object_parent,
      VtChartDataSource::Factory},
     {&VtChartMethod::classInfo, "VtChartMethod", 1, object_parent, VtChartMethod::Factory},
 };
-static_assert(std::size(kClasses) == 45);
+static_assert(std::size(kClasses) == 50);
 
 // The method set of every chart type, by type code; shared by all charts.
 void register_method_sets() {

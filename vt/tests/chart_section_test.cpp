@@ -5,11 +5,12 @@
 #include <vector>
 
 #include "vt/base/status.h"
-#include "vt/tests/render_fixture.h"
+#include "vt/tests/section_fixture.h"
 
 namespace {
 
 using vt_test::Bytes;
+using vt_test::rect;
 
 // A section whose content asks for a fixed size and which records what
 // the chart would see of it.
@@ -41,10 +42,6 @@ class ProbeSection : public VtChartSection {
   std::vector<int16_t> changes;
 };
 
-VtRect2f rect(float x0, float y0, float x1, float y1) {
-  return VtRect2f(VtPoint2f(x0, y0), VtPoint2f(x1, y1));
-}
-
 void expect_rect(const VtRect2f &got, const VtRect2f &want, const char *what) {
   EXPECT_FLOAT_EQ(got.min.x, want.min.x) << what;
   EXPECT_FLOAT_EQ(got.min.y, want.min.y) << what;
@@ -52,28 +49,11 @@ void expect_rect(const VtRect2f &got, const VtRect2f &want, const char *what) {
   EXPECT_FLOAT_EQ(got.max.y, want.max.y) << what;
 }
 
-// A device that answers a clip as the display driver does.
-class ClipLog : public vt_test::RenderLog {
- public:
-  using RenderLog::RenderLog;
-  int PushClipRectF(const VtRect2f &r) override {
-    RenderLog::PushClipRectF(r);
-    return VT_OK;
-  }
-};
-
-class ChartSections : public vt_test::VtTest {
+class ChartSections : public vt_test::SectionTest {
  protected:
-  void SetUp() override {
-    VtTest::SetUp();
-    driver.SetView2D(VtPoint2f(0, 0), VtPoint2f(0, 0), VtPoint2f(1440, 1440));
-  }
   // Lays the probe out in `free` and answers the status.
   int layout(VtRect2f *free) { return probe.Layout(driver, free, nullptr); }
 
-  vt_test::FixedText text;
-  ClipLog log{&text};
-  vt_test::PickingDriver driver{&text, &log};
   ProbeSection probe;
 };
 
@@ -388,25 +368,15 @@ TEST_F(ChartSections, SectionsCompareByClassAndCopyAnySection) {
   expect_rect(a.GetRect(), rect(1, 1, 9, 9), "copied");
 }
 
-// Records the sender of what it hears.
-class Listener : public VtObserverLink {
- public:
-  void Update(VtObserverLink *, const VtClassInfo *sender, int what, intptr_t) override {
-    heard.push_back({what, sender});
-  }
-  std::vector<std::pair<int, const VtClassInfo *>> heard;
-};
-
 TEST_F(ChartSections, NotificationsNameTheSectionAndSelectionsNeedAClass) {
   VtChartSection section;
-  Listener chart;
+  vt_test::SectionListener chart;
   ASSERT_EQ(chart.Attach(&section), VT_OK);
   section.Notify((32 << 8) | 27, 0, nullptr);
   section.Notify(5, 0, &VtBackdrop::classInfo);
-  ASSERT_EQ(chart.heard.size(), 2u);
-  EXPECT_EQ(chart.heard[0].first, (32 << 8) | 27);
-  EXPECT_EQ(chart.heard[0].second, &VtChartSection::classInfo);
-  EXPECT_EQ(chart.heard[1].second, &VtBackdrop::classInfo);
+  EXPECT_EQ(chart.words, (std::vector<int>{(32 << 8) | 27, 5}));
+  EXPECT_EQ(chart.senders,
+            (std::vector<const VtClassInfo *>{&VtChartSection::classInfo, &VtBackdrop::classInfo}));
   // The plain section makes no selection of its own.
   EXPECT_EQ(section.AttachSelection(nullptr), VT_NO_MEMORY);
   section.ActivateSelection();
