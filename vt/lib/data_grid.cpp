@@ -481,21 +481,34 @@ void VtDataGrid::GetSeriesLabelRangeRecord(GridRangeRecord *out) const {
   Fixed(kSeriesLabels).GetRange(out);
 }
 
-VtString *VtDataGrid::Label(const VtGridRange &labels, bool has, int index) {
+VtString *VtDataGrid::LabelCell(const VtGridRange &labels, bool has, int index) {
   ClearScratch();
-  if (has || (labels.IsValid() && labels.ContainsIndex(index))) {
-    GridCellRecord cell = {static_cast<int16_t>(index), 0, labels.GetSheet()};
-    labels.CellAt(&cell, false);
-    GetCellValue(cell);
-    if (scratchText.IsEmpty()) GetCellText(cell);
-  }
-  if (scratchText.IsEmpty()) {
+  if (!has && !(labels.IsValid() && labels.ContainsIndex(index))) return nullptr;
+  GridCellRecord cell = {static_cast<int16_t>(index), 0, labels.GetSheet()};
+  labels.CellAt(&cell, false);
+  GetCellValue(cell);
+  if (scratchText.IsEmpty()) GetCellText(cell);
+  return scratchText.IsEmpty() ? nullptr : &scratchText;
+}
+
+VtString *VtDataGrid::Label(const VtGridRange &labels, bool has, int index) {
+  if (LabelCell(labels, has, index) == nullptr) {
     // Unnamed series and points are called by their number from 1.
     scratchNumber.SetValue(index + 1);
     scratchNumber.SetPrecision(0);
     scratchNumber.GetString(&scratchText);
   }
   return &scratchText;
+}
+
+VtString *VtDataGrid::GetSeriesLabelCell(int index) {
+  if (index < 0 || index >= GetSeriesCount()) return nullptr;
+  return LabelCell(Fixed(kSeriesLabels), HasSeriesLabels(), index);
+}
+
+VtString *VtDataGrid::GetCategoryLabelCell(int index) {
+  if (index < 0 || index >= GetPointCount()) return nullptr;
+  return LabelCell(Fixed(kCategoryLabels), HasCategoryLabels(), index);
 }
 
 VtString *VtDataGrid::GetSeriesLabel(int index, int level) {

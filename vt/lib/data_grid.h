@@ -81,6 +81,10 @@ class VtDataGrid : public VtObject, public VtObserverLink {
   VtString *GetCategoryLabel(int index, int level);
   VtString *GetSeriesLabelMapped(int index, int level, const int *map);
   VtString *GetCategoryLabelMapped(int index, int level, const int *map);
+  // The text of the label cell of series (category) `index`; null when
+  // the index is out of range or there is no label cell or it is empty.
+  VtString *GetSeriesLabelCell(int index);
+  VtString *GetCategoryLabelCell(int index);
   int GetSeriesName(int index, VtString *out, int flag);
   int GetCategoryName(int index, VtString *out, int flag);
   VtString *NewLabelString(int kind, int index, int level);
@@ -161,6 +165,7 @@ class VtDataGrid : public VtObject, public VtObserverLink {
   const VtGridRange &Fixed(int slot) const { return fixed[slot]; }
 
   using LabelGetter = VtString *(VtDataGrid::*)(int, int);
+  VtString *LabelCell(const VtGridRange &labels, bool has, int index);
   VtString *Label(const VtGridRange &labels, bool has, int index);
   VtString *Mapped(LabelGetter getter, int index, int level, const int *map);
   int Name(LabelGetter getter, int count, int index, VtString *out);

@@ -12,6 +12,11 @@
 #include "vt/base/string_value.h"
 #include "vt/base/vt_memory.h"
 #include "vt/base/window.h"
+#include "vt/chart/chart.h"
+#include "vt/chart/chart_data_source.h"
+#include "vt/chart/chart_legend.h"
+#include "vt/chart/chart_section.h"
+#include "vt/chart/chart_text.h"
 #include "vt/graphics/backdrop.h"
 #include "vt/graphics/bicubic.h"
 #include "vt/graphics/bitmap.h"
@@ -31,6 +36,8 @@
 #include "vt/lib/matrix2.h"
 #include "vt/lib/system_resources.h"
 #include "vt/lib/units.h"
+#include "vt/plot/chart_method.h"
+#include "vt/plot/method_set.h"
 
 namespace {
 
@@ -39,6 +46,9 @@ VtClassInfo *const collection_parent[] = {&VtCollection::classInfo, nullptr};
 VtClassInfo *const value_parent[] = {&VtValue::classInfo, nullptr};
 VtClassInfo *const btree_parent[] = {&VtBtree::classInfo, nullptr};
 VtClassInfo *const mouse_manager_parent[] = {&VtMouseManager::classInfo, nullptr};
+VtClassInfo *const window_parent[] = {&VtWindow::classInfo, nullptr};
+VtClassInfo *const section_parent[] = {&VtChartSection::classInfo, nullptr};
+VtClassInfo *const text_parent[] = {&VtChartText::classInfo, nullptr};
 
 struct ClassEntry {
   VtClassInfo *record;
@@ -94,8 +104,39 @@ const ClassEntry kClasses[] = {
     {&VtResizeManager::classInfo, "VtResizeManager", 1, mouse_manager_parent,
      VtResizeManager::Factory},
     {&VtSelection::classInfo, "VtSelection", 1, object_parent, nullptr},
+    {&VtChartSection::classInfo, "VtChartSection", 1, object_parent, VtChartSection::Factory},
+    {&VtChart::classInfo, "VtChart", 6, window_parent, VtChart::Factory},
+    {&VtChartText::classInfo, "VtChartText", 1, section_parent, VtChartText::Factory},
+    {&VtChartTitle::classInfo, "VtChartTitle", 1, text_parent, VtChartTitle::Factory},
+    {&VtChartFootnote::classInfo, "VtChartFootnote", 1, text_parent, VtChartFootnote::Factory},
+    {&VtChartLegend::classInfo, "VtChartLegend", 1, section_parent, VtChartLegend::Factory},
+    {&VtChartLegendPainter::classInfo, "VtChartLegendPainter", 1, object_parent,
+     VtChartLegendPainter::Factory},
+    {&VtChartDataSource::classInfo, "VtChartDataSource", 1, object_parent,
+     VtChartDataSource::Factory},
+    {&VtChartMethod::classInfo, "VtChartMethod", 1, object_parent, VtChartMethod::Factory},
 };
-static_assert(std::size(kClasses) == 41);
+static_assert(std::size(kClasses) == 50);
+
+// The method set of every chart type, by type code; shared by all charts.
+void register_method_sets() {
+  static VtBarMethodSet bar3d(0, 27), bar2d(1, 28), barHorz3d(2, 29), barHorz2d(3, 30),
+      barZClust3d(4, 31);
+  static VtSingleMethodSet line3d(5), line2d(6), area3d(7), area2d(8), step3d(9), step2d(10),
+      pie3d(23), pie2d(24), donut3d(25), xy(11), polar2d(12), bubble2d(15), gantt2d(21),
+      gantt3d(22), surface3d(32), contour2d(33), scatter3d(34), xyz3d(34);
+  static VtCombo3dMethodSet combo3d;
+  static VtCombo2dMethodSet combo2d;
+  static VtRadarMethodSet radar2d;
+  static VtHiLoMethodSet hiLo2d;
+  VtChartMethodSet *const sets[kVtChartTypeCount] = {
+      &bar3d,   &bar2d,   &line3d,    &line2d,    &area3d,    &area2d,      &step3d,
+      &step2d,  &combo3d, &combo2d,   &barHorz3d, &barHorz2d, &barZClust3d, &pie3d,
+      &pie2d,   &donut3d, &xy,        &polar2d,   &radar2d,   &bubble2d,    &hiLo2d,
+      &gantt2d, &gantt3d, &surface3d, &contour2d, &scatter3d, &xyz3d,
+  };
+  for (int type = 0; type < kVtChartTypeCount; ++type) method_table_register(sets[type], type);
+}
 
 bool started = false;
 
@@ -113,4 +154,5 @@ void VtChartLibraryStartup() {
   vt_new<VtEnvironment>();
   vt_new<VtUnits>();
   vt_graphics_startup();
+  register_method_sets();
 }

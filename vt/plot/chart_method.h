@@ -1,0 +1,48 @@
+// The drawing method: the strategy through which one series is computed,
+// laid out and drawn for one kind of chart. A series holds one at a time
+// and rebuilds it from its method id when the chart type changes; methods
+// are never stored, so this base keeps the object's reading and writing.
+#ifndef VORLA_VT_PLOT_CHART_METHOD_H
+#define VORLA_VT_PLOT_CHART_METHOD_H
+
+#include "vt/base/archive.h"
+
+class VtChart;
+class VtChartDataSource;
+class VtChartPlot;
+class VtDrawDriver;
+class VtSeries;
+
+class VtChartMethod : public VtObject {
+  VT_CLASS(VtChartMethod)
+
+ public:
+  // The plot shows X labels between tick marks when the last plotted
+  // series' method leaves this -1; bars and steps set 0.
+  int axisPlacement = -1;
+  // Grid series one plotted series consumes as its value columns.
+  int columnCount = 1;
+
+  // The series' points and elements; the base cannot compute (1004), the
+  // types drawn by their painter keep it.
+  virtual int ComputeSeries(VtChartPlot *plot, VtSeries *series, VtChartDataSource *source,
+                            int absolute);
+  virtual bool SupportsSecondAxis() const { return false; }
+  // The id that made the method; -1 for a plain one.
+  virtual int GetMethodId() const { return -1; }
+  virtual bool GetStackFlag1() const { return false; }
+  virtual bool GetStackFlag2() const { return false; }
+  // Called in the plot's series pass for each series that begins a
+  // plotted series.
+  virtual void PrepareSeries(VtSeries *series, VtChartPlot *plot);
+  virtual bool HasXValues() const { return false; }
+  // The series is not plotted itself.
+  virtual bool IsAuxiliarySeries() const { return false; }
+  virtual bool IsStackable() const { return false; }
+  virtual void LayoutSeries(VtDrawDriver *driver, VtChartPlot *plot, VtChart *chart,
+                            VtSeries *series, int absolute);
+  // The series takes a side-by-side place within its category.
+  virtual bool TakesClusterSlot() const { return false; }
+};
+
+#endif

@@ -1,0 +1,74 @@
+#include "vt/plot/method_set.h"
+
+#include "vt/base/vt_memory.h"
+
+namespace {
+
+VtChartMethodSet *method_table[kVtChartTypeCount] = {};
+
+bool in_range(int value, int low, int high) { return value >= low && value <= high; }
+
+// Ids of one dimension's families, for the combination types.
+struct MethodFamily {
+  int bar, line, area, step, twoValueBar;
+};
+constexpr MethodFamily kFamily3d = {0, 5, 7, 9, 27};
+constexpr MethodFamily kFamily2d = {1, 6, 8, 10, 28};
+
+// The family's id for the style, or -1 for a style of no family.
+int family_method(const MethodFamily &family, int style) {
+  if (in_range(style, 0, 4)) return family.bar;
+  if (style == 5 || style == 6 || style == 13) return family.line;
+  if (style == 7 || style == 8 || style == 14) return family.area;
+  if (style == 9 || style == 10) return family.step;
+  if (in_range(style, 27, 31)) return family.twoValueBar;
+  return -1;
+}
+
+}  // namespace
+
+void VtChartMethodSet::ResolveMethodId(int, int &methodId) const {
+  methodId = GetDefaultMethodId();
+}
+
+VtChartMethod *VtChartMethodSet::chart_method_create(int) const {
+  // The chart types' own drawing methods are not built yet: every id
+  // gives a plain method.
+  return vt_new<VtChartMethod>();
+}
+
+void VtBarMethodSet::ResolveMethodId(int style, int &methodId) const {
+  if (in_range(style, 0, 4) || style == -1) methodId = GetDefaultMethodId();
+  if (in_range(style, 27, 31)) methodId = twoValue;
+}
+
+void VtCombo3dMethodSet::ResolveMethodId(int style, int &methodId) const {
+  const int id = style == -1 ? GetDefaultMethodId() : family_method(kFamily3d, style);
+  if (id >= 0) methodId = id;
+}
+
+void VtCombo2dMethodSet::ResolveMethodId(int style, int &methodId) const {
+  const int id = family_method(kFamily2d, style);
+  methodId = id >= 0 ? id : GetDefaultMethodId();
+}
+
+void VtHiLoMethodSet::ResolveMethodId(int style, int &methodId) const {
+  if (in_range(style, 16, 20) || style == 26) {
+    methodId = style;
+    return;
+  }
+  VtCombo2dMethodSet::ResolveMethodId(style, methodId);
+}
+
+void VtRadarMethodSet::ResolveMethodId(int style, int &methodId) const {
+  if (style == 5 || style == 6 || style == 13 || style == -1) methodId = 13;
+  if (style == 7 || style == 8 || style == 14) methodId = 14;
+}
+
+void method_table_register(VtChartMethodSet *set, int chartType) {
+  if (in_range(chartType, 0, kVtChartTypeCount - 1)) method_table[chartType] = set;
+}
+
+VtChartMethodSet *method_table_get(int chartType) {
+  return in_range(chartType, 0, kVtChartTypeCount - 1) ? method_table[chartType] : nullptr;
+}
