@@ -193,8 +193,9 @@ using vt_test::VtTest;
 // reader's cursor moves past the archive.
 TEST_F(VtTest, TheGlueLoadsARootOrSaysNotAvailable) {
   pending_error = PendingError{};
-  // Object 0, class 0 "VtChart" (stored from its NUL back), schema 6.
-  const Bytes chart{0, 0, 0, 0, 0, 0, 0, 0, 8, 0, 0, 't', 'r', 'a', 'h', 'C', 't', 'V', 6, 0};
+  // Object 0, class 0 "VtUnknown" (stored from its NUL back), schema 6.
+  const Bytes chart{0,   0,   0,   0,   0,   0,   0,   0,   10,  0, 0,
+                    'n', 'w', 'o', 'n', 'k', 'n', 'U', 't', 'V', 6, 0};
   medium.begin_read(chart, 1024);
   ChartRecord *slot = nullptr;
   EXPECT_EQ(chart_glue_load(&rec_io.in_pos, &slot), 0);
