@@ -111,6 +111,16 @@ TEST_F(BundleCommand, InputOutputFailuresPostTheirMessages) {
   ASSERT_EQ(list_bundle_entries(fd, &names, nullptr, &count), 1);
   EXPECT_EQ(count, 0);
   mem_free_and_null(&names);
+  // A failed finish ends the bundle: adding and finishing find none.
+  ASSERT_EQ(run(BUNDLE_CREATE, {path("pipe.brf")}), 1);
+  EXPECT_EQ(run(BUNDLE_FINISH, {}), 0);
+  for (const uint8_t op : {BUNDLE_ADD, BUNDLE_FINISH}) {
+    pending_error = PendingError{};
+    EXPECT_EQ(run(op, op == BUNDLE_ADD ? std::vector<std::string>{path("a"), "e", "", ""}
+                                       : std::vector<std::string>{}),
+              0);
+    EXPECT_EQ(pending_error.pending_code, 4203) << int{op};
+  }
 }
 
 // The open statement's bundle operations reach the bundle reader through
