@@ -1,6 +1,7 @@
 // The BUNDLE statement's executor: create, add and finish, and the
 // messages of its failures.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -9,6 +10,8 @@
 #include "extern/bundle.h"
 #include "foundation/errors.h"
 #include "foundation/hooks.h"
+#include "foundation/memory.h"
+#include "foundation/messages.h"
 #include "foundation/tests/stream_test_util.h"
 #include "script/arg_encode.h"
 
@@ -64,6 +67,60 @@ TEST_F(BundleCommand, FailuresPostTheirMessages) {
   EXPECT_EQ(run(BUNDLE_CREATE, {path("no/such/dir.brf")}), 0);
   EXPECT_EQ(pending_error.pending_code, 4204);
   EXPECT_EQ(run(BUNDLE_FINISH, {}), 0) << "the unfinished bundle was abandoned";
+}
+
+// Failures of the bundle's own file and of the files read into it: a full
+// device refuses the writes, a pipe cannot be positioned, and a process's
+// memory file reads with an error where nothing is mapped.
+TEST_F(BundleCommand, InputOutputFailuresPostTheirMessages) {
+  ASSERT_EQ(mkfifo(path("pipe.brf").c_str(), 0600), 0);
+  write_file(path("a"), "1");
+  const struct {
+    const char *what;
+    std::string bundle;
+    std::string added;  // empty: the failure comes at finish
+    int create_code;    // 0: created
+    int code;
+  } cases[] = {
+      {"full device", "/dev/full", "", 4206, 4206},
+      {"pipe, adding", path("pipe.brf"), path("a"), 0, 4207},
+      {"pipe, finishing", path("pipe.brf"), "", 0, 4207},
+      {"unreadable file", path("ok.brf"), "/proc/self/mem", 0, 4209},
+  };
+  for (const auto &c : cases) {
+    pending_error = PendingError{};
+    EXPECT_EQ(run(BUNDLE_CREATE, {c.bundle}), c.create_code == 0) << c.what;
+    EXPECT_EQ(pending_error.pending_code, c.create_code) << c.what;
+    if (c.create_code != 0) continue;
+    const int op = c.added.empty() ? BUNDLE_FINISH : BUNDLE_ADD;
+    EXPECT_EQ(run(op, c.added.empty() ? std::vector<std::string>{}
+                                      : std::vector<std::string>{c.added, "e", "", ""}),
+              0)
+        << c.what;
+    EXPECT_EQ(pending_error.pending_code, c.code) << c.what;
+    EXPECT_EQ(pending(), str(msg_lookup(c.code))) << c.what;
+  }
+  // The failed addition left no entry: the bundle finishes empty.
+  pending_error = PendingError{};
+  ASSERT_EQ(run(BUNDLE_FINISH, {}), 1);
+  const int fd = open_bundle(P(path("ok.brf")), BUNDLE_LOAD_ALL);
+  ASSERT_GT(fd, 1);
+  EXPECT_EQ(bundle_main_entry(), nullptr);
+  LenString **names = nullptr;
+  int32_t count = -1;
+  ASSERT_EQ(list_bundle_entries(fd, &names, nullptr, &count), 1);
+  EXPECT_EQ(count, 0);
+  mem_free_and_null(&names);
+  // A failed finish ends the bundle: adding and finishing find none.
+  ASSERT_EQ(run(BUNDLE_CREATE, {path("pipe.brf")}), 1);
+  EXPECT_EQ(run(BUNDLE_FINISH, {}), 0);
+  for (const uint8_t op : {BUNDLE_ADD, BUNDLE_FINISH}) {
+    pending_error = PendingError{};
+    EXPECT_EQ(run(op, op == BUNDLE_ADD ? std::vector<std::string>{path("a"), "e", "", ""}
+                                       : std::vector<std::string>{}),
+              0);
+    EXPECT_EQ(pending_error.pending_code, 4203) << int{op};
+  }
 }
 
 // The open statement's bundle operations reach the bundle reader through

@@ -3,9 +3,12 @@
 #include "extern/runtime_descriptor.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 
+#include "extern/bundle.h"
+#include "extern/tests/bundle_maker.h"
 #include "foundation/memory.h"
 #include "foundation/product_record.h"
 #include "foundation/tests/mem_sweep.h"
@@ -30,6 +33,7 @@ class Descriptor : public stream_test::StreamEnv {
     product_record.mode_word = 0x1234;
   }
   void TearDown() override {
+    close_all_bundles();
     runtime_descriptor_clear(&d);
     product_record.mode_word = saved_mode;
     StreamEnv::TearDown();
@@ -37,7 +41,10 @@ class Descriptor : public stream_test::StreamEnv {
   // The error of loading `content` as budget.dsc, or "" on success.
   std::string load(const std::string &content) {
     write_file(path("budget.dsc"), content);
-    LenString *error = load_runtime_descriptor(&d, P(path("budget.dsc")));
+    return load_from(path("budget.dsc"));
+  }
+  std::string load_from(const std::string &file) {
+    LenString *error = load_runtime_descriptor(&d, P(file));
     std::string message = error != nullptr ? text(error) : "";
     descriptor_error_free(&error);
     return message;
@@ -116,6 +123,21 @@ TEST_F(Descriptor, ErrorsNameTheirLine) {
     EXPECT_EQ(load(c.content), line_error(c.line)) << c.content;
     runtime_descriptor_clear(&d);
   }
+}
+
+// A descriptor found in an open bundle whose file was cut short after it
+// was opened: the entry is there but cannot be read, and the error names
+// its path.
+TEST_F(Descriptor, ADescriptorThatCannotBeReadSaysSo) {
+  const std::string bundle = path("app.brf");
+  bundle_test::make_bundle(bundle, dir, {{"budget.dsc", "TITLE = \"from the bundle\"\n", 2}});
+  ASSERT_GT(open_bundle(P(bundle), BUNDLE_LOAD_ALL), 1);
+  const std::string missing = "budget.dsc";  // not on disk
+  EXPECT_EQ(load_from(missing), "");
+  EXPECT_EQ(text(d.app_title), "from the bundle");
+  runtime_descriptor_clear(&d);
+  ASSERT_EQ(truncate(bundle.c_str(), 48), 0);
+  EXPECT_EQ(load_from(missing), "The runtime descriptor " + missing + " cannot be read");
 }
 
 TEST_F(Descriptor, ValuesSetBeforeAnErrorStay) {

@@ -6,14 +6,19 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "extern/channels.h"
+#include "extern/net_wait.h"
 #include "extern/tests/net_peers.h"
 #include "foundation/errors.h"
 #include "foundation/hooks.h"
+#include "foundation/messages.h"
 #include "foundation/netinfo.h"
 #include "foundation/stream.h"
 #include "foundation/tests/stream_test_util.h"
@@ -73,6 +78,69 @@ TEST_F(Urls, PartsOfAUrl) {
     EXPECT_EQ(s.net->port, c.port) << c.url;
     EXPECT_EQ(s.kind, c.kind) << c.url;
   }
+}
+
+// The core messages with some texts replaced, the shipped ones loaded
+// again when it goes.
+class PatchedMessages {
+ public:
+  explicit PatchedMessages(const std::map<int, std::string> &texts) {
+    const CoreMessageTable &t = core_messages;
+    hundreds_.assign(t.hundreds, t.hundreds + t.hundred_count);
+    offsets_.assign(t.offsets, t.offsets + t.text_count);
+    pool_.assign(t.pool, t.pool + t.pool_size);
+    for (const auto &[n, text] : texts) {
+      offsets_.at(size_t{hundreds_.at(size_t(n / 100))} + size_t(n % 100)) =
+          static_cast<uint16_t>(pool_.size());
+      pool_.push_back(static_cast<uint8_t>(text.size()));
+      pool_.insert(pool_.end(), text.begin(), text.end());
+    }
+    msg_set_core_sections(hundreds_.data(), hundreds_.size(), offsets_.data(), offsets_.size(),
+                          pool_.data(), pool_.size());
+  }
+  ~PatchedMessages() {
+    LenString name[PSTR_MAX_LEN + 2];
+    EXPECT_EQ(msg_load_core_file(c_to_pstr(VORLA_BUILD_DATA_DIR "/coremsgs.dat", name)), 1);
+  }
+
+ private:
+  std::vector<uint16_t> hundreds_, offsets_;
+  std::vector<uint8_t> pool_;
+};
+
+// URL streams look their port up by the service name of their scheme's
+// message, and fall back on the default port's message when the system
+// knows no such service; a socket channel looks its own name up, with no
+// default.
+TEST_F(Urls, ServiceNamesAndDefaultPortsAreMessages) {
+  struct Case {
+    std::map<int, std::string> texts;
+    int kind;
+    uint16_t port;
+  } cases[] = {
+      {{}, STREAM_KIND_HTTP, 80},
+      {{}, STREAM_KIND_FTP, 21},
+      {{{5200, "vorla-no-service"}, {5210, "8123"}}, STREAM_KIND_HTTP, 8123},
+      {{{5200, "vorla-no-service"}, {5210, "8123"}}, STREAM_KIND_FTP, 21},
+      {{{5201, "vorla-no-service"}, {5211, "2121"}}, STREAM_KIND_FTP, 2121},
+      {{{5201, "vorla-no-service"}, {5211, "2121"}}, STREAM_KIND_HTTP, 80},
+      {{{5200, "ftp"}, {5210, "8123"}}, STREAM_KIND_HTTP, 21},
+      {{{5200, ""}, {5210, "8123"}}, STREAM_KIND_HTTP, 0},
+  };
+  for (const Case &c : cases) {
+    PatchedMessages patched(c.texts);
+    EXPECT_EQ(service_port(c.kind, &s), c.port)
+        << c.kind << " " << (c.texts.empty() ? "" : c.texts.begin()->second);
+  }
+  NetInfo net{};
+  s.net = &net;
+  for (const auto &[service, port] : std::vector<std::pair<const char *, uint16_t>>{
+           {"http", 80}, {"ftp", 21}, {"vorla-no-service", 0}, {"", 0}}) {
+    net.service = const_cast<char *>(service);
+    EXPECT_EQ(service_port(STREAM_KIND_SOCKET, &s), port) << service;
+  }
+  s.net = nullptr;
+  EXPECT_EQ(service_port(STREAM_KIND_SOCKET, &s), 0);
 }
 
 TEST_F(Urls, NotUrlStreams) {
@@ -195,6 +263,23 @@ TEST_F(Http, AnInterruptEndsTheWait) {
   foundation_hooks.poll_interrupt = [] { return true; };
   EXPECT_EQ(fetch(url("/silent")), NET_PENDING);
   EXPECT_EQ(s.buffer, nullptr);
+}
+
+// The progress box names the host while the connection is made and while
+// the reply is awaited.
+TEST_F(Http, TheWaitsSayWhatTheyWaitFor) {
+  static std::vector<std::string> shown;
+  shown.clear();
+  const NetWaitOps saved = net_wait_ops;
+  // Connecting runs to its end; the reply that never comes is cancelled.
+  net_wait_ops.wait = [](StreamRecord *stream, int events, const char *text) {
+    shown.push_back(text);
+    if ((events & NET_WAIT_WRITE) != 0) net_wait_polling(stream, events, text);
+  };
+  EXPECT_EQ(fetch(url("/silent")), NET_PENDING);
+  net_wait_ops = saved;
+  EXPECT_EQ(shown,
+            (std::vector<std::string>{"Connecting to 127.0.0.1", "Receiving from 127.0.0.1"}));
 }
 
 TEST_F(Http, AHighPortIsWrittenUnsigned) {

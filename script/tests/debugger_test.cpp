@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "data/messages.h"
 #include "formula/value_stack.h"
 #include "formula/vm_statements.h"
+#include "foundation/hooks.h"
 #include "foundation/script_quote.h"
 #include "foundation/value.h"
 #include "script/debugger_impl.h"
@@ -248,6 +250,44 @@ TEST_F(DebuggerTest, AStopReadsAndChangesTheVariablesOfItsFrames) {
   ASSERT_EQ(script_call(s, 0, 1, 0), 1) << pending();
   EXPECT_EQ(log(), "LAS2@4,");
   EXPECT_EQ(s->globals[0].number, 110.0);
+}
+
+// Setting a variable during a stop: F's frame has one variable, N, so
+// numbers 0 and 2 (and a huge one) are out of range; an unknown name and
+// a frame past the stack fail too, and leave N as it was.
+TEST_F(DebuggerTest, SettingAVariableNeedsOneOfTheFrame) {
+  struct Case {
+    const char *let;
+    int error;
+    double result;  // what F returns: twice N
+  } const cases[] = {
+      {"DEBUGGER LET FRAME 1 VARIABLE 1 TO 7", 0, 14.0},
+      {"DEBUGGER LET FRAME 1 VARIABLE \"n\" TO 8", 0, 16.0},
+      {"DEBUGGER LET FRAME 1 VARIABLE 0 TO 7", ERR_DEBUG_NO_VARIABLE, 10.0},
+      {"DEBUGGER LET FRAME 1 VARIABLE 2 TO 7", ERR_DEBUG_NO_VARIABLE, 10.0},
+      {"DEBUGGER LET FRAME 1 VARIABLE 1E12 TO 7", ERR_DEBUG_NO_VARIABLE, 10.0},
+      {"DEBUGGER LET FRAME 1 VARIABLE \"M\" TO 7", ERR_DEBUG_BAD_VARIABLE, 10.0},
+      {"DEBUGGER LET FRAME 3 VARIABLE 1 TO 7", ERR_DEBUG_BAD_FRAME, 10.0},
+  };
+  ScriptObject *s =
+      armed_with_stop("lets", kCallsF, "DEBUGGER BREAKPOINT ON LINE 4 SCRIPT \"lets\"");
+  ASSERT_NE(s, nullptr) << pending();
+  // The debugger's own failure is shown while it is stopped.
+  static std::vector<int> shown;
+  const FoundationHooks saved = foundation_hooks;
+  foundation_hooks.message_box = [](const char *, const char *, int) {
+    shown.push_back(pending_error.pending_code);
+    return 0;
+  };
+  for (const Case &c : cases) {
+    act(c.let);
+    shown.clear();
+    pending_error = PendingError{};
+    script_call(s, 0, 1, 0);
+    EXPECT_EQ(shown, c.error == 0 ? std::vector<int>{} : std::vector<int>{c.error}) << c.let;
+    EXPECT_EQ(s->globals[0].number, c.result) << c.let;
+  }
+  foundation_hooks = saved;
 }
 
 TEST_F(DebuggerTest, AFrameNamesTheProcedureItStoppedIn) {

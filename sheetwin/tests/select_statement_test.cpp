@@ -278,6 +278,36 @@ TEST_F(SelectStatementTest, PagePartsAndNothingAreRecordedByTheirWords) {
   select({bounds("E5", "E5")});
 }
 
+// A part selected inside an object is recorded as the object's number and
+// the part's words, counted from 1 where the part is counted from 0; a
+// part of no known sub-kind is the chart area.
+TEST_F(SelectStatementTest, ObjectPartsAreRecordedByTheirWords) {
+  DrawObject *object = add_object(0, OBJECT_LINE, 3, "Arrow", 2, 1);
+  struct Case {
+    int16_t sub_kind;
+    int16_t index;
+    const char *recorded;
+  } const cases[] = {
+      {1, 0, "SELECT OBJECT 3 PART \"Title\""},      {2, 0, "SELECT OBJECT 3 PART \"Legend\""},
+      {3, 0, "SELECT OBJECT 3 PART \"Plot area\""},  {4, 2, "SELECT OBJECT 3 PART \"Series 2\""},
+      {5, 0, "SELECT OBJECT 3 PART \"Chart area\""}, {6, 0, "SELECT OBJECT 3 PART \"Axis 1\""},
+      {7, 4, "SELECT OBJECT 3 PART \"Point 5\""},    {8, 0, "SELECT OBJECT 3 PART \"Footnote\""},
+      {9, 0, "SELECT OBJECT 3 PART \"Chart area\""},
+  };
+  for (const Case &c : cases) {
+    select({bounds("E5", "E5")});
+    SelectionItem &item = tail_->sel.head;
+    item.kind = SEL_ITEM_OBJECT_PART;
+    item.object = object;
+    item.sub_kind = c.sub_kind;
+    item.part_index = c.index;
+    char text[SELECT_RECORD_SIZE];
+    ASSERT_EQ(select_record_text(window_, text, sizeof text), 1) << c.recorded;
+    EXPECT_STREQ(text, c.recorded);
+  }
+  select({bounds("E5", "E5")});
+}
+
 TEST_F(SelectStatementTest, SelectionsInARowLeaveOneRecordedSelection) {
   ASSERT_NO_FATAL_FAILURE(record());
   select({bounds("B2", "C3")});

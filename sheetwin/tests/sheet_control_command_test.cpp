@@ -15,6 +15,7 @@
 #include "data/messages.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
+#include "foundation/tests/pstr_util.h"
 #include "graphics/port.h"
 #include "objects/control.h"
 #include "objects/control_command.h"
@@ -32,6 +33,7 @@
 #include "script/run_script.h"
 #include "sheet/cell_storage.h"
 #include "sheet/cell_store.h"
+#include "sheet/doc_attach_file.h"
 #include "sheet/draw_object.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/layout.h"
@@ -356,6 +358,46 @@ TEST_F(SheetControlTest, ItemRangesLieOnOneSheet) {
   control_current_kind = -1;
   EXPECT_EQ(error(), ERR_LIST_RANGE_SHEETS);
   EXPECT_EQ(list->link_flags & CONTROL_LINK_ITEMS_RANGE, 0);
+}
+
+// A cell link and a list's item range name cells of the current document
+// only: a range of another open document is refused and links nothing.
+TEST_F(SheetControlTest, LinksAndItemRangesStayInTheCurrentDocument) {
+  WorksheetDocument *const book = current_document;
+  WorksheetDocument *other = nullptr;
+  ASSERT_EQ(doc_create_for_file(pstr_temp("Other"), 1, &other, 0, 0, 1), 1);
+  current_document = book;
+  run("CONTROL SCROLLBAR ON B2");
+  ControlRecord *bar = control_of(objects().front());
+  run("CONTROL LIST \"a\" ON B4");
+  ControlRecord *list = control_of(objects().front());
+  struct Case {
+    ControlRecord *control;
+    Command block;
+    int error;
+    int16_t flag;  // the link it must not set
+  } cases[] = {
+      {bar, Command(33).byte(1).text("Other:E1").byte(1), ERR_RANGE_NOT_CURRENT, CONTROL_LINK_CELL},
+      {list, Command(33).byte(3).text("Other:E1..E3"), ERR_RANGE_NOT_CURRENT,
+       CONTROL_LINK_ITEMS_RANGE},
+      {bar, Command(33).byte(1).text("Book:E1").byte(1), 0, 0},
+      {list, Command(33).byte(3).text("Book:E1..E3"), 0, 0},
+  };
+  for (const Case &c : cases) {
+    pending_error = PendingError{};
+    control_current_kind = WINDOW_KIND_WORKSHEET;
+    int16_t changed = 1;
+    EXPECT_EQ(exec_control_attr_command(c.block.bytes.data(), c.control, &changed, nullptr),
+              c.error == 0)
+        << int{c.block.bytes[1]} << " " << c.error;
+    control_current_kind = -1;
+    EXPECT_EQ(error(), c.error) << int{c.block.bytes[1]};
+    EXPECT_EQ(c.control->link_flags & c.flag, 0);
+  }
+  EXPECT_EQ(bar->linked_column, 4) << "the link in this document holds";
+  EXPECT_NE(list->link_flags & CONTROL_LINK_ITEMS_RANGE, 0);
+  EXPECT_EQ(current_document, book);
+  doc_free(other, 1);
 }
 
 // The selection functions of text objects, as formulas read them: the
