@@ -1,4 +1,4 @@
-// Pictures (docfile/picture_record.h): the data of the EPS kinds, and the
+// Pictures (sheet/picture_record.h): the data of the EPS kinds, and the
 // element operations the document reader and writer and the exports call.
 #ifndef VORLA_GRAPHICS_PICT_RECORD_H
 #define VORLA_GRAPHICS_PICT_RECORD_H
