@@ -72,6 +72,9 @@ class VtChart : public VtWindow {
   VtPoint2i GetPickPoint() const { return pickPoint; }
   void SetPickedSelection(VtSelection *selection) { pickedSelection = selection; }
   VtSelection *GetPickedSelection() const { return pickedSelection; }
+  // A model point (twips) in window pixels, through the render driver's
+  // 2D mapping; unchanged before the drivers are made.
+  VtPoint2f ModelToWindow(VtPoint2f point) const;
   // The host's screen updating is on.
   static bool IsScreenUpdating();
   // The user pressed an interrupt key, or one is pending.
