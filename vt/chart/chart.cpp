@@ -24,6 +24,10 @@ void VtChart::SetDataGrid(VtDataGrid *grid) {
   if (grid != nullptr) Attach(grid);
 }
 
+int VtChart::ReadContents(VtArchive &, int) { return VT_UNKNOWN_CLASS; }
+
+int VtChart::WriteContents(VtArchive &) { return VT_NOT_SUPPORTED; }
+
 bool VtChart::IsEqual(const VtObject *other) const {
   return other != nullptr && GetClassInfo() == other->GetClassInfo() && CompareContents(other) == 0;
 }

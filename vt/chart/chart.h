@@ -3,6 +3,11 @@
 // picks. Measuring and drawing attach the display and text drivers first
 // and detach them afterwards; the counts make nested attachment cheap and
 // an extra detach harmless (it prints a warning and keeps the count 0).
+//
+// A chart is not stored yet: until its plot and series can be read back,
+// reading one answers 1107 (the host says "not available", as for any
+// class it does not know) and writing one 1004, so that no document
+// holds half a chart.
 #ifndef VORLA_VT_CHART_CHART_H
 #define VORLA_VT_CHART_CHART_H
 
@@ -25,6 +30,8 @@ class VtChart : public VtWindow {
   VtChart();
   ~VtChart() override;
 
+  int ReadContents(VtArchive &archive, int schema) override;
+  int WriteContents(VtArchive &archive) override;
   // Same class: charts compare equal whatever their contents.
   bool IsEqual(const VtObject *other) const override;
   int Compare(const VtObject *other) const override;
@@ -72,6 +79,9 @@ class VtChart : public VtWindow {
   VtPoint2i GetPickPoint() const { return pickPoint; }
   void SetPickedSelection(VtSelection *selection) { pickedSelection = selection; }
   VtSelection *GetPickedSelection() const { return pickedSelection; }
+  // A model point (twips) in window pixels, through the render driver's
+  // 2D mapping; unchanged before the drivers are made.
+  VtPoint2f ModelToWindow(VtPoint2f point) const;
   // The host's screen updating is on.
   static bool IsScreenUpdating();
   // The user pressed an interrupt key, or one is pending.

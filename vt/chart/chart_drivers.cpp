@@ -105,3 +105,7 @@ VtRenderDriver *VtChart::GetRenderDriver() {
   std::fputs("Render driver not attached to window", stdout);
   return nullptr;
 }
+
+VtPoint2f VtChart::ModelToWindow(VtPoint2f point) const {
+  return renderDriver != nullptr ? renderDriver->TransformPoint2(point) : point;
+}

@@ -98,11 +98,6 @@ void VtChartLegend::SetEntryPlacement(const VtTextPlacement &next) {
   gridValid = 0;
 }
 
-bool VtChartLegend::IsVerticalPosition() const {
-  const int position = GetPosition();
-  return position == VT_SECTION_LEFT || position == VT_SECTION_RIGHT || position == VT_SECTION_FREE;
-}
-
 void VtChartLegend::ToHostLegend(HostLegend *record) const {
   HostBackdrop backdrop;
   GetBackdropRef().ToHostBackdrop(&backdrop);

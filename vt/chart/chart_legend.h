@@ -81,8 +81,6 @@ class VtChartLegend : public VtChartSection {
   VtFont &GetFont() { return font; }
   void SetEntryPlacement(const VtTextPlacement &next);
   const VtTextPlacement &GetEntryPlacement() const { return entryPlacement; }
-  // Rows follow the height: at the left, the right or in a free rectangle.
-  bool IsVerticalPosition() const;
   void ToHostLegend(HostLegend *record) const;
   void FromHostLegend(const HostLegend &record);
 

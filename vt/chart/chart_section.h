@@ -109,6 +109,11 @@ class VtChartSection : public VtObject, public VtObserverLink {
   int IsShown() const { return placement.shown; }
   void SetPosition(int value);
   int GetPosition() const { return placement.position; }
+  // At the left, the right or in a free rectangle.
+  bool IsVerticalPosition() const {
+    return placement.position == VT_SECTION_LEFT || placement.position == VT_SECTION_RIGHT ||
+           placement.position == VT_SECTION_FREE;
+  }
   void SetMargin(int16_t value);
   int16_t GetMargin() const { return margin; }
   void SetSpacing(int16_t value);

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "foundation/hooks.h"
+#include "sheet/repaint.h"
 #include "vt/base/status.h"
 #include "vt/chart/chart.h"
 #include "vt/graphics/pick_render_driver.h"
@@ -97,6 +99,53 @@ TEST_F(ChartDrivers, ChartsCompareEqualWhateverTheirContents) {
   VtBackdrop backdrop;
   EXPECT_FALSE(chart.IsEqual(&backdrop));
   EXPECT_NE(chart.Compare(&backdrop), 0);
+}
+
+TEST_F(ChartDrivers, ModelPointsReachTheWindowThroughTheRenderMapping) {
+  VtChart bare;
+  EXPECT_EQ(bare.ModelToWindow(VtPoint2f(1440, 720)), VtPoint2f(1440, 720));
+  ASSERT_EQ(chart.AttachDrivers(), VT_OK);
+  // 96 pixels an inch, y down from the window's top at 960 pixels.
+  chart.GetRenderDriver()->SetView2D(VtPoint2f(0, 0), VtPoint2f(0, 960), VtPoint2f(96, 96));
+  const VtPoint2f p = chart.ModelToWindow(VtPoint2f(1440, 720));
+  EXPECT_FLOAT_EQ(p.x, 96);
+  EXPECT_FLOAT_EQ(p.y, 960 - 48);
+  chart.DetachDrivers();
+}
+
+bool interrupt_polled = false;
+bool interrupt_waiting = false;
+
+TEST_F(ChartDrivers, HostStateAsTheChartReadsIt) {
+  const FoundationHooks saved = foundation_hooks;
+  const int16_t updating = screen_updating[0];
+  foundation_hooks.poll_interrupt = [] { return interrupt_polled; };
+  foundation_hooks.interrupt_pending = [] { return interrupt_waiting; };
+  const struct {
+    bool polled, waiting, interrupted;
+  } cases[] = {{false, false, false}, {true, false, true}, {false, true, true}, {true, true, true}};
+  for (const auto &c : cases) {
+    interrupt_polled = c.polled;
+    interrupt_waiting = c.waiting;
+    EXPECT_EQ(VtChart::IsInterrupted(), c.interrupted) << c.polled << c.waiting;
+  }
+  for (int16_t on : {0, 1, -1}) {
+    screen_updating[0] = on;
+    EXPECT_EQ(VtChart::IsScreenUpdating(), on != 0) << on;
+  }
+  screen_updating[0] = updating;
+  foundation_hooks = saved;
+}
+
+TEST_F(ChartDrivers, NoHalfChartIsStoredOrRead) {
+  int status = VT_OK;
+  store(&chart, &status);
+  EXPECT_EQ(status, VT_NOT_SUPPORTED);
+  // Object 0, class 0 "VtChart" (stored from its NUL back), schema 6.
+  const vt_test::Bytes bytes{0, 0,   0,   0,   0,   0,   0,   0,   8, 0,
+                             0, 't', 'r', 'a', 'h', 'C', 't', 'V', 6, 0};
+  EXPECT_EQ(load(bytes, &VtObject::classInfo, &status), nullptr);
+  EXPECT_EQ(status, VT_UNKNOWN_CLASS);
 }
 
 }  // namespace
