@@ -1,10 +1,8 @@
 #include "bench/bench_db_session.h"
 
 #include "db/db_backend.h"
-#include "db/db_hooks.h"
 #include "foundation/messages.h"
 #include "foundation/pstring.h"
-#include "graphics/dl_open.h"
 
 namespace {
 
@@ -15,8 +13,6 @@ std::string open_source;
 void load_once() {
   static bool loaded = false;
   if (loaded) return;
-  db_hooks.library_open = dl_open;
-  db_hooks.library_symbol = dl_symbol;
   msg_load_core_file(c_to_pstr(VORLA_BUILD_DATA_DIR "/coremsgs.dat", nullptr));
   loaded = true;
 }

@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "extern/url.h"
 #include "foundation/hooks.h"
 #include "foundation/messages.h"
 #include "foundation/pstring.h"
@@ -111,10 +110,6 @@ void BM_HttpFetch50MbAgainstCurl(benchmark::State &state) {
   }
   msg_load_core_file(c_to_pstr(VORLA_BUILD_DATA_DIR "/coremsgs.dat", nullptr));
   foundation_hooks.poll_interrupt = note_poll;
-  foundation_hooks.parse_url = parse_url;
-  foundation_hooks.url_scheme_index = url_scheme_index;
-  foundation_hooks.socket_connect = socket_connect;
-  foundation_hooks.url_fetch = url_fetch;
   const std::string url = "http://127.0.0.1:" + std::to_string(server.port) + "/big";
   std::vector<double> ours, curl;
   for (auto _ : state) {

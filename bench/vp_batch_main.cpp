@@ -37,7 +37,6 @@
 #include "sheet/sheets.h"
 #include "sheet/text_import.h"
 #include "sheet/user_hooks.h"
-#include "shell/clock.h"
 #include "shell/core_init.h"
 
 namespace {
@@ -127,11 +126,10 @@ int batch_ask(const char *text, int buttons) {
 
 int batch_box(const char *text, const char *, int buttons) { return batch_ask(text, buttons); }
 
-// The model's own hooks, the clock, and questions answered without a box:
+// The model's own hooks and questions answered without a box:
 // nothing of the windows is installed.
 void install_batch_hooks() {
   model_hooks_install();
-  foundation_hooks.read_clock = read_clock;
   foundation_hooks.message_box = batch_box;
   user_hooks.ask = batch_ask;
 }

@@ -6,6 +6,18 @@ function(vorla_test_code target)
   target_link_libraries(${target} PRIVATE GTest::gtest)
   vorla_test_framework_header(${target})
   vorla_harness_code(${target})
+  vorla_test_optimisation(${target})
+endfunction()
+
+# vorla_test_optimisation(TARGET)
+# An optimised build compiles the tests' own code without optimisation:
+# the code under test keeps the release's flags, while the expanded test
+# bodies compile faster and without the optimiser's false
+# alarms about the standard library's strings inlined at -O3.
+function(vorla_test_optimisation target)
+  if(NOT VORLA_SANITIZE)
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
 endfunction()
 
 # vorla_harness_code(TARGET)
@@ -31,7 +43,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/test_cost.cmake)
 # this order finds every downward call after its caller. Folders without
 # code yet are left out.
 function(vorla_layers_below name out)
-  file(STRINGS ${PROJECT_SOURCE_DIR}/tools/layers.txt lines REGEX "^[^#]")
+  file(STRINGS ${PROJECT_SOURCE_DIR}/tools/layers.txt lines REGEX "^[^#:]+$")
   set(below)
   foreach(line IN LISTS lines)
     string(REGEX MATCHALL "[^ \t]+" folders "${line}")

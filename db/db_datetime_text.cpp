@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "db/db_datetime.h"
+#include "foundation/date_entry.h"
 #include "foundation/datetime.h"
-#include "foundation/hooks.h"
 #include "foundation/intl.h"
 
 namespace {
@@ -61,7 +61,7 @@ bool read_fields(const char **p, int first, int last, int32_t *slots, int first_
 
 // The local date, from the clock.
 void today(int32_t *year, int32_t *month, int32_t *day) {
-  if (foundation_hooks.read_clock != nullptr) foundation_hooks.read_clock();
+  read_clock();
   *year = date_fields.year;
   *month = date_fields.month;
   *day = date_fields.day;

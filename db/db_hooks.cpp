@@ -5,9 +5,6 @@
 namespace {
 
 int64_t system_seconds() { return static_cast<int64_t>(std::time(nullptr)); }
-void *no_library(const char *) { return nullptr; }
-void *no_symbol(void *, const char *) { return nullptr; }
-int no_close(void *) { return 0; }
 void *no_shell() { return nullptr; }
 const LenString *no_app_name() { return nullptr; }
 PictRecord *no_picture(const uint8_t *, int32_t) { return nullptr; }
@@ -24,9 +21,6 @@ int no_decoder(RegistryNode *, const uint8_t *, int32_t) { return 0; }
 
 const DbHooks db_default_hooks = {
     .now_seconds = system_seconds,
-    .library_open = no_library,
-    .library_symbol = no_symbol,
-    .library_close = no_close,
     .top_shell = no_shell,
     .runtime_app_name = no_app_name,
     .decode_picture = no_picture,

@@ -1,8 +1,8 @@
 // What the database layer needs from the folders above it: the clock, the
-// system's loader, the application's top-level shell, the image
-// decoders and the platform's database services. The shell installs the
-// real answers at start-up; until then the defaults read the system
-// clock, load nothing, decode nothing and have no platform.
+// application's top-level shell, the image decoders and the platform's
+// database services. The shell installs the real answers at start-up;
+// until then the defaults read the system clock, decode nothing and have
+// no platform. The system's loader is called directly (platform/dynload.h).
 #ifndef VORLA_DB_DB_HOOKS_H
 #define VORLA_DB_DB_HOOKS_H
 
@@ -14,11 +14,8 @@ struct PictRecord;
 struct RegistryNode;
 
 struct DbHooks {
-  int64_t (*now_seconds)();                 // time of day in seconds
-  void *(*library_open)(const char *path);  // null when it will not load
-  void *(*library_symbol)(void *handle, const char *name);
-  int (*library_close)(void *handle);
-  void *(*top_shell)();  // parent of a driver's connect dialog, or null
+  int64_t (*now_seconds)();  // time of day in seconds
+  void *(*top_shell)();      // parent of a driver's connect dialog, or null
   // The runtime descriptor's application name, or null when none is set.
   const LenString *(*runtime_app_name)();
   // A new picture decoded from image bytes, or null when no image format

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "db/db_hooks.h"
+#include "platform/dynload.h"
 
 OdbcFunctionTable odbc_functions = {};
 
@@ -51,11 +51,11 @@ void *driver_manager = nullptr;
 
 int16_t odbc_table_init(OdbcFunctionTable *table) {
   if (table->filled) return table->filled;
-  if (driver_manager == nullptr) driver_manager = db_hooks.library_open(odbc_driver_manager);
+  if (driver_manager == nullptr) driver_manager = platform_dl_open(odbc_driver_manager);
   if (driver_manager == nullptr) return 0;
   OdbcFunctionTable filled = {};
   for (const OdbcEntry &entry : odbc_entries) {
-    void *address = db_hooks.library_symbol(driver_manager, entry.name);
+    void *address = platform_dl_symbol(driver_manager, entry.name);
     if (address == nullptr) return 0;
     std::memcpy(reinterpret_cast<char *>(&filled) + entry.offset, &address, sizeof address);
   }

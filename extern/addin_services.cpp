@@ -16,7 +16,7 @@
 #include "foundation/hooks.h"
 #include "foundation/memory.h"
 #include "foundation/value.h"
-#include "graphics/dl_open.h"
+#include "platform/dynload.h"
 #include "shell/event_loop.h"
 #include "shell/input_sources.h"
 #include "shell/process_start.h"
@@ -159,10 +159,10 @@ const AddinServices services = {
     pstr_append_n,
     pstr_compare,
     pstr_copy_n,
-    dl_open,
-    dl_symbol,
-    dl_close,
-    dl_error,
+    platform_dl_open,
+    platform_dl_symbol,
+    platform_dl_close,
+    platform_dl_error,
     loaded_library,
     remove_timer,
     INTERFACE_WORD,

@@ -13,7 +13,7 @@
 #include "foundation/messages.h"
 #include "foundation/pstring_from_c.h"
 #include "foundation/value.h"
-#include "graphics/dl_open.h"
+#include "platform/dynload.h"
 
 BoundinList boundin_list;
 int16_t dp_flag_word;
@@ -79,7 +79,7 @@ void trace_function(const BoundinLibrary *b, int i, const char *path) {
 bool is_named(const char *name, const char *word) { return str_casecmp(name, word) == 0; }
 
 bool take_new_style(BoundinLibrary *b, const AddinDescriptor *d, const char *path) {
-  b->exit_function = reinterpret_cast<void (*)()>(dl_symbol(b->handle, d->exit_symbol));
+  b->exit_function = reinterpret_cast<void (*)()>(platform_dl_symbol(b->handle, d->exit_symbol));
   const int n = d->count > 0 ? d->count : 0;
   b->functions = static_cast<BoundinFunction *>(mem_alloc_zero(sizeof(BoundinFunction) * n + 1));
   if (b->functions == nullptr) return false;
@@ -89,7 +89,7 @@ bool take_new_style(BoundinLibrary *b, const AddinDescriptor *d, const char *pat
     if ((f.name = pstr_dup(e.name)) == nullptr) return false;
     b->function_count++;
     f.flags = e.flags;
-    f.function = reinterpret_cast<AddinFunction>(dl_symbol(b->handle, e.symbol));
+    f.function = reinterpret_cast<AddinFunction>(platform_dl_symbol(b->handle, e.symbol));
     trace_function(b, i, path);
   }
   return true;
@@ -105,7 +105,7 @@ bool take_old_style(BoundinLibrary *b, const AddinTableEntry *table, const char 
     if ((f.name = pstr_dup_from_c(table[i].name)) == nullptr) return false;
     b->function_count++;
     f.flags = table[i].flags;
-    f.function = reinterpret_cast<AddinFunction>(dl_symbol(b->handle, table[i].symbol));
+    f.function = reinterpret_cast<AddinFunction>(platform_dl_symbol(b->handle, table[i].symbol));
     trace_function(b, i, path);
     if (is_named(table[i].name, "InitFunction") && f.function != nullptr)
       reinterpret_cast<AddinMain>(reinterpret_cast<void *>(f.function))(
@@ -169,11 +169,14 @@ bool describe_functions(BoundinLibrary *b) {
 
 void remember_realtime(void *handle) {
   realtime = RealtimeEntries{
-      reinterpret_cast<decltype(realtime.get_server)>(dl_symbol(handle, "RtGetServer")),
-      reinterpret_cast<decltype(realtime.remove_server)>(dl_symbol(handle, "RtRemoveServer")),
-      reinterpret_cast<decltype(realtime.call)>(dl_symbol(handle, "RtExFn")),
-      reinterpret_cast<decltype(realtime.server_name)>(dl_symbol(handle, "RtGetServerName")),
-      reinterpret_cast<decltype(realtime.server_count)>(dl_symbol(handle, "RtGetServerCount"))};
+      reinterpret_cast<decltype(realtime.get_server)>(platform_dl_symbol(handle, "RtGetServer")),
+      reinterpret_cast<decltype(realtime.remove_server)>(
+          platform_dl_symbol(handle, "RtRemoveServer")),
+      reinterpret_cast<decltype(realtime.call)>(platform_dl_symbol(handle, "RtExFn")),
+      reinterpret_cast<decltype(realtime.server_name)>(
+          platform_dl_symbol(handle, "RtGetServerName")),
+      reinterpret_cast<decltype(realtime.server_count)>(
+          platform_dl_symbol(handle, "RtGetServerCount"))};
 }
 
 void free_record(BoundinLibrary *b) {
@@ -213,7 +216,7 @@ bool take_library(BoundinLibrary *b, void *main, const AddinTableEntry *table, c
     return false;
   }
   const auto *descriptions =
-      static_cast<const AddinDescriptionEntry *>(dl_symbol(b->handle, "ext_funcs"));
+      static_cast<const AddinDescriptionEntry *>(platform_dl_symbol(b->handle, "ext_funcs"));
   return descriptions != nullptr ? describe_from_table(b, descriptions) : describe_functions(b);
 }
 
@@ -241,29 +244,30 @@ int load_boundins(const char *path) {
   if (boundin_list.services == nullptr) return 0;
   void *handle = boundin_dlopen(path);
   if (handle == nullptr) {
-    const char *why = dl_error();
+    const char *why = platform_dl_error();
     post_with_path(ERR_ADDIN_NOT_LOADED, why != nullptr ? why : "", path);
     return 0;
   }
-  void *main = dl_symbol(handle, "BDMain");
-  const auto *table = static_cast<const AddinTableEntry *>(dl_symbol(handle, "boundins"));
+  void *main = platform_dl_symbol(handle, "BDMain");
+  const auto *table = static_cast<const AddinTableEntry *>(platform_dl_symbol(handle, "boundins"));
   if (main == nullptr && table == nullptr) {
-    table = static_cast<const AddinTableEntry *>(dl_symbol(handle, "builtin_xfcns"));
+    table = static_cast<const AddinTableEntry *>(platform_dl_symbol(handle, "builtin_xfcns"));
     if (table != nullptr) post_with_path(MSG_ADDIN_OLD_TABLE, path, "");
   }
   if (main == nullptr && table == nullptr) {
     post_with_path(ERR_ADDIN_NO_ENTRY, path, "");
-    dl_close(handle);
+    platform_dl_close(handle);
     return 0;
   }
   BoundinLibrary *b = add_record(handle, path, main == nullptr ? 1 : 0);
   if (b == nullptr || !take_library(b, main, table, path)) {
     if (b != nullptr) drop_record(int(b - boundin_list.libraries));
-    dl_close(handle);
+    platform_dl_close(handle);
     return 0;
   }
   if (std::strcmp(base_name(path), "dp") == 0)
-    if (auto set = reinterpret_cast<void (*)(int16_t *)>(dl_symbol(handle, "DepSetFlagPointer")))
+    if (auto set =
+            reinterpret_cast<void (*)(int16_t *)>(platform_dl_symbol(handle, "DepSetFlagPointer")))
       set(&dp_flag_word);
   if (std::strcmp(path, "rt") == 0) remember_realtime(handle);
   addin_notify_install();
@@ -275,7 +279,7 @@ void unload_boundin(const char *name) {
   if (b == nullptr) return;
   if (boundin_list.trace) std::fprintf(stderr, "unloading boundin: %s ...\n", name);
   if (b->exit_function != nullptr) b->exit_function();
-  dl_close(b->handle);
+  platform_dl_close(b->handle);
   if (b->name[0] == 2 && std::memcmp(b->name + 1, "rt", 2) == 0) realtime = RealtimeEntries{};
   drop_record(int(b - boundin_list.libraries));
 }

@@ -4,10 +4,10 @@
 #include <cstdint>
 
 #include "extern/channels.h"
-#include "extern/url.h"
 #include "foundation/errors.h"
 #include "foundation/filesys.h"
 #include "foundation/stream.h"
+#include "foundation/url.h"
 #include "script/args.h"
 
 namespace {

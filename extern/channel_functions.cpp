@@ -13,7 +13,6 @@
 #include "extern/bundle.h"
 #include "extern/channels.h"
 #include "extern/externals_list.h"
-#include "extern/url.h"
 #include "formula/arg_fetch.h"
 #include "formula/bytecode.h"
 #include "formula/function_table.h"
@@ -21,6 +20,7 @@
 #include "formula/value_stack.h"
 #include "foundation/filesys.h"
 #include "foundation/memory.h"
+#include "foundation/url.h"
 #include "foundation/value.h"
 
 namespace {

@@ -6,12 +6,13 @@
 #include <cstring>
 
 #include "data/messages.h"
-#include "extern/url.h"
+#include "extern/socket_watch.h"
 #include "foundation/memory.h"
 #include "foundation/messages.h"
 #include "foundation/netinfo.h"
 #include "foundation/stream.h"
 #include "foundation/stream_text.h"
+#include "foundation/url.h"
 #include "foundation/value.h"
 
 ChannelRecord *channel_list_head;

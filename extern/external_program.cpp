@@ -15,7 +15,7 @@
 #include "foundation/memory.h"
 #include "foundation/stream.h"
 #include "foundation/value.h"
-#include "shell/signals_child.h"
+#include "platform/children.h"
 
 const char EXTERNAL_MARKER[] = "(@#&$^%VorlaExternal";
 
@@ -96,7 +96,7 @@ int start(ExternalProcess *p) {
   close(request[0]), close(reply[1]);
   if (pid < 0) return 0;
   p->pid = pid;
-  child_watch_add(pid);
+  platform_child_watch_add(pid);
   return read_function_list(p);
 }
 

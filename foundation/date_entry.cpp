@@ -4,9 +4,9 @@
 
 #include "foundation/chartables.h"
 #include "foundation/datetime.h"
-#include "foundation/hooks.h"
 #include "foundation/intl.h"
 #include "foundation/numtext.h"
+#include "platform/clock.h"
 
 DateTextCursor date_text_cursor;
 
@@ -132,8 +132,20 @@ int parse_percent_text(const LenString *text, double *out) {
 
 // Clock
 
+void read_clock() {
+  PlatformTime now;
+  if (!platform_local_time(&now)) return;
+  date_fields = {static_cast<int16_t>(now.year),
+                 static_cast<int16_t>(now.month),
+                 static_cast<int16_t>(now.day),
+                 static_cast<int16_t>(now.hour),
+                 static_cast<int16_t>(now.minute),
+                 static_cast<int16_t>(now.second),
+                 0};
+}
+
 void now_as_serial(double *out) {
-  foundation_hooks.read_clock();
+  read_clock();
   date_fields.hundredths = 0;
   *out = date_fields_to_serial() + time_fields_to_fraction();
 }

@@ -48,6 +48,9 @@ int parse_percent_text(const LenString *text, double *out);
 
 // Clock
 
+// Fills date_fields with the local date and time (hundredths 0). A clock
+// that cannot be read leaves the fields as they are.
+void read_clock();
 // The current local date and time as a serial number, to the second. Sets
 // date_fields (hundredths 0).
 void now_as_serial(double *out);

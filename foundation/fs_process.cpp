@@ -10,6 +10,7 @@
 #include "foundation/hooks.h"
 #include "foundation/stream.h"
 #include "foundation/stream_impl.h"
+#include "platform/children.h"
 
 extern char **environ;
 
@@ -73,7 +74,7 @@ int launch_browser(const LenString *url) {
   char *argv[] = {browser_command, sys, nullptr};
   pid_t pid;
   int failed = posix_spawnp(&pid, browser_command, nullptr, nullptr, argv, environ);
-  if (!failed) foundation_hooks.adopt_child(pid);
+  if (!failed) platform_child_watch_add(pid);
   return io_set_status(failed ? IO_ERROR : IO_OK);
 }
 

@@ -13,11 +13,7 @@ int no_bundle(int, const LenString *, int) { return 0; }
 int no_entry(int, StreamRecord *, int) { return 0; }
 int no_open(const LenString *, int) { return -1; }
 int no_close(const LenString *) { return 0; }
-int no_url(StreamRecord *) { return 0; }
-int plain_name(const LenString *) { return 0; }
-int no_socket(StreamRecord *) { return IO_UNSUPPORTED; }
 void no_input(unsigned long) {}
-int no_fetch(StreamRecord *) { return IO_FETCH_UNSUPPORTED; }
 int no_compound_write(FILE *, const uint8_t *, int32_t) { return 0; }
 void *no_compound(const char *) { return nullptr; }
 uint8_t *no_compound_stream(const char *, void *, int32_t *size) {
@@ -37,7 +33,6 @@ void plain_style(LenString *text, uint8_t *style, uint8_t *keep_mask) {
 int base_variant() { return 0; }
 void keep_option_word(uint16_t) {}
 int keep_title(const LenString *) { return 1; }
-void leave_child(int) {}
 
 }  // namespace
 
@@ -54,11 +49,7 @@ constexpr FoundationHooks foundation_quiet_hooks = {
     .open_bundle_entry = no_entry,
     .open_bundle = no_open,
     .close_bundle_by_name = no_close,
-    .parse_url = no_url,
-    .url_scheme_index = plain_name,
-    .socket_connect = no_socket,
     .remove_input = no_input,
-    .url_fetch = no_fetch,
     .browser_remote = no_browser,
     .compound_write = no_compound_write,
     .compound_open = no_compound,
@@ -68,11 +59,9 @@ constexpr FoundationHooks foundation_quiet_hooks = {
     .heap_text = empty_heap_text,
     .lend_text_arg = lend_nowhere,
     .parse_style_letters = plain_style,
-    .read_clock = nothing,
     .product_variant = base_variant,
     .set_option_word = keep_option_word,
     .set_window_title = keep_title,
-    .adopt_child = leave_child,
 };
 
 FoundationHooks foundation_hooks = foundation_quiet_hooks;

@@ -1,11 +1,12 @@
 // What the foundation needs of the layers above it: alerts, script error
-// handlers, runtime bundles, URLs and sockets, named sets, the string heap,
-// the clock and the application's product settings. The foundation reaches
-// them only through this one table, so it depends on nothing above it. The
-// shell installs the real entries at start-up; until then (and in the
-// foundation's own tests) quiet defaults answer: no box is shown, no script
-// runs, no bundle, URL, compound document or named set is known, the clock leaves the date
-// fields as they are.
+// handlers, runtime bundles, the event loop, compound documents, named
+// sets, the string heap and the application's product settings. The
+// foundation reaches them only through this one table, so it depends on
+// nothing above it; the operating system's services (sockets, the clock,
+// children, the loader) it calls in platform/. The shell installs the real
+// entries at start-up; until then (and in the foundation's own tests)
+// quiet defaults answer: no box is shown, no script runs, no bundle,
+// compound document or named set is known.
 #ifndef VORLA_FOUNDATION_HOOKS_H
 #define VORLA_FOUNDATION_HOOKS_H
 
@@ -53,14 +54,9 @@ struct FoundationHooks {
   int (*open_bundle)(const LenString *path, int load);
   int (*close_bundle_by_name)(const LenString *path);
 
-  // URLs and sockets
-  int (*parse_url)(StreamRecord *s);               // > 0: a URL stream
-  int (*url_scheme_index)(const LenString *path);  // 0: a plain file name
-  int (*socket_connect)(StreamRecord *s);          // a stream status
-  void (*remove_input)(unsigned long id);          // an event-loop input source
-  // Fetches the document of a connected URL stream into its buffer
-  // (through url_buffer_append) and closes the socket: a stream status.
-  int (*url_fetch)(StreamRecord *s);
+  // The event loop and the browser: ending an input source of the loop,
+  // and asking a running browser on the display to show a page.
+  void (*remove_input)(unsigned long id);
   int (*browser_remote)(const char *const *args);  // < 0: no browser answered
 
   // Compound documents: writing `length` bytes as the single stream of a
@@ -81,17 +77,11 @@ struct FoundationHooks {
   // Reads a style text the way script arguments are read (style bits and
   // the mask of bits kept); uses up the text.
   void (*parse_style_letters)(LenString *text, uint8_t *style, uint8_t *keep_mask);
-  // Fills date_fields with the local date and time.
-  void (*read_clock)();
 
   // Product settings of the application shell
   int (*product_variant)();
   void (*set_option_word)(uint16_t word);
   int (*set_window_title)(const LenString *title);  // 0 when out of memory
-
-  // Hands a started child that nobody waits for to the reaper of ended
-  // children (the default leaves it).
-  void (*adopt_child)(int pid);
 };
 
 extern FoundationHooks foundation_hooks;

@@ -19,6 +19,7 @@
 #include "foundation/memory.h"
 #include "foundation/stream_impl.h"
 #include "foundation/temp_dir.h"
+#include "foundation/url.h"
 
 int32_t stream_status;
 uint32_t stream_byte_count;
@@ -194,14 +195,13 @@ int stream_dispose(StreamRecord *s) {
 
 int stream_open(StreamRecord *s) {
   io_set_current_path(s->full_path);
-  if (stream_is_net_kind(s->kind) || foundation_hooks.parse_url(s) > 0)
-    return io_set_status(foundation_hooks.socket_connect(s));
+  if (stream_is_net_kind(s->kind) || parse_url(s) > 0) return io_set_status(socket_connect(s));
   return stream_open_file(s, 0);
 }
 
 int stream_create(StreamRecord *s) {
   // A URL names a document to fetch, never one to write.
-  if (s->full_path != nullptr && foundation_hooks.url_scheme_index(s->full_path) != 0) {
+  if (s->full_path != nullptr && url_scheme_index(s->full_path) != 0) {
     io_set_current_path(s->full_path);
     return io_set_status(IO_UNSUPPORTED);
   }

@@ -13,6 +13,7 @@
 #include "foundation/startup_globals.h"
 #include "foundation/stream.h"
 #include "foundation/stream_impl.h"
+#include "foundation/url.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ char *stream_system_path(const StreamRecord *s, char *out) {
 }
 
 int file_exists(const LenString *path) {
-  if (foundation_hooks.url_scheme_index(path) != 0) return 2;
+  if (url_scheme_index(path) != 0) return 2;
   LenString found[PSTR_MAX_LEN + 2];
   return find_file(path, found) != 0 ? 1 : 0;
 }

@@ -9,6 +9,7 @@
 #include "foundation/memory.h"
 #include "foundation/stream.h"
 #include "foundation/stream_impl.h"
+#include "foundation/url.h"
 
 int32_t url_document_limit = 64 << 20;
 
@@ -24,7 +25,7 @@ int url_fetch_once(StreamRecord *s) {
   if (!(s->flags & STREAM_FLAG_OPEN) || s->descriptor < 0) return io_set_status(IO_NOT_CONNECTED);
   s->size = 0;
   s->position = 0;
-  const int status = foundation_hooks.url_fetch(s);
+  const int status = url_fetch(s);
   if (s->descriptor >= 0) close(s->descriptor);
   s->descriptor = -1;
   if (status != IO_OK) {

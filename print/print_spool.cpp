@@ -16,7 +16,7 @@
 #include "foundation/startup_globals.h"
 #include "foundation/stream.h"
 #include "foundation/temp_dir.h"
-#include "shell/signals_child.h"
+#include "platform/children.h"
 
 extern char **environ;
 
@@ -153,7 +153,7 @@ int print_spool_start(const SpoolArgv *args, pid_t *child) {
     report_error_cstr(text, 2014);
     return 0;
   }
-  child_watch_add_reported(pid);
+  platform_child_watch_add_reported(pid);
   if (child != nullptr) *child = pid;
   return 1;
 }

@@ -12,10 +12,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "extern/url.h"
 #include "foundation/chartables.h"
 #include "foundation/memory.h"
 #include "foundation/startup_globals.h"
+#include "foundation/url.h"
 #include "shell/box_owner.h"
 #include "shell/cursor.h"
 #include "shell/event_loop.h"

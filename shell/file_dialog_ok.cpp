@@ -6,9 +6,9 @@
 
 #include <cstring>
 
-#include "extern/url.h"
 #include "foundation/filesys.h"
 #include "foundation/stream.h"
+#include "foundation/url.h"
 #include "shell/file_dialog_impl.h"
 #include "shell/message_box.h"
 

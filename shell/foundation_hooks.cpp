@@ -11,14 +11,13 @@
 #include "extern/bundle.h"
 #include "extern/channel_functions.h"
 #include "extern/channels.h"
-#include "extern/url.h"
 #include "formula/function_table.h"
 #include "formula/pages.h"
 #include "formula/view_measure_hooks.h"
 #include "foundation/hooks.h"
 #include "foundation/memory.h"
+#include "foundation/url.h"
 #include "graphics/arrow_hook.h"
-#include "graphics/dl_open.h"
 #include "graphics/img_decode.h"
 #include "graphics/pict_record.h"
 #include "graphics/screen_pixel_hooks.h"
@@ -54,7 +53,6 @@
 #include "shell/app_shell.h"
 #include "shell/caret.h"
 #include "shell/clip_impl.h"
-#include "shell/clock.h"
 #include "shell/colour_functions.h"
 #include "shell/colour_mixer.h"
 #include "shell/cursor.h"
@@ -85,7 +83,6 @@
 #include "shell/print_dialog.h"
 #include "shell/process_start.h"
 #include "shell/scroll_copy.h"
-#include "shell/signals_child.h"
 #include "shell/splash.h"
 #include "shell/system_info.h"
 #include "shell/ui_settings_functions.h"
@@ -125,8 +122,6 @@ int set_window_title(const LenString *title) {
   app_title_resource = copy;
   return 1;
 }
-
-void adopt_child(int pid) { child_watch_add(pid); }
 
 void *top_shell() { return app_shell; }
 
@@ -173,20 +168,11 @@ void shell_install_foundation_hooks() {
   hooks.open_bundle_entry = open_bundle_entry;
   hooks.open_bundle = open_bundle;
   hooks.close_bundle_by_name = close_bundle_by_name;
-  hooks.parse_url = parse_url;
-  hooks.url_scheme_index = url_scheme_index;
-  hooks.socket_connect = socket_connect;
   hooks.remove_input = event_remove_input;
-  hooks.url_fetch = url_fetch;
   hooks.browser_remote = browser_remote;
-  hooks.read_clock = read_clock;
   hooks.product_variant = product_variant;
   hooks.set_option_word = set_option_word;
   hooks.set_window_title = set_window_title;
-  hooks.adopt_child = adopt_child;
-  db_hooks.library_open = dl_open;
-  db_hooks.library_symbol = dl_symbol;
-  db_hooks.library_close = dl_close;
   db_hooks.top_shell = top_shell;
   db_hooks.decode_picture = decode_picture;
   db_hooks.free_picture = free_picture;

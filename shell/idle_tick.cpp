@@ -6,6 +6,7 @@
 #include "foundation/format_text.h"
 #include "foundation/messages.h"
 #include "graphics/port.h"
+#include "platform/children.h"
 #include "script/menu_bar.h"
 #include "shell/caret.h"
 #include "shell/cursor.h"
@@ -13,7 +14,6 @@
 #include "shell/event_window_dispatch.h"
 #include "shell/event_window_impl.h"
 #include "shell/popup.h"
-#include "shell/signals_child.h"
 #include "shell/user_signals.h"
 #include "shell/window_registry.h"
 
@@ -62,7 +62,7 @@ void drag_lost() {
 
 // A print program that failed is told of once, as the job's error.
 void report_failed_job() {
-  const int status = child_watch_take_failure();
+  const int status = platform_child_watch_take_failure();
   if (status == 0) return;
   char text[PSTR_MAX_LEN + 1];
   format_text(text, sizeof text, msg_cstr(ERR_PRINT_JOB_FAILED), status);

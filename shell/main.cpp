@@ -18,6 +18,7 @@
 #include "foundation/temp_dir.h"
 #include "graphics/colormap_plan.h"
 #include "graphics/xdisplay.h"
+#include "platform/children.h"
 #include "shell/app_words.h"
 #include "shell/cmdfile.h"
 #include "shell/event_loop.h"
@@ -32,7 +33,6 @@
 #include "shell/process_start.h"
 #include "shell/process_version.h"
 #include "shell/resources.h"
-#include "shell/signals_child.h"
 #include "shell/signals_fatal.h"
 #include "shell/signals_x.h"
 #include "shell/ui_init.h"
@@ -62,7 +62,7 @@ void check_temp_directory() {
 void install_signals() {
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGINT, SIG_IGN);
-  child_signals_install();
+  platform_child_signals_install();
   fatal_signals_install();
   user_signals_install();
 }

@@ -6,10 +6,11 @@
 
 #include <X11/Intrinsic.h>
 
-#include "extern/net_wait.h"
-#include "extern/url.h"
+#include "extern/socket_watch.h"
+#include "foundation/net_wait.h"
 #include "foundation/netinfo.h"
 #include "foundation/stream.h"
+#include "foundation/url.h"
 #include "shell/event_loop.h"
 #include "shell/message_box_impl.h"
 #include "shell/progress_box.h"

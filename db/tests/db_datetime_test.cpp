@@ -4,25 +4,17 @@
 #include <gtest/gtest.h>
 
 #include "foundation/datetime.h"
-#include "foundation/hooks.h"
+#include "platform/clock.h"
 
 namespace {
 
 // A clock in the 1990s: 1998-06-15.
-void clock_1998() {
-  date_fields.year = 1998;
-  date_fields.month = 6;
-  date_fields.day = 15;
-}
+const PlatformTime clock_1998 = {1998, 6, 15, 12, 0, 0};
 
 class DbDatetimeTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    saved = foundation_hooks.read_clock;
-    foundation_hooks.read_clock = clock_1998;
-  }
-  void TearDown() override { foundation_hooks.read_clock = saved; }
-  void (*saved)() = nullptr;
+  void SetUp() override { platform_clock_pin(&clock_1998); }
+  void TearDown() override { platform_clock_pin(nullptr); }
 };
 
 TEST_F(DbDatetimeTest, SerialSplitsIntoFields) {

@@ -220,7 +220,12 @@ TEST_F(NativeCursor, LargeObjectsInMemoryAreTheCursorsWhenOwned) {
   EXPECT_EQ(length, -1);
   ASSERT_EQ(cursor->Fetch(1, 0), 0);
   EXPECT_EQ(length, 5);
-  // The destructor frees the last buffer (the leak checker watches).
+  EXPECT_NE(buffer, nullptr);
+  // The destructor frees the last buffer through the caller's pointer, so
+  // it ends while that pointer lives (the leak checker watches).
+  db_destroy(cursor);
+  cursor = nullptr;
+  EXPECT_EQ(buffer, nullptr);
 }
 
 // A connection that names the longest cursor name its server takes.

@@ -35,7 +35,6 @@ TEST_F(ModelHooksTest, TheModelServesItsOwnEntriesAndLeavesTheOthers) {
   EXPECT_NE(foundation_hooks.parse_style_letters, quiet.parse_style_letters);
   // The windows' entries keep the quiet defaults.
   EXPECT_EQ(foundation_hooks.message_box, quiet.message_box);
-  EXPECT_EQ(foundation_hooks.read_clock, quiet.read_clock);
   EXPECT_EQ(foundation_hooks.poll_interrupt, quiet.poll_interrupt);
 }
 

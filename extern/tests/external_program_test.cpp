@@ -23,7 +23,7 @@
 #include "foundation/memory.h"
 #include "foundation/tests/stream_test_util.h"
 #include "foundation/value.h"
-#include "shell/signals_child.h"
+#include "platform/children.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ class Programs : public stream_test::StreamEnv {
   void SetUp() override {
     StreamEnv::SetUp();
     signal(SIGPIPE, SIG_IGN);
-    child_signals_install();
+    platform_child_signals_install();
     heap_mark = vm_string_heap.used;
   }
   void TearDown() override {

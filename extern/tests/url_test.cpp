@@ -2,7 +2,7 @@
 // through URL streams from a python3 server on 127.0.0.1 that also gives
 // the hostile replies (no or zero length, 404, a cut or endless header, a
 // length of 2^40, silence).
-#include "extern/url.h"
+#include "foundation/url.h"
 
 #include <gtest/gtest.h>
 

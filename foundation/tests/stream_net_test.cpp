@@ -92,35 +92,19 @@ std::string receive_exactly(int fd, size_t n) {
   return got;
 }
 
-// The port the stand-in connection of URL streams goes to.
-int url_port;
-int connect_to_url_port(StreamRecord *s) {
-  s->descriptor = connect_local(url_port);
-  if (s->descriptor < 0) return IO_ERROR;
-  s->flags |= STREAM_FLAG_OPEN;
-  return IO_OK;
-}
-// A stand-in fetch: everything the server sends is the document.
-int fetch_everything(StreamRecord *s) {
-  if (s->kind == STREAM_KIND_FTP) return IO_FETCH_UNSUPPORTED;
-  char buf[4096];
-  for (;;) {
-    const ssize_t n = recv(s->descriptor, buf, sizeof buf, 0);
-    if (n < 0) return IO_ERROR;
-    if (n == 0) return IO_OK;
-    if (url_buffer_append(s, buf, static_cast<int32_t>(n)) != IO_OK) return stream_status;
-  }
+// Reads a request up to its empty line, then answers with `document`.
+void serve_http(int fd, const std::string &document) {
+  std::string request;
+  char c;
+  while (request.find("\r\n\r\n") == std::string::npos && recv(fd, &c, 1, 0) == 1) request += c;
+  send_all(fd, "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(document.size()) +
+                   "\r\n\r\n" + document);
 }
 
 class NetStreams : public stream_test::StreamEnv {
  protected:
   StreamRecord s{};
   int32_t saved_limit_ = url_document_limit;
-  void SetUp() override {
-    StreamEnv::SetUp();
-    foundation_hooks.socket_connect = connect_to_url_port;
-    foundation_hooks.url_fetch = fetch_everything;
-  }
   void TearDown() override {
     stream_dispose(&s);
     foundation_hooks = foundation_quiet_hooks;
@@ -133,9 +117,9 @@ class NetStreams : public stream_test::StreamEnv {
     ASSERT_GE(s.descriptor, 0);
     s.flags |= STREAM_FLAG_OPEN;
   }
-  void open_url(int kind, int port) {
-    url_port = port;
-    ASSERT_EQ(stream_init(&s, P("http://127.0.0.1/doc"), kind, STREAM_MODE_READ), IO_OK);
+  void open_url(const char *scheme, int port) {
+    const std::string url = std::string(scheme) + "://127.0.0.1:" + std::to_string(port) + "/doc";
+    ASSERT_EQ(stream_init(&s, P(url.c_str()), 0, STREAM_MODE_READ), IO_OK);
     ASSERT_EQ(stream_open(&s), IO_OK);
   }
 };
@@ -194,8 +178,8 @@ TEST_F(NetStreams, ASilentPeerIsInterrupted) {
 
 TEST_F(NetStreams, UrlDocumentIsFetchedOnceAndReadFromMemory) {
   const std::string document = std::string(20000, 'd') + "end";
-  LocalServer server([&](int fd) { send_all(fd, document); });
-  open_url(STREAM_KIND_HTTP, server.port());
+  LocalServer server([&](int fd) { serve_http(fd, document); });
+  open_url("http", server.port());
   EXPECT_EQ(stream_size(&s), static_cast<int32_t>(document.size()));
   EXPECT_EQ(s.descriptor, -1);  // the connection is closed after the fetch
   ASSERT_EQ(stream_seek(&s, 20000), IO_OK);
@@ -207,8 +191,8 @@ TEST_F(NetStreams, UrlDocumentIsFetchedOnceAndReadFromMemory) {
 
 TEST_F(NetStreams, UrlDocumentPastTheCeilingFailsWithNoMemory) {
   url_document_limit = 10000;
-  LocalServer server([](int fd) { send_all(fd, std::string(10001, 'x')); });
-  open_url(STREAM_KIND_HTTP, server.port());
+  LocalServer server([](int fd) { serve_http(fd, std::string(10001, 'x')); });
+  open_url("http", server.port());
   char buf[16];
   EXPECT_EQ(stream_read(&s, buf, sizeof buf), IO_NO_MEMORY);
   EXPECT_EQ(stream_byte_count, 0u);
@@ -220,14 +204,14 @@ TEST_F(NetStreams, UrlDocumentPastTheCeilingFailsWithNoMemory) {
 
 TEST_F(NetStreams, UrlDocumentAtTheCeilingIsKept) {
   url_document_limit = 10000;
-  LocalServer server([](int fd) { send_all(fd, std::string(10000, 'x')); });
-  open_url(STREAM_KIND_HTTP, server.port());
+  LocalServer server([](int fd) { serve_http(fd, std::string(10000, 'x')); });
+  open_url("http", server.port());
   EXPECT_EQ(stream_size(&s), 10000);
 }
 
 TEST_F(NetStreams, FtpAndUnconnectedUrlsAreRefused) {
   LocalServer server([](int) {});
-  open_url(STREAM_KIND_FTP, server.port());
+  open_url("ftp", server.port());
   char buf[4];
   EXPECT_EQ(stream_read(&s, buf, sizeof buf), IO_FETCH_UNSUPPORTED);
   stream_dispose(&s);

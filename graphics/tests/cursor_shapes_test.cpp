@@ -1,6 +1,6 @@
 // Cursor kinds on a real X server: what reaches X, and the drawn cursors
 // as the server shows them (read back through XFixes, loaded with
-// dl_open).
+// platform_dl_open).
 // gtest comes before Xlib, whose None macro would break it.
 // clang-format off
 #include <gtest/gtest.h>
@@ -9,10 +9,10 @@
 
 #include "graphics/cursor_shapes.h"
 
-#include "graphics/dl_open.h"
 #include "graphics/port.h"
 #include "graphics/xdisplay.h"
 #include "graphics/xlayer.h"
+#include "platform/dynload.h"
 #include "shell/create_cursors.h"
 #include "shell/event_loop.h"
 #include "testsupport/xvfb_fixture.h"
@@ -138,12 +138,12 @@ TEST_F(CursorShapesTest, SetCursorKindShowsTheShape) {
 // What the server shows: every drawn cursor, pixel for pixel, with its hot
 // spot.
 TEST_F(CursorShapesTest, ServerShowsTheDrawnCursors) {
-  void *xfixes = dl_open("libXfixes.so.3");
-  ASSERT_NE(xfixes, nullptr) << dl_error();
+  void *xfixes = platform_dl_open("libXfixes.so.3");
+  ASSERT_NE(xfixes, nullptr) << platform_dl_error();
   auto query = reinterpret_cast<Status (*)(Display *, int *, int *)>(
-      dl_symbol(xfixes, "XFixesQueryVersion"));
+      platform_dl_symbol(xfixes, "XFixesQueryVersion"));
   auto get_image = reinterpret_cast<XFixesCursorImage *(*)(Display *)>(
-      dl_symbol(xfixes, "XFixesGetCursorImage"));
+      platform_dl_symbol(xfixes, "XFixesGetCursorImage"));
   ASSERT_NE(query, nullptr);
   ASSERT_NE(get_image, nullptr);
   int major = 4, minor = 0;
@@ -175,7 +175,7 @@ TEST_F(CursorShapesTest, ServerShowsTheDrawnCursors) {
     EXPECT_EQ(wrong, 0);
     XFree(image);
   }
-  EXPECT_EQ(dl_close(xfixes), 0);
+  EXPECT_EQ(platform_dl_close(xfixes), 0);
 }
 
 }  // namespace

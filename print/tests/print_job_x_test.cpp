@@ -20,6 +20,7 @@
 #include "foundation/startup_globals.h"
 #include "foundation/tests/pstr_util.h"
 #include "graphics/device.h"
+#include "platform/children.h"
 #include "print/page_painter.h"
 #include "print/page_window.h"
 #include "print/print_config.h"
@@ -36,7 +37,6 @@
 #include "sheet/tests/model_fixture.h"
 #include "sheetwin/script_editor.h"
 #include "sheetwin/script_editor_print.h"
-#include "shell/signals_child.h"
 #include "testsupport/x_session.h"
 
 namespace {
@@ -380,9 +380,9 @@ TEST_F(PrintJobX, ADirectPrintRunsTheProductsProgram) {
   text(0, 0, "direct");
   LenString name[PSTR_MAX_LEN + 2];
   print_set_job_options(1, 0x7fff, to_pstr(output_, name));
-  const int children = child_watch_count();
+  const int children = platform_child_watch_count();
   ASSERT_EQ(print_document(doc_, PRINT_KIND_AT_ONCE), 1);
-  EXPECT_EQ(child_watch_count(), children) << "a job to a file starts nothing";
+  EXPECT_EQ(platform_child_watch_count(), children) << "a job to a file starts nothing";
   print_set_job_options(1, 0x7fff, nullptr);
   ASSERT_EQ(print_document(doc_, PRINT_KIND_AT_ONCE), 1);
   ASSERT_TRUE(stub.ran());

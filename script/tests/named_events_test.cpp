@@ -14,6 +14,7 @@
 #include "formula/tests/deps_fixture.h"
 #include "foundation/datetime.h"
 #include "foundation/errors.h"
+#include "platform/clock.h"
 #include "script/named_event_hooks.h"
 #include "script/run_script.h"
 #include "script/script_file.h"
@@ -37,7 +38,6 @@ struct LoopLog {
 
 LoopLog loop;
 char registration;  // what the fake loop keeps for an armed event
-DateTimeFields clock_now;
 
 int fake_register(NamedEvent *event) {
   if (loop.refuse) return 0;
@@ -80,13 +80,14 @@ class NamedEventTest : public DepsTest {
     loop = LoopLog{};
     named_event_hooks = fake_loop;
     // 14 December 2026, 12:00:00.
-    clock_now = {2026, 12, 14, 12, 0, 0, 0};
-    foundation_hooks.read_clock = [] { date_fields = clock_now; };
+    const PlatformTime noon = {2026, 12, 14, 12, 0, 0};
+    platform_clock_pin(&noon);
   }
   void TearDown() override {
     named_event_clear_all();
     for (ScriptObject *&s : scripts_) script_release(&s);
     named_event_hooks = named_event_quiet_hooks;
+    platform_clock_pin(nullptr);
     if (window_ != nullptr) win_unregister(window_);
     DepsTest::TearDown();
   }

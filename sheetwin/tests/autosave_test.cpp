@@ -17,12 +17,11 @@
 #include "data/messages.h"
 #include "docfile/docio.h"
 #include "docfile/native_writer.h"
-#include "foundation/datetime.h"
 #include "foundation/errors.h"
-#include "foundation/hooks.h"
 #include "foundation/memory.h"
 #include "foundation/tests/pstr_util.h"
 #include "foundation/tests/stream_test_util.h"
+#include "platform/clock.h"
 #include "sheet/doc_attach_file.h"
 #include "sheet/oprec.h"
 #include "sheetwin/tests/sheet_window_fixture.h"
@@ -32,17 +31,11 @@ namespace {
 using stream_test::read_file;
 using stream_test::write_file;
 
-// The clock automatic saving reads: 2026-03-02, at `clock_minutes` past
+// The clock automatic saving reads: 2026-03-02, at `minutes` past
 // midnight.
-int clock_minutes = 0;
-void read_test_clock() {
-  date_fields = DateTimeFields{2026,
-                               3,
-                               2,
-                               static_cast<int16_t>(clock_minutes / 60),
-                               static_cast<int16_t>(clock_minutes % 60),
-                               0,
-                               0};
+void set_clock(int minutes) {
+  const PlatformTime moment = {2026, 3, 2, minutes / 60, minutes % 60, 0};
+  platform_clock_pin(&moment);
 }
 
 bool is_native_file(const std::string &path) {
@@ -54,9 +47,8 @@ class AutosaveTest : public SheetWindowTest {
  protected:
   void SetUp() override {
     SheetWindowTest::SetUp();
-    saved_clock_ = foundation_hooks.read_clock;
-    foundation_hooks.read_clock = read_test_clock;
-    clock_minutes = 600;
+    clock_minutes_ = 600;
+    set_clock(clock_minutes_);
     saved_record_ = operation_record;
     operation_record.kind = OPREC_NONE;
     operation_record.hold = 0;
@@ -74,7 +66,7 @@ class AutosaveTest : public SheetWindowTest {
   }
   void TearDown() override {
     operation_record = saved_record_;
-    foundation_hooks.read_clock = saved_clock_;
+    platform_clock_pin(nullptr);
     SheetWindowTest::TearDown();
     std::filesystem::remove_all(dir_);
   }
@@ -98,11 +90,17 @@ class AutosaveTest : public SheetWindowTest {
     return from_pstr(out);
   }
 
+  // Moves the clock on.
+  void advance_clock(int minutes) {
+    clock_minutes_ += minutes;
+    set_clock(clock_minutes_);
+  }
+
   std::string dir_;
   std::string document_path_;
 
  private:
-  void (*saved_clock_)() = nullptr;
+  int clock_minutes_ = 0;
   OperationRecord saved_record_{};
 };
 
@@ -123,10 +121,10 @@ TEST_F(AutosaveTest, BackupPathTakesTheDocumentsPartsWhereTheBackupNameHasNone) 
 TEST_F(AutosaveTest, WritesTheDueBackupAndKeepsTheDocumentModified) {
   arm(doc_, "*.bak");
   const std::string backup = dir_ + "/data/plan.bak";
-  clock_minutes += 4;
+  advance_clock(4);
   autosave_due_documents(0);
   EXPECT_FALSE(std::filesystem::exists(backup)) << "not yet due";
-  clock_minutes += 2;
+  advance_clock(2);
   autosave_due_documents(0);
   ASSERT_TRUE(is_native_file(backup));
   struct stat st;
@@ -144,7 +142,7 @@ TEST_F(AutosaveTest, WaitsForAnOperationUnderWayThenSavesWhenItEnds) {
   arm(doc_, "*.bak");
   const std::string backup = dir_ + "/data/plan.bak";
   operation_record.kind = 1;
-  clock_minutes += 6;
+  advance_clock(6);
   autosave_due_documents(0);
   EXPECT_FALSE(std::filesystem::exists(backup));
   oprec_end(1);
@@ -156,11 +154,11 @@ TEST_F(AutosaveTest, EndsAnOperationMoreThanTwoIntervalsLate) {
   arm(doc_, "*.bak");
   const std::string backup = dir_ + "/data/plan.bak";
   operation_record.kind = 1;
-  clock_minutes += 5 + 9;  // late, but by less than two intervals: waits
+  advance_clock(5 + 9);  // late, but by less than two intervals: waits
   autosave_due_documents(0);
   EXPECT_FALSE(std::filesystem::exists(backup));
   EXPECT_EQ(operation_record.hold, 0);
-  clock_minutes += 2;
+  advance_clock(2);
   autosave_due_documents(0);
   EXPECT_EQ(operation_record.hold, 1);
   EXPECT_TRUE(is_native_file(backup));
@@ -175,7 +173,7 @@ TEST_F(AutosaveTest, DocumentNoWindowShowsIsNotWritten) {
   arm(hidden, "*.bak");
   doc_->autosave_on = 0;
   doc_arm_autosave(doc_);
-  clock_minutes += 6;
+  advance_clock(6);
   autosave_due_documents(0);
   EXPECT_FALSE(std::filesystem::exists(dir_ + "/data/hidden.bak"));
   EXPECT_EQ(hidden->modified, 1);
@@ -189,14 +187,14 @@ TEST_F(AutosaveTest, BackupThatIsTheDocumentsOwnFileIsRefusedOnce) {
   for (const std::string &pattern : patterns) {
     arm(doc_, pattern);
     pending_error = PendingError{};
-    clock_minutes += 6;
+    advance_clock(6);
     autosave_due_documents(0);
     EXPECT_EQ(read_file(document_path_), "ORIGINAL") << pattern;
     EXPECT_EQ(pending_error.pending_code, ERR_BACKUP_IS_DOCUMENT) << pattern;
     EXPECT_EQ(doc_->autosave_on, 0) << pattern;
     EXPECT_EQ(doc_->autosave_armed, 0) << pattern;
     pending_error = PendingError{};
-    clock_minutes += 6;
+    advance_clock(6);
     autosave_due_documents(0);
     EXPECT_EQ(pending_error.pending_code, 0) << pattern << ": told once";
   }
@@ -206,7 +204,7 @@ TEST_F(AutosaveTest, FailedWriteKeepsTheOldBackup) {
   const std::string backup = dir_ + "/data/plan.bak";
   write_file(backup, "OLD BACKUP");
   arm(doc_, "*.bak");
-  clock_minutes += 6;
+  advance_clock(6);
   // Files may not grow past 64 bytes while the backup is written.
   struct rlimit saved;
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
@@ -232,7 +230,7 @@ TEST_F(AutosaveTest, LinkAtTheBackupPathIsReplacedNotFollowed) {
   const std::string backup = dir_ + "/data/plan.bak";
   std::filesystem::create_symlink(victim, backup);
   arm(doc_, "*.bak");
-  clock_minutes += 6;
+  advance_clock(6);
   autosave_due_documents(0);
   EXPECT_EQ(read_file(victim), "VICTIM");
   EXPECT_FALSE(std::filesystem::is_symlink(backup));

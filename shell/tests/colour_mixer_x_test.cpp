@@ -38,7 +38,7 @@ using Rgb = std::array<uint8_t, 3>;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kUpTimeoutMs = 5000;
-constexpr unsigned long kPollMs = 20;
+constexpr unsigned long kMixerPollMs = 20;
 
 // Arms a poll that runs `action` inside the run once the dialog is
 // viewable; a dialog that does not come up in time, or that the action
@@ -49,7 +49,7 @@ struct UpWatch {
   bool ran;
   bool timed_out;
 };
-UpWatch watch;
+UpWatch mixer_watch;
 
 bool dialog_viewable() {
   Widget dialog = colour_mixer.dialog;
@@ -57,24 +57,25 @@ bool dialog_viewable() {
 }
 
 void give_up() {
-  watch.timed_out = true;
+  mixer_watch.timed_out = true;
   colour_mixer.done = 1;
 }
 
 void poll_up(XtPointer, XtIntervalId *) {
   const long waited =
-      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - watch.start).count();
+      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - mixer_watch.start)
+          .count();
   if (colour_mixer.done != 0) return;
-  if (!watch.ran && dialog_viewable()) {
-    watch.ran = true;
-    watch.action();
+  if (!mixer_watch.ran && dialog_viewable()) {
+    mixer_watch.ran = true;
+    mixer_watch.action();
   }
   if (colour_mixer.done != 0) return;
   if (waited >= kUpTimeoutMs) {
     give_up();
     return;
   }
-  XtAppAddTimeOut(app_context, kPollMs, poll_up, nullptr);
+  XtAppAddTimeOut(app_context, kMixerPollMs, poll_up, nullptr);
 }
 
 struct RunResult {
@@ -84,13 +85,13 @@ struct RunResult {
 };
 
 RunResult run_mixer(Rgb start, std::function<void()> action, const LenString *title = nullptr) {
-  watch = UpWatch{std::move(action), Clock::now(), false, false};
-  XtAppAddTimeOut(app_context, kPollMs, poll_up, nullptr);
+  mixer_watch = UpWatch{std::move(action), Clock::now(), false, false};
+  XtAppAddTimeOut(app_context, kMixerPollMs, poll_up, nullptr);
   RunResult r{};
   r.ran = colour_mixer_run(start.data(), title);
   r.has_result = colour_mixer_result(r.result.data());
-  EXPECT_TRUE(watch.ran) << "the dialog did not come up";
-  EXPECT_FALSE(watch.timed_out) << "the dialog had to be taken down by the timeout";
+  EXPECT_TRUE(mixer_watch.ran) << "the dialog did not come up";
+  EXPECT_FALSE(mixer_watch.timed_out) << "the dialog had to be taken down by the timeout";
   return r;
 }
 
@@ -136,7 +137,7 @@ Pixel foreground(Widget w) {
 }
 
 // A real click in the middle of a widget, through the server.
-void click(Widget w) {
+void click_widget(Widget w) {
   Dimension width = 0, height = 0;
   XtVaGetValues(w, XmNwidth, &width, XmNheight, &height, nullptr);
   xtest_click(XtDisplay(w), XtWindow(w), width / 2, height / 2);
@@ -296,7 +297,7 @@ TEST_F(ColourMixerX, CancelHandsBackTheStartingColourAndOkTheMixedOne) {
   // Cancel and the window manager's close, clicked and sent for real.
   RunResult cancelled = run_mixer({10, 20, 30}, [] {
     move(MIXER_RED, 200);
-    click(child_named_button("Cancel"));
+    click_widget(child_named_button("Cancel"));
   });
   EXPECT_EQ(cancelled.result, (Rgb{10, 20, 30}));
   RunResult closed = run_mixer({40, 50, 60}, [] {
@@ -307,7 +308,7 @@ TEST_F(ColourMixerX, CancelHandsBackTheStartingColourAndOkTheMixedOne) {
   EXPECT_EQ(closed.result, (Rgb{40, 50, 60}));
   RunResult ok = run_mixer({10, 20, 30}, [] {
     move(MIXER_RED, 200);
-    click(child_named_button("OK"));
+    click_widget(child_named_button("OK"));
   });
   EXPECT_EQ(ok.result, (Rgb{200, 20, 30}));
 }
@@ -319,7 +320,7 @@ TEST_F(ColourMixerX, TheOldSwatchGoesBackToTheStartingColourExactly) {
     before = sliders();
     move(MIXER_HUE, 300);
     move(MIXER_RED, 250);
-    click(colour_mixer.old_swatch);
+    click_widget(colour_mixer.old_swatch);
     run_until([] { return colour_mixer.red == 10; }, kUpTimeoutMs);
     reverted = mixed();
     after = sliders();
@@ -414,15 +415,15 @@ TEST_F(ColourMixerX, TheWindowCommandsColourDialogRunsTheMixer) {
   // The colour as a number, red in the low byte; then a titled run.
   std::string title;
   int ran = 0;
-  watch = UpWatch{[&] {
-                    title = text_of(colour_mixer.dialog, XmNdialogTitle);
-                    move(MIXER_RED, 1);
-                    press_ok();
-                  },
-                  Clock::now(), false, false};
-  XtAppAddTimeOut(app_context, kPollMs, poll_up, nullptr);
+  mixer_watch = UpWatch{[&] {
+                          title = text_of(colour_mixer.dialog, XmNdialogTitle);
+                          move(MIXER_RED, 1);
+                          press_ok();
+                        },
+                        Clock::now(), false, false};
+  XtAppAddTimeOut(app_context, kMixerPollMs, poll_up, nullptr);
   ran = WindowBlock().byte(21).number(0x00ff00).byte(1).text("Fill colour").run();
-  EXPECT_TRUE(watch.ran);
+  EXPECT_TRUE(mixer_watch.ran);
   EXPECT_EQ(ran, 1);
   EXPECT_EQ(title, "Fill colour");
   Rgb out{};
@@ -457,16 +458,17 @@ class PickerAsksX : public BuiltCommandsTest {
     EXPECT_EQ(ctl_item_rect(picker_, CHOICE_OTHER_CELL, r), 1);
     const int32_t v = (r[0] + r[2]) / 2, h = (r[1] + r[3]) / 2;
     Rgb start{};
-    watch = UpWatch{[&start, action] {
-                      start = {colour_mixer.old_red, colour_mixer.old_green, colour_mixer.old_blue};
-                      action();
-                    },
-                    Clock::now(), false, false};
-    XtAppAddTimeOut(app_context, kPollMs, poll_up, nullptr);
+    mixer_watch =
+        UpWatch{[&start, action] {
+                  start = {colour_mixer.old_red, colour_mixer.old_green, colour_mixer.old_blue};
+                  action();
+                },
+                Clock::now(), false, false};
+    XtAppAddTimeOut(app_context, kMixerPollMs, poll_up, nullptr);
     choice_press(picker_, v, h, 0, nullptr);
     choice_release(picker_, v, h, 0, nullptr);
-    EXPECT_TRUE(watch.ran) << "the mixer did not come up";
-    EXPECT_FALSE(watch.timed_out);
+    EXPECT_TRUE(mixer_watch.ran) << "the mixer did not come up";
+    EXPECT_FALSE(mixer_watch.timed_out);
     return start;
   }
 
@@ -490,7 +492,7 @@ TEST_F(PickerAsksX, TheCentreCellAsksTheMixerAndACancelKeepsTheColour) {
       {"Cancel",
        [] {
          move(MIXER_RED, 9);
-         click(child_named_button("Cancel"));
+         click_widget(child_named_button("Cancel"));
        },
        0x013020c8, 0},
       {"OK on the same colour", press_ok, 0x013020c8, 0},

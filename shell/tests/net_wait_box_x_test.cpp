@@ -13,9 +13,9 @@
 #include <string>
 #include <thread>
 
-#include "extern/url.h"
 #include "foundation/messages.h"
 #include "foundation/stream.h"
+#include "foundation/url.h"
 #include "shell/event_loop.h"
 #include "shell/progress_box.h"
 #include "shell/tests/app_shell_fixture.h"

@@ -11,12 +11,12 @@
 
 #include "foundation/startup_globals.h"
 #include "graphics/xdisplay.h"
+#include "platform/children.h"
 #include "shell/display_facts.h"
 #include "shell/options_env.h"
 #include "shell/process_start.h"
 #include "shell/process_version.h"
 #include "shell/resources.h"
-#include "shell/signals_child.h"
 #include "shell/signals_x.h"
 #include "shell/splash.h"
 #include "shell/ui_init_defaults.h"
@@ -131,17 +131,17 @@ TEST(StartupRules, XtErrorTextIsFormattedWithItsParametersOnly) {
 // Children handed over are reaped however the signals coalesce; a child
 // nobody handed over keeps its status for whoever waits for it.
 TEST(StartupRules, OnlyHandedOverChildrenAreReaped) {
-  child_signals_install();
+  platform_child_signals_install();
   pid_t own = fork();
   if (own == 0) _exit(7);
   pid_t handed[5];
   for (pid_t &pid : handed) {
     pid = fork();
     if (pid == 0) _exit(0);
-    ASSERT_TRUE(child_watch_add(pid));
+    ASSERT_TRUE(platform_child_watch_add(pid));
   }
-  for (int i = 0; i < 500 && child_watch_count() > 0; i++) poll(nullptr, 0, 10);
-  EXPECT_EQ(child_watch_count(), 0);
+  for (int i = 0; i < 500 && platform_child_watch_count() > 0; i++) poll(nullptr, 0, 10);
+  EXPECT_EQ(platform_child_watch_count(), 0);
   for (pid_t pid : handed) EXPECT_EQ(waitpid(pid, nullptr, WNOHANG), -1) << "already reaped";
   int status = 0;
   ASSERT_EQ(waitpid(own, &status, 0), own);

@@ -61,7 +61,10 @@ class WindowCreate : public ::testing::Test {
     native_dialog_busy = 0;
   }
   void TearDown() override {
-    for (WindowRecord *w : made_) {
+    // Newest first: a dialog is transient for the window in front when it
+    // was made, and Motif reads that shell when the dialog goes.
+    for (auto it = made_.rbegin(); it != made_.rend(); ++it) {
+      WindowRecord *w = *it;
       if ((w->flags & WIN_REALIZED) != 0) win_remove(w);
       win_destroy_toolkit(w);
       mem_free_and_null(&w);

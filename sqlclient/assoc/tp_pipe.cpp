@@ -11,8 +11,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "foundation/hooks.h"
 #include "foundation/memory.h"
+#include "platform/children.h"
 #include "sqlclient/assoc/nvcapi.h"
 #include "sqlclient/assoc/nvcns.h"
 #include "sqlclient/assoc/nvcutil.h"
@@ -179,8 +179,8 @@ int tp_pipe_connect(TransportEndpoint *ep, const TpConnectRequest *request, NvcC
       tp_set_error(control, TP_ENOMEM, ENOMEM);
     return -1;
   }
-  // The shell's reaper collects the engine once it ends.
-  foundation_hooks.adopt_child(pid);
+  // The reaper of ended children collects the engine once it ends.
+  platform_child_watch_add(pid);
   *priv = {from_engine[0], to_engine[1], pid, 0};
   ep->priv = priv;
   if (tp_alloc_stream_buffers(ep, ep->assoc, control) != 0) {

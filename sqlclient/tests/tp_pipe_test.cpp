@@ -12,8 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "foundation/hooks.h"
-#include "shell/signals_child.h"
+#include "platform/children.h"
 #include "sqlclient/assoc/nvcapi.h"
 #include "sqlclient/assoc/nvcns.h"
 #include "sqlclient/assoc/nvcpf.h"
@@ -193,21 +192,18 @@ TEST_F(PipeTransport, SystemRefusalsGiveTheirCodes) {
 }
 
 TEST_F(PipeTransport, EndedEnginesLeaveNoZombies) {
-  void (*saved)(int) = foundation_hooks.adopt_child;
-  child_signals_install();
-  foundation_hooks.adopt_child = [](int pid) { child_watch_add(pid); };
+  platform_child_signals_install();
   for (int i = 0; i < 100; ++i) {
     Engine engine("/bin/true");
     ASSERT_EQ(0, engine.start()) << engine.control.nvccode;
-    EXPECT_LE(child_watch_count(), 64);
+    EXPECT_LE(platform_child_watch_count(), 64);
   }
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (child_watch_count() > 0 && std::chrono::steady_clock::now() < deadline)
+  while (platform_child_watch_count() > 0 && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  EXPECT_EQ(0, child_watch_count());
+  EXPECT_EQ(0, platform_child_watch_count());
   int status = 0;
   EXPECT_LE(waitpid(-1, &status, WNOHANG), 0);  // no ended child left to collect
-  foundation_hooks.adopt_child = saved;
   EXPECT_EQ(1, cli_sigchld_mode(1));
 }
 

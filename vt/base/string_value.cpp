@@ -98,8 +98,9 @@ int VtString::SetTextN(const char *source, int n) {
   const int status = Reserve(n, false);
   if (status != VT_OK) return status;
   // A copy stops early at a NUL of the source and fills with NULs.
-  std::strncpy(text, source, static_cast<size_t>(n));
-  text[n] = '\0';
+  const size_t copied = strnlen(source, static_cast<size_t>(n));
+  std::memcpy(text, source, copied);
+  std::memset(text + copied, 0, static_cast<size_t>(n) + 1 - copied);
   length = n;
   return VT_OK;
 }

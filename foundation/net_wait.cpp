@@ -1,15 +1,11 @@
 // The wait for a socket when no event loop serves it: the socket is polled
 // in short slices, so the interrupt keys are seen between them.
-#include "extern/net_wait.h"
+#include "foundation/net_wait.h"
 
-#include <poll.h>
-
-#include <cerrno>
-
-#include "extern/url.h"
 #include "foundation/hooks.h"
 #include "foundation/netinfo.h"
 #include "foundation/stream.h"
+#include "platform/sockets.h"
 
 namespace {
 
@@ -34,17 +30,16 @@ bool net_run_step(StreamRecord *s) {
 
 void net_wait_polling(StreamRecord *s, int events, const char * /*text*/) {
   NetInfo *net = s->net;
-  const short wanted = static_cast<short>(((events & NET_WAIT_READ) ? POLLIN : 0) |
-                                          ((events & NET_WAIT_WRITE) ? POLLOUT : 0));
+  const int wanted = ((events & NET_WAIT_READ) ? PLATFORM_READABLE : 0) |
+                     ((events & NET_WAIT_WRITE) ? PLATFORM_WRITABLE : 0);
   while (net->continuation != nullptr) {
     if (s->descriptor < 0) {
       net->continuation = nullptr;
       net->result = IO_ERROR;
       return;
     }
-    pollfd p{s->descriptor, wanted, 0};
-    const int ready = poll(&p, 1, SLICE_MS);
-    if (ready < 0 && errno != EINTR) {
+    const int ready = platform_wait(s->descriptor, wanted, SLICE_MS);
+    if (ready < 0) {
       net->continuation = nullptr;
       net->result = IO_ERROR;
       return;

@@ -1,7 +1,5 @@
-// The clock that start-up gives the foundation: "now" is the local date
+// The system clock as the foundation reads it: "now" is the local date
 // and time in whole seconds.
-#include "shell/clock.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,8 +1,9 @@
 // URLs and sockets as streams: parsing FTP and HTTP URLs into the stream's
 // network information, TCP sockets for socket channels and URL streams,
-// and the HTTP/1.0 client that fetches a URL stream's document.
-#ifndef VORLA_EXTERN_URL_H
-#define VORLA_EXTERN_URL_H
+// and the HTTP/1.0 client that fetches a URL stream's document. The
+// system's sockets are reached through platform/sockets.h.
+#ifndef VORLA_FOUNDATION_URL_H
+#define VORLA_FOUNDATION_URL_H
 
 #include <cstdint>
 
@@ -42,16 +43,10 @@ int socket_listen(StreamRecord *s, int backlog);
 // Accepts a pending connection of the listening stream into `s` (whose
 // NetInfo is made): 5 at once when none is pending.
 int socket_accept(StreamRecord *listening, StreamRecord *s);
-// Posts the script event `name` once when data arrives on the socket
-// channel's stream; `stop` (or an empty name) ends the watch. A status.
-int socket_watch_input(StreamRecord *s, const LenString *name, int stop);
 // Closes the socket and clears the stream's open flag.
 void socket_close(StreamRecord *s);
-// 0, or 5 when the descriptor cannot be made non-blocking.
-int socket_set_nonblocking(int fd);
-// The event loop's call when the socket of `s` is ready: runs the pending
-// step, or posts the watched event.
-void socket_input_ready(StreamRecord *s, unsigned long id);
+// Ends the event loop's watch of the stream's socket, if any.
+void socket_remove_watch(NetInfo *net);
 
 // Fetches the document of a connected URL stream into its buffer and
 // closes the socket: HTTP through http_get, other kinds 16. 2 when the

@@ -1,7 +1,7 @@
 // Waiting for a socket without blocking the user interface: a pending step
 // runs each time the socket is ready, until it ends or the user cancels.
-#ifndef VORLA_EXTERN_NET_WAIT_H
-#define VORLA_EXTERN_NET_WAIT_H
+#ifndef VORLA_FOUNDATION_NET_WAIT_H
+#define VORLA_FOUNDATION_NET_WAIT_H
 
 struct StreamRecord;
 

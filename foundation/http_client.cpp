@@ -1,23 +1,16 @@
 // The HTTP/1.0 client of URL streams: one GET per connection, the whole
 // document fetched into the stream's memory on first use. The reply must
 // carry a 2xx status and a content length.
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
 #include "data/messages.h"
-#include "extern/net_wait.h"
-#include "extern/url.h"
-#include "foundation/chartables.h"
 #include "foundation/format_text.h"
 #include "foundation/memory.h"
 #include "foundation/messages.h"
+#include "foundation/net_wait.h"
 #include "foundation/netinfo.h"
 #include "foundation/stream.h"
+#include "foundation/url.h"
+#include "platform/http.h"
+#include "platform/sockets.h"
 
 namespace {
 
@@ -34,30 +27,12 @@ constexpr int SEND_WAIT_MS = 1000;
 // Receives and discards what the peer still sends.
 void socket_drain(StreamRecord *s) {
   char block[1024];
-  while (s->descriptor >= 0 && recv(s->descriptor, block, sizeof block, 0) > 0) {
+  while (s->descriptor >= 0 && platform_receive(s->descriptor, block, sizeof block) > 0) {
   }
-}
-
-// Sends the whole request; a send cut short or refused for a moment goes
-// on with the rest.
-bool send_request(StreamRecord *s, const char *request, size_t n) {
-  while (n > 0) {
-    const ssize_t sent = send(s->descriptor, request, n, MSG_NOSIGNAL);
-    if (sent < 0 && errno == EINTR) continue;
-    if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      pollfd p{s->descriptor, POLLOUT, 0};
-      if (poll(&p, 1, SEND_WAIT_MS) <= 0) return false;
-      continue;
-    }
-    if (sent <= 0) return false;
-    request += sent;
-    n -= static_cast<size_t>(sent);
-  }
-  return true;
 }
 
 bool header_complete(const NetInfo *net) {
-  return net->position >= 4 && std::memcmp(net->buffer + net->position - 4, "\r\n\r\n", 4) == 0;
+  return platform_http_header_complete(net->buffer, net->position);
 }
 
 int drop_header(StreamRecord *s, int status) {
@@ -90,8 +65,8 @@ int http_read_header(StreamRecord *s) {
       net->size += HEADER_BLOCK;
     }
     if (taken >= TURN_BYTES) return -1;
-    const ssize_t got = recv(s->descriptor, net->buffer + net->position, 1, 0);
-    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return -1;
+    const long got = platform_receive(s->descriptor, net->buffer + net->position, 1);
+    if (got == PLATFORM_RECEIVE_LATER) return -1;
     if (got <= 0) return drop_header(s, IO_ERROR);
     net->position++;
   }
@@ -110,9 +85,9 @@ int http_read_body(StreamRecord *s) {
       return -1;
     }
     const int64_t left = net->size - net->position;
-    const ssize_t got =
-        recv(s->descriptor, block, static_cast<size_t>(left < BODY_BLOCK ? left : BODY_BLOCK), 0);
-    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return -1;
+    const long got = platform_receive(s->descriptor, block,
+                                      static_cast<size_t>(left < BODY_BLOCK ? left : BODY_BLOCK));
+    if (got == PLATFORM_RECEIVE_LATER) return -1;
     if (got <= 0) break;
     if (url_buffer_append(s, block, static_cast<int32_t>(got)) != IO_OK) {
       socket_drain(s);
@@ -142,49 +117,14 @@ int run_step(StreamRecord *s, NetStep step) {
   return net->result;
 }
 
-// The first line of the header into the status-line buffer: its status
-// number, 0 when it has none.
-int read_status_line(const char *header) {
-  int n = 0;
-  const char *p = header;
-  while (*p != '\0' && *p != ' ' && *p != '\n' && n < STATUS_LINE_MAX) http_status_line[n++] = *p++;
-  while (*p == ' ' && n < STATUS_LINE_MAX) http_status_line[n++] = *p++;
-  const char *code = p;
-  while (*p != '\0' && *p != '\n' && n < STATUS_LINE_MAX) http_status_line[n++] = *p++;
-  http_status_line[n] = '\0';
-  bool digits = true;
-  for (int i = 0; i < 3; i++) digits = digits && code[i] >= '0' && code[i] <= '9';
-  return digits ? (code[0] - '0') * 100 + (code[1] - '0') * 10 + (code[2] - '0') : 0;
-}
-
-// The content length the upper-cased header announces: 0 when none, -1
-// when it does not fit a document.
-int64_t content_length(char *header) {
-  for (char *p = header; *p != '\0'; p++)
-    *p = static_cast<char>(UpperCaseTable[static_cast<uint8_t>(*p)]);
-  const char *field = std::strstr(header, "CONTENT-LENGTH:");
-  if (field == nullptr) return 0;
-  const char *p = field + std::strlen("CONTENT-LENGTH:");
-  while (*p == ' ' || *p == '\t') p++;
-  int64_t length = 0;
-  for (; *p >= '0' && *p <= '9'; p++) {
-    length = length * 10 + (*p - '0');
-    if (length > url_document_limit) return -1;
-  }
-  return length;
-}
-
 }  // namespace
 
 int http_get(StreamRecord *s) {
   NetInfo *net = s->net;
   char request[3 * PSTR_MAX_LEN + 128];
   const int n =
-      std::snprintf(request, sizeof request,
-                    "%s %s HTTP/1.0\r\nUser-Agent: Vorla\r\nHost: %s:%u\r\nAccept: %s\r\n\r\n",
-                    "GET", net->remote_path, net->host, static_cast<unsigned>(net->port), "*/*");
-  if (n < 0 || n >= static_cast<int>(sizeof request) ||
-      !send_request(s, request, static_cast<size_t>(n)))
+      platform_http_request(request, sizeof request, net->remote_path, net->host, net->port);
+  if (n < 0 || !platform_send_all(s->descriptor, request, static_cast<size_t>(n), SEND_WAIT_MS))
     return IO_ERROR;
   mem_free_and_null(&net->buffer);
   net->size = 0;
@@ -193,8 +133,8 @@ int http_get(StreamRecord *s) {
   const int header_status = run_step(s, http_read_header);
   if (header_status != IO_OK) return header_status;
   char *header = reinterpret_cast<char *>(net->buffer);
-  const int status = read_status_line(header);
-  const int64_t length = content_length(header);
+  const int status = platform_http_status(header, http_status_line, STATUS_LINE_MAX);
+  const int64_t length = platform_http_content_length(header, url_document_limit);
   mem_free_and_null(&net->buffer);
   net->position = 0;
   if (length < 0) return IO_NO_MEMORY;
@@ -215,7 +155,7 @@ int url_fetch(StreamRecord *s) {
   if (s->buffer != nullptr) return IO_OK;
   const int status = s->kind == STREAM_KIND_HTTP ? http_get(s) : IO_FETCH_UNSUPPORTED;
   // The document is read from memory now: the stream stays open.
-  if (s->descriptor >= 0) close(s->descriptor);
+  platform_socket_close(s->descriptor);
   s->descriptor = -1;
   return status;
 }

@@ -1,17 +1,15 @@
 // URL paths: which scheme a path begins with, and an FTP or HTTP URL taken
 // apart into the stream's network information.
-#include <arpa/inet.h>
-#include <netdb.h>
-
 #include <cstdlib>
 #include <cstring>
 
 #include "data/messages.h"
-#include "extern/url.h"
 #include "foundation/memory.h"
 #include "foundation/messages.h"
 #include "foundation/netinfo.h"
 #include "foundation/stream.h"
+#include "foundation/url.h"
+#include "platform/sockets.h"
 
 int url_paths_enabled = 1;
 
@@ -90,9 +88,8 @@ uint16_t service_port(int kind, StreamRecord *s) {
     name = s->net->service;
   }
   if (name == nullptr || name[0] == '\0') return 0;
-  const servent *entry = getservbyname(name, "tcp");
-  if (entry != nullptr) return ntohs(static_cast<uint16_t>(entry->s_port));
-  return static_cast<uint16_t>(fallback);
+  const uint16_t port = platform_service_port(name);
+  return port != 0 ? port : static_cast<uint16_t>(fallback);
 }
 
 int parse_url(StreamRecord *s) {

@@ -1,12 +1,10 @@
-#include "shell/signals_child.h"
+#include "platform/children.h"
 
 #include <sys/wait.h>
 
 #include <atomic>
 #include <cerrno>
 #include <csignal>
-
-#include "foundation/precondition.h"
 
 namespace {
 
@@ -58,7 +56,7 @@ void on_sigchld(int) {
 
 }  // namespace
 
-void child_signals_install() {
+void platform_child_signals_install() {
   struct sigaction action = {};
   action.sa_handler = on_sigchld;
   sigemptyset(&action.sa_mask);
@@ -66,19 +64,13 @@ void child_signals_install() {
   sigaction(SIGCHLD, &action, nullptr);
 }
 
-bool child_watch_add(pid_t pid) {
-  PRECONDITION(pid > 0, false);
-  return watch(pid, false);
-}
+bool platform_child_watch_add(pid_t pid) { return pid > 0 && watch(pid, false); }
 
-bool child_watch_add_reported(pid_t pid) {
-  PRECONDITION(pid > 0, false);
-  return watch(pid, true);
-}
+bool platform_child_watch_add_reported(pid_t pid) { return pid > 0 && watch(pid, true); }
 
-int child_watch_take_failure() { return last_failure.exchange(0); }
+int platform_child_watch_take_failure() { return last_failure.exchange(0); }
 
-int child_watch_count() {
+int platform_child_watch_count() {
   int count = 0;
   for (auto &slot : children) count += slot.load() != 0;
   return count;
