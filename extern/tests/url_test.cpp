@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "extern/channels.h"
-#include "extern/net_wait.h"
 #include "extern/tests/net_peers.h"
 #include "foundation/errors.h"
 #include "foundation/hooks.h"
 #include "foundation/messages.h"
+#include "foundation/net_wait.h"
 #include "foundation/netinfo.h"
 #include "foundation/stream.h"
 #include "foundation/tests/stream_test_util.h"
