@@ -473,8 +473,9 @@ namespace {
 // names what could not be had, an Encoding of the font's own among them.
 TEST(Type1Loader, MemoryRunningOutGivesTheCodeOfWhatWasMissing) {
   HandFont h = square_font();
-  h.clear_keys = "/FontMatrix [0.001 0 0 0.001 0 0] readonly def\n"
-                 "/Encoding 256 array dup 97 /a put dup 98 /b put readonly def\n";
+  h.clear_keys =
+      "/FontMatrix [0.001 0 0 0.001 0 0] readonly def\n"
+      "/Encoding 256 array dup 97 /a put dup 98 /b put readonly def\n";
   h.subr(Charstring().op(11));
   FontFile f(h.file(), "own-encoding");
   std::set<int> codes;

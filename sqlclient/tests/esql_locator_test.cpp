@@ -12,8 +12,8 @@
 #include <cstring>
 #include <string>
 
-#include "foundation/memory.h"
 #include "foundation/mem_fault.h"
+#include "foundation/memory.h"
 #include "sqlclient/esql/esql_blob.h"
 #include "sqlclient/esql/esql_state.h"
 #include "sqlclient/tests/esql_connect_fixture.h"
