@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "db/db_datetime.h"
+#include "db/db_hooks.h"
 #include "db/odbc_connection.h"
 #include "db/odbc_table.h"
 #include "db/tests/odbc_fixture.h"
@@ -57,6 +58,26 @@ TEST_F(OdbcSessionTest, ANewSessionFillsTheTableAgain) {
   EXPECT_EQ(third->Initialize(), 0);
   EXPECT_EQ(odbc_functions.filled, 1);
   db_destroy(third);
+}
+
+// A driver manager without one of the entry points the table needs counts
+// as none; once it has them all, the same session starts.
+TEST_F(OdbcSessionTest, ADriverManagerMissingAnEntryPointIsTold) {
+  Configure({});
+  db_destroy(session);  // the last session: the table is emptied
+  static void *(*const found)(void *, const char *) = db_hooks.library_symbol;
+  db_hooks.library_symbol = [](void *library, const char *name) {
+    return std::strcmp(name, "SQLTransact") == 0 ? nullptr : found(library, name);
+  };
+  session = db_new<OdbcSession>();
+  session->SetMessageHook(odbc_test_message);
+  session->SetAppName("VorlaPro");
+  EXPECT_EQ(session->Initialize(), -1);
+  EXPECT_EQ(State(), "S1000");
+  EXPECT_EQ(Message(),
+            "[VorlaPro][ODBC] The ODBC driver manager (libiodbc.so.2) could not be loaded");
+  db_hooks.library_symbol = found;
+  EXPECT_EQ(session->Initialize(), 0);
 }
 
 TEST_F(OdbcSessionTest, ConnectByNameKeepsTheGivenParts) {
