@@ -104,6 +104,14 @@ int16_t OdbcConnection::Initialize() {
   return monitor_ == nullptr ? -1 : result;
 }
 
+// Memory ran out after the driver connected: the driver's connection is
+// closed again, so a failed connect leaves none behind.
+int16_t OdbcConnection::NotConnected() {
+  odbc_functions.SQLDisconnect(hdbc_);
+  SetOdbcStatus(6);
+  return -1;
+}
+
 // After a successful connect: keeps the text (its password masked), asks
 // the driver for asynchronous execution and switches autocommit on.
 int16_t OdbcConnection::Connected(const char *kept_text) {
@@ -111,6 +119,7 @@ int16_t OdbcConnection::Connected(const char *kept_text) {
   mem_free_and_null(&connection_string_);
   connection_string_ =
       odbc_mask_password(kept_text, message_copy(this, MSG_KEY_PASSWORD, key, sizeof key));
+  if (connection_string_ == nullptr) return NotConnected();
   connected_ = 1;
   static_cast<OdbcMonitor *>(monitor_)->async_capable = probe_async(hdbc_);
   int16_t result = SetAutoCommit(1);
@@ -146,10 +155,7 @@ int16_t OdbcConnection::Connect(const char *data_source, const char *user, const
   const uint16_t keys[3] = {MSG_KEY_DATA_SOURCE, MSG_KEY_USER, MSG_KEY_PASSWORD};
   size_t size = 2 * total + 3 * 64 + 7;
   auto *kept = static_cast<char *>(mem_alloc_zero(size));
-  if (kept == nullptr) {
-    SetOdbcStatus(6);
-    return -1;
-  }
+  if (kept == nullptr) return NotConnected();
   size_t used = 0;
   for (int i = 0; i < 3; i++) {
     if (texts[i] == nullptr) continue;
@@ -348,8 +354,13 @@ DbCursor *OdbcConnection::NewCursor() {
     SetOdbcStatus(KIND_NO_CURSOR);
     return nullptr;
   }
-  if (cursor->Initialize() != 0 || !AddCursor(cursor)) {
+  if (cursor->Initialize() != 0) {
     db_destroy(cursor);
+    return nullptr;
+  }
+  if (!AddCursor(cursor)) {
+    db_destroy(cursor);
+    SetOdbcStatus(KIND_NO_CURSOR);
     return nullptr;
   }
   return cursor;

@@ -73,6 +73,7 @@ class OdbcConnection : public DbConnection {
 
  private:
   int16_t Connected(const char *kept_text);
+  int16_t NotConnected();
   // Asks the connected driver which character set its texts travel in
   // and whether its dates are read as text.
   void LearnTextSet();

@@ -369,11 +369,13 @@ void help_advance(HelpCompiler *c) {
 }
 
 int help_text_reserve(HelpCompiler *c, HelpText *text, int64_t needed, int32_t step) {
-  if (needed < text->capacity - 1) return 1;
-  if (needed + 1 >= TEXT_LIMIT) {
+  // Checked before the room: a buffer grown in steps may hold more than
+  // the format can.
+  if (needed > TEXT_LIMIT) {
     if (!c->failed) help_error_at_line(c, MSG_HELP_TEXT_TOO_LONG);
     return 0;
   }
+  if (needed < text->capacity - 1) return 1;
   int64_t capacity = text->capacity + step;
   if (capacity < needed + 2) capacity = needed + 2;
   if (!mem_resize(reinterpret_cast<void **>(&text->bytes), static_cast<size_t>(text->capacity),

@@ -292,3 +292,29 @@ TEST_F(NativeConnectionStandin, FullServerVersionUserAndFeatureLevel) {
 }
 
 }  // namespace
+namespace {
+
+// The reference to a named server is sent while its statement fits the
+// module's text (259 characters: a server name of 240 beside "retry"),
+// and refused as cut, unsent, one character past.
+TEST_F(NativeConnectionStandin, AReferenceToTheServerIsSentWholeOrNotAtAll) {
+  Start();
+  ASSERT_LE(0, session->ExecuteDirect("create database retry"));
+  struct Case {
+    int server_length;
+    int16_t code;
+    int sqlcode;
+  };
+  // The long name reaches the name service, which knows no such server.
+  const Case cases[] = {{240, -908, -908}, {241, DB_ERR_TRUNCATED, -460}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.server_length);
+    const std::string name = "retry@" + std::string(c.server_length, 's');
+    EXPECT_EQ(-1, connection->Connect(name.c_str(), nullptr, nullptr, 0));
+    EXPECT_EQ(c.code, Code());
+    EXPECT_EQ(c.sqlcode, sqlca.sqlcode);
+    EXPECT_EQ(0, connection->IsConnected());
+  }
+}
+
+}  // namespace

@@ -174,4 +174,34 @@ TEST_F(OdbcAsyncTest, CommitClosesCursorsTheDriverDeletes) {
   EXPECT_EQ(State(), "S1010");
 }
 
+// A driver that refuses the cursor type on a prepared statement gets a
+// fresh statement with the type set before it is prepared again; one that
+// refuses it on any statement leaves its state.
+TEST_F(OdbcAsyncTest, ARefusedCursorTypeRebuildsThePreparedStatement) {
+  auto set_scroll = reinterpret_cast<void (*)(int)>(dlsym(driver, "odbc_test_driver_set_scroll"));
+  auto statements = reinterpret_cast<int (*)()>(dlsym(driver, "odbc_test_driver_statements"));
+  struct Case {
+    int refusal;
+    int16_t result;
+    const char *state;
+  };
+  const Case cases[] = {{1, 0, "00000"}, {2, -1, "S1011"}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.refusal);
+    set_scroll(c.refusal);
+    DbCursor *scroll = connection->NewCursor();
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_EQ(scroll->Prepare("", "SELECT n"), 0);
+    const int before = statements();
+    EXPECT_EQ(scroll->Declare("c", 1, 0), c.result);
+    EXPECT_EQ(State(), c.state);
+    EXPECT_EQ(statements() - before, 1);  // the fresh statement
+    if (c.result == 0) {
+      EXPECT_EQ(scroll->Open(), 0) << Message();  // prepared again
+    }
+    db_destroy(scroll);
+  }
+  set_scroll(0);
+}
+
 }  // namespace

@@ -2,13 +2,16 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <functional>
 
 #include "db/db_datetime.h"
+#include "db/db_hooks.h"
 #include "db/odbc_connection.h"
 #include "db/odbc_table.h"
 #include "db/tests/odbc_fixture.h"
 #include "foundation/datetime.h"
 #include "foundation/startup_globals.h"
+#include "foundation/tests/mem_sweep.h"
 
 namespace {
 
@@ -55,6 +58,26 @@ TEST_F(OdbcSessionTest, ANewSessionFillsTheTableAgain) {
   EXPECT_EQ(third->Initialize(), 0);
   EXPECT_EQ(odbc_functions.filled, 1);
   db_destroy(third);
+}
+
+// A driver manager without one of the entry points the table needs counts
+// as none; once it has them all, the same session starts.
+TEST_F(OdbcSessionTest, ADriverManagerMissingAnEntryPointIsTold) {
+  Configure({});
+  db_destroy(session);  // the last session: the table is emptied
+  static void *(*const found)(void *, const char *) = db_hooks.library_symbol;
+  db_hooks.library_symbol = [](void *library, const char *name) {
+    return std::strcmp(name, "SQLTransact") == 0 ? nullptr : found(library, name);
+  };
+  session = db_new<OdbcSession>();
+  session->SetMessageHook(odbc_test_message);
+  session->SetAppName("VorlaPro");
+  EXPECT_EQ(session->Initialize(), -1);
+  EXPECT_EQ(State(), "S1000");
+  EXPECT_EQ(Message(),
+            "[VorlaPro][ODBC] The ODBC driver manager (libiodbc.so.2) could not be loaded");
+  db_hooks.library_symbol = found;
+  EXPECT_EQ(session->Initialize(), 0);
 }
 
 TEST_F(OdbcSessionTest, ConnectByNameKeepsTheGivenParts) {
@@ -229,6 +252,66 @@ TEST_F(OdbcSessionTest, OptionsAndInformation) {
   EXPECT_STREQ(where, "");
   mem_free_and_null(&from);
   mem_free_and_null(&where);
+  db_destroy(c);
+}
+
+// Each allocation of an operation failing in turn: the failed operation
+// says the memory ran out, under the state of its kind.
+TEST_F(OdbcSessionTest, MemoryRunningOutIsReportedAsSuch) {
+  Configure({"Lite", "Other"});
+  DbConnection *c = session->NewConnection();
+  ASSERT_EQ(c->Connect("Lite", "", "", 0), 0);
+  DbConnection *spare = session->NewConnection();
+  struct Case {
+    const char *what;
+    const char *state;
+    std::function<int()> run;  // 1: done (and undone)
+  };
+  const Case cases[] = {
+      {"data sources", "S1000",
+       [&] {
+         int32_t count = 0;
+         char **names = nullptr;
+         if (session->ListDatabases(&count, &names) != 0) return 0;
+         for (int i = 0; i < count; i++) mem_free_and_null(&names[i]);
+         mem_free_and_null(&names);
+         return 1;
+       }},
+      {"a connection", "S1000",
+       [&] {
+         DbConnection *made = session->NewConnection();
+         db_destroy(made);
+         return made != nullptr ? 1 : 0;
+       }},
+      {"a cursor", "S1001",
+       [&] {
+         DbCursor *made = c->NewCursor();
+         db_destroy(made);
+         return made != nullptr ? 1 : 0;
+       }},
+      {"an outer join", "S1001",
+       [&] {
+         char *from = nullptr, *where = nullptr;
+         if (c->OuterJoinText("a", "b", "a.x = b.x", &from, &where) != 0) return 0;
+         mem_free_and_null(&from);
+         mem_free_and_null(&where);
+         return 1;
+       }},
+      {"a connection by name", "S1001",
+       [&] { return spare->Connect("Other", "", "", 0) == 0 && spare->Disconnect() == 0; }},
+      {"a connection by text", "S1001",
+       [&] { return spare->DriverConnect("DSN=Other", 0) == 0 && spare->Disconnect() == 0; }},
+  };
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.what);
+    const long runs = mem_sweep(false, k.run, [&](int result) {
+      EXPECT_EQ(result, 0);
+      EXPECT_EQ(State(), k.state);
+      EXPECT_EQ(Message(), "[VorlaPro][ODBC] Memory allocation failure");
+    });
+    EXPECT_GT(runs, 0);
+  }
+  db_destroy(spare);
   db_destroy(c);
 }
 

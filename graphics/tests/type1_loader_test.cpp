@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -462,6 +463,56 @@ TEST(Type1Loader, FailedAllocationsFailTheLoad) {
     EXPECT_GT(runs, 5);
   }
   EXPECT_EQ(f.load(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Each allocation of a load failing in turn: the code of the failed load
+// names what could not be had, an Encoding of the font's own among them.
+TEST(Type1Loader, MemoryRunningOutGivesTheCodeOfWhatWasMissing) {
+  HandFont h = square_font();
+  h.clear_keys =
+      "/FontMatrix [0.001 0 0 0.001 0 0] readonly def\n"
+      "/Encoding 256 array dup 97 /a put dup 98 /b put readonly def\n";
+  h.subr(Charstring().op(11));
+  FontFile f(h.file(), "own-encoding");
+  std::set<int> codes;
+  mem_sweep(
+      false, [&] { t1glue_close_font(&f.record); }, [&] { return f.load(); },
+      [&](int result) {
+        EXPECT_EQ(result, 0);
+        codes.insert(t1glue_errors().last);
+      });
+  // 4000: the font record; 4051: the Encoding table; 4052: an entry's name;
+  // 4002: a glyph; 4003: Subrs.
+  EXPECT_EQ(codes, (std::set<int>{4000, 4002, 4003, 4051, 4052}));
+  ASSERT_EQ(f.load(), 1);
+  EXPECT_STREQ(f.font()->encoding[98], "b");
+}
+
+// The current font's Encoding set by names: memory running out at the
+// table or at any copy fails with 4051 and leaves the Encoding it had.
+TEST(Type1Loader, AnEncodingThatCannotBeHadLeavesTheOldOne) {
+  FontFile f(square_font().file(), "set-encoding");
+  ASSERT_EQ(f.load(), 1);
+  const double matrix[6] = {12, 0, 0, 12, 0, 0};
+  ASSERT_EQ(t1glue_set_transform(1, matrix, &f.record), 1);
+  const char *names[256];
+  for (const char *&name : names) name = ".notdef";
+  names[65] = "a";
+  names[66] = "b";
+  names[200] = "c";
+  const long runs = mem_sweep(
+      false, [] { t1glue_clear_errors(); }, [&] { return type1_set_encoding(names); },
+      [](int result) {
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(t1glue_errors().last, 4051);
+        EXPECT_EQ(type1_font_encoding(), type1_standard_encoding);
+      });
+  EXPECT_EQ(runs, 4);  // the table and three names
+  EXPECT_STREQ(type1_font_encoding()[200], "c");
 }
 
 }  // namespace

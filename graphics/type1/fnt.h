@@ -3,9 +3,16 @@
 #ifndef VORLA_GRAPHICS_TYPE1_FNT_H
 #define VORLA_GRAPHICS_TYPE1_FNT_H
 
+#include <cstddef>
 #include <cstdint>
 
 struct Type1Font;
+
+// The C allocator for font data, failing on purpose while a test has armed
+// the allocation-failure injection; the copy of a text, null on failure.
+void *type1_malloc(size_t size);
+void *type1_calloc(size_t count, size_t size);
+char *type1_copy_text(const char *text);
 
 // Frees the font's own Encoding (not the built-in one) and leaves none.
 void type1_drop_encoding(Type1Font *font);

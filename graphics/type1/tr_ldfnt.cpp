@@ -29,24 +29,10 @@ struct KeyRule {
   int (*read)(Loader *);  // 0 or an error code
 };
 
-// The C allocator, failing on purpose while a test has armed the
-// allocation-failure injection (foundation/mem_fault.h).
-void *loader_malloc(size_t size) { return mem_fault_fails() ? nullptr : malloc(size); }
-void *loader_calloc(size_t count, size_t size) {
-  return mem_fault_fails() ? nullptr : calloc(count, size);
-}
-
-char *copy_text(const char *text) {
-  size_t length = strlen(text) + 1;
-  auto *copy = static_cast<char *>(loader_malloc(length));
-  if (copy != nullptr) memcpy(copy, text, length);
-  return copy;
-}
-
 // A block of `length` raw bytes (at least one byte allocated). 0, or
 // `no_memory` or `short_data`.
 int read_block(Loader *l, int16_t length, uint8_t **data, int no_memory, int short_data) {
-  *data = static_cast<uint8_t *>(loader_malloc(length > 0 ? static_cast<size_t>(length) : 1));
+  *data = static_cast<uint8_t *>(type1_malloc(length > 0 ? static_cast<size_t>(length) : 1));
   if (*data == nullptr) return no_memory;
   return source_raw(&l->source, *data, length) ? 0 : short_data;
 }
@@ -187,7 +173,7 @@ int key_subrs(Loader *l) {
   free_subrs(f);
   int16_t count = 0;
   if (!read_int16(&l->source, &count) || count < 0) return 4041;
-  f->subrs = static_cast<Type1Subr *>(loader_calloc(count > 0 ? count : 1, sizeof(Type1Subr)));
+  f->subrs = static_cast<Type1Subr *>(type1_calloc(count > 0 ? count : 1, sizeof(Type1Subr)));
   if (f->subrs == nullptr) return 4003;
   f->subr_count = count;
   l->subrs_read = true;
@@ -199,7 +185,7 @@ int key_subrs(Loader *l) {
 // A new table of 256 ".notdef" entries owned by the font; 0 or 4051.
 int new_encoding(Type1Font *f) {
   type1_drop_encoding(f);
-  auto *table = static_cast<const char **>(loader_malloc(256 * sizeof(char *)));
+  auto *table = static_cast<const char **>(type1_malloc(256 * sizeof(char *)));
   if (table == nullptr) return 4051;
   for (int i = 0; i < 256; i++) table[i] = type1_notdef;
   f->encoding = table;
@@ -214,7 +200,7 @@ int read_encoding_entry(Loader *l) {
   if (!read_int16(&l->source, &code) || code < 0 || code > 255) return 4010;
   if (!source_token(&l->source, token, 10) || strcmp(token, "/") != 0) return 4004;
   if (!source_token(&l->source, token, sizeof token)) return 4032;
-  char *name = copy_text(token);
+  char *name = type1_copy_text(token);
   if (name == nullptr) return 4052;
   Type1Font *f = l->font;
   if (f->encoding[code] != type1_notdef) free(const_cast<char *>(f->encoding[code]));
@@ -246,7 +232,7 @@ int read_charstring(Loader *l) {
   char token[TOKEN_NAME];
   if (!source_token(&l->source, token, sizeof token)) return 4032;
   Type1CharString &entry = f->charstrings[f->charstring_count];
-  entry.name = copy_text(token);
+  entry.name = type1_copy_text(token);
   if (entry.name == nullptr) return 4002;
   f->charstring_count++;
   int16_t length = 0;
@@ -272,8 +258,8 @@ int by_name_then_index(const void *a, const void *b) {
 // search finds the entry a walk in file order would.
 int index_charstrings(Type1Font *f) {
   size_t n = static_cast<size_t>(f->charstring_count);
-  f->by_name = static_cast<int16_t *>(loader_malloc((n > 0 ? n : 1) * sizeof(int16_t)));
-  auto *pairs = static_cast<NamedIndex *>(loader_malloc((n > 0 ? n : 1) * sizeof(NamedIndex)));
+  f->by_name = static_cast<int16_t *>(type1_malloc((n > 0 ? n : 1) * sizeof(int16_t)));
+  auto *pairs = static_cast<NamedIndex *>(type1_malloc((n > 0 ? n : 1) * sizeof(NamedIndex)));
   if (f->by_name == nullptr || pairs == nullptr) {
     free(pairs);
     return 4002;
@@ -292,7 +278,7 @@ int key_charstrings(Loader *l) {
   int16_t count = 0;
   if (!read_int16(&l->source, &count) || count < 0) return 4040;
   f->charstrings =
-      static_cast<Type1CharString *>(loader_calloc(count > 0 ? count : 1, sizeof(Type1CharString)));
+      static_cast<Type1CharString *>(type1_calloc(count > 0 ? count : 1, sizeof(Type1CharString)));
   if (f->charstrings == nullptr) return 4002;
   for (;;) {
     const char *found = skip_to(l, "/", "end", TOKEN_SHORT);
@@ -347,7 +333,7 @@ int read_key(Loader *l, const char *key, bool *bbox_seen) {
 }
 
 Type1Font *new_font() {
-  auto *f = static_cast<Type1Font *>(loader_calloc(1, sizeof(Type1Font)));
+  auto *f = static_cast<Type1Font *>(type1_calloc(1, sizeof(Type1Font)));
   if (f == nullptr) return nullptr;
   // A font that gives no matrix gets the usual one of 1000 units an em.
   f->matrix[0] = f->matrix[3] = 0.001;
@@ -378,6 +364,20 @@ int read_program(Loader *l) {
 }
 
 }  // namespace
+
+// The C allocator, failing on purpose while a test has armed the
+// allocation-failure injection (foundation/mem_fault.h).
+void *type1_malloc(size_t size) { return mem_fault_fails() ? nullptr : malloc(size); }
+void *type1_calloc(size_t count, size_t size) {
+  return mem_fault_fails() ? nullptr : calloc(count, size);
+}
+
+char *type1_copy_text(const char *text) {
+  size_t length = strlen(text) + 1;
+  auto *copy = static_cast<char *>(type1_malloc(length));
+  if (copy != nullptr) memcpy(copy, text, length);
+  return copy;
+}
 
 void type1_drop_encoding(Type1Font *f) {
   if (f->own_encoding) {

@@ -559,13 +559,13 @@ int type1_set_encoding(const char *const names[256]) {
   Type1Font *f = engine.font;
   if (names == nullptr) return 1;
   if (f == nullptr) return 0;
-  auto *table = static_cast<const char **>(calloc(256, sizeof(char *)));
+  auto *table = static_cast<const char **>(type1_calloc(256, sizeof(char *)));
   for (int i = 0; table != nullptr && i < 256; i++) {
     if (names[i] == nullptr || strcmp(names[i], type1_notdef) == 0) {
       table[i] = type1_notdef;
       continue;
     }
-    char *copy = static_cast<char *>(malloc(strlen(names[i]) + 1));
+    char *copy = type1_copy_text(names[i]);
     if (copy == nullptr) {
       for (int j = 0; j < i; j++)
         if (table[j] != type1_notdef) free(const_cast<char *>(table[j]));
@@ -573,7 +573,6 @@ int type1_set_encoding(const char *const names[256]) {
       table = nullptr;
       break;
     }
-    strcpy(copy, names[i]);
     table[i] = copy;
   }
   if (table == nullptr) return t1glue_error(4051), 0;

@@ -521,3 +521,45 @@ TEST_F(HelpCompileCommandTest, IsRefusedInRuntimeMode) {
 }
 
 }  // namespace
+namespace {
+
+// A topic text of 32,767 bytes (its end byte counted) and 32,767 nodes (the
+// root and 32,766 topics) are the most the format holds: both compile, and
+// one more byte or topic stops the compilation at its line.
+TEST_F(HelpCompilerTest, TextAndNodeCountsHoldAtTheirLastAndStopOnePast) {
+  // 595 paragraphs of 55 bytes, the topic's 3 and a last paragraph of
+  // `last` + 5 bytes.
+  auto long_topic = [](int last) {
+    std::string text = "``HC A\n";
+    for (int i = 0; i < 595; i++) text += "``ST " + std::string(50, 'w') + "\n";
+    return text + "``ST " + std::string(last, 'w') + "\n";
+  };
+  // Six nodes a pair (the level-6 topic takes four placeholders), and
+  // `more` topics of their own.
+  auto nodes = [](int pairs, int more) {
+    std::string text;
+    for (int i = 0; i < pairs; i++) text += "``HC t\n``ST x\n``H4 u\n``ST x\n";
+    for (int i = 0; i < more; i++) text += "``HC v\n``ST x\n";
+    return text;
+  };
+  compile_and_read(long_topic(34));
+  HelpTopicText text = body(0);
+  EXPECT_EQ(text.length, 32767);
+  help_topic_text_free(&text);
+  help_file_free(&file_);
+  compile_and_read(nodes(5460, 6));
+  EXPECT_EQ(file_.topic_count, 2 * 5460 + 6);
+  struct Case {
+    std::string source;
+    int message;
+  };
+  const Case cases[] = {{long_topic(35), MSG_HELP_TEXT_TOO_LONG},
+                        {nodes(5460, 7), MSG_HELP_TOO_MANY_TOPICS}};
+  for (const Case &c : cases) {
+    EXPECT_EQ(compile("Beginhelp\n" + c.source + "Endhelp\n"), 1);
+    EXPECT_EQ(pending_error.pending_code, c.message);
+    EXPECT_EQ(error_text().rfind("Help source line", 0), 0u) << error_text();
+  }
+}
+
+}  // namespace

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "foundation/mem_fault.h"
 #include "foundation/memory.h"
 #include "sqlclient/esql/esql_blob.h"
 #include "sqlclient/esql/esql_state.h"
@@ -73,6 +74,33 @@ TEST_F(LocatorAccess, ClientBufferGrowsToTheValue) {
   ASSERT_EQ(0, locator_open(&empty, LOC_MODE_WRITE, 0));
   EXPECT_EQ(nullptr, empty.buffer);
   EXPECT_EQ(0, empty.bufsize);
+}
+
+// Memory running out for a buffer of the client's: -465, nothing kept, and
+// the same open gets through once memory is there.
+TEST_F(LocatorAccess, AClientBufferThatCannotBeHadGives465) {
+  struct Case {
+    const char *what;
+    int first_size;  // a client buffer of this size first; 0: none
+  };
+  const Case cases[] = {{"no buffer yet", 0}, {"a buffer too small", 100}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    Locator loc = memory(nullptr, -1);
+    if (c.first_size > 0) {
+      ASSERT_EQ(0, locator_open(&loc, LOC_MODE_WRITE, c.first_size));
+    }
+    mem_fault_arm(1, false);
+    EXPECT_EQ(-1, locator_open(&loc, LOC_MODE_WRITE, 5000));
+    EXPECT_EQ(1, mem_fault_disarm());
+    EXPECT_EQ(LOC_ERR_NO_MEMORY, loc.status);
+    EXPECT_EQ(LOC_ERR_NO_MEMORY, esql_sqlcode);
+    EXPECT_EQ(nullptr, loc.buffer);
+    EXPECT_EQ(-1, loc.bufsize);
+    ASSERT_EQ(0, locator_open(&loc, LOC_MODE_WRITE, 5000));
+    EXPECT_EQ(5000, loc.bufsize);
+    mem_free_and_null(&loc.buffer);
+  }
 }
 
 TEST_F(LocatorAccess, CallersBufferRefusesALargerValue) {

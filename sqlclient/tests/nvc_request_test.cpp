@@ -370,6 +370,49 @@ TEST_F(NvcRequests, AnInterruptReachesTheSessionOfASubConnection) {
   EXPECT_EQ(Bytes({0, 13, 0xFF, 0x2B, 0, 0, 0, 0, 0, 0, 0, 12}), collect(12));
 }
 
+// A child whose hand-off cannot be read (no descriptor, a closed one, or
+// a record of the wrong size) is refused at its start.
+TEST_F(NvcRequests, AHandOffThatCannotBeReadIsRefused) {
+  auto pipe_holding = [](const void *bytes, size_t n) {
+    int fds[2] = {-1, -1};
+    EXPECT_EQ(0, pipe(fds));
+    EXPECT_EQ(static_cast<ssize_t>(n), ::write(fds[1], bytes, n));
+    close(fds[1]);
+    return std::to_string(fds[0]);
+  };
+  int closed[2] = {-1, -1};
+  ASSERT_EQ(0, pipe(closed));
+  close(closed[0]);
+  close(closed[1]);
+  const int32_t short_global[7] = {20};  // says 20 of its 28 bytes
+  const int32_t short_record[3] = {99};  // says 99 of its 12 bytes
+  struct Case {
+    const char *variable;
+    std::string value;
+  };
+  const Case cases[] = {
+      {"NVC_G", "x"},
+      {"NVC_G", "-1"},
+      {"NVC_G", std::to_string(closed[0])},
+      {"NVC_G", pipe_holding("abcde", 5)},
+      {"NVC_G", pipe_holding(short_global, sizeof short_global)},
+      {"NVC_C", pipe_holding(short_record, sizeof short_record)},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.variable) + "=" + c.value);
+    set(c.variable, c.value.c_str());
+    NvcRequest r = {};
+    r.type = NVC_INIT;
+    r.args.init.options = 0x10015;
+    r.args.init.protocol_count = 1;
+    r.args.init.protocols = &names_;
+    control_ = fresh();
+    EXPECT_EQ(-1, nvc_request(&control_, &r));
+    EXPECT_EQ(-25597, control_.nvccode);
+    set(c.variable, "");
+  }
+}
+
 TEST_F(NvcRequests, AConnectionHandedToAChildCarriesOn) {
   char host[257] = "";
   gethostname(host, sizeof host);

@@ -219,3 +219,35 @@ TEST_F(SqlvalDate, SettingsAndSmallHelpers) {
 }
 
 }  // namespace
+
+namespace {
+
+// A client locale with two eras: a year read under an era style needs an
+// era's name, and the era must hold the year read.
+TEST_F(SqlvalDate, ErasMissingOrNotHoldingTheYearGiveTheirErrors) {
+  data_->add_era(1, 1, 2000, 1, 8, 0, 0, 0, 1, "Newer", "%EC %Ey");
+  data_->add_era(1, 1, 1900, 1, 1, 2000, 1, 7, 0, "Older", "%EC %Ey");
+  sqlval_set_client_locale(&data_->ctx());
+  struct Case {
+    const char *dbdate, *gl_date, *text;
+    int32_t expected;  // an error, or 1 for 5 January 2002
+  };
+  const Case cases[] = {
+      {"GY4MD/", nullptr, "Newer 0002/01/05", 1},
+      {"GY4MD/", nullptr, "Heisei 0002/01/05", -1237},  // no era name
+      {"NY4MD/", nullptr, "0002/01/05", -1237},
+      {"MDY4/J2", nullptr, "01/05/Heisei 0002", -1237},
+      {"MDY4/C1", nullptr, "01/05/Newer 0002", 1},
+      {"MDY4/C1", nullptr, "01/05/0002", -1236},        // the empty era is none
+      {"MDY4/J2", nullptr, "01/05/Older 0200", -1236},  // the era ended before
+      {nullptr, "%EC %Ey %m/%d", "Newer 02 01/05", 1},
+      {nullptr, "%EC %Ey %m/%d", "Heisei 02 01/05", -1236},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.text);
+    use_dbdate(c.dbdate, c.gl_date);
+    EXPECT_EQ(read(c.text), c.expected == 1 ? day_of(2002, 1, 5) : c.expected);
+  }
+}
+
+}  // namespace

@@ -203,3 +203,22 @@ TEST_F(SqlvalDtFormat, BrokenDownTimes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Era names read by the locale library: one it does not know is its
+// missing-era error.
+TEST_F(SqlvalDtFormat, AnUnknownEraIsRefused) {
+  data_->add_era(1, 1, 2000, 1, 8, 0, 0, 0, 1, "Newer", "%EC %Ey");
+  sqlval_set_client_locale(&data_->ctx());
+  SqlvalDtFields value{};
+  value.qualifier = YEAR_TO_DAY;
+  ASSERT_EQ(sqlval_dt_from_formatted_text("Newer 02-01-05", "%EC %Ey-%m-%d", &value), 0);
+  char out[32];
+  ASSERT_EQ(sqlval_dt_to_formatted_text(&value, out, sizeof out, "%Y-%m-%d"), 0);
+  EXPECT_STREQ(out, "2002-01-05");
+  value.qualifier = YEAR_TO_DAY;
+  EXPECT_EQ(sqlval_dt_from_formatted_text("Heisei 02-01-05", "%EC %Ey-%m-%d", &value), -1236);
+}
+
+}  // namespace

@@ -226,6 +226,19 @@ TEST_F(ShmTransport, ASendOfABufferNotHandedOutIsRefused) {
   EXPECT_EQ("after", echoed);
 }
 
+// A post the system refuses (the server's semaphore set is gone) fails
+// the send with its own code.
+TEST_F(ShmTransport, APostTheSystemRefusesFailsTheSend) {
+  std::string name = new_name();
+  start(name, {"-echo"});
+  Client client(name);
+  ASSERT_EQ(0, client.connect()) << client.control.nvccode;
+  const auto *c = static_cast<const ShmConnection *>(client.endpoint()->priv);
+  ASSERT_EQ(0, semctl(shm_get32(c->block, SHM_SERVER_SEM), 0, IPC_RMID));
+  EXPECT_EQ(-1, client.send("lost"));
+  EXPECT_EQ(TP_SHM_EPOST, client.control.nvccode);
+}
+
 TEST_F(ShmTransport, AKilledServerEndsTheWaitWithMinus962) {
   std::string name = new_name();
   StandinProcess *standin = start(name, {"-echo"});

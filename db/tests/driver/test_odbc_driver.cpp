@@ -8,7 +8,10 @@
 // odbc_test_driver_set_params statements take that many parameters; the
 // last one bound leaves its column size and digits for
 // odbc_test_driver_param_size; one sent at execution is asked for once
-// and the sizes of its pieces are kept for odbc_test_driver_puts.
+// and the sizes of its pieces are kept for odbc_test_driver_puts. With
+// odbc_test_driver_set_scroll the driver offers static scrolling and
+// refuses the cursor type (S1011) on a prepared statement (1) or on any
+// (2); odbc_test_driver_statements counts the statements made.
 #include <cstdint>
 #include <cstring>
 
@@ -27,6 +30,7 @@ struct Statement {
   SQLPOINTER param_token = nullptr;
   SQLLEN *param_indicator = nullptr;
   int param_asks = 0;  // SQLParamData answers still to give: 2 ask, 1 done
+  bool prepared = false;
 };
 
 int still_answers = 0;
@@ -38,6 +42,9 @@ long put_sizes[kMostPuts];
 int put_count = 0;
 SQLULEN param_size = 0;
 SQLSMALLINT param_digits = 0;
+int scroll_refusal = 0;
+int statements = 0;
+const char *pending_state = nullptr;  // for SQLError, once
 
 constexpr int kRows = 3;
 
@@ -72,8 +79,10 @@ int odbc_test_driver_puts(long *sizes, int most) {
   for (int i = 0; i < put_count && i < most; i++) sizes[i] = put_sizes[i];
   return put_count;
 }
+void odbc_test_driver_set_scroll(int refusal) { scroll_refusal = refusal; }
+int odbc_test_driver_statements() { return statements; }
 void odbc_test_driver_reset() {
-  still_answers = cancels = params = put_count = 0;
+  still_answers = cancels = params = put_count = scroll_refusal = statements = 0;
   long_bytes = 0;
 }
 
@@ -99,9 +108,14 @@ SQLRETURN SQLDriverConnect(SQLHDBC, SQLHWND, SQLCHAR *in, SQLSMALLINT, SQLCHAR *
   return SQL_SUCCESS;
 }
 SQLRETURN SQLDisconnect(SQLHDBC) { return SQL_SUCCESS; }
-SQLRETURN SQLError(SQLHENV, SQLHDBC, SQLHSTMT, SQLCHAR *, SQLINTEGER *, SQLCHAR *, SQLSMALLINT,
-                   SQLSMALLINT *) {
-  return SQL_NO_DATA_FOUND;
+SQLRETURN SQLError(SQLHENV, SQLHDBC, SQLHSTMT, SQLCHAR *state, SQLINTEGER *native, SQLCHAR *message,
+                   SQLSMALLINT size, SQLSMALLINT *length) {
+  if (pending_state == nullptr) return SQL_NO_DATA_FOUND;
+  std::memcpy(state, pending_state, 6);
+  *native = 0;
+  copy_text(message, size, length, "Operation invalid at this time");
+  pending_state = nullptr;
+  return SQL_SUCCESS;
 }
 SQLRETURN SQLGetInfo(SQLHDBC, SQLUSMALLINT type, SQLPOINTER out, SQLSMALLINT size,
                      SQLSMALLINT *length) {
@@ -116,6 +130,15 @@ SQLRETURN SQLGetInfo(SQLHDBC, SQLUSMALLINT type, SQLPOINTER out, SQLSMALLINT siz
     case 46:  // SQL_TXN_CAPABLE
       put_small(out, 1, length);
       return SQL_SUCCESS;
+    case SQL_FETCH_DIRECTION:
+    case SQL_SCROLL_OPTIONS: {
+      const uint32_t mask = scroll_refusal == 0           ? 0
+                            : type == SQL_FETCH_DIRECTION ? SQL_FD_FETCH_PRIOR | 0x01
+                                                          : SQL_SO_STATIC | 0x01;
+      std::memcpy(out, &mask, sizeof mask);
+      if (length != nullptr) *length = sizeof mask;
+      return SQL_SUCCESS;
+    }
     default:
       if (out != nullptr && size >= 4) std::memset(out, 0, 4);
       if (length != nullptr) *length = 0;
@@ -131,6 +154,7 @@ SQLRETURN SQLTransact(SQLHENV, SQLHDBC, SQLUSMALLINT) { return SQL_SUCCESS; }
 
 SQLRETURN SQLAllocStmt(SQLHDBC, SQLHSTMT *stmt) {
   *stmt = new Statement;
+  statements++;
   return SQL_SUCCESS;
 }
 SQLRETURN SQLFreeStmt(SQLHSTMT stmt, SQLUSMALLINT option) {
@@ -142,11 +166,19 @@ SQLRETURN SQLFreeStmt(SQLHSTMT stmt, SQLUSMALLINT option) {
   return SQL_SUCCESS;
 }
 SQLRETURN SQLSetStmtOption(SQLHSTMT stmt, SQLUSMALLINT option, SQLULEN value) {
-  if (option == SQL_ASYNC_ENABLE) static_cast<Statement *>(stmt)->async = value != 0;
+  auto *s = static_cast<Statement *>(stmt);
+  if (option == SQL_ASYNC_ENABLE) s->async = value != 0;
+  if (option == SQL_CURSOR_TYPE && (scroll_refusal == 2 || (scroll_refusal == 1 && s->prepared))) {
+    pending_state = "S1011";
+    return SQL_ERROR;
+  }
   return SQL_SUCCESS;
 }
+SQLRETURN SQLSetCursorName(SQLHSTMT, SQLCHAR *, SQLSMALLINT) { return SQL_SUCCESS; }
 SQLRETURN SQLPrepare(SQLHSTMT stmt, SQLCHAR *, SQLINTEGER) {
-  static_cast<Statement *>(stmt)->row = -1;
+  auto *s = static_cast<Statement *>(stmt);
+  s->row = -1;
+  s->prepared = true;
   return SQL_SUCCESS;
 }
 SQLRETURN SQLExecute(SQLHSTMT stmt) {
