@@ -54,8 +54,11 @@ int16_t odbc_table_init(OdbcFunctionTable *table) {
   if (driver_manager == nullptr) driver_manager = platform_dl_open(odbc_driver_manager);
   if (driver_manager == nullptr) return 0;
   OdbcFunctionTable filled = {};
+  filled.lookup = table->lookup;
+  void *(*lookup)(void *, const char *) =
+      table->lookup != nullptr ? table->lookup : platform_dl_symbol;
   for (const OdbcEntry &entry : odbc_entries) {
-    void *address = platform_dl_symbol(driver_manager, entry.name);
+    void *address = lookup(driver_manager, entry.name);
     if (address == nullptr) return 0;
     std::memcpy(reinterpret_cast<char *>(&filled) + entry.offset, &address, sizeof address);
   }

@@ -52,6 +52,9 @@ struct OdbcFunctionTable {
   SqlCatalog4Fn SQLTables;
   SqlTransactFn SQLTransact;
   int16_t filled;  // 0 empty, 1 filled
+  // How an entry point is found in the loaded driver manager: the system
+  // loader when null (a test may stand in for a manager lacking one).
+  void *(*lookup)(void *library, const char *name);
 };
 
 extern OdbcFunctionTable odbc_functions;

@@ -12,6 +12,7 @@
 #include "foundation/datetime.h"
 #include "foundation/startup_globals.h"
 #include "foundation/tests/mem_sweep.h"
+#include "platform/dynload.h"
 
 namespace {
 
@@ -65,9 +66,8 @@ TEST_F(OdbcSessionTest, ANewSessionFillsTheTableAgain) {
 TEST_F(OdbcSessionTest, ADriverManagerMissingAnEntryPointIsTold) {
   Configure({});
   db_destroy(session);  // the last session: the table is emptied
-  static void *(*const found)(void *, const char *) = db_hooks.library_symbol;
-  db_hooks.library_symbol = [](void *library, const char *name) {
-    return std::strcmp(name, "SQLTransact") == 0 ? nullptr : found(library, name);
+  odbc_functions.lookup = [](void *library, const char *name) {
+    return std::strcmp(name, "SQLTransact") == 0 ? nullptr : platform_dl_symbol(library, name);
   };
   session = db_new<OdbcSession>();
   session->SetMessageHook(odbc_test_message);
@@ -76,7 +76,7 @@ TEST_F(OdbcSessionTest, ADriverManagerMissingAnEntryPointIsTold) {
   EXPECT_EQ(State(), "S1000");
   EXPECT_EQ(Message(),
             "[VorlaPro][ODBC] The ODBC driver manager (libiodbc.so.2) could not be loaded");
-  db_hooks.library_symbol = found;
+  odbc_functions.lookup = nullptr;
   EXPECT_EQ(session->Initialize(), 0);
 }
 
