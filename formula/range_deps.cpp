@@ -3,6 +3,7 @@
 #include "formula/dep_index.h"
 #include "formula/dependencies.h"
 #include "formula/deps_impl.h"
+#include "formula/range_cover.h"
 #include "foundation/memory.h"
 #include "sheet/cell_storage.h"
 #include "sheet/document.h"
@@ -234,6 +235,7 @@ void deps_register_range(WorksheetDocument *document, const RangeRef *range) {
 
 int doc_range_list_add(WorksheetDocument *document, int sheet, const SheetBounds *bounds) {
   unsigned count = document->range_list_count;
+  RangeCover *cover = range_cover_ready(document);
   // Without a free entry the list grows at once, however long it is.
   DependencyTable *table = document->deps_table;
   unsigned slot = table != nullptr && table->range_list_free == 0 ? count : 0;
@@ -255,6 +257,7 @@ int doc_range_list_add(WorksheetDocument *document, int sheet, const SheetBounds
   }
   document->range_list[slot] = *bounds;
   document->range_list_keys[slot] = static_cast<int16_t>(sheet);
+  range_cover_note(cover, document, sheet, *bounds, 1);
   return 1;
 }
 
@@ -264,7 +267,9 @@ void doc_range_list_remove(WorksheetDocument *document, int sheet, const SheetBo
     if (document->range_list_keys[i] == sheet && b.first_row == bounds->first_row &&
         b.last_row == bounds->last_row && b.first_column == bounds->first_column &&
         b.last_column == bounds->last_column) {
+      RangeCover *cover = range_cover_ready(document);
       document->range_list_keys[i] = -1;
+      range_cover_note(cover, document, sheet, *bounds, -1);
       DependencyTable *table = document->deps_table;
       if (table != nullptr && table->range_list_free != RANGE_LIST_FREE_UNKNOWN) {
         table->range_list_free++;
