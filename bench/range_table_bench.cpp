@@ -2,7 +2,8 @@
 // file reader without a bulk load does: 5,000 rows, each with a number,
 // VLOOKUP(Ar,$N$1..$O$T,0) and SUM($N$1..$N$T)-Ar. A formula's cost should
 // not grow with the size of the ranges it names: registering the formulas,
-// changing every number and recalculating, for T from 10 to 10,000.
+// changing every number, entering every formula again, and recalculating,
+// for T from 10 to 10,000.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -53,6 +54,12 @@ void set_rate(benchmark::State &state, int64_t per_iteration) {
       benchmark::Counter::kIsRate);
 }
 
+// T = 10, 100, 1,000 and 10,000.
+void table_sizes(benchmark::internal::Benchmark *b) {
+  for (int table : {10, 100, 1000, 10000}) b->Arg(table);
+  b->Unit(benchmark::kMillisecond);
+}
+
 // Entering the formulas (each registered as it comes) and the first
 // recalculation.
 void BM_RangeTableEntry(benchmark::State &state) {
@@ -71,23 +78,27 @@ void BM_RangeTableEntry(benchmark::State &state) {
   }
   set_rate(state, 2 * kRows);
 }
-BENCHMARK(BM_RangeTableEntry)
-    ->Arg(10)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RangeTableEntry)->Apply(table_sizes);
+
+// The table and the formulas entered and recalculated; null (the state
+// told) when an entry failed.
+WorksheetDocument *loaded(benchmark::State &state, int table) {
+  WorksheetDocument *document = workload_new_document("ranges");
+  if (document == nullptr || !enter_table(document, table) || !enter_formulas(document, table)) {
+    if (document != nullptr) doc_free(document, 1);
+    state.SkipWithError("an entry failed");
+    return nullptr;
+  }
+  workload_recalc(document);
+  return document;
+}
 
 // Every number of column A changed, one entry at a time, then one
 // recalculation.
 void BM_RangeTableEdit(benchmark::State &state) {
   const int table = static_cast<int>(state.range(0));
-  WorksheetDocument *document = workload_new_document("ranges");
-  if (document == nullptr || !enter_table(document, table) || !enter_formulas(document, table)) {
-    state.SkipWithError("an entry failed");
-    return;
-  }
-  workload_recalc(document);
+  WorksheetDocument *document = loaded(state, table);
+  if (document == nullptr) return;
   int shift = 0;
   for (auto _ : state) {
     shift++;
@@ -102,11 +113,24 @@ void BM_RangeTableEdit(benchmark::State &state) {
   set_rate(state, 2 * kRows);
   doc_free(document, 1);
 }
-BENCHMARK(BM_RangeTableEdit)
-    ->Arg(10)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RangeTableEdit)->Apply(table_sizes);
+
+// Every formula entered again over itself, one entry at a time: each gives
+// its ranges back and registers them anew.
+void BM_RangeTableReplace(benchmark::State &state) {
+  const int table = static_cast<int>(state.range(0));
+  WorksheetDocument *document = loaded(state, table);
+  if (document == nullptr) return;
+  for (auto _ : state) {
+    if (!enter_formulas(document, table)) {
+      state.SkipWithError("an entry failed");
+      break;
+    }
+    workload_recalc(document);
+  }
+  set_rate(state, 2 * kRows);
+  doc_free(document, 1);
+}
+BENCHMARK(BM_RangeTableReplace)->Apply(table_sizes);
 
 }  // namespace
