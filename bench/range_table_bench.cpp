@@ -2,7 +2,8 @@
 // file reader without a bulk load does: 5,000 rows, each with a number,
 // VLOOKUP(Ar,$N$1..$O$T,0) and SUM($N$1..$N$T)-Ar. A formula's cost should
 // not grow with the size of the ranges it names: registering the formulas,
-// changing every number, entering every formula again, and recalculating,
+// changing every number, entering every formula again, rebuilding the
+// dependencies, and recalculating,
 // for T from 10 to 10,000.
 #include <benchmark/benchmark.h>
 
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "bench/workload_entry.h"
+#include "formula/dependencies.h"
 #include "formula/recalc.h"
 #include "sheet/document.h"
 
@@ -132,5 +134,19 @@ void BM_RangeTableReplace(benchmark::State &state) {
   doc_free(document, 1);
 }
 BENCHMARK(BM_RangeTableReplace)->Apply(table_sizes);
+
+// The dependencies rebuilt from the formulas and everything recalculated.
+void BM_RangeTableRebuild(benchmark::State &state) {
+  const int table = static_cast<int>(state.range(0));
+  WorksheetDocument *document = loaded(state, table);
+  if (document == nullptr) return;
+  for (auto _ : state) {
+    doc_deps_state(document) = DEPS_REBUILD;
+    workload_recalc(document);
+  }
+  set_rate(state, 2 * kRows);
+  doc_free(document, 1);
+}
+BENCHMARK(BM_RangeTableRebuild)->Apply(table_sizes);
 
 }  // namespace

@@ -136,6 +136,14 @@ bool remove(RangeCover *c, int sheet, const SheetBounds &b) {
   return true;
 }
 
+// Moves first_free past the entries in use.
+void skip_used(RangeCover *c, const WorksheetDocument *document) {
+  while (c->first_free < document->range_list_count &&
+         document->range_list_keys[c->first_free] != -1) {
+    c->first_free++;
+  }
+}
+
 void note_list(RangeCover *c, const WorksheetDocument *document) {
   c->list = document->range_list;
   c->keys = document->range_list_keys;
@@ -155,6 +163,8 @@ bool make(RangeCover *c, const WorksheetDocument *document) {
     if (sheet >= 0 && !add(c, sheet, document->range_list[i])) return false;
   }
   sort_all(c);
+  c->first_free = 0;
+  if (document->range_list_keys != nullptr) skip_used(c, document);
   note_list(c, document);
   c->built = true;
   return true;
@@ -214,9 +224,14 @@ RangeCover *range_cover_ready(const WorksheetDocument *document) {
   return make(c, document) ? c : nullptr;
 }
 
-void range_cover_note(RangeCover *cover, const WorksheetDocument *document, int sheet,
+void range_cover_note(RangeCover *cover, const WorksheetDocument *document, int position, int sheet,
                       const SheetBounds &bounds, int uses) {
   if (cover == nullptr || !cover->built) return;
+  if (uses < 0) {
+    cover->first_free = std::min(cover->first_free, position);
+  } else if (position == cover->first_free) {
+    skip_used(cover, document);
+  }
   const bool kept = uses > 0 ? add(cover, sheet, bounds) : remove(cover, sheet, bounds);
   // Dead ranges go when the index is made again from the list.
   if (!kept || cover->dead > cover->count - cover->dead + kTailMin) {

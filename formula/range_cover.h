@@ -40,6 +40,9 @@ struct RangeCover {
   const SheetBounds *list;
   const int16_t *keys;
   uint16_t list_count;
+  // Every entry of the list before this one is in use: a new entry takes
+  // the first free one at or after it.
+  int32_t first_free;
   CoverRange *ranges;  // owned
   int32_t count;
   int32_t capacity;
@@ -60,8 +63,8 @@ bool range_cover_contains(const WorksheetDocument *document, int sheet, int row,
 // short. Taken before the list's add or remove changes the list.
 RangeCover *range_cover_ready(const WorksheetDocument *document);
 // The list, once `cover` was ready for it, gained (`uses` 1) or lost (-1)
-// an entry for `bounds` on `sheet`.
-void range_cover_note(RangeCover *cover, const WorksheetDocument *document, int sheet,
+// its entry at `position`, for `bounds` on `sheet`.
+void range_cover_note(RangeCover *cover, const WorksheetDocument *document, int position, int sheet,
                       const SheetBounds &bounds, int uses);
 // The list changed as a whole: the index is made again when next asked.
 void range_cover_forget(RangeCover *cover);

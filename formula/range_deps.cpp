@@ -238,7 +238,9 @@ int doc_range_list_add(WorksheetDocument *document, int sheet, const SheetBounds
   RangeCover *cover = range_cover_ready(document);
   // Without a free entry the list grows at once, however long it is.
   DependencyTable *table = document->deps_table;
-  unsigned slot = table != nullptr && table->range_list_free == 0 ? count : 0;
+  unsigned slot = table != nullptr && table->range_list_free == 0 ? count
+                  : cover != nullptr                              ? cover->first_free
+                                                                  : 0;
   while (slot < count && document->range_list_keys[slot] != -1) slot++;
   if (slot == count && table != nullptr) table->range_list_free = 0;
   if (slot == count) {
@@ -257,7 +259,7 @@ int doc_range_list_add(WorksheetDocument *document, int sheet, const SheetBounds
   }
   document->range_list[slot] = *bounds;
   document->range_list_keys[slot] = static_cast<int16_t>(sheet);
-  range_cover_note(cover, document, sheet, *bounds, 1);
+  range_cover_note(cover, document, static_cast<int>(slot), sheet, *bounds, 1);
   return 1;
 }
 
@@ -269,7 +271,7 @@ void doc_range_list_remove(WorksheetDocument *document, int sheet, const SheetBo
         b.last_column == bounds->last_column) {
       RangeCover *cover = range_cover_ready(document);
       document->range_list_keys[i] = -1;
-      range_cover_note(cover, document, sheet, *bounds, -1);
+      range_cover_note(cover, document, i, sheet, *bounds, -1);
       DependencyTable *table = document->deps_table;
       if (table != nullptr && table->range_list_free != RANGE_LIST_FREE_UNKNOWN) {
         table->range_list_free++;

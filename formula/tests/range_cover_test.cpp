@@ -70,7 +70,13 @@ TEST_F(RangeCoverTest, AnswersAsTheListThroughAddsAndRemoves) {
                                   : SheetBounds{std::min(r1, r2), std::max(r1, r2), c1,
                                                 static_cast<int16_t>(c1 + c2)};
         const int sheet = static_cast<int>(random() % 2);
+        // A new entry takes the first free one, as a saved list shows.
+        int first_free = 0;
+        while (first_free < doc_->range_list_count && doc_->range_list_keys[first_free] != -1) {
+          first_free++;
+        }
         ASSERT_EQ(doc_range_list_add(doc_, sheet, &b), 1);
+        ASSERT_EQ(doc_->range_list_keys[first_free], sheet);
         added.push_back({sheet, b});
       }
       if (step % 50 == 49) expect_as_listed(kSize + 2);
