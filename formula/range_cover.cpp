@@ -136,14 +136,6 @@ bool remove(RangeCover *c, int sheet, const SheetBounds &b) {
   return true;
 }
 
-// Moves first_free past the entries in use.
-void skip_used(RangeCover *c, const WorksheetDocument *document) {
-  while (c->first_free < document->range_list_count &&
-         document->range_list_keys[c->first_free] != -1) {
-    c->first_free++;
-  }
-}
-
 void note_list(RangeCover *c, const WorksheetDocument *document) {
   c->list = document->range_list;
   c->keys = document->range_list_keys;
@@ -164,7 +156,10 @@ bool make(RangeCover *c, const WorksheetDocument *document) {
   }
   sort_all(c);
   c->first_free = 0;
-  if (document->range_list_keys != nullptr) skip_used(c, document);
+  while (document->range_list_keys != nullptr && c->first_free < document->range_list_count &&
+         document->range_list_keys[c->first_free] != -1) {
+    c->first_free++;
+  }
   note_list(c, document);
   c->built = true;
   return true;
@@ -229,8 +224,8 @@ void range_cover_note(RangeCover *cover, const WorksheetDocument *document, int 
   if (cover == nullptr || !cover->built) return;
   if (uses < 0) {
     cover->first_free = std::min(cover->first_free, position);
-  } else if (position == cover->first_free) {
-    skip_used(cover, document);
+  } else {
+    cover->first_free = std::max(cover->first_free, position + 1);
   }
   const bool kept = uses > 0 ? add(cover, sheet, bounds) : remove(cover, sheet, bounds);
   // Dead ranges go when the index is made again from the list.

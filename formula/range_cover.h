@@ -63,7 +63,8 @@ bool range_cover_contains(const WorksheetDocument *document, int sheet, int row,
 // short. Taken before the list's add or remove changes the list.
 RangeCover *range_cover_ready(const WorksheetDocument *document);
 // The list, once `cover` was ready for it, gained (`uses` 1) or lost (-1)
-// its entry at `position`, for `bounds` on `sheet`.
+// its entry at `position`, for `bounds` on `sheet`. A gained entry is the
+// first free one at or after first_free.
 void range_cover_note(RangeCover *cover, const WorksheetDocument *document, int position, int sheet,
                       const SheetBounds &bounds, int uses);
 // The list changed as a whole: the index is made again when next asked.
