@@ -60,6 +60,12 @@ int32_t *probe(RangeCover *c, int sheet, const SheetBounds &b) {
   }
 }
 
+CoverRange *find(RangeCover *c, int sheet, const SheetBounds &b) {
+  if (c->slot_count == 0) return nullptr;
+  const int32_t at = *probe(c, sheet, b);
+  return at >= 0 ? &c->ranges[at] : nullptr;
+}
+
 bool rehash(RangeCover *c, int32_t slot_count) {
   auto *slots = static_cast<int32_t *>(
       mem_alloc_zero_quiet(sizeof(int32_t) * static_cast<size_t>(slot_count)));
@@ -100,7 +106,8 @@ void sort_all(RangeCover *c) {
   c->sorted = c->count;
 }
 
-bool add(RangeCover *c, int sheet, const SheetBounds &b) {
+// The list's entry at `position` names the range.
+bool add(RangeCover *c, int sheet, const SheetBounds &b, int position) {
   if (2 * (c->count + 1) > c->slot_count && !rehash(c, std::max(kSlotsMin, 2 * c->slot_count))) {
     return false;
   }
@@ -109,6 +116,7 @@ bool add(RangeCover *c, int sheet, const SheetBounds &b) {
     CoverRange &r = c->ranges[*slot];
     if (r.uses == 0) c->dead--;
     r.uses++;
+    r.first_at = std::min(r.first_at, position);
     return true;
   }
   if (c->count == c->capacity) {
@@ -119,20 +127,26 @@ bool add(RangeCover *c, int sheet, const SheetBounds &b) {
     }
     c->capacity = capacity;
   }
-  c->ranges[c->count] = CoverRange{
-      static_cast<int16_t>(sheet), b.first_row, b.last_row, b.first_column, b.last_column, 1};
+  c->ranges[c->count] = CoverRange{static_cast<int16_t>(sheet),
+                                   b.first_row,
+                                   b.last_row,
+                                   b.first_column,
+                                   b.last_column,
+                                   1,
+                                   position};
   *slot = c->count++;
   const int64_t tail = c->count - c->sorted;
   if (tail > kTailMin && tail * tail > c->count) sort_all(c);
   return true;
 }
 
-// False when the range is not known: the index no longer matches the list.
-bool remove(RangeCover *c, int sheet, const SheetBounds &b) {
-  if (c->slot_count == 0) return false;
-  const int32_t at = *probe(c, sheet, b);
-  if (at < 0 || c->ranges[at].uses <= 0) return false;
-  if (--c->ranges[at].uses == 0) c->dead++;
+// The range's entry at `position`, its first, went. False when the range
+// is not known: the index no longer matches the list.
+bool remove(RangeCover *c, int sheet, const SheetBounds &b, int position) {
+  CoverRange *r = find(c, sheet, b);
+  if (r == nullptr || r->uses <= 0) return false;
+  if (--r->uses == 0) c->dead++;
+  r->first_at = position + 1;
   return true;
 }
 
@@ -152,7 +166,7 @@ bool make(RangeCover *c, const WorksheetDocument *document) {
   if (c->slots != nullptr) std::fill(c->slots, c->slots + c->slot_count, -1);
   for (int i = 0; document->range_list_keys != nullptr && i < document->range_list_count; i++) {
     const int16_t sheet = document->range_list_keys[i];
-    if (sheet >= 0 && !add(c, sheet, document->range_list[i])) return false;
+    if (sheet >= 0 && !add(c, sheet, document->range_list[i], i)) return false;
   }
   sort_all(c);
   c->first_free = 0;
@@ -227,7 +241,8 @@ void range_cover_note(RangeCover *cover, const WorksheetDocument *document, int 
   } else {
     cover->first_free = std::max(cover->first_free, position + 1);
   }
-  const bool kept = uses > 0 ? add(cover, sheet, bounds) : remove(cover, sheet, bounds);
+  const bool kept =
+      uses > 0 ? add(cover, sheet, bounds, position) : remove(cover, sheet, bounds, position);
   // Dead ranges go when the index is made again from the list.
   if (!kept || cover->dead > cover->count - cover->dead + kTailMin) {
     range_cover_forget(cover);
@@ -244,6 +259,11 @@ bool range_cover_contains(const WorksheetDocument *document, int sheet, int row,
   const RangeCover *c = range_cover_ready(document);
   return c != nullptr ? cover_holds(c, sheet, row, column)
                       : list_holds(document, sheet, row, column);
+}
+
+int range_cover_first_at(RangeCover *cover, int sheet, const SheetBounds &bounds) {
+  const CoverRange *r = cover != nullptr ? find(cover, sheet, bounds) : nullptr;
+  return r != nullptr ? r->first_at : 0;
 }
 
 void range_cover_forget(RangeCover *cover) { cover->built = false; }

@@ -32,6 +32,8 @@ struct CoverRange {
   int16_t first_column;
   int16_t last_column;
   int32_t uses;  // list entries naming it; 0: dead
+  // No entry of the list before this one names it.
+  int32_t first_at;
 };
 
 struct RangeCover {
@@ -67,6 +69,9 @@ RangeCover *range_cover_ready(const WorksheetDocument *document);
 // first free one at or after first_free.
 void range_cover_note(RangeCover *cover, const WorksheetDocument *document, int position, int sheet,
                       const SheetBounds &bounds, int uses);
+// Where the list's first entry for `bounds` on `sheet` is to be looked
+// for: no entry before names them. 0 without an index.
+int range_cover_first_at(RangeCover *cover, int sheet, const SheetBounds &bounds);
 // The list changed as a whole: the index is made again when next asked.
 void range_cover_forget(RangeCover *cover);
 // Frees the index's arrays.

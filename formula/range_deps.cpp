@@ -264,14 +264,15 @@ int doc_range_list_add(WorksheetDocument *document, int sheet, const SheetBounds
 }
 
 void doc_range_list_remove(WorksheetDocument *document, int sheet, const SheetBounds *bounds) {
-  for (unsigned i = 0; i < document->range_list_count; i++) {
+  RangeCover *cover = range_cover_ready(document);
+  for (unsigned i = range_cover_first_at(cover, sheet, *bounds); i < document->range_list_count;
+       i++) {
     const SheetBounds &b = document->range_list[i];
     if (document->range_list_keys[i] == sheet && b.first_row == bounds->first_row &&
         b.last_row == bounds->last_row && b.first_column == bounds->first_column &&
         b.last_column == bounds->last_column) {
-      RangeCover *cover = range_cover_ready(document);
       document->range_list_keys[i] = -1;
-      range_cover_note(cover, document, i, sheet, *bounds, -1);
+      range_cover_note(cover, document, static_cast<int>(i), sheet, *bounds, -1);
       DependencyTable *table = document->deps_table;
       if (table != nullptr && table->range_list_free != RANGE_LIST_FREE_UNKNOWN) {
         table->range_list_free++;

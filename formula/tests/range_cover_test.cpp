@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -57,7 +58,16 @@ TEST_F(RangeCoverTest, AnswersAsTheListThroughAddsAndRemoves) {
       const bool remove = !added.empty() && random() % 3 == 0;
       if (remove) {
         const size_t at = random() % added.size();
-        doc_range_list_remove(doc_, added[at].first, &added[at].second);
+        const int sheet = added[at].first;
+        const SheetBounds &b = added[at].second;
+        // The first entry naming the range goes, as a saved list shows.
+        int first = 0;
+        while (doc_->range_list_keys[first] != sheet ||
+               std::memcmp(&doc_->range_list[first], &b, sizeof b) != 0) {
+          first++;
+        }
+        doc_range_list_remove(doc_, sheet, &b);
+        ASSERT_EQ(doc_->range_list_keys[first], -1);
         added.erase(added.begin() + static_cast<long>(at));
       } else {
         const auto r1 = static_cast<int16_t>(random() % kSize),
