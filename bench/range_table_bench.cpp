@@ -82,71 +82,53 @@ void BM_RangeTableEntry(benchmark::State &state) {
 }
 BENCHMARK(BM_RangeTableEntry)->Apply(table_sizes);
 
-// The table and the formulas entered and recalculated; null (the state
-// told) when an entry failed.
-WorksheetDocument *loaded(benchmark::State &state, int table) {
-  WorksheetDocument *document = workload_new_document("ranges");
-  if (document == nullptr || !enter_table(document, table) || !enter_formulas(document, table)) {
-    if (document != nullptr) doc_free(document, 1);
-    state.SkipWithError("an entry failed");
-    return nullptr;
-  }
-  workload_recalc(document);
-  return document;
-}
+// A change of the loaded sheet, made in one iteration (`round` from 1);
+// false when an entry failed.
+using TableChange = bool (*)(WorksheetDocument *document, int table, int round);
 
-// Every number of column A changed, one entry at a time, then one
-// recalculation.
-void BM_RangeTableEdit(benchmark::State &state) {
+// Times `change` then a recalculation, on the table and its formulas
+// entered and recalculated once beforehand.
+void run_changes(benchmark::State &state, TableChange change) {
   const int table = static_cast<int>(state.range(0));
-  WorksheetDocument *document = loaded(state, table);
-  if (document == nullptr) return;
-  int shift = 0;
+  WorksheetDocument *document = workload_new_document("ranges");
+  bool ok = document != nullptr && enter_table(document, table) && enter_formulas(document, table);
+  if (ok) workload_recalc(document);
+  int round = 0;
   for (auto _ : state) {
-    shift++;
-    for (int r = 0; r < kRows; r++) {
-      if (!workload_enter_cell(document, r, 0, number_of(r, table, shift).c_str())) {
-        state.SkipWithError("an entry failed");
-        break;
-      }
-    }
+    if (!ok) break;
+    ok = change(document, table, ++round);
     workload_recalc(document);
   }
+  if (!ok) state.SkipWithError("an entry failed");
   set_rate(state, 2 * kRows);
-  doc_free(document, 1);
+  if (document != nullptr) doc_free(document, 1);
 }
-BENCHMARK(BM_RangeTableEdit)->Apply(table_sizes);
+
+// Every number of column A changed, one entry at a time.
+bool change_numbers(WorksheetDocument *document, int table, int round) {
+  for (int r = 0; r < kRows; r++) {
+    if (!workload_enter_cell(document, r, 0, number_of(r, table, round).c_str())) return false;
+  }
+  return true;
+}
 
 // Every formula entered again over itself, one entry at a time: each gives
 // its ranges back and registers them anew.
-void BM_RangeTableReplace(benchmark::State &state) {
-  const int table = static_cast<int>(state.range(0));
-  WorksheetDocument *document = loaded(state, table);
-  if (document == nullptr) return;
-  for (auto _ : state) {
-    if (!enter_formulas(document, table)) {
-      state.SkipWithError("an entry failed");
-      break;
-    }
-    workload_recalc(document);
-  }
-  set_rate(state, 2 * kRows);
-  doc_free(document, 1);
+bool enter_again(WorksheetDocument *document, int table, int) {
+  return enter_formulas(document, table);
 }
-BENCHMARK(BM_RangeTableReplace)->Apply(table_sizes);
 
-// The dependencies rebuilt from the formulas and everything recalculated.
-void BM_RangeTableRebuild(benchmark::State &state) {
-  const int table = static_cast<int>(state.range(0));
-  WorksheetDocument *document = loaded(state, table);
-  if (document == nullptr) return;
-  for (auto _ : state) {
-    doc_deps_state(document) = DEPS_REBUILD;
-    workload_recalc(document);
-  }
-  set_rate(state, 2 * kRows);
-  doc_free(document, 1);
+// The dependencies rebuilt from the formulas.
+bool rebuild(WorksheetDocument *document, int, int) {
+  doc_deps_state(document) = DEPS_REBUILD;
+  return true;
 }
+
+void BM_RangeTableEdit(benchmark::State &state) { run_changes(state, change_numbers); }
+BENCHMARK(BM_RangeTableEdit)->Apply(table_sizes);
+void BM_RangeTableReplace(benchmark::State &state) { run_changes(state, enter_again); }
+BENCHMARK(BM_RangeTableReplace)->Apply(table_sizes);
+void BM_RangeTableRebuild(benchmark::State &state) { run_changes(state, rebuild); }
 BENCHMARK(BM_RangeTableRebuild)->Apply(table_sizes);
 
 }  // namespace

@@ -9,7 +9,9 @@
 // whose nodes carry the largest last row below them; ranges added since
 // the last sort are read one by one until there are enough of them to sort
 // again. A range whose entries all went stays as a dead one until dead
-// ones outnumber the living.
+// ones outnumber the living. It also knows where the list's first free
+// entry and each range's first entry can be, so that adding and removing
+// do not read the list from its top.
 //
 // The index lives in the document's dependency table and follows the
 // list's own add and remove; a list changed any other way (read from a
