@@ -6,6 +6,7 @@
 #include "formula/dep_graph.h"
 #include "formula/dep_index.h"
 #include "formula/dependencies.h"
+#include "formula/range_cover.h"
 #include "foundation/memory.h"
 #include "sheet/document.h"
 
@@ -75,6 +76,7 @@ void deps_table_clear(WorksheetDocument *document, int free_it) {
   table->flagged_users = 0;
   mem_free_and_null(&table->users);
   dep_index_table_free(table);
+  range_cover_free(&table->cover);
   mem_free_and_null(&table->order_walk);
   sweep_order_free(&table->order);
   if (free_it) mem_free_and_null(&document->deps_table);

@@ -5,6 +5,7 @@
 #include "formula/dep_walk.h"
 #include "formula/dependencies.h"
 #include "formula/formula_refs.h"
+#include "formula/range_cover.h"
 #include "formula/range_deps.h"
 #include "formula/recalc.h"
 #include "formula/recalc_impl.h"
@@ -119,6 +120,7 @@ int phase_reset(WorksheetDocument *document) {
     document->range_list_keys[i] = -1;
   }
   deps_table_of(document)->range_list_free = document->range_list_count;
+  range_cover_forget(&deps_table_of(document)->cover);
   for (unsigned i = 0; i < document->formula_slot_count; i++) {
     if (document->formulas == nullptr || document->formulas[i] == nullptr) continue;
     formula_free_refs(document, i);

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "formula/dep_index.h"
+#include "formula/range_cover.h"
 #include "formula/sweep_order.h"
 
 struct CellImage;
@@ -70,6 +71,7 @@ struct DependencyTable {
   // Free entries of the document's range list; RANGE_LIST_FREE_UNKNOWN
   // until a search or a rebuild has counted them (a list read from a file).
   int32_t range_list_free;
+  RangeCover cover;     // which cells the range list holds (formula/range_cover.h)
   DepCell *unresolved;  // owned: formulas evaluated on every pass
   int32_t unresolved_count;
   int32_t unresolved_capacity;

@@ -3,6 +3,7 @@
 #include "formula/dep_index.h"
 #include "formula/dependencies.h"
 #include "formula/deps_impl.h"
+#include "formula/range_cover.h"
 #include "foundation/memory.h"
 #include "sheet/cell_storage.h"
 #include "sheet/document.h"
@@ -234,9 +235,12 @@ void deps_register_range(WorksheetDocument *document, const RangeRef *range) {
 
 int doc_range_list_add(WorksheetDocument *document, int sheet, const SheetBounds *bounds) {
   unsigned count = document->range_list_count;
+  RangeCover *cover = range_cover_ready(document);
   // Without a free entry the list grows at once, however long it is.
   DependencyTable *table = document->deps_table;
-  unsigned slot = table != nullptr && table->range_list_free == 0 ? count : 0;
+  unsigned slot = table != nullptr && table->range_list_free == 0 ? count
+                  : cover != nullptr                              ? cover->first_free
+                                                                  : 0;
   while (slot < count && document->range_list_keys[slot] != -1) slot++;
   if (slot == count && table != nullptr) table->range_list_free = 0;
   if (slot == count) {
@@ -255,16 +259,20 @@ int doc_range_list_add(WorksheetDocument *document, int sheet, const SheetBounds
   }
   document->range_list[slot] = *bounds;
   document->range_list_keys[slot] = static_cast<int16_t>(sheet);
+  range_cover_note(cover, document, static_cast<int>(slot), sheet, *bounds, 1);
   return 1;
 }
 
 void doc_range_list_remove(WorksheetDocument *document, int sheet, const SheetBounds *bounds) {
-  for (unsigned i = 0; i < document->range_list_count; i++) {
+  RangeCover *cover = range_cover_ready(document);
+  for (unsigned i = range_cover_first_at(cover, sheet, *bounds); i < document->range_list_count;
+       i++) {
     const SheetBounds &b = document->range_list[i];
     if (document->range_list_keys[i] == sheet && b.first_row == bounds->first_row &&
         b.last_row == bounds->last_row && b.first_column == bounds->first_column &&
         b.last_column == bounds->last_column) {
       document->range_list_keys[i] = -1;
+      range_cover_note(cover, document, static_cast<int>(i), sheet, *bounds, -1);
       DependencyTable *table = document->deps_table;
       if (table != nullptr && table->range_list_free != RANGE_LIST_FREE_UNKNOWN) {
         table->range_list_free++;

@@ -4,6 +4,7 @@
 #include "formula/dep_rebuild.h"
 #include "formula/dep_walk.h"
 #include "formula/dependencies.h"
+#include "formula/range_cover.h"
 #include "formula/recalc_command.h"
 #include "formula/recalc_impl.h"
 #include "formula/recalc_poll.h"
@@ -69,15 +70,7 @@ bool cell_change_needs_recalc(const WorksheetDocument *document, uint16_t link_f
 }
 
 int doc_range_list_contains(const WorksheetDocument *document, int sheet, int row, int column) {
-  if (document == nullptr || document->range_list == nullptr) return 0;
-  for (int i = 0; i < document->range_list_count; i++) {
-    if (document->range_list_keys == nullptr || document->range_list_keys[i] != sheet) continue;
-    const SheetBounds &b = document->range_list[i];
-    if (row >= b.first_row && row <= b.last_row && column >= b.first_column &&
-        column <= b.last_column)
-      return 1;
-  }
-  return 0;
+  return range_cover_contains(document, sheet, row, column) ? 1 : 0;
 }
 
 // Starting documents

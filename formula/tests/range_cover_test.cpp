@@ -1,0 +1,138 @@
+#include "formula/range_cover.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "formula/range_deps.h"
+#include "formula/tests/deps_fixture.h"
+#include "foundation/memory.h"
+#include "testsupport/fuzz_rounds.h"
+
+namespace {
+
+class RangeCoverTest : public DepsTest {
+ protected:
+  // What the list itself says, entry by entry.
+  bool listed(int sheet, int row, int column) const {
+    for (int i = 0; i < doc_->range_list_count; i++) {
+      const SheetBounds &b = doc_->range_list[i];
+      if (doc_->range_list_keys[i] == sheet && row >= b.first_row && row <= b.last_row &&
+          column >= b.first_column && column <= b.last_column) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  bool contains(int sheet, int row, int column) const {
+    return doc_range_list_contains(doc_, sheet, row, column) != 0;
+  }
+
+  // Every cell of rows and columns 0..size-1 on sheets 0 and 1 answers as
+  // the list does.
+  void expect_as_listed(int size) {
+    for (int sheet = 0; sheet < 2; sheet++) {
+      for (int row = 0; row < size; row++) {
+        for (int column = 0; column < size; column++) {
+          ASSERT_EQ(contains(sheet, row, column), listed(sheet, row, column))
+              << "sheet " << sheet << " row " << row << " column " << column;
+        }
+      }
+    }
+  }
+};
+
+TEST_F(RangeCoverTest, AnswersAsTheListThroughAddsAndRemoves) {
+  ASSERT_NE(deps_table_of(doc_), nullptr);
+  std::mt19937 random(75);
+  std::vector<std::pair<int, SheetBounds>> added;
+  constexpr int kSize = 24;
+  // Enough adds to sort the new ranges in several times, and removes to
+  // leave dead ranges behind until the index is made again.
+  FuzzBudget budget(4);
+  for (int round = 0; budget.more(round); round++) {
+    for (int step = 0; step < 400; step++) {
+      const bool remove = !added.empty() && random() % 3 == 0;
+      if (remove) {
+        const size_t at = random() % added.size();
+        const int sheet = added[at].first;
+        const SheetBounds &b = added[at].second;
+        // The first entry naming the range goes, as a saved list shows.
+        int first = 0;
+        while (doc_->range_list_keys[first] != sheet ||
+               std::memcmp(&doc_->range_list[first], &b, sizeof b) != 0) {
+          first++;
+        }
+        doc_range_list_remove(doc_, sheet, &b);
+        ASSERT_EQ(doc_->range_list_keys[first], -1);
+        added.erase(added.begin() + static_cast<long>(at));
+      } else {
+        const auto r1 = static_cast<int16_t>(random() % kSize),
+                   r2 = static_cast<int16_t>(random() % kSize);
+        const auto c1 = static_cast<int16_t>(random() % kSize),
+                   c2 = static_cast<int16_t>(random() % 4);
+        // Repeated bounds are common: a column of formulas names one range.
+        const SheetBounds b = random() % 4 == 0 && !added.empty()
+                                  ? added[random() % added.size()].second
+                                  : SheetBounds{std::min(r1, r2), std::max(r1, r2), c1,
+                                                static_cast<int16_t>(c1 + c2)};
+        const int sheet = static_cast<int>(random() % 2);
+        // A new entry takes the first free one, as a saved list shows.
+        int first_free = 0;
+        while (first_free < doc_->range_list_count && doc_->range_list_keys[first_free] != -1) {
+          first_free++;
+        }
+        ASSERT_EQ(doc_range_list_add(doc_, sheet, &b), 1);
+        ASSERT_EQ(doc_->range_list_keys[first_free], sheet);
+        added.push_back({sheet, b});
+      }
+      if (step % 50 == 49) expect_as_listed(kSize + 2);
+    }
+    while (!added.empty()) {
+      doc_range_list_remove(doc_, added.back().first, &added.back().second);
+      added.pop_back();
+    }
+    expect_as_listed(kSize + 2);
+  }
+}
+
+TEST_F(RangeCoverTest, FollowsAListChangedBehindIt) {
+  const SheetBounds b{2, 1500, 0, 1};
+  ASSERT_EQ(enter("D1", "=sum(A3..B1501)"), 1);
+  ASSERT_EQ(enter("D2", "=sum(A3..B1501)"), 1);
+  EXPECT_TRUE(contains(0, 1500, 1));
+  EXPECT_FALSE(contains(0, 1501, 1));
+  EXPECT_FALSE(contains(1, 1500, 1));
+  // Two formulas name the range: it stays held until both went.
+  ASSERT_EQ(enter("D1", "1"), 1);
+  EXPECT_TRUE(contains(0, 2, 0));
+  ASSERT_EQ(enter("D2", "1"), 1);
+  EXPECT_FALSE(contains(0, 2, 0));
+
+  // A rebuild empties the list by hand.
+  ASSERT_EQ(doc_range_list_add(doc_, 0, &b), 1);
+  EXPECT_TRUE(contains(0, 2, 0));
+  for (int i = 0; i < doc_->range_list_count; i++) doc_->range_list_keys[i] = -1;
+  range_cover_forget(&doc_->deps_table->cover);
+  EXPECT_FALSE(contains(0, 2, 0));
+
+  // A file read puts a list of its own in place.
+  mem_free_and_null(&doc_->range_list);
+  mem_free_and_null(&doc_->range_list_keys);
+  doc_->range_list = static_cast<SheetBounds *>(mem_alloc_zero(2 * sizeof(SheetBounds)));
+  doc_->range_list_keys = static_cast<int16_t *>(mem_alloc_zero(2 * sizeof(int16_t)));
+  ASSERT_NE(doc_->range_list, nullptr);
+  ASSERT_NE(doc_->range_list_keys, nullptr);
+  doc_->range_list[0] = SheetBounds{5, 9, 3, 3};
+  doc_->range_list_keys[0] = 1;
+  doc_->range_list_keys[1] = -1;
+  doc_->range_list_count = 2;
+  EXPECT_FALSE(contains(0, 2, 0));
+  EXPECT_TRUE(contains(1, 9, 3));
+  EXPECT_FALSE(contains(1, 10, 3));
+}
+
+}  // namespace
