@@ -51,6 +51,9 @@ void VtSeries::CopyAttributes(const VtSeries &other) {
   labelLocation = other.labelLocation;
   labelLeader = other.labelLeader;
   labelOffset = other.labelOffset;
+  brush = other.brush;
+  linePen = other.linePen;
+  pointPen = other.pointPen;
   pointLabelLocation = other.pointLabelLocation;
   pointLabelLeader = other.pointLabelLeader;
 }
@@ -135,6 +138,24 @@ double VtSeries::AccumulateValue(int point, double value) {
   double end = value;
   stack->StackValue(point, value, start, end);
   return end;
+}
+
+void VtSeries::SetBrush(const VtBrush &next) {
+  if (brush.IsSame(next)) return;
+  brush = next;
+  Notify(VT_SERIES_CHANGED, 0, nullptr);
+}
+
+void VtSeries::SetLinePen(const VtPen &next) {
+  if (linePen.IsSame(next)) return;
+  linePen = next;
+  Notify(VT_SERIES_CHANGED, 0, nullptr);
+}
+
+void VtSeries::SetPointPen(const VtPen &next) {
+  if (pointPen.IsSame(next)) return;
+  pointPen = next;
+  Notify(VT_SERIES_CHANGED, 0, nullptr);
 }
 
 void VtSeries::SetLabelLocation(int value) { Change(labelLocation, value); }

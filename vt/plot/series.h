@@ -12,6 +12,9 @@
 
 #include "vt/base/archive.h"
 #include "vt/base/geometry.h"
+#include "vt/graphics/brush.h"
+#include "vt/graphics/pen.h"
+#include "vt/graphics/text_block.h"
 #include "vt/lib/observer.h"
 #include "vt/plot/method_set.h"
 #include "vt/plot/series_stack.h"
@@ -100,6 +103,18 @@ class VtSeries : public VtObject, public VtObserverLink {
   // total; the value alone without a stack.
   double AccumulateValue(int point, double value);
 
+  // The series-wide fill and pens; point -1 (every point, as yet) gives
+  // the series' own.
+  const VtBrush &GetBrush() const { return brush; }
+  void SetBrush(const VtBrush &next);
+  const VtPen &GetLinePen() const { return linePen; }
+  void SetLinePen(const VtPen &next);
+  const VtBrush &GetPointBrush(int) const { return brush; }
+  const VtPen &GetPointPen(int) const { return pointPen; }
+  void SetPointPen(const VtPen &next);
+
+  // The block of the series' data label.
+  VtTextBlock &GetSeriesLabel() { return seriesLabel; }
   // The series label: 3 middle, 7 first, 8 last vertex, other none.
   int GetLabelLocation() const { return labelLocation; }
   void SetLabelLocation(int value);
@@ -118,6 +133,10 @@ class VtSeries : public VtObject, public VtObserverLink {
   void Change(int32_t &field, int value);
 
   int32_t methodIds[kVtChartTypeCount] = {};
+  VtBrush brush;
+  VtPen linePen;
+  VtPen pointPen;
+  VtTextBlock seriesLabel;
   VtRef<VtChartMethod> method;
   VtRef<VtSeriesStack> stack;
   int32_t index = 0;
