@@ -55,9 +55,9 @@ class VtChartMethod : public VtObject {
                                 int point, VtColor *colour, VtString *text);
   virtual void LayoutSeries(VtDrawDriver *driver, VtChartPlot *plot, VtChart *chart,
                             VtSeries *series, int absolute);
-  // Places the series' label block: the base lets it place itself and
-  // lay out, and gives its position and that position's height twice.
-  // The layout's status.
+  // Measures the legend entry through the series' label block: the base
+  // lets the block place itself and lay out, and gives its position and that position's height
+  // twice. The layout's status.
   virtual int PlaceLabel(VtDrawDriver *driver, VtSeries *series, float pair[2], VtPoint2f *point);
   // The series takes a side-by-side place within its category.
   virtual bool TakesClusterSlot() const { return false; }

@@ -113,8 +113,9 @@ class VtSeries : public VtObject, public VtObserverLink {
   const VtPen &GetPointPen(int) const { return pointPen; }
   void SetPointPen(const VtPen &next);
 
-  // The block of the series' data label.
-  VtTextBlock &GetSeriesLabel() { return seriesLabel; }
+  // The block of the series' legend text, which its legend entry lays
+  // out.
+  VtTextBlock &GetLabelBlock() { return legendText; }
   // The series label: 3 middle, 7 first, 8 last vertex, other none.
   int GetLabelLocation() const { return labelLocation; }
   void SetLabelLocation(int value);
@@ -136,7 +137,7 @@ class VtSeries : public VtObject, public VtObserverLink {
   VtBrush brush;
   VtPen linePen;
   VtPen pointPen;
-  VtTextBlock seriesLabel;
+  VtTextBlock legendText;
   VtRef<VtChartMethod> method;
   VtRef<VtSeriesStack> stack;
   int32_t index = 0;

@@ -64,7 +64,7 @@ TEST_F(ChartMethodTest, ALegendKeyIsSquaredAboutItsCentre) {
 }
 
 TEST_F(ChartMethodTest, ALabelIsPlacedByItsBlockAndGivesItsHeightTwice) {
-  VtTextBlock &block = series->GetSeriesLabel();
+  VtTextBlock &block = series->GetLabelBlock();
   block.SetAutoPlacement(0);
   block.SetPosition(VtPoint2i(300, 450));
   float pair[2] = {-1, -1};
