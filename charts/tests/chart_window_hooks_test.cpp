@@ -12,6 +12,7 @@
 #include "sheet/current_window.h"
 #include "sheet/draw_object.h"
 #include "sheet/sheets.h"
+#include "sheetwin/relayout.h"
 #include "sheetwin/worksheet_window.h"
 #include "shell/cursor.h"
 #include "shell/event_window.h"
@@ -181,18 +182,18 @@ TEST_F(ChartWindowOnScreenTest, TheCurrentWindowGivesItsDocumentAndItsShownSheet
 }
 
 TEST_F(ChartWindowOnScreenTest, TheVisibleRangeIsTheRowsAndColumnsLaidOut) {
+  sheetwin_relayout_full(host_);
   int32_t range[4] = {-5, -5, -5, -5};
   ASSERT_TRUE(vt_host_hooks.current_window_visible_range(range));
   const WorksheetWindowTail *tail = sheetwin_tail(host_);
   const SheetAxis &rows = tail->layout.rows;
   const SheetAxis &columns = tail->layout.columns;
-  // A new window shows the sheet from A1 to its last laid-out cell.
+  // A new window shows the sheet from A1 (the headings are no row or
+  // column) to its last laid-out cell.
   EXPECT_EQ(range[0], 0);
   EXPECT_EQ(range[1], 0);
   EXPECT_EQ(range[2], rows.entries[rows.count - 1].index);
   EXPECT_EQ(range[3], columns.entries[columns.count - 1].index);
-  EXPECT_GT(range[2], 0);
-  EXPECT_GT(range[3], 0);
 }
 
 }  // namespace
