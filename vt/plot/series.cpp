@@ -32,12 +32,25 @@ int VtSeries::CompareSeries(const VtSeries &other) const {
   return index - other.index;
 }
 
-void VtSeries::SetDefaults() {
-  for (int type = 0; type < kVtChartTypeCount; ++type) {
-    const VtChartMethodSet *set = method_table_get(type);
-    methodIds[type] = set != nullptr ? set->GetDefaultMethodId() : -1;
-  }
+int VtSeries::SetDefaults() {
+  brush.pattern = 1;
+  linePen.style = 9;
+  linePen.width = 40.0f;
+  pointPen.style = 9;
+  pointPen.width = 5.0f;
+  legendHidden = hidden = methodOption = 0;
+  stackIndex = clusterIndex = position = index;
+  stacked = 0;
+  labelLocation = 0;
   labelLeader = 1;
+  labelOffset = VtPoint2i();
+  legendText.SetJustification(0);
+  pointLabelLocation = pointLabelLeader = 0;
+  secondAxis = 0;
+  layoutFlags = 0;
+  stack.Reset();
+  SetSeriesStyle(-1);
+  return VT_OK;
 }
 
 void VtSeries::CopyAttributes(const VtSeries &other) {

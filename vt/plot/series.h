@@ -42,9 +42,12 @@ class VtSeries : public VtObject, public VtObserverLink {
 
   // By position, then stack level, then index (plain differences).
   int CompareSeries(const VtSeries &other) const;
-  // Each type's default method id (-1 for a type without a method set),
-  // a straight leader for the series label.
-  void SetDefaults();
+  // A new series' look and place: a solid fill, line and point pens of
+  // style 9 (40 and 5 twips wide), shown in the plot and the legend at
+  // its own index as position, slot and cluster, not stacked, a
+  // straight leader for its label, and each type's default method id
+  // (-1 for a type without a method set). 0.
+  int SetDefaults();
   // Method ids, positions, label places and flags of `other`; not its
   // index, method, stack or plot bookkeeping.
   void CopyAttributes(const VtSeries &other);

@@ -64,6 +64,33 @@ TEST_F(Series, DefaultsAreEachTypesDefaultMethod) {
   EXPECT_EQ(s->GetLabelLeader(), 1);
 }
 
+TEST_F(Series, DefaultsPlaceASeriesAtItsIndexAndClearWhatItHeld) {
+  Owned s;
+  VtRef<VtSeriesStack> stack;
+  stack.Adopt(vt_new<VtSeriesStack>());
+  s->SetIndex(3);
+  s->SetPosition(9);
+  s->SetStacked(2);
+  s->SetHidden(-1);
+  s->SetLayoutFlags(3);
+  s->SetStack(stack.Get());
+  s->SetLabelOffset(5, 5);
+  EXPECT_EQ(s->SetDefaults(), VT_OK);
+  EXPECT_EQ(s->GetPosition(), 3);
+  EXPECT_EQ(s->GetStackIndex(), 3);
+  EXPECT_EQ(s->GetClusterIndex(), 3);
+  EXPECT_EQ(s->IsStacked(), 0);
+  EXPECT_FALSE(s->IsHidden());
+  EXPECT_EQ(s->HasLayoutFlagA(), 0);
+  EXPECT_EQ(s->GetStack(), nullptr);
+  EXPECT_EQ(stack->GetRefCount(), 0);
+  EXPECT_EQ(s->GetLabelOffset().x, 0);
+  EXPECT_EQ(s->GetBrush().pattern, 1);
+  EXPECT_EQ(s->GetLinePen().style, 9);
+  EXPECT_EQ(s->GetLinePen().width, 40.0f);
+  EXPECT_EQ(s->GetPointPen(-1).width, 5.0f);
+}
+
 TEST_F(Series, ChartTypeMakesAMethodAndComputeNeedsOne) {
   Owned s;
   EXPECT_EQ(s->GetMethod(), nullptr);
