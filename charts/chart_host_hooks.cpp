@@ -1,11 +1,15 @@
 #include "charts/chart_host_hooks.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "graphics/device.h"
 #include "graphics/port.h"
 #include "objects/frames/objtrack.h"
+#include "sheet/current_window.h"
 #include "sheet/document.h"
+#include "sheet/sheets.h"
+#include "sheetwin/sheet_window.h"
 #include "sheetwin/worksheet_window.h"
 #include "shell/cursor.h"
 #include "shell/event_window.h"
@@ -48,6 +52,51 @@ WindowRecord *window_of_current_port() {
   return nullptr;
 }
 
+WorksheetDocument *current_window_document() {
+  return current_sheet_window != nullptr ? sheetwin_document(current_sheet_window) : nullptr;
+}
+
+// The document keeps its current sheet's objects itself; the other
+// sheets keep theirs in their records.
+DrawObject *current_window_objects() {
+  WorksheetDocument *document = current_window_document();
+  if (document == nullptr) return nullptr;
+  const int shown = sheetwin_shown_sheet(current_sheet_window);
+  if (shown == document->current_sheet) return document->objects;
+  const int position = sheet_position(document, shown);
+  return position >= 0 ? document->sheets[position].objects : nullptr;
+}
+
+// The lowest and highest row or column the axis shows, frozen titles
+// included; false when nothing is laid out.
+bool axis_span(const SheetAxis &axis, int32_t &first, int32_t &last) {
+  first = INT32_MAX;
+  last = -1;
+  for (int i = 0; i < axis.count; i++) {
+    const int32_t index = axis.entries[i].index;
+    if (index < 0) continue;
+    first = std::min(first, index);
+    last = std::max(last, index);
+  }
+  return last >= 0;
+}
+
+bool current_window_visible_range(int32_t range[4]) {
+  range[0] = range[1] = range[2] = range[3] = 0;
+  const WorksheetWindowTail *tail =
+      current_sheet_window != nullptr ? sheetwin_tail(current_sheet_window) : nullptr;
+  if (tail == nullptr) return false;
+  int32_t rows[2], columns[2];
+  if (!axis_span(tail->layout.rows, rows[0], rows[1]) ||
+      !axis_span(tail->layout.columns, columns[0], columns[1]))
+    return false;
+  range[0] = rows[0];
+  range[1] = columns[0];
+  range[2] = rows[1];
+  range[3] = columns[1];
+  return true;
+}
+
 }  // namespace
 
 void chart_glue_set_pointer(int shape) {
@@ -71,6 +120,10 @@ void host_invalidate_chart(WorksheetDocument *document, const int32_t rect[4]) {
 
 void chart_glue_sync_origins(ObjectItem *) {}
 
+void chart_glue_on_chart_selected(VtChart *) {}
+
+void chart_glue_show_handles(VtChart *, int) {}
+
 void chart_install_host_hooks() {
   vt_host_hooks = {
       .first_window_of_kind = first_window_of_kind,
@@ -87,5 +140,10 @@ void chart_install_host_hooks() {
       .message_box = win_message_box,
       .port_mouse_position = port_mouse_position,
       .chart_glue_sync_origins = chart_glue_sync_origins,
+      .chart_glue_on_chart_selected = chart_glue_on_chart_selected,
+      .chart_glue_show_handles = chart_glue_show_handles,
+      .current_window_document = current_window_document,
+      .current_window_objects = current_window_objects,
+      .current_window_visible_range = current_window_visible_range,
   };
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+class VtChart;
 struct ObjectItem;
 struct WorksheetDocument;
 
@@ -14,6 +15,11 @@ void chart_install_host_hooks();
 // first, at their positions in the window. Charts are not drawn by the
 // chart library yet, so none has a position of its own to keep.
 void chart_glue_sync_origins(ObjectItem *first);
+// A chart's own selection and its handles reach its sheet object. Charts
+// do not yet know the sheet object that holds them, so there is none to
+// select or to show handles for.
+void chart_glue_on_chart_selected(VtChart *chart);
+void chart_glue_show_handles(VtChart *chart, int flag);
 // Shows the chart library's pointer shape 0 to 15 through a table of host
 // pointer kinds; the one shape without a kind leaves the pointer as it is.
 void chart_glue_set_pointer(int shape);

@@ -18,6 +18,14 @@ bool no_position(WindowRecord *, int32_t pos[2]) {
   return false;
 }
 void no_charts(ObjectItem *) {}
+void no_selection(VtChart *) {}
+void no_handles(VtChart *, int) {}
+WorksheetDocument *no_current_document() { return nullptr; }
+DrawObject *no_current_objects() { return nullptr; }
+bool no_visible_range(int32_t range[4]) {
+  range[0] = range[1] = range[2] = range[3] = 0;
+  return false;
+}
 
 }  // namespace
 
@@ -36,4 +44,9 @@ VtHostHooks vt_host_hooks = {
     .message_box = no_box,
     .port_mouse_position = no_position,
     .chart_glue_sync_origins = no_charts,
+    .chart_glue_on_chart_selected = no_selection,
+    .chart_glue_show_handles = no_handles,
+    .current_window_document = no_current_document,
+    .current_window_objects = no_current_objects,
+    .current_window_visible_range = no_visible_range,
 };

@@ -6,13 +6,15 @@
 // install the real entries at start-up (with the shell's hooks). Until
 // then quiet defaults answer: no window is open, a window has no document,
 // objects or resolution, the pointer kind is 0, its position cannot be
-// read, selections are not shown, no box shows (button 0), and the glue
-// does nothing.
+// read, selections are not shown, no box shows (button 0), the glue
+// does nothing, and there is no current worksheet window.
 #ifndef VORLA_VT_HOST_HOOKS_H
 #define VORLA_VT_HOST_HOOKS_H
 
 #include <cstdint>
 
+class VtChart;
+struct DrawObject;
 struct ObjectItem;
 struct WindowRecord;
 struct WorksheetDocument;
@@ -58,6 +60,20 @@ struct VtHostHooks {
   // its first) at its position in the window, before a range tells its
   // observers of a change.
   void (*chart_glue_sync_origins)(ObjectItem *first);
+  // A chart chosen with extend joins the current worksheet window's object
+  // selection through its sheet object.
+  void (*chart_glue_on_chart_selected)(VtChart *chart);
+  // Shows (flag -1) or removes the sheet handles of the chart's object.
+  void (*chart_glue_show_handles)(VtChart *chart, int flag);
+  // The current worksheet window's document, or null without one.
+  WorksheetDocument *(*current_window_document)();
+  // The drawing objects of the sheet the current worksheet window shows,
+  // or null.
+  DrawObject *(*current_window_objects)();
+  // The rows and columns the current worksheet window shows, {first row,
+  // first column, last row, last column}; false without a window or
+  // before its rows and columns are laid out.
+  bool (*current_window_visible_range)(int32_t range[4]);
 };
 
 extern VtHostHooks vt_host_hooks;

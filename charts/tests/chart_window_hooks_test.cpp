@@ -9,6 +9,11 @@
 #include "graphics/device.h"
 #include "graphics/port.h"
 #include "objects/frames/objtrack.h"
+#include "sheet/current_window.h"
+#include "sheet/draw_object.h"
+#include "sheet/sheets.h"
+#include "sheetwin/relayout.h"
+#include "sheetwin/worksheet_window.h"
 #include "shell/cursor.h"
 #include "shell/event_window.h"
 #include "vt/base/selection.h"
@@ -81,6 +86,15 @@ TEST_F(ChartWindowHooksTest, SelectionsShowWhileTheObjectsShowTheirHandles) {
   EXPECT_EQ(window.SelectionsVisible(), 2);
 }
 
+TEST_F(ChartWindowHooksTest, WithoutACurrentWindowThereIsNothingToShow) {
+  current_sheet_window = nullptr;
+  EXPECT_EQ(vt_host_hooks.current_window_document(), nullptr);
+  EXPECT_EQ(vt_host_hooks.current_window_objects(), nullptr);
+  int32_t range[4] = {7, 7, 7, 7};
+  EXPECT_FALSE(vt_host_hooks.current_window_visible_range(range));
+  EXPECT_EQ(range[0] | range[1] | range[2] | range[3], 0);
+}
+
 class ChartWindowOnScreenTest : public ChartWindowHooksTest {
  protected:
   void SetUp() override {
@@ -141,6 +155,45 @@ TEST_F(ChartWindowOnScreenTest, HandlesAreErasedInTheHostWindowAndThePortComesBa
   s.HideHandles();
   EXPECT_FALSE(s.Shown());
   EXPECT_EQ(current_port, before);
+}
+
+TEST_F(ChartWindowOnScreenTest, TheCurrentWindowGivesItsDocumentAndItsShownSheetsObjects) {
+  ASSERT_EQ(current_sheet_window, host_);
+  EXPECT_EQ(vt_host_hooks.current_window_document(), doc_);
+  WorksheetWindowTail *tail = sheetwin_tail(host_);
+  ASSERT_NE(tail, nullptr);
+  ASSERT_EQ(tail->shown_sheet, doc_->current_sheet);
+  // The shown sheet is current: the document holds its objects; another
+  // shown sheet holds its own in its record.
+  DrawObject current{}, other{};
+  DrawObject *const saved_current = doc_->objects;
+  const int other_id = sheet_at_position(doc_, 1);
+  ASSERT_GE(other_id, 0);
+  DrawObject *const saved_other = doc_->sheets[1].objects;
+  doc_->objects = &current;
+  doc_->sheets[1].objects = &other;
+  EXPECT_EQ(vt_host_hooks.current_window_objects(), &current);
+  const int16_t shown = tail->shown_sheet;
+  tail->shown_sheet = static_cast<int16_t>(other_id);
+  EXPECT_EQ(vt_host_hooks.current_window_objects(), &other);
+  tail->shown_sheet = shown;
+  doc_->objects = saved_current;
+  doc_->sheets[1].objects = saved_other;
+}
+
+TEST_F(ChartWindowOnScreenTest, TheVisibleRangeIsTheRowsAndColumnsLaidOut) {
+  sheetwin_relayout_full(host_);
+  int32_t range[4] = {-5, -5, -5, -5};
+  ASSERT_TRUE(vt_host_hooks.current_window_visible_range(range));
+  const WorksheetWindowTail *tail = sheetwin_tail(host_);
+  const SheetAxis &rows = tail->layout.rows;
+  const SheetAxis &columns = tail->layout.columns;
+  // A new window shows the sheet from A1 (the headings are no row or
+  // column) to its last laid-out cell.
+  EXPECT_EQ(range[0], 0);
+  EXPECT_EQ(range[1], 0);
+  EXPECT_EQ(range[2], rows.entries[rows.count - 1].index);
+  EXPECT_EQ(range[3], columns.entries[columns.count - 1].index);
 }
 
 }  // namespace

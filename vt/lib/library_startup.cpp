@@ -38,6 +38,9 @@
 #include "vt/lib/units.h"
 #include "vt/plot/chart_method.h"
 #include "vt/plot/method_set.h"
+#include "vt/plot/series.h"
+#include "vt/plot/stub_plot_painter.h"
+#include "vt/plot/surface_desc.h"
 
 namespace {
 
@@ -115,8 +118,13 @@ const ClassEntry kClasses[] = {
     {&VtChartDataSource::classInfo, "VtChartDataSource", 1, object_parent,
      VtChartDataSource::Factory},
     {&VtChartMethod::classInfo, "VtChartMethod", 1, object_parent, VtChartMethod::Factory},
+    {&VtSeriesStack::classInfo, "VtSeriesStack", 1, object_parent, VtSeriesStack::Factory},
+    {&VtSeries::classInfo, "VtSeries", 2, object_parent, VtSeries::Factory},
+    {&VtStubPlotPainter::classInfo, "VtStubPlotPainter", 1, object_parent,
+     VtStubPlotPainter::Factory},
+    {&VtSurfaceDesc::classInfo, "VtSurfaceDesc", 1, object_parent, VtSurfaceDesc::Factory},
 };
-static_assert(std::size(kClasses) == 50);
+static_assert(std::size(kClasses) == 54);
 
 // The method set of every chart type, by type code; shared by all charts.
 void register_method_sets() {

@@ -6,12 +6,15 @@
 #define VORLA_VT_PLOT_CHART_METHOD_H
 
 #include "vt/base/archive.h"
+#include "vt/base/geometry.h"
 
 class VtChart;
 class VtChartDataSource;
 class VtChartPlot;
 class VtDrawDriver;
 class VtSeries;
+class VtString;
+class VtColor;
 
 class VtChartMethod : public VtObject {
   VT_CLASS(VtChartMethod)
@@ -23,10 +26,16 @@ class VtChartMethod : public VtObject {
   // Grid series one plotted series consumes as its value columns.
   int columnCount = 1;
 
+  // The series' sample symbol in the rectangle: the base fills it with
+  // the series' brush and frames it with a solid pen in its pen's colour.
+  virtual void DrawSymbol(VtDrawDriver *driver, VtSeries *series, const VtRect2f &rect);
   // The series' points and elements; the base cannot compute (1004), the
   // types drawn by their painter keep it.
   virtual int ComputeSeries(VtChartPlot *plot, VtSeries *series, VtChartDataSource *source,
                             int absolute);
+  // The legend key: the base draws the symbol in the rectangle made
+  // square about its centre. 0.
+  virtual int DrawLegendSymbol(VtDrawDriver *driver, VtSeries *series, const VtRect2f &rect);
   virtual bool SupportsSecondAxis() const { return false; }
   // The id that made the method; -1 for a plain one.
   virtual int GetMethodId() const { return -1; }
@@ -39,8 +48,17 @@ class VtChartMethod : public VtObject {
   // The series is not plotted itself.
   virtual bool IsAuxiliarySeries() const { return false; }
   virtual bool IsStackable() const { return false; }
+  // A point's value label: the base gives the grid's text of the cell at
+  // the point in the series' group, the grid's status (1004 without a
+  // grid); the colour stays.
+  virtual int GetPointLabelText(VtChartPlot *plot, VtSeries *series, VtChartDataSource *source,
+                                int point, VtColor *colour, VtString *text);
   virtual void LayoutSeries(VtDrawDriver *driver, VtChartPlot *plot, VtChart *chart,
                             VtSeries *series, int absolute);
+  // Measures the legend entry through the series' label block: the base
+  // lets the block place itself and lay out, and gives its position and that position's height
+  // twice. The layout's status.
+  virtual int PlaceLabel(VtDrawDriver *driver, VtSeries *series, float pair[2], VtPoint2f *point);
   // The series takes a side-by-side place within its category.
   virtual bool TakesClusterSlot() const { return false; }
 };

@@ -1,0 +1,165 @@
+// One data series of a chart: its place among the grid's columns, its
+// drawing method for each chart type, its position and stack in the plot,
+// whether it is hidden, and where its labels go. Every setter that
+// changes what is drawn tells the series' observers (the chart).
+//
+// Series are stored only with their chart, which cannot be stored yet:
+// reading one answers 1107 and writing one 1004.
+#ifndef VORLA_VT_PLOT_SERIES_H
+#define VORLA_VT_PLOT_SERIES_H
+
+#include <cstdint>
+
+#include "vt/base/archive.h"
+#include "vt/base/geometry.h"
+#include "vt/graphics/brush.h"
+#include "vt/graphics/pen.h"
+#include "vt/graphics/text_block.h"
+#include "vt/lib/observer.h"
+#include "vt/plot/method_set.h"
+#include "vt/plot/series_stack.h"
+
+// What a series tells its observers when its drawing changes.
+constexpr int VT_SERIES_CHANGED = 16;
+
+class VtSeries : public VtObject, public VtObserverLink {
+  VT_CLASS(VtSeries)
+
+ public:
+  VtSeries() = default;
+  VtSeries(const VtSeries &) = delete;
+  VtSeries &operator=(const VtSeries &) = delete;
+
+  int ReadContents(VtArchive &archive, int schema) override;
+  int WriteContents(VtArchive &archive) override;
+  bool IsPersistent() const override { return true; }
+  bool IsEqual(const VtObject *other) const override;
+  int Compare(const VtObject *other) const override;
+  // A series' attributes from another series; 1114 for any other object.
+  int CopyFrom(const VtObject *source) override;
+  // An empty sender is the series class.
+  void Notify(int what, intptr_t data, const VtClassInfo *sender) override;
+
+  // By position, then stack level, then index (plain differences).
+  int CompareSeries(const VtSeries &other) const;
+  // A new series' look and place: a solid fill, line and point pens of
+  // style 9 (40 and 5 twips wide), shown in the plot and the legend at
+  // its own index as position, slot and cluster, not stacked, a
+  // straight leader for its label, and each type's default method id
+  // (-1 for a type without a method set). 0.
+  int SetDefaults();
+  // Method ids, positions, label places and flags of `other`; not its
+  // index, method, stack or plot bookkeeping.
+  void CopyAttributes(const VtSeries &other);
+
+  int GetMethodId(int chartType) const;
+  VtChartMethod *GetMethod() const { return method.Get(); }
+  // Makes the type's method for the series' id unless the current one
+  // already has it (none when the type has no set). 1101 for a type
+  // outside 0..26, 1100 when memory runs out.
+  int SetChartType(int chartType);
+  // Every type's id for the style through its set (-1 without one);
+  // notifies when an id changed.
+  void SetSeriesStyle(int style);
+  // 1104 without a method, else the method's computation.
+  int Compute(VtChartPlot *plot, VtChartDataSource *source);
+
+  int GetIndex() const { return index; }
+  void SetIndex(int value) { index = value; }
+  int GetGroupIndex() const;
+  int GetMethodColumns() const { return method ? method->columnCount : 0; }
+
+  int GetPosition() const { return position; }
+  void SetPosition(int value);
+  int IsStacked() const { return stacked; }
+  void SetStacked(int level);
+  bool IsInStack() const { return stack && stack->IsStacking(); }
+
+  bool IsExcluded() const;
+  // Refused (1004) while the method keeps the series out of the plot.
+  int SetMethodOption(int value);
+  bool IsHidden() const { return hidden != 0; }
+  void SetHidden(int value);
+  bool IsLegendHidden() const { return legendHidden != 0; }
+  void SetLegendHidden(int value);
+  bool UsesSecondAxis() const;
+  void SetSecondAxis(int value);
+
+  // Bookkeeping of the plot's series pass.
+  int GetStackIndex() const { return stackIndex; }
+  void SetStackIndex(int value) { stackIndex = value; }
+  int GetSecondStackIndex() const { return secondStackIndex; }
+  void SetSecondStackIndex(int value) { secondStackIndex = value; }
+  int GetStackGroup() const { return stackGroup; }
+  void SetStackGroup(int value) { stackGroup = value; }
+  int GetClusterIndex() const { return clusterIndex; }
+  void SetClusterIndex(int value) { clusterIndex = value; }
+  // Bits 0 and 1 of the layout flags, as -1 or 0.
+  int HasLayoutFlagA() const { return (layoutFlags & 1) != 0 ? -1 : 0; }
+  int HasLayoutFlagB() const { return (layoutFlags & 2) != 0 ? -1 : 0; }
+  void SetLayoutFlags(int flags) { layoutFlags = flags & 3; }
+  VtSeriesStack *GetStack() const { return stack.Get(); }
+  void SetStack(VtSeriesStack *next) { stack.Assign(next); }
+  // Empties the stack's totals for the point count (0 without a stack).
+  int ResetStackData(int points);
+  // Adds the value to the stack's total at the point and answers the
+  // total; the value alone without a stack.
+  double AccumulateValue(int point, double value);
+
+  // The series-wide fill and pens; point -1 (every point, as yet) gives
+  // the series' own.
+  const VtBrush &GetBrush() const { return brush; }
+  void SetBrush(const VtBrush &next);
+  const VtPen &GetLinePen() const { return linePen; }
+  void SetLinePen(const VtPen &next);
+  const VtBrush &GetPointBrush(int) const { return brush; }
+  const VtPen &GetPointPen(int) const { return pointPen; }
+  void SetPointPen(const VtPen &next);
+
+  // The block of the series' legend text, which its legend entry lays
+  // out.
+  VtTextBlock &GetLabelBlock() { return legendText; }
+  // The series label: 3 middle, 7 first, 8 last vertex, other none.
+  int GetLabelLocation() const { return labelLocation; }
+  void SetLabelLocation(int value);
+  VtPoint2i GetLabelOffset() const { return labelOffset; }
+  void SetLabelOffset(int x, int y);
+  int GetLabelLeader() const { return labelLeader; }
+  // Point labels: every point follows the series' point-label settings.
+  int GetPointLabelLocation(int point) const;
+  void SetPointLabelLocation(int value);
+  VtPoint2i GetPointLabelOffset(int point) const;
+  int GetPointLabelLeader(int point) const;
+  // Every label back on its anchor.
+  void ResetLabelOffsets();
+
+ private:
+  void Change(int32_t &field, int value);
+
+  int32_t methodIds[kVtChartTypeCount] = {};
+  VtBrush brush;
+  VtPen linePen;
+  VtPen pointPen;
+  VtTextBlock legendText;
+  VtRef<VtChartMethod> method;
+  VtRef<VtSeriesStack> stack;
+  int32_t index = 0;
+  int32_t position = 0;
+  int32_t stacked = 0;
+  int32_t methodOption = 0;
+  int32_t hidden = 0;
+  int32_t legendHidden = 0;
+  int32_t secondAxis = 0;
+  int32_t stackIndex = 0;
+  int32_t secondStackIndex = 0;
+  int32_t stackGroup = 0;
+  int32_t clusterIndex = 0;
+  int32_t layoutFlags = 0;
+  int32_t labelLocation = 0;
+  int32_t labelLeader = 0;
+  VtPoint2i labelOffset;
+  int32_t pointLabelLocation = 0;
+  int32_t pointLabelLeader = 0;
+};
+
+#endif

@@ -1,0 +1,33 @@
+// The plot painter every chart type gets until the types' own painters
+// are built: it knows its chart type and whether the type is drawn in 3D,
+// draws no axes, and answers whether it can draw as it was told, so that
+// the chart's drawing can be followed with a painter that draws and with
+// one that cannot.
+#ifndef VORLA_VT_PLOT_STUB_PLOT_PAINTER_H
+#define VORLA_VT_PLOT_STUB_PLOT_PAINTER_H
+
+#include "vt/base/archive.h"
+
+class VtChart;
+
+class VtStubPlotPainter : public VtObject {
+  VT_CLASS(VtStubPlotPainter)
+
+ public:
+  VtStubPlotPainter() = default;
+  // The painter of the chart type, or null for a type outside 0..26 or
+  // when memory runs out.
+  static VtStubPlotPainter *CreateForType(int chartType);
+
+  int GetChartType() const { return chartType; }
+  bool Is3D() const;
+  bool HasAxes() const { return false; }
+  bool CanDraw(const VtChart *) const { return canDraw; }
+  void SetCanDraw(bool value) { canDraw = value; }
+
+ private:
+  int chartType = 1;
+  bool canDraw = true;
+};
+
+#endif

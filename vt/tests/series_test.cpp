@@ -1,0 +1,316 @@
+#include "vt/plot/series.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "foundation/mem_fault.h"
+#include "vt/base/status.h"
+#include "vt/plot/stub_plot_painter.h"
+#include "vt/plot/surface_desc.h"
+#include "vt/tests/vt_fixture.h"
+
+namespace {
+
+class Series : public vt_test::VtTest {};
+
+// Counts what a series tells its observers.
+struct Watcher : VtObserverLink {
+  int updates = 0;
+  int lastWhat = -1;
+  const VtClassInfo *lastSender = nullptr;
+  void Update(VtObserverLink *, const VtClassInfo *sender, int what, intptr_t) override {
+    updates++;
+    lastWhat = what;
+    lastSender = sender;
+  }
+};
+
+// A series with the start-up defaults, owned by the test.
+struct Owned {
+  VtRef<VtSeries> ref;
+  Owned() {
+    ref.Adopt(vt_new<VtSeries>());
+    ref->SetDefaults();
+  }
+  VtSeries *operator->() const { return ref.Get(); }
+  VtSeries &operator*() const { return *ref.Get(); }
+};
+
+TEST_F(Series, ClassesAreRegisteredWithTheirSchemas) {
+  const struct {
+    const char *name;
+    int schema;
+  } cases[] = {
+      {"VtSeries", 2}, {"VtSeriesStack", 1}, {"VtStubPlotPainter", 1}, {"VtSurfaceDesc", 1}};
+  for (const auto &c : cases) {
+    VtClassInfo *record = FindClassInfo(c.name);
+    ASSERT_NE(record, nullptr) << c.name;
+    EXPECT_EQ(record->schemaVersion, c.schema) << c.name;
+    VtObjectRef made;
+    made.Adopt(record->factory());
+    ASSERT_NE(made.Get(), nullptr) << c.name;
+    EXPECT_STREQ(made->GetClassName(), c.name);
+  }
+}
+
+TEST_F(Series, DefaultsAreEachTypesDefaultMethod) {
+  Owned s;
+  for (int type = 0; type < kVtChartTypeCount; type++) {
+    EXPECT_EQ(s->GetMethodId(type), method_table_get(type)->GetDefaultMethodId()) << type;
+  }
+  EXPECT_EQ(s->GetMethodId(-1), -1);
+  EXPECT_EQ(s->GetMethodId(kVtChartTypeCount), -1);
+  EXPECT_EQ(s->GetLabelLeader(), 1);
+}
+
+TEST_F(Series, DefaultsPlaceASeriesAtItsIndexAndClearWhatItHeld) {
+  Owned s;
+  VtRef<VtSeriesStack> stack;
+  stack.Adopt(vt_new<VtSeriesStack>());
+  s->SetIndex(3);
+  s->SetPosition(9);
+  s->SetStacked(2);
+  s->SetHidden(-1);
+  s->SetLayoutFlags(3);
+  s->SetStack(stack.Get());
+  s->SetLabelOffset(5, 5);
+  EXPECT_EQ(s->SetDefaults(), VT_OK);
+  EXPECT_EQ(s->GetPosition(), 3);
+  EXPECT_EQ(s->GetStackIndex(), 3);
+  EXPECT_EQ(s->GetClusterIndex(), 3);
+  EXPECT_EQ(s->IsStacked(), 0);
+  EXPECT_FALSE(s->IsHidden());
+  EXPECT_EQ(s->HasLayoutFlagA(), 0);
+  EXPECT_EQ(s->GetStack(), nullptr);
+  EXPECT_EQ(stack->GetRefCount(), 0);
+  EXPECT_EQ(s->GetLabelOffset().x, 0);
+  EXPECT_EQ(s->GetBrush().pattern, 1);
+  EXPECT_EQ(s->GetLinePen().style, 9);
+  EXPECT_EQ(s->GetLinePen().width, 40.0f);
+  EXPECT_EQ(s->GetPointPen(-1).width, 5.0f);
+}
+
+TEST_F(Series, ChartTypeMakesAMethodAndComputeNeedsOne) {
+  Owned s;
+  EXPECT_EQ(s->GetMethod(), nullptr);
+  EXPECT_EQ(s->GetMethodColumns(), 0);
+  EXPECT_EQ(s->Compute(nullptr, nullptr), VT_WRONG_DIRECTION);
+  EXPECT_EQ(s->SetChartType(-1), VT_OUT_OF_RANGE);
+  EXPECT_EQ(s->SetChartType(kVtChartTypeCount), VT_OUT_OF_RANGE);
+  EXPECT_EQ(s->GetMethod(), nullptr);
+  ASSERT_EQ(s->SetChartType(1), VT_OK);
+  ASSERT_NE(s->GetMethod(), nullptr);
+  EXPECT_EQ(s->GetMethod()->GetRefCount(), 0);  // the series' own
+  EXPECT_EQ(s->GetMethodColumns(), 1);
+  // The plain method cannot compute; its answer is the series' answer.
+  EXPECT_EQ(s->Compute(nullptr, nullptr), VT_NOT_SUPPORTED);
+}
+
+TEST_F(Series, StyleChangesNotifyOnlyWhenAnIdChanges) {
+  Owned s;
+  Watcher w;
+  ASSERT_EQ(w.Attach(s.ref.Get()), VT_OK);
+  s->SetSeriesStyle(-1);  // every set gives its default: nothing changes
+  EXPECT_EQ(w.updates, 0);
+  s->SetSeriesStyle(5);  // the 3D combination turns to its line
+  EXPECT_EQ(w.updates, 1);
+  EXPECT_EQ(w.lastWhat, VT_SERIES_CHANGED);
+  EXPECT_EQ(w.lastSender, &VtSeries::classInfo);
+  EXPECT_EQ(s->GetMethodId(8), 5);
+  EXPECT_EQ(s->GetMethodId(0), 0);  // a bar type leaves a line style alone
+  s->SetSeriesStyle(5);
+  EXPECT_EQ(w.updates, 1);
+  w.Detach(s.ref.Get());
+}
+
+TEST_F(Series, EachSetterNotifiesOncePerChange) {
+  const struct {
+    const char *name;
+    void (*set)(VtSeries &, int);
+    int (*get)(const VtSeries &);
+  } cases[] = {
+      {"position", [](VtSeries &s, int v) { s.SetPosition(v); },
+       [](const VtSeries &s) { return s.GetPosition(); }},
+      {"stacked", [](VtSeries &s, int v) { s.SetStacked(v); },
+       [](const VtSeries &s) { return s.IsStacked(); }},
+      {"hidden", [](VtSeries &s, int v) { s.SetHidden(v); },
+       [](const VtSeries &s) { return static_cast<int>(s.IsHidden()); }},
+      {"legend hidden", [](VtSeries &s, int v) { s.SetLegendHidden(v); },
+       [](const VtSeries &s) { return static_cast<int>(s.IsLegendHidden()); }},
+      {"label location", [](VtSeries &s, int v) { s.SetLabelLocation(v); },
+       [](const VtSeries &s) { return s.GetLabelLocation(); }},
+      {"point label location", [](VtSeries &s, int v) { s.SetPointLabelLocation(v); },
+       [](const VtSeries &s) { return s.GetPointLabelLocation(3); }},
+      {"label offset", [](VtSeries &s, int v) { s.SetLabelOffset(v, -v); },
+       [](const VtSeries &s) { return s.GetLabelOffset().x; }},
+  };
+  for (const auto &c : cases) {
+    Owned s;
+    Watcher w;
+    ASSERT_EQ(w.Attach(s.ref.Get()), VT_OK);
+    c.set(*s, 1);
+    c.set(*s, 1);
+    EXPECT_EQ(w.updates, 1) << c.name;
+    EXPECT_EQ(c.get(*s), 1) << c.name;
+    w.Detach(s.ref.Get());
+  }
+}
+
+TEST_F(Series, PointLabelsAndTheSeriesLabelAreApart) {
+  Owned s;
+  s->SetLabelLocation(7);
+  s->SetLabelOffset(40, -20);
+  s->SetPointLabelLocation(2);
+  EXPECT_EQ(s->GetLabelLocation(), 7);
+  EXPECT_EQ(s->GetPointLabelLocation(0), 2);
+  EXPECT_EQ(s->GetPointLabelOffset(0).x, 0);
+  EXPECT_EQ(s->GetLabelOffset().y, -20);
+  EXPECT_EQ(s->GetLabelLeader(), 1);
+  EXPECT_EQ(s->GetPointLabelLeader(0), 0);
+  s->ResetLabelOffsets();
+  EXPECT_EQ(s->GetLabelOffset().x, 0);
+  EXPECT_EQ(s->GetLabelOffset().y, 0);
+}
+
+TEST_F(Series, OrderIsPositionThenStackThenIndex) {
+  // position, stacked, index of a and of b; sign of a against b.
+  const struct {
+    int pa, sa, ia, pb, sb, ib, sign;
+  } cases[] = {
+      {0, 0, 0, 0, 0, 0, 0}, {1, 0, 0, 2, 9, 0, -1}, {2, 0, 0, 1, 0, 9, 1}, {1, 1, 5, 1, 2, 0, -1},
+      {1, 2, 0, 1, 1, 5, 1}, {1, 1, 3, 1, 1, 4, -1}, {1, 1, 4, 1, 1, 3, 1},
+  };
+  for (const auto &c : cases) {
+    Owned a, b;
+    a->SetPosition(c.pa);
+    a->SetStacked(c.sa);
+    a->SetIndex(c.ia);
+    b->SetPosition(c.pb);
+    b->SetStacked(c.sb);
+    b->SetIndex(c.ib);
+    const int got = a->Compare(b.ref.Get());
+    EXPECT_EQ((got > 0) - (got < 0), c.sign) << c.pa << c.sa << c.ia;
+    EXPECT_EQ(a->IsEqual(b.ref.Get()), c.sign == 0);
+  }
+}
+
+TEST_F(Series, CopyTakesAttributesNotIndexOrMethod) {
+  Owned a, b;
+  a->SetSeriesStyle(5);
+  a->SetPosition(3);
+  a->SetHidden(-1);
+  a->SetIndex(7);
+  ASSERT_EQ(a->SetChartType(1), VT_OK);
+  EXPECT_EQ(b->CopyFrom(a.ref.Get()), VT_OK);
+  EXPECT_EQ(b->GetMethodId(8), 5);
+  EXPECT_EQ(b->GetPosition(), 3);
+  EXPECT_TRUE(b->IsHidden());
+  EXPECT_EQ(b->GetIndex(), 0);
+  EXPECT_EQ(b->GetMethod(), nullptr);
+  VtRef<VtSurfaceDesc> other;
+  other.Adopt(vt_new<VtSurfaceDesc>());
+  EXPECT_EQ(b->CopyFrom(other.Get()), VT_INCOMPATIBLE);
+}
+
+TEST_F(Series, LayoutFlagsAnswerMinusOneOrZero) {
+  const struct {
+    int flags, a, b;
+  } cases[] = {{0, 0, 0}, {1, -1, 0}, {2, 0, -1}, {3, -1, -1}, {7, -1, -1}};
+  for (const auto &c : cases) {
+    Owned s;
+    s->SetLayoutFlags(c.flags);
+    EXPECT_EQ(s->HasLayoutFlagA(), c.a) << c.flags;
+    EXPECT_EQ(s->HasLayoutFlagB(), c.b) << c.flags;
+  }
+}
+
+TEST_F(Series, SeriesOfOneStackAddUpPointByPoint) {
+  VtRef<VtSeriesStack> stack;
+  stack.Adopt(vt_new<VtSeriesStack>());
+  Owned s[3];
+  for (Owned &o : s) o->SetStack(stack.Get());
+  EXPECT_EQ(stack->GetRefCount(), 3);
+  EXPECT_FALSE(s[0]->IsInStack());
+  stack->SetStacking(true);
+  EXPECT_TRUE(s[2]->IsInStack());
+  ASSERT_EQ(s[0]->ResetStackData(2), VT_OK);
+  EXPECT_DOUBLE_EQ(s[0]->AccumulateValue(0, 1.5), 1.5);
+  EXPECT_DOUBLE_EQ(s[1]->AccumulateValue(0, 2), 3.5);
+  EXPECT_DOUBLE_EQ(s[2]->AccumulateValue(0, -0.5), 3);
+  EXPECT_DOUBLE_EQ(s[2]->AccumulateValue(1, 4), 4);  // points keep their own totals
+  double start = -1, end = -1;
+  EXPECT_EQ(stack->StackValue(1, 1, start, end), VT_OK);
+  EXPECT_DOUBLE_EQ(start, 4);
+  EXPECT_DOUBLE_EQ(end, 5);
+  // Outside the stack a value stands alone.
+  for (int point : {-1, 2, 1000000}) {
+    EXPECT_EQ(stack->StackValue(point, 6, start, end), VT_OUT_OF_RANGE) << point;
+    EXPECT_DOUBLE_EQ(start, 0);
+    EXPECT_DOUBLE_EQ(end, 6);
+  }
+  ASSERT_EQ(s[1]->ResetStackData(2), VT_OK);
+  EXPECT_DOUBLE_EQ(s[1]->AccumulateValue(0, 2), 2);
+  ASSERT_EQ(s[1]->ResetStackData(0), VT_OK);
+  EXPECT_EQ(stack->GetPointCount(), 0);
+  Owned lone;
+  EXPECT_DOUBLE_EQ(lone->AccumulateValue(0, 9), 9);
+  EXPECT_EQ(lone->ResetStackData(5), VT_OK);
+}
+
+TEST_F(Series, AStackWithoutMemoryHasNoPoints) {
+  VtRef<VtSeriesStack> stack;
+  stack.Adopt(vt_new<VtSeriesStack>());
+  ASSERT_EQ(stack->Reset(3), VT_OK);
+  mem_fault_arm(1, false);
+  const int status = stack->Reset(10);
+  EXPECT_EQ(mem_fault_disarm(), 1);
+  EXPECT_EQ(status, VT_NO_MEMORY);
+  EXPECT_EQ(stack->GetPointCount(), 0);
+}
+
+TEST_F(Series, ASeriesIsNotStoredBeforeItsChartCanBe) {
+  Owned s;
+  int status = 0;
+  store(s.ref.Get(), &status);
+  EXPECT_EQ(status, VT_NOT_SUPPORTED);
+}
+
+TEST_F(Series, ASurfaceDescriptionRoundTripsEmpty) {
+  VtRef<VtSurfaceDesc> desc;
+  desc.Adopt(vt_new<VtSurfaceDesc>());
+  int status = -1;
+  const vt_test::Bytes bytes = store(desc.Get(), &status);
+  ASSERT_EQ(status, VT_OK);
+  VtObjectRef loaded;
+  loaded.Adopt(load(bytes, &VtSurfaceDesc::classInfo, &status));
+  ASSERT_EQ(status, VT_OK);
+  ASSERT_NE(loaded.Get(), nullptr);
+  EXPECT_TRUE(loaded->IsA(&VtSurfaceDesc::classInfo));
+  EXPECT_EQ(store(loaded.Get()), bytes);
+}
+
+TEST_F(Series, StubPaintersKnowTheirTypeAndDrawAsTold) {
+  // type, drawn in 3D; other types have no painter.
+  const struct {
+    int type;
+    bool is3d;
+  } cases[] = {{0, true},   {1, false},  {8, true},   {9, false},  {13, true},
+               {14, false}, {15, true},  {16, false}, {20, false}, {22, true},
+               {23, true},  {24, false}, {25, true},  {26, true}};
+  for (const auto &c : cases) {
+    VtRef<VtStubPlotPainter> painter;
+    painter.Adopt(VtStubPlotPainter::CreateForType(c.type));
+    ASSERT_NE(painter.Get(), nullptr) << c.type;
+    EXPECT_EQ(painter->GetChartType(), c.type);
+    EXPECT_EQ(painter->Is3D(), c.is3d) << c.type;
+    EXPECT_FALSE(painter->HasAxes());
+    EXPECT_TRUE(painter->CanDraw(nullptr));
+    painter->SetCanDraw(false);
+    EXPECT_FALSE(painter->CanDraw(nullptr));
+  }
+  EXPECT_EQ(VtStubPlotPainter::CreateForType(-1), nullptr);
+  EXPECT_EQ(VtStubPlotPainter::CreateForType(kVtChartTypeCount), nullptr);
+}
+
+}  // namespace
