@@ -64,6 +64,10 @@ struct ArangeCellInfo {
 };
 double arange_read_number(const AnalysisRange *r, int i, int j, ArangeCellInfo *info);
 int arange_store_number(const AnalysisRange *r, int i, int j, double value);
+// Before the first result is stored: the cells of the `count` ranges
+// (sized, all on one document) are kept so that the results can be
+// undone as one operation.
+void arange_keep_for_undo(const AnalysisRange *ranges, int count);
 
 // Operation 4: ordinary least squares with an intercept.
 void analysis_regression();

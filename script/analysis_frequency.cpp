@@ -104,8 +104,13 @@ void store_counts(WorksheetDocument *d, const FrequencyWork &w, int column) {
   }
 }
 
+bool overlap(const SheetBounds &a, const SheetBounds &b) {
+  return a.first_row <= b.last_row && b.first_row <= a.last_row &&
+         a.first_column <= b.last_column && b.first_column <= a.last_column;
+}
+
 // 1 when both ranges are set and the result column and its cells may be
-// written.
+// written: counts written into the data would destroy what they count.
 int check_count_ranges(WorksheetDocument *d) {
   const SheetBounds &data = d->frequency_ranges[FREQUENCY_DATA];
   const SheetBounds &bins = d->frequency_ranges[FREQUENCY_BINS];
@@ -121,6 +126,10 @@ int check_count_ranges(WorksheetDocument *d) {
   const int16_t column = static_cast<int16_t>(bins.last_column + 1);
   const SheetBounds results{bins.first_row, static_cast<int16_t>(bins.last_row + 1), column,
                             column};
+  if (overlap(results, data)) {
+    report_error(ERR_COPY_OVERLAP);
+    return 0;
+  }
   range_iter.range = on_current_sheet(d, results);
   return range_check_unprotected(0);
 }
@@ -141,6 +150,13 @@ void count_frequencies(WorksheetDocument *d) {
       range_walk_saved(on_current_sheet(d, d->frequency_ranges[FREQUENCY_DATA]), WALK_NUMBERS,
                        count_step, nullptr)) {
     const int column = w.bins.last_column + 1;
+    const AnalysisRange counts{w.bins.first_row,
+                               static_cast<int16_t>(w.bins.last_row + 1),
+                               static_cast<int16_t>(column),
+                               static_cast<int16_t>(column),
+                               0,
+                               d};
+    arange_keep_for_undo(&counts, 1);
     store_counts(d, w, column);
     sheet_invalidate_range(d, d->current_sheet, w.bins.first_row, w.bins.last_row + 1, column,
                            column, COUNT_CHANGE_FLAGS, INVALIDATE_CELL_CHANGE);

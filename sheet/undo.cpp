@@ -146,6 +146,26 @@ int redo_insert_delete(int kind, int done) {
   return 1;
 }
 
+// An analysis's results and the cells they replaced change places: the
+// undo document takes what the recorded block shows now and gives back
+// what it kept, so that redo is the same swap.
+int swap_block() {
+  OperationRecord &record = operation_record;
+  WorksheetDocument *kept = record.undo_document;
+  SelectionItem kept_block = record.saved_selection;
+  record.undo_document = nullptr;
+  record.saved_selection = SelectionItem{};
+  if (!undo_save_selection()) {
+    record.undo_document = kept;
+    record.saved_selection = kept_block;
+    return 0;
+  }
+  const int result = clipboard_paste_into_selection(kept, &kept_block, nullptr);
+  list_free_all(&kept_block);
+  doc_free(kept, 1);
+  return result;
+}
+
 // Undoes or redoes the record's kind (any but the text edit); a redone
 // cut finishes at once.
 int run_kind(int kind, int done, bool *finished) {
@@ -178,6 +198,8 @@ int run_kind(int kind, int done, bool *finished) {
       return undo_paste_back();
     case OPREC_ENTRY:
       return swap_entry();
+    case OPREC_ANALYSIS:
+      return swap_block();
     case OPREC_INSERT:
     case OPREC_DELETE:
     case OPREC_INSERT_DOWN:
