@@ -109,25 +109,27 @@ bool overlap(const SheetBounds &a, const SheetBounds &b) {
          a.first_column <= b.last_column && b.first_column <= a.last_column;
 }
 
-// 1 when both ranges are set and the result column and its cells may be
-// written: counts written into the data would destroy what they count.
-int check_count_ranges(WorksheetDocument *d) {
+// The error that refuses the sheet's frequency ranges, or 0 with
+// `results` the cells the counts go to. Counts written into the data
+// would destroy what they count.
+int count_ranges_error(const WorksheetDocument *d, SheetBounds *results) {
   const SheetBounds &data = d->frequency_ranges[FREQUENCY_DATA];
   const SheetBounds &bins = d->frequency_ranges[FREQUENCY_BINS];
-  const int error = data.first_row == BOUNDS_UNSET   ? ERR_FREQ_NO_DATA
-                    : bins.first_row == BOUNDS_UNSET ? ERR_FREQ_NO_BINS
-                    : bins.last_column >= SHEET_LAST_COLUMN || bins.last_row >= SHEET_LAST_ROW
-                        ? ERR_FREQ_BINS_AT_EDGE
-                        : 0;
-  if (error != 0) {
-    report_error(error);
-    return 0;
-  }
+  if (data.first_row == BOUNDS_UNSET) return ERR_FREQ_NO_DATA;
+  if (bins.first_row == BOUNDS_UNSET) return ERR_FREQ_NO_BINS;
+  if (bins.last_column >= SHEET_LAST_COLUMN || bins.last_row >= SHEET_LAST_ROW)
+    return ERR_FREQ_BINS_AT_EDGE;
   const int16_t column = static_cast<int16_t>(bins.last_column + 1);
-  const SheetBounds results{bins.first_row, static_cast<int16_t>(bins.last_row + 1), column,
-                            column};
-  if (overlap(results, data)) {
-    report_error(ERR_COPY_OVERLAP);
+  *results = SheetBounds{bins.first_row, static_cast<int16_t>(bins.last_row + 1), column, column};
+  return overlap(*results, data) ? ERR_COPY_OVERLAP : 0;
+}
+
+// 1 when both ranges are set and the result column and its cells may be
+// written.
+int check_count_ranges(WorksheetDocument *d) {
+  SheetBounds results{};
+  if (const int error = count_ranges_error(d, &results)) {
+    report_error(error);
     return 0;
   }
   range_iter.range = on_current_sheet(d, results);
@@ -167,6 +169,10 @@ void count_frequencies(WorksheetDocument *d) {
 }
 
 }  // namespace
+
+bool analysis_frequency_counts(const WorksheetDocument *d, SheetBounds *counts) {
+  return count_ranges_error(d, counts) == 0;
+}
 
 void analysis_frequency(int mode) {
   WorksheetDocument *d = current_document;
