@@ -117,7 +117,11 @@ TEST_F(AnalysisDialogScenario, EditUndoTakesTheRegressionBack) {
   const Window sheet = start({"fit.vpd"}, "fit.vpd");
   ASSERT_NE(sheet, None) << child_.err;
   regression("G1", "I1");
-  ASSERT_TRUE(await([&] { return has_ink(cell_picture(sheet, {7, 8})); }, kDrawMs))
+  ASSERT_TRUE(await(
+      [&] {
+        return has_ink(cell_picture(sheet, {7, 8}));
+      },
+      kDrawMs))
       << "no table: " << child_.err;
   undo();
   save_and_quit();
@@ -132,10 +136,10 @@ TEST_F(AnalysisDialogScenario, EditUndoTakesTheRegressionBack) {
 // Data in D, bins in B with a note in C3, right of the second bin; F2
 // shows what C2 shows once the count is there.
 TEST_F(AnalysisDialogScenario, FrequencyKeepsWhatTheCellsRightOfTheBinsHoldUnlessTold) {
-  ASSERT_TRUE(make_document("counts.vpd", {"PUT 5 INTO D2", "PUT 15 INTO D3", "PUT 25 INTO D4",
-                                           "PUT 35 INTO D5", "PUT 10 INTO B2", "PUT 30 INTO B3",
-                                           "PUT \"note\" INTO C3", "PUT 20 INTO C2",
-                                           "PUT 1 INTO F2"}));
+  ASSERT_TRUE(make_document(
+      "counts.vpd",
+      {"PUT 5 INTO D2", "PUT 15 INTO D3", "PUT 25 INTO D4", "PUT 35 INTO D5", "PUT 10 INTO B2",
+       "PUT 30 INTO B3", "PUT \"note\" INTO C3", "PUT 20 INTO C2", "PUT 1 INTO F2"}));
   const Window sheet = start({"counts.vpd"}, "counts.vpd");
   ASSERT_NE(sheet, None) << child_.err;
   // Bins in C: the counts would go over the data in D.

@@ -51,7 +51,8 @@ int undo_text_edit() {
   return result;
 }
 
-// The front window shows the record's cell and saved selection.
+// The front window shows the record's cell and saved selection; the
+// pointer's box leaves the cell it stood on for the record's.
 void show_recorded_selection(WindowRecord *front) {
   current_sheet_window = front;
   sheetwin_set_cell_pointer(front, operation_record.row, operation_record.column);
@@ -66,6 +67,7 @@ void show_recorded_selection(WindowRecord *front) {
   tail->sel.current = head;
   sel_for_each_range(front, nullptr, 0, nullptr, SELECTION_CHANGE, SELECTION_REPAINT_NEW, 0);
   sheetwin_show_current_cell(front, 0, nullptr);
+  sheetwin_place_pointer_box(front);
 }
 
 // Walks one rectangle of the record's sheet with `step`.

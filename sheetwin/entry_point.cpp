@@ -227,3 +227,10 @@ void pointer_update(int redraw_box, int force) {
   }
   place_box(window, range != nullptr ? *range : cell, redraw_box);
 }
+
+void sheetwin_place_pointer_box(WindowRecord *window) {
+  WindowRecord *kept = current_sheet_window;
+  current_sheet_window = window;
+  pointer_update(1, 0);
+  current_sheet_window = kept;
+}

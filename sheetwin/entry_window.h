@@ -37,6 +37,10 @@ int16_t sheetwin_swap_pending_entry(WindowRecord *window, int16_t marker);
 
 void sheetwin_cell_pointer(WindowRecord *window, int16_t *row, int16_t *column);
 void sheetwin_set_cell_pointer(WindowRecord *window, int row, int column);
+// Draws the cell pointer's box around the window's pointer cell (or
+// pointing range), taking it from where it stood: after the pointer was
+// set by sheetwin_set_cell_pointer rather than moved.
+void sheetwin_place_pointer_box(WindowRecord *window);
 // The first row (`rows`) or column after the view's fixed titles, 0
 // without titles.
 int sheetwin_first_after_titles(const ViewState &view, bool rows);

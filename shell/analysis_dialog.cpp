@@ -98,9 +98,8 @@ bool counts_may_replace() {
       !holds_something(current_document, counts))
     return true;
   LenString reference[REF_TEXT_SIZE];
-  range_ref_text(reference, REF_TEXT_NO_SHEET, REF_TEXT_NO_SHEET, counts.first_row,
-                 counts.last_row, counts.first_column, counts.last_column, 0,
-                 REF_TEXT_DOCUMENT_STYLE);
+  range_ref_text(reference, REF_TEXT_NO_SHEET, REF_TEXT_NO_SHEET, counts.first_row, counts.last_row,
+                 counts.first_column, counts.last_column, 0, REF_TEXT_DOCUMENT_STYLE);
   char cells[REF_TEXT_SIZE + 1], question[FORM_TEXT_MAX * 2];
   pstr_to_c_buf(reference, cells);
   std::snprintf(question, sizeof question, msgfile_cstr(MSG_FREQUENCY_REPLACE), cells);
