@@ -54,6 +54,7 @@ constexpr UserHooks user_quiet_hooks = {
     .repaint_now = leave_window,
     .retitle = leave_document,
     .ask_go_to = leave_window,
+    .ask_sort = leave_window,
 };
 
 UserHooks user_hooks = user_quiet_hooks;

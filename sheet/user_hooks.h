@@ -129,6 +129,9 @@ struct UserHooks {
   // once the press on its reference box is over, and moves it there
   // (goto_box_ask, shell/goto_box.h).
   void (*ask_go_to)(WindowRecord *window);
+  // Asks for the range to sort and its keys in one dialog and sorts it
+  // with the sort statement (sort_dialog_ask, shell/sort_dialog.h).
+  void (*ask_sort)(WindowRecord *window);
 };
 
 extern UserHooks user_hooks;

@@ -86,6 +86,7 @@
 #include "shell/process_start.h"
 #include "shell/scroll_copy.h"
 #include "shell/signals_child.h"
+#include "shell/sort_dialog.h"
 #include "shell/splash.h"
 #include "shell/system_info.h"
 #include "shell/ui_settings_functions.h"
@@ -231,6 +232,7 @@ void shell_install_foundation_hooks() {
       .repaint_now = win_repaint_now,
       .retitle = sheetwin_retitle_document,
       .ask_go_to = goto_box_ask,
+      .ask_sort = sort_dialog_ask,
   };
   repaint_hooks = {
       .update_windows = sheetwin_update_all,
