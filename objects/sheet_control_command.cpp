@@ -127,6 +127,14 @@ ControlFont new_text_box_font() {
   return control_font_from_spec(font);
 }
 
+// A slider placed on a sheet runs from 0 to 100 until its limits are
+// set: with the empty range a new slider has, it could not move.
+ControlRecord *with_percent_range(ControlRecord *slider) {
+  enum { MAXIMUM = 2, RANGE = 4 };
+  if (slider != nullptr) slider->reals[MAXIMUM] = slider->reals[RANGE] = 100.0;
+  return slider;
+}
+
 ControlRecord *make_control(int sub, const Creation &c) {
   switch (sub) {
     case 0:
@@ -142,7 +150,7 @@ ControlRecord *make_control(int sub, const Creation &c) {
     case 4:
       return create_scroll_bar(nullptr);
     case 5:
-      return create_value_slider(nullptr);
+      return with_percent_range(create_value_slider(nullptr));
     case 6:
       return create_number_field(nullptr);
     case 7:
