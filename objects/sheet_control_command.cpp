@@ -25,6 +25,7 @@
 #include "sheet/document.h"
 #include "sheet/selection.h"
 #include "sheet/sheets.h"
+#include "sheet/user_hooks.h"
 #include "sheetwin/command_hooks.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/selection.h"
@@ -294,6 +295,10 @@ void after_attribute(int s, const uint8_t *block, WindowRecord *window, DrawObje
   object->head_words[k != 0 ? 1 : 0] = static_cast<int16_t>(id);
 }
 
+// 33 with 9: the link's cell and way asked for in a dialog.
+constexpr int LINK_SUB_COMMAND = 33;
+constexpr uint8_t LINK_ASK = 9;
+
 bool text_kind(const ControlRecord *c) {
   return c->type == CONTROL_TEXT_BOX || c->type == CONTROL_EMBEDDED_TEXT;
 }
@@ -341,6 +346,8 @@ int16_t sheet_control_command(WindowRecord *window, const uint8_t *block) {
     result = create(sub, window, &cursor, text);
   else if (sub == 22 && cursor[0] == 1 && cursor[1] == 5)
     result = select_on_window(window, block);
+  else if (sub == LINK_SUB_COMMAND && cursor[0] == LINK_ASK)
+    result = (user_hooks.ask_control_link(window), 1);
   else
     result = apply_to_selection(sub, window, block);
   port_text_put_back(text);

@@ -55,6 +55,7 @@ constexpr UserHooks user_quiet_hooks = {
     .retitle = leave_document,
     .ask_go_to = leave_window,
     .ask_sort = leave_window,
+    .ask_control_link = leave_window,
 };
 
 UserHooks user_hooks = user_quiet_hooks;

@@ -132,6 +132,10 @@ struct UserHooks {
   // Asks for the range to sort and its keys in one dialog and sorts it
   // with the sort statement (sort_dialog_ask, shell/sort_dialog.h).
   void (*ask_sort)(WindowRecord *window);
+  // Asks for the cell the selected controls of the window are to be linked
+  // to and the way, and links them with the control statement
+  // (link_dialog_ask, shell/link_dialog.h).
+  void (*ask_control_link)(WindowRecord *window);
 };
 
 extern UserHooks user_hooks;

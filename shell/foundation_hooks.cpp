@@ -69,6 +69,7 @@
 #include "shell/goto_box.h"
 #include "shell/help_search_dialog.h"
 #include "shell/input_sources.h"
+#include "shell/link_dialog.h"
 #include "shell/menu_item_style.h"
 #include "shell/menu_model_hooks.h"
 #include "shell/menu_state_source.h"
@@ -233,6 +234,7 @@ void shell_install_foundation_hooks() {
       .retitle = sheetwin_retitle_document,
       .ask_go_to = goto_box_ask,
       .ask_sort = sort_dialog_ask,
+      .ask_control_link = link_dialog_ask,
   };
   repaint_hooks = {
       .update_windows = sheetwin_update_all,
