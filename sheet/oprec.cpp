@@ -4,6 +4,7 @@
 #include "objects/control.h"
 #include "script/script_window.h"
 #include "sheet/clipboard.h"
+#include "sheet/current_cell.h"
 #include "sheet/document.h"
 #include "sheet/row_table.h"
 #include "sheet/user_hooks.h"
@@ -69,10 +70,24 @@ int undo_save_block(const SheetBounds &cover) {
 
 void oprec_begin_block(int kind, WorksheetDocument *document, const SheetBounds &cover) {
   WindowRecord *front = find_window(FRONT_WORKSHEET_WINDOW);
-  if (front == nullptr || document == nullptr || sheetwin_document(front) != document ||
+  if (front == nullptr || document == nullptr ||
       sheetwin_shown_sheet(front) != document->current_sheet)
     return;
-  if (undo_save_block(cover)) oprec_begin(kind);
+  // The copy comes from the front window's document, made current for
+  // it: kept only when that is `document`.
+  bool kept = false;
+  {
+    CurrentCellGuard cell;
+    kept = undo_save_block(cover) && current_document == document;
+  }
+  if (kept) {
+    oprec_begin(kind);
+    return;
+  }
+  list_free_all(&operation_record.saved_selection);
+  operation_record.saved_selection = SelectionItem{};
+  doc_free(operation_record.undo_document, 1);
+  operation_record.undo_document = nullptr;
 }
 
 // Document state

@@ -21,6 +21,7 @@
 #include "sheet/row_table.h"
 #include "sheet/selection.h"
 #include "sheet/undo_impl.h"
+#include "sheet/user_hooks.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/sheet_window.h"
 #include "sheetwin/show_current_cell.h"
@@ -67,7 +68,7 @@ void show_recorded_selection(WindowRecord *front) {
   tail->sel.current = head;
   sel_for_each_range(front, nullptr, 0, nullptr, SELECTION_CHANGE, SELECTION_REPAINT_NEW, 0);
   sheetwin_show_current_cell(front, 0, nullptr);
-  sheetwin_place_pointer_box(front);
+  user_hooks.place_pointer_box(front);
 }
 
 // Walks one rectangle of the record's sheet with `step`.

@@ -56,6 +56,7 @@ constexpr UserHooks user_quiet_hooks = {
     .ask_go_to = leave_window,
     .ask_sort = leave_window,
     .ask_control_link = leave_window,
+    .place_pointer_box = leave_window,
 };
 
 UserHooks user_hooks = user_quiet_hooks;

@@ -41,6 +41,7 @@
 #include "sheet/user_hooks.h"
 #include "sheetwin/analysis_selection.h"
 #include "sheetwin/debugger_palette_text.h"
+#include "sheetwin/entry_window.h"
 #include "sheetwin/object_painter.h"
 #include "sheetwin/page_functions.h"
 #include "sheetwin/repaint.h"
@@ -235,6 +236,7 @@ void shell_install_foundation_hooks() {
       .ask_go_to = goto_box_ask,
       .ask_sort = sort_dialog_ask,
       .ask_control_link = link_dialog_ask,
+      .place_pointer_box = sheetwin_place_pointer_box,
   };
   repaint_hooks = {
       .update_windows = sheetwin_update_all,
