@@ -52,10 +52,10 @@ int undo_text_edit() {
   return result;
 }
 
-// The front window shows the record's cell and saved selection; the
-// pointer's box leaves the cell it stood on for the record's.
+// The front window shows the record's cell and saved selection.
 void show_recorded_selection(WindowRecord *front) {
   current_sheet_window = front;
+  user_hooks.place_pointer_box(front, 0);
   sheetwin_set_cell_pointer(front, operation_record.row, operation_record.column);
   current_row = operation_record.row;
   current_column = operation_record.column;
@@ -68,7 +68,6 @@ void show_recorded_selection(WindowRecord *front) {
   tail->sel.current = head;
   sel_for_each_range(front, nullptr, 0, nullptr, SELECTION_CHANGE, SELECTION_REPAINT_NEW, 0);
   sheetwin_show_current_cell(front, 0, nullptr);
-  user_hooks.place_pointer_box(front);
 }
 
 // Walks one rectangle of the record's sheet with `step`.
@@ -213,11 +212,14 @@ int run_kind(int kind, int done, bool *finished) {
   }
 }
 
-// The undo is over; the front window hears of it.
+// The undo is over; the front window hears of it, and its pointer's box
+// stands around the cell the undo left the pointer on.
 void tell_front_window() {
   undo_in_progress = 0;
-  if (WindowRecord *front = find_window(WINDOW_KIND_WORKSHEET))
+  if (WindowRecord *front = find_window(WINDOW_KIND_WORKSHEET)) {
     sel_for_each_range(front, nullptr, 0, nullptr, 0, 0, UNDONE_NOTIFY_KIND);
+    user_hooks.place_pointer_box(front, 1);
+  }
 }
 
 }  // namespace

@@ -136,10 +136,11 @@ struct UserHooks {
   // to and the way, and links them with the control statement
   // (link_dialog_ask, shell/link_dialog.h).
   void (*ask_control_link)(WindowRecord *window);
-  // Draws the cell pointer's box of the window around its pointer cell,
-  // taken from where it stood, after the pointer was set directly
-  // (sheetwin_place_pointer_box, sheetwin/entry_window.h).
-  void (*place_pointer_box)(WindowRecord *window);
+  // Takes the cell pointer's box of the window off the screen (`show` 0),
+  // before the pointer is set directly, or draws it around the pointer
+  // cell (1) once the cells are painted (sheetwin_place_pointer_box,
+  // sheetwin/entry_window.h).
+  void (*place_pointer_box)(WindowRecord *window, int show);
 };
 
 extern UserHooks user_hooks;
