@@ -266,17 +266,20 @@ int write_native_records(WindowRecord *window, int version) {
   return write_document(window, document, true, version);
 }
 
+bool native_save_refused(const WorksheetDocument *document, int version) {
+  if (version == NATIVE_OWN_VERSION || !scriptwin_document_modified(document, 1)) return false;
+  LenString text[PSTR_MAX_LEN + 1];
+  format_pstr(text, msg_cstr(ERR_SCRIPT_WINDOW_UNSAVED), doc_name(document));
+  report_error_text(text, ERR_SCRIPT_WINDOW_UNSAVED);
+  return true;
+}
+
 int write_native_document(WindowRecord *window, int version) {
   WorksheetDocument *document = window != nullptr ? win_document(window) : current_document;
   PRECONDITION(document != nullptr, 0);
-  if (version == NATIVE_OWN_VERSION) {
+  if (native_save_refused(document, version)) return NATIVE_SAVE_BLOCKED;
+  if (version == NATIVE_OWN_VERSION)
     version = document->file_version >= NATIVE_V10 ? document->file_version : int{NATIVE_V10};
-  } else if (scriptwin_document_modified(document, 1)) {
-    LenString text[PSTR_MAX_LEN + 1];
-    format_pstr(text, msg_cstr(ERR_SCRIPT_WINDOW_UNSAVED), doc_name(document));
-    report_error_text(text, ERR_SCRIPT_WINDOW_UNSAVED);
-    return NATIVE_SAVE_BLOCKED;
-  }
   // Version 1 files are only read.
   if (native_signature(version) == nullptr) return 0;
   script_write_begin(version);

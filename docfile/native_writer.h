@@ -25,6 +25,11 @@ constexpr int NATIVE_SAVE_BLOCKED = -99;
 // 1 on success, 0 on failure (reported), NATIVE_SAVE_BLOCKED (error 1195: a script
 // window holds text its script lacks).
 int write_native_document(WindowRecord *window, int version);
+// Whether a save of the document as `version` is refused because a
+// script window holds text its script lacks (error 1195 reported): asked
+// before a file is made or renamed for the save, so that a refused save
+// leaves no file behind.
+bool native_save_refused(const WorksheetDocument *document, int version);
 // Writes every record and the end record into the writer's buffer
 // (write_native_document flushes it); the document as there. 1 or 0.
 int write_native_records(WindowRecord *window, int version);

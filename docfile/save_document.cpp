@@ -115,7 +115,7 @@ int save_read_window_options(const uint8_t **cursor, WindowSaveOptions *out) {
 int save_worksheet(WindowRecord *window, int version, const LenString *path, int mode) {
   WorksheetDocument *document = win_document(window);
   if (path != nullptr) {
-    if (!doc_rename_file(path, document, mode)) return 0;
+    if (native_save_refused(document, version) || !doc_rename_file(path, document, mode)) return 0;
   } else if (!(document->stream.flags & STREAM_FLAG_OPEN) && !document->file_backed) {
     return save_worksheet_as_dialog(window);  // a new document: no file yet
   }

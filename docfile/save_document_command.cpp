@@ -1,6 +1,7 @@
 // The subcommands of the SAVE statement in worksheet windows.
 #include "data/messages.h"
 #include "docfile/export.h"
+#include "docfile/native_writer.h"
 #include "docfile/save_document.h"
 #include "formats/foreign_writers.h"
 #include "formula/recalc.h"
@@ -69,6 +70,7 @@ int save_native_copy(WindowRecord *window, int version, const LenString *path) {
   WorksheetDocument *document = win_document(window);
   KeptIdentity kept;
   identity_keep(document, &kept);
+  if (native_save_refused(document, version)) return 0;
   if (!doc_rename_file(path, document, RENAME_COPY)) return 0;  // nothing was put aside
   int saved = save_worksheet(window, version, nullptr, SAVE_MODE_COPY);
   // The before-save event may have closed the document.

@@ -25,6 +25,7 @@
 #include "sheet/draw_object.h"
 #include "sheet/selection.h"
 #include "sheet/sheets.h"
+#include "sheet/user_hooks.h"
 #include "sheetwin/command_hooks.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/selection.h"
@@ -127,6 +128,14 @@ ControlFont new_text_box_font() {
   return control_font_from_spec(font);
 }
 
+// A slider placed on a sheet runs from 0 to 100 until its limits are
+// set: with the empty range a new slider has, it could not move.
+ControlRecord *with_percent_range(ControlRecord *slider) {
+  enum { MAXIMUM = 2, RANGE = 4 };
+  if (slider != nullptr) slider->reals[MAXIMUM] = slider->reals[RANGE] = 100.0;
+  return slider;
+}
+
 ControlRecord *make_control(int sub, const Creation &c) {
   switch (sub) {
     case 0:
@@ -142,7 +151,7 @@ ControlRecord *make_control(int sub, const Creation &c) {
     case 4:
       return create_scroll_bar(nullptr);
     case 5:
-      return create_value_slider(nullptr);
+      return with_percent_range(create_value_slider(nullptr));
     case 6:
       return create_number_field(nullptr);
     case 7:
@@ -286,6 +295,10 @@ void after_attribute(int s, const uint8_t *block, WindowRecord *window, DrawObje
   object->head_words[k != 0 ? 1 : 0] = static_cast<int16_t>(id);
 }
 
+// 33 with 9: the link's cell and way asked for in a dialog.
+constexpr int LINK_SUB_COMMAND = 33;
+constexpr uint8_t LINK_ASK = 9;
+
 bool text_kind(const ControlRecord *c) {
   return c->type == CONTROL_TEXT_BOX || c->type == CONTROL_EMBEDDED_TEXT;
 }
@@ -333,6 +346,8 @@ int16_t sheet_control_command(WindowRecord *window, const uint8_t *block) {
     result = create(sub, window, &cursor, text);
   else if (sub == 22 && cursor[0] == 1 && cursor[1] == 5)
     result = select_on_window(window, block);
+  else if (sub == LINK_SUB_COMMAND && cursor[0] == LINK_ASK)
+    result = (user_hooks.ask_control_link(window), 1);
   else
     result = apply_to_selection(sub, window, block);
   port_text_put_back(text);

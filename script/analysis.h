@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+struct SheetBounds;
 struct WorksheetDocument;
 
 // A range taken from the selection. With `transposed` 1, logical row i and
@@ -64,6 +65,15 @@ struct ArangeCellInfo {
 };
 double arange_read_number(const AnalysisRange *r, int i, int j, ArangeCellInfo *info);
 int arange_store_number(const AnalysisRange *r, int i, int j, double value);
+// Before the first result is stored: the cells of the `count` ranges
+// (sized, all on one document) are kept so that the results can be
+// undone as one operation.
+void arange_keep_for_undo(const AnalysisRange *ranges, int count);
+
+// The cells the frequency count of the current sheet's ranges writes (the
+// column right of the bins and the cell below it); false when the count
+// would refuse those ranges.
+bool analysis_frequency_counts(const WorksheetDocument *d, SheetBounds *counts);
 
 // Operation 4: ordinary least squares with an intercept.
 void analysis_regression();

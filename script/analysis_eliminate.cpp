@@ -103,6 +103,7 @@ bool permutation_odd(Pivots *p, int n) {
 int store_results(const AnalysisMatrix *a, const Pivots *p, EliminateMode mode,
                   const AnalysisRange *d) {
   const int n = a->rows;
+  arange_keep_for_undo(d, 1);
   if (mode == ELIMINATE_SOLVE) {
     arange_invalidate(d, n, 1);
     for (int i = 0; i < n; i++) {
@@ -171,6 +172,7 @@ void analysis_determinant() {
   double determinant = 0;
   if (!take_square(&s, &d, false) || !matrix_eliminate(&s, ELIMINATE_DETERMINANT, &d, &determinant))
     return;
+  arange_keep_for_undo(&d, 1);
   arange_invalidate(&d, 1, 1);
   arange_store_number(&d, 0, 0, determinant);
 }

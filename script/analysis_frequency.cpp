@@ -104,23 +104,34 @@ void store_counts(WorksheetDocument *d, const FrequencyWork &w, int column) {
   }
 }
 
+bool overlap(const SheetBounds &a, const SheetBounds &b) {
+  return a.first_row <= b.last_row && b.first_row <= a.last_row &&
+         a.first_column <= b.last_column && b.first_column <= a.last_column;
+}
+
+// The error that refuses the sheet's frequency ranges, or 0 with
+// `results` the cells the counts go to. Counts written into the data
+// would destroy what they count.
+int count_ranges_error(const WorksheetDocument *d, SheetBounds *results) {
+  const SheetBounds &data = d->frequency_ranges[FREQUENCY_DATA];
+  const SheetBounds &bins = d->frequency_ranges[FREQUENCY_BINS];
+  if (data.first_row == BOUNDS_UNSET) return ERR_FREQ_NO_DATA;
+  if (bins.first_row == BOUNDS_UNSET) return ERR_FREQ_NO_BINS;
+  if (bins.last_column >= SHEET_LAST_COLUMN || bins.last_row >= SHEET_LAST_ROW)
+    return ERR_FREQ_BINS_AT_EDGE;
+  const int16_t column = static_cast<int16_t>(bins.last_column + 1);
+  *results = SheetBounds{bins.first_row, static_cast<int16_t>(bins.last_row + 1), column, column};
+  return overlap(*results, data) ? ERR_COPY_OVERLAP : 0;
+}
+
 // 1 when both ranges are set and the result column and its cells may be
 // written.
 int check_count_ranges(WorksheetDocument *d) {
-  const SheetBounds &data = d->frequency_ranges[FREQUENCY_DATA];
-  const SheetBounds &bins = d->frequency_ranges[FREQUENCY_BINS];
-  const int error = data.first_row == BOUNDS_UNSET   ? ERR_FREQ_NO_DATA
-                    : bins.first_row == BOUNDS_UNSET ? ERR_FREQ_NO_BINS
-                    : bins.last_column >= SHEET_LAST_COLUMN || bins.last_row >= SHEET_LAST_ROW
-                        ? ERR_FREQ_BINS_AT_EDGE
-                        : 0;
-  if (error != 0) {
+  SheetBounds results{};
+  if (const int error = count_ranges_error(d, &results)) {
     report_error(error);
     return 0;
   }
-  const int16_t column = static_cast<int16_t>(bins.last_column + 1);
-  const SheetBounds results{bins.first_row, static_cast<int16_t>(bins.last_row + 1), column,
-                            column};
   range_iter.range = on_current_sheet(d, results);
   return range_check_unprotected(0);
 }
@@ -141,6 +152,13 @@ void count_frequencies(WorksheetDocument *d) {
       range_walk_saved(on_current_sheet(d, d->frequency_ranges[FREQUENCY_DATA]), WALK_NUMBERS,
                        count_step, nullptr)) {
     const int column = w.bins.last_column + 1;
+    const AnalysisRange counts{w.bins.first_row,
+                               static_cast<int16_t>(w.bins.last_row + 1),
+                               static_cast<int16_t>(column),
+                               static_cast<int16_t>(column),
+                               0,
+                               d};
+    arange_keep_for_undo(&counts, 1);
     store_counts(d, w, column);
     sheet_invalidate_range(d, d->current_sheet, w.bins.first_row, w.bins.last_row + 1, column,
                            column, COUNT_CHANGE_FLAGS, INVALIDATE_CELL_CHANGE);
@@ -151,6 +169,10 @@ void count_frequencies(WorksheetDocument *d) {
 }
 
 }  // namespace
+
+bool analysis_frequency_counts(const WorksheetDocument *d, SheetBounds *counts) {
+  return count_ranges_error(d, counts) == 0;
+}
 
 void analysis_frequency(int mode) {
   WorksheetDocument *d = current_document;

@@ -47,8 +47,10 @@ void analysis_product() {
   AnalysisRange b_columns = b;
   b_columns.transposed = static_cast<int16_t>(!b.transposed);
   AnalysisMatrix columns{}, row{};
-  if (matrix_read_range(&b_columns, &columns) && matrix_alloc(&row, 1, arange_columns(&a)))
+  if (matrix_read_range(&b_columns, &columns) && matrix_alloc(&row, 1, arange_columns(&a))) {
+    arange_keep_for_undo(&p, 1);
     store_product(&a, &columns, &row, &p);
+  }
   matrix_free(&row);
   matrix_free(&columns);
 }

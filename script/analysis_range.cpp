@@ -9,6 +9,7 @@
 #include "script/args.h"
 #include "sheet/cell_store.h"
 #include "sheet/document.h"
+#include "sheet/oprec.h"
 #include "sheet/range_walk.h"
 #include "sheet/repaint.h"
 
@@ -123,4 +124,16 @@ int arange_store_number(const AnalysisRange *r, int i, int j, double value) {
   tmpl.value.number = value;
   tmpl.format = RESULT_FORMAT;
   return store_cell(r->doc, sheet, row, column, nullptr, &tmpl, STORE_NUMBER, 0);
+}
+
+void arange_keep_for_undo(const AnalysisRange *ranges, int count) {
+  SheetBounds cover{ranges[0].first_row, ranges[0].last_row, ranges[0].first_col,
+                    ranges[0].last_col};
+  for (int i = 1; i < count; i++) {
+    cover.first_row = std::min(cover.first_row, ranges[i].first_row);
+    cover.last_row = std::max(cover.last_row, ranges[i].last_row);
+    cover.first_column = std::min(cover.first_column, ranges[i].first_col);
+    cover.last_column = std::max(cover.last_column, ranges[i].last_col);
+  }
+  oprec_begin_block(OPREC_ANALYSIS, ranges[0].doc, cover);
 }

@@ -43,8 +43,9 @@ uint32_t undo_item(MenuStates *states, MenuItem *item) {
     return menu_item_relabel(item, text);
   }
   const int kind = operation_record.kind;
-  const int name = kind == OPREC_TEXT_EDIT ? states->front.text_undo_label
-                                           : int{MSG_MENU_OPERATION_CUT} - int{OPREC_CUT} + kind;
+  const int name = kind == OPREC_TEXT_EDIT  ? states->front.text_undo_label
+                   : kind == OPREC_ANALYSIS ? int{MSG_MENU_OPERATION_ANALYSIS}
+                                            : int{MSG_MENU_OPERATION_CUT} - int{OPREC_CUT} + kind;
   pstr_copy_n(text, msg_lookup(operation_record.done ? MSG_MENU_REDO : MSG_MENU_UNDO),
               PSTR_MAX_LEN);
   pstr_append(text, msg_lookup(name));

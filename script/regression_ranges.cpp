@@ -65,7 +65,10 @@ int check_observations(RegrRanges *r, const RegrWork *w) {
   return 1;
 }
 
+// The coefficients and the table, when there is one, are kept for undo.
 int store_coefficients(const RegrRanges *r, const RegrWork *w) {
+  const AnalysisRange written[] = {r->coef, r->table};
+  arange_keep_for_undo(written, r->with_table ? 2 : 1);
   for (int i = 0; i < w->k; i++)
     if (!arange_store_number(&r->coef, i, 0, w->coef[i])) return 0;
   arange_invalidate(&r->coef, w->k, 1);

@@ -124,22 +124,6 @@ int count_charts(const SelectionItem *selection) {
   return charts;
 }
 
-// Copies the union of the destinations into the undo document, the
-// selection standing in for a moment.
-int save_destination(SelectionItem *selection, const SheetBounds &cover) {
-  const SelectionItem kept = *selection;
-  SelectionItem stand_in{};
-  stand_in.kind = SEL_ITEM_CELLS;
-  stand_in.first_row = cover.first_row;
-  stand_in.last_row = cover.last_row;
-  stand_in.first_column = cover.first_column;
-  stand_in.last_column = cover.last_column;
-  *selection = stand_in;
-  const int saved = undo_save_selection();
-  *selection = kept;
-  return saved;
-}
-
 bool undo_record_open() {
   return operation_record.kind != OPREC_NONE && operation_record.hold == 0;
 }
@@ -156,7 +140,7 @@ int16_t paste_from_clipboard(WindowRecord *window, SelectionItem *selection, int
       return 1;
     }
     undo_copy = single_range(&clipboard_selection) && single_range(selection);
-    if (undo_copy && !save_destination(selection, cover)) return 0;
+    if (undo_copy && !undo_save_block(cover)) return 0;
   }
   clipboard_paste_mode = static_cast<int16_t>(type);
   clipboard_last_paste_type = static_cast<int16_t>(type);

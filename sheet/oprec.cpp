@@ -3,9 +3,11 @@
 #include "objects/control.h"
 #include "script/script_window.h"
 #include "sheet/clipboard.h"
+#include "sheet/current_cell.h"
 #include "sheet/document.h"
 #include "sheet/draw_object.h"
 #include "sheet/row_table.h"
+#include "sheet/user_hooks.h"
 #include "sheetwin/sheet_window.h"
 #include "shell/window_registry.h"
 
@@ -46,6 +48,45 @@ void oprec_begin(int kind) {
 int undo_save_selection() {
   return clipboard_copy_selection(&operation_record.undo_document,
                                   &operation_record.saved_selection, UNDO_DOCUMENT_NAME);
+}
+
+int undo_save_block(const SheetBounds &cover) {
+  WindowRecord *window = find_window(FRONT_WORKSHEET_WINDOW);
+  SelectionItem *selection = window != nullptr ? user_hooks.selection(window) : nullptr;
+  if (selection == nullptr) return 0;
+  const SelectionItem kept = *selection;
+  SelectionItem stand_in{};
+  stand_in.kind = SEL_ITEM_CELLS;
+  stand_in.first_row = cover.first_row;
+  stand_in.last_row = cover.last_row;
+  stand_in.first_column = cover.first_column;
+  stand_in.last_column = cover.last_column;
+  *selection = stand_in;
+  const int saved = undo_save_selection();
+  *selection = kept;
+  return saved;
+}
+
+void oprec_begin_block(int kind, WorksheetDocument *document, const SheetBounds &cover) {
+  WindowRecord *front = find_window(FRONT_WORKSHEET_WINDOW);
+  if (front == nullptr || document == nullptr ||
+      sheetwin_shown_sheet(front) != document->current_sheet)
+    return;
+  // The copy comes from the front window's document, made current for
+  // it: kept only when that is `document`.
+  bool kept = false;
+  {
+    CurrentCellGuard cell;
+    kept = undo_save_block(cover) && current_document == document;
+  }
+  if (kept) {
+    oprec_begin(kind);
+    return;
+  }
+  list_free_all(&operation_record.saved_selection);
+  operation_record.saved_selection = SelectionItem{};
+  doc_free(operation_record.undo_document, 1);
+  operation_record.undo_document = nullptr;
 }
 
 // Document state

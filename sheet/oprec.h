@@ -9,6 +9,7 @@
 
 #include "sheet/selection.h"
 
+struct SheetBounds;
 struct WindowRecord;
 struct WorksheetDocument;
 
@@ -26,6 +27,7 @@ enum {
   OPREC_INSERT_DOWN = 9,
   OPREC_DELETE_UP = 10,
   OPREC_TEXT_EDIT = 11,
+  OPREC_ANALYSIS = 12,  // results written over a block; undo and redo swap it
 };
 
 struct OperationRecord {
@@ -65,6 +67,14 @@ void oprec_forget_document(WorksheetDocument *document);
 // Copies the front worksheet window's selection into the hidden undo
 // document "UNDOWS", replacing the one before. 1, or 0 on failure.
 int undo_save_selection();
+// Copies the rectangle `cover` of the front worksheet window's sheet the
+// same way, its selection standing in for a moment. 1, or 0 on failure.
+int undo_save_block(const SheetBounds &cover);
+// Opens a record of `kind` for results about to be written over `cover`
+// on the current sheet of `document`, with a copy of its cells for undo;
+// nothing when no worksheet window in front shows that sheet (a script
+// run without windows).
+void oprec_begin_block(int kind, WorksheetDocument *document, const SheetBounds &cover);
 
 // Document state
 

@@ -127,8 +127,12 @@ int sort_command(const uint8_t *block) {
   CurrentCellGuard saved_cell;
   WorksheetDocument *d = front_sheet_make_current(&window);
   if (d == nullptr) return 0;
-  doc_mark_changed(d, -1, true);
   const int sub = block[0];
+  if (sub == SORT_ASK) {
+    user_hooks.ask_sort(window);
+    return 1;
+  }
+  doc_mark_changed(d, -1, true);
   const SelectionItem *list = user_hooks.selection(window);
   if (sub == SORT_RUN) return run_sort(d, list);
   if (sub > SORT_ADD_DESCENDING) return 0;

@@ -16,6 +16,7 @@ enum SortSubCommand : uint8_t {
   SORT_KEYS_DESCENDING = 3,
   SORT_ADD_ASCENDING = 4,
   SORT_ADD_DESCENDING = 5,
+  SORT_ASK = 6,  // the range and keys asked for in a dialog, then sorted
 };
 
 // The document's stored range that is the sort range.
@@ -33,7 +34,8 @@ struct SortKey {
 
 // The sort statement on the front worksheet window's document: sub-command
 // 1 sets the sort range and keys from the selection, 2 to 5 set or add
-// ascending or descending keys, 0 sorts. Every call marks the document
+// ascending or descending keys, 0 sorts, 6 asks (user_hooks.ask_sort).
+// Every other call marks the document
 // modified. 1, or 0 with the error posted (1027 keys outside the sort range
 // or too many, 1030 nothing to sort, 1020 locked cells, 21 memory).
 int sort_command(const uint8_t *block);

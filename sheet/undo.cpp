@@ -21,6 +21,7 @@
 #include "sheet/row_table.h"
 #include "sheet/selection.h"
 #include "sheet/undo_impl.h"
+#include "sheet/user_hooks.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/sheet_window.h"
 #include "sheetwin/show_current_cell.h"
@@ -54,6 +55,7 @@ int undo_text_edit() {
 // The front window shows the record's cell and saved selection.
 void show_recorded_selection(WindowRecord *front) {
   current_sheet_window = front;
+  user_hooks.place_pointer_box(front, 0);
   sheetwin_set_cell_pointer(front, operation_record.row, operation_record.column);
   current_row = operation_record.row;
   current_column = operation_record.column;
@@ -146,6 +148,26 @@ int redo_insert_delete(int kind, int done) {
   return 1;
 }
 
+// An analysis's results and the cells they replaced change places: the
+// undo document takes what the recorded block shows now and gives back
+// what it kept, so that redo is the same swap.
+int swap_block() {
+  OperationRecord &record = operation_record;
+  WorksheetDocument *kept = record.undo_document;
+  SelectionItem kept_block = record.saved_selection;
+  record.undo_document = nullptr;
+  record.saved_selection = SelectionItem{};
+  if (!undo_save_selection()) {
+    record.undo_document = kept;
+    record.saved_selection = kept_block;
+    return 0;
+  }
+  const int result = clipboard_paste_into_selection(kept, &kept_block, nullptr);
+  list_free_all(&kept_block);
+  doc_free(kept, 1);
+  return result;
+}
+
 // Undoes or redoes the record's kind (any but the text edit); a redone
 // cut finishes at once.
 int run_kind(int kind, int done, bool *finished) {
@@ -178,6 +200,8 @@ int run_kind(int kind, int done, bool *finished) {
       return undo_paste_back();
     case OPREC_ENTRY:
       return swap_entry();
+    case OPREC_ANALYSIS:
+      return swap_block();
     case OPREC_INSERT:
     case OPREC_DELETE:
     case OPREC_INSERT_DOWN:
@@ -188,11 +212,14 @@ int run_kind(int kind, int done, bool *finished) {
   }
 }
 
-// The undo is over; the front window hears of it.
+// The undo is over; the front window hears of it, and its pointer's box
+// stands around the cell the undo left the pointer on.
 void tell_front_window() {
   undo_in_progress = 0;
-  if (WindowRecord *front = find_window(WINDOW_KIND_WORKSHEET))
+  if (WindowRecord *front = find_window(WINDOW_KIND_WORKSHEET)) {
     sel_for_each_range(front, nullptr, 0, nullptr, 0, 0, UNDONE_NOTIFY_KIND);
+    user_hooks.place_pointer_box(front, 1);
+  }
 }
 
 }  // namespace

@@ -22,6 +22,7 @@ uint32_t no_palette_colour(int32_t, int32_t, uint32_t word) { return word & 0xff
 SelectionItem *no_selection(WindowRecord *) { return nullptr; }
 bool counts_as_front(WindowRecord *) { return true; }
 void leave_window(WindowRecord *) {}
+void leave_pointer_box(WindowRecord *, int) {}
 void leave_document(WorksheetDocument *) {}
 int no_help(const LenString *) {
   report_error(ERR_NOT_AVAILABLE);
@@ -54,6 +55,9 @@ constexpr UserHooks user_quiet_hooks = {
     .repaint_now = leave_window,
     .retitle = leave_document,
     .ask_go_to = leave_window,
+    .ask_sort = leave_window,
+    .ask_control_link = leave_window,
+    .place_pointer_box = leave_pointer_box,
 };
 
 UserHooks user_hooks = user_quiet_hooks;

@@ -129,6 +129,18 @@ struct UserHooks {
   // once the press on its reference box is over, and moves it there
   // (goto_box_ask, shell/goto_box.h).
   void (*ask_go_to)(WindowRecord *window);
+  // Asks for the range to sort and its keys in one dialog and sorts it
+  // with the sort statement (sort_dialog_ask, shell/sort_dialog.h).
+  void (*ask_sort)(WindowRecord *window);
+  // Asks for the cell the selected controls of the window are to be linked
+  // to and the way, and links them with the control statement
+  // (link_dialog_ask, shell/link_dialog.h).
+  void (*ask_control_link)(WindowRecord *window);
+  // Takes the cell pointer's box of the window off the screen (`show` 0),
+  // before the pointer is set directly, or draws it around the pointer
+  // cell (1) once the cells are painted (sheetwin_place_pointer_box,
+  // sheetwin/entry_window.h).
+  void (*place_pointer_box)(WindowRecord *window, int show);
 };
 
 extern UserHooks user_hooks;

@@ -16,6 +16,7 @@
 #include "sheetwin/entry_part.h"
 #include "sheetwin/entry_point_impl.h"
 #include "sheetwin/entry_window.h"
+#include "sheetwin/repaint.h"
 #include "sheetwin/selection.h"
 #include "sheetwin/worksheet_window.h"
 #include "shell/window_registry.h"
@@ -226,4 +227,18 @@ void pointer_update(int redraw_box, int force) {
     tail->entry.insertion_state = tail->entry.inserted_reference[0];
   }
   place_box(window, range != nullptr ? *range : cell, redraw_box);
+}
+
+void sheetwin_place_pointer_box(WindowRecord *window, int show) {
+  if (show == 0) {
+    pointer_box_show(window, 0);
+    return;
+  }
+  WindowRecord *kept = current_sheet_window;
+  current_sheet_window = window;
+  // The cells are painted first, as after a move: the box is drawn by
+  // inverting, over what they show then.
+  sheetwin_update(window, 0);
+  pointer_update(1, 0);
+  current_sheet_window = kept;
 }

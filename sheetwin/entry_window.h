@@ -37,6 +37,10 @@ int16_t sheetwin_swap_pending_entry(WindowRecord *window, int16_t marker);
 
 void sheetwin_cell_pointer(WindowRecord *window, int16_t *row, int16_t *column);
 void sheetwin_set_cell_pointer(WindowRecord *window, int row, int column);
+// Takes the cell pointer's box off the screen (`show` 0) before the
+// pointer is set by sheetwin_set_cell_pointer rather than moved, and
+// draws it around the pointer cell (or pointing range) after (1).
+void sheetwin_place_pointer_box(WindowRecord *window, int show);
 // The first row (`rows`) or column after the view's fixed titles, 0
 // without titles.
 int sheetwin_first_after_titles(const ViewState &view, bool rows);

@@ -13,8 +13,10 @@
 #include "script/analysis.h"
 #include "script/analysis_hooks.h"
 #include "script/run_script.h"
+#include "sheet/cell_store.h"
+#include "sheet/document.h"
 #include "sheet/reference_text.h"
-#include "sheetwin/sheet_window.h"
+#include "sheet/user_hooks.h"
 #include "sheetwin/worksheet_window.h"
 #include "shell/form_dialog.h"
 #include "shell/message_box_motif.h"
@@ -57,13 +59,12 @@ void fill_from_selection(FormField *fields, int count) {
   WindowRecord *window = find_window(WINDOW_KIND_WORKSHEET);
   WorksheetWindowTail *tail = window != nullptr ? sheetwin_tail(window) : nullptr;
   if (tail == nullptr) return;
-  const int sheet = sheetwin_shown_sheet(window);
   int n = 0;
   for (const SelectionItem *s = &tail->sel.head; s != nullptr && n < count; s = s->next) {
     if (s->kind != SEL_ITEM_CELLS) continue;
     LenString reference[REF_TEXT_SIZE];
-    range_ref_text(reference, sheet, sheet, s->first_row, s->last_row, s->first_column,
-                   s->last_column, 0, REF_TEXT_DOCUMENT_STYLE);
+    range_ref_text(reference, REF_TEXT_NO_SHEET, REF_TEXT_NO_SHEET, s->first_row, s->last_row,
+                   s->first_column, s->last_column, 0, REF_TEXT_DOCUMENT_STYLE);
     pstr_to_c_buf(reference, fields[n++].text);
   }
 }
@@ -77,11 +78,39 @@ bool run(const char *head, const char *range) {
 
 bool run_plain(const char *statement) { return run_script_text_ex(statement, 1) != 0; }
 
+bool holds_something(const WorksheetDocument *d, const SheetBounds &cells) {
+  for (int row = cells.first_row; row <= cells.last_row; row++) {
+    cell_lookup(d, d->current_sheet, row, cells.first_column);
+    const uint8_t state = cell_lookup_state.image.state;
+    if (cell_lookup_state.slot != nullptr && cell_kind(state) != CELL_EMPTY &&
+        !(state & CELL_ERASED))
+      return true;
+  }
+  return false;
+}
+
+// Whether the counts may go to the column right of the bins and the cell
+// below it: when any of those cells holds something, the user is asked.
+// Ranges the count refuses are left to its own message.
+bool counts_may_replace() {
+  SheetBounds counts{};
+  if (!analysis_frequency_counts(current_document, &counts) ||
+      !holds_something(current_document, counts))
+    return true;
+  LenString reference[REF_TEXT_SIZE];
+  range_ref_text(reference, REF_TEXT_NO_SHEET, REF_TEXT_NO_SHEET, counts.first_row, counts.last_row,
+                 counts.first_column, counts.last_column, 0, REF_TEXT_DOCUMENT_STYLE);
+  char cells[REF_TEXT_SIZE + 1], question[FORM_TEXT_MAX * 2];
+  pstr_to_c_buf(reference, cells);
+  std::snprintf(question, sizeof question, msgfile_cstr(MSG_FREQUENCY_REPLACE), cells);
+  return message_box(question, msgfile_cstr(MSG_ANALYSIS_TITLE), MSGBOX_OK_CANCEL_SAFE) == 1;
+}
+
 // The frequency takes its data and bins as the sheet's frequency ranges.
 bool run_frequency(const FormField *fields) {
   return run("SELECT ", fields[0].text) && run_plain("ANALYSIS FREQUENCY DATA") &&
          run("SELECT ", fields[1].text) && run_plain("ANALYSIS FREQUENCY BINS") &&
-         run_plain("ANALYSIS FREQUENCY");
+         counts_may_replace() && run_plain("ANALYSIS FREQUENCY");
 }
 
 void run_operation(const Operation &op, const FormField *fields) {

@@ -40,6 +40,7 @@
 #include "sheet/user_hooks.h"
 #include "sheetwin/analysis_selection.h"
 #include "sheetwin/debugger_palette_text.h"
+#include "sheetwin/entry_window.h"
 #include "sheetwin/object_painter.h"
 #include "sheetwin/page_functions.h"
 #include "sheetwin/repaint.h"
@@ -67,6 +68,7 @@
 #include "shell/goto_box.h"
 #include "shell/help_search_dialog.h"
 #include "shell/input_sources.h"
+#include "shell/link_dialog.h"
 #include "shell/menu_item_style.h"
 #include "shell/menu_model_hooks.h"
 #include "shell/menu_state_source.h"
@@ -83,6 +85,7 @@
 #include "shell/print_dialog.h"
 #include "shell/process_start.h"
 #include "shell/scroll_copy.h"
+#include "shell/sort_dialog.h"
 #include "shell/splash.h"
 #include "shell/system_info.h"
 #include "shell/ui_settings_functions.h"
@@ -217,6 +220,9 @@ void shell_install_foundation_hooks() {
       .repaint_now = win_repaint_now,
       .retitle = sheetwin_retitle_document,
       .ask_go_to = goto_box_ask,
+      .ask_sort = sort_dialog_ask,
+      .ask_control_link = link_dialog_ask,
+      .place_pointer_box = sheetwin_place_pointer_box,
   };
   repaint_hooks = {
       .update_windows = sheetwin_update_all,

@@ -15,6 +15,8 @@
 #include "formula/vm_math.h"
 #include "script/run_script.h"
 #include "script/tests/analysis_fixture.h"
+#include "sheet/oprec.h"
+#include "sheet/undo.h"
 
 namespace {
 
@@ -362,6 +364,65 @@ TEST_F(FrequencyTest, CountsMatchAScanFromTheFirstBin) {
     EXPECT_EQ(error(), 0);
     for (size_t i = 0; i < scan.size(); i++)
       EXPECT_EQ(number_at(static_cast<int>(i), 3), scan[i]) << i;
+  }
+}
+
+TEST_F(FrequencyTest, CountsThatWouldFallOnTheDataAreRefused) {
+  fill(0, 3, {{5}, {15}, {25}});
+  fill(0, 2, {{10}, {20}});
+  set_ranges(at(0, 3, 3, 1), at(0, 2, 2, 1));
+  select({});
+  run(ANALYSIS_FREQUENCY, 0);
+  EXPECT_EQ(error(), ERR_COPY_OVERLAP);
+  EXPECT_EQ(block_at(0, 3, 3, 1), (Matrix{{5}, {15}, {25}}));
+}
+
+// The results of each operation, and the cells they replaced, change
+// places at each undo: what was there (a text, a number, nothing) comes
+// back whole, and the results come back at the next.
+TEST_F(AnalysisCommandTest, ResultsAreUndoneAndRedoneAsOneOperation) {
+  const struct {
+    const char *what;
+    uint8_t operation;
+    std::vector<Rect4> ranges;
+    Rect4 written;  // covers every result cell
+  } cases[] = {
+      {"inverse", ANALYSIS_INVERSE, {at(0, 0, 2, 2), at(5, 3)}, at(5, 3, 2, 2)},
+      {"determinant", ANALYSIS_DETERMINANT, {at(0, 0, 2, 2), at(5, 4)}, at(5, 4)},
+      {"product", ANALYSIS_PRODUCT, {at(0, 0, 2, 2), at(0, 0, 2, 2), at(6, 3)}, at(6, 3, 2, 2)},
+      {"regression with its table",
+       ANALYSIS_REGRESSION,
+       {at(0, 0, 4, 2), at(5, 3), at(9, 0)},
+       at(5, 0, 26, 8)},
+  };
+  for (const auto &c : cases) {
+    fresh_book();
+    fill(0, 0, {{1, 2}, {3, 5}, {4, 7}, {6, 8}});
+    put(5, 3, 99);
+    ASSERT_EQ(enter("E7", "kept"), 1);
+    auto picture = [&] {
+      std::vector<std::string> cells;
+      for (int row = c.written.first_row; row <= c.written.last_row; row++) {
+        for (int column = c.written.first_column; column <= c.written.last_column; column++) {
+          const CellImage &cell = cell_at(row, column);
+          cells.push_back(cell_kind(cell.state) == CELL_NUMBER ? std::to_string(cell.value.number)
+                          : empty_at(row, column)              ? ""
+                                                               : "text");
+        }
+      }
+      return cells;
+    };
+    const auto before = picture();
+    run_on(c.operation, c.ranges);
+    ASSERT_EQ(error(), 0) << c.what;
+    const auto results = picture();
+    ASSERT_NE(results, before) << c.what;
+    EXPECT_EQ(operation_record.kind, OPREC_ANALYSIS) << c.what;
+    ASSERT_EQ(undo_command(), 1) << c.what;
+    EXPECT_EQ(picture(), before) << c.what << ": undone";
+    ASSERT_EQ(undo_command(), 1) << c.what;
+    EXPECT_EQ(picture(), results) << c.what << ": done again";
+    oprec_end(0);
   }
 }
 
