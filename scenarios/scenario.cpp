@@ -219,13 +219,8 @@ Window Scenario::start(const std::vector<std::string> &args, const std::string &
   finished_ = false;
   if (title.empty()) {
     if (!await([&] { return menu_bar() != None; })) return None;
-    // The start-up script adds the bar's menus one by one, the last one
-    // last: until its title shows, a menu clicked may still be rebuilt
-    // under the keys typed into it.
     const Window bar = menu_bar();
-    await([&] {
-      return has_ink(picture(bar, kMenuTitleX[MENU_HELP] - 12, kMenuTitleY - 6, 24, 12));
-    });
+    await_menus_built(bar);
     // A title clicked before the window manager focused the program posts
     // its menu while the manager still holds the click, and the menu takes
     // the keyboard only later.
@@ -240,12 +235,22 @@ Window Scenario::start(const std::vector<std::string> &args, const std::string &
   const Window window = await_window(title);
   if (window == None) return None;
   if (!await([&] { return has_focus(window); })) return None;
+  // A menu posted by its key (Alt+M) while still being built loses them.
+  if (const Window bar = menu_bar(); bar != None) await_menus_built(bar);
   // The scenarios reach cells up to column G and row 12 and the bars.
   const Box box = root_box(window);
   if (box.width < kUsableWidth || box.height < kUsableHeight)
     ADD_FAILURE() << "the document window of " << box << " cannot show the cells a user reaches";
   note_started();
   return window;
+}
+
+// The start-up script adds the bar's menus one by one, the last one last:
+// until its title shows, a menu clicked may still be rebuilt under the keys
+// typed into it.
+void Scenario::await_menus_built(Window bar) {
+  await(
+      [&] { return has_ink(picture(bar, kMenuTitleX[MENU_HELP] - 12, kMenuTitleY - 6, 24, 12)); });
 }
 
 bool Scenario::has_focus(Window window) const {

@@ -163,6 +163,8 @@ class Scenario : public ::testing::Test {
   // mnemonic letters of the item, or of the submenus that lead to it and
   // then of the item; false when the menu did not come up.
   bool choose_menu_item(MenuTitle menu, const std::string &mnemonics);
+  // Waits until the start-up script has put the last menu on the bar.
+  void await_menus_built(Window bar);
   // Clicks menu `menu` in the menu bar and opens the submenus whose
   // mnemonic letters `submenus` gives, in turn; the last menu posted, or
   // None when one did not come. `pulldown`, when given, gets the menu of
