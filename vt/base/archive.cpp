@@ -23,7 +23,7 @@ bool derives(const VtClassInfo *record, const VtClassInfo *base) {
 }  // namespace
 
 VtArchive::VtArchive(VtStream *stream, bool storing)
-    : stream(stream), storing(storing), status(0), classesSeen{}, readFrom(0), depth(0) {}
+    : stream(stream), storing(storing), status(0), readFrom(0), depth(0) {}
 
 VtArchive::~VtArchive() { ClearMaps(); }
 
@@ -52,7 +52,6 @@ void VtArchive::ClearMaps() {
   classesRead.Clear();
   objectIndices.Clear();
   classIndices.Clear();
-  for (ClassSeen &seen : classesSeen) seen = ClassSeen{};
 }
 
 // The objects the failed read made may refer to one another: their links
@@ -89,16 +88,10 @@ void VtArchive::WriteObject(VtObject *object) {
 
 int VtArchive::WriteClassHeader(const VtClassInfo *record) {
   if (record == nullptr || !record->registered) return VT_OUT_OF_RANGE;
-  ClassSeen &seen = classesSeen[(address_key(record) >> 4) % kClassesSeen];
-  if (seen.record == record) {
-    WriteLong(seen.index);
-    return VT_OK;
-  }
   int32_t index = 0;
   bool added = false;
   const int found = classIndices.FindOrAdd(address_key(record), &index, &added);
   if (found != VT_OK) return found;
-  seen = ClassSeen{record, index};
   WriteLong(index);
   if (!added) return VT_OK;
   WriteString(record->name);

@@ -92,15 +92,6 @@ class VtArchive {
   // Storing: the index of each object and class record met.
   VtHashTable objectIndices;
   VtHashTable classIndices;
-  // The class records met last, by address: most objects of a graph are
-  // of a few classes, each written with its bases' headers, so a header
-  // mostly finds its index here without a probe of the table.
-  struct ClassSeen {
-    const VtClassInfo *record;
-    int32_t index;
-  };
-  static constexpr int kClassesSeen = 16;
-  ClassSeen classesSeen[kClassesSeen];
   // Reading: the object of each index read (one reference held; the
   // extra word is 1 when this archive made it, 0 for a caller's target),
   // and the class record with its stored schema.

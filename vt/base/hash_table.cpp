@@ -1,5 +1,7 @@
 #include "vt/base/hash_table.h"
 
+#include <cstring>
+
 #include "foundation/memory.h"
 #include "vt/base/status.h"
 
@@ -22,7 +24,7 @@ uint32_t VtHashTable::Probe(uint64_t key) const {
   const auto mask = static_cast<uint32_t>(capacity - 1);
   const uint32_t tag = tag_of(key);
   uint32_t at = home(key, mask);
-  while (slots[at].position != 0 && (slots[at].tag != tag || keys[slots[at].position - 1] != key)) {
+  while (slots[at].index >= 0 && (slots[at].tag != tag || keys[slots[at].index] != key)) {
     at = (at + 1) & mask;
   }
   return at;
@@ -32,8 +34,8 @@ int VtHashTable::FindOrAdd(uint64_t key, int32_t *index, bool *added) {
   uint32_t at = 0;
   if (capacity > 0) {
     at = Probe(key);
-    if (slots[at].position != 0) {
-      *index = slots[at].position - 1;
+    if (slots[at].index >= 0) {
+      *index = slots[at].index;
       *added = false;
       return VT_OK;
     }
@@ -45,7 +47,7 @@ int VtHashTable::FindOrAdd(uint64_t key, int32_t *index, bool *added) {
     at = Probe(key);
   }
   keys[count] = key;
-  slots[at] = VtHashSlot{count + 1, tag_of(key)};
+  slots[at] = VtHashSlot{count, tag_of(key)};
   *index = count++;
   *added = true;
   return VT_OK;
@@ -61,13 +63,15 @@ int VtHashTable::Grow() {
     return VT_NO_MEMORY;
   }
   keyCapacity = keysWanted;
-  auto *fresh =
-      static_cast<VtHashSlot *>(mem_alloc_zero(sizeof(VtHashSlot) * static_cast<size_t>(bigger)));
+  const size_t size = sizeof(VtHashSlot) * static_cast<size_t>(bigger);
+  auto *fresh = static_cast<VtHashSlot *>(mem_alloc_raw(size));
   if (fresh == nullptr) return VT_NO_MEMORY;
+  // All bits set: every slot free.
+  std::memset(fresh, 0xff, size);
   mem_free_and_null(&slots);
   slots = fresh;
   capacity = bigger;
-  for (int i = 0; i < count; i++) slots[Probe(keys[i])] = VtHashSlot{i + 1, tag_of(keys[i])};
+  for (int i = 0; i < count; i++) slots[Probe(keys[i])] = VtHashSlot{i, tag_of(keys[i])};
   return VT_OK;
 }
 

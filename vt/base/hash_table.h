@@ -15,11 +15,9 @@
 
 #include <cstdint>
 
-// All zero is a free slot, so a new table is a zeroed block, whose fresh
-// pages need no filling.
 struct VtHashSlot {
-  int32_t position;  // the key's index plus one, or 0 when free
-  uint32_t tag;      // the key's low bits above the alignment
+  int32_t index;  // into the keys, or -1 when free
+  uint32_t tag;   // the key's low bits above the alignment
 };
 
 class VtHashTable {
