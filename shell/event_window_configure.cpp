@@ -4,6 +4,7 @@
 #include "shell/event_loop.h"
 #include "shell/event_window_dispatch.h"
 #include "shell/event_window_impl.h"
+#include "shell/window_geometry.h"
 #include "shell/window_manager.h"
 #include "shell/window_registry.h"
 
@@ -67,11 +68,27 @@ bool queued(Display *display, int type, Window window) {
   return scan.found;
 }
 
+// Whether the keyboard focus is inside the window's shell. The focus can
+// move on before the timer fired, its FocusOut still unread: a window
+// brought forward then would come over the one that took the focus.
+bool holds_focus(const WindowRecord *window) {
+  auto *shell = static_cast<Widget>(win_shell_widget(window));
+  if (shell == nullptr || !XtIsRealized(shell)) return false;
+  Display *display = XtDisplay(shell);
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(display, &focus, &revert);
+  Widget widget =
+      focus != None && focus != PointerRoot ? XtWindowToWidget(display, focus) : nullptr;
+  while (widget != nullptr && !XtIsShell(widget)) widget = XtParent(widget);
+  return widget == shell;
+}
+
 void focus_timer_fired(XtPointer, XtIntervalId *) {
   WindowRecord *window = focus_timer_window;
   focus_timer_id = 0;
   focus_timer_window = nullptr;
-  if (window == nullptr || !is_window_of_type(window, -1)) return;
+  if (window == nullptr || !is_window_of_type(window, -1) || !holds_focus(window)) return;
   focus_take(window);
   raise_on_input(window);
 }
