@@ -8,6 +8,7 @@
 // column right of the bins holds only when the user says so.
 #include <X11/keysym.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,7 @@ class AnalysisDialogScenario : public Scenario {
     ASSERT_TRUE(await([&] { return window_named("msg_popup") == None; }));
   }
   void undo() { key(XK_z, ControlMask); }
+  void regression_taken_back(const std::function<void()> &take_back);
   void save_and_quit() {
     ASSERT_TRUE(choose_menu_item(MENU_FILE, "s"));
     quit_discarding();
@@ -110,7 +112,9 @@ TEST_F(AnalysisDialogScenario, RegressionAsksForEachRangeAndRefusesItsDataAsTarg
   EXPECT_TRUE(table) << "no statistics table";
 }
 
-TEST_F(AnalysisDialogScenario, EditUndoTakesTheRegressionBack) {
+// A regression into G1 over "kept" in G2 and its table into I1, taken
+// back by `take_back` and saved: nothing of it stays, and "kept" is back.
+void AnalysisDialogScenario::regression_taken_back(const std::function<void()> &take_back) {
   std::vector<std::string> script = kFitData;
   script.push_back("PUT \"kept\" INTO G2");
   ASSERT_TRUE(make_document("fit.vpd", script));
@@ -123,7 +127,7 @@ TEST_F(AnalysisDialogScenario, EditUndoTakesTheRegressionBack) {
       },
       kDrawMs))
       << "no table: " << child_.err;
-  undo();
+  take_back();
   save_and_quit();
 
   const auto values = saved_values("fit.vpd");
@@ -131,6 +135,15 @@ TEST_F(AnalysisDialogScenario, EditUndoTakesTheRegressionBack) {
   EXPECT_EQ(field(values, 1, 6), "kept") << "the replaced cell is not back";
   EXPECT_EQ(field(values, 0, 8), "") << "the table stays";
   EXPECT_EQ(field(values, 1, 3), "3") << "the data changed";
+}
+
+TEST_F(AnalysisDialogScenario, EditUndoTakesTheRegressionBack) {
+  regression_taken_back([&] { undo(); });
+}
+
+// The undo item, relabelled "Undo Analysis", keeps its letter.
+TEST_F(AnalysisDialogScenario, TheUndoItemsLetterTakesTheRegressionBack) {
+  regression_taken_back([&] { EXPECT_TRUE(choose_menu_item(MENU_EDIT, "u")) << "Edit > Undo"; });
 }
 
 // Data in D, bins in B with a note in C3, right of the second bin; F2

@@ -34,6 +34,9 @@ struct MenuItem {
   uint32_t flags;
   int16_t command;       // 0..3 carry the state (bit 0 enabled, bit 1 checked)
   uint16_t accelerator;  // shortcut code; 0: none
+  // The character the script's label marked (0: none): a label the
+  // program gives the item keeps it.
+  uint8_t mnemonic;
 };
 
 // Kinds of generated menus.
@@ -93,6 +96,11 @@ void menu_fill_dynamic(MenuBar *bar, Menu *menu);
 int label_compare(const LenString *a, const LenString *b);
 // The label as shown: single tildes removed, a double one made single.
 void label_strip_tildes(const LenString *label, LenString *out);
+// The character the label marks as its mnemonic, or 0.
+int label_mnemonic(const LenString *label);
+// `text` with a mnemonic marker before its first `mnemonic` (in either
+// case), when it has one and room for the marker.
+void label_mark_mnemonic(const LenString *text, int mnemonic, LenString *out);
 // `template_text` with its first '#' replaced by `text`; false when the
 // result would pass 256 characters.
 bool label_fill_template(const LenString *template_text, const LenString *text, LenString *out);

@@ -283,6 +283,7 @@ bool read_item_script(Cursor *c, Menu *menu, MenuItem *item) {
 bool read_item(Cursor *c, Menu *menu, MenuItem *item) {
   item->command = MENU_CMD_PLAIN;
   if (!read_string(c, &item->label)) return false;
+  item->mnemonic = static_cast<uint8_t>(label_mnemonic(item->label));
   if (next_byte_is(*c, ITEM_COMMAND_FOLLOWS)) {
     raw_byte(c);
     int16_t command = 0;
@@ -347,6 +348,7 @@ int select_item(Cursor *c) {
 int relabel_item(Cursor *c) {
   MenuItem *item = current_item();
   if (item == nullptr || !read_string(c, &item->label)) return 0;
+  item->mnemonic = static_cast<uint8_t>(label_mnemonic(item->label));
   item->flags |= MENU_LABEL_CHANGED;
   mark(st().current, current_menu(), MENU_LABEL_CHANGED);
   return 1;

@@ -63,6 +63,27 @@ void label_strip_tildes(const LenString *label, LenString *out) {
   out[0] = static_cast<unsigned char>(n);
 }
 
+int label_mnemonic(const LenString *label) {
+  LabelWalk w = walk_of(label, true);
+  for (int c = label_next(&w); c >= 0; c = label_next(&w))
+    if (w.skipped) return c;
+  return 0;
+}
+
+void label_mark_mnemonic(const LenString *text, int mnemonic, LenString *out) {
+  pstr_copy_n(out, text, PSTR_MAX_LEN);
+  if (text[0] >= PSTR_MAX_LEN) return;
+  LabelWalk w = walk_of(text, false);
+  const int wanted = UpperCaseTable[static_cast<unsigned char>(mnemonic)];
+  for (int start = 0, c = label_next(&w); c >= 0; start = w.at, c = label_next(&w)) {
+    if (w.pair || UpperCaseTable[c] != wanted) continue;
+    std::memmove(out + 2 + start, out + 1 + start, text[0] - start);
+    out[1 + start] = TILDE;
+    out[0] = static_cast<unsigned char>(text[0] + 1);
+    return;
+  }
+}
+
 void label_double_tildes(const LenString *text, LenString *out) {
   int n = 0;
   for (int i = 1; i <= text[0] && n < PSTR_MAX_LEN; i++) {

@@ -54,6 +54,12 @@ uint32_t apply_item(MenuStates *states, const Menu *menu, MenuItem *item) {
 }  // namespace
 
 uint32_t menu_item_relabel(MenuItem *item, const LenString *text) {
+  // The item keeps its mnemonic, marked where its letter stands.
+  LenString marked[PSTR_MAX_LEN + 2];
+  if (item->mnemonic != 0 && label_mnemonic(text) == 0) {
+    label_mark_mnemonic(text, item->mnemonic, marked);
+    text = marked;
+  }
   if (item->label != nullptr && pstr_compare(item->label, text) == 0) return 0;
   if (!pstr_assign(&item->label, text)) return 0;
   return MENU_LABEL_CHANGED;

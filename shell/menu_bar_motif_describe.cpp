@@ -30,6 +30,8 @@ MenuEntry describe_item(const MenuBar *model, int menu_index, int item_index, in
   entry.model_menu = menu;
   entry.accel_key = item->accelerator;
   menu_item_set_label(&entry, item->label);
+  // A label without the item's letter: the letter still chooses it.
+  if (entry.mnemonic == 0) entry.mnemonic = item->mnemonic;
   entry.kind = entry.label != nullptr ? ENTRY_ITEM : ENTRY_SEPARATOR;
   if (item->flags & MENU_ITEM_HIDDEN) entry.kind |= ENTRY_HIDDEN;
   entry.id = item_index | 0xFFFF00 | menu_index << 24;

@@ -164,6 +164,36 @@ TEST(MenuLabels, StrippingAndTemplates) {
                                    c_to_pstr(long_text.c_str(), text), out));
 }
 
+// The marked character of a label, and a text marked at the first
+// occurrence of a mnemonic in either case (a doubled tilde is text).
+TEST(MenuLabels, MnemonicsAreFoundAndMarked) {
+  struct Case {
+    const char *label;
+    int mnemonic;
+  } const found[] = {{"~Undo", 'U'}, {"Cu~t", 't'}, {"Fi~~le", 0}, {"~~~Tilde", 'T'}, {"End~", 0}};
+  LenString in[PSTR_MAX_LEN + 2], out[PSTR_MAX_LEN + 2];
+  for (const Case &c : found)
+    EXPECT_EQ(label_mnemonic(c_to_pstr(c.label, in)), c.mnemonic) << c.label;
+  struct Marking {
+    const char *text;
+    int mnemonic;
+    const char *marked;
+  } const marking[] = {
+      {"Can't Undo", 'U', "Can't ~Undo"},
+      {"Undo Analysis", 'U', "~Undo Analysis"},
+      {"redo cut", 'U', "redo c~ut"},
+      {"Redo Entry", 'U', "Redo Entry"},
+      {"a~~u", 'u', "a~~~u"},
+  };
+  for (const Marking &c : marking) {
+    label_mark_mnemonic(c_to_pstr(c.text, in), c.mnemonic, out);
+    EXPECT_EQ(std::string(reinterpret_cast<char *>(out + 1), out[0]), c.marked) << c.text;
+  }
+  const std::string full(PSTR_MAX_LEN, 'u');
+  label_mark_mnemonic(c_to_pstr(full.c_str(), in), 'u', out);
+  EXPECT_EQ(std::string(reinterpret_cast<char *>(out + 1), out[0]), full) << "no room";
+}
+
 TEST_F(MenuCommandTest, StatementsBuildBarsMenusAndItems) {
   ASSERT_TRUE(run("MENU BAR NEW \"Main\""));
   ASSERT_TRUE(run("MENU ADD \"~Edit\""));
@@ -175,6 +205,7 @@ TEST_F(MenuCommandTest, StatementsBuildBarsMenusAndItems) {
   ASSERT_EQ(edit->count, 4);
   EXPECT_EQ(edit->items[0].command, 204);
   EXPECT_EQ(edit->items[0].accelerator, 0x400 + 'C');
+  EXPECT_EQ(edit->items[0].mnemonic, 'C');
   EXPECT_EQ(edit->items[1].command, 1);  // 600 is no command number
   EXPECT_EQ(edit->items[1].accelerator, 4105);
   ASSERT_NE(edit->items[1].alt_script, nullptr);
@@ -190,6 +221,7 @@ TEST_F(MenuCommandTest, StatementsBuildBarsMenusAndItems) {
   EXPECT_EQ(edit->items[0].flags & 0xFF, 0x83u);
   ASSERT_TRUE(run("MENU ITEM LABEL \"~Duplicate\""));
   EXPECT_EQ(label(edit->items[0]), "~Duplicate");
+  EXPECT_EQ(edit->items[0].mnemonic, 'D') << "a script's label sets the mnemonic";
   EXPECT_NE(menu_bar_list()->flags & MENU_LABEL_CHANGED, 0u);
   ASSERT_TRUE(run("MENU ITEM DELETE"));
   EXPECT_EQ(label(edit->items[0]), "Big");

@@ -300,6 +300,36 @@ TEST_F(MenuStatesRulesTest, TheUndoItemNamesTheOperation) {
   operation_record = saved;
 }
 
+// Whatever it names, the undo item keeps the letter its script marked:
+// shown where the label has it, and kept for the labels that have not.
+TEST_F(MenuStatesRulesTest, TheUndoItemKeepsItsMnemonic) {
+  SelectionItem cells{};
+  cells.kind = SEL_ITEM_CELLS;
+  worksheet_in_front(&cells, 1);
+  const OperationRecord saved = operation_record;
+  TestMenu menu(MENU_KIND_PLAIN, {{"~Undo", 8}});
+  menu.items[0].mnemonic = 'U';
+  struct Case {
+    int16_t kind;
+    uint16_t done;
+    const char *label;
+  } const cases[] = {
+      {OPREC_NONE, 0, "Can't ~Undo"},
+      {OPREC_ANALYSIS, 0, "~Undo Analysis"},
+      {OPREC_ENTRY, 1, "Redo Entry"},
+      {OPREC_CUT, 0, "~Undo Cut"},
+  };
+  for (const Case &c : cases) {
+    operation_record = OperationRecord{};
+    operation_record.kind = c.kind;
+    operation_record.done = c.done;
+    update(&menu);
+    EXPECT_EQ(text_of(menu.items[0].label), c.label) << c.kind << " " << c.done;
+    EXPECT_EQ(menu.items[0].mnemonic, 'U');
+  }
+  operation_record = saved;
+}
+
 TEST_F(MenuStatesRulesTest, ThePageBreakItemSaysWhetherTheCellPointerHasOne) {
   SelectionItem cells{};
   cells.kind = SEL_ITEM_CELLS;
