@@ -3,6 +3,7 @@
 // Rows go in while the target has room; the user is told when rows were
 // left, and the rest of a range an earlier, longer result filled is
 // emptied.
+#include <algorithm>
 #include <cstring>
 
 #include "data/messages.h"
@@ -86,6 +87,10 @@ bool has_room(const CellTarget *t, int n) {
 // A fetched row into the one target: across its columns (rows of a table
 // down it), or, as a single row, down or across it. 0 on a failed store.
 int put_row_one(CellTarget *t, const DbStmtHandle *h, bool table, bool *cut) {
+  if (table && h->column_count > 0) {
+    const int last = std::min(t->column + h->column_count - 1, t->last_column);
+    if (!value_cells_reserve(&t->run, t->row + t->filled, t->column, last)) return 0;
+  }
   for (int32_t i = 0; i < h->column_count; i++) {
     int row = t->row + (table ? t->filled : i);
     int column = t->column + (table ? i : 0);

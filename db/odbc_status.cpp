@@ -58,6 +58,12 @@ bool take_diagnostics(OdbcStatusText *text, const OdbcHandles &h, DbMessageHook 
 void odbc_build_status(OdbcStatusText *text, const OdbcHandles &handles, int kind,
                        const OdbcStatusRow *table, DbMessageHook hook, const char *app_name,
                        DbStatus *status) {
+  // A success after a success, as each fetched row gives: its texts stand.
+  if (kind == ODBC_STATUS_SUCCESS && text->holds_success) {
+    status->Set(text->sqlstate, text->native_code, text->message);
+    return;
+  }
+  text->holds_success = false;
   text->native_code = -1;
   text->message[0] = '\0';
   if (text->prefix[0] == '\0') {
@@ -69,6 +75,7 @@ void odbc_build_status(OdbcStatusText *text, const OdbcHandles &handles, int kin
     set_text(text->sqlstate, sizeof text->sqlstate, message_text(hook, MSG_STATE_SUCCESS));
     text->native_code = 0;
     set_detail(text, hook, MSG_DETAIL_SUCCESS);
+    text->holds_success = true;
   } else if (!diagnosed) {
     const OdbcStatusRow &row = row_of(table, kind);
     set_text(text->sqlstate, sizeof text->sqlstate, message_text(hook, row.sqlstate_message));

@@ -26,6 +26,7 @@ struct OdbcStatusText {
   char sqlstate[6];
   int32_t native_code;
   char message[512];
+  bool holds_success;  // the texts are those of a plain success
 };
 
 struct OdbcHandles {

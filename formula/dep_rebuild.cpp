@@ -22,8 +22,8 @@
 
 namespace {
 
-// Calls `step` for every formula cell of the document, finding each slot
-// again after the step (a step may move the row).
+// Calls `step` for every cell slot of the document, reading the row again
+// after each step (a step may move it).
 template <typename Step>
 void for_each_cell(WorksheetDocument *document, Step step) {
   const int count = doc_sheet_count(document);
@@ -32,11 +32,10 @@ void for_each_cell(WorksheetDocument *document, Step step) {
     const SheetRecord *record = sheet_record_of(document, sheet);
     if (record == nullptr) continue;
     for (int row = 0; row <= record->last_row; row++) {
-      const RowVector *vector = record->rows[row];
+      RowVector *vector = record->rows[row];
       if (vector == nullptr) continue;
       for (int column = vector->first; vector != nullptr && column <= vector->last; column++) {
-        CellSlot *slot = cell_slot_find(document, sheet, row, column);
-        if (slot != nullptr) step(slot, sheet, row, column);
+        if (column >= vector->first) step(row_slot(vector, column), sheet, row, column);
         record = sheet_record_of(document, sheet);
         vector = record != nullptr && row <= record->last_row ? record->rows[row] : nullptr;
       }

@@ -7,6 +7,7 @@
 #include "foundation/value.h"
 #include "sheet/cell_entry.h"
 #include "sheet/cell_release.h"
+#include "sheet/cell_storage.h"
 #include "sheet/cell_store.h"
 #include "sheet/document.h"
 #include "sheet/format_family.h"
@@ -76,6 +77,12 @@ int value_cells_begin(ValueCellsRun *run, WorksheetDocument *document, int sheet
   oprec_end(0);
   entry_bulk_begin(document);
   return 1;
+}
+
+int value_cells_reserve(ValueCellsRun *run, int row, int first_column, int last_column) {
+  if (cell_make_room(run->document, run->sheet, row, first_column, last_column)) return 1;
+  report_error(ERR_OUT_OF_MEMORY);
+  return 0;
 }
 
 int value_cells_number(ValueCellsRun *run, int row, int column, double number, uint16_t family) {

@@ -25,6 +25,10 @@ struct ValueCellsRun {
 // Starts a run on the sheet (SHEET_CURRENT: the document's current one).
 // 0 with error 1001 posted when there is no document.
 int value_cells_begin(ValueCellsRun *run, WorksheetDocument *document, int sheet);
+// Makes room at once for the cells of row `row` from `first_column` to
+// `last_column` that stores will fill, rather than growing the row cell
+// by cell. 0 with error 21 posted when memory runs out.
+int value_cells_reserve(ValueCellsRun *run, int row, int first_column, int last_column);
 // Stores a number. `family` a date or time family gives the cell that
 // format unless it shows dates or times already; 0 keeps the cell's
 // format, but a cell that showed a date or time goes back to general.
