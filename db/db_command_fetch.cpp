@@ -171,26 +171,22 @@ bool db_column_text(const DbColumnDesc *c, LenString *out, bool *cut) {
   return true;
 }
 
-int db_column_to_value(const DbColumnDesc *c, ValueRecord *v, bool *cut) {
-  *v = ValueRecord{};
-  if (c->data_length < 0) return set_null(v), 1;
-  LenString text[PSTR_MAX_LEN + 2] = {0};
-  if (db_column_text(c, text, cut)) return val_set_text_copy(v, text);
+bool db_column_number(const DbColumnDesc *c, double *number) {
   switch (c->buffer_type) {
     case DB_VALUE_SHORT: {
       int16_t n = 0;
       std::memcpy(&n, c->buffer, sizeof n);
-      return v->number = n, 1;
+      return *number = n, true;
     }
     case DB_VALUE_LONG: {
       int32_t n = 0;
       std::memcpy(&n, c->buffer, sizeof n);
-      return v->number = n, 1;
+      return *number = n, true;
     }
     case DB_VALUE_FLOAT: {
       float n = 0;
       std::memcpy(&n, c->buffer, sizeof n);
-      return v->number = n, 1;
+      return *number = n, true;
     }
     case DB_VALUE_DOUBLE:
     case DB_VALUE_DATE:
@@ -198,15 +194,24 @@ int db_column_to_value(const DbColumnDesc *c, ValueRecord *v, bool *cut) {
     case DB_VALUE_DAY_INTERVAL:
     case DB_VALUE_MONTH_INTERVAL:
     case DB_VALUE_TIME:
-      std::memcpy(&v->number, c->buffer, sizeof v->number);
-      return 1;
+      std::memcpy(number, c->buffer, sizeof *number);
+      return true;
     case DB_VALUE_LONG_BINARY:
     case DB_VALUE_BINARY_FILE:
     case DB_VALUE_TEXT_FILE:
-      return v->number = c->data_length, 1;
+      return *number = static_cast<double>(c->data_length), true;
     default:
-      return 1;
+      return false;
   }
+}
+
+int db_column_to_value(const DbColumnDesc *c, ValueRecord *v, bool *cut) {
+  *v = ValueRecord{};
+  if (c->data_length < 0) return set_null(v), 1;
+  LenString text[PSTR_MAX_LEN + 2] = {0};
+  if (db_column_text(c, text, cut)) return val_set_text_copy(v, text);
+  db_column_number(c, &v->number);
+  return 1;
 }
 
 int16_t db_cmd_describe(const uint8_t **p, DbStmtHandle **used) {

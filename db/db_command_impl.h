@@ -55,5 +55,8 @@ int16_t db_fetch_into_cells(DbStmtHandle *h, FillTarget *targets, const DbFetchR
 // cut to 255 characters (then *cut is set); false for a NULL or a column
 // that holds no text.
 bool db_column_text(const DbColumnDesc *c, LenString *out, bool *cut);
+// The number a column of a numeric, date, time or interval type holds (a
+// long field's length for a long one); false for a column of another type.
+bool db_column_number(const DbColumnDesc *c, double *number);
 
 #endif

@@ -69,6 +69,9 @@ int put_column(ValueCellsRun *run, int row, int column, const DbColumnDesc *c, b
   if (c->data_length < 0) return value_cells_clear(run, row, column);
   LenString text[PSTR_MAX_LEN + 2];
   if (db_column_text(c, text, cut)) return value_cells_text(run, row, column, text);
+  double number = 0;
+  if (db_column_number(c, &number))
+    return value_cells_number(run, row, column, number, family_of(c));
   ValueRecord v{};
   if (!db_column_to_value(c, &v)) return report_error(ERR_OUT_OF_MEMORY), 0;
   const int done = v.tag == VAL_NUMBER

@@ -183,7 +183,7 @@ int store_cell(WorksheetDocument *document, int sheet, int row, int column, cons
   } else if (cell_is_formula(cell->state)) {
     slot->marks |= CELL_MARK_RECALC;
     cell->marks = slot->marks;
-  } else {
+  } else if (listener_tables.range_count > 0) {
     // A listener may store other cells: the store state is this cell's
     // again afterwards.
     const CellImage stored = *cell;
