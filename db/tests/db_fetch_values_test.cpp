@@ -200,6 +200,21 @@ TEST_F(DbFetchValuesTest, MixedRowsRoundTripThroughParameters) {
   EXPECT_EQ(Text(0, 6), "30000");
 }
 
+// A range narrower than the rows takes its own columns only, the cell
+// beside it keeps its text, and a NULL at a row's end leaves its cell empty.
+TEST_F(DbFetchValuesTest, ARangeNarrowerThanTheRowsTakesItsColumnsOnly) {
+  Rows(5);
+  RunScript("PUT \"keep\" INTO K2\r");
+  Fetch("SELECT a, b FROM r ORDER BY a", "SQL FETCH ALL FROM \"k\" INTO J1..J5");
+  Fetch("SELECT b, NULL FROM r ORDER BY a", "SQL FETCH ALL FROM \"k\" INTO A1");
+  EXPECT_EQ(pending_error.last_code, 0) << shown_;
+  EXPECT_EQ(Cell(4, 9), 5);
+  EXPECT_EQ(Text(1, 10), "keep");
+  EXPECT_EQ(Text(0, 10), "");
+  EXPECT_EQ(Text(4, 0), "x5");
+  for (int row = 0; row < 5; row++) EXPECT_EQ(Text(row, 1), "") << row;
+}
+
 // A shorter result fetched again into the same range leaves none of the
 // earlier rows below it.
 TEST_F(DbFetchValuesTest, ARerunEmptiesTheRestOfTheRange) {

@@ -80,6 +80,9 @@ TEST_F(OdbcCursorTest, FetchesTrimmedTextAndStopsAtTheEnd) {
   EXPECT_NE(Message().find("Invalid fetch direction"), std::string::npos);
   ASSERT_EQ(cursor->Fetch(1, 0), 0);
   EXPECT_STREQ(name, "cd");
+  // A success after a refusal says success again, not the refusal.
+  EXPECT_EQ(State(), "00000");
+  EXPECT_EQ(Message().find("Invalid fetch direction"), std::string::npos) << Message();
   EXPECT_EQ(cursor->Fetch(1, 0), 100);
   DbStatus status;
   session->CopyStatus(&status);
