@@ -10,19 +10,16 @@
 #include "sheetwin/changed_marks.h"
 #include "sheetwin/layout.h"
 #include "sheetwin/worksheet_window.h"
-#include "shell/window_kinds.h"
-#include "shell/window_registry.h"
 
 namespace {
 
-// Calls `each` (view, pane range) for the four panes of every worksheet
-// window showing `document`; empty panes are left out.
+// Calls `each` (view, pane range) for the four panes of every view of
+// `document`; empty panes are left out.
 template <typename Each>
 void for_each_shown_pane(WorksheetDocument *document, Each each) {
-  for (WindowRecord *w = first_window_of_kind(WINDOW_KIND_WORKSHEET); w != nullptr;
-       w = next_window_of_kind(w)) {
-    const WorksheetWindowTail *tail = sheetwin_tail(w);
-    if (win_document(w) != document || tail == nullptr) continue;
+  for (const SheetView *v = document->views; v != nullptr; v = v->next) {
+    const WorksheetWindowTail *tail = sheetwin_tail(v->window);
+    if (tail == nullptr) continue;
     const SheetLayout &layout = tail->layout;
     for (int p = PANE_SCROLLING; p <= PANE_CORNER; p++) {
       const SheetPane &pane = layout.panes[p];
