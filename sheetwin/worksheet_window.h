@@ -1,8 +1,8 @@
 // Opening a worksheet window on a document: its number among the
 // document's windows, its view taken from the document, its creation
-// flags and file type, and the preparation that makes it current. Until
-// toolkit windows exist a window is a registered record with this model
-// side kept beside it.
+// flags and file type, and the preparation that makes it current. The
+// window's record builds on the view it shows, which the document lists
+// (sheet/sheet_view.h); the rest of the record is the window's own.
 #ifndef VORLA_SHEETWIN_WORKSHEET_WINDOW_H
 #define VORLA_SHEETWIN_WORKSHEET_WINDOW_H
 
