@@ -24,6 +24,7 @@
 #include "sheet/doc_attach_file.h"
 #include "sheet/document.h"
 #include "sheet/picture_command.h"
+#include "sheet/sheet_view.h"
 #include "sheet/sheets.h"
 #include "sheet/text_import.h"
 #include "sheet/user_hooks.h"
@@ -473,10 +474,10 @@ int revert(OpenRequest *request) {
   }
   const WorksheetWindowTail *tail = sheetwin_tail(window);
   const int type_code = tail != nullptr ? tail->type_code : ANY_TYPE;
-  for (WindowRecord *w = first_window_of_kind(WINDOW_KIND_WORKSHEET); w != nullptr;) {
-    WindowRecord *next = next_window_of_kind(w);
-    if (win_document(w) == d) worksheet_window_forget(w);
-    w = next;
+  for (SheetView *v = d->views; v != nullptr;) {
+    SheetView *next = v->next;  // forgetting the window frees its view
+    worksheet_window_forget(v->window);
+    v = next;
   }
   doc_free(d, 1);
   request->path = path;

@@ -6,28 +6,25 @@
 #include "formula/recalc_impl.h"
 #include "sheet/cell_storage.h"
 #include "sheet/row_table.h"
+#include "sheet/sheet_view.h"
 #include "sheetwin/changed_marks.h"
 #include "sheetwin/layout.h"
-#include "sheetwin/sheet_window.h"
 #include "sheetwin/worksheet_window.h"
-#include "shell/window_kinds.h"
-#include "shell/window_registry.h"
 
 namespace {
 
-// Calls `each` (window, pane range) for the four panes of every worksheet
-// window showing `document`; empty panes are left out.
+// Calls `each` (view, pane range) for the four panes of every view of
+// `document`; empty panes are left out.
 template <typename Each>
 void for_each_shown_pane(WorksheetDocument *document, Each each) {
-  for (WindowRecord *w = first_window_of_kind(WINDOW_KIND_WORKSHEET); w != nullptr;
-       w = next_window_of_kind(w)) {
-    const WorksheetWindowTail *tail = sheetwin_tail(w);
-    if (win_document(w) != document || tail == nullptr) continue;
+  for (const SheetView *v = document->views; v != nullptr; v = v->next) {
+    const WorksheetWindowTail *tail = sheetwin_tail(v->window);
+    if (tail == nullptr) continue;
     const SheetLayout &layout = tail->layout;
     for (int p = PANE_SCROLLING; p <= PANE_CORNER; p++) {
       const SheetPane &pane = layout.panes[p];
       if (pane.rows[0] < 0 || pane.columns[0] < 0) continue;
-      each(w, SheetBounds{pane.rows[0], pane.rows[1], pane.columns[0], pane.columns[1]});
+      each(*tail, SheetBounds{pane.rows[0], pane.rows[1], pane.columns[0], pane.columns[1]});
     }
   }
 }
@@ -50,14 +47,14 @@ void mark_visible_range(WorksheetDocument *document, int sheet, const SheetBound
 
 void recalc_mark_shown_cells(WorksheetDocument *document) {
   if (recalc_state.trace) return;
-  for_each_shown_pane(document, [&](WindowRecord *window, const SheetBounds &range) {
-    mark_visible_range(document, sheetwin_shown_sheet(window), range);
+  for_each_shown_pane(document, [&](const SheetView &view, const SheetBounds &range) {
+    mark_visible_range(document, view.shown_sheet, range);
   });
 }
 
 void recalc_repaint_changed(WorksheetDocument *document) {
   if (recalc_state.trace) return;
-  for_each_shown_pane(document, [&](WindowRecord *window, const SheetBounds &range) {
-    select_marked_cells(window, sheetwin_shown_sheet(window), &range);
+  for_each_shown_pane(document, [&](const SheetView &view, const SheetBounds &range) {
+    select_marked_cells(view.window, view.shown_sheet, &range);
   });
 }

@@ -51,6 +51,7 @@ WindowRecord *page_window_new(WorksheetDocument *document, int zoom) {
   window->flags = WIN_REALIZED;
   window->port.owner = window;
   tail->window = window;
+  tail->document = document;  // a view of its own, never in the document's list
   tail->view = document->view;
   tail->shown_sheet = document->current_sheet;
   tail->layout.continuous = 0;
@@ -78,7 +79,7 @@ void page_window_free(WindowRecord *window) {
   WorksheetWindowTail *tail = sheetwin_tail(window);
   if (dev_ops != nullptr && dev_ops->close_port != nullptr) dev_ops->close_port(&window->port);
   if (current_sheet_window == window) current_sheet_window = nullptr;
-  sheetwin_free(window, tail != nullptr ? tail->sheet_view_count : 0);
+  sheetwin_free(window);
   mem_free_and_null(&tail);
   mem_free_and_null(&window);
 }

@@ -7,16 +7,17 @@
 #include "formula/recalc.h"
 #include "sheet/clear_cells.h"
 #include "sheet/clear_impl.h"
+#include "sheet/current_window.h"
 #include "sheet/document.h"
 #include "sheet/draw_object.h"
 #include "sheet/object_window_hooks.h"
 #include "sheet/oprec.h"
 #include "sheet/range_walk.h"
 #include "sheet/repaint.h"
+#include "sheet/sheet_view.h"
 #include "sheet/sheets.h"
 #include "sheet/user_hooks.h"
 #include "sheetwin/command_hooks.h"
-#include "sheetwin/entry_window.h"
 #include "sheetwin/selection.h"
 #include "sheetwin/sheet_window.h"
 #include "shell/window_kinds.h"
@@ -45,20 +46,16 @@ bool only_charts_with_elements(const SelectionItem *list) {
 // window of it shows its cell pointer without the objects just deleted.
 void refresh_document_windows(WorksheetDocument *document, WindowRecord *front) {
   bool others = false;
-  for (WindowRecord *w = first_window_of_kind(WINDOW_KIND_WORKSHEET); w != nullptr;
-       w = next_window_of_kind(w)) {
-    if (w != front && sheetwin_document(w) == document) others = true;
+  for (const SheetView *v = document->views; v != nullptr; v = v->next) {
+    if (v->window != front) others = true;
   }
   if (others) update_sheet_windows(1);
-  for (WindowRecord *w = first_window_of_kind(WINDOW_KIND_WORKSHEET); w != nullptr;
-       w = next_window_of_kind(w)) {
-    if (sheetwin_document(w) != document) continue;
-    int16_t row = 0;
-    int16_t column = 0;
-    sheetwin_cell_pointer(w, &row, &column);
-    sheetwin_move_cell_pointer(w, MOVE_CLEAR_OBJECTS | MOVE_NO_SCROLL, MOVEF_KEEP_ENTRY, row,
-                               column, row, column);
-    if (w != front) pointer_box_show(w, 1);
+  for (const SheetView *v = document->views; v != nullptr; v = v->next) {
+    const int16_t row = v->view.pointer_row;
+    const int16_t column = v->view.pointer_column;
+    sheetwin_move_cell_pointer(v->window, MOVE_CLEAR_OBJECTS | MOVE_NO_SCROLL, MOVEF_KEEP_ENTRY,
+                               row, column, row, column);
+    if (v->window != front) pointer_box_show(v->window, 1);
   }
 }
 

@@ -28,6 +28,7 @@
 #include "sheet/page_setup.h"
 #include "sheet/range_walk.h"
 #include "sheet/repaint.h"
+#include "sheet/sheet_view.h"
 #include "sheet/sheets.h"
 
 namespace {
@@ -119,15 +120,6 @@ void unlink_from_list(WorksheetDocument *document) {
 
 }  // namespace
 
-void list_free_all(void *head) {
-  void **link = static_cast<void **>(head);
-  while (*link != nullptr) {
-    void *node = *link;
-    *link = *static_cast<void **>(node);
-    mem_free_and_null(&node);
-  }
-}
-
 void doc_free(WorksheetDocument *document, int unlink) {
   if (document == nullptr) return;
   // What runs while a document goes (its library unloads, its objects'
@@ -196,6 +188,7 @@ void doc_free(WorksheetDocument *document, int unlink) {
   if (unlink) {
     mem_free_and_null(&document->title_block);
     unlink_from_list(document);
+    sheet_views_forget_document(document);
     doc_release_file(document);
     // Reference values still naming it must not take a later document
     // at the same address for it.

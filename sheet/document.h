@@ -254,6 +254,8 @@ struct DocParameters {
   uint8_t *data;  // owned for kinds 4 and 5
 };
 
+struct SheetView;
+
 struct WorksheetDocument {
   // Header values and document words
   double document_value;
@@ -438,6 +440,7 @@ struct WorksheetDocument {
   int16_t reserved75;
   uint16_t reserved75b;
   WorksheetDocument *next;  // in the list of open documents
+  SheetView *views;         // its views, the most recent first (sheet/sheet_view.h)
 };
 
 // Globals

@@ -15,9 +15,8 @@
 #include "sheet/ref_adjust.h"
 #include "sheet/repaint.h"
 #include "sheet/sheet_page_setup.h"
+#include "sheet/sheet_view.h"
 #include "sheetwin/sheet_window.h"
-#include "shell/window_kinds.h"
-#include "shell/window_registry.h"
 
 namespace {
 
@@ -39,12 +38,11 @@ WorksheetDocument *window_document(WindowRecord *window) {
   return window != nullptr ? sheetwin_document(window) : current_document;
 }
 
-// Calls `step` for every worksheet window showing `document`.
+// Calls `step` for every view of `document` until one returns false.
 template <typename Step>
-bool for_each_window_of(const WorksheetDocument *document, Step step) {
-  for (WindowRecord *w = first_window_of_kind(WINDOW_KIND_WORKSHEET); w != nullptr;
-       w = next_window_of_kind(w)) {
-    if (sheetwin_document(w) == document && !step(w)) return false;
+bool for_each_view_of(const WorksheetDocument *document, Step step) {
+  for (SheetView *v = document->views; v != nullptr; v = v->next) {
+    if (!step(v)) return false;
   }
   return true;
 }
@@ -353,8 +351,8 @@ int doc_append_sheet(WorksheetDocument *document) {
 void sheet_move_record(WindowRecord *window, int from, int to) {
   WorksheetDocument *document = window_document(window);
   document->sheets[to] = document->sheets[from];
-  for_each_window_of(document, [&](WindowRecord *w) {
-    sheetwin_view_copy(w, from, to);
+  for_each_view_of(document, [&](SheetView *v) {
+    sheet_view_copy_entry(v, from, to);
     return true;
   });
   document->sheet_index[document->sheets[to].sheet_id].position = static_cast<int16_t>(to);
@@ -392,8 +390,8 @@ int sheet_insert(WindowRecord *window, int position, const LenString *name) {
   bool ok =
       copy != nullptr && sheet_record_init(&record) &&
       mem_resize(&document->sheets, tabs * sizeof(SheetRecord), (tabs + 1) * sizeof(SheetRecord));
-  ok = ok && for_each_window_of(
-                 document, [&](WindowRecord *w) { return sheetwin_views_grow(w, tabs + 2) != 0; });
+  ok = ok &&
+       for_each_view_of(document, [&](SheetView *v) { return sheet_view_grow(v, tabs + 2) != 0; });
   if (!ok) {
     sheet_record_free_lists(&record);
     mem_free_and_null(&copy);
@@ -401,8 +399,8 @@ int sheet_insert(WindowRecord *window, int position, const LenString *name) {
   }
   for (int q = tabs - 1; q >= position; q--) sheet_move_record(window, q, q + 1);
   document->sheets[position] = record;
-  for_each_window_of(document, [&](WindowRecord *w) {
-    sheetwin_view_init(w, position, &document->sheets[position]);
+  for_each_view_of(document, [&](SheetView *v) {
+    sheet_view_init_entry(v, position, &document->sheets[position]);
     return true;
   });
   SheetIndexEntry &entry = document->sheet_index[id];
@@ -435,7 +433,8 @@ int sheet_delete(WindowRecord *window, int position) {
     }
     return true;
   };
-  for_each_window_of(document, [&](WindowRecord *w) { return w == window || switch_away(w); });
+  for_each_view_of(document,
+                   [&](SheetView *v) { return v->window == window || switch_away(v->window); });
   if (window != nullptr) switch_away(window);
   // A sheet that was current without a window to switch it: its settings
   // go with it and the replacement's become current.
@@ -485,13 +484,13 @@ int sheet_move(WindowRecord *window, int from, int to) {
   if (from < to) to--;
   int step = from < to ? 1 : -1;
   SheetRecord kept = document->sheets[from];
-  for_each_window_of(document, [&](WindowRecord *w) {
-    sheetwin_view_copy(w, from, -1);
+  for_each_view_of(document, [&](SheetView *v) {
+    sheet_view_copy_entry(v, from, -1);
     return true;
   });
   for (int c = from; c != to; c += step) sheet_move_record(window, c + step, c);
-  for_each_window_of(document, [&](WindowRecord *w) {
-    sheetwin_view_copy(w, -1, to);
+  for_each_view_of(document, [&](SheetView *v) {
+    sheet_view_copy_entry(v, -1, to);
     return true;
   });
   document->sheets[to] = kept;

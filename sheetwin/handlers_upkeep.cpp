@@ -34,7 +34,7 @@ void sheetwin_free_kept_items(WindowRecord *window) { objitem_free_list(window);
 void sheetwin_free_record(WindowRecord *window) {
   WorksheetWindowTail *tail = sheetwin_tail(window);
   if (tail == nullptr) return;
-  sheetwin_free_sheet_views(window, tail->sheet_view_count);
+  sheet_view_free_entries(tail);
   axis_free(&tail->layout.rows);
   axis_free(&tail->layout.columns);
   mem_free_and_null(&tail->layout.tab_rects);
@@ -42,12 +42,12 @@ void sheetwin_free_record(WindowRecord *window) {
   list_free_all(&tail->sel.saved_head);
 }
 
-void sheetwin_free(WindowRecord *window, int sheet_views) {
+void sheetwin_free(WindowRecord *window) {
   if (window == nullptr) return;
   if (sheetwin_has_saved_selection(window)) sheetwin_restore_saved_selection(window);
   sheetwin_free_kept_items(window);
   zoom_free_mappings(win_port(window));  // also levels left inactive
-  sheetwin_free_sheet_views(window, sheet_views);
+  sheet_view_free_entries(sheetwin_tail(window));
   sheetwin_free_entry_textbox(window);
   if (SelectionItem *selection = sheetwin_selection(window)) list_free_all(selection);
   sheetwin_free_record(window);

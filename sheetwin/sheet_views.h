@@ -7,19 +7,10 @@
 #include <cstdint>
 
 #include "sheet/document.h"
+#include "sheet/sheet_view.h"
 #include "sheetwin/selection.h"
 
 struct WindowRecord;
-
-// One sheet's view in a window. The selection's further items belong to
-// the entry while the window shows another sheet; the shown sheet's
-// entry holds none (the window has them).
-struct SheetViewState {
-  ViewState view;
-  SelectionItem selection;  // the list's head
-  int16_t row_scroll;       // the axes' first scrolling index; -1: from the view
-  int16_t column_scroll;
-};
 
 // Makes the window's array: one entry per sheet plus a spare, each from
 // the window's fields with its sheet's view words and a selection of the
@@ -30,8 +21,6 @@ int sheetwin_alloc_sheet_views(WindowRecord *window, int count);
 // `position`, or loads them from it.
 void sheetwin_store_sheet_view(WindowRecord *window, int position);
 void sheetwin_load_sheet_view(WindowRecord *window, int position);
-// The window's entry for `position`, or null.
-SheetViewState *sheetwin_sheet_view_at(WindowRecord *window, int position);
 
 // Shows the sheet at `position` with redraw.
 void sheetwin_show_sheet(WindowRecord *window, int position);

@@ -37,17 +37,6 @@ void sheetwin_set_layout_stamp(WindowRecord *window, int stamp);
 // window's layout stamp plus 1.
 void sheetwin_bump_layout_stamp(WorksheetDocument *document);
 
-// Per-sheet view entries (one per sheet plus a spare)
-
-// Grows the window's view array to `count` entries; 0 (error 21) on
-// failure, the array unchanged.
-int sheetwin_views_grow(WindowRecord *window, int count);
-// Copies view entry `from` over `to`; -1 names the spare entry.
-void sheetwin_view_copy(WindowRecord *window, int from, int to);
-// Makes entry `position` the view of a new sheet: the record's view words,
-// the cell pointer and a one-cell selection at A1.
-void sheetwin_view_init(WindowRecord *window, int position, const SheetRecord *record);
-
 // Repainting
 
 // Invalidates areas of every worksheet window of the document.

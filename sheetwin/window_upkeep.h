@@ -26,14 +26,11 @@ void sheetwin_update_scrollbars(WindowRecord *window);
 
 // Frees the chain of kept items (each node holds its successor).
 void sheetwin_free_kept_items(WindowRecord *window);
-// Frees the window's per-sheet views; `count` is the number of sheets.
-void sheetwin_free_sheet_views(WindowRecord *window, int count);
 // Frees the entry line's text box.
 void sheetwin_free_entry_textbox(WindowRecord *window);
 // Frees the window's other owned blocks and the window record.
 void sheetwin_free_record(WindowRecord *window);
-// Frees the window and all it owns (its saved selection restored first);
-// `sheet_views` is the number of its per-sheet views.
-void sheetwin_free(WindowRecord *window, int sheet_views);
+// Frees the window and all it owns (its saved selection restored first).
+void sheetwin_free(WindowRecord *window);
 
 #endif

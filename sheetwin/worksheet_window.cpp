@@ -37,30 +37,18 @@ void prune_closed() {
   for (WorksheetWindowTail **link = &tails; *link != nullptr;) {
     WorksheetWindowTail *tail = *link;
     if (registered(tail->window)) {
-      link = &tail->next;
+      link = &tail->next_tail;
       continue;
     }
-    *link = tail->next;
+    *link = tail->next_tail;
+    sheet_view_unlink(tail);
     mem_free_and_null(&tail);
   }
 }
 
-// The document of a tail's window; null while the window is being made.
-const WorksheetDocument *tail_document(const WorksheetWindowTail *tail) {
-  return tail->window != nullptr ? win_document(tail->window) : nullptr;
-}
-
-// The first window found on the document (the most recent), or null.
-WorksheetWindowTail *first_on(const WorksheetDocument *document) {
-  for (WorksheetWindowTail *t = tails; t != nullptr; t = t->next) {
-    if (tail_document(t) == document) return t;
-  }
-  return nullptr;
-}
-
 bool number_taken(const WorksheetDocument *document, int number) {
-  for (const WorksheetWindowTail *t = tails; t != nullptr; t = t->next) {
-    if (tail_document(t) == document && t->number == number) return true;
+  for (const SheetView *v = document->views; v != nullptr; v = v->next) {
+    if (v->number == number) return true;
   }
   return false;
 }
@@ -69,7 +57,8 @@ bool number_taken(const WorksheetDocument *document, int number) {
 // numbered 0 makes it 1 and takes 2 with that window's scroll position;
 // later ones take the lowest free number from 1.
 void number_window(WorksheetWindowTail *tail, const WorksheetDocument *document) {
-  WorksheetWindowTail *first = first_on(document);
+  // The most recent view of the document, or null.
+  const SheetView *first = document->views;
   if (first == nullptr) {
     tail->number = 0;
     return;
@@ -154,12 +143,13 @@ WindowRecord *open_worksheet_window(WorksheetDocument *document, const WindowRec
   tail->type_code = static_cast<int16_t>(type_code);
   tail->shown_sheet = document->current_sheet;
   number_window(tail, document);
+  sheet_view_link(tail, document);
   // A screen window is shown continuously and opens where its view was.
   tail->layout.continuous = 1;
   tail->layout.rows.scroll_index = tail->view.first_row;
   tail->layout.columns.scroll_index = tail->view.first_column;
   // Linked first: the window's opening already asks for its tail.
-  tail->next = tails;
+  tail->next_tail = tails;
   tails = tail;
   if (window_toolkit_hooks.display_open()) {
     tail->window = create_toolkit_window(tail, document, place);
@@ -168,7 +158,8 @@ WindowRecord *open_worksheet_window(WorksheetDocument *document, const WindowRec
     if (tail->window != nullptr) tail->window->tail = tail;
   }
   if (tail->window == nullptr) {
-    tails = tail->next;
+    tails = tail->next_tail;
+    sheet_view_unlink(tail);
     mem_free_and_null(&tail);
     return nullptr;
   }
@@ -201,13 +192,14 @@ WorksheetWindowTail *sheetwin_tail(const WindowRecord *window) {
 }
 
 void worksheet_window_forget(WindowRecord *window) {
-  for (WorksheetWindowTail **link = &tails; *link != nullptr; link = &(*link)->next) {
+  for (WorksheetWindowTail **link = &tails; *link != nullptr; link = &(*link)->next_tail) {
     if ((*link)->window != window) continue;
     WorksheetWindowTail *tail = *link;
-    *link = tail->next;
+    *link = tail->next_tail;
+    sheet_view_unlink(tail);
     TextUndoSlot slot{&tail->undo_owner, &tail->undo_record, &tail->undo_pending};
     text_undo_release_slot(&slot);
-    sheetwin_free(window, tail->sheet_view_count);
+    sheetwin_free(window);
     window->tail = nullptr;
     mem_free_and_null(&tail);
     break;
@@ -221,8 +213,8 @@ void worksheet_window_forget(WindowRecord *window) {
 
 int sheetwin_count_for(const WorksheetDocument *document) {
   int n = 0;
-  for (const WorksheetWindowTail *t = tails; t != nullptr; t = t->next) {
-    if (tail_document(t) == document && registered(t->window)) n++;
+  for (const SheetView *v = document->views; v != nullptr; v = v->next) {
+    if (registered(v->window)) n++;
   }
   return n;
 }

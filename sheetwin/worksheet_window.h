@@ -1,25 +1,24 @@
 // Opening a worksheet window on a document: its number among the
 // document's windows, its view taken from the document, its creation
-// flags and file type, and the preparation that makes it current. Until
-// toolkit windows exist a window is a registered record with this model
-// side kept beside it.
+// flags and file type, and the preparation that makes it current. The
+// window's record builds on the view it shows, which the document lists
+// (sheet/sheet_view.h); the rest of the record is the window's own.
 #ifndef VORLA_SHEETWIN_WORKSHEET_WINDOW_H
 #define VORLA_SHEETWIN_WORKSHEET_WINDOW_H
 
 #include <cstdint>
 
 #include "sheet/document.h"
+#include "sheet/sheet_view.h"
 #include "sheetwin/entry_part.h"
 #include "sheetwin/handlers.h"
 #include "sheetwin/layout.h"
 #include "sheetwin/paint.h"
 #include "sheetwin/selection.h"
 #include "sheetwin/window_state.h"
-#include "sheetwin/zoom_stack.h"
 
 struct ControlRecord;
 struct ObjectItem;
-struct SheetViewState;
 struct WindowRecord;
 
 // A window rectangle in twips: left, top, width and height.
@@ -35,29 +34,22 @@ constexpr uint32_t SHEETWIN_FLAG_MASK = 0x17F0;
 // The file-type code that means the window's stored default.
 constexpr int SHEETWIN_DEFAULT_TYPE = -32768;
 
-// The model side of a worksheet window.
-struct WorksheetWindowTail {
-  WindowRecord *window;
-  int16_t number;     // 0 while alone on its document; else 1, 2, ...
-  uint16_t flags;     // creation flags AND SHEETWIN_FLAG_MASK
-  int16_t type_code;  // file type: a named (negative) type or a kind
-  WindowRect rect;    // where the window stands
-  ViewState view;     // the view, first taken from the document
-  int16_t shown_sheet;
-  WorksheetWindowTail *next;
-  SheetLayout layout;     // axes, panes, edit bar and tab bar
-  SheetSelection sel;     // selection list, cell-pointer box, scrolled marks
-  SheetPaintPart paint;   // what the painter keeps between calls
-  SheetEventPart events;  // what the window's handlers keep
-  SheetEntryPart entry;   // the edit line and pointing
-  // The view of every sheet position, and a spare (sheet_views.h).
-  SheetViewState *sheet_views;
-  int16_t sheet_view_count;
+// What the window keeps of its own beside the view it shows (the model's
+// record, sheet/sheet_view.h): layout, painting, events, the entry and
+// the objects as shown.
+struct WorksheetWindowTail : SheetView {
+  WorksheetWindowTail *next_tail;  // every worksheet window's, in one list
+  uint16_t flags;                  // creation flags AND SHEETWIN_FLAG_MASK
+  int16_t type_code;               // file type: a named (negative) type or a kind
+  WindowRect rect;                 // where the window stands
+  SheetLayout layout;              // axes, panes, edit bar and tab bar
+  SheetPaintPart paint;            // what the painter keeps between calls
+  SheetEventPart events;           // what the window's handlers keep
+  SheetEntryPart entry;            // the edit line and pointing
   // The worksheet's own text undo slot: the text box, its record, the label.
   ControlRecord *undo_owner;
   void *undo_record;
   int16_t undo_pending;
-  ZoomStack zoom_stack;  // zooms saved by brackets at 100 percent
   // What front_window_state last reported of the selection.
   SelectionRecords selection_records;
   ObjectItem *object_items;  // owned: the objects as shown, back to front

@@ -4,19 +4,9 @@
 #ifndef VORLA_SHEETWIN_ZOOM_STACK_H
 #define VORLA_SHEETWIN_ZOOM_STACK_H
 
-#include <cstdint>
+#include "sheet/sheet_view.h"  // ZoomStack
 
 struct WindowRecord;
-
-// The deepest nesting of brackets.
-constexpr int ZOOM_STACK_MAX = 9;
-
-// A worksheet window's saved zooms (all zero when the window is made).
-struct ZoomStack {
-  int16_t entries[ZOOM_STACK_MAX];
-  uint16_t depth;    // entries in use
-  uint16_t refused;  // pushes refused past the deepest nesting, not yet popped
-};
 
 // All three act on the current drawing port: the caller has made the
 // window's port current. Every push is followed by exactly one pop on the

@@ -185,6 +185,18 @@ TEST_F(OpenCommandTest, RevertReadsTheFileAgain) {
   EXPECT_EQ(pending_error.pending_code, ERR_NOT_FROM_FILE);
 }
 
+TEST_F(OpenCommandTest, RevertClosesEveryWindowOfTheDocumentAndOpensOne) {
+  ASSERT_EQ(run("OPEN " + quoted(native("a.vpd"))), 1);
+  ASSERT_EQ(run("OPEN WINDOW"), 1);
+  ASSERT_EQ(sheetwin_count_for(current_document), 2);
+  ASSERT_EQ(run("OPEN REVERT"), 1);
+  EXPECT_EQ(documents_open(), 1);
+  EXPECT_EQ(sheetwin_count_for(current_document), 1);
+  ASSERT_NE(current_document->views, nullptr);
+  EXPECT_EQ(current_document->views->next, nullptr);
+  EXPECT_EQ(sheetwin_tail(current_sheet_window)->number, 0);
+}
+
 // The rectangle an open statement gives belongs to that statement: the
 // text-import question, asked while it runs, may run an open statement
 // of its own.

@@ -44,6 +44,29 @@ TEST_F(WorksheetWindowTest, SecondWindowRenumbersTheFirst) {
   EXPECT_EQ(number(alone), 0);
 }
 
+TEST_F(WorksheetWindowTest, TheDocumentKeepsItsWindowsViews) {
+  WorksheetDocument *d = new_document("Book");
+  WindowRecord *first = open_worksheet_window(d, nullptr, 0, SHEETWIN_DEFAULT_TYPE);
+  WindowRecord *second = open_worksheet_window(d, nullptr, 0, SHEETWIN_DEFAULT_TYPE);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  // The most recent first; each view is its window's and names both.
+  const SheetView *view = d->views;
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view, sheetwin_tail(second));
+  EXPECT_EQ(view->window, second);
+  EXPECT_EQ(view->document, d);
+  ASSERT_NE(view->next, nullptr);
+  EXPECT_EQ(view->next->window, first);
+  EXPECT_EQ(view->next->next, nullptr);
+  worksheet_window_forget(second);
+  ASSERT_NE(d->views, nullptr);
+  EXPECT_EQ(d->views->window, first);
+  EXPECT_EQ(d->views->next, nullptr);
+  worksheet_window_forget(first);
+  EXPECT_EQ(d->views, nullptr);
+}
+
 TEST_F(WorksheetWindowTest, TakesTheViewFlagsAndBecomesCurrent) {
   WorksheetDocument *d = new_document("Book");
   d->view.zoom = 150;

@@ -125,6 +125,24 @@ TEST_F(SheetSwitchTest, InsertedAndMovedSheetsTakeTheirViewsAlong) {
   ASSERT_EQ(sheet_delete(window_, 3), 1);
 }
 
+TEST_F(SheetSwitchTest, EveryViewOfTheDocumentFollowsTheSheets) {
+  WindowRecord *other = open_worksheet_window(doc_, nullptr, 0, SHEETWIN_DEFAULT_TYPE);
+  ASSERT_NE(other, nullptr);
+  WorksheetWindowTail *second = sheetwin_tail(other);
+  ASSERT_EQ(sheetwin_switch_sheet(other, 2, 1), 1);
+  const int third = second->shown_sheet;
+  // Inserted through the first window, the sheet has an entry in both.
+  ASSERT_EQ(sheet_insert(window_, 0, pstr_temp("New")), 1);
+  EXPECT_EQ(second->sheet_view_count, doc_->sheet_count + 1);
+  EXPECT_EQ(tail_->sheet_view_count, doc_->sheet_count + 1);
+  // Deleted through the first window, the sheet the other one shows gives
+  // way there to its neighbour.
+  ASSERT_EQ(sheet_delete(window_, sheet_position(doc_, third)), 1);
+  EXPECT_NE(second->shown_sheet, third);
+  EXPECT_EQ(sheet_position(doc_, second->shown_sheet), 2);
+  worksheet_window_forget(other);
+}
+
 TEST(ScrollThumb, MarginsAndEnds) {
   struct Case {
     int length, position, first, end, expected;

@@ -30,6 +30,7 @@
 #include "sheet/row_table.h"
 #include "sheet/undo.h"
 #include "sheetwin/tests/selection_fixture.h"
+#include "sheetwin/worksheet_window.h"
 
 namespace {
 
@@ -283,6 +284,35 @@ TEST_F(UndoClearTest, UndoOfAClearBringsBackItsObjectsAndTheCommitFreesThem) {
   EXPECT_FALSE(on_sheet(line));
   EXPECT_TRUE(on_sheet(kept));
   EXPECT_EQ(slot("A1"), nullptr);
+}
+
+TEST_F(UndoClearTest, AClearLeavesEveryViewOfTheDocumentAtItsPointerWithoutTheObject) {
+  WindowRecord *other = open_worksheet_window(doc_, nullptr, 0, SHEETWIN_DEFAULT_TYPE);
+  ASSERT_NE(other, nullptr);
+  WorksheetWindowTail *second = sheetwin_tail(other);
+  DrawObject *line = add_object(OBJECT_LINE);
+  SelectionItem item{};
+  item.kind = SEL_ITEM_OBJECT;
+  item.object = line;
+  for (WorksheetWindowTail *tail : {tail_, second}) {
+    list_free_all(&tail->sel.head);
+    tail->sel.head = item;
+    tail->sel.current = &tail->sel.head;
+  }
+  second->view.pointer_row = 2;
+  second->view.pointer_column = 3;
+  const int16_t first_pointer[2] = {tail_->view.pointer_row, tail_->view.pointer_column};
+  ASSERT_EQ(run("CLEAR"), 1);
+  EXPECT_TRUE(line->type & OBJECT_DELETED);
+  for (const WorksheetWindowTail *tail : {tail_, second}) {
+    for (const SelectionItem *i = &tail->sel.head; i != nullptr; i = i->next)
+      EXPECT_NE(i->kind, SEL_ITEM_OBJECT);
+  }
+  EXPECT_EQ(second->view.pointer_row, 2);
+  EXPECT_EQ(second->view.pointer_column, 3);
+  EXPECT_EQ(tail_->view.pointer_row, first_pointer[0]);
+  EXPECT_EQ(tail_->view.pointer_column, first_pointer[1]);
+  worksheet_window_forget(other);
 }
 
 TEST_F(UndoClearTest, ACommandAfterACutMakesItFinal) {
