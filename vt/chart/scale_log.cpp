@@ -3,6 +3,7 @@
 
 #include "vt/base/status.h"
 #include "vt/base/vt_memory.h"
+#include "vt/chart/axis.h"
 #include "vt/chart/scale_interval.h"
 
 VT_CONCRETE(VtLogInterval)
@@ -135,7 +136,9 @@ void VtLogInterval::ComputeTickValue(VtTickRecord &record) const {
   } else {
     record.value = record.boundary;
     if (record.value + eps >= record.nextMajor) {
-      const double factor = std::pow(GetBase(), decadesPerStep);
+      // The walk steps by the axis's base where it has an axis.
+      const double base = record.axis != nullptr ? record.axis->GetLogBase() : GetBase();
+      const double factor = std::pow(base, decadesPerStep);
       record.nextMajor *= factor;
       record.minorStep *= factor;
       record.logMinorStep *= factor;
@@ -143,7 +146,7 @@ void VtLogInterval::ComputeTickValue(VtTickRecord &record) const {
   }
   record.pending = std::trunc((record.value + eps) / record.minorStep) * record.minorStep;
   record.boundary = record.pending + record.minorStep;
-  const double top = GetMaximumValue();
+  const double top = record.axis != nullptr ? record.axis->GetMaximum() : GetMaximumValue();
   if (record.boundary > top) {
     record.boundary = top;
     if (record.majorIndex == divisions && record.value + eps < record.boundary) {
