@@ -105,6 +105,7 @@ class VtAxis : public VtObject, public VtObserverLink {
   static int ReadInto(VtArchive &archive, VtAxis *axis);
 
   // Creation and wiring.
+  using VtObserverLink::Attach;
   // Stores the id. The axis's selections are made by the selection
   // classes when they exist; none can be made yet, so none are held.
   void Attach(VtChart *chart, int axisId);
@@ -267,8 +268,8 @@ class VtAxis : public VtObject, public VtObserverLink {
   // The cell through the scale; 0 with both outputs 0.0 without one.
   int GetDataValue(const VtChartDataSource *source, int row, int column, double *value,
                    double *second) const;
-  // Unless the scale is fixed: zero included when asked for, and an
-  // empty range widened.
+  // Unless the scale is fixed: the computed range reaches zero and an
+  // empty one is widened (the layout calls it where includeZero is set).
   void ApplyIncludeZero();
 
   // Layout state the plot sets.
@@ -285,8 +286,9 @@ class VtAxis : public VtObject, public VtObserverLink {
   void Reset();
 
   // The older chart engine's record of this axis, field by field. The
-  // title's literal text and font name go into the record (freed with
-  // its data reference); minimum and maximum are the computed ones.
+  // record's title reference is overwritten, so it must hold nothing; a
+  // literal title's text and font name then belong to the record (freed
+  // with its data reference). Minimum and maximum are the computed ones.
   void ToAxisRecord(ChartAxis *record) const;
   // The settings of an older record, through the setters. The title text
   // itself is linked by the sheet-chart glue.

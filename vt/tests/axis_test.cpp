@@ -16,6 +16,8 @@
 #include "vt/chart/axis_painter.h"
 #include "vt/chart/axis_scale_block.h"
 #include "vt/chart/scale_interval.h"
+#include "vt/lib/data_grid.h"
+#include "vt/tests/grid_fixture.h"
 #include "vt/tests/text_block_driver.h"
 #include "vt/tests/vt_fixture.h"
 
@@ -740,6 +742,28 @@ TEST_F(AxisTest, ABaseThatIsNoNumberLeavesTheAxissBase) {
   record.log_base = 0.5;
   target.FromAxisRecord(record);
   EXPECT_EQ(target.GetLogBase(), 2) << "clamped";
+}
+
+using AxisTitleLinkTest = GridSheetTest;
+
+TEST_F(AxisTitleLinkTest, TheTitleFollowsTheCellsOfItsAxisId) {
+  enter(6, 1, "Revenue");
+  enter(7, 1, "Quarter");
+  VtDataGrid grid;
+  grid.SetSourceRange({1, 4, 1, 3, 0}, doc_);
+  grid.SetAxisTitleRange(VT_AXIS_Y, {6, 6, 1, 1, 0});
+  grid.SetAxisTitleRange(VT_AXIS_X, {7, 7, 1, 1, 0});
+  VtAxis y;
+  y.Attach(nullptr, VT_AXIS_Y);
+  y.SetTitleLink(&grid);
+  ASSERT_NE(y.GetTitle().GetText(), nullptr);
+  EXPECT_STREQ(y.GetTitle().GetText()->GetText(), "Revenue");
+  ChartAxis record{};
+  y.ToAxisRecord(&record);
+  EXPECT_EQ(record.title.ref.kind, DATAREF_CELLS);
+  EXPECT_EQ(record.title.ref.range.first_row, 6);
+  y.SetTitleLink(nullptr);
+  EXPECT_EQ(y.GetTitle().GetTextLink(), nullptr);
 }
 
 }  // namespace
