@@ -52,6 +52,12 @@ class OtherKindPainter : public VtAxisPainter {
   int GetDefaultTickStyle() const override { return 3; }
 };
 
+// A painter that takes date intervals only, as the date painter does.
+class DatesOnlyPainter : public VtAxisPainter {
+ public:
+  int AcceptsIntervalKind(int kind) const override { return kind == VT_INTERVAL_DATE ? -1 : 0; }
+};
+
 VtAxisPainter *new_painter(VtScaleInterval *interval) {
   auto *painter = vt_new<VtAxisPainter>();
   painter->SetInterval(interval);
@@ -102,6 +108,33 @@ TEST_F(AxisTest, AFreshAxisAnswersItsUserScaleUntilAPainterComes) {
   EXPECT_EQ(axis.GetMinimum(), 0) << "a painter without an interval";
   EXPECT_EQ(axis.GetMaximum(), 0);
   EXPECT_EQ(axis.GetMajorDivisions(), 1);
+}
+
+TEST_F(AxisTest, APainterWithoutIntervalAnswersNeutrally) {
+  VtAxisPainter painter;
+  EXPECT_EQ(painter.GetMinimumValue(), 0);
+  EXPECT_EQ(painter.GetMaximumValue(), 0);
+  EXPECT_EQ(painter.GetDivisions(), 1);
+  EXPECT_EQ(painter.GetMinorDivisions(), 1);
+  EXPECT_EQ(painter.GetDecimals(), -1);
+  EXPECT_EQ(painter.SetDivisions(10), 1);
+  EXPECT_EQ(painter.ToScale(5), 5);
+  EXPECT_EQ(painter.ValueToPosition(&axis, 5), 0);
+  EXPECT_EQ(painter.Measure(nullptr, &axis, nullptr, nullptr), VT_NOT_SUPPORTED);
+  EXPECT_EQ(painter.Fit(nullptr, &axis, nullptr, nullptr, nullptr), VT_OK);
+  painter.AddValue(0, 0, 3);  // nothing to feed
+
+  DatesOnlyPainter dates;
+  VtRef<VtScaleInterval> linear;
+  linear.Adopt(vt_new<VtScaleInterval>());
+  dates.SetInterval(linear.Get());
+  EXPECT_EQ(dates.GetInterval(), nullptr) << "a refused kind is not taken";
+  VtRef<VtAxisPainter> copy;
+  painter.SetInterval(linear.Get());
+  copy.Adopt(static_cast<VtAxisPainter *>(painter.Clone()));
+  ASSERT_NE(copy.Get(), nullptr);
+  EXPECT_NE(copy->GetInterval(), nullptr);
+  EXPECT_NE(copy->GetInterval(), linear.Get()) << "a copy holds a clone of the interval";
 }
 
 TEST_F(AxisTest, SettersClampInsteadOfFailing) {
