@@ -299,6 +299,7 @@ class VtAxis : public VtObject, public VtObserverLink {
   // `notify` holds. Whether it changed.
   bool Change(int32_t &field, int value, bool notify = true);
   void ClampStoredCounts();
+  void DropStrangeLabels();
   void ReadFixedScale(VtArchive &archive, int schema);
   void WriteFixedScale(VtArchive &archive);
 

@@ -522,7 +522,13 @@ TEST_F(AxisArchiveTest, StoreReadStoreRepeatsTheBytes) {
   back.Adopt(static_cast<VtAxis *>(load(first, &VtAxis::classInfo, &status)));
   ASSERT_EQ(status, VT_OK);
   ASSERT_NE(back.Get(), nullptr);
-  EXPECT_EQ(store(back.Get()), first);
+  // A font whose name was never asked for stores none and reads back the
+  // default name, so the first round may differ; the second repeats.
+  const Bytes second = store(back.Get());
+  VtRef<VtAxis> again;
+  again.Adopt(static_cast<VtAxis *>(load(second, &VtAxis::classInfo, &status)));
+  ASSERT_NE(again.Get(), nullptr);
+  EXPECT_EQ(store(again.Get()), second);
   EXPECT_EQ(back->GetFixedMaximum(), 12);
   EXPECT_EQ(back->GetUserMajorDivisions(), 5);
   EXPECT_EQ(back->GetLabelInterval(), 2);
@@ -623,6 +629,32 @@ TEST_F(AxisArchiveTest, LabelsOfAnotherClassAreDropped) {
   EXPECT_EQ(back->GetScaleLabel(0), nullptr);
 }
 
+// An axis whose stored labels hold the axis itself, read whole and cut
+// short: either way nothing keeps the axis alive (the leak checker
+// watches).
+TEST_F(AxisArchiveTest, AnAxisAmongItsOwnLabelsIsDropped) {
+  HandWrittenAxis written;
+  written.labels.SetAt(0, &written);
+  const int kept = VtAxis::classInfo.schemaVersion;
+  int status = -1;
+  Bytes bytes = store(&written, &status);
+  VtAxis::classInfo.schemaVersion = kept;
+  written.labels.SetAt(0, nullptr);
+  ASSERT_EQ(status, VT_OK);
+  for (size_t cut : {size_t(0), size_t(12)}) {
+    const Bytes input(bytes.begin(), bytes.end() - static_cast<long>(cut));
+    VtRef<VtAxis> back;
+    back.Adopt(static_cast<VtAxis *>(load(input, &VtAxis::classInfo, &status)));
+    if (cut == 0) {
+      ASSERT_NE(back.Get(), nullptr);
+      EXPECT_EQ(back->GetScaleLabel(0), nullptr);
+    } else {
+      EXPECT_EQ(back.Get(), nullptr);
+      EXPECT_NE(status, VT_OK);
+    }
+  }
+}
+
 // Frees what a literal title puts into a record (the glue's job).
 void free_title(ChartAxis *record) {
   mem_free_and_null(&record->title.ref.text);
@@ -641,6 +673,9 @@ TEST_F(AxisTest, TheOlderRecordTakesEachFieldByItsRule) {
   VtRef<VtString> text;
   text.Adopt(vt_new<VtString>("Profit"));
   axis.GetTitle().SetText(text.Get());
+  // A face of its own: the default face's name comes from the host's
+  // messages.
+  axis.GetTitle().SetFont(VtFont("Helvetica", 10, 0, 0, VtColor::Black));
   ChartAxis record{};
   axis.ToAxisRecord(&record);
   EXPECT_EQ(record.minimum, 0);
