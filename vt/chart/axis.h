@@ -214,7 +214,8 @@ class VtAxis : public VtObject, public VtObserverLink {
   VtAxisScaleBlock *GetScaleLabel(int index) const;
   // Grows the array to hold `index`; a block equal to the one there
   // changes nothing; else it is stored, formatted by the painter,
-  // observed, and the label change told. 0, or the array's failure.
+  // observed, and the label change told. 0, or the array's or the
+  // observer list's failure (1100).
   int SetScaleLabel(int index, VtAxisScaleBlock *block);
   VtArray &GetLabels() { return labels; }
 

@@ -94,10 +94,10 @@ int VtAxis::ReadContents(VtArchive &archive, int schema) {
   ClampStoredCounts();
   if (archive.IsGood()) SetPercentBasis(basis);
   if (archive.IsGood()) {
-    for (int i = 0; i < labels.GetSize(); i++) {
-      if (labels.GetAt(i) != nullptr) VtObserverLink::Attach(GetScaleLabel(i));
+    for (int i = 0; i < labels.GetSize() && archive.IsGood(); i++) {
+      if (labels.GetAt(i) != nullptr) archive.SetStatus(VtObserverLink::Attach(GetScaleLabel(i)));
     }
-    VtObject::Read(archive);
+    if (archive.IsGood()) VtObject::Read(archive);
   }
   return archive.GetStatus();
 }

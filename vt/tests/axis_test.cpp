@@ -10,6 +10,8 @@
 #include <limits>
 #include <vector>
 
+#include "foundation/errors.h"
+#include "foundation/mem_fault.h"
 #include "foundation/memory.h"
 #include "vt/base/numbers.h"
 #include "vt/base/string_value.h"
@@ -627,6 +629,36 @@ TEST_F(AxisArchiveTest, LabelsOfAnotherClassAreDropped) {
   ASSERT_EQ(status, VT_OK);
   ASSERT_NE(back.Get(), nullptr);
   EXPECT_EQ(back->GetScaleLabel(0), nullptr);
+}
+
+TEST_F(AxisArchiveTest, EveryAllocationFailureOfALoadFailsItCleanly) {
+  axis.Reset();
+  axis.SetFixedScale(-1);
+  axis.GetTitle().SetFont(VtFont("Helvetica", 10, 0, 0, VtColor::Black));
+  VtRef<VtString> text;
+  text.Adopt(vt_new<VtString>("Cost"));
+  axis.GetTitle().SetText(text.Get());
+  VtRef<VtAxisScaleBlock> block;
+  block.Adopt(vt_new<VtAxisScaleBlock>());
+  axis.SetScaleLabel(1, block.Get());
+  const Bytes bytes = store(&axis);
+  int failures = 0;
+  for (long n = 1; n < 10000; n++) {
+    mem_fault_arm(n, false);
+    int status = -1;
+    VtRef<VtAxis> back;
+    back.Adopt(static_cast<VtAxis *>(load(bytes, &VtAxis::classInfo, &status)));
+    if (mem_fault_disarm() == 0) {
+      ASSERT_NE(back.Get(), nullptr);
+      EXPECT_EQ(back->GetScaleLabelCount(), 2);
+      break;
+    }
+    failures++;
+    EXPECT_EQ(back.Get(), nullptr) << n;
+    EXPECT_EQ(status, VT_NO_MEMORY) << n;
+  }
+  EXPECT_GT(failures, 5);
+  pending_error = PendingError{};
 }
 
 // An axis whose stored labels hold the axis itself, read whole and cut
