@@ -12,11 +12,15 @@
 #include "vt/base/string_value.h"
 #include "vt/base/vt_memory.h"
 #include "vt/base/window.h"
+#include "vt/chart/axis.h"
+#include "vt/chart/axis_painter.h"
+#include "vt/chart/axis_scale_block.h"
 #include "vt/chart/chart.h"
 #include "vt/chart/chart_data_source.h"
 #include "vt/chart/chart_legend.h"
 #include "vt/chart/chart_section.h"
 #include "vt/chart/chart_text.h"
+#include "vt/chart/scale_interval.h"
 #include "vt/graphics/backdrop.h"
 #include "vt/graphics/bicubic.h"
 #include "vt/graphics/bitmap.h"
@@ -52,6 +56,8 @@ VtClassInfo *const mouse_manager_parent[] = {&VtMouseManager::classInfo, nullptr
 VtClassInfo *const window_parent[] = {&VtWindow::classInfo, nullptr};
 VtClassInfo *const section_parent[] = {&VtChartSection::classInfo, nullptr};
 VtClassInfo *const text_parent[] = {&VtChartText::classInfo, nullptr};
+VtClassInfo *const interval_parent[] = {&VtScaleInterval::classInfo, nullptr};
+VtClassInfo *const value_block_parent[] = {&VtValueBlock::classInfo, nullptr};
 
 struct ClassEntry {
   VtClassInfo *record;
@@ -123,8 +129,17 @@ const ClassEntry kClasses[] = {
     {&VtStubPlotPainter::classInfo, "VtStubPlotPainter", 1, object_parent,
      VtStubPlotPainter::Factory},
     {&VtSurfaceDesc::classInfo, "VtSurfaceDesc", 1, object_parent, VtSurfaceDesc::Factory},
+    // Axes and scales
+    {&VtScaleInterval::classInfo, "VtScaleInterval", 1, object_parent, VtScaleInterval::Factory},
+    {&VtPercentInterval::classInfo, "VtPercentInterval", 1, interval_parent,
+     VtPercentInterval::Factory},
+    {&VtLogInterval::classInfo, "VtLogInterval", 1, interval_parent, VtLogInterval::Factory},
+    {&VtAxisScaleBlock::classInfo, "VtAxisScaleBlock", 1, value_block_parent,
+     VtAxisScaleBlock::Factory},
+    {&VtAxisPainter::classInfo, "VtAxisPainter", 1, object_parent, VtAxisPainter::Factory},
+    {&VtAxis::classInfo, "VtAxis", 3, object_parent, VtAxis::Factory},
 };
-static_assert(std::size(kClasses) == 54);
+static_assert(std::size(kClasses) == 60);
 
 // The method set of every chart type, by type code; shared by all charts.
 void register_method_sets() {
