@@ -38,6 +38,8 @@
 #include "vt/lib/units.h"
 #include "vt/plot/chart_method.h"
 #include "vt/plot/method_set.h"
+#include "vt/plot/plot.h"
+#include "vt/plot/plot_painter.h"
 #include "vt/plot/series.h"
 #include "vt/plot/stub_plot_painter.h"
 #include "vt/plot/surface_desc.h"
@@ -52,6 +54,7 @@ VtClassInfo *const mouse_manager_parent[] = {&VtMouseManager::classInfo, nullptr
 VtClassInfo *const window_parent[] = {&VtWindow::classInfo, nullptr};
 VtClassInfo *const section_parent[] = {&VtChartSection::classInfo, nullptr};
 VtClassInfo *const text_parent[] = {&VtChartText::classInfo, nullptr};
+VtClassInfo *const painter_parent[] = {&VtChartPlotPainter::classInfo, nullptr};
 
 struct ClassEntry {
   VtClassInfo *record;
@@ -120,11 +123,14 @@ const ClassEntry kClasses[] = {
     {&VtChartMethod::classInfo, "VtChartMethod", 1, object_parent, VtChartMethod::Factory},
     {&VtSeriesStack::classInfo, "VtSeriesStack", 1, object_parent, VtSeriesStack::Factory},
     {&VtSeries::classInfo, "VtSeries", 2, object_parent, VtSeries::Factory},
-    {&VtStubPlotPainter::classInfo, "VtStubPlotPainter", 1, object_parent,
+    {&VtChartPlotPainter::classInfo, "VtChartPlotPainter", 1, object_parent, nullptr},
+    {&VtStubPlotPainter::classInfo, "VtStubPlotPainter", 1, painter_parent,
      VtStubPlotPainter::Factory},
+    {&VtChSubPlot::classInfo, "VtChSubPlot", 1, object_parent, VtChSubPlot::Factory},
+    {&VtChartPlot::classInfo, "VtChartPlot", 4, section_parent, VtChartPlot::Factory},
     {&VtSurfaceDesc::classInfo, "VtSurfaceDesc", 1, object_parent, VtSurfaceDesc::Factory},
 };
-static_assert(std::size(kClasses) == 54);
+static_assert(std::size(kClasses) == 57);
 
 // The method set of every chart type, by type code; shared by all charts.
 void register_method_sets() {
