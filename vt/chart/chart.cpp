@@ -34,13 +34,6 @@ VtChart::VtChart() : backdrop(VtBackdrop::Default) {
 
 VtChart::~VtChart() { Clear(); }
 
-void VtChart::SetDataGrid(VtDataGrid *grid) {
-  if (grid == dataGrid.Get()) return;
-  if (dataGrid.Get() != nullptr) Detach(dataGrid.Get());
-  dataGrid.Assign(grid);
-  if (grid != nullptr) Attach(grid);
-}
-
 VtChartPlot *VtChart::GetPlot() const { return nullptr; }
 
 void VtChart::GetSections(VtChartSection *out[4]) const {
