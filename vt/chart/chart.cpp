@@ -16,7 +16,7 @@ namespace {
 // A new section of class T in `holder` unless it has one.
 template <typename T>
 int make_section(VtRef<T> *holder) {
-  if (holder->Get() == nullptr) holder->Assign(vt_new<T>());
+  if (holder->Get() == nullptr) holder->Adopt(vt_new<T>());
   return holder->Get() != nullptr ? VT_OK : VT_NO_MEMORY;
 }
 
