@@ -16,7 +16,7 @@ namespace {
 // A new section of class T in `holder` unless it has one.
 template <typename T>
 int make_section(VtRef<T> *holder) {
-  if (holder->Get() == nullptr) holder->Assign(vt_new<T>());
+  if (holder->Get() == nullptr) holder->Adopt(vt_new<T>());
   return holder->Get() != nullptr ? VT_OK : VT_NO_MEMORY;
 }
 
@@ -33,13 +33,6 @@ VtChart::VtChart() : backdrop(VtBackdrop::Default) {
 }
 
 VtChart::~VtChart() { Clear(); }
-
-void VtChart::SetDataGrid(VtDataGrid *grid) {
-  if (grid == dataGrid.Get()) return;
-  if (dataGrid.Get() != nullptr) Detach(dataGrid.Get());
-  dataGrid.Assign(grid);
-  if (grid != nullptr) Attach(grid);
-}
 
 VtChartPlot *VtChart::GetPlot() const { return nullptr; }
 

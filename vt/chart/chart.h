@@ -31,6 +31,9 @@
 #include "vt/lib/list.h"
 
 class VtChartPlot;
+class VtCollection;
+class VtRenderDriverBase;
+struct ValueRecord;
 class VtDisplayDriver;
 class VtPickRenderDriver;
 class VtRenderDriver;
@@ -116,8 +119,6 @@ class VtChart : public VtWindow {
   // The reaction to a complete change of the data grid.
   virtual void NotifyDataChanged();
 
-  // Stops observing the old grid and observes the new one (counted).
-  void SetDataGrid(VtDataGrid *grid);
   DrawObject *GetHostObject() const { return hostObject; }
   void SetHostObject(DrawObject *object) { hostObject = object; }
   VtDataGrid *GetDataGrid() const { return dataGrid.Get(); }
@@ -163,6 +164,76 @@ class VtChart : public VtWindow {
   static bool IsScreenUpdating();
   // The user pressed an interrupt key, or one is pending.
   static bool IsInterrupted();
+
+  // Type, series and binding
+  // The type's painter on the plot and every series' method for the
+  // type; the data source's status.
+  int CreatePainter(int type);
+  // A new type in 0..26: its painter, labels back on their anchors, and
+  // the chart placed anew (event 26). Others are ignored.
+  void SetChartType(int type);
+  // Stops observing the old grid, holds and observes the new one, makes
+  // the data source anew and reacts as to a complete change of data.
+  void SetDataGrid(VtDataGrid *grid);
+  // 0 and 2 put the series in columns, 1 and 3 in rows; the grid cuts
+  // its series anew.
+  int SetSeriesOrientation(int orientation);
+  // Makes the data source when missing and gives the grid the series
+  // orientation; the grid's status.
+  int UpdateDataSource();
+  // As many series as the data source has; 1100 when one cannot be made
+  // (those made stay).
+  int SyncSeries();
+  void UpdateSeriesLabels();
+  // Plotting positions and stack levels in sort order.
+  VtArray *AssignSeriesSlots();
+  // The plot's series pass when the series are stale; its status.
+  int UpdateSeries();
+  // After UpdateSeries: the series in plotting order, their number and
+  // the stacks the pass found.
+  const VtArray &GetSeriesList();
+  int GetSeriesCount();
+  int GetStackCount();
+  int GetSecondAxisStackCount();
+  // Adds the series a script value names to `found`.
+  void FindSeries(VtCollection *found, const ValueRecord &key);
+  // The series last added to the grid go after the given series' group;
+  // 1101 when it is not in the array or there are none to move.
+  int InsertSeriesAfter(VtSeries *after);
+  // A series group and its grid ranges go; 1101 for no such group.
+  int DeleteSeries(int group);
+  float GetRotation() const;
+  int SetRotation(float degrees);
+  float GetElevation() const;
+  int SetElevation(float degrees);
+  int GetPlotDisplayOption() const;
+  void SetPlotDisplayOption(int value);
+
+  // Layout and drawing
+  // Draws on the host window unless screen updating is off or the user
+  // interrupted; a failure fires event 39.
+  void Draw() override;
+  int Draw(int update);
+  // Backdrop and every section through the given drivers (picking and
+  // export).
+  int DrawWith(VtRenderDriver *render, VtDisplayDriver *display, const VtRect2i &rect);
+  // The chart on another device: `target` in its pixels at `resolution`.
+  int RenderTo(VtDisplayDriver *display, VtPoint2i resolution, const VtRect2i &target,
+               int fitLayout, int fitScale);
+  int ExportTo(VtDisplayDriver *display, int kind, int flags);
+  // Places the sections when needed. 0.
+  int Layout(VtRenderDriverBase *render, VtDisplayDriver *display);
+  int Relayout();
+  bool LayoutNeeded();
+  void SetBounds(const VtRect2f &next);
+  // The bounds follow the window: the extent less one pixel each way.
+  int SetExtent(VtPoint2i extent) override;
+  int SetOrigin(VtPoint2i origin) override;
+  void SetResolution(VtPoint2i resolution);
+  // 1104 while the chart draws or picks.
+  int InvalidateModelRect(const VtRect2f &rect);
+  void ResetRenderState(VtRenderDriverBase &driver);
+  void ResetSectionLayout(int flag);
 
  private:
   // The title, footnote, legend and plot, in that order, null where
@@ -235,6 +306,11 @@ class VtChart : public VtWindow {
   VtBitmap bitmap;
   VtSeries *lastMovedSeries = nullptr;  // borrowed from seriesArray
   VtRef<VtSelection> chartSelection;
+
+  // Layout and drawing: the steps.
+  void PlaceSections(VtRenderDriverBase &render);
+  int DrawDirect();
+  int DrawBitmap();
 };
 
 #endif

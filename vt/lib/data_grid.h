@@ -130,6 +130,8 @@ class VtDataGrid : public VtObject, public VtObserverLink {
   void ResetSourceRange(const GridRangeRecord &record);
   int SetOrientation(int o);
   int GetOrientation() const { return orientation; }
+  // The next SetOrientation cuts the series anew, whatever was set.
+  void ForgetOrientation() { orientation = VT_GRID_NEW; }
   void GetSourceRangeRecord(GridRangeRecord *out) const { source.GetRange(out); }
   void GetDataRangeRecord(GridRangeRecord *out) const { data.GetRange(out); }
   void GetSourceRangeValue(GridRangeRecord *out) const { source.GetRangeValue(out); }
