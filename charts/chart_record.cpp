@@ -26,12 +26,6 @@ constexpr RecSlot head_slots[] = {REC_ARRAY(ChartHead, frames),
 constexpr RecSlot block1_slots[] = {REC_FIELD(ChartBlock1, style), REC_ARRAY(ChartBlock1, words),
                                     REC_ARRAY(ChartBlock1, values), REC_FIELD(ChartBlock1, word),
                                     REC_ARRAY(ChartBlock1, bytes)};
-#define AXIS_COMMON                                                                       \
-  REC_ARRAY(ChartAxis, reals), REC_FIELD(ChartAxis, frame), REC_ARRAY(ChartAxis, values), \
-      REC_FIELD(ChartAxis, obsolete), REC_ARRAY(ChartAxis, values32), REC_ARRAY(ChartAxis, words)
-constexpr RecSlot axis_old_slots[] = {AXIS_COMMON, RecSlot{offsetof(ChartAxis, bytes), 1, 7}};
-constexpr RecSlot axis_slots[] = {AXIS_COMMON, REC_ARRAY(ChartAxis, bytes)};
-#undef AXIS_COMMON
 constexpr RecSlot block2_slots[] = {REC_ARRAY(ChartBlock2, words), REC_ARRAY(ChartBlock2, bytes)};
 constexpr RecSlot block3_slots[] = {RecSlot{0, sizeof(int16_t), 7}};
 #define BLOCK4_COMMON                                                                       \
@@ -51,8 +45,6 @@ constexpr RecSlot point_slots[] = {REC_ARRAY(ChartPointBlock, words),
 
 constexpr RecBinding head_binding = BINDING("chart-head", head_slots, ChartHead);
 constexpr RecBinding block1_binding = BINDING("chart-block-1", block1_slots, ChartBlock1);
-constexpr RecBinding axis_old_binding = BINDING("chart-axis-old", axis_old_slots, ChartAxis);
-constexpr RecBinding axis_binding = BINDING("chart-axis", axis_slots, ChartAxis);
 constexpr RecBinding block2_binding = BINDING("chart-block-2", block2_slots, ChartBlock2);
 constexpr RecBinding block3_binding{"chart-block-3", block3_slots, 1, sizeof(int16_t[7])};
 constexpr RecBinding block4_old_binding =
@@ -74,9 +66,6 @@ void free_refs(ChartDataRef *refs, int count) {
 
 const RecBinding *chart_head_binding() { return &head_binding; }
 const RecBinding *chart_block1_binding() { return &block1_binding; }
-const RecBinding *chart_axis_binding(int version) {
-  return version <= 2 ? &axis_old_binding : &axis_binding;
-}
 const RecBinding *chart_block2_binding() { return &block2_binding; }
 const RecBinding *chart_block3_binding() { return &block3_binding; }
 const RecBinding *chart_block4_binding(int version) {
@@ -88,9 +77,9 @@ const RecBinding *chart_series_binding(int marked) {
 const RecBinding *chart_point_binding() { return &point_binding; }
 
 const RecBinding *const chart_all_bindings[] = {
-    &head_binding,   &block1_binding,        &axis_old_binding,   &axis_binding,
-    &block2_binding, &block3_binding,        &block4_old_binding, &block4_binding,
-    &series_binding, &series_marked_binding, &point_binding,      nullptr};
+    &head_binding,   &block1_binding,        &chart_axis_old_binding, &chart_axis_current_binding,
+    &block2_binding, &block3_binding,        &block4_old_binding,     &block4_binding,
+    &series_binding, &series_marked_binding, &point_binding,          nullptr};
 
 ChartRecord *chart_record_find(DrawObject *list, int number) {
   for (DrawObject *object = list; object != nullptr; object = object->next) {
@@ -113,7 +102,7 @@ void chart_record_free(ChartRecord **record) {
   ChartHead &head = r->head;
   for (RecFramedStyle &frame : head.frames) chart_dataref_clear(&frame.ref);
   free_refs(head.refs, 7);
-  for (ChartAxis &axis : r->axes) chart_dataref_clear(&axis.frame.ref);
+  for (ChartAxis &axis : r->axes) chart_dataref_clear(&axis.title.ref);
   for (int i = 0; r->series != nullptr && i < r->series_capacity; i++) {
     free_refs(r->series[i].refs, 4);
   }

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "charts/chart_dataref.h"
+#include "docfile/chart_axis_record.h"
 #include "docfile/serializer.h"
 #include "vt/base/object.h"
 
@@ -38,16 +39,6 @@ struct ChartBlock1 {
   int32_t values[5];
   int16_t word;
   uint8_t bytes[2];
-};
-
-struct ChartAxis {
-  double reals[3];
-  RecFramedStyle frame;
-  RecRaw8Value values[3];
-  uint8_t obsolete[8];
-  int32_t values32[2];
-  int16_t words[2];
-  uint8_t bytes[8];  // the eighth from version 3 on
 };
 
 struct ChartBlock2 {
@@ -129,11 +120,10 @@ int chart_record_to_old_layout(ChartRecord *record, int old);
 int chart_glue_save(uint8_t **position, ChartRecord *chart);
 int chart_glue_load(uint8_t **cursor, ChartRecord **slot);
 
-// The bindings of the record's parts; `version` picks the axis, fourth
-// block and series templates.
+// The bindings of the record's parts (the axis's is docfile's);
+// `version` picks the fourth block and series templates.
 const RecBinding *chart_head_binding();
 const RecBinding *chart_block1_binding();
-const RecBinding *chart_axis_binding(int version);
 const RecBinding *chart_block2_binding();
 const RecBinding *chart_block3_binding();
 const RecBinding *chart_block4_binding(int version);

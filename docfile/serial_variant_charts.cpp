@@ -17,7 +17,7 @@ namespace {
 int write_chart_parts(RecCall *call, ChartRecord *record) {
   const int version = call->version;
   if (record->head.chart_type == CHART_TYPE_5 || record->head.chart_type == CHART_TYPE_6) {
-    chart_series_count(record) = static_cast<int16_t>(record->axes[2].words[0] + 1);
+    chart_series_count(record) = static_cast<int16_t>(record->axes[2].major_divisions + 1);
     record->block2.words[1] = record->series_source;
   }
   int16_t count = chart_series_count(record);

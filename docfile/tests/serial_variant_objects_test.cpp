@@ -31,7 +31,7 @@ ChartRecord *make_chart(uint8_t type) {
   chart->head.refs[1].kind = DATAREF_CELLS;
   chart->head.refs[1].range = SheetBounds{1, 5, 0, 2};
   chart_series_count(chart) = 2;
-  chart->axes[2].words[0] = 1;  // types 5 and 6: two series
+  chart->axes[2].major_divisions = 1;  // types 5 and 6: two series
   chart->block4.words[4] = 44;
   chart->series_capacity = 2;
   chart->series = static_cast<ChartSeries *>(mem_alloc_zero(2 * sizeof(ChartSeries)));

@@ -35,6 +35,10 @@ class VtValueBlock : public VtTextBlock {
   // The value and its flag, then the text block's Assign.
   int Assign(const VtValueBlock &other);
 
+ protected:
+  // The text was made from the current value.
+  bool IsValueTextMade() const { return valueValid != 0; }
+
  private:
   void MakeText();
 

@@ -12,11 +12,15 @@
 #include "vt/base/string_value.h"
 #include "vt/base/vt_memory.h"
 #include "vt/base/window.h"
+#include "vt/chart/axis.h"
+#include "vt/chart/axis_painter.h"
+#include "vt/chart/axis_scale_block.h"
 #include "vt/chart/chart.h"
 #include "vt/chart/chart_data_source.h"
 #include "vt/chart/chart_legend.h"
 #include "vt/chart/chart_section.h"
 #include "vt/chart/chart_text.h"
+#include "vt/chart/scale_interval.h"
 #include "vt/graphics/backdrop.h"
 #include "vt/graphics/bicubic.h"
 #include "vt/graphics/bitmap.h"
@@ -55,6 +59,8 @@ VtClassInfo *const window_parent[] = {&VtWindow::classInfo, nullptr};
 VtClassInfo *const section_parent[] = {&VtChartSection::classInfo, nullptr};
 VtClassInfo *const text_parent[] = {&VtChartText::classInfo, nullptr};
 VtClassInfo *const painter_parent[] = {&VtChartPlotPainter::classInfo, nullptr};
+VtClassInfo *const interval_parent[] = {&VtScaleInterval::classInfo, nullptr};
+VtClassInfo *const value_block_parent[] = {&VtValueBlock::classInfo, nullptr};
 
 struct ClassEntry {
   VtClassInfo *record;
@@ -129,8 +135,17 @@ const ClassEntry kClasses[] = {
     {&VtChSubPlot::classInfo, "VtChSubPlot", 1, object_parent, VtChSubPlot::Factory},
     {&VtChartPlot::classInfo, "VtChartPlot", 4, section_parent, VtChartPlot::Factory},
     {&VtSurfaceDesc::classInfo, "VtSurfaceDesc", 1, object_parent, VtSurfaceDesc::Factory},
+    // Axes and scales
+    {&VtScaleInterval::classInfo, "VtScaleInterval", 1, object_parent, VtScaleInterval::Factory},
+    {&VtPercentInterval::classInfo, "VtPercentInterval", 1, interval_parent,
+     VtPercentInterval::Factory},
+    {&VtLogInterval::classInfo, "VtLogInterval", 1, interval_parent, VtLogInterval::Factory},
+    {&VtAxisScaleBlock::classInfo, "VtAxisScaleBlock", 1, value_block_parent,
+     VtAxisScaleBlock::Factory},
+    {&VtAxisPainter::classInfo, "VtAxisPainter", 1, object_parent, VtAxisPainter::Factory},
+    {&VtAxis::classInfo, "VtAxis", 3, object_parent, VtAxis::Factory},
 };
-static_assert(std::size(kClasses) == 57);
+static_assert(std::size(kClasses) == 63);
 
 // The method set of every chart type, by type code; shared by all charts.
 void register_method_sets() {

@@ -1,0 +1,354 @@
+// The persistent model of one chart axis: whether it and its title show,
+// its scale settings (type, fixed range, divisions, log base, percent
+// basis, date units), where it crosses the other axis, its pens, tick
+// marks, title and scale label blocks. A plot owns four, by axis id: 1 the
+// X (category) axis, 2 the Z (depth or series) axis, 3 the Y (value) axis,
+// 4 the second Y axis. The axis computes and draws nothing itself: its
+// painter (counted) holds the computed scale and does the type-specific
+// work; the plot painter exchanges it whenever the chart type changes.
+//
+// Setters compare first and do nothing for an unchanged value; numeric
+// setters clamp instead of failing. Changes go to the observers as
+// (code << 8) | kind with a record of 16-bit values: kind 31 the axis
+// {id, 0, code}, 32 a scale label {id, 0, index, 0, code}, 33 the title
+// {id, 0, code}; code 1 a pen (or a relinked title), 2 anything else.
+//
+// Stored form (schema 3): int hidden, titleHidden, logBase, fixedScale;
+// the three pens; float tickLength, tickOutside; the title and the label
+// array as object references; int keepLabelOrientation, float
+// polarAxisAngle, int polarClockwise, float polarStartAngle; int unit
+// counts (major, minor, base), weekdaysOnly, crossesSet; double
+// crossesAt; int crossesMoveAxis, onTickMarks (schema 3); only with a
+// fixed scale double fixedMinimum, fixedMaximum (schema 1: a double more),
+// int majorDivisions, minorDivisions, labelInterval, tickInterval; short
+// scaleType, percentBasis, tickStyle, polarAngleUnits, majorUnit,
+// minorUnit, baseUnit, direction (schema 2); then the VtObject part.
+// Counts read from a file are clamped as the setters clamp.
+#ifndef VORLA_VT_CHART_AXIS_H
+#define VORLA_VT_CHART_AXIS_H
+
+#include <cstdint>
+
+#include "docfile/chart_axis_record.h"
+#include "vt/base/archive.h"
+#include "vt/base/array.h"
+#include "vt/chart/axis_painter.h"
+#include "vt/graphics/pen.h"
+#include "vt/graphics/text_block.h"
+#include "vt/lib/observer.h"
+
+class VtAxisScaleBlock;
+class VtChart;
+class VtChartDataSource;
+class VtDataGrid;
+class VtSelection;
+
+// Axis ids. Stored in documents (old records hold axes in this order).
+enum VtAxisId : int {
+  VT_AXIS_X = 1,
+  VT_AXIS_Z = 2,
+  VT_AXIS_Y = 3,
+  VT_AXIS_Y2 = 4,
+};
+
+// Axis scale types.
+enum VtAxisScaleType : int {
+  VT_SCALE_LINEAR = 0,
+  VT_SCALE_LOG = 1,
+  VT_SCALE_PERCENT = 2,
+};
+
+// Notification kinds of an axis.
+enum : int {
+  VT_AXIS_CHANGED = 31,
+  VT_AXIS_LABEL_CHANGED = 32,
+  VT_AXIS_TITLE_CHANGED = 33,
+};
+
+// Display modes of the older chart records: hidden, shown without its
+// title, shown with it.
+enum : int {
+  VT_AXIS_DISPLAY_HIDDEN = 0,
+  VT_AXIS_DISPLAY_NO_TITLE = 1,
+  VT_AXIS_DISPLAY_FULL = 2,
+};
+
+class VtAxis : public VtObject, public VtObserverLink {
+  VT_CLASS(VtAxis)
+
+ public:
+  static constexpr int kMaxDivisions = 4000;
+  static constexpr int kMaxUnitCount = 250;
+  static constexpr float kMaxTickLength = 1440.0f;
+
+  VtAxis();
+  ~VtAxis() override;
+
+  int ReadContents(VtArchive &archive, int schema) override;
+  int WriteContents(VtArchive &archive) override;
+  // Any two axes are equal; the order is the classes'.
+  bool IsEqual(const VtObject *other) const override;
+  int Compare(const VtObject *other) const override;
+  // 1114 unless `source` is an axis; else the title and label copies'
+  // first failure, or 0 with the settings copied (see Copy).
+  int CopyFrom(const VtObject *source) override;
+  bool IsPersistent() const override { return true; }
+  virtual int CompareContents(const VtObject *) const { return 0; }
+  // A null sender stands for the axis's class.
+  void Notify(int what, intptr_t data, const VtClassInfo *sender) override;
+  // A scale label that changed is told as a label change.
+  void Update(VtObserverLink *subject, const VtClassInfo *sender, int what, intptr_t data) override;
+
+  // Reading helpers: a new axis into a holder, or the stored axis into
+  // an existing one. The archive's status.
+  static int ReadRef(VtArchive &archive, VtRef<VtAxis> &holder);
+  static int ReadInto(VtArchive &archive, VtAxis *axis);
+
+  // Creation and wiring.
+  // Stores the id. The axis's selections are made by the selection
+  // classes when they exist; none can be made yet, so none are held.
+  void Attach(VtChart *chart, int axisId);
+  int GetId() const { return id; }
+  // Takes the painter (counted) after letting it adopt the old one's
+  // state; the link to a shared scale ends.
+  void SetPainter(VtAxisPainter *next);
+  VtAxisPainter *GetPainter() const { return painter.Get(); }
+  void SetCrossAxis(VtAxis *axis) { crossAxis = axis; }
+  VtAxis *GetCrossAxis() const { return crossAxis; }
+  void SetOnTickMarksAllowed(int flag) { onTickMarksAllowed = flag; }
+  void SetIncludeZero(int flag) { includeZero = flag; }
+  int GetIncludeZero() const { return includeZero; }
+
+  // Attributes.
+  void SetHidden(int flag);
+  int IsHidden() const { return hidden; }
+  void SetTitleHidden(int flag);
+  int IsTitleHidden() const { return titleHidden; }
+  // Whether it changed.
+  int SetScaleType(int type);
+  int GetScaleType() const { return scaleType; }
+  void SetPercentBasis(int basis);
+  int GetPercentBasis() const { return percentBasis; }
+  // Fixing drops the painter without telling anyone; unfixing notifies.
+  void SetFixedScale(int flag);
+  int IsFixedScale() const { return fixedScale; }
+  // The linked axis's fixed flag while linked, else this axis's.
+  int IsFixedScaleEffective() const;
+  void SetFixedMinimum(double value);
+  void SetFixedMaximum(double value);
+  double GetFixedMinimum() const { return fixedMinimum; }
+  double GetFixedMaximum() const { return fixedMaximum; }
+  // Clamped to 1..4000.
+  void SetMajorDivisions(int count);
+  void SetMinorDivisions(int count);
+  // The user's counts, whatever the painter computed.
+  int GetUserMajorDivisions() const { return majorDivisions; }
+  int GetUserMinorDivisions() const { return minorDivisions; }
+  void SetLabelInterval(int count);
+  void SetTickInterval(int count);
+  void ResetLabelInterval() { SetLabelInterval(1); }
+  void ResetTickInterval() { SetTickInterval(1); }
+  int GetLabelInterval() const { return labelInterval; }
+  int GetTickInterval() const { return tickInterval; }
+  void SetLogBase(int base);
+  int GetLogBase() const { return logBase; }
+  void SetMajorUnit(int unit, int count);
+  void SetMinorUnit(int unit, int count);
+  void SetBaseUnit(int unit, int count);
+  int GetMajorUnit() const { return majorUnit; }
+  int GetMajorUnitCount() const { return majorUnitCount; }
+  int GetMinorUnit() const { return minorUnit; }
+  int GetMinorUnitCount() const { return minorUnitCount; }
+  int GetBaseUnit() const { return baseUnit; }
+  int GetBaseUnitCount() const { return baseUnitCount; }
+  // The date interval code a date axis builds its scale from: the major
+  // unit.
+  int GetDateInterval() const { return majorUnit; }
+  void SetOnTickMarks(int flag);
+  int IsOnTickMarks() const { return onTickMarksAllowed != 0 && onTickMarks != 0 ? -1 : 0; }
+  void SetCrossesSet(int flag);
+  int IsCrossesSet() const { return crossesSet; }
+  void SetCrossesAt(double value);
+  double GetCrossesAt() const { return crossesAt; }
+  void SetCrossesMoveAxis(int flag);
+  int GetCrossesMoveAxis() const { return crossesMoveAxis; }
+  void SetLinePen(const VtPen &pen);
+  void SetMajorGridPen(const VtPen &pen);
+  void SetMinorGridPen(const VtPen &pen);
+  const VtPen &GetLinePen() const { return linePen; }
+  // The linked axis's pens while plain style is on and one is linked.
+  const VtPen &GetMajorGridPen() const;
+  const VtPen &GetMinorGridPen() const;
+  void SetTickStyle(int style);
+  int GetTickStyle() const { return tickStyle; }
+  // Clamped to 0..1440 twips.
+  void SetTickLength(float twips);
+  float GetTickLength() const { return tickLength; }
+  // How far ticks reach outside the line: half the length across it
+  // (style 2), the length outside (3), else 0.
+  void UpdateTickOutside();
+  float GetTickOutside() const { return tickOutside; }
+  VtTextBlock &GetTitle() { return title; }
+  const VtTextBlock &GetTitle() const { return title; }
+  // Copies a differing block into the title; null is ignored.
+  void SetTitle(const VtTextBlock *block);
+  // The title text follows the grid's title cells of this axis id; a
+  // null grid ends the link.
+  void SetTitleLink(VtDataGrid *grid);
+  void SetKeepLabelOrientation(int flag);
+  int GetKeepLabelOrientation() const { return keepLabelOrientation; }
+  void SetPolarAxisAngle(float angle);
+  float GetPolarAxisAngle() const { return polarAxisAngle; }
+  void SetWeekdaysOnly(int flag);
+  int GetWeekdaysOnly() const { return weekdaysOnly; }
+  void SetPolarAngleUnits(int units) { polarAngleUnits = units; }
+  int GetPolarAngleUnits() const { return polarAngleUnits; }
+  void SetPolarClockwise(int flag) { polarClockwise = flag; }
+  int GetPolarClockwise() const { return polarClockwise; }
+  void SetPolarStartAngle(float angle) { polarStartAngle = angle; }
+  float GetPolarStartAngle() const { return polarStartAngle; }
+
+  // Scale labels: one block per label row, made on demand.
+  int GetScaleLabelCount() const { return labels.GetSize(); }
+  VtAxisScaleBlock *GetScaleLabel(int index) const;
+  // Grows the array to hold `index`; a block equal to the one there
+  // changes nothing; else it is stored, formatted by the painter,
+  // observed, and the label change told. 0, or the array's failure.
+  int SetScaleLabel(int index, VtAxisScaleBlock *block);
+  VtArray &GetLabels() { return labels; }
+
+  // The display mode of the older records over the two hidden flags.
+  int GetDisplayMode() const;
+  void SetDisplayMode(int mode);
+  // Labels are not drawn while set.
+  void SetLabelsOff(int flag) { labelsOff = flag; }
+  int AreLabelsOff() const { return labelsOff; }
+
+  // Notification senders.
+  void NotifyAxis(int code);
+  void NotifyLabel(int index, int code);
+  void NotifyTitle(int code);
+
+  // Scale queries: the painter's computed scale, else the user's.
+  double GetMinimum() const;
+  double GetMaximum() const;
+  int GetMajorDivisions() const;
+  int GetMinorDivisions() const;
+  // 1 without a painter; category painters answer 0.
+  int IsValueScale() const;
+  // Into and out of the scale's own units (logarithms for a log scale);
+  // unchanged without a painter.
+  double MapValue(double value) const;
+  double UnmapValue(double value) const;
+  int IsLinked() const { return linkedAxis != nullptr; }
+  VtAxis *GetLinkedAxis() const { return linkedAxis; }
+  // Takes the other axis's scale as its own. -1 when linked; 0 when
+  // either has no painter, this scale is fixed or holds data of its own,
+  // or the other is itself linked.
+  int LinkScaleFrom(VtAxis *other);
+  // Ends a link; unless fixed, the painter's scale is empty again.
+  void InvalidateScale();
+  int IsScaleEmpty() const { return scaleEmpty; }
+
+  // Forwarders to the painter: nothing without one.
+  void SetComputedMinimum(double value);
+  void SetComputedMaximum(double value);
+  void SetComputedDivisions(int count);
+  void SetScaleStep(double step);
+  void ComputeScaleStep();
+  // Widens the computed scale by `low` and `high`, the values of cell
+  // (row, column); nothing while the scale is fixed.
+  void FeedRange(int row, int column, double low, double high);
+  // The percent totals from the data.
+  void UpdateFromData(const VtChartDataSource *source);
+  int GetLabelRowCount(const VtChartDataSource *source);
+  // The interval's nice scale for `count` divisions; 1 without one.
+  int SetScaleDivisions(int count);
+  // The cell through the scale; 0 with both outputs 0.0 without one.
+  int GetDataValue(const VtChartDataSource *source, int row, int column, double *value,
+                   double *second) const;
+  // Unless the scale is fixed: zero included when asked for, and an
+  // empty range widened.
+  void ApplyIncludeZero();
+
+  // Layout state the plot sets.
+  int GetDirection() const { return direction; }
+  void SetDirection(int value) { direction = static_cast<int16_t>(value); }
+  float GetLength() const { return length; }
+  void SetLength(float value) { length = value; }
+  float GetOffset() const { return offset; }
+  void SetOffset(float value) { offset = value; }
+  int IsPlainStyle() const { return plainStyle; }
+  void SetPlainStyle(int flag) { plainStyle = flag; }
+
+  // Back to the defaults a plot starts from; everything is told.
+  void Reset();
+
+  // The older chart engine's record of this axis, field by field. The
+  // title's literal text and font name go into the record (freed with
+  // its data reference); minimum and maximum are the computed ones.
+  void ToAxisRecord(ChartAxis *record) const;
+  // The settings of an older record, through the setters. The title text
+  // itself is linked by the sheet-chart glue.
+  void FromAxisRecord(const ChartAxis &record);
+
+ private:
+  // Stores `value` in `field` and notifies (code 2) when it changed and
+  // `notify` holds. Whether it changed.
+  bool Change(int32_t &field, int value, bool notify = true);
+  void ClampStoredCounts();
+  void ReadFixedScale(VtArchive &archive, int schema);
+  void WriteFixedScale(VtArchive &archive);
+
+  int32_t id = 0;
+  int32_t hidden = 0;
+  int32_t titleHidden = 0;
+  int32_t scaleType = VT_SCALE_LINEAR;
+  int32_t percentBasis = 2;
+  int32_t fixedScale = 0;
+  int32_t scaleEmpty = -1;
+  double fixedMinimum = 0.0;
+  double fixedMaximum = 0.0;
+  int32_t majorDivisions = 1;
+  int32_t minorDivisions = 2;
+  int32_t labelInterval = 1;
+  int32_t tickInterval = 1;
+  int32_t logBase = 10;
+  int32_t majorUnit = 0;
+  int32_t majorUnitCount = 0;
+  int32_t minorUnit = 0;
+  int32_t minorUnitCount = 0;
+  int32_t baseUnit = 0;
+  int32_t baseUnitCount = 0;
+  int32_t onTickMarks = 0;
+  int32_t onTickMarksAllowed = 0;
+  int32_t crossesSet = 0;
+  double crossesAt = 0.0;
+  int32_t crossesMoveAxis = 0;
+  VtPen linePen;
+  int32_t tickStyle = 0;
+  float tickLength = 0.0f;
+  float tickOutside = 0.0f;
+  VtPen majorGridPen;
+  VtPen minorGridPen;
+  VtTextBlock title{50};
+  VtArray labels;
+  int32_t keepLabelOrientation = 0;
+  int32_t polarAngleUnits = 0;
+  float polarAxisAngle = 0.0f;
+  int32_t polarClockwise = 0;
+  float polarStartAngle = 0.0f;
+  int32_t weekdaysOnly = 0;
+  VtAxis *linkedAxis = nullptr;  // a sibling of the same plot
+  VtAxis *crossAxis = nullptr;   // a sibling of the same plot
+  VtRef<VtAxisPainter> painter;
+  // Layout state.
+  int16_t direction = 0;
+  float length = 0.0f;
+  float offset = 0.0f;
+  int32_t plainStyle = 0;
+  int32_t includeZero = 0;
+  int32_t labelsOff = 0;
+};
+
+#endif
