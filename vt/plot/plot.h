@@ -161,9 +161,6 @@ class VtChartPlot : public VtChartSection {
   // Into one turn, then folded by the painter's rotation period when that
   // is below 360.
   float NormalizeRotation(float degrees) const;
-  // The distance from (10000, 10000, -10000) with display option 1, else
-  // the axis's depth of the point.
-  float GetPointDepth(VtAxis *axis, VtPoint3f point) const;
 
   VtView3 &GetView() { return view; }
   const VtView3 &GetView() const { return view; }
@@ -259,10 +256,15 @@ class VtChartPlot : public VtChartSection {
   void CopyOptions(const VtChartPlot &other);
   int ReadAxes(VtArchive &archive);
   void WriteAxes(VtArchive &archive);
-  // The message of a plot that cannot draw, centred in its rectangle.
-  void DrawMessage(VtRenderDriverBase &driver, VtChart *chart);
+  void DrawMessage(VtRenderDriverBase &driver, int message);
   void LayoutSeriesData(VtRenderDriverBase &driver, const VtRect2f &content, VtChart *chart,
-                        VtCollection *series, VtChartDataSource *source);
+                        const VtArray &series, VtChartDataSource *source);
+  // The axes' part of a layout: scales dropped, data taken, the value
+  // axes linked and zero taken in.
+  void ClearAxisScales();
+  void SetXAxisOnTickMarks(int flag);
+  void PrepareAxes(VtChartDataSource *source);
+  void FinishAxisScales();
 
   VtArray subPlots;
   float widthRatio = 1.75f;

@@ -1,44 +1,51 @@
-// The painter base's work on the chart: data, axes, layout, elements.
+// The painter base's work on the chart: whether it can draw, its data,
+// counts and view.
 #include "vt/base/status.h"
 #include "vt/chart/chart.h"
 #include "vt/plot/plot.h"
 #include "vt/plot/plot_painter.h"
+#include "vt/plot/series.h"
 
-VtAxisPlacement *VtChartPlotPainter::CreateAxisPlacement(int, VtBox3f *, VtBox3f *, VtBox3f *,
-                                                         VtBox3f *) {
-  return nullptr;
+int VtChartPlotPainter::PrepareData(VtChart *, VtChartPlot *plot, VtChartDataSource *source,
+                                    VtCollection *series) {
+  int status = VT_OK;
+  VtPosition at = nullptr;
+  for (VtObject *o = series->GetFirst(&at); o != nullptr; o = series->GetNext(&at)) {
+    status = static_cast<VtSeries *>(o)->Compute(plot, source);
+  }
+  return status;
 }
-int VtChartPlotPainter::LayoutBox(VtRenderDriverBase &, const VtRect2f &, VtChart *, VtChartPlot *,
-                                  int, const VtBox3f &, VtBox3f *, int) {
-  return VT_OK;
+
+bool VtChartPlotPainter::CanDraw(VtChart *chart) const {
+  VtChartDataSource *source = chart->GetDataSource();
+  if (source == nullptr || chart->GetSeriesCount() == 0) return false;
+  const int points = source->GetCellCount();
+  if (points > 1) return true;
+  if (points < 1) return false;
+  return true;
 }
-int VtChartPlotPainter::PrepareData(VtChart *, VtChartPlot *, VtChartDataSource *, VtCollection *) {
-  return VT_OK;
-}
-VtChartElement *VtChartPlotPainter::CreateBaseElement(VtChart *, VtChartPlot *) { return nullptr; }
-void VtChartPlotPainter::AddSeriesHandles(VtPath2i *, VtChart *, VtSeries *, int, int) {}
-int VtChartPlotPainter::GetZCategoryCount(VtChart *) { return 0; }
-int VtChartPlotPainter::GetZSeriesCount(VtChart *) { return 0; }
-void VtChartPlotPainter::GetViewSettings(VtChart *, VtChartPlot *plot, float *rotation,
+
+int VtChartPlotPainter::GetZCategoryCount(VtChart *chart) { return chart->GetStackCount(); }
+
+int VtChartPlotPainter::GetZSeriesCount(VtChart *chart) { return chart->GetSeriesCount(); }
+
+void VtChartPlotPainter::GetViewSettings(VtChart *chart, VtChartPlot *plot, float *rotation,
                                          float *elevation, int *displayOption) {
-  *rotation = plot->GetView().GetRotation();
-  *elevation = plot->GetView().GetElevation();
+  *rotation = chart->GetRotation();
+  *elevation = chart->GetElevation();
   *displayOption = plot->GetDisplayOption(0);
 }
-int VtChartPlotPainter::ConfigurePlot(VtChartPlot *) { return VT_OK; }
-int VtChartPlotPainter::Attach(VtChart *, VtChartPlot *plot, VtChartPlotPainter *) {
-  return ConfigurePlot(plot);
-}
-bool VtChartPlotPainter::CanDraw(VtChart *) const { return true; }
-int VtChartPlotPainter::LayoutPlot(VtRenderDriverBase &, const VtRect2f &, VtChartPlot *,
-                                   VtChart *) {
-  return VT_OK;
-}
+
+VtObject *VtChartPlotPainter::CreateBaseElement(VtChart *, VtChartPlot *) { return nullptr; }
+
+void VtChartPlotPainter::AddSeriesHandles(VtPath2i *, VtChart *, VtSeries *, int, int) {}
+
 void VtChartPlotPainter::LayoutSeriesLabels(VtChartPlot *, VtChart *, VtSeries *,
                                             VtChartDataSource *) {}
-VtScaleInterval *VtChartPlotPainter::CreateScaleInterval(VtAxis *) { return nullptr; }
+
 void VtChartPlotPainter::DrawElements(VtRenderDriverBase &, const VtRect2f &, VtChartPlot *,
                                       VtChart *) {}
+
 int VtChartPlotPainter::FindElementItem(VtRenderDriverBase &, VtChart *, VtSeries *, int, void *,
                                         int) {
   return 0;

@@ -69,6 +69,9 @@ class VtSeries : public VtObject, public VtObserverLink {
   void SetSeriesStyle(int style);
   // 1104 without a method, else the method's computation.
   int Compute(VtChartPlot *plot, VtChartDataSource *source);
+  // Lays the series out through its method, as the plot's last layout
+  // step; nothing without a method.
+  void Draw(VtDrawDriver &driver, VtChartPlot *plot, VtChart *chart);
 
   int GetIndex() const { return index; }
   void SetIndex(int value) { index = value; }
