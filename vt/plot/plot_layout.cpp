@@ -48,7 +48,10 @@ VtAxis *VtChartPlot::GetSecondYAxis() const { return nullptr; }
 VtAxis *VtChartPlot::GetZAxis() const { return nullptr; }
 void VtChartPlot::SetAxisScaleType(int, int) {}
 float VtChartPlot::GetPointDepth(VtAxis *, VtPoint3f) const { return 0; }
-int VtChartPlot::ReadAxes(VtArchive &archive) { return archive.GetStatus(); }
+int VtChartPlot::ReadAxes(VtArchive &archive) {
+  for (VtObjectRef *axis : {&xAxis, &yAxis, &secondYAxis, &zAxis}) archive >> *axis;
+  return archive.GetStatus();
+}
 void VtChartPlot::WriteAxes(VtArchive &archive) {
   for (const VtObjectRef *axis : {&xAxis, &yAxis, &secondYAxis, &zAxis}) {
     archive.WriteObject(axis->Get());
