@@ -168,16 +168,22 @@ int VtChart::SyncSeries() {
     series->UpdateLabels(dataSource.Get());
   }
   if (seriesArray.GetCount() == count) return VT_OK;
-  if (lastMovedSeries != nullptr && seriesArray.GetSize() > count) {
-    for (int i = count; i < seriesArray.GetSize(); i++)
-      if (seriesArray.GetAt(i) == lastMovedSeries) lastMovedSeries = nullptr;
-  }
+  for (int i = count; i < seriesArray.GetSize(); i++) Forget(series_at(seriesArray, i));
+  seriesValid = 0;
   int status = seriesArray.SetSize(count);
   for (int i = 0; i < count && status == VT_OK; i++) {
     if (seriesArray.GetAt(i) != nullptr) continue;
     status = add_series_at(*this, i, ++highest);
   }
   return status;
+}
+
+// A series leaving the array is heard no more and is no longer the one
+// last moved.
+void VtChart::Forget(VtSeries *series) {
+  if (series == nullptr) return;
+  Detach(series);
+  if (series == lastMovedSeries) lastMovedSeries = nullptr;
 }
 
 void VtChart::UpdateSeriesLabels() {
@@ -326,8 +332,8 @@ int VtChart::DeleteSeries(int group) {
   const int position = doomed->GetPosition();
   Snapshot order(seriesArray);
   if (!order.IsGood()) return VT_NO_MEMORY;
-  for (int k = first; k < first + c; k++)
-    if (order.begin()[k] == lastMovedSeries) lastMovedSeries = nullptr;
+  for (int k = first; k < first + c; k++) Forget(series_at(seriesArray, k));
+  seriesValid = 0;
   order.Erase(first, c);
   order.WriteTo(seriesArray);
   for (int k = first; k < size - c; k += c) {
