@@ -310,6 +310,8 @@ class VtChart : public VtWindow {
   VtSeries *lastMovedSeries = nullptr;  // borrowed from seriesArray
   VtRef<VtSelection> chartSelection;
 
+  // Type, series and binding: a series leaves the array.
+  void Forget(VtSeries *series);
   // Layout and drawing: the steps.
   void PlaceSections(VtRenderDriverBase &render);
   int DrawDirect();
