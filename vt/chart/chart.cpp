@@ -7,6 +7,7 @@
 #include "vt/base/vt_memory.h"
 #include "vt/graphics/view3.h"
 #include "vt/host_hooks.h"
+#include "vt/plot/plot.h"
 #include "vt/plot/series.h"
 
 VT_CONCRETE(VtChart)
@@ -34,13 +35,13 @@ VtChart::VtChart() : backdrop(VtBackdrop::Default) {
 
 VtChart::~VtChart() { Clear(); }
 
-VtChartPlot *VtChart::GetPlot() const { return nullptr; }
+VtChartPlot *VtChart::GetPlot() const { return plot.Get(); }
 
 void VtChart::GetSections(VtChartSection *out[4]) const {
   out[0] = title.Get();
   out[1] = footnote.Get();
   out[2] = legend.Get();
-  out[3] = nullptr;
+  out[3] = plot.Get();
 }
 
 void VtChart::Observe(VtObserverLink *subject) {
@@ -54,8 +55,10 @@ void VtChart::StopObserving(VtObserverLink *subject) {
 }
 
 void VtChart::RemoveAllSeries() {
+  // A damaged archive may have left other objects in the array.
   for (int i = 0; i < seriesArray.GetSize(); i++)
-    StopObserving(static_cast<VtSeries *>(seriesArray.GetAt(i)));
+    StopObserving(
+        static_cast<VtSeries *>(vt_cast_check(seriesArray.GetAt(i), &VtSeries::classInfo)));
   seriesArray.RemoveAll();
   orderedSeries.RemoveAll();
   lastMovedSeries = nullptr;
@@ -65,6 +68,7 @@ int VtChart::MakeSections() {
   int status = make_section(&title);
   if (status == VT_OK) status = make_section(&footnote);
   if (status == VT_OK) status = make_section(&legend);
+  if (status == VT_OK) status = make_section(&plot);
   return status;
 }
 
@@ -75,10 +79,16 @@ int VtChart::Initialize() {
   InvalidateAll();
   status = AttachDrivers();
   if (status == VT_OK) status = MakeSections();
+  if (status == VT_OK) status = GetPlot()->AttachToChart(this);
+  if (status == VT_OK) status = UpdateDataSource();
   if (status == VT_OK) {
     VtChartSection *sections[4];
     GetSections(sections);
     for (VtChartSection *section : sections) Observe(section);
+    for (int i = 0; i < seriesArray.GetSize(); i++) {
+      auto *series = static_cast<VtSeries *>(seriesArray.GetAt(i));
+      if (series != nullptr) series->SetChart(this, i);
+    }
   }
   DetachDrivers();
   return status;
@@ -96,6 +106,7 @@ void VtChart::Clear() {
   title.Reset();
   footnote.Reset();
   legend.Reset();
+  plot.Reset();
   StopObserving(dataGrid.Get());
   dataGrid.Reset();
   chartSelection.Reset();
@@ -105,7 +116,17 @@ void VtChart::Clear() {
 
 int VtChart::ResetToDefaults() {
   layoutOption = 1;
-  int status = VT_OK;
+  int status = CreatePainter(1);
+  VtChartPlot *chartPlot = GetPlot();
+  if (chartPlot != nullptr) chartPlot->SetDisplayOption(0);
+  SetRotation(30);
+  SetElevation(30);
+  if (dataGrid.Get() != nullptr) SetSeriesOrientation(0);
+  if (chartPlot != nullptr) {
+    const VtView3 standard;
+    chartPlot->GetView().SetViewPoint(standard.GetViewPoint());
+    chartPlot->GetView().SetDistance(standard.GetDistance());
+  }
   seriesValid = 0;
   layoutValid = 0;
   backdrop.Assign(VtBackdrop::Default);
@@ -117,6 +138,7 @@ int VtChart::ResetToDefaults() {
     for (int i = 0; i < 4 && status == VT_OK; i++)
       if (sections[i] != nullptr) status = sections[i]->SetDefaults();
   }
+  if (status == VT_OK) status = SyncSeries();
   NotifyChanged(VT_UPDATE_ALL);
   return status;
 }
@@ -138,15 +160,19 @@ int VtChart::GridForCopy(const VtChart &other, VtRef<VtDataGrid> *grid) const {
   auto *clone = static_cast<VtDataGrid *>(source->DeepClone());
   if (clone == nullptr) return VT_INCOMPATIBLE;
   clone->SetDocument(document);
-  grid->Assign(clone);
+  grid->Adopt(clone);
   return VT_OK;
 }
 
+// The window part brings origin and extent; the host window stays.
 int VtChart::CopySections(const VtChart &other) {
+  WindowRecord *host = GetHostWindow();
   int status = VtWindow::CopyFrom(&other);
+  SetHostWindow(host);
   if (status == VT_OK) status = copy_section(GetFootnote(), other.GetFootnote());
   if (status == VT_OK) status = copy_section(GetLegend(), other.GetLegend());
   if (status == VT_OK) status = copy_section(GetTitle(), other.GetTitle());
+  if (status == VT_OK) status = copy_section(GetPlot(), other.GetPlot());
   if (status == VT_OK) backdrop.Assign(other.backdrop);
   if (status == VT_OK) status = auxiliaryObjects.CopyFrom(&other.auxiliaryObjects);
   return status;
@@ -184,6 +210,8 @@ int VtChart::CopyContents(const VtChart &other) {
   if (status == VT_OK) status = AttachDataGrid(grid.Get());
   if (status == VT_OK) status = CopySections(other);
   if (status == VT_OK) CopySettings(other);
+  if (status == VT_OK) status = UpdateSeries();
+  if (status == VT_OK) SetChartType(other.chartType);
   SetExtent(keptExtent);
   return status;
 }
@@ -195,9 +223,10 @@ int VtChart::CopyFrom(const VtObject *source) {
 
 int VtChart::CloneElements() {
   if (dataGrid.Get() == nullptr) return VT_OK;
-  VtObject *clone = dataGrid->DeepClone();
-  if (clone == nullptr) return VT_INCOMPATIBLE;
-  SetDataGrid(static_cast<VtDataGrid *>(clone));
+  VtRef<VtDataGrid> clone;
+  clone.Adopt(dataGrid->DeepClone());
+  if (clone.Get() == nullptr) return VT_INCOMPATIBLE;
+  SetDataGrid(clone.Get());
   return VT_OK;
 }
 
@@ -223,6 +252,8 @@ int VtChart::SetBackdrop(const VtBackdrop &next) {
   UpdateSelf(VT_UPDATE_ALL);
   return VT_OK;
 }
+
+int VtChart::GetClusterCount() { return GetSecondAxisStackCount(); }
 
 void VtChart::SetLayoutOption(int value) {
   layoutOption = value;

@@ -133,6 +133,9 @@ class VtChart : public VtWindow {
   int SetBackdrop(const VtBackdrop &next);
   const VtRect2f &GetBounds() const { return bounds; }
   VtArray *GetSeriesArray() { return &seriesArray; }
+  // After the series pass: the side-by-side positions, which the pass
+  // counts with the stacks on the second axis.
+  int GetClusterCount();
   VtBtree *GetElementList() { return &elementList; }
   VtList *GetAuxiliaryObjects() { return &auxiliaryObjects; }
   int GetSeriesOrientation() const { return seriesOrientation; }
@@ -252,8 +255,8 @@ class VtChart : public VtWindow {
   int CopySections(const VtChart &other);
   void CopySettings(const VtChart &other);
   int ReadParts(VtArchive &archive, int *type);
-  // Every series read must be one; then observed.
-  int ObserveSeries();
+  // 1109 when the series array read holds anything but series.
+  int CheckSeriesRead() const;
 
   // The reaction's parts.
   bool IsVisible() const;
@@ -307,6 +310,8 @@ class VtChart : public VtWindow {
   VtSeries *lastMovedSeries = nullptr;  // borrowed from seriesArray
   VtRef<VtSelection> chartSelection;
 
+  // Type, series and binding: a series leaves the array.
+  void Forget(VtSeries *series);
   // Layout and drawing: the steps.
   void PlaceSections(VtRenderDriverBase &render);
   int DrawDirect();

@@ -2,6 +2,7 @@
 // header; the chart type read is applied only when it names a type.
 #include "vt/base/status.h"
 #include "vt/chart/chart.h"
+#include "vt/plot/plot.h"
 #include "vt/plot/series.h"
 
 namespace {
@@ -27,7 +28,7 @@ int VtChart::WriteContents(VtArchive &archive) {
   archive.WriteObject(&backdrop);
   archive.WriteObject(footnote.Get());
   archive.WriteObject(legend.Get());
-  archive.WriteObject(nullptr);
+  archive.WriteObject(plot.Get());
   archive.WriteObject(&seriesArray);
   archive.WriteObject(title.Get());
   archive.WriteObject(&auxiliaryObjects);
@@ -46,9 +47,7 @@ int VtChart::ReadParts(VtArchive &archive, int *type) {
   archive >> dataGrid;
   archive.ReadShort(&orientation);
   read_rect(archive, &bounds);
-  archive >> backdrop >> footnote >> legend;
-  archive.ReadObject(nullptr, &VtChartSection::classInfo);
-  archive >> seriesArray >> title >> auxiliaryObjects;
+  archive >> backdrop >> footnote >> legend >> plot >> seriesArray >> title >> auxiliaryObjects;
   archive.ReadInt(&layoutOption).ReadFloat(&rotationBase);
   archive.ReadInt(&rotationEnabled).ReadInt(&layoutEditing);
   archive.ReadInt(&selectionEnabled).ReadInt(&seriesFirst);
@@ -61,13 +60,11 @@ int VtChart::ReadParts(VtArchive &archive, int *type) {
   return VT_OK;
 }
 
-int VtChart::ObserveSeries() {
+int VtChart::CheckSeriesRead() const {
   for (int i = 0; i < seriesArray.GetSize(); i++) {
-    VtObject *element = seriesArray.GetAt(i);
+    const VtObject *element = seriesArray.GetAt(i);
     if (element != nullptr && !element->IsKindOf(&VtSeries::classInfo)) return VT_WRONG_CLASS;
   }
-  for (int i = 0; i < seriesArray.GetSize(); i++)
-    Observe(static_cast<VtSeries *>(seriesArray.GetAt(i)));
   return VT_OK;
 }
 
@@ -79,12 +76,20 @@ int VtChart::ReadContents(VtArchive &archive, int) {
   ReadParts(archive, &type);
   layoutValid = 0;
   seriesValid = 0;
+  if (archive.IsGood()) archive.SetStatus(CheckSeriesRead());
   if (archive.IsGood()) archive.SetStatus(Initialize());
   if (archive.IsGood()) {
     Observe(dataGrid.Get());
-    archive.SetStatus(ObserveSeries());
+    for (int i = 0; i < seriesArray.GetSize(); i++)
+      Observe(static_cast<VtSeries *>(seriesArray.GetAt(i)));
   }
   if (archive.IsGood()) vt_read_part<VtWindow>(archive, this);
-  (void)type;
+  if (archive.IsGood()) {
+    if (type >= 0 && type < kVtChartTypeCount) {
+      CreatePainter(type);
+    } else {
+      Relayout();
+    }
+  }
   return archive.GetStatus();
 }

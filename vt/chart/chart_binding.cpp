@@ -4,8 +4,8 @@
 // series.
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
+#include "foundation/memory.h"
 #include "foundation/pstring.h"
 #include "foundation/value.h"
 #include "sheet/current_window.h"
@@ -22,25 +22,51 @@ namespace {
 
 VtSeries *series_at(const VtArray &array, int i) { return static_cast<VtSeries *>(array.GetAt(i)); }
 
-// The series of the array in their sort order.
-std::vector<VtSeries *> sorted_series(const VtArray &seriesArray) {
-  std::vector<VtSeries *> sorted;
-  for (int i = 0; i < seriesArray.GetSize(); i++)
-    if (seriesArray.GetAt(i) != nullptr) sorted.push_back(series_at(seriesArray, i));
-  std::stable_sort(sorted.begin(), sorted.end(),
-                   [](const VtSeries *a, const VtSeries *b) { return a->CompareSeries(*b) < 0; });
-  return sorted;
-}
+// The array's entries in a block of their own, to be put in another
+// order and written back; empty when memory runs out.
+class Snapshot {
+ public:
+  explicit Snapshot(const VtArray &array) : size(array.GetSize()) {
+    const size_t slots = static_cast<size_t>(size > 0 ? size : 1);
+    items = static_cast<VtObject **>(mem_alloc_zero(sizeof(VtObject *) * slots));
+    if (items == nullptr) size = 0;
+    for (int k = 0; k < size; k++) items[k] = array.GetAt(k);
+  }
+  Snapshot(const Snapshot &) = delete;
+  Snapshot &operator=(const Snapshot &) = delete;
+  ~Snapshot() { mem_free_and_null(&items); }
 
-// Each object is held while the array is rewritten, so none is freed
-// between its old slot and its new one.
-void reorder(VtArray &seriesArray, const std::vector<VtObject *> &order) {
-  for (VtObject *object : order)
-    if (object != nullptr) object->AddRef();
-  for (size_t k = 0; k < order.size(); k++) seriesArray.SetAt(static_cast<int>(k), order[k]);
-  for (VtObject *object : order)
-    if (object != nullptr) object->Release();
-}
+  bool IsGood() const { return items != nullptr; }
+  VtObject **begin() const { return items; }
+  VtObject **end() const { return items + size; }
+  int GetSize() const { return size; }
+  // The n entries from `first` leave.
+  void Erase(int first, int n) {
+    std::rotate(items + first, items + first + n, items + size);
+    size -= n;
+  }
+  // Only the series, in their sort order.
+  void SortSeries() {
+    size = static_cast<int>(std::remove(begin(), end(), nullptr) - begin());
+    std::sort(begin(), end(), [](const VtObject *a, const VtObject *b) {
+      return static_cast<const VtSeries *>(a)->CompareSeries(*static_cast<const VtSeries *>(b)) < 0;
+    });
+  }
+  // Each object is held while the array is rewritten, so none is freed
+  // between its old slot and its new one.
+  void WriteTo(VtArray &array) const {
+    for (VtObject *object : *this)
+      if (object != nullptr) object->AddRef();
+    for (int k = 0; k < size; k++) array.SetAt(k, items[k]);
+    array.SetSize(size);
+    for (VtObject *object : *this)
+      if (object != nullptr) object->Release();
+  }
+
+ private:
+  VtObject **items;
+  int size;
+};
 
 void add_found(VtCollection *found, VtSeries *series) {
   VtPosition at;
@@ -142,16 +168,22 @@ int VtChart::SyncSeries() {
     series->UpdateLabels(dataSource.Get());
   }
   if (seriesArray.GetCount() == count) return VT_OK;
-  if (lastMovedSeries != nullptr && seriesArray.GetSize() > count) {
-    for (int i = count; i < seriesArray.GetSize(); i++)
-      if (seriesArray.GetAt(i) == lastMovedSeries) lastMovedSeries = nullptr;
-  }
+  for (int i = count; i < seriesArray.GetSize(); i++) Forget(series_at(seriesArray, i));
+  seriesValid = 0;
   int status = seriesArray.SetSize(count);
   for (int i = 0; i < count && status == VT_OK; i++) {
     if (seriesArray.GetAt(i) != nullptr) continue;
     status = add_series_at(*this, i, ++highest);
   }
   return status;
+}
+
+// A series leaving the array is heard no more and is no longer the one
+// last moved.
+void VtChart::Forget(VtSeries *series) {
+  if (series == nullptr) return;
+  Detach(series);
+  if (series == lastMovedSeries) lastMovedSeries = nullptr;
 }
 
 void VtChart::UpdateSeriesLabels() {
@@ -174,7 +206,10 @@ VtArray *VtChart::AssignSeriesSlots() {
   int firstLevel = 0;
   int secondLevel = 0;
   bool previousStackable = false;
-  for (VtSeries *series : sorted_series(seriesArray)) {
+  Snapshot sorted(seriesArray);
+  sorted.SortSeries();
+  for (VtObject *entry : sorted) {
+    auto *series = static_cast<VtSeries *>(entry);
     if (chartPlot != nullptr) series->SetChartType(chartType);
     const bool stackable = series->GetMethod() != nullptr && series->GetMethod()->IsStackable();
     const bool axis = series->UsesSecondAxis();
@@ -254,17 +289,19 @@ void VtChart::FindSeries(VtCollection *found, const ValueRecord &key) {
 // The last c series of the array (the ones the script just added) go
 // after the given series' group, as copies of it one group further on.
 int VtChart::InsertSeriesAfter(VtSeries *after) {
+  if (after == nullptr) return VT_OUT_OF_RANGE;
   const int c = after->GetMethodColumns() > 0 ? after->GetMethodColumns() : 1;
   int i = -1;
   for (int k = 0; k < seriesArray.GetSize(); k++)
     if (seriesArray.GetAt(k) == after) i = k;
   const int size = seriesArray.GetSize();
   if (i < 0 || size < c || i + c > size - c) return VT_OUT_OF_RANGE;
-  std::vector<VtObject *> order;
-  for (int k = 0; k < size; k++) order.push_back(seriesArray.GetAt(k));
+  Snapshot order(seriesArray);
+  if (!order.IsGood()) return VT_NO_MEMORY;
   std::rotate(order.begin() + i + c, order.end() - c, order.end());
-  reorder(seriesArray, order);
+  order.WriteTo(seriesArray);
   VtSeries *first = series_at(seriesArray, i + c);
+  if (first == nullptr) return VT_OUT_OF_RANGE;
   lastMovedSeries = first;
   first->CopyAttributes(*after);
   first->SetStackIndex(after->GetStackIndex() + c);
@@ -293,13 +330,12 @@ int VtChart::DeleteSeries(int group) {
   if (first + c > size) return VT_OUT_OF_RANGE;
   const int index = doomed->GetIndex();
   const int position = doomed->GetPosition();
-  std::vector<VtObject *> order;
-  for (int k = 0; k < size; k++) order.push_back(seriesArray.GetAt(k));
-  for (int k = first; k < first + c; k++)
-    if (order[static_cast<size_t>(k)] == lastMovedSeries) lastMovedSeries = nullptr;
-  order.erase(order.begin() + first, order.begin() + first + c);
-  reorder(seriesArray, order);
-  seriesArray.SetSize(size - c);
+  Snapshot order(seriesArray);
+  if (!order.IsGood()) return VT_NO_MEMORY;
+  for (int k = first; k < first + c; k++) Forget(series_at(seriesArray, k));
+  seriesValid = 0;
+  order.Erase(first, c);
+  order.WriteTo(seriesArray);
   for (int k = first; k < size - c; k += c) {
     VtSeries *later = series_at(seriesArray, k);
     if (later == nullptr) continue;

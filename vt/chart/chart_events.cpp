@@ -13,6 +13,7 @@
 #include "vt/graphics/display_driver.h"
 #include "vt/graphics/text_driver.h"
 #include "vt/host_hooks.h"
+#include "vt/plot/plot.h"
 #include "vt/plot/series.h"
 
 namespace {
@@ -130,6 +131,7 @@ void VtChart::ReactToGrid(int code, intptr_t data, bool visible, VtGridChange *c
     case kRangesChanged:
     case kGridChanged:
       AddSelection(nullptr, false);
+      SyncSeries();
       break;
     case kCellsChanged:
       values[0] = word_at(data, 0);
@@ -137,6 +139,7 @@ void VtChart::ReactToGrid(int code, intptr_t data, bool visible, VtGridChange *c
       break;
     case kSeriesLabelsChanged:
     case kCategoryLabelsChanged:
+      UpdateSeriesLabels();
       values[code == kSeriesLabelsChanged ? 2 : 3] = word_at(data, 0);
       values[4] = word_at(data, 4);
       break;
@@ -168,6 +171,7 @@ void VtChart::ReactToModel(int flags, bool visible) {
   for (const auto &part : parts) {
     if ((flags & part.look) == 0 || part.section == nullptr || part.section->IsShown() == 0)
       continue;
+    if (visible) InvalidateModelRect(part.section->GetRect());
     if ((flags & part.content) != 0) part.section->SetContentValid(0);
   }
 }
