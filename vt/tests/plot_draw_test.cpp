@@ -289,6 +289,38 @@ TEST_F(PlotDrawTest, ASecondColumnIsNotLaidOutItself) {
   EXPECT_EQ(chart->GetSeriesCount(), 2);
 }
 
+// Clearing the layout empties the chart's elements and readies every
+// series' stack for the current points.
+TEST_F(PlotDrawTest, ClearingTheLayoutEmptiesTheElements) {
+  VtChartPlot *own = chart->GetPlot();
+  ASSERT_NE(own, nullptr);
+  ASSERT_EQ(chart->GetSeriesCount(), 3);
+  VtRef<VtChartSection> element;
+  element.Adopt(vt_new<VtChartSection>());
+  ASSERT_EQ(chart->GetElementList()->AddObject(element.Get()), VT_OK);
+  auto *first = static_cast<VtSeries *>(chart->GetSeriesArray()->GetAt(0));
+  ASSERT_NE(first->GetStack(), nullptr);
+  first->GetStack()->Reset(1);
+  own->ClearLayout(chart.Get());
+  EXPECT_TRUE(chart->GetElementList()->IsEmpty());
+  EXPECT_EQ(first->GetStack()->GetPointCount(), 3);
+}
+
+// A section change reaches the chart untranslated under the plot's
+// sender number.
+TEST_F(PlotDrawTest, SectionChangesCarryThePlotsSender) {
+  SectionListener heard;
+  ASSERT_EQ(heard.Attach(plot.Get()), VT_OK);
+  plot->SetMargin(33);
+  paint(0, true);
+  plot->SetWidthRatio(5);
+  ASSERT_EQ(heard.words.size(), 2u);
+  EXPECT_EQ(heard.words[0], (32 << 8) | VT_PLOT_SOURCE);
+  EXPECT_EQ(heard.codes[0], 32);
+  EXPECT_EQ(heard.words[1], (2 << 8) | VT_PLOT_SOURCE) << "view change of a 3D plot";
+  heard.Detach(plot.Get());
+}
+
 // Series and data; one point draws only between the X axis's tick marks.
 TEST_F(PlotDrawTest, APainterDrawsSeriesOfMoreThanOnePoint) {
   VtRef<PlainPainter> painter;
