@@ -82,6 +82,31 @@ struct SectionArea {
   const char *name;
   int left, top, right, bottom;
 };
+// A chart laid out anew for a target of half its size, and what its
+// rectangle and title were before and after.
+struct FittedRendering {
+  ChartScene scene;
+  VtRect2f boundsBefore, boundsAfter, titleBefore, titleAfter;
+};
+
+void render_fitted_on_paper(void *user) {
+  auto &f = *static_cast<FittedRendering *>(user);
+  f.scene.build();
+  VtChart *chart = f.scene.chart.Get();
+  VtDisplayDriver display;
+  display.SetChart(chart);
+  chart->SetResolution(chart->GetResolution());
+  chart->Relayout();
+  f.boundsBefore = chart->GetBounds();
+  f.titleBefore = chart->GetTitle()->GetRect();
+  const VtRect2i target(VtPoint2i(0, 0), VtPoint2i(kWindowChartWidth / 2, kWindowChartHeight / 2));
+  chart->RenderTo(&display, VtPoint2i(96, 96), target, -1, 0);
+  f.boundsAfter = chart->GetBounds();
+  f.titleAfter = chart->GetTitle()->GetRect();
+  display.SetChart(nullptr);
+  f.scene.release();
+}
+
 // The plot's frame runs from about (9, 51) to (319, 248).
 constexpr SectionArea kTitleArea{"title", 100, 3, 300, 48};
 constexpr SectionArea kFootnoteArea{"footnote", 3, 252, 150, 296};
@@ -137,6 +162,19 @@ TEST_F(ChartWindowPixelsX, OnPaperTheTitleSitsWhereTheScreenHasIt) {
   // Its box's size follows each device's font.
   EXPECT_NEAR(on.right - on.left, in.right - in.left, 10) << on << " " << in;
   EXPECT_NEAR(on.bottom - on.top, in.bottom - in.top, 6) << on << " " << in;
+}
+
+TEST_F(ChartWindowPixelsX, AFittedRenderingFillsItsTargetAndLeavesTheChartAsItWas) {
+  FittedRendering f;
+  InkMask printed;
+  ASSERT_TRUE(in_postscript(render_fitted_on_paper, &f, &printed));
+  EXPECT_EQ(f.boundsAfter, f.boundsBefore);
+  EXPECT_EQ(f.titleAfter, f.titleBefore);
+  // The frame runs along the target's right edge; nothing beyond it.
+  const InkBounds inside = printed.bounds(0, 40, kWindowChartWidth / 2 + 2, 100);
+  EXPECT_NEAR(inside.right, kWindowChartWidth / 2 - 1, 2) << inside;
+  EXPECT_FALSE(
+      printed.bounds(kWindowChartWidth / 2 + 3, 0, kWindowChartWidth, kWindowChartHeight).any);
 }
 
 }  // namespace

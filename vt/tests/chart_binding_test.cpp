@@ -8,9 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "foundation/messages.h"
 #include "foundation/value.h"
+#include "sheet/repaint.h"
 #include "vt/base/status.h"
 #include "vt/chart/chart.h"
+#include "vt/graphics/display_driver.h"
 #include "vt/plot/plot.h"
 #include "vt/plot/series.h"
 #include "vt/plot/stub_plot_painter.h"
@@ -315,6 +318,79 @@ TEST_F(ChartBinding, SurfaceAndContourChartsLayThePlotOutTwice) {
     ASSERT_EQ(chart->Layout(&driver, nullptr), VT_OK);
     EXPECT_EQ(painter->configured, c.layouts) << c.type;
   }
+}
+
+// The texts a drawing gave the device, in order.
+std::vector<std::string> drawn_texts(const RenderLog &log) {
+  std::vector<std::string> texts;
+  for (const auto &call : log.calls)
+    if (!call.text.empty()) texts.push_back(call.text);
+  return texts;
+}
+
+void show_title(VtChart *chart, const char *text) {
+  VtString *string = vt_new<VtString>();
+  string->SetText(text);
+  chart->GetTitle()->SetText(string);
+  string->Release();
+}
+
+// A painter that cannot draw (no data) keeps the legend, footnote and
+// title off the window, but a drawing through given drivers (picking,
+// export, print) has them; without a painter the plot says so.
+TEST_F(ChartBinding, DrawWithDrawsEverySectionWhateverThePainter) {
+  FixedText text;
+  ClipLog log(&text);
+  PickingDriver driver(&text, &log);
+  VtDisplayDriver display;
+  chart->SetExtent(VtPoint2i(641, 481));
+  show_title(chart.Get(), "Sales");
+  LenString buffer[PSTR_MAX_LEN + 2];
+  const std::string cannot = pstr_to_c(msg_lookup(1500), reinterpret_cast<char *>(buffer));
+  const std::string none = pstr_to_c(msg_lookup(1502), reinterpret_cast<char *>(buffer));
+  ASSERT_FALSE(cannot.empty());
+  static_cast<VtStubPlotPainter *>(chart->GetPlot()->GetPainter())->SetCanDraw(false);
+  const VtRect2i rect = VtRect2iFromFloat(chart->GetBounds());
+  ASSERT_EQ(chart->DrawWith(&driver, &display, rect), VT_OK);
+  std::vector<std::string> texts = drawn_texts(log);
+  ASSERT_GE(texts.size(), 3u);
+  EXPECT_EQ(texts.front(), cannot);
+  EXPECT_EQ(texts[1], "<1>");
+  EXPECT_EQ(texts.back(), "Sales");
+  // A stored type 27: no painter, the plot shows 1502.
+  chart->CreatePainter(27);
+  log.calls.clear();
+  ASSERT_EQ(chart->DrawWith(&driver, &display, rect), VT_OK);
+  texts = drawn_texts(log);
+  ASSERT_FALSE(texts.empty());
+  EXPECT_EQ(texts.front(), none);
+  EXPECT_EQ(texts.back(), "Sales");
+}
+
+// Counts the chart's failed drawings.
+int count_failed_draws(VtChart *, int16_t id, void *, void *user) {
+  if (id == VT_EVENT_DRAW_FAILED) ++*static_cast<int *>(user);
+  return 0;
+}
+
+// With screen updating off nothing is drawn; a drawing that fails (the
+// bitmap path has no drawing driver here) fires event 39.
+TEST_F(ChartBinding, AFailedDrawingFiresItsEvent) {
+  int failed = 0;
+  chart->SetEventHandler(VT_EVENT_DRAW_FAILED, count_failed_draws, &failed);
+  chart->SetExtent(VtPoint2i(641, 481));
+  chart->SetUseBitmap(1);
+  const int16_t kept = screen_updating[0];
+  screen_updating[0] = 0;
+  EXPECT_EQ(chart->Draw(0), VT_OK);
+  EXPECT_EQ(failed, 0);
+  screen_updating[0] = 1;
+  EXPECT_EQ(chart->Draw(0), VT_NO_MEMORY);
+  screen_updating[0] = kept;
+  EXPECT_EQ(failed, 1);
+  // Drawing is over: the drivers are detached, repaints allowed again.
+  EXPECT_EQ(chart->GetDisplayAttachCount(), 0);
+  EXPECT_EQ(chart->InvalidateModelRect(VtRect2f(VtPoint2f(0, 0), VtPoint2f(10, 10))), VT_OK);
 }
 
 // The legend lists the chart's series in plotting order, less those
