@@ -127,16 +127,6 @@ TEST_F(ChartRoot, ASeriesArrayHoldingAnotherClassIsRefused) {
   EXPECT_EQ(loaded, nullptr);
 }
 
-TEST_F(ChartRoot, ClearingDropsTheLastMovedSeries) {
-  VtChart chart;
-  dress(&chart);
-  chart.Clear();
-  EXPECT_EQ(chart.GetLastMovedSeries(), nullptr);
-  EXPECT_EQ(chart.GetSeriesArray()->GetSize(), 0);
-  EXPECT_EQ(chart.GetTitle(), nullptr);
-  EXPECT_EQ(chart.GetPickDriver(), nullptr);
-}
-
 TEST_F(ChartRoot, OnlyAChartIsCopiedIntoAChart) {
   VtChart chart;
   VtBackdrop backdrop;
@@ -230,6 +220,47 @@ TEST_F(ChartOnSheet, ACopySharesTheGridOnlyWithinItsDocument) {
   EXPECT_EQ(grid->GetDocument(), doc_);
   current = doc_;
   doc_free(other, 1);
+}
+
+// The moved series is not counted: it must not outlive its place.
+TEST_F(ChartOnSheet, TheLastMovedSeriesLeavesWithTheSeries) {
+  const struct {
+    const char *name;
+    void (*drop)(VtChart *);
+  } cases[] = {
+      {"reset", [](VtChart *chart) { chart->ResetToDefaults(); }},
+      {"cleared", [](VtChart *chart) { chart->Clear(); }},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    VtChart chart;
+    ASSERT_EQ(chart.AttachDataGrid(grid), VT_OK);
+    auto *first = static_cast<VtSeries *>(chart.GetSeriesArray()->GetAt(0));
+    ASSERT_EQ(chart.InsertSeriesAfter(first), VT_OK);
+    ASSERT_NE(chart.GetLastMovedSeries(), nullptr);
+    c.drop(&chart);
+    EXPECT_EQ(chart.GetLastMovedSeries(), nullptr);
+  }
+}
+
+TEST_F(ChartOnSheet, ClearingLetsEverythingGo) {
+  VtChart chart;
+  ASSERT_EQ(chart.AttachDataGrid(grid), VT_OK);
+  chart.Clear();
+  EXPECT_EQ(chart.GetSeriesArray()->GetSize(), 0);
+  EXPECT_EQ(chart.GetDataGrid(), nullptr);
+  EXPECT_EQ(chart.GetDataSource(), nullptr);
+  EXPECT_EQ(chart.GetTitle(), nullptr);
+  EXPECT_EQ(chart.GetPlot(), nullptr);
+  EXPECT_EQ(chart.GetPickDriver(), nullptr);
+  // The grid no longer tells the chart anything.
+  static int heard = 0;
+  heard = 0;
+  chart.SetEventHandler(
+      VT_EVENT_GRID_CHANGED, [](VtChart *, int16_t, void *, void *) { return ++heard, 0; },
+      nullptr);
+  grid->NotifyChanged();
+  EXPECT_EQ(heard, 0);
 }
 
 // One cell of a 10 x 1,000 block changes in the one window that shows
