@@ -316,6 +316,10 @@ class VtChart : public VtWindow {
   void PlaceSections(VtRenderDriverBase &render);
   int DrawDirect();
   int DrawBitmap();
+  // RenderTo's drawing with the new render driver, the text driver
+  // attached.
+  int RenderThrough(VtRenderDriver *render, VtDisplayDriver *display, VtPoint2i resolution,
+                    const VtRect2i &target, int fitLayout, int fitScale);
 };
 
 #endif
