@@ -367,6 +367,31 @@ TEST_F(ChartBinding, DrawWithDrawsEverySectionWhateverThePainter) {
   EXPECT_EQ(texts.back(), "Sales");
 }
 
+// Asks the chart for a repaint while it draws the legend.
+class RepaintingLegendPainter : public VtChartLegendPainter {
+ public:
+  void DrawEntries(VtRenderDriverBase &driver, const VtRect2f &content, VtChart *chart,
+                   VtChartLegend &legend) override {
+    statuses.push_back(chart->InvalidateModelRect(content));
+    VtChartLegendPainter::DrawEntries(driver, content, chart, legend);
+  }
+  std::vector<int> statuses;
+};
+
+TEST_F(ChartBinding, RepaintsAreRefusedWhileTheChartDraws) {
+  FixedText text;
+  ClipLog log(&text);
+  PickingDriver driver(&text, &log);
+  VtDisplayDriver display;
+  chart->SetExtent(VtPoint2i(641, 481));
+  auto *painter = vt_new<RepaintingLegendPainter>();
+  chart->GetLegend()->SetPainter(painter);
+  painter->Release();
+  ASSERT_EQ(chart->DrawWith(&driver, &display, VtRect2iFromFloat(chart->GetBounds())), VT_OK);
+  EXPECT_EQ(painter->statuses, (std::vector<int>{VT_WRONG_DIRECTION}));
+  EXPECT_EQ(chart->InvalidateModelRect(chart->GetBounds()), VT_OK);
+}
+
 // Counts the chart's failed drawings.
 int count_failed_draws(VtChart *, int16_t id, void *, void *user) {
   if (id == VT_EVENT_DRAW_FAILED) ++*static_cast<int *>(user);
