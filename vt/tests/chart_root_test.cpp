@@ -222,6 +222,42 @@ TEST_F(ChartOnSheet, ACopySharesTheGridOnlyWithinItsDocument) {
   doc_free(other, 1);
 }
 
+TEST_F(ChartOnSheet, ACopyTakesTheSettingsAndTheEventHandlers) {
+  VtChart chart;
+  ASSERT_EQ(chart.AttachDataGrid(grid), VT_OK);
+  auto handler = [](VtChart *, int16_t, void *, void *) { return 5; };
+  int user = 0;
+  chart.SetEventHandler(VT_EVENT_DRAW_FAILED, handler, &user);
+  chart.SetSelectionEnabled(0);
+  chart.SetUseBitmap(1);
+  chart.SetLayoutOption(7);
+  chart.SetExtent(VtPoint2i(200, 100));
+  VtChart copy;
+  ASSERT_EQ(copy.CopyFrom(&chart), VT_OK);
+  VtChartEventHandler got = nullptr;
+  void *gotUser = nullptr;
+  copy.GetEventHandler(VT_EVENT_DRAW_FAILED, &got, &gotUser);
+  EXPECT_EQ(got, +handler);
+  EXPECT_EQ(gotUser, &user);
+  EXPECT_EQ(copy.IsSelectionEnabled(), 0);
+  EXPECT_EQ(copy.GetUseBitmap(), 1);
+  EXPECT_EQ(copy.GetLayoutOption(), 7);
+  EXPECT_EQ(copy.GetSeriesArray()->GetSize(), 5);
+  // Its bounds follow its own extent, none yet: 10 x 10 pixels at 96 dpi.
+  EXPECT_EQ(copy.GetExtent(), VtPoint2i(0, 0));
+  EXPECT_FLOAT_EQ(copy.GetBounds().Width(), 150);
+}
+
+TEST_F(ChartOnSheet, CloningTheElementsGivesTheChartItsOwnGrid) {
+  VtChart chart;
+  ASSERT_EQ(chart.AttachDataGrid(grid), VT_OK);
+  ASSERT_EQ(chart.CloneElements(), VT_OK);
+  ASSERT_NE(chart.GetDataGrid(), nullptr);
+  EXPECT_NE(chart.GetDataGrid(), grid);
+  EXPECT_EQ(chart.GetDataGrid()->GetSeriesCount(), 5);
+  EXPECT_EQ(chart.GetSeriesArray()->GetSize(), 5);
+}
+
 // The moved series is not counted: it must not outlive its place.
 TEST_F(ChartOnSheet, TheLastMovedSeriesLeavesWithTheSeries) {
   const struct {
