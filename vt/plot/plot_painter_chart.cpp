@@ -1,6 +1,7 @@
 // The painter base's work on the chart: whether it can draw, its data,
 // counts and view.
 #include "vt/base/status.h"
+#include "vt/chart/axis.h"
 #include "vt/chart/chart.h"
 #include "vt/plot/plot.h"
 #include "vt/plot/plot_painter.h"
@@ -22,7 +23,8 @@ bool VtChartPlotPainter::CanDraw(VtChart *chart) const {
   const int points = source->GetCellCount();
   if (points > 1) return true;
   if (points < 1) return false;
-  return true;
+  const VtAxis *x = chart->GetPlot() != nullptr ? chart->GetPlot()->GetXAxis() : nullptr;
+  return x == nullptr || x->IsOnTickMarks() == 0;
 }
 
 int VtChartPlotPainter::GetZCategoryCount(VtChart *chart) { return chart->GetStackCount(); }
