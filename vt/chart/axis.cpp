@@ -45,8 +45,8 @@ int VtAxis::CopyFrom(const VtObject *source) {
   DetachSubjects();
   status = labels.CopyContents(&other.labels);
   if (status == VT_OK) status = labels.CloneElements();
-  for (int i = 0; i < labels.GetSize(); i++) {
-    if (labels.GetAt(i) != nullptr) VtObserverLink::Attach(GetScaleLabel(i));
+  for (int i = 0; i < labels.GetSize() && status == VT_OK; i++) {
+    if (labels.GetAt(i) != nullptr) status = VtObserverLink::Attach(GetScaleLabel(i));
   }
   if (status != VT_OK) return status;
   id = other.id;
@@ -276,12 +276,13 @@ int VtAxis::SetScaleLabel(int index, VtAxisScaleBlock *block) {
   if (old != nullptr) VtObserverLink::Detach(old);
   const int stored = labels.SetAt(index, block);
   if (stored != VT_OK) return stored;
+  int observed = VT_OK;
   if (block != nullptr) {
     if (painter) painter->SetLabelFormat(block);
-    VtObserverLink::Attach(block);
+    observed = VtObserverLink::Attach(block);
   }
   NotifyLabel(index, 2);
-  return VT_OK;
+  return observed;
 }
 
 int VtAxis::GetDisplayMode() const {

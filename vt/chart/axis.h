@@ -105,6 +105,7 @@ class VtAxis : public VtObject, public VtObserverLink {
   static int ReadInto(VtArchive &archive, VtAxis *axis);
 
   // Creation and wiring.
+  using VtObserverLink::Attach;
   // Stores the id. The axis's selections are made by the selection
   // classes when they exist; none can be made yet, so none are held.
   void Attach(VtChart *chart, int axisId);
@@ -213,7 +214,8 @@ class VtAxis : public VtObject, public VtObserverLink {
   VtAxisScaleBlock *GetScaleLabel(int index) const;
   // Grows the array to hold `index`; a block equal to the one there
   // changes nothing; else it is stored, formatted by the painter,
-  // observed, and the label change told. 0, or the array's failure.
+  // observed, and the label change told. 0, or the array's or the
+  // observer list's failure (1100).
   int SetScaleLabel(int index, VtAxisScaleBlock *block);
   VtArray &GetLabels() { return labels; }
 
@@ -267,8 +269,8 @@ class VtAxis : public VtObject, public VtObserverLink {
   // The cell through the scale; 0 with both outputs 0.0 without one.
   int GetDataValue(const VtChartDataSource *source, int row, int column, double *value,
                    double *second) const;
-  // Unless the scale is fixed: zero included when asked for, and an
-  // empty range widened.
+  // Unless the scale is fixed: the computed range reaches zero and an
+  // empty one is widened (the layout calls it where includeZero is set).
   void ApplyIncludeZero();
 
   // Layout state the plot sets.
@@ -285,8 +287,9 @@ class VtAxis : public VtObject, public VtObserverLink {
   void Reset();
 
   // The older chart engine's record of this axis, field by field. The
-  // title's literal text and font name go into the record (freed with
-  // its data reference); minimum and maximum are the computed ones.
+  // record's title reference is overwritten, so it must hold nothing; a
+  // literal title's text and font name then belong to the record (freed
+  // with its data reference). Minimum and maximum are the computed ones.
   void ToAxisRecord(ChartAxis *record) const;
   // The settings of an older record, through the setters. The title text
   // itself is linked by the sheet-chart glue.
@@ -297,6 +300,7 @@ class VtAxis : public VtObject, public VtObserverLink {
   // `notify` holds. Whether it changed.
   bool Change(int32_t &field, int value, bool notify = true);
   void ClampStoredCounts();
+  void DropStrangeLabels();
   void ReadFixedScale(VtArchive &archive, int schema);
   void WriteFixedScale(VtArchive &archive);
 

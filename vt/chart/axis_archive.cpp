@@ -74,6 +74,7 @@ int VtAxis::ReadContents(VtArchive &archive, int schema) {
   archive.ReadFloat(&tickLength).ReadFloat(&tickOutside);
   archive.ReadObject(&title, &VtTextBlock::classInfo);
   archive.ReadObject(&labels, &VtArray::classInfo);
+  DropStrangeLabels();
   archive.ReadInt(&keepLabelOrientation).ReadFloat(&polarAxisAngle);
   archive.ReadInt(&polarClockwise).ReadFloat(&polarStartAngle);
   archive.ReadInt(&majorUnitCount).ReadInt(&minorUnitCount).ReadInt(&baseUnitCount);
@@ -93,20 +94,24 @@ int VtAxis::ReadContents(VtArchive &archive, int schema) {
   ClampStoredCounts();
   if (archive.IsGood()) SetPercentBasis(basis);
   if (archive.IsGood()) {
-    for (int i = 0; i < labels.GetSize(); i++) {
-      VtObject *block = labels.GetAt(i);
-      if (block == nullptr) continue;
-      // Only scale blocks are labels; anything else in a damaged file
-      // is dropped.
-      if (!block->IsKindOf(&VtAxisScaleBlock::classInfo)) {
-        labels.SetAt(i, nullptr);
-        continue;
-      }
-      VtObserverLink::Attach(GetScaleLabel(i));
+    for (int i = 0; i < labels.GetSize() && archive.IsGood(); i++) {
+      if (labels.GetAt(i) != nullptr) archive.SetStatus(VtObserverLink::Attach(GetScaleLabel(i)));
     }
-    VtObject::Read(archive);
+    if (archive.IsGood()) VtObject::Read(archive);
   }
   return archive.GetStatus();
+}
+
+// Only scale blocks are labels. Anything else a damaged file puts there
+// goes at once, whether or not the rest reads: the axis itself or its own
+// label array would otherwise hold the axis in a cycle.
+void VtAxis::DropStrangeLabels() {
+  for (int i = 0; i < labels.GetSize(); i++) {
+    VtObject *block = labels.GetAt(i);
+    if (block != nullptr && !block->IsKindOf(&VtAxisScaleBlock::classInfo)) {
+      labels.SetAt(i, nullptr);
+    }
+  }
 }
 
 // A file holds whatever counts its writer put there: they are held to the

@@ -67,7 +67,14 @@ void VtAxisPainter::SetMinorDivisions(int count) {
   if (interval) interval->SetMinorDivisions(count);
 }
 
-int VtAxisPainter::Measure(VtAxis *, const VtChartDataSource *) { return VT_NOT_SUPPORTED; }
+int VtAxisPainter::Measure(VtRenderDriverBase *, VtAxis *, const VtChartDataSource *,
+                           VtAxisPlacement *) {
+  return VT_NOT_SUPPORTED;
+}
+
+int VtAxisPainter::Fit(VtRenderDriverBase *, VtAxis *, VtBox3f *, VtAxisPlacement *, VtBox3f *) {
+  return VT_OK;
+}
 
 void VtAxisPainter::SetInterval(VtScaleInterval *next) {
   if (next != nullptr && AcceptsIntervalKind(next->GetKind()) == 0) return;

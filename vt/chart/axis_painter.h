@@ -15,8 +15,11 @@
 #include "vt/chart/scale_interval.h"
 
 class VtAxis;
+class VtAxisPlacement;
 class VtAxisScaleBlock;
+class VtBox3f;
 class VtChartDataSource;
+class VtRenderDriverBase;
 
 class VtAxisPainter : public VtObject {
   VT_CLASS(VtAxisPainter)
@@ -53,8 +56,12 @@ class VtAxisPainter : public VtObject {
   virtual void SaveScale(const void *ignored, VtAxis *axis);
   virtual void SaveScaleFrom(VtAxisPainter *other, VtAxis *axis);
   virtual void SetMinorDivisions(int count);
-  // 1004: nothing measured.
-  virtual int Measure(VtAxis *axis, const VtChartDataSource *source);
+  // Labels are measured and fitted by the painters that draw them: the
+  // base measures nothing (1004) and fits nothing (0).
+  virtual int Measure(VtRenderDriverBase *driver, VtAxis *axis, const VtChartDataSource *source,
+                      VtAxisPlacement *placement);
+  virtual int Fit(VtRenderDriverBase *driver, VtAxis *axis, VtBox3f *box,
+                  VtAxisPlacement *placement, VtBox3f *margins);
 
   // Takes the interval (counted) unless its kind is refused.
   void SetInterval(VtScaleInterval *next);

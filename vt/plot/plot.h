@@ -162,6 +162,25 @@ class VtChartPlot : public VtChartSection {
   // is below 360.
   float NormalizeRotation(float degrees) const;
 
+  // What the selections and the rotate manager ask through the plot; each
+  // answers null, 0 or nothing without a painter.
+  // The item of the series' point under the driver's pick: the out index
+  // is -1 first.
+  int HitSeries(VtRenderDriverBase &driver, VtWindow *window, VtSeries *series, int point,
+                int *pointIndex, int tolerance);
+  void AddSeriesHandles(VtPath2i *path, VtChart *chart, VtSeries *series, int point, int which);
+  void AddInnerHandles(int kind, VtPath2i *path);
+  int DrawPointFeedback(VtDisplayDriver *display, VtRenderDriverBase *driver, VtSeries *series,
+                        int point, VtPoint2f delta);
+  int MovePoint(VtSeries *series, int point, VtPoint2f delta);
+  void DrawRotationFeedback(VtDisplayDriver *display, VtRenderDriverBase *driver, float rotation,
+                            float elevation, float extraRotation);
+  void EraseRotationFeedback(VtDisplayDriver *display, VtRenderDriverBase *driver,
+                             float extraRotation);
+  void SetViewAngles(VtWindow *window, float rotation, float elevation);
+  // A new interval for the axis by its scale type (count 0).
+  VtScaleInterval *MakeBandScale(VtAxis *axis) const;
+
   VtView3 &GetView() { return view; }
   const VtView3 &GetView() const { return view; }
   VtLight3 &GetLight() { return light; }

@@ -8,6 +8,8 @@
 #include <random>
 
 #include "testsupport/fuzz_rounds.h"
+#include "vt/chart/axis.h"
+#include "vt/chart/axis_scale_block.h"
 #include "vt/tests/graph_fixture.h"
 #include "vt/tests/vt_fixture.h"
 
@@ -65,6 +67,16 @@ TEST_F(VtTest, DamagedArchivesFailCleanly) {
     seeds.push_back(store(graph));
     vt_test::release_graph(graph);
   }
+  // An axis with a fixed scale, a title and a scale label: whatever its
+  // damaged bytes say, the counts it reads stay in their ranges.
+  VtAxis axis;
+  axis.Reset();
+  axis.SetFixedScale(-1);
+  axis.SetMajorDivisions(12);
+  auto *label = vt_new<VtAxisScaleBlock>();
+  axis.SetScaleLabel(1, label);
+  label->Release();
+  seeds.push_back(store(&axis));
   std::mt19937 rng(77);
   const int rounds = fuzz_rounds(1500);
   const auto start = std::chrono::steady_clock::now();
@@ -77,6 +89,14 @@ TEST_F(VtTest, DamagedArchivesFailCleanly) {
     if (root != nullptr) {
       EXPECT_EQ(status, 0);
       good++;
+      if (root->IsKindOf(&VtAxis::classInfo)) {
+        const auto *read = static_cast<const VtAxis *>(root);
+        EXPECT_GE(read->GetUserMajorDivisions(), 1);
+        EXPECT_LE(read->GetUserMajorDivisions(), VtAxis::kMaxDivisions);
+        EXPECT_GE(read->GetMajorUnitCount(), 1);
+        EXPECT_GE(read->GetLabelInterval(), 1);
+        EXPECT_GE(read->GetLogBase(), 2);
+      }
       // What was read stores again.
       int stored = -1;
       store(root, &stored);

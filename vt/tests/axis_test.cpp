@@ -10,12 +10,16 @@
 #include <limits>
 #include <vector>
 
+#include "foundation/errors.h"
+#include "foundation/mem_fault.h"
 #include "foundation/memory.h"
 #include "vt/base/numbers.h"
 #include "vt/base/string_value.h"
 #include "vt/chart/axis_painter.h"
 #include "vt/chart/axis_scale_block.h"
 #include "vt/chart/scale_interval.h"
+#include "vt/lib/data_grid.h"
+#include "vt/tests/grid_fixture.h"
 #include "vt/tests/text_block_driver.h"
 #include "vt/tests/vt_fixture.h"
 
@@ -48,6 +52,12 @@ class OtherKindPainter : public VtAxisPainter {
  public:
   int GetScaleKind() const override { return 0; }
   int GetDefaultTickStyle() const override { return 3; }
+};
+
+// A painter that takes date intervals only, as the date painter does.
+class DatesOnlyPainter : public VtAxisPainter {
+ public:
+  int AcceptsIntervalKind(int kind) const override { return kind == VT_INTERVAL_DATE ? -1 : 0; }
 };
 
 VtAxisPainter *new_painter(VtScaleInterval *interval) {
@@ -100,6 +110,33 @@ TEST_F(AxisTest, AFreshAxisAnswersItsUserScaleUntilAPainterComes) {
   EXPECT_EQ(axis.GetMinimum(), 0) << "a painter without an interval";
   EXPECT_EQ(axis.GetMaximum(), 0);
   EXPECT_EQ(axis.GetMajorDivisions(), 1);
+}
+
+TEST_F(AxisTest, APainterWithoutIntervalAnswersNeutrally) {
+  VtAxisPainter painter;
+  EXPECT_EQ(painter.GetMinimumValue(), 0);
+  EXPECT_EQ(painter.GetMaximumValue(), 0);
+  EXPECT_EQ(painter.GetDivisions(), 1);
+  EXPECT_EQ(painter.GetMinorDivisions(), 1);
+  EXPECT_EQ(painter.GetDecimals(), -1);
+  EXPECT_EQ(painter.SetDivisions(10), 1);
+  EXPECT_EQ(painter.ToScale(5), 5);
+  EXPECT_EQ(painter.ValueToPosition(&axis, 5), 0);
+  EXPECT_EQ(painter.Measure(nullptr, &axis, nullptr, nullptr), VT_NOT_SUPPORTED);
+  EXPECT_EQ(painter.Fit(nullptr, &axis, nullptr, nullptr, nullptr), VT_OK);
+  painter.AddValue(0, 0, 3);  // nothing to feed
+
+  DatesOnlyPainter dates;
+  VtRef<VtScaleInterval> linear;
+  linear.Adopt(vt_new<VtScaleInterval>());
+  dates.SetInterval(linear.Get());
+  EXPECT_EQ(dates.GetInterval(), nullptr) << "a refused kind is not taken";
+  VtRef<VtAxisPainter> copy;
+  painter.SetInterval(linear.Get());
+  copy.Adopt(static_cast<VtAxisPainter *>(painter.Clone()));
+  ASSERT_NE(copy.Get(), nullptr);
+  EXPECT_NE(copy->GetInterval(), nullptr);
+  EXPECT_NE(copy->GetInterval(), linear.Get()) << "a copy holds a clone of the interval";
 }
 
 TEST_F(AxisTest, SettersClampInsteadOfFailing) {
@@ -487,7 +524,13 @@ TEST_F(AxisArchiveTest, StoreReadStoreRepeatsTheBytes) {
   back.Adopt(static_cast<VtAxis *>(load(first, &VtAxis::classInfo, &status)));
   ASSERT_EQ(status, VT_OK);
   ASSERT_NE(back.Get(), nullptr);
-  EXPECT_EQ(store(back.Get()), first);
+  // A font whose name was never asked for stores none and reads back the
+  // default name, so the first round may differ; the second repeats.
+  const Bytes second = store(back.Get());
+  VtRef<VtAxis> again;
+  again.Adopt(static_cast<VtAxis *>(load(second, &VtAxis::classInfo, &status)));
+  ASSERT_NE(again.Get(), nullptr);
+  EXPECT_EQ(store(again.Get()), second);
   EXPECT_EQ(back->GetFixedMaximum(), 12);
   EXPECT_EQ(back->GetUserMajorDivisions(), 5);
   EXPECT_EQ(back->GetLabelInterval(), 2);
@@ -588,6 +631,62 @@ TEST_F(AxisArchiveTest, LabelsOfAnotherClassAreDropped) {
   EXPECT_EQ(back->GetScaleLabel(0), nullptr);
 }
 
+TEST_F(AxisArchiveTest, EveryAllocationFailureOfALoadFailsItCleanly) {
+  axis.Reset();
+  axis.SetFixedScale(-1);
+  axis.GetTitle().SetFont(VtFont("Helvetica", 10, 0, 0, VtColor::Black));
+  VtRef<VtString> text;
+  text.Adopt(vt_new<VtString>("Cost"));
+  axis.GetTitle().SetText(text.Get());
+  VtRef<VtAxisScaleBlock> block;
+  block.Adopt(vt_new<VtAxisScaleBlock>());
+  axis.SetScaleLabel(1, block.Get());
+  const Bytes bytes = store(&axis);
+  int failures = 0;
+  for (long n = 1; n < 10000; n++) {
+    mem_fault_arm(n, false);
+    int status = -1;
+    VtRef<VtAxis> back;
+    back.Adopt(static_cast<VtAxis *>(load(bytes, &VtAxis::classInfo, &status)));
+    if (mem_fault_disarm() == 0) {
+      ASSERT_NE(back.Get(), nullptr);
+      EXPECT_EQ(back->GetScaleLabelCount(), 2);
+      break;
+    }
+    failures++;
+    EXPECT_EQ(back.Get(), nullptr) << n;
+    EXPECT_EQ(status, VT_NO_MEMORY) << n;
+  }
+  EXPECT_GT(failures, 5);
+  pending_error = PendingError{};
+}
+
+// An axis whose stored labels hold the axis itself, read whole and cut
+// short: either way nothing keeps the axis alive (the leak checker
+// watches).
+TEST_F(AxisArchiveTest, AnAxisAmongItsOwnLabelsIsDropped) {
+  HandWrittenAxis written;
+  written.labels.SetAt(0, &written);
+  const int kept = VtAxis::classInfo.schemaVersion;
+  int status = -1;
+  Bytes bytes = store(&written, &status);
+  VtAxis::classInfo.schemaVersion = kept;
+  written.labels.SetAt(0, nullptr);
+  ASSERT_EQ(status, VT_OK);
+  for (size_t cut : {size_t(0), size_t(12)}) {
+    const Bytes input(bytes.begin(), bytes.end() - static_cast<long>(cut));
+    VtRef<VtAxis> back;
+    back.Adopt(static_cast<VtAxis *>(load(input, &VtAxis::classInfo, &status)));
+    if (cut == 0) {
+      ASSERT_NE(back.Get(), nullptr);
+      EXPECT_EQ(back->GetScaleLabel(0), nullptr);
+    } else {
+      EXPECT_EQ(back.Get(), nullptr);
+      EXPECT_NE(status, VT_OK);
+    }
+  }
+}
+
 // Frees what a literal title puts into a record (the glue's job).
 void free_title(ChartAxis *record) {
   mem_free_and_null(&record->title.ref.text);
@@ -606,6 +705,9 @@ TEST_F(AxisTest, TheOlderRecordTakesEachFieldByItsRule) {
   VtRef<VtString> text;
   text.Adopt(vt_new<VtString>("Profit"));
   axis.GetTitle().SetText(text.Get());
+  // A face of its own: the default face's name comes from the host's
+  // messages.
+  axis.GetTitle().SetFont(VtFont("Helvetica", 10, 0, 0, VtColor::Black));
   ChartAxis record{};
   axis.ToAxisRecord(&record);
   EXPECT_EQ(record.minimum, 0);
@@ -740,6 +842,28 @@ TEST_F(AxisTest, ABaseThatIsNoNumberLeavesTheAxissBase) {
   record.log_base = 0.5;
   target.FromAxisRecord(record);
   EXPECT_EQ(target.GetLogBase(), 2) << "clamped";
+}
+
+using AxisTitleLinkTest = GridSheetTest;
+
+TEST_F(AxisTitleLinkTest, TheTitleFollowsTheCellsOfItsAxisId) {
+  enter(6, 1, "Revenue");
+  enter(7, 1, "Quarter");
+  VtDataGrid grid;
+  grid.SetSourceRange({1, 4, 1, 3, 0}, doc_);
+  grid.SetAxisTitleRange(VT_AXIS_Y, {6, 6, 1, 1, 0});
+  grid.SetAxisTitleRange(VT_AXIS_X, {7, 7, 1, 1, 0});
+  VtAxis y;
+  y.Attach(nullptr, VT_AXIS_Y);
+  y.SetTitleLink(&grid);
+  ASSERT_NE(y.GetTitle().GetText(), nullptr);
+  EXPECT_STREQ(y.GetTitle().GetText()->GetText(), "Revenue");
+  ChartAxis record{};
+  y.ToAxisRecord(&record);
+  EXPECT_EQ(record.title.ref.kind, DATAREF_CELLS);
+  EXPECT_EQ(record.title.ref.range.first_row, 6);
+  y.SetTitleLink(nullptr);
+  EXPECT_EQ(y.GetTitle().GetTextLink(), nullptr);
 }
 
 }  // namespace

@@ -223,6 +223,20 @@ TEST_F(ChartEventTest, TheEventTableTakesOnlyIdsZeroToForty) {
   EXPECT_EQ(events[0].id, VT_EVENT_NULL);
 }
 
+TEST_F(ChartEventTest, ANewBackdropPlacesEverythingAnew) {
+  VtBackdrop same(chart.GetBackdrop());
+  EXPECT_EQ(chart.SetBackdrop(same), VT_OK);
+  EXPECT_TRUE(events.empty()) << "an equal backdrop changes nothing";
+  const VtBackdrop framed(VtShadow(), VtFrame(8, VtFrame::kShown, VtPen()), VtFill());
+  mark_sections_valid();
+  EXPECT_EQ(chart.SetBackdrop(framed), VT_OK);
+  EXPECT_TRUE(chart.GetBackdrop().IsEqual(&framed));
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].id, VT_EVENT_CHART_CHANGED);
+  EXPECT_EQ(events[0].word, VT_UPDATE_ALL);
+  EXPECT_EQ(chart.GetTitle()->IsLayoutValid(), 0);
+}
+
 // What observes the chart hears (detail << 8) | 26 with the detail.
 TEST_F(ChartEventTest, ObserversHearTheChartsChanges) {
   struct Heard : VtObserverLink {

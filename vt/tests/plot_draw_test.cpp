@@ -12,6 +12,7 @@
 #include "vt/chart/axis.h"
 #include "vt/chart/chart.h"
 #include "vt/chart/scale_interval.h"
+#include "vt/graphics/display_driver.h"
 #include "vt/plot/plot.h"
 #include "vt/plot/series.h"
 #include "vt/plot/stub_plot_painter.h"
@@ -72,6 +73,7 @@ class PlotDrawTest : public GridSheetTest {
   VtRef<VtDataGrid> grid;
   VtRef<VtChart> chart;
   VtRef<VtChartPlot> plot;
+  VtDisplayDriver display;
 };
 
 TEST_F(PlotDrawTest, WithoutAPainterThePlotSaysSo) {
@@ -218,6 +220,75 @@ TEST_F(PlotDrawTest, DefaultsResetTheAxesAndOptions) {
   ASSERT_EQ(plot->SetDefaults(), VT_OK);
   EXPECT_EQ(plot->GetXAxis()->GetTickStyle(), 3);
   EXPECT_FLOAT_EQ(plot->GetWallWidth(), 360);
+}
+
+// A painter with the base's answers.
+struct PlainPainter : VtChartPlotPainter {
+  bool Is3D() const override { return false; }
+};
+
+// Counts what the layout asks of a series' method, in order.
+struct CountingMethod : VtChartMethod {
+  explicit CountingMethod(int id) : id(id) {}
+  int GetMethodId() const override { return id; }
+  void PrepareSeries(VtSeries *, VtChartPlot *) override { steps += 'P'; }
+  int ComputeSeries(VtChartPlot *, VtSeries *, VtChartDataSource *, int) override {
+    steps += 'C';
+    return VT_OK;
+  }
+  void LayoutSeries(VtDrawDriver *, VtChartPlot *, VtChart *, VtSeries *, int) override {
+    steps += 'L';
+  }
+  int id;
+  std::string steps;
+};
+
+// The chart lays each series out once, at the end of its plot's layout,
+// after the pass has prepared it and its method has computed it.
+TEST_F(PlotDrawTest, EachSeriesIsLaidOutOnceAtTheEndOfTheLayout) {
+  std::vector<CountingMethod *> methods;
+  VtArray *series = chart->GetSeriesArray();
+  ASSERT_EQ(series->GetSize(), 3);
+  for (int i = 0; i < series->GetSize(); i++) {
+    auto *s = static_cast<VtSeries *>(series->GetAt(i));
+    CountingMethod *method = vt_new<CountingMethod>(s->GetMethodId(chart->GetChartType()));
+    ASSERT_NE(method, nullptr);
+    s->SetMethod(method);
+    methods.push_back(method);
+  }
+  chart->SetBounds(rect(0, 0, 9600, 7200));
+  ASSERT_EQ(chart->Layout(&driver, &display), VT_OK);
+  for (const CountingMethod *method : methods) EXPECT_EQ(method->steps, "PCL");
+  ASSERT_EQ(chart->Layout(&driver, &display), VT_OK);
+  for (const CountingMethod *method : methods) EXPECT_EQ(method->steps, "PCL") << "nothing changed";
+  chart->SetBounds(rect(0, 0, 9000, 7000));
+  ASSERT_EQ(chart->Layout(&driver, &display), VT_OK);
+  for (const CountingMethod *method : methods) EXPECT_EQ(method->steps, "PCLPCL");
+}
+
+// Series and data; one point draws only between the X axis's tick marks.
+TEST_F(PlotDrawTest, APainterDrawsSeriesOfMoreThanOnePoint) {
+  VtRef<PlainPainter> painter;
+  painter.Adopt(vt_new<PlainPainter>());
+  EXPECT_TRUE(painter->CanDraw(chart.Get())) << "three points";
+  VtRef<VtChart> bare;
+  bare.Adopt(vt_new<VtChart>());
+  ASSERT_EQ(bare->AttachDataGrid(nullptr), VT_OK);
+  EXPECT_FALSE(painter->CanDraw(bare.Get())) << "no data";
+  VtRef<VtDataGrid> row;
+  row.Adopt(vt_new<VtDataGrid>());
+  row->SetSourceRange({1, 2, 1, 4, 0}, doc_);
+  VtRef<VtChart> single;
+  single.Adopt(vt_new<VtChart>());
+  ASSERT_EQ(single->AttachDataGrid(row.Get()), VT_OK);
+  ASSERT_EQ(single->GetDataSource()->GetCellCount(), 1);
+  VtAxis *x = single->GetPlot()->GetXAxis();
+  ASSERT_NE(x, nullptr);
+  x->SetOnTickMarksAllowed(-1);
+  x->SetOnTickMarks(-1);
+  EXPECT_FALSE(painter->CanDraw(single.Get())) << "one point on the tick marks";
+  x->SetOnTickMarks(0);
+  EXPECT_TRUE(painter->CanDraw(single.Get())) << "one point between them";
 }
 
 }  // namespace

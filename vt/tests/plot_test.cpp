@@ -217,6 +217,24 @@ TEST_F(PlotTest, FitBoxFallsBackBelowHalfAnInch) {
   }
 }
 
+TEST_F(PlotTest, SelectionQueriesAnswerNothingWithoutAPainter) {
+  OwnedPlot plot;
+  FixedText text;
+  ClipLog log{&text};
+  PickingDriver driver{&text, &log};
+  int index = 7;
+  EXPECT_EQ(plot->HitSeries(driver, nullptr, nullptr, 0, &index, 3), 0);
+  EXPECT_EQ(index, -1);
+  EXPECT_EQ(plot->MovePoint(nullptr, 0, VtPoint2f(10, 10)), 0);
+  EXPECT_EQ(plot->DrawPointFeedback(nullptr, &driver, nullptr, 0, VtPoint2f(10, 10)), 0);
+  EXPECT_FALSE(plot->CanMovePoints());
+  paint_as(plot.ref.Get(), kBar2d);
+  index = 7;
+  EXPECT_EQ(plot->HitSeries(driver, nullptr, nullptr, 0, &index, 3), 0) << "no elements";
+  EXPECT_EQ(index, -1);
+  EXPECT_EQ(plot->GetPainter()->DataToPoint(plot.ref.Get(), 0, 0, 0, 0), VT_NOT_SUPPORTED);
+}
+
 TEST_F(PlotTest, SubPlotsAreMadeOnFirstUseWithTheSectionMargin) {
   OwnedPlot plot;
   plot->SetMargin(90);
@@ -563,6 +581,132 @@ TEST_F(SeriesPassTest, ASeriesWithoutAMethodConsumesNothing) {
   bare->Release();
   ASSERT_EQ(pass(), VT_OK);
   EXPECT_EQ(plotted_indexes(), (std::vector<int>{0, 1, 2}));
+}
+
+// A method whose stacking answers the test chooses.
+struct StackingMethod : VtChartMethod {
+  bool stackable = true;
+  bool flag1 = true;
+  bool flag2 = true;
+  bool clusterSlot = true;
+  bool IsStackable() const override { return stackable; }
+  bool GetStackFlag1() const override { return flag1; }
+  bool GetStackFlag2() const override { return flag2; }
+  bool TakesClusterSlot() const override { return clusterSlot; }
+};
+
+// Two series each with its own method: whether they share a stack and a
+// cluster slot, and the flags they get.
+TEST_F(SeriesPassTest, StackableSeriesWithOneKeyShareAStack) {
+  const struct {
+    const char *name;
+    int positions[2];
+    bool stackable[2];
+    bool flag1[2];
+    bool flag2[2];
+    bool slot[2];
+    int stacks, clusters;
+    int stackIndex[2], clusterIndex[2];
+    int flagA, flagB;  // the first series' layout flags
+  } cases[] = {
+      {"one stack",
+       {0, 0},
+       {true, true},
+       {true, true},
+       {true, false},
+       {true, true},
+       1,
+       1,
+       {0, 0},
+       {0, 0},
+       -1,
+       0},
+      {"flags and",
+       {0, 0},
+       {true, true},
+       {false, true},
+       {true, true},
+       {true, true},
+       1,
+       1,
+       {0, 0},
+       {0, 0},
+       0,
+       -1},
+      {"two keys",
+       {0, 1},
+       {true, true},
+       {true, true},
+       {false, false},
+       {true, true},
+       2,
+       2,
+       {0, 1},
+       {0, 1},
+       -1,
+       -1},
+      {"not stackable",
+       {0, 0},
+       {false, true},
+       {false, false},
+       {false, false},
+       {true, true},
+       2,
+       2,
+       {0, 1},
+       {0, 1},
+       -1,
+       -1},
+      {"no slot",
+       {0, 0},
+       {true, true},
+       {true, true},
+       {true, true},
+       {false, true},
+       1,
+       1,
+       {0, 0},
+       {0, 0},
+       -1,
+       -1},
+      {"no slots",
+       {0, 1},
+       {true, true},
+       {true, true},
+       {true, true},
+       {false, false},
+       2,
+       0,
+       {0, 1},
+       {0, 0},
+       -1,
+       -1},
+  };
+  for (const auto &c : cases) {
+    all.RemoveAll();
+    make_series(2, 1);
+    for (int i = 0; i < 2; i++) {
+      StackingMethod *method = vt_new<StackingMethod>();
+      ASSERT_NE(method, nullptr);
+      method->stackable = c.stackable[i];
+      method->flag1 = c.flag1[i];
+      method->flag2 = c.flag2[i];
+      method->clusterSlot = c.slot[i];
+      series(i)->SetMethod(method);
+      series(i)->SetPosition(c.positions[i]);
+    }
+    ASSERT_EQ(pass(), VT_OK) << c.name;
+    EXPECT_EQ(stacks, c.stacks) << c.name;
+    EXPECT_EQ(clusters, c.clusters) << c.name;
+    for (int i = 0; i < 2; i++) {
+      EXPECT_EQ(series(i)->GetStackIndex(), c.stackIndex[i]) << c.name << " " << i;
+      EXPECT_EQ(series(i)->GetClusterIndex(), c.clusterIndex[i]) << c.name << " " << i;
+    }
+    EXPECT_EQ(series(0)->HasLayoutFlagA(), c.flagA) << c.name;
+    EXPECT_EQ(series(0)->HasLayoutFlagB(), c.flagB) << c.name;
+    EXPECT_EQ(series(0)->GetStack() == series(1)->GetStack(), c.stacks == 1) << c.name;
+    EXPECT_EQ(series(0)->IsInStack(), c.stacks == 1) << c.name;
+  }
 }
 
 }  // namespace
