@@ -254,6 +254,7 @@ TEST_F(PlotDrawTest, EachSeriesIsLaidOutOnceAtTheEndOfTheLayout) {
     CountingMethod *method = vt_new<CountingMethod>(s->GetMethodId(chart->GetChartType()));
     ASSERT_NE(method, nullptr);
     s->SetMethod(method);
+    method->Release();  // the series holds it
     methods.push_back(method);
   }
   chart->SetBounds(rect(0, 0, 9600, 7200));

@@ -693,6 +693,7 @@ TEST_F(SeriesPassTest, StackableSeriesWithOneKeyShareAStack) {
       method->flag2 = c.flag2[i];
       method->clusterSlot = c.slot[i];
       series(i)->SetMethod(method);
+      method->Release();  // the series holds it
       series(i)->SetPosition(c.positions[i]);
     }
     ASSERT_EQ(pass(), VT_OK) << c.name;
