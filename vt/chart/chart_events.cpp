@@ -9,6 +9,7 @@
 #include "sheet/draw_object.h"
 #include "vt/base/selection.h"
 #include "vt/base/status.h"
+#include "vt/chart/axis.h"
 #include "vt/chart/chart.h"
 #include "vt/graphics/display_driver.h"
 #include "vt/graphics/text_driver.h"
@@ -38,7 +39,7 @@ bool derives(const VtClassInfo *sender, const VtClassInfo &base) {
 // The model classes whose notifications carry flags and an event id.
 bool is_model_sender(const VtClassInfo *sender) {
   return derives(sender, VtChartSection::classInfo) || derives(sender, VtChart::classInfo) ||
-         derives(sender, VtSeries::classInfo);
+         derives(sender, VtAxis::classInfo) || derives(sender, VtSeries::classInfo);
 }
 
 }  // namespace

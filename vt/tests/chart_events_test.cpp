@@ -5,6 +5,7 @@
 #include <string>
 
 #include "vt/base/status.h"
+#include "vt/chart/axis.h"
 #include "vt/chart/chart.h"
 #include "vt/plot/plot.h"
 #include "vt/plot/series.h"
@@ -79,21 +80,41 @@ TEST_F(ChartEventTest, AnObjectOnAnotherSheetIsNotRepainted) {
   ASSERT_EQ(events.size(), 1u);
 }
 
-TEST_F(ChartEventTest, ASeriesChangeMakesTheSeriesStaleAndRearrangesPlotAndLegend) {
-  mark_sections_valid();
-  int16_t detail = VT_CHANGE_SERIES;
-  chart.Update(nullptr, &VtSeries::classInfo, (VT_CHANGE_SERIES << 8) | 34,
-               reinterpret_cast<intptr_t>(&detail));
-  EXPECT_EQ(chart.IsSeriesValid(), 0);
-  EXPECT_EQ(chart.IsLayoutValid(), 0);
-  EXPECT_EQ(chart.GetPlot()->IsContentValid(), 0);
-  EXPECT_EQ(chart.GetLegend()->IsContentValid(), 0);
-  // The title keeps its place: only plot and legend are repainted.
-  EXPECT_EQ(chart.GetTitle()->IsLayoutValid(), -1);
-  EXPECT_EQ(repaints.size(), 2u);
-  ASSERT_EQ(events.size(), 1u);
-  EXPECT_EQ(events[0].id, 34);
-  EXPECT_EQ(events[0].word, VT_CHANGE_SERIES);
+// A series change with 0x10 makes the series stale and rearranges plot
+// and legend; an axis change with 0x02 rearranges the plot alone.
+TEST_F(ChartEventTest, SeriesAndAxisChangesMarkWhatTheirFlagsSay) {
+  const struct {
+    const VtClassInfo *sender;
+    int flags, id;
+    int layoutValid, plotContent, legendContent;
+    size_t repaints;  // plot and legend rectangles
+  } cases[] = {
+      {&VtSeries::classInfo, VT_CHANGE_SERIES, 34, 0, 0, 0, 2},
+      {&VtAxis::classInfo, VT_CHANGE_PLOT_CONTENT, 31, -1, 0, -1, 1},
+      {&VtAxis::classInfo, VT_CHANGE_LEGEND_LOOK, 32, -1, -1, -1, 1},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.id);
+    ASSERT_EQ(chart.Relayout(), VT_OK);
+    ASSERT_EQ(chart.IsLayoutValid(), -1);
+    mark_sections_valid();
+    repaints.clear();
+    events.clear();
+    int16_t detail = static_cast<int16_t>(c.flags);
+    chart.Update(nullptr, c.sender, (c.flags << 8) | c.id, reinterpret_cast<intptr_t>(&detail));
+    EXPECT_EQ(chart.IsLayoutValid(), c.layoutValid);
+    if (c.layoutValid == 0) {
+      EXPECT_EQ(chart.IsSeriesValid(), 0);
+    }
+    EXPECT_EQ(chart.GetPlot()->IsContentValid(), c.plotContent);
+    EXPECT_EQ(chart.GetLegend()->IsContentValid(), c.legendContent);
+    // The title keeps its place.
+    EXPECT_EQ(chart.GetTitle()->IsLayoutValid(), -1);
+    EXPECT_EQ(repaints.size(), c.repaints);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].id, c.id);
+    EXPECT_EQ(events[0].word, c.flags);
+  }
 }
 
 TEST_F(ChartEventTest, SuspendedEventsComeBackAsOne) {
@@ -200,6 +221,20 @@ TEST_F(ChartEventTest, TheEventTableTakesOnlyIdsZeroToForty) {
   EXPECT_EQ(chart.FireNullEvent(), 3);
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].id, VT_EVENT_NULL);
+}
+
+TEST_F(ChartEventTest, ANewBackdropPlacesEverythingAnew) {
+  VtBackdrop same(chart.GetBackdrop());
+  EXPECT_EQ(chart.SetBackdrop(same), VT_OK);
+  EXPECT_TRUE(events.empty()) << "an equal backdrop changes nothing";
+  const VtBackdrop framed(VtShadow(), VtFrame(8, VtFrame::kShown, VtPen()), VtFill());
+  mark_sections_valid();
+  EXPECT_EQ(chart.SetBackdrop(framed), VT_OK);
+  EXPECT_TRUE(chart.GetBackdrop().IsEqual(&framed));
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].id, VT_EVENT_CHART_CHANGED);
+  EXPECT_EQ(events[0].word, VT_UPDATE_ALL);
+  EXPECT_EQ(chart.GetTitle()->IsLayoutValid(), 0);
 }
 
 // What observes the chart hears (detail << 8) | 26 with the detail.

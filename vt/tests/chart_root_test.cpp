@@ -1,6 +1,7 @@
 // The chart root: defaults, storing and reading, copying.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,27 @@ TEST_F(ChartRoot, StoreLoadStoreGivesTheSameBytes) {
   loaded->Release();
 }
 
+// After the chart's class header: the null grid, the orientation and the
+// bounds as four bare doubles, with no class header of their own.
+TEST_F(ChartRoot, TheBoundsFollowTheGridAsFourDoubles) {
+  VtChart chart;
+  dress(&chart);
+  chart.SetExtent(VtPoint2i(97, 49));  // 96 x 48 pixels: 1440 x 720 twips
+  const Bytes bytes = store(&chart);
+  // Object 0, class 0 "VtChart" (stored from its NUL back), schema 6.
+  const Bytes header{0, 0, 0, 0, 0, 0, 0, 0, 8, 0, 0, 't', 'r', 'a', 'h', 'C', 't', 'V', 6, 0};
+  ASSERT_GT(bytes.size(), header.size() + 38);
+  EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 20), header);
+  const Bytes nullGridAndOrientation{0xff, 0xff, 0xff, 0xff, 0, 0};
+  EXPECT_EQ(Bytes(bytes.begin() + 20, bytes.begin() + 26), nullGridAndOrientation);
+  const double expected[4] = {0, 0, 1440, 720};
+  for (int i = 0; i < 4; i++) {
+    double stored = -1;
+    std::memcpy(&stored, bytes.data() + 26 + 8 * i, sizeof stored);
+    EXPECT_EQ(stored, expected[i]) << i;
+  }
+}
+
 TEST_F(ChartRoot, ATypeOutsideTheTableLoadsWithoutAPainter) {
   VtChart chart;
   dress(&chart);
@@ -125,16 +147,6 @@ TEST_F(ChartRoot, ASeriesArrayHoldingAnotherClassIsRefused) {
   VtObject *loaded = load(store(&chart), &VtChart::classInfo, &status);
   EXPECT_EQ(status, VT_WRONG_CLASS);
   EXPECT_EQ(loaded, nullptr);
-}
-
-TEST_F(ChartRoot, ClearingDropsTheLastMovedSeries) {
-  VtChart chart;
-  dress(&chart);
-  chart.Clear();
-  EXPECT_EQ(chart.GetLastMovedSeries(), nullptr);
-  EXPECT_EQ(chart.GetSeriesArray()->GetSize(), 0);
-  EXPECT_EQ(chart.GetTitle(), nullptr);
-  EXPECT_EQ(chart.GetPickDriver(), nullptr);
 }
 
 TEST_F(ChartRoot, OnlyAChartIsCopiedIntoAChart) {
@@ -230,6 +242,83 @@ TEST_F(ChartOnSheet, ACopySharesTheGridOnlyWithinItsDocument) {
   EXPECT_EQ(grid->GetDocument(), doc_);
   current = doc_;
   doc_free(other, 1);
+}
+
+TEST_F(ChartOnSheet, ACopyTakesTheSettingsAndTheEventHandlers) {
+  VtChart chart;
+  ASSERT_EQ(chart.AttachDataGrid(grid), VT_OK);
+  auto handler = [](VtChart *, int16_t, void *, void *) { return 5; };
+  int user = 0;
+  chart.SetEventHandler(VT_EVENT_DRAW_FAILED, handler, &user);
+  chart.SetSelectionEnabled(0);
+  chart.SetUseBitmap(1);
+  chart.SetLayoutOption(7);
+  chart.SetExtent(VtPoint2i(200, 100));
+  VtChart copy;
+  ASSERT_EQ(copy.CopyFrom(&chart), VT_OK);
+  VtChartEventHandler got = nullptr;
+  void *gotUser = nullptr;
+  copy.GetEventHandler(VT_EVENT_DRAW_FAILED, &got, &gotUser);
+  EXPECT_EQ(got, +handler);
+  EXPECT_EQ(gotUser, &user);
+  EXPECT_EQ(copy.IsSelectionEnabled(), 0);
+  EXPECT_EQ(copy.GetUseBitmap(), 1);
+  EXPECT_EQ(copy.GetLayoutOption(), 7);
+  EXPECT_EQ(copy.GetSeriesArray()->GetSize(), 5);
+  // Its bounds follow its own extent, none yet: 10 x 10 pixels at 96 dpi.
+  EXPECT_EQ(copy.GetExtent(), VtPoint2i(0, 0));
+  EXPECT_FLOAT_EQ(copy.GetBounds().Width(), 150);
+}
+
+TEST_F(ChartOnSheet, CloningTheElementsGivesTheChartItsOwnGrid) {
+  VtChart chart;
+  ASSERT_EQ(chart.AttachDataGrid(grid), VT_OK);
+  ASSERT_EQ(chart.CloneElements(), VT_OK);
+  ASSERT_NE(chart.GetDataGrid(), nullptr);
+  EXPECT_NE(chart.GetDataGrid(), grid);
+  EXPECT_EQ(chart.GetDataGrid()->GetSeriesCount(), 5);
+  EXPECT_EQ(chart.GetSeriesArray()->GetSize(), 5);
+}
+
+// The moved series is not counted: it must not outlive its place.
+TEST_F(ChartOnSheet, TheLastMovedSeriesLeavesWithTheSeries) {
+  const struct {
+    const char *name;
+    void (*drop)(VtChart *);
+  } cases[] = {
+      {"reset", [](VtChart *chart) { chart->ResetToDefaults(); }},
+      {"cleared", [](VtChart *chart) { chart->Clear(); }},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    VtChart chart;
+    ASSERT_EQ(chart.AttachDataGrid(grid), VT_OK);
+    auto *first = static_cast<VtSeries *>(chart.GetSeriesArray()->GetAt(0));
+    ASSERT_EQ(chart.InsertSeriesAfter(first), VT_OK);
+    ASSERT_NE(chart.GetLastMovedSeries(), nullptr);
+    c.drop(&chart);
+    EXPECT_EQ(chart.GetLastMovedSeries(), nullptr);
+  }
+}
+
+TEST_F(ChartOnSheet, ClearingLetsEverythingGo) {
+  VtChart chart;
+  ASSERT_EQ(chart.AttachDataGrid(grid), VT_OK);
+  chart.Clear();
+  EXPECT_EQ(chart.GetSeriesArray()->GetSize(), 0);
+  EXPECT_EQ(chart.GetDataGrid(), nullptr);
+  EXPECT_EQ(chart.GetDataSource(), nullptr);
+  EXPECT_EQ(chart.GetTitle(), nullptr);
+  EXPECT_EQ(chart.GetPlot(), nullptr);
+  EXPECT_EQ(chart.GetPickDriver(), nullptr);
+  // The grid no longer tells the chart anything.
+  static int heard = 0;
+  heard = 0;
+  chart.SetEventHandler(
+      VT_EVENT_GRID_CHANGED, [](VtChart *, int16_t, void *, void *) { return ++heard, 0; },
+      nullptr);
+  grid->NotifyChanged();
+  EXPECT_EQ(heard, 0);
 }
 
 // One cell of a 10 x 1,000 block changes in the one window that shows
