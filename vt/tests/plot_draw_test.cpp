@@ -266,6 +266,27 @@ TEST_F(PlotDrawTest, EachSeriesIsLaidOutOnceAtTheEndOfTheLayout) {
   for (const CountingMethod *method : methods) EXPECT_EQ(method->steps, "PCLPCL");
 }
 
+// A method of two columns on the first series takes the second series as
+// its second column: only the first and third are laid out.
+TEST_F(PlotDrawTest, ASecondColumnIsNotLaidOutItself) {
+  std::vector<CountingMethod *> methods;
+  VtArray *series = chart->GetSeriesArray();
+  for (int i = 0; i < series->GetSize(); i++) {
+    auto *s = static_cast<VtSeries *>(series->GetAt(i));
+    CountingMethod *method = vt_new<CountingMethod>(s->GetMethodId(chart->GetChartType()));
+    ASSERT_NE(method, nullptr);
+    if (i == 0) method->columnCount = 2;
+    s->SetMethod(method);
+    methods.push_back(method);
+  }
+  chart->SetBounds(rect(0, 0, 9600, 7200));
+  ASSERT_EQ(chart->Layout(&driver, &display), VT_OK);
+  EXPECT_EQ(methods[0]->steps, "PCL");
+  EXPECT_EQ(methods[1]->steps, "");
+  EXPECT_EQ(methods[2]->steps, "PCL");
+  EXPECT_EQ(chart->GetSeriesCount(), 2);
+}
+
 // Series and data; one point draws only between the X axis's tick marks.
 TEST_F(PlotDrawTest, APainterDrawsSeriesOfMoreThanOnePoint) {
   VtRef<PlainPainter> painter;

@@ -543,6 +543,9 @@ TEST_F(SeriesPassTest, ExcludedSeriesAreLeftOutAndALoneSeriesGetsBothFlags) {
   EXPECT_EQ(series(0)->GetStackIndex(), 0);
   EXPECT_EQ(series(3)->GetStackIndex(), 2);
   EXPECT_NE(series(0)->GetStack(), series(2)->GetStack());
+  ASSERT_EQ(series(1)->SetMethodOption(0), VT_OK);
+  ASSERT_EQ(pass(), VT_OK);
+  EXPECT_EQ(plotted_indexes(), (std::vector<int>{0, 1, 2, 3})) << "back at its place";
 }
 
 // Indexes repeated in a damaged archive plot more series than the grid
