@@ -205,8 +205,11 @@ class VtChart : public VtWindow {
   int InsertSeriesAfter(VtSeries *after);
   // A series group and its grid ranges go; 1101 for no such group.
   int DeleteSeries(int group);
+  // The view's rotation plus the whole quadrants the chart keeps; an
+  // angle that is not finite is refused (1101).
   float GetRotation() const;
   int SetRotation(float degrees);
+  // Clamped to 0..90; an angle that is not a number is refused (1101).
   float GetElevation() const;
   int SetElevation(float degrees);
   int GetPlotDisplayOption() const;
@@ -316,6 +319,10 @@ class VtChart : public VtWindow {
   void PlaceSections(VtRenderDriverBase &render);
   int DrawDirect();
   int DrawBitmap();
+  // RenderTo's drawing with the new render driver, the text driver
+  // attached.
+  int RenderThrough(VtRenderDriver *render, VtDisplayDriver *display, VtPoint2i resolution,
+                    const VtRect2i &target, int fitLayout, int fitScale);
 };
 
 #endif

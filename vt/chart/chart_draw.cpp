@@ -1,6 +1,8 @@
 // Drawing the chart: on its host window, through a caller's drivers
 // (picking and export), and onto another device at another resolution
 // and size (print and images).
+#include <cmath>
+
 #include "sheet/current_window.h"
 #include "vt/base/status.h"
 #include "vt/base/vt_memory.h"
@@ -146,49 +148,50 @@ int VtChart::DrawWith(VtRenderDriver *render, VtDisplayDriver *display, const Vt
 
 // The target in device pixels becomes twips; the chart is laid out anew
 // for it (fit layout), stretched onto it (fit scale) or drawn at its own
-// size.
+// size. A failure fires event 39.
 int VtChart::RenderTo(VtDisplayDriver *display, VtPoint2i resolution, const VtRect2i &target,
                       int fitLayout, int fitScale) {
-  if (resolution.x <= 0 || resolution.y <= 0) return VT_OUT_OF_RANGE;
-  const VtRect2i twips(
-      VtPoint2i(target.min.x * 1440 / resolution.x, target.min.y * 1440 / resolution.y),
-      VtPoint2i(target.max.x * 1440 / resolution.x, target.max.y * 1440 / resolution.y));
-  SetHostWindow(current_sheet_window);
-  VtRenderDriver *render = new_render_driver(textDriver, display, renderDriver);
-  if (render == nullptr) return VT_NO_MEMORY;
-  int status = AttachTextDriver();
-  if (status != VT_OK) {
-    vt_delete(render);
-    return status;
-  }
-  {
-    DrawingScope scope(*this, invalidateEnabled, notificationsEnabled, false);
-    const VtRect2f saved = bounds;
-    const VtPoint2f size(static_cast<float>(twips.max.x - twips.min.x),
-                         static_cast<float>(twips.max.y - twips.min.y));
-    VtPoint2f effective(static_cast<float>(resolution.x), static_cast<float>(resolution.y));
-    if (fitLayout != 0) {
-      SetBounds(VtRect2f(VtPoint2f(0, 0), VtPoint2f(size.x - 1, size.y - 1)));
-    } else if (fitScale != 0 && bounds.Width() != 0 && bounds.Height() != 0) {
-      effective =
-          VtPoint2f(static_cast<float>(static_cast<int>(effective.x * size.x / bounds.Width())),
-                    static_cast<float>(static_cast<int>(effective.y * size.y / bounds.Height())));
+  int status = VT_OUT_OF_RANGE;
+  if (display != nullptr && resolution.x > 0 && resolution.y > 0) {
+    SetHostWindow(current_sheet_window);
+    VtRenderDriver *render = new_render_driver(textDriver, display, renderDriver);
+    status = render == nullptr ? VT_NO_MEMORY : AttachTextDriver();
+    if (status == VT_OK) {
+      status = RenderThrough(render, display, resolution, target, fitLayout, fitScale);
+      if (fitLayout != 0) Relayout();
+      DetachTextDriver();
     }
-    const VtPoint2f corner(static_cast<float>(twips.min.x) * resolution.x / 1440,
-                           static_cast<float>(twips.min.y) * resolution.y / 1440);
-    render->UpdateDeviceMapping(VtPoint2f(0, bounds.max.y), corner, effective, 1);
-    status = DrawWith(render, display, VtRect2iFromFloat(bounds));
-    SetBounds(saved);
-    if (renderDriver != nullptr)
-      renderDriver->UpdateDeviceMapping(
-          VtPoint2f(0.5f, bounds.max.y), VtPoint2f(0.5f, 0.5f),
-          VtPoint2f(static_cast<float>(GetResolution().x), static_cast<float>(GetResolution().y)),
-          1);
+    vt_delete(render);
   }
-  if (fitLayout != 0) Relayout();
-  DetachTextDriver();
-  vt_delete(render);
   if (status != VT_OK) FireEvent(VT_EVENT_DRAW_FAILED, nullptr);
+  return status;
+}
+
+int VtChart::RenderThrough(VtRenderDriver *render, VtDisplayDriver *display, VtPoint2i resolution,
+                           const VtRect2i &target, int fitLayout, int fitScale) {
+  DrawingScope scope(*this, invalidateEnabled, notificationsEnabled, false);
+  const VtPoint2i low(target.min.x * 1440 / resolution.x, target.min.y * 1440 / resolution.y);
+  const VtPoint2i high(target.max.x * 1440 / resolution.x, target.max.y * 1440 / resolution.y);
+  const VtPoint2f size(static_cast<float>(high.x - low.x), static_cast<float>(high.y - low.y));
+  const VtRect2f saved = bounds;
+  VtPoint2f effective(static_cast<float>(resolution.x), static_cast<float>(resolution.y));
+  if (fitLayout != 0) {
+    SetBounds(VtRect2f(VtPoint2f(0, 0), VtPoint2f(size.x - 1, size.y - 1)));
+  } else if (fitScale != 0 && bounds.Width() != 0 && bounds.Height() != 0) {
+    effective = VtPoint2f(std::trunc(effective.x * size.x / bounds.Width()),
+                          std::trunc(effective.y * size.y / bounds.Height()));
+  }
+  const VtPoint2f corner(static_cast<float>(low.x) * static_cast<float>(resolution.x) / 1440,
+                         static_cast<float>(low.y) * static_cast<float>(resolution.y) / 1440);
+  render->UpdateDeviceMapping(VtPoint2f(0, bounds.max.y), corner, effective, 1);
+  const int status = DrawWith(render, display, VtRect2iFromFloat(bounds));
+  SetBounds(saved);
+  if (renderDriver != nullptr) {
+    const VtPoint2i window = GetResolution();
+    renderDriver->UpdateDeviceMapping(
+        VtPoint2f(0.5f, bounds.max.y), VtPoint2f(0.5f, 0.5f),
+        VtPoint2f(static_cast<float>(window.x), static_cast<float>(window.y)), 1);
+  }
   return status;
 }
 

@@ -289,6 +289,23 @@ TEST_F(ChartBinding, AShrinkingGridForgetsTheMovedSeries) {
   EXPECT_EQ(chart->GetLastMovedSeries(), nullptr);
 }
 
+// The chart in a 640 x 480 window drawn through a recording render
+// driver with fixed text metrics, one twip a pixel.
+class ChartDrawing : public ChartBinding {
+ protected:
+  void SetUp() override {
+    ChartBinding::SetUp();
+    driver.SetView2D(VtPoint2f(0, 0), VtPoint2f(0, 0), VtPoint2f(1440, 1440));
+    chart->SetExtent(VtPoint2i(641, 481));
+  }
+  int draw() { return chart->DrawWith(&driver, &display, VtRect2iFromFloat(chart->GetBounds())); }
+
+  FixedText text;
+  ClipLog log{&text};
+  PickingDriver driver{&text, &log};
+  VtDisplayDriver display;
+};
+
 // Counts how often the plot's layout lets it configure the plot.
 class CountingPainter : public VtStubPlotPainter {
  public:
@@ -301,12 +318,7 @@ class CountingPainter : public VtStubPlotPainter {
 
 // Surface and contour plots are placed once before the legend and once
 // after it.
-TEST_F(ChartBinding, SurfaceAndContourChartsLayThePlotOutTwice) {
-  FixedText text;
-  ClipLog log(&text);
-  PickingDriver driver(&text, &log);
-  driver.SetView2D(VtPoint2f(0, 0), VtPoint2f(0, 0), VtPoint2f(1440, 1440));
-  chart->SetExtent(VtPoint2i(641, 481));
+TEST_F(ChartDrawing, SurfaceAndContourChartsLayThePlotOutTwice) {
   const struct { int type, layouts; } cases[] = {{1, 1}, {23, 2}, {24, 2}, {14, 1}};
   for (const auto &c : cases) {
     ASSERT_EQ(chart->CreatePainter(c.type), VT_OK);
@@ -338,20 +350,14 @@ void show_title(VtChart *chart, const char *text) {
 // A painter that cannot draw (no data) keeps the legend, footnote and
 // title off the window, but a drawing through given drivers (picking,
 // export, print) has them; without a painter the plot says so.
-TEST_F(ChartBinding, DrawWithDrawsEverySectionWhateverThePainter) {
-  FixedText text;
-  ClipLog log(&text);
-  PickingDriver driver(&text, &log);
-  VtDisplayDriver display;
-  chart->SetExtent(VtPoint2i(641, 481));
+TEST_F(ChartDrawing, DrawWithDrawsEverySectionWhateverThePainter) {
   show_title(chart.Get(), "Sales");
   LenString buffer[PSTR_MAX_LEN + 2];
   const std::string cannot = pstr_to_c(msg_lookup(1500), reinterpret_cast<char *>(buffer));
   const std::string none = pstr_to_c(msg_lookup(1502), reinterpret_cast<char *>(buffer));
   ASSERT_FALSE(cannot.empty());
   static_cast<VtStubPlotPainter *>(chart->GetPlot()->GetPainter())->SetCanDraw(false);
-  const VtRect2i rect = VtRect2iFromFloat(chart->GetBounds());
-  ASSERT_EQ(chart->DrawWith(&driver, &display, rect), VT_OK);
+  ASSERT_EQ(draw(), VT_OK);
   std::vector<std::string> texts = drawn_texts(log);
   ASSERT_GE(texts.size(), 3u);
   EXPECT_EQ(texts.front(), cannot);
@@ -360,11 +366,31 @@ TEST_F(ChartBinding, DrawWithDrawsEverySectionWhateverThePainter) {
   // A stored type 27: no painter, the plot shows 1502.
   chart->CreatePainter(27);
   log.calls.clear();
-  ASSERT_EQ(chart->DrawWith(&driver, &display, rect), VT_OK);
+  ASSERT_EQ(draw(), VT_OK);
   texts = drawn_texts(log);
   ASSERT_FALSE(texts.empty());
   EXPECT_EQ(texts.front(), none);
   EXPECT_EQ(texts.back(), "Sales");
+}
+
+// Asks the chart for a repaint while it draws the legend.
+class RepaintingLegendPainter : public VtChartLegendPainter {
+ public:
+  void DrawEntries(VtRenderDriverBase &driver, const VtRect2f &content, VtChart *chart,
+                   VtChartLegend &legend) override {
+    statuses.push_back(chart->InvalidateModelRect(content));
+    VtChartLegendPainter::DrawEntries(driver, content, chart, legend);
+  }
+  std::vector<int> statuses;
+};
+
+TEST_F(ChartDrawing, RepaintsAreRefusedWhileTheChartDraws) {
+  auto *painter = vt_new<RepaintingLegendPainter>();
+  chart->GetLegend()->SetPainter(painter);
+  painter->Release();
+  ASSERT_EQ(draw(), VT_OK);
+  EXPECT_EQ(painter->statuses, (std::vector<int>{VT_WRONG_DIRECTION}));
+  EXPECT_EQ(chart->InvalidateModelRect(chart->GetBounds()), VT_OK);
 }
 
 // Counts the chart's failed drawings.
@@ -375,10 +401,9 @@ int count_failed_draws(VtChart *, int16_t id, void *, void *user) {
 
 // With screen updating off nothing is drawn; a drawing that fails (the
 // bitmap path has no drawing driver here) fires event 39.
-TEST_F(ChartBinding, AFailedDrawingFiresItsEvent) {
+TEST_F(ChartDrawing, AFailedDrawingFiresItsEvent) {
   int failed = 0;
   chart->SetEventHandler(VT_EVENT_DRAW_FAILED, count_failed_draws, &failed);
-  chart->SetExtent(VtPoint2i(641, 481));
   chart->SetUseBitmap(1);
   const int16_t kept = screen_updating[0];
   screen_updating[0] = 0;
@@ -395,12 +420,8 @@ TEST_F(ChartBinding, AFailedDrawingFiresItsEvent) {
 
 // The legend lists the chart's series in plotting order, less those
 // hidden from it, each with its name.
-TEST_F(ChartBinding, TheLegendListsTheShownSeriesByName) {
+TEST_F(ChartDrawing, TheLegendListsTheShownSeriesByName) {
   series(2)->SetLegendHidden(1);
-  FixedText text;
-  ClipLog log(&text);
-  PickingDriver driver(&text, &log);
-  driver.SetView2D(VtPoint2f(0, 0), VtPoint2f(0, 0), VtPoint2f(1440, 1440));
   VtChartLegend *legend = chart->GetLegend();
   ASSERT_NE(legend->GetPainter(), nullptr);
   VtRect2f free = rect(0, 0, 9000, 6000);
@@ -411,10 +432,7 @@ TEST_F(ChartBinding, TheLegendListsTheShownSeriesByName) {
   // Ten twips a character: "<5>" is the widest name, 30.
   EXPECT_FLOAT_EQ(legend->textSize.x, 30);
   legend->Draw(driver, chart.Get());
-  std::vector<std::string> names;
-  for (const auto &call : log.calls)
-    if (!call.text.empty()) names.push_back(call.text);
-  EXPECT_EQ(names, (std::vector<std::string>{"<1>", "<2>", "<4>", "<5>"}));
+  EXPECT_EQ(drawn_texts(log), (std::vector<std::string>{"<1>", "<2>", "<4>", "<5>"}));
   // The key of the fourth entry (the fifth series) is marked in the
   // window; a series the legend hides has none.
   VtPath2i marks;
