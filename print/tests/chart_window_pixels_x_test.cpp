@@ -82,6 +82,17 @@ struct SectionArea {
   const char *name;
   int left, top, right, bottom;
 };
+void export_chart_on_paper(void *user) {
+  auto &scene = *static_cast<ChartScene *>(user);
+  scene.build();
+  VtDisplayDriver display;
+  display.SetChart(scene.chart.Get());
+  scene.chart->SetResolution(scene.chart->GetResolution());
+  scene.chart->ExportTo(&display, 1, 0);
+  display.SetChart(nullptr);
+  scene.release();
+}
+
 // A chart laid out anew for a target of half its size, and what its
 // rectangle and title were before and after.
 struct FittedRendering {
@@ -162,6 +173,21 @@ TEST_F(ChartWindowPixelsX, OnPaperTheTitleSitsWhereTheScreenHasIt) {
   // Its box's size follows each device's font.
   EXPECT_NEAR(on.right - on.left, in.right - in.left, 10) << on << " " << in;
   EXPECT_NEAR(on.bottom - on.top, in.bottom - in.top, 6) << on << " " << in;
+}
+
+// An export draws through a render driver of its own at the window's
+// mapping: the title where the window has it.
+TEST_F(ChartWindowPixelsX, AnExportDrawsTheChartAsTheWindowShowsIt) {
+  ChartScene scene;
+  InkMask screen, exported;
+  ASSERT_TRUE(on_screen(draw_chart_on_window, &scene, &screen));
+  ASSERT_TRUE(in_postscript(export_chart_on_paper, &scene, &exported));
+  const InkBounds on = ink_of_area(screen, kTitleArea);
+  const InkBounds in = ink_of_area(exported, kTitleArea);
+  ASSERT_TRUE(in.any) << in;
+  EXPECT_NEAR(on.left + on.right, in.left + in.right, 3) << on << " " << in;
+  EXPECT_NEAR(on.top, in.top, 2) << on << " " << in;
+  EXPECT_TRUE(ink_of_area(exported, kLegendArea).any);
 }
 
 TEST_F(ChartWindowPixelsX, AFittedRenderingFillsItsTargetAndLeavesTheChartAsItWas) {

@@ -319,6 +319,7 @@ class VtChart : public VtWindow {
   void PlaceSections(VtRenderDriverBase &render);
   int DrawDirect();
   int DrawBitmap();
+  void MapForWindow(VtRenderDriver &render, VtPoint2i resolution) const;
   // RenderTo's drawing with the new render driver, the text driver
   // attached.
   int RenderThrough(VtRenderDriver *render, VtDisplayDriver *display, VtPoint2i resolution,

@@ -186,12 +186,7 @@ int VtChart::RenderThrough(VtRenderDriver *render, VtDisplayDriver *display, VtP
   render->UpdateDeviceMapping(VtPoint2f(0, bounds.max.y), corner, effective, 1);
   const int status = DrawWith(render, display, VtRect2iFromFloat(bounds));
   SetBounds(saved);
-  if (renderDriver != nullptr) {
-    const VtPoint2i window = GetResolution();
-    renderDriver->UpdateDeviceMapping(
-        VtPoint2f(0.5f, bounds.max.y), VtPoint2f(0.5f, 0.5f),
-        VtPoint2f(static_cast<float>(window.x), static_cast<float>(window.y)), 1);
-  }
+  if (renderDriver != nullptr) MapForWindow(*renderDriver, GetResolution());
   return status;
 }
 
@@ -204,6 +199,7 @@ int VtChart::ExportTo(VtDisplayDriver *display, int kind, int) {
     DetachTextDriver();
     return VT_NO_MEMORY;
   }
+  MapForWindow(*render, GetResolution());
   status = DrawWith(render, display, VtRect2iFromFloat(bounds));
   if (kind == 2 || kind == 4) SetResolution(GetResolution());
   vt_delete(render);

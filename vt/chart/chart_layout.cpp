@@ -106,11 +106,16 @@ int VtChart::SetOrigin(VtPoint2i origin) {
 }
 
 void VtChart::SetResolution(VtPoint2i resolution) {
-  if (renderDriver != nullptr)
-    renderDriver->UpdateDeviceMapping(VtPoint2f(0.5f, bounds.max.y), VtPoint2f(0.5f, 0.5f),
-                                      resolution_of(resolution), 1);
+  if (renderDriver != nullptr) MapForWindow(*renderDriver, resolution);
   if (displayDriver != nullptr) displayDriver->SetDeviceResolution(resolution);
   if (renderDriver != nullptr) renderDriver->SetDeviceResolution(resolution);
+}
+
+// The model's top left corner on the first pixel's centre, y down; the
+// device takes the resolution.
+void VtChart::MapForWindow(VtRenderDriver &render, VtPoint2i resolution) const {
+  render.UpdateDeviceMapping(VtPoint2f(0.5f, bounds.max.y), VtPoint2f(0.5f, 0.5f),
+                             resolution_of(resolution), 1);
 }
 
 int VtChart::InvalidateModelRect(const VtRect2f &rect) {
