@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "bench/chart_data_block.h"
 #include "bench/sheet_window_bench.h"
 #include "bench/workload_entry.h"
 #include "charts/chart_host_hooks.h"
@@ -29,24 +30,6 @@ namespace {
 constexpr int kPasteSide = 100;
 constexpr int kGrids = 5;
 
-// A label row, then `points` rows of `series` numbers, with a label
-// column: the block A1 to (points + 1, series + 1).
-void fill_block(WorksheetDocument *document, int series, int points) {
-  CellImage number{};
-  for (int c = 1; c <= series; c++) {
-    const std::string name = "S" + std::to_string(c);
-    workload_enter_cell(document, 0, c, name.c_str());
-  }
-  for (int r = 1; r <= points; r++) {
-    const std::string label = "P" + std::to_string(r);
-    workload_enter_cell(document, r, 0, label.c_str());
-    for (int c = 1; c <= series; c++) {
-      number.value.number = r * 100.0 + c;
-      store_cell(document, document->current_sheet, r, c, nullptr, &number, STORE_NUMBER, 0);
-    }
-  }
-}
-
 struct ReadBench {
   WorksheetDocument *document = nullptr;
   int series = 0;
@@ -59,7 +42,7 @@ struct ReadBench {
     if (!workload_commands_loaded()) return false;
     document = workload_new_document("Grid");
     if (document == nullptr) return false;
-    fill_block(document, s, p);
+    chart_data_block_fill(document, s, p);
     return true;
   }
   ~ReadBench() {

@@ -20,6 +20,8 @@
 #include "vt/graphics/text_placement.h"
 
 class VtChartLegend;
+class VtPath2i;
+class VtSeries;
 
 constexpr int VT_LEGEND_SOURCE = 29;
 
@@ -33,11 +35,13 @@ class VtChartLegendPainter : public VtObject {
   int CopyFrom(const VtObject *source) override;
 
   virtual void CountEntries(VtRenderDriverBase &driver, VtChart *chart, VtChartLegend &legend);
-  virtual void DrawEntry(VtRenderDriverBase &driver, VtChart *chart, int index,
-                         const VtRect2f &symbol, const VtRect2f &text);
-  // 1104 when there is no entry `index`.
-  virtual int MeasureEntry(VtRenderDriverBase &driver, VtChart *chart, int index, VtPoint2f *symbol,
-                           VtPoint2f *text);
+  // The entry's series draws its key in `symbol` and its name at `text`
+  // in the legend's font.
+  virtual void DrawEntry(VtRenderDriverBase &driver, VtChart *chart, VtChartLegend &legend,
+                         int index, const VtRect2f &symbol, const VtRect2f &text);
+  // The entry's key and name sizes; 1104 when there is no entry `index`.
+  virtual int MeasureEntry(VtRenderDriverBase &driver, VtChart *chart, VtChartLegend &legend,
+                           int index, VtPoint2f *symbol, VtPoint2f *text);
   // The grid for `available`, only while it is invalid: nonzero when it
   // computed.
   virtual int Measure(VtRenderDriverBase &driver, VtChart *chart, VtChartLegend &legend,
@@ -47,6 +51,15 @@ class VtChartLegendPainter : public VtObject {
   // The largest symbol and text of all entries, while the legend is shown
   // or its grid invalid.
   virtual void ComputeEntrySizes(VtRenderDriverBase &driver, VtChart *chart, VtChartLegend &legend);
+  // Appends the window point of the series' key centre to `path`, when
+  // the legend is shown and the key lies in its content.
+  virtual void GetEntryPoint(VtRenderDriverBase &driver, VtChart *chart, VtChartLegend &legend,
+                             VtSeries *series, VtPath2i *path);
+
+ protected:
+  // The series of entry `index`: the chart's series in plotting order,
+  // less those hidden from the legend; null past the last.
+  static VtSeries *EntrySeries(VtChart *chart, int index);
 };
 
 // The legend's part of the older chart record.
@@ -81,6 +94,9 @@ class VtChartLegend : public VtChartSection {
   VtFont &GetFont() { return font; }
   void SetEntryPlacement(const VtTextPlacement &next);
   const VtTextPlacement &GetEntryPlacement() const { return entryPlacement; }
+  void GetEntryPoint(VtRenderDriverBase &driver, VtChart *chart, VtSeries *series, VtPath2i *path) {
+    if (painter.Get() != nullptr) painter->GetEntryPoint(driver, chart, *this, series, path);
+  }
   void ToHostLegend(HostLegend *record) const;
   void FromHostLegend(const HostLegend &record);
 

@@ -7,6 +7,8 @@
 #include "vt/chart/chart.h"
 #include "vt/chart/chart_legend.h"
 #include "vt/graphics/render_driver_base.h"
+#include "vt/lib/path.h"
+#include "vt/plot/series.h"
 
 VT_CONCRETE(VtChartLegendPainter)
 
@@ -50,18 +52,40 @@ VtPoint2f fit_grid(const VtChartLegend &legend, VtRect2f *r) {
 
 int VtChartLegendPainter::CopyFrom(const VtObject *) { return VT_OK; }
 
-// The entries are the chart's series; a chart without series has none.
-void VtChartLegendPainter::CountEntries(VtRenderDriverBase &, VtChart *, VtChartLegend &legend) {
-  legend.entryCount = 0;
+// Entry i is the i-th series of the chart's plotting order that the
+// legend shows; null past the last.
+VtSeries *VtChartLegendPainter::EntrySeries(VtChart *chart, int index) {
+  if (chart == nullptr || index < 0) return nullptr;
+  const VtArray &list = chart->GetSeriesList();
+  for (int i = 0; i < list.GetSize(); i++) {
+    auto *series = static_cast<VtSeries *>(list.GetAt(i));
+    if (series == nullptr || series->IsLegendHidden()) continue;
+    if (index-- == 0) return series;
+  }
+  return nullptr;
 }
 
-int VtChartLegendPainter::MeasureEntry(VtRenderDriverBase &, VtChart *, int, VtPoint2f *,
-                                       VtPoint2f *) {
-  return VT_WRONG_DIRECTION;
+void VtChartLegendPainter::CountEntries(VtRenderDriverBase &, VtChart *chart,
+                                        VtChartLegend &legend) {
+  uint32_t count = 0;
+  while (EntrySeries(chart, static_cast<int>(count)) != nullptr) count++;
+  legend.entryCount = count;
 }
 
-void VtChartLegendPainter::DrawEntry(VtRenderDriverBase &, VtChart *, int, const VtRect2f &,
-                                     const VtRect2f &) {}
+int VtChartLegendPainter::MeasureEntry(VtRenderDriverBase &driver, VtChart *chart,
+                                       VtChartLegend &legend, int index, VtPoint2f *symbol,
+                                       VtPoint2f *text) {
+  VtSeries *series = EntrySeries(chart, index);
+  if (series == nullptr) return VT_WRONG_DIRECTION;
+  return series->MeasureLegendEntry(driver, chart, symbol, text, legend.GetFont());
+}
+
+void VtChartLegendPainter::DrawEntry(VtRenderDriverBase &driver, VtChart *chart,
+                                     VtChartLegend &legend, int index, const VtRect2f &symbol,
+                                     const VtRect2f &text) {
+  VtSeries *series = EntrySeries(chart, index);
+  if (series != nullptr) series->DrawLegendEntry(driver, chart, symbol, text, legend.GetFont());
+}
 
 void VtChartLegendPainter::ComputeEntrySizes(VtRenderDriverBase &driver, VtChart *chart,
                                              VtChartLegend &legend) {
@@ -71,7 +95,7 @@ void VtChartLegendPainter::ComputeEntrySizes(VtRenderDriverBase &driver, VtChart
   legend.textSize = VtPoint2f(0, 0);
   for (uint32_t i = 0; i < legend.entryCount; i++) {
     VtPoint2f symbol, text;
-    if (MeasureEntry(driver, chart, static_cast<int>(i), &symbol, &text) != VT_OK) break;
+    if (MeasureEntry(driver, chart, legend, static_cast<int>(i), &symbol, &text) != VT_OK) break;
     legend.symbolSize.x = std::max(legend.symbolSize.x, symbol.x);
     legend.symbolSize.y = std::max(legend.symbolSize.y, symbol.y);
     legend.textSize.x = std::max(legend.textSize.x, text.x);
@@ -128,9 +152,32 @@ void VtChartLegendPainter::DrawEntries(VtRenderDriverBase &driver, const VtRect2
                             VtPoint2f(left + legend.symbolSize.x, top - height));
       const VtRect2f text(VtPoint2f(textLeft, top),
                           VtPoint2f(textLeft + legend.textSize.x, top - height));
-      DrawEntry(driver, chart, static_cast<int>(next++), symbol, text);
+      DrawEntry(driver, chart, legend, static_cast<int>(next++), symbol, text);
       top -= step.y;
     }
     left += step.x;
   }
+}
+
+// The centre of the series' legend key, in window pixels, when it lies
+// in the legend's content.
+void VtChartLegendPainter::GetEntryPoint(VtRenderDriverBase &driver, VtChart *chart,
+                                         VtChartLegend &legend, VtSeries *series, VtPath2i *path) {
+  if (legend.IsShown() == 0 || legend.rows == 0 || series == nullptr) return;
+  int index = 0;
+  VtSeries *entry = nullptr;
+  while ((entry = EntrySeries(chart, index)) != nullptr && entry != series) index++;
+  if (entry == nullptr) return;
+  const VtRect2f content = legend.GetContentRect(driver);
+  VtRect2f r = content;
+  const VtPoint2f step = fit_grid(legend, &r);
+  const auto column = static_cast<float>(static_cast<uint32_t>(index) / legend.rows);
+  const auto row = static_cast<float>(static_cast<uint32_t>(index) % legend.rows);
+  const VtPoint2f centre(r.min.x + legend.symbolSize.x / 2 + column * step.x,
+                         r.max.y - legend.symbolSize.y / 2 - row * step.y);
+  if (centre.x < content.min.x || centre.x > content.max.x || centre.y < content.min.y ||
+      centre.y > content.max.y)
+    return;
+  const VtPoint2f at = driver.TransformPoint2(centre);
+  path->AddPoint(VtPoint2f(std::trunc(at.x), std::trunc(at.y)));
 }

@@ -168,6 +168,23 @@ void VtDataGrid::Notify(int what, intptr_t data, const VtClassInfo *sender) {
   VtObserverLink::Notify(what, data, sender != nullptr ? sender : &classInfo);
 }
 
+void VtDataGrid::Update(VtObserverLink *subject, const VtClassInfo *sender, int what,
+                        intptr_t data) {
+  // Every subject of a grid is one of its ranges.
+  const auto *range = static_cast<const VtGridRange *>(subject);
+  if (what == 0 && data == VT_RANGE_CELLS_CHANGED && range != &source &&
+      source.GetListener() >= 0) {
+    GridRangeRecord inner{}, outer{};
+    range->GetRange(&inner);
+    source.GetRange(&outer);
+    if (inner.sheet == outer.sheet && inner.firstRow >= outer.firstRow &&
+        inner.lastRow <= outer.lastRow && inner.firstCol >= outer.firstCol &&
+        inner.lastCol <= outer.lastCol)
+      return;
+  }
+  Notify(what, data, sender);
+}
+
 // Series
 
 void VtDataGrid::AdoptSeries(VtGridRange *range, int index) {

@@ -52,6 +52,9 @@ class VtDataGrid : public VtObject, public VtObserverLink {
   // Notifications without a sender go out as this class's.
   void Notify(int what, intptr_t data, const VtClassInfo *sender) override;
   void NotifyChanged() { Notify(1, 0, nullptr); }
+  // A change of cell values inside the linked source is told once, as the
+  // source's: the ranges within it hear the same change.
+  void Update(VtObserverLink *subject, const VtClassInfo *sender, int what, intptr_t data) override;
 
   // Series and points.
   int GetSeriesCount() const { return series.GetSize(); }
@@ -130,6 +133,8 @@ class VtDataGrid : public VtObject, public VtObserverLink {
   void ResetSourceRange(const GridRangeRecord &record);
   int SetOrientation(int o);
   int GetOrientation() const { return orientation; }
+  // The next SetOrientation cuts the series anew, whatever was set.
+  void ForgetOrientation() { orientation = VT_GRID_NEW; }
   void GetSourceRangeRecord(GridRangeRecord *out) const { source.GetRange(out); }
   void GetDataRangeRecord(GridRangeRecord *out) const { data.GetRange(out); }
   void GetSourceRangeValue(GridRangeRecord *out) const { source.GetRangeValue(out); }

@@ -262,7 +262,7 @@ void VtGridRange::Notify(int what, intptr_t data, const VtClassInfo *) {
   if (what == 1) {
     Relink(data != 0 ? reinterpret_cast<WorksheetDocument *>(data) : current_document);
   }
-  VtObserverLink::Notify(0, 0, nullptr);
+  VtObserverLink::Notify(0, what == 0 ? data : 0, nullptr);
 }
 
 void VtGridRange::Update(VtObserverLink *, const VtClassInfo *sender, int what, intptr_t data) {
@@ -310,7 +310,7 @@ void VtGridRange::Changed(const ListenerEvent *event) {
     windows.MakeCurrent(w);
     vt_host_hooks.chart_glue_sync_origins(vt_host_hooks.window_objects(w));
     if (!edit) {
-      Notify(0, 0, nullptr);
+      Notify(0, VT_RANGE_CELLS_CHANGED, nullptr);
     } else if (first) {
       Notify(1, reinterpret_cast<intptr_t>(event->document), nullptr);
     }

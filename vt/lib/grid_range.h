@@ -57,6 +57,9 @@ inline bool vt_grid_kind_is_text(int kind) {
   return kind == VT_CELL_SHORT_TEXT || kind == VT_CELL_LONG_TEXT;
 }
 
+// The data with which a range tells that values of its cells changed.
+constexpr intptr_t VT_RANGE_CELLS_CHANGED = 1;
+
 class VtGridRange : public VtObject, public VtObserverLink {
   VT_CLASS(VtGridRange)
 
@@ -76,8 +79,9 @@ class VtGridRange : public VtObject, public VtObserverLink {
   bool IsPersistent() const override { return true; }
   virtual bool SameRange(const VtGridRange *other) const;
 
-  // Observers only ever hear what 0; what 1 first links the listener
-  // again, on the document passed as data (the current one for null).
+  // Observers only ever hear what 0, with the data of a what 0 (cell
+  // values changed, or 0); what 1 first links the listener again, on the
+  // document passed as data (the current one for null).
   void Notify(int what, intptr_t data, const VtClassInfo *sender) override;
   void Update(VtObserverLink *subject, const VtClassInfo *sender, int what, intptr_t data) override;
 

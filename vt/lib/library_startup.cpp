@@ -42,6 +42,8 @@
 #include "vt/lib/units.h"
 #include "vt/plot/chart_method.h"
 #include "vt/plot/method_set.h"
+#include "vt/plot/plot.h"
+#include "vt/plot/plot_painter.h"
 #include "vt/plot/series.h"
 #include "vt/plot/stub_plot_painter.h"
 #include "vt/plot/surface_desc.h"
@@ -56,6 +58,7 @@ VtClassInfo *const mouse_manager_parent[] = {&VtMouseManager::classInfo, nullptr
 VtClassInfo *const window_parent[] = {&VtWindow::classInfo, nullptr};
 VtClassInfo *const section_parent[] = {&VtChartSection::classInfo, nullptr};
 VtClassInfo *const text_parent[] = {&VtChartText::classInfo, nullptr};
+VtClassInfo *const painter_parent[] = {&VtChartPlotPainter::classInfo, nullptr};
 VtClassInfo *const interval_parent[] = {&VtScaleInterval::classInfo, nullptr};
 VtClassInfo *const value_block_parent[] = {&VtValueBlock::classInfo, nullptr};
 
@@ -126,8 +129,11 @@ const ClassEntry kClasses[] = {
     {&VtChartMethod::classInfo, "VtChartMethod", 1, object_parent, VtChartMethod::Factory},
     {&VtSeriesStack::classInfo, "VtSeriesStack", 1, object_parent, VtSeriesStack::Factory},
     {&VtSeries::classInfo, "VtSeries", 2, object_parent, VtSeries::Factory},
-    {&VtStubPlotPainter::classInfo, "VtStubPlotPainter", 1, object_parent,
+    {&VtChartPlotPainter::classInfo, "VtChartPlotPainter", 1, object_parent, nullptr},
+    {&VtStubPlotPainter::classInfo, "VtStubPlotPainter", 1, painter_parent,
      VtStubPlotPainter::Factory},
+    {&VtChSubPlot::classInfo, "VtChSubPlot", 1, object_parent, VtChSubPlot::Factory},
+    {&VtChartPlot::classInfo, "VtChartPlot", 4, section_parent, VtChartPlot::Factory},
     {&VtSurfaceDesc::classInfo, "VtSurfaceDesc", 1, object_parent, VtSurfaceDesc::Factory},
     // Axes and scales
     {&VtScaleInterval::classInfo, "VtScaleInterval", 1, object_parent, VtScaleInterval::Factory},
@@ -139,7 +145,7 @@ const ClassEntry kClasses[] = {
     {&VtAxisPainter::classInfo, "VtAxisPainter", 1, object_parent, VtAxisPainter::Factory},
     {&VtAxis::classInfo, "VtAxis", 3, object_parent, VtAxis::Factory},
 };
-static_assert(std::size(kClasses) == 60);
+static_assert(std::size(kClasses) == 63);
 
 // The method set of every chart type, by type code; shared by all charts.
 void register_method_sets() {

@@ -46,8 +46,8 @@ int VtChartMethod::PlaceLabel(VtDrawDriver *driver, VtSeries *series, float pair
   VtTextBlock &block = series->GetLabelBlock();
   block.SetAutoPlacement(-1);
   const int status = block.Layout(*driver);
-  const VtPoint2i at = block.GetFrame().min;
-  *point = VtPoint2f(static_cast<float>(at.x), static_cast<float>(at.y));
+  const VtPoint2i extent = block.GetOffset();
+  *point = VtPoint2f(static_cast<float>(extent.x), static_cast<float>(extent.y));
   pair[0] = pair[1] = point->y;
   return status;
 }

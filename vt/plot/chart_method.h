@@ -56,8 +56,8 @@ class VtChartMethod : public VtObject {
   virtual void LayoutSeries(VtDrawDriver *driver, VtChartPlot *plot, VtChart *chart,
                             VtSeries *series, int absolute);
   // Measures the legend entry through the series' label block: the base
-  // lets the block place itself and lay out, and gives its position and that position's height
-  // twice. The layout's status.
+  // lets the block place itself and lay out, and gives its extent, and the
+  // extent's height twice as the key's size. The layout's status.
   virtual int PlaceLabel(VtDrawDriver *driver, VtSeries *series, float pair[2], VtPoint2f *point);
   // The series takes a side-by-side place within its category.
   virtual bool TakesClusterSlot() const { return false; }

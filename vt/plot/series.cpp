@@ -108,6 +108,10 @@ int VtSeries::Compute(VtChartPlot *plot, VtChartDataSource *source) {
   return method->ComputeSeries(plot, this, source, -HasLayoutFlagA());
 }
 
+void VtSeries::Draw(VtDrawDriver &driver, VtChartPlot *plot, VtChart *chart) {
+  if (method) method->LayoutSeries(&driver, plot, chart, this, -HasLayoutFlagA());
+}
+
 int VtSeries::GetGroupIndex() const {
   const int columns = GetMethodColumns();
   return columns > 0 ? index / columns : index;

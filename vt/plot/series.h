@@ -19,6 +19,10 @@
 #include "vt/plot/method_set.h"
 #include "vt/plot/series_stack.h"
 
+class VtChart;
+class VtChartDataSource;
+class VtRenderDriverBase;
+
 // What a series tells its observers when its drawing changes.
 constexpr int VT_SERIES_CHANGED = 16;
 
@@ -54,6 +58,8 @@ class VtSeries : public VtObject, public VtObserverLink {
 
   int GetMethodId(int chartType) const;
   VtChartMethod *GetMethod() const { return method.Get(); }
+  // Holds the method (counted) until the type asks for another id.
+  void SetMethod(VtChartMethod *next) { method.Assign(next); }
   // Makes the type's method for the series' id unless the current one
   // already has it (none when the type has no set). 1101 for a type
   // outside 0..26, 1100 when memory runs out.
@@ -63,6 +69,9 @@ class VtSeries : public VtObject, public VtObserverLink {
   void SetSeriesStyle(int style);
   // 1104 without a method, else the method's computation.
   int Compute(VtChartPlot *plot, VtChartDataSource *source);
+  // Lays the series out through its method, as the plot's last layout
+  // step; nothing without a method.
+  void Draw(VtDrawDriver &driver, VtChartPlot *plot, VtChart *chart);
 
   int GetIndex() const { return index; }
   void SetIndex(int value) { index = value; }
@@ -133,6 +142,26 @@ class VtSeries : public VtObject, public VtObserverLink {
   // Every label back on its anchor.
   void ResetLabelOffsets();
 
+  // The chart's part: the series' owner (borrowed) and its name.
+  void SetChart(VtChart *owner, int seriesIndex);
+  VtChart *GetChart() const { return chart; }
+  // The name of the series' column from the data source ("<n>" for one
+  // without a label cell) shown by the legend text; the source's status,
+  // 1101 for an index outside it, and nothing changes then.
+  int UpdateLabels(VtChartDataSource *source);
+  const VtString &GetName() const { return name; }
+  // The label blocks follow no cells any more.
+  void UnlinkLabels();
+  // The legend key's and the name's sizes through the method, in the
+  // legend font when it is set by hand, else in the label cell's font;
+  // 1104 without a method.
+  int MeasureLegendEntry(VtRenderDriverBase &driver, VtChart *owner, VtPoint2f *symbol,
+                         VtPoint2f *text, const VtFont &legendFont);
+  // The key in `symbol` and the name at `text` (first corner top left);
+  // nothing without a method.
+  void DrawLegendEntry(VtRenderDriverBase &driver, VtChart *owner, const VtRect2f &symbol,
+                       const VtRect2f &text, const VtFont &legendFont);
+
  private:
   void Change(int32_t &field, int value);
 
@@ -160,6 +189,8 @@ class VtSeries : public VtObject, public VtObserverLink {
   VtPoint2i labelOffset;
   int32_t pointLabelLocation = 0;
   int32_t pointLabelLeader = 0;
+  VtChart *chart = nullptr;  // borrowed: the chart holds the series
+  VtString name;
 };
 
 #endif

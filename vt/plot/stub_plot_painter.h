@@ -6,11 +6,9 @@
 #ifndef VORLA_VT_PLOT_STUB_PLOT_PAINTER_H
 #define VORLA_VT_PLOT_STUB_PLOT_PAINTER_H
 
-#include "vt/base/archive.h"
+#include "vt/plot/plot_painter.h"
 
-class VtChart;
-
-class VtStubPlotPainter : public VtObject {
+class VtStubPlotPainter : public VtChartPlotPainter {
   VT_CLASS(VtStubPlotPainter)
 
  public:
@@ -20,9 +18,9 @@ class VtStubPlotPainter : public VtObject {
   static VtStubPlotPainter *CreateForType(int chartType);
 
   int GetChartType() const { return chartType; }
-  bool Is3D() const;
+  bool Is3D() const override;
   bool HasAxes() const { return false; }
-  bool CanDraw(const VtChart *) const { return canDraw; }
+  bool CanDraw(VtChart *) const override { return canDraw; }
   void SetCanDraw(bool value) { canDraw = value; }
 
  private:

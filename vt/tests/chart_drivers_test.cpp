@@ -137,15 +137,4 @@ TEST_F(ChartDrivers, HostStateAsTheChartReadsIt) {
   foundation_hooks = saved;
 }
 
-TEST_F(ChartDrivers, NoHalfChartIsStoredOrRead) {
-  int status = VT_OK;
-  store(&chart, &status);
-  EXPECT_EQ(status, VT_NOT_SUPPORTED);
-  // Object 0, class 0 "VtChart" (stored from its NUL back), schema 6.
-  const vt_test::Bytes bytes{0, 0,   0,   0,   0,   0,   0,   0,   8, 0,
-                             0, 't', 'r', 'a', 'h', 'C', 't', 'V', 6, 0};
-  EXPECT_EQ(load(bytes, &VtObject::classInfo, &status), nullptr);
-  EXPECT_EQ(status, VT_UNKNOWN_CLASS);
-}
-
 }  // namespace

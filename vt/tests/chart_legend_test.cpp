@@ -20,14 +20,14 @@ class ProbePainter : public VtChartLegendPainter {
   void CountEntries(VtRenderDriverBase &, VtChart *, VtChartLegend &legend) override {
     legend.entryCount = static_cast<uint32_t>(symbols.size());
   }
-  int MeasureEntry(VtRenderDriverBase &, VtChart *, int i, VtPoint2f *symbol,
+  int MeasureEntry(VtRenderDriverBase &, VtChart *, VtChartLegend &, int i, VtPoint2f *symbol,
                    VtPoint2f *text) override {
     if (i == failAt) return VT_WRONG_DIRECTION;
     *symbol = symbols[static_cast<size_t>(i)];
     *text = texts[static_cast<size_t>(i)];
     return VT_OK;
   }
-  void DrawEntry(VtRenderDriverBase &, VtChart *, int i, const VtRect2f &symbol,
+  void DrawEntry(VtRenderDriverBase &, VtChart *, VtChartLegend &, int i, const VtRect2f &symbol,
                  const VtRect2f &text) override {
     drawn.push_back({i, symbol, text});
   }

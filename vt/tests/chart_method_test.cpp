@@ -67,12 +67,14 @@ TEST_F(ChartMethodTest, ALabelIsPlacedByItsBlockAndGivesItsHeightTwice) {
   VtTextBlock &block = series->GetLabelBlock();
   block.SetAutoPlacement(0);
   block.SetPosition(VtPoint2i(300, 450));
+  block.SetOffset(VtPoint2i(10, 10));
   float pair[2] = {-1, -1};
   VtPoint2f point(-1, -1);
   EXPECT_EQ(method()->PlaceLabel(&log, series.Get(), pair, &point), VT_OK);
   EXPECT_NE(block.GetAutoPlacement(), 0);
-  EXPECT_EQ(point.x, static_cast<float>(block.GetFrame().min.x));
-  EXPECT_EQ(point.y, static_cast<float>(block.GetFrame().min.y));
+  // The extent, not the place.
+  EXPECT_EQ(point.x, static_cast<float>(block.GetOffset().x));
+  EXPECT_EQ(point.y, static_cast<float>(block.GetOffset().y));
   EXPECT_EQ(pair[0], point.y);
   EXPECT_EQ(pair[1], point.y);
 }

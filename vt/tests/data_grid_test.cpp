@@ -353,7 +353,7 @@ TEST_F(DataGridWindowTest, CellsAndEditsReachTheChart) {
   Listener chart;
   chart.Attach(&grid);
   enter(3, 3, "99");  // in series 2
-  ASSERT_EQ(chart.heard.size(), 3u) << "the source, the data and the series";
+  ASSERT_EQ(chart.heard.size(), 1u) << "once, as the source's: data and series lie in it";
   EXPECT_EQ(chart.heard[0].what, 0);
   EXPECT_EQ(chart.heard[0].sender, &VtDataGrid::classInfo);
   EXPECT_EQ(number(grid.GetValue(1, 1)), 99);
@@ -375,7 +375,19 @@ TEST_F(DataGridWindowTest, CellsAndEditsReachTheChart) {
   EXPECT_EQ(number(grid.GetValue(1, 1)), 99);
 }
 
-TEST_F(DataGridWindowTest, APasteIsToldOncePerRange) {
+TEST_F(DataGridWindowTest, ATitleCellOutsideTheSourceIsToldToo) {
+  VtDataGrid grid;
+  build(grid, VT_GRID_COLUMNS);
+  grid.SetTitleRange({9, 9, 1, 1, 0});
+  Listener chart;
+  chart.Attach(&grid);
+  enter(9, 1, "Totals");
+  EXPECT_EQ(chart.heard.size(), 1u);
+  enter(12, 1, "elsewhere");
+  EXPECT_EQ(chart.heard.size(), 1u);
+}
+
+TEST_F(DataGridWindowTest, APasteIsToldOnce) {
   VtDataGrid grid;
   build(grid, VT_GRID_COLUMNS);
   Listener chart;
@@ -388,8 +400,8 @@ TEST_F(DataGridWindowTest, APasteIsToldOncePerRange) {
   ASSERT_EQ(sheet_copy_block(from_rows, columns, doc_, sheets, to_rows, to_columns, doc_, sheets,
                              COPY_WHOLE),
             1);
-  // The source, the data and the three series.
-  EXPECT_EQ(chart.heard.size(), 5u);
+  // Once, as the source's.
+  EXPECT_EQ(chart.heard.size(), 1u);
   EXPECT_EQ(number(grid.GetValue(2, 0)), 10) << "C3 pasted into C5";
 }
 

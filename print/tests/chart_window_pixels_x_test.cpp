@@ -1,0 +1,206 @@
+// A whole chart drawn as the worksheet shows it, on the tests' X server
+// at the window's 96 dots per inch, and rendered onto the PostScript
+// device through RenderTo, rasterised by Ghostscript: with a painter that
+// can draw, backdrop, title, footnote and legend show, and the title sits
+// on paper where the screen has it; with one that cannot, only the
+// backdrop and the plot's message.
+#include <gtest/gtest.h>
+
+#include "print/tests/chart_pixels_fixture.h"
+#include "sheet/repaint.h"
+#include "sheet/tests/model_fixture.h"
+#include "shell/cmdfile.h"
+#include "vt/base/string_value.h"
+#include "vt/chart/chart.h"
+#include "vt/graphics/display_driver.h"
+#include "vt/plot/plot.h"
+#include "vt/plot/stub_plot_painter.h"
+
+namespace {
+
+// 400 x 300 pixels at 96 dpi: 6000 x 4500 twips.
+constexpr int kWindowChartWidth = 400, kWindowChartHeight = 300;
+
+void show_section_text(VtChartText *section, const char *text) {
+  VtString *string = vt_new<VtString>();
+  string->SetText(text);
+  section->SetText(string);
+  string->Release();
+}
+
+// A framed chart with a title, a footnote and two series in its legend.
+struct ChartScene {
+  bool canDraw = true;
+  VtRef<VtChart> chart;
+  VtRef<VtDataGrid> grid;
+
+  void build() {
+    grid.Adopt(vt_new<VtDataGrid>());
+    grid->AddSeries({1, 4, 1, 1, 0});
+    grid->AddSeries({1, 4, 2, 2, 0});
+    chart.Adopt(vt_new<VtChart>());
+    chart->AttachDataGrid(grid.Get());
+    VtBackdrop framed(VtBackdrop::Default);
+    framed.frame = VtFrame(4, 1, VtPen(1, VtColor::Black, 20.0f));
+    chart->SetBackdrop(framed);
+    show_section_text(chart->GetTitle(), "Sales");
+    show_section_text(chart->GetFootnote(), "Source");
+    static_cast<VtStubPlotPainter *>(chart->GetPlot()->GetPainter())->SetCanDraw(canDraw);
+    chart->SetExtent(VtPoint2i(kWindowChartWidth + 1, kWindowChartHeight + 1));
+  }
+  void release() {
+    chart.Reset();
+    grid.Reset();
+  }
+};
+
+void draw_chart_on_window(void *user) {
+  auto &scene = *static_cast<ChartScene *>(user);
+  scene.build();
+  const int16_t kept = screen_updating[0];
+  screen_updating[0] = 1;
+  // As the sheet charts do before drawing: the window's resolution.
+  scene.chart->SetResolution(scene.chart->GetResolution());
+  scene.chart->Draw();
+  screen_updating[0] = kept;
+  scene.release();
+}
+
+void render_chart_on_paper(void *user) {
+  auto &scene = *static_cast<ChartScene *>(user);
+  scene.build();
+  VtDisplayDriver display;
+  display.SetChart(scene.chart.Get());
+  const VtRect2i target(VtPoint2i(0, 0), VtPoint2i(kWindowChartWidth, kWindowChartHeight));
+  scene.chart->RenderTo(&display, VtPoint2i(96, 96), target, 0, 0);
+  display.SetChart(nullptr);
+  scene.release();
+}
+
+// Regions of the 400 x 300 chart, inside its frame.
+struct SectionArea {
+  const char *name;
+  int left, top, right, bottom;
+};
+void export_chart_on_paper(void *user) {
+  auto &scene = *static_cast<ChartScene *>(user);
+  scene.build();
+  VtDisplayDriver display;
+  display.SetChart(scene.chart.Get());
+  scene.chart->SetResolution(scene.chart->GetResolution());
+  scene.chart->ExportTo(&display, 1, 0);
+  display.SetChart(nullptr);
+  scene.release();
+}
+
+// A chart laid out anew for a target of half its size, and what its
+// rectangle and title were before and after.
+struct FittedRendering {
+  ChartScene scene;
+  VtRect2f boundsBefore, boundsAfter, titleBefore, titleAfter;
+};
+
+void render_fitted_on_paper(void *user) {
+  auto &f = *static_cast<FittedRendering *>(user);
+  f.scene.build();
+  VtChart *chart = f.scene.chart.Get();
+  VtDisplayDriver display;
+  display.SetChart(chart);
+  chart->SetResolution(chart->GetResolution());
+  chart->Relayout();
+  f.boundsBefore = chart->GetBounds();
+  f.titleBefore = chart->GetTitle()->GetRect();
+  const VtRect2i target(VtPoint2i(0, 0), VtPoint2i(kWindowChartWidth / 2, kWindowChartHeight / 2));
+  chart->RenderTo(&display, VtPoint2i(96, 96), target, -1, 0);
+  f.boundsAfter = chart->GetBounds();
+  f.titleAfter = chart->GetTitle()->GetRect();
+  display.SetChart(nullptr);
+  f.scene.release();
+}
+
+// The plot's frame runs from about (9, 51) to (319, 248).
+constexpr SectionArea kTitleArea{"title", 100, 3, 300, 48};
+constexpr SectionArea kFootnoteArea{"footnote", 3, 252, 150, 296};
+constexpr SectionArea kLegendArea{"legend", 322, 100, 396, 200};
+constexpr SectionArea kPlotInside{"plot", 20, 60, 310, 240};
+
+InkBounds ink_of_area(const InkMask &mask, const SectionArea &r) {
+  return mask.bounds(r.left, r.top, r.right, r.bottom);
+}
+
+// With the built messages, for the plot's message.
+class ChartWindowPixelsX : public ChartPixelsTest {
+ protected:
+  static void SetUpTestSuite() { ASSERT_EQ(load_built_commands(), 1); }
+  static void TearDownTestSuite() { cmdfile_unload(); }
+};
+
+TEST_F(ChartWindowPixelsX, APainterThatCanDrawShowsEverySection) {
+  ChartScene scene;
+  InkMask screen;
+  ASSERT_TRUE(on_screen(draw_chart_on_window, &scene, &screen));
+  // The frame runs along the chart's edges.
+  EXPECT_TRUE(screen.bounds(0, 100, 2, 200).any);
+  EXPECT_TRUE(screen.bounds(kWindowChartWidth - 3, 100, kWindowChartWidth, 200).any);
+  for (const SectionArea &r : {kTitleArea, kFootnoteArea, kLegendArea})
+    EXPECT_TRUE(ink_of_area(screen, r).any) << r.name;
+}
+
+TEST_F(ChartWindowPixelsX, APainterThatCannotDrawLeavesTheSectionsOut) {
+  ChartScene scene;
+  scene.canDraw = false;
+  InkMask screen;
+  ASSERT_TRUE(on_screen(draw_chart_on_window, &scene, &screen));
+  EXPECT_TRUE(screen.bounds(0, 100, 2, 200).any);
+  // The plot's message that it cannot draw.
+  EXPECT_TRUE(ink_of_area(screen, kPlotInside).any);
+  for (const SectionArea &r : {kTitleArea, kFootnoteArea, kLegendArea})
+    EXPECT_FALSE(ink_of_area(screen, r).any) << r.name << " " << ink_of_area(screen, r);
+}
+
+TEST_F(ChartWindowPixelsX, OnPaperTheTitleSitsWhereTheScreenHasIt) {
+  ChartScene scene;
+  InkMask screen, printed;
+  ASSERT_TRUE(on_screen(draw_chart_on_window, &scene, &screen));
+  ASSERT_TRUE(in_postscript(render_chart_on_paper, &scene, &printed));
+  const InkBounds on = ink_of_area(screen, kTitleArea);
+  const InkBounds in = ink_of_area(printed, kTitleArea);
+  ASSERT_TRUE(on.any);
+  ASSERT_TRUE(in.any) << in;
+  // The same place; the width follows each device's font.
+  EXPECT_NEAR(on.left + on.right, in.left + in.right, 3) << on << " " << in;
+  EXPECT_NEAR(on.top, in.top, 2) << on << " " << in;
+  // Its box's size follows each device's font.
+  EXPECT_NEAR(on.right - on.left, in.right - in.left, 10) << on << " " << in;
+  EXPECT_NEAR(on.bottom - on.top, in.bottom - in.top, 6) << on << " " << in;
+}
+
+// An export draws through a render driver of its own at the window's
+// mapping: the title where the window has it.
+TEST_F(ChartWindowPixelsX, AnExportDrawsTheChartAsTheWindowShowsIt) {
+  ChartScene scene;
+  InkMask screen, exported;
+  ASSERT_TRUE(on_screen(draw_chart_on_window, &scene, &screen));
+  ASSERT_TRUE(in_postscript(export_chart_on_paper, &scene, &exported));
+  const InkBounds on = ink_of_area(screen, kTitleArea);
+  const InkBounds in = ink_of_area(exported, kTitleArea);
+  ASSERT_TRUE(in.any) << in;
+  EXPECT_NEAR(on.left + on.right, in.left + in.right, 3) << on << " " << in;
+  EXPECT_NEAR(on.top, in.top, 2) << on << " " << in;
+  EXPECT_TRUE(ink_of_area(exported, kLegendArea).any);
+}
+
+TEST_F(ChartWindowPixelsX, AFittedRenderingFillsItsTargetAndLeavesTheChartAsItWas) {
+  FittedRendering f;
+  InkMask printed;
+  ASSERT_TRUE(in_postscript(render_fitted_on_paper, &f, &printed));
+  EXPECT_EQ(f.boundsAfter, f.boundsBefore);
+  EXPECT_EQ(f.titleAfter, f.titleBefore);
+  // The frame runs along the target's right edge; nothing beyond it.
+  const InkBounds inside = printed.bounds(0, 40, kWindowChartWidth / 2 + 2, 100);
+  EXPECT_NEAR(inside.right, kWindowChartWidth / 2 - 1, 2) << inside;
+  EXPECT_FALSE(
+      printed.bounds(kWindowChartWidth / 2 + 3, 0, kWindowChartWidth, kWindowChartHeight).any);
+}
+
+}  // namespace

@@ -1,0 +1,153 @@
+// The plot painter: what a plot does differently for each chart type.
+// The plot holds one painter and asks it for the axes' painters and
+// interval classes, the 3D box and view, the fit of the plot box into the
+// rectangle it is given, the data preparation, the base element, the
+// legend painter, backdrop and overlay, hit tests and the translation of
+// the plot's change codes. This base answers as a plain 2D plot would;
+// each chart type's painter overrides what its type needs and answers
+// Is3D. Painters are never stored: the chart makes one for its type.
+#ifndef VORLA_VT_PLOT_PLOT_PAINTER_H
+#define VORLA_VT_PLOT_PLOT_PAINTER_H
+
+#include "vt/base/archive.h"
+#include "vt/base/geometry.h"
+#include "vt/lib/path.h"
+
+class VtAxis;
+class VtAxisPainter;
+class VtAxisPlacement;
+class VtChart;
+class VtChartDataSource;
+class VtChartLegendPainter;
+class VtChartPlot;
+class VtCollection;
+class VtDisplayDriver;
+class VtRenderDriverBase;
+class VtScaleInterval;
+class VtSeries;
+class VtWindow;
+
+// The smallest plot box, in twips, that FitBox keeps before it falls back
+// to the available box less the full scale on each side.
+constexpr float VT_PLOT_BOX_MIN = 720.0f;
+
+class VtChartPlotPainter : public VtObject {
+  VT_CLASS(VtChartPlotPainter)
+
+ public:
+  VtChartPlotPainter() = default;
+  VtChartPlotPainter(const VtChartPlotPainter &) = delete;
+  VtChartPlotPainter &operator=(const VtChartPlotPainter &) = delete;
+  ~VtChartPlotPainter() override;
+
+  // A flat placement for the boxes; the 3D, horizontal, polar and XYZ
+  // painters make their own.
+  virtual VtAxisPlacement *CreateAxisPlacement(int displayOption, VtBox3f *margins, VtBox3f *cube,
+                                               VtBox3f *frame, VtBox3f *spare);
+  // A plain legend painter (count 0), or null when memory runs out.
+  virtual VtChartLegendPainter *CreateLegendPainter(VtChartPlot *plot, VtRenderDriverBase *driver);
+  // The axes' painters with their intervals; the base gives none.
+  virtual VtAxisPainter *CreateXAxisPainter(VtChartPlot *plot);
+  virtual VtAxisPainter *CreateYAxisPainter(VtChartPlot *plot);
+  virtual VtAxisPainter *CreateSecondYAxisPainter(VtChartPlot *plot);
+  virtual VtAxisPainter *CreateZAxisPainter(VtChartPlot *plot);
+  // The unit box (1, height / width, 1) viewed flat and fitted to the
+  // content; the axes at depth 0, each crossing its partner. 0.
+  virtual int LayoutBox(VtRenderDriverBase &driver, const VtRect2f &content, VtChart *chart,
+                        VtChartPlot *plot, int pass, const VtBox3f &in, VtBox3f *out, int flags);
+  virtual void AdjustBox(VtChartPlot *plot, VtBox3f *box, VtBox3f *inner, VtBox3f *painterBox);
+  // The available box less the insets: -1 while the fit may go on; 0
+  // when that leaves less than 720 twips either way and the box falls
+  // back to the available box less the full scale on each side.
+  virtual int FitBox(VtRenderDriverBase &driver, const VtRect2f &content, VtChartPlot *plot,
+                     const VtBox3f &insets, VtBox3f *box, VtBox3f *out, const VtBox3f &available);
+  // Only the pie painters let points be dragged.
+  virtual bool CanMovePoints() const { return false; }
+  // Every series computed by its method, then the date series' values as
+  // the X axis's category values. The last status; the negative date
+  // series index when there is none.
+  virtual int PrepareData(VtChart *chart, VtChartPlot *plot, VtChartDataSource *source,
+                          VtCollection *series);
+  // The chart's change code for a plot change code.
+  virtual int TranslateChange(int code) const;
+  // The base element of the plot (floor and walls) for the chart's element
+  // list (count 0), or null.
+  virtual VtObject *CreateBaseElement(VtChart *chart, VtChartPlot *plot);
+  virtual void DrawBackdrop(VtRenderDriverBase &driver, const VtRect2f &content, VtChartPlot *plot);
+  // 0: nothing drawn.
+  virtual int DrawPointFeedback(VtChartPlot *plot, VtDisplayDriver *display,
+                                VtRenderDriverBase *driver, VtSeries *series, int point,
+                                VtPoint2f delta);
+  virtual void DrawRotationFeedback(VtChartPlot *plot, VtDisplayDriver *display,
+                                    VtRenderDriverBase *driver, float rotation, float elevation,
+                                    float extraRotation);
+  virtual void DrawOverlay(VtRenderDriverBase &driver, const VtRect2f &content, VtChartPlot *plot);
+  virtual void EraseRotationFeedback(VtChartPlot *plot, VtDisplayDriver *display,
+                                     VtRenderDriverBase *driver, float extraRotation);
+  virtual VtBox3f GetFrameBox() const { return frameBox; }
+  virtual void AddInnerHandles(int kind, VtChartPlot *plot, VtPath2i *path);
+  // The percent basis the painter gives the X, Y and Z axes.
+  virtual int GetPercentBasis() const { return 4; }
+  // The handles of the series' data elements (of `point` when both it and
+  // `which` are not negative).
+  virtual void AddSeriesHandles(VtPath2i *path, VtChart *chart, VtSeries *series, int point,
+                                int which);
+  virtual VtBox3f GetPlotBox() const { return plotBox; }
+  // 90 with an oblique view, else 360.
+  virtual float GetRotationPeriod(const VtChartPlot *plot) const;
+  virtual float GetFullScale() const { return 100; }
+  virtual int GetZCategoryCount(VtChart *chart);
+  virtual int GetZSeriesCount(VtChart *chart);
+  virtual int TranslateDisplayOption(int option) const { return option; }
+  virtual bool AllowsAxes() const { return true; }
+  virtual int NeedsExtraPass() const { return 0; }
+  // The chart's rotation and elevation, the plot's translated display
+  // option.
+  virtual void GetViewSettings(VtChart *chart, VtChartPlot *plot, float *rotation, float *elevation,
+                               int *displayOption);
+  // The 3D box of a 3D painter, else null.
+  virtual const VtBox3f *Get3dBox() const { return Is3D() ? &box3d : nullptr; }
+  // The axes' painters and options for the chart type. 0.
+  virtual int ConfigurePlot(VtChartPlot *plot);
+  // ConfigurePlot, the axes' percent basis when the previous painter's
+  // differs, the legend's painter; ConfigurePlot's answer.
+  virtual int Attach(VtChart *chart, VtChartPlot *plot, VtChartPlotPainter *previous);
+  virtual bool Is3D() const = 0;
+  // Series and a data source; more than one point, or one point with the
+  // X axis between tick marks.
+  virtual bool CanDraw(VtChart *chart) const;
+  // Axes measured, fitted to the plot box and laid out. 2002 without a
+  // data source.
+  virtual int LayoutPlot(VtRenderDriverBase &driver, const VtRect2f &content, VtChartPlot *plot,
+                         VtChart *chart);
+  // Each point's label text and colour, with its value as a fraction of
+  // the value axis's largest magnitude.
+  virtual void LayoutSeriesLabels(VtChartPlot *plot, VtChart *chart, VtSeries *series,
+                                  VtChartDataSource *source);
+  // 1004: the base places no data.
+  virtual int DataToPoint(VtChartPlot *plot, int series, int point, int x, int y);
+  // 0: the base moves no point.
+  virtual int MovePoint(VtChartPlot *plot, VtSeries *series, int point, VtPoint2f delta);
+  virtual void SetViewAngles(VtWindow *window, float rotation, float elevation);
+  virtual bool HasSeriesLegend() const { return true; }
+
+  // A new interval for the axis's scale type: 1 logarithmic (its log
+  // base), 2 percent (its percent basis), other types linear.
+  static VtScaleInterval *CreateScaleInterval(VtAxis *axis);
+  // The chart's elements: shapes (axis elements left out of a 3D surface
+  // whose plot hides them), then labels of pass 0. Stops at a user
+  // interrupt.
+  void DrawElements(VtRenderDriverBase &driver, const VtRect2f &content, VtChartPlot *plot,
+                    VtChart *chart);
+  // The first non-zero answer of the series' data elements' hit test.
+  int FindElementItem(VtRenderDriverBase &driver, VtChart *chart, VtSeries *series, int which,
+                      void *out, int flags);
+
+ protected:
+  VtBox3f plotBox;
+  VtBox3f box3d;
+  VtBox3f frameBox;
+  VtPath2i outline;
+};
+
+#endif

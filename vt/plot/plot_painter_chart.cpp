@@ -1,0 +1,54 @@
+// The painter base's work on the chart: whether it can draw, its data,
+// counts and view.
+#include "vt/base/status.h"
+#include "vt/chart/axis.h"
+#include "vt/chart/chart.h"
+#include "vt/plot/plot.h"
+#include "vt/plot/plot_painter.h"
+#include "vt/plot/series.h"
+
+int VtChartPlotPainter::PrepareData(VtChart *, VtChartPlot *plot, VtChartDataSource *source,
+                                    VtCollection *series) {
+  int status = VT_OK;
+  VtPosition at = nullptr;
+  for (VtObject *o = series->GetFirst(&at); o != nullptr; o = series->GetNext(&at)) {
+    status = static_cast<VtSeries *>(o)->Compute(plot, source);
+  }
+  return status;
+}
+
+bool VtChartPlotPainter::CanDraw(VtChart *chart) const {
+  VtChartDataSource *source = chart->GetDataSource();
+  if (source == nullptr || chart->GetSeriesCount() == 0) return false;
+  const int points = source->GetCellCount();
+  if (points > 1) return true;
+  if (points < 1) return false;
+  const VtAxis *x = chart->GetPlot() != nullptr ? chart->GetPlot()->GetXAxis() : nullptr;
+  return x == nullptr || x->IsOnTickMarks() == 0;
+}
+
+int VtChartPlotPainter::GetZCategoryCount(VtChart *chart) { return chart->GetStackCount(); }
+
+int VtChartPlotPainter::GetZSeriesCount(VtChart *chart) { return chart->GetSeriesCount(); }
+
+void VtChartPlotPainter::GetViewSettings(VtChart *chart, VtChartPlot *plot, float *rotation,
+                                         float *elevation, int *displayOption) {
+  *rotation = chart->GetRotation();
+  *elevation = chart->GetElevation();
+  *displayOption = plot->GetDisplayOption(0);
+}
+
+VtObject *VtChartPlotPainter::CreateBaseElement(VtChart *, VtChartPlot *) { return nullptr; }
+
+void VtChartPlotPainter::AddSeriesHandles(VtPath2i *, VtChart *, VtSeries *, int, int) {}
+
+void VtChartPlotPainter::LayoutSeriesLabels(VtChartPlot *, VtChart *, VtSeries *,
+                                            VtChartDataSource *) {}
+
+void VtChartPlotPainter::DrawElements(VtRenderDriverBase &, const VtRect2f &, VtChartPlot *,
+                                      VtChart *) {}
+
+int VtChartPlotPainter::FindElementItem(VtRenderDriverBase &, VtChart *, VtSeries *, int, void *,
+                                        int) {
+  return 0;
+}

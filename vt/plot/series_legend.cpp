@@ -1,0 +1,91 @@
+// A series' legend entry: its key drawn by its method and its name beside
+// it, in the legend's font or the font of its label cell.
+#include <algorithm>
+
+#include "vt/base/status.h"
+#include "vt/chart/chart.h"
+#include "vt/chart/chart_data_source.h"
+#include "vt/graphics/render_driver_base.h"
+#include "vt/plot/series.h"
+
+namespace {
+
+// The legend font when set by hand, else the label cell's font of the
+// series' column, made explicit.
+VtFont entry_font(const VtFont &legendFont, VtChart *chart, int group) {
+  VtFont font(legendFont);
+  if (legendFont.IsManual() != 0) return font;
+  VtDataGrid *grid = chart != nullptr ? chart->GetDataGrid() : nullptr;
+  if (grid != nullptr) grid->GetSeriesLabelFont(group, &font);
+  font.SetStyleFlag(1);
+  return font;
+}
+
+// A legend text: one horizontal line without a block margin, measured as
+// the chart measures its labels.
+void prepare_entry_text(VtTextBlock &block, VtChart *chart, const VtFont &font) {
+  block.SetOrientation(0);
+  block.SetMargin(0);
+  if (chart != nullptr) block.SetMeasureOption(chart->GetLabelTextOption());
+  block.SetFont(font);
+}
+
+// The rectangle with its lower left corner first.
+VtRect2f normalized(const VtRect2f &r) {
+  return VtRect2f(VtPoint2f(std::min(r.min.x, r.max.x), std::min(r.min.y, r.max.y)),
+                  VtPoint2f(std::max(r.min.x, r.max.x), std::max(r.min.y, r.max.y)));
+}
+
+VtPoint2i truncated(VtPoint2f p) { return VtPoint2i(static_cast<int>(p.x), static_cast<int>(p.y)); }
+
+}  // namespace
+
+void VtSeries::SetChart(VtChart *owner, int seriesIndex) {
+  chart = owner;
+  index = seriesIndex;
+}
+
+int VtSeries::UpdateLabels(VtChartDataSource *source) {
+  if (source == nullptr) return VT_NOT_SUPPORTED;
+  VtString next;
+  const int status = source->GetSeriesName(index, &next, -1);
+  if (status != VT_OK) return status;
+  if (name.CompareValue(&next) == 0 && legendText.GetText() != nullptr) return VT_OK;
+  name.SetText(next.GetText());
+  VtString *shown = vt_new<VtString>();
+  if (shown == nullptr) return VT_NO_MEMORY;
+  shown->SetText(next.GetText());
+  legendText.SetText(shown);
+  shown->Release();
+  Notify(VT_SERIES_CHANGED, 0, nullptr);
+  return VT_OK;
+}
+
+void VtSeries::UnlinkLabels() {
+  if (legendText.GetTextLink() != nullptr) legendText.SetTextLink(nullptr, nullptr, 0);
+}
+
+int VtSeries::MeasureLegendEntry(VtRenderDriverBase &driver, VtChart *owner, VtPoint2f *symbol,
+                                 VtPoint2f *text, const VtFont &legendFont) {
+  if (!method) return VT_WRONG_DIRECTION;
+  prepare_entry_text(legendText, owner, entry_font(legendFont, owner, GetGroupIndex()));
+  float key[2] = {0, 0};
+  const int status = method->PlaceLabel(&driver, this, key, text);
+  *symbol = VtPoint2f(key[0], key[1]);
+  return status;
+}
+
+void VtSeries::DrawLegendEntry(VtRenderDriverBase &driver, VtChart *owner, const VtRect2f &symbol,
+                               const VtRect2f &text, const VtFont &legendFont) {
+  if (!method) return;
+  method->DrawLegendSymbol(&driver, this, normalized(symbol));
+  VtTextBlock block;
+  if (block.Assign(legendText) != VT_OK) return;
+  block.SetBackdrop(nullptr);
+  prepare_entry_text(block, owner, entry_font(legendFont, owner, GetGroupIndex()));
+  // The block grows up from its position: the rectangle's lower corner.
+  const VtRect2f at = normalized(text);
+  block.SetPosition(truncated(at.min));
+  block.SetOffset(truncated(VtPoint2f(at.Width(), at.Height())));
+  block.Draw(driver);
+}

@@ -1,0 +1,451 @@
+// A chart bound to a real data grid on a worksheet: its type and painter,
+// its series in step with the grid's, their positions and stacks, the
+// script's finding, inserting and deleting of series, and the 3D view.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "foundation/messages.h"
+#include "foundation/value.h"
+#include "sheet/repaint.h"
+#include "vt/base/status.h"
+#include "vt/chart/chart.h"
+#include "vt/graphics/display_driver.h"
+#include "vt/plot/plot.h"
+#include "vt/plot/series.h"
+#include "vt/plot/stub_plot_painter.h"
+#include "vt/tests/grid_fixture.h"
+#include "vt/tests/section_fixture.h"
+
+namespace vt_test {
+namespace {
+
+// A method that stacks, and may go on the second value axis, under the
+// id the series asks for, so that the type keeps it.
+class StackingMethod : public VtChartMethod {
+ public:
+  explicit StackingMethod(int methodId) : id(methodId) {}
+  int GetMethodId() const override { return id; }
+  bool IsStackable() const override { return true; }
+  bool SupportsSecondAxis() const override { return true; }
+
+ private:
+  int id;
+};
+
+// B2:F5: four rows of five numbers, no labels.
+class ChartBinding : public GridSheetTest {
+ protected:
+  void SetUp() override {
+    GridSheetTest::SetUp();
+    for (int r = 0; r < 4; r++)
+      for (int c = 0; c < 5; c++) enter(1 + r, 1 + c, std::to_string(10 * r + c + 1));
+    grid.Adopt(vt_new<VtDataGrid>());
+    grid->SetSourceRange({1, 4, 1, 5, 0}, doc_);
+    chart.Adopt(vt_new<VtChart>());
+    ASSERT_EQ(chart->AttachDataGrid(grid.Get()), VT_OK);
+  }
+  void TearDown() override {
+    chart.Reset();
+    grid.Reset();
+    GridSheetTest::TearDown();
+  }
+
+  VtSeries *series(int i) const {
+    return static_cast<VtSeries *>(chart->GetSeriesArray()->GetAt(i));
+  }
+  VtSeries *listed(int i) { return static_cast<VtSeries *>(chart->GetSeriesList().GetAt(i)); }
+  int painterType() const {
+    auto *painter = static_cast<VtStubPlotPainter *>(chart->GetPlot()->GetPainter());
+    return painter != nullptr ? painter->GetChartType() : -1;
+  }
+  // Gives series i a stacking method at stored position p.
+  void stacking(int i, int p) {
+    VtSeries *s = series(i);
+    auto *method = vt_new<StackingMethod>(s->GetMethodId(chart->GetChartType()));
+    s->SetMethod(method);
+    method->Release();
+    s->SetPosition(p);
+  }
+
+  VtRef<VtDataGrid> grid;
+  VtRef<VtChart> chart;
+};
+
+TEST_F(ChartBinding, AttachingAGridGivesTheDefaultChart) {
+  EXPECT_EQ(chart->GetChartType(), 1);
+  EXPECT_EQ(painterType(), 1);
+  EXPECT_FLOAT_EQ(chart->GetRotation(), 30);
+  EXPECT_FLOAT_EQ(chart->GetElevation(), 30);
+  EXPECT_EQ(chart->GetTitle()->IsShown(), 0);
+  EXPECT_EQ(chart->GetFootnote()->IsShown(), 0);
+  EXPECT_EQ(chart->GetLegend()->GetPosition(), VT_SECTION_RIGHT);
+  // A series per column, named by its number for want of a label.
+  ASSERT_EQ(chart->GetSeriesArray()->GetSize(), 5);
+  for (int i = 0; i < 5; i++) {
+    EXPECT_EQ(series(i)->GetIndex(), i);
+    EXPECT_EQ(std::string(series(i)->GetName().GetText()), "<" + std::to_string(i + 1) + ">");
+    EXPECT_EQ(series(i)->GetChart(), chart.Get());
+  }
+  // Stale series: counting them runs the series pass first.
+  EXPECT_EQ(chart->IsSeriesValid(), 0);
+  EXPECT_EQ(chart->GetSeriesCount(), 5);
+  EXPECT_NE(chart->IsSeriesValid(), 0);
+}
+
+TEST_F(ChartBinding, ElevationIsClampedAndRotationKeepsWholeQuadrants) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const struct {
+    float elevation, stored;
+    int status;
+  } elevations[] = {
+      {-10, 0, VT_OK}, {120, 90, VT_OK}, {45.5f, 45.5f, VT_OK}, {nan, 45.5f, VT_OUT_OF_RANGE}};
+  for (const auto &c : elevations) {
+    EXPECT_EQ(chart->SetElevation(c.elevation), c.status) << c.elevation;
+    EXPECT_FLOAT_EQ(chart->GetElevation(), c.stored) << c.elevation;
+  }
+  const struct {
+    float rotation, view, chart;
+    int status;
+  } rotations[] = {
+      {135.5f, 45, 135.5f, VT_OK},
+      // -100 is 260 in one turn: 80 in the view, 180 kept by the chart.
+      {-100, 80, 260, VT_OK},
+      {450, 0, 90, VT_OK},
+      {nan, 0, 90, VT_OUT_OF_RANGE},
+      {inf, 0, 90, VT_OUT_OF_RANGE},
+      {-inf, 0, 90, VT_OUT_OF_RANGE},
+  };
+  for (const auto &c : rotations) {
+    EXPECT_EQ(chart->SetRotation(c.rotation), c.status) << c.rotation;
+    EXPECT_FLOAT_EQ(chart->GetPlot()->GetView().GetRotation(), c.view) << c.rotation;
+    EXPECT_FLOAT_EQ(chart->GetRotation(), c.chart) << c.rotation;
+  }
+  // A huge angle is finite: it ends in one turn.
+  EXPECT_EQ(chart->SetRotation(1e30f), VT_OK);
+  EXPECT_GE(chart->GetRotation(), 0);
+  EXPECT_LT(chart->GetRotation(), 360);
+}
+
+TEST_F(ChartBinding, FindSeriesByNumberOrNameInAnyCase) {
+  // B1 and C1 name the first two series.
+  enter(0, 1, "West");
+  enter(0, 2, "North");
+  grid->SetSourceRange({0, 4, 1, 5, 0}, doc_);
+  grid->ForgetOrientation();
+  chart->UpdateDataSource();
+  chart->SyncSeries();
+  ASSERT_EQ(chart->GetSeriesCount(), 5);
+  ValueRecord key{};
+  LenString buffer[PSTR_MAX_LEN + 2];
+  const struct {
+    double number;  // used when text is null
+    const char *text;
+    std::vector<int> found;
+  } cases[] = {
+      {2.7, nullptr, {1}},
+      {0.5, nullptr, {0}},
+      {1, nullptr, {0}},
+      {0, nullptr, {0, 1, 2, 3, 4}},
+      {-3, nullptr, {0, 1, 2, 3, 4}},
+      {5, nullptr, {4}},
+      {5.5, nullptr, {}},
+      {6, nullptr, {}},
+      {0, "nORTH", {1}},
+      {0, "South", {}},
+  };
+  for (const auto &c : cases) {
+    if (c.text != nullptr) {
+      ASSERT_EQ(val_set_text_copy(&key, c_to_pstr(c.text, buffer)), 1);
+    } else {
+      key.tag = 0;
+      key.number = c.number;
+    }
+    VtArray found;
+    chart->FindSeries(&found, key);
+    if (c.text != nullptr) val_clear(&key);
+    ASSERT_EQ(found.GetSize(), static_cast<int>(c.found.size())) << c.number << " " << c.text;
+    for (size_t i = 0; i < c.found.size(); i++)
+      EXPECT_EQ(found.GetAt(static_cast<int>(i)), listed(c.found[i])) << c.number;
+  }
+  // An error value names nothing.
+  VtArray found;
+  val_set_error(&key, 7);
+  chart->FindSeries(&found, key);
+  EXPECT_EQ(found.GetSize(), 0);
+}
+
+TEST_F(ChartBinding, StackingSeriesShareAPositionWithRisingLevels) {
+  for (int i = 0; i < 3; i++) stacking(i, 0);
+  stacking(3, 7);
+  stacking(4, 9);
+  series(4)->SetStacked(0);
+  chart->AssignSeriesSlots();
+  const struct { int position, level; } want[] = {{0, 0}, {0, 1}, {0, 2}, {1, 0}, {2, 0}};
+  for (int i = 0; i < 5; i++) {
+    EXPECT_EQ(series(i)->GetPosition(), want[i].position) << i;
+    EXPECT_EQ(series(i)->IsStacked(), want[i].level) << i;
+  }
+  // Laid out again, the slots stay.
+  chart->AssignSeriesSlots();
+  EXPECT_EQ(series(2)->GetPosition(), 0);
+  EXPECT_EQ(series(2)->IsStacked(), 2);
+}
+
+TEST_F(ChartBinding, ASecondAxisSeriesStacksOnePositionFurther) {
+  for (int i = 0; i < 3; i++) stacking(i, 0);
+  series(1)->SetSecondAxis(1);
+  stacking(3, 4);
+  chart->AssignSeriesSlots();
+  EXPECT_EQ(series(0)->GetPosition(), 0);
+  EXPECT_EQ(series(1)->GetPosition(), 1);
+  EXPECT_EQ(series(1)->IsStacked(), 1);
+  EXPECT_EQ(series(2)->GetPosition(), 0);
+  EXPECT_EQ(series(2)->IsStacked(), 1);
+  // The step after a two-axis stack is 2.
+  EXPECT_EQ(series(3)->GetPosition(), 2);
+}
+
+// Counts the chart's events of a changed chart.
+int count_chart_changes(VtChart *, int16_t id, void *, void *user) {
+  if (id == VT_EVENT_CHART_CHANGED) ++*static_cast<int *>(user);
+  return 0;
+}
+
+TEST_F(ChartBinding, OnlyANewTypeInRangeChangesThePainter) {
+  series(0)->SetLabelOffset(30, 40);
+  int changes = 0;
+  chart->SetEventHandler(VT_EVENT_CHART_CHANGED, count_chart_changes, &changes);
+  chart->SetChartType(1);
+  chart->SetChartType(27);
+  chart->SetChartType(-1);
+  EXPECT_EQ(changes, 0);
+  EXPECT_EQ(series(0)->GetLabelOffset(), VtPoint2i(30, 40));
+  chart->SetChartType(14);
+  EXPECT_EQ(chart->GetChartType(), 14);
+  EXPECT_EQ(painterType(), 14);
+  EXPECT_EQ(series(0)->GetLabelOffset(), VtPoint2i(0, 0));
+  EXPECT_EQ(changes, 1);
+  // Installing the current type again rebuilds its painter.
+  VtChartPlotPainter *before = chart->GetPlot()->GetPainter();
+  ASSERT_EQ(chart->CreatePainter(14), VT_OK);
+  EXPECT_NE(chart->GetPlot()->GetPainter(), before);
+  // A type without a painter leaves the plot without one.
+  chart->CreatePainter(27);
+  EXPECT_EQ(chart->GetPlot()->GetPainter(), nullptr);
+}
+
+TEST_F(ChartBinding, SeriesInRowsOrColumns) {
+  EXPECT_EQ(chart->GetSeriesCount(), 5);
+  ASSERT_EQ(chart->SetSeriesOrientation(1), VT_OK);
+  chart->SyncSeries();
+  EXPECT_EQ(chart->GetDataSource()->GetSeriesCount(), 4);
+  EXPECT_EQ(chart->GetSeriesArray()->GetSize(), 4);
+  ASSERT_EQ(chart->SetSeriesOrientation(2), VT_OK);
+  chart->SyncSeries();
+  EXPECT_EQ(chart->GetSeriesArray()->GetSize(), 5);
+}
+
+// The script adds a grid series (the sixth, at the end) and moves it after
+// the first; then deletes it again.
+TEST_F(ChartBinding, AnInsertedSeriesFollowsItsNeighbourAndIsForgottenWhenDeleted) {
+  grid->AddSeries({1, 4, 1, 1, 0});
+  chart->SyncSeries();
+  ASSERT_EQ(chart->GetSeriesArray()->GetSize(), 6);
+  VtSeries *added = series(5);
+  VtSeries *first = series(0);
+  first->SetPosition(0);
+  ASSERT_EQ(chart->InsertSeriesAfter(first), VT_OK);
+  EXPECT_EQ(series(1), added);
+  EXPECT_EQ(chart->GetLastMovedSeries(), added);
+  EXPECT_EQ(added->GetIndex(), 1);
+  EXPECT_EQ(added->GetPosition(), 1);
+  for (int k = 2; k < 6; k++) {
+    EXPECT_EQ(series(k)->GetIndex(), k) << k;
+    EXPECT_EQ(series(k)->GetPosition(), k + 1) << k;
+  }
+  ASSERT_EQ(chart->DeleteSeries(1), VT_OK);
+  EXPECT_EQ(chart->GetLastMovedSeries(), nullptr);
+  EXPECT_EQ(chart->GetSeriesArray()->GetSize(), 5);
+  EXPECT_EQ(grid->GetSeriesCount(), 5);
+  for (int k = 1; k < 5; k++) EXPECT_EQ(series(k)->GetIndex(), k) << k;
+  EXPECT_EQ(chart->DeleteSeries(9), VT_OUT_OF_RANGE);
+}
+
+TEST_F(ChartBinding, AShrinkingGridForgetsTheMovedSeries) {
+  grid->AddSeries({1, 4, 1, 1, 0});
+  chart->SyncSeries();
+  // After the fifth: the added series stays last.
+  ASSERT_EQ(chart->InsertSeriesAfter(series(4)), VT_OK);
+  ASSERT_EQ(chart->GetLastMovedSeries(), series(5));
+  // Back to five columns: the moved series leaves the array.
+  grid->RemoveSeries(5, 1);
+  chart->SyncSeries();
+  ASSERT_EQ(chart->GetSeriesArray()->GetSize(), 5);
+  EXPECT_EQ(chart->GetLastMovedSeries(), nullptr);
+}
+
+// The chart in a 640 x 480 window drawn through a recording render
+// driver with fixed text metrics, one twip a pixel.
+class ChartDrawing : public ChartBinding {
+ protected:
+  void SetUp() override {
+    ChartBinding::SetUp();
+    driver.SetView2D(VtPoint2f(0, 0), VtPoint2f(0, 0), VtPoint2f(1440, 1440));
+    chart->SetExtent(VtPoint2i(641, 481));
+  }
+  int draw() { return chart->DrawWith(&driver, &display, VtRect2iFromFloat(chart->GetBounds())); }
+
+  FixedText text;
+  ClipLog log{&text};
+  PickingDriver driver{&text, &log};
+  VtDisplayDriver display;
+};
+
+// Counts how often the plot's layout lets it configure the plot.
+class CountingPainter : public VtStubPlotPainter {
+ public:
+  int ConfigurePlot(VtChartPlot *plot) override {
+    configured++;
+    return VtStubPlotPainter::ConfigurePlot(plot);
+  }
+  int configured = 0;
+};
+
+// Surface and contour plots are placed once before the legend and once
+// after it.
+TEST_F(ChartDrawing, SurfaceAndContourChartsLayThePlotOutTwice) {
+  const struct { int type, layouts; } cases[] = {{1, 1}, {23, 2}, {24, 2}, {14, 1}};
+  for (const auto &c : cases) {
+    ASSERT_EQ(chart->CreatePainter(c.type), VT_OK);
+    auto *painter = vt_new<CountingPainter>();
+    chart->GetPlot()->SetPainter(chart.Get(), painter);
+    painter->Release();
+    painter->configured = 0;
+    chart->ResetSectionLayout(0);
+    ASSERT_EQ(chart->Layout(&driver, nullptr), VT_OK);
+    EXPECT_EQ(painter->configured, c.layouts) << c.type;
+  }
+}
+
+// The texts a drawing gave the device, in order.
+std::vector<std::string> drawn_texts(const RenderLog &log) {
+  std::vector<std::string> texts;
+  for (const auto &call : log.calls)
+    if (!call.text.empty()) texts.push_back(call.text);
+  return texts;
+}
+
+void show_title(VtChart *chart, const char *text) {
+  VtString *string = vt_new<VtString>();
+  string->SetText(text);
+  chart->GetTitle()->SetText(string);
+  string->Release();
+}
+
+// A painter that cannot draw (no data) keeps the legend, footnote and
+// title off the window, but a drawing through given drivers (picking,
+// export, print) has them; without a painter the plot says so.
+TEST_F(ChartDrawing, DrawWithDrawsEverySectionWhateverThePainter) {
+  show_title(chart.Get(), "Sales");
+  LenString buffer[PSTR_MAX_LEN + 2];
+  const std::string cannot = pstr_to_c(msg_lookup(1500), reinterpret_cast<char *>(buffer));
+  const std::string none = pstr_to_c(msg_lookup(1502), reinterpret_cast<char *>(buffer));
+  ASSERT_FALSE(cannot.empty());
+  static_cast<VtStubPlotPainter *>(chart->GetPlot()->GetPainter())->SetCanDraw(false);
+  ASSERT_EQ(draw(), VT_OK);
+  std::vector<std::string> texts = drawn_texts(log);
+  ASSERT_GE(texts.size(), 3u);
+  EXPECT_EQ(texts.front(), cannot);
+  EXPECT_EQ(texts[1], "<1>");
+  EXPECT_EQ(texts.back(), "Sales");
+  // A stored type 27: no painter, the plot shows 1502.
+  chart->CreatePainter(27);
+  log.calls.clear();
+  ASSERT_EQ(draw(), VT_OK);
+  texts = drawn_texts(log);
+  ASSERT_FALSE(texts.empty());
+  EXPECT_EQ(texts.front(), none);
+  EXPECT_EQ(texts.back(), "Sales");
+}
+
+// Asks the chart for a repaint while it draws the legend.
+class RepaintingLegendPainter : public VtChartLegendPainter {
+ public:
+  void DrawEntries(VtRenderDriverBase &driver, const VtRect2f &content, VtChart *chart,
+                   VtChartLegend &legend) override {
+    statuses.push_back(chart->InvalidateModelRect(content));
+    VtChartLegendPainter::DrawEntries(driver, content, chart, legend);
+  }
+  std::vector<int> statuses;
+};
+
+TEST_F(ChartDrawing, RepaintsAreRefusedWhileTheChartDraws) {
+  auto *painter = vt_new<RepaintingLegendPainter>();
+  chart->GetLegend()->SetPainter(painter);
+  painter->Release();
+  ASSERT_EQ(draw(), VT_OK);
+  EXPECT_EQ(painter->statuses, (std::vector<int>{VT_WRONG_DIRECTION}));
+  EXPECT_EQ(chart->InvalidateModelRect(chart->GetBounds()), VT_OK);
+}
+
+// Counts the chart's failed drawings.
+int count_failed_draws(VtChart *, int16_t id, void *, void *user) {
+  if (id == VT_EVENT_DRAW_FAILED) ++*static_cast<int *>(user);
+  return 0;
+}
+
+// With screen updating off nothing is drawn; a drawing that fails (the
+// bitmap path has no drawing driver here) fires event 39.
+TEST_F(ChartDrawing, AFailedDrawingFiresItsEvent) {
+  int failed = 0;
+  chart->SetEventHandler(VT_EVENT_DRAW_FAILED, count_failed_draws, &failed);
+  chart->SetUseBitmap(1);
+  const int16_t kept = screen_updating[0];
+  screen_updating[0] = 0;
+  EXPECT_EQ(chart->Draw(0), VT_OK);
+  EXPECT_EQ(failed, 0);
+  screen_updating[0] = 1;
+  EXPECT_EQ(chart->Draw(0), VT_NO_MEMORY);
+  screen_updating[0] = kept;
+  EXPECT_EQ(failed, 1);
+  // Drawing is over: the drivers are detached, repaints allowed again.
+  EXPECT_EQ(chart->GetDisplayAttachCount(), 0);
+  EXPECT_EQ(chart->InvalidateModelRect(VtRect2f(VtPoint2f(0, 0), VtPoint2f(10, 10))), VT_OK);
+}
+
+// The legend lists the chart's series in plotting order, less those
+// hidden from it, each with its name.
+TEST_F(ChartDrawing, TheLegendListsTheShownSeriesByName) {
+  series(2)->SetLegendHidden(1);
+  VtChartLegend *legend = chart->GetLegend();
+  ASSERT_NE(legend->GetPainter(), nullptr);
+  VtRect2f free = rect(0, 0, 9000, 6000);
+  ASSERT_EQ(legend->Layout(driver, &free, chart.Get()), VT_OK);
+  EXPECT_EQ(legend->entryCount, 4u);
+  EXPECT_EQ(legend->rows, 4u);
+  EXPECT_EQ(legend->columns, 1u);
+  // Ten twips a character: "<5>" is the widest name, 30.
+  EXPECT_FLOAT_EQ(legend->textSize.x, 30);
+  legend->Draw(driver, chart.Get());
+  EXPECT_EQ(drawn_texts(log), (std::vector<std::string>{"<1>", "<2>", "<4>", "<5>"}));
+  // The key of the fourth entry (the fifth series) is marked in the
+  // window; a series the legend hides has none.
+  VtPath2i marks;
+  legend->GetEntryPoint(driver, chart.Get(), series(4), &marks);
+  legend->GetEntryPoint(driver, chart.Get(), series(2), &marks);
+  ASSERT_EQ(marks.GetCount(), 1u);
+  const VtRect2f content = legend->GetContentRect(driver);
+  const VtPoint2f key = marks.GetPoint(0);
+  EXPECT_GT(key.x, content.min.x);
+  EXPECT_LT(key.x, content.min.x + legend->symbolSize.x + 1);
+  // On the device y points down: the fourth row is the lowest.
+  EXPECT_NEAR(-key.y, content.min.y + legend->symbolSize.y / 2, legend->symbolSize.y);
+}
+
+}  // namespace
+}  // namespace vt_test
