@@ -49,34 +49,107 @@ class VtArchive {
   // return; `exact` demands the expected class itself.
   int ReadClassHeader(VtClassInfo **record, int *schema, bool exact);
 
-  VtArchive &WriteChar(uint8_t value);
-  VtArchive &WriteString(const char *text);
-  VtArchive &WriteInt(int value);
-  VtArchive &WriteUInt(unsigned value);
-  VtArchive &WriteShort(int16_t value);
-  VtArchive &WriteUShort(uint16_t value);
-  VtArchive &WriteLong(int32_t value);
-  VtArchive &WriteULong(uint32_t value);
-  VtArchive &WriteFloat(float value);
-  VtArchive &WriteDouble(double value);
-  VtArchive &WriteLongDouble(long double value);
+  VtArchive &WriteChar(uint8_t value) {
+    stream->WriteChar(value);
+    return *this;
+  }
+  VtArchive &WriteString(const char *value) {
+    stream->WriteString(value);
+    return *this;
+  }
+  VtArchive &WriteInt(int value) {
+    stream->WriteInt(value);
+    return *this;
+  }
+  VtArchive &WriteUInt(unsigned value) {
+    stream->WriteUInt(value);
+    return *this;
+  }
+  VtArchive &WriteShort(int16_t value) {
+    stream->WriteShort(value);
+    return *this;
+  }
+  VtArchive &WriteUShort(uint16_t value) {
+    stream->WriteUShort(value);
+    return *this;
+  }
+  VtArchive &WriteLong(int32_t value) {
+    stream->WriteLong(value);
+    return *this;
+  }
+  VtArchive &WriteULong(uint32_t value) {
+    stream->WriteULong(value);
+    return *this;
+  }
+  VtArchive &WriteFloat(float value) {
+    stream->WriteFloat(value);
+    return *this;
+  }
+  VtArchive &WriteDouble(double value) {
+    stream->WriteDouble(value);
+    return *this;
+  }
+  VtArchive &WriteLongDouble(long double value) {
+    stream->WriteLongDouble(value);
+    return *this;
+  }
   // Each does nothing while the archive is not good.
-  VtArchive &ReadChar(uint8_t *value);
-  VtArchive &ReadString(char **text);
-  VtArchive &ReadInt(int *value);
-  VtArchive &ReadUInt(unsigned *value);
-  VtArchive &ReadShort(int16_t *value);
-  VtArchive &ReadUShort(uint16_t *value);
-  VtArchive &ReadLong(int32_t *value);
-  VtArchive &ReadULong(uint32_t *value);
-  VtArchive &ReadFloat(float *value);
-  VtArchive &ReadDouble(double *value);
-  VtArchive &ReadLongDouble(long double *value);
+  VtArchive &ReadChar(uint8_t *value) {
+    if (IsGood()) stream->ReadChar(value);
+    return *this;
+  }
+  VtArchive &ReadString(char **text) {
+    if (IsGood()) stream->ReadString(text);
+    return *this;
+  }
+  VtArchive &ReadInt(int *value) {
+    if (IsGood()) stream->ReadInt(value);
+    return *this;
+  }
+  VtArchive &ReadUInt(unsigned *value) {
+    if (IsGood()) stream->ReadUInt(value);
+    return *this;
+  }
+  VtArchive &ReadShort(int16_t *value) {
+    if (IsGood()) stream->ReadShort(value);
+    return *this;
+  }
+  VtArchive &ReadUShort(uint16_t *value) {
+    if (IsGood()) stream->ReadUShort(value);
+    return *this;
+  }
+  VtArchive &ReadLong(int32_t *value) {
+    if (IsGood()) stream->ReadLong(value);
+    return *this;
+  }
+  VtArchive &ReadULong(uint32_t *value) {
+    if (IsGood()) stream->ReadULong(value);
+    return *this;
+  }
+  VtArchive &ReadFloat(float *value) {
+    if (IsGood()) stream->ReadFloat(value);
+    return *this;
+  }
+  VtArchive &ReadDouble(double *value) {
+    if (IsGood()) stream->ReadDouble(value);
+    return *this;
+  }
+  VtArchive &ReadLongDouble(long double *value) {
+    if (IsGood()) stream->ReadLongDouble(value);
+    return *this;
+  }
 
   // Keeps the code only while good; answers whether it was good.
-  bool SetStatus(int code);
+  bool SetStatus(int code) {
+    const bool wasGood = status == 0;
+    if (wasGood) status = code;
+    return wasGood;
+  }
   bool IsGood() const { return status == 0 && stream->IsGood(); }
-  int GetStatus();
+  int GetStatus() {
+    if (status == 0) status = stream->GetStatus();
+    return status;
+  }
   int Flush();
   bool IsStoring() const { return storing; }
 

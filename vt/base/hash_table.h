@@ -15,6 +15,8 @@
 
 #include <cstdint>
 
+#include "vt/base/status.h"
+
 struct VtHashSlot {
   int32_t index;  // into the keys, or -1 when free
   uint32_t tag;   // the key's low bits above the alignment
@@ -30,13 +32,50 @@ class VtHashTable {
   // The key's index when it is present (`added` false); else the key is
   // added with the next index, the count before it (`added` true). 0, or
   // 1100 when the table cannot grow.
-  int FindOrAdd(uint64_t key, int32_t *index, bool *added);
+  int FindOrAdd(uint64_t key, int32_t *index, bool *added) {
+    if (capacity > 0) {
+      const uint32_t at = Probe(key);
+      if (slots[at].index >= 0) {
+        *index = slots[at].index;
+        *added = false;
+        return VT_OK;
+      }
+      // At most half full: probes stay short.
+      if ((count + 1) * 2 <= capacity) {
+        *index = Insert(at, key);
+        *added = true;
+        return VT_OK;
+      }
+    }
+    return GrowAndAdd(key, index, added);
+  }
   // Frees the blocks; the table is empty.
   void Clear();
   int Count() const { return count; }
 
  private:
-  uint32_t Probe(uint64_t key) const;
+  // Blocks are 16-byte aligned: the bits above those give the slot, and
+  // the number of the 16 MB region, spread, moves far regions apart.
+  static uint32_t Home(uint64_t key, uint32_t mask) {
+    return static_cast<uint32_t>((key >> 4) + (key >> 24) * 0x9e3779b97f4a7c15ULL) & mask;
+  }
+  static uint32_t TagOf(uint64_t key) { return static_cast<uint32_t>(key >> 4); }
+  // The slot holding the key's index, or the free one where it would go.
+  uint32_t Probe(uint64_t key) const {
+    const auto mask = static_cast<uint32_t>(capacity - 1);
+    const uint32_t tag = TagOf(key);
+    uint32_t at = Home(key, mask);
+    while (slots[at].index >= 0 && (slots[at].tag != tag || keys[slots[at].index] != key)) {
+      at = (at + 1) & mask;
+    }
+    return at;
+  }
+  int32_t Insert(uint32_t at, uint64_t key) {
+    keys[count] = key;
+    slots[at] = VtHashSlot{count, TagOf(key)};
+    return count++;
+  }
+  int GrowAndAdd(uint64_t key, int32_t *index, bool *added);
   int Grow();
 
   VtHashSlot *slots;
