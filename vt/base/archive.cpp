@@ -75,19 +75,6 @@ void VtArchive::WriteObject(VtObject *object) {
   if (IsGood()) SetStatus(object->WriteContents(*this));
 }
 
-int VtArchive::WriteClassHeader(const VtClassInfo *record) {
-  if (record == nullptr || !record->registered) return VT_OUT_OF_RANGE;
-  int32_t index = 0;
-  bool added = false;
-  const int found = classIndices.FindOrAdd(address_key(record), &index, &added);
-  if (found != VT_OK) return found;
-  WriteLong(index);
-  if (!added) return VT_OK;
-  WriteString(record->name);
-  WriteInt(record->schemaVersion);
-  return VT_OK;
-}
-
 VtObject *VtArchive::ReadObject(VtObject *target, const VtClassInfo *expected) {
   if (!IsGood()) return nullptr;
   if (storing) {
@@ -167,10 +154,9 @@ VtObject *VtArchive::RestoreObject(VtObject *target, const VtClassInfo *expected
   return object;
 }
 
-int VtArchive::ReadClassHeader(VtClassInfo **record, int *schema, bool exact) {
-  int32_t index = 0;
-  ReadLong(&index);
-  if (!IsGood()) return VT_OK;
+// The rest of a class header whose index is read: a new class, or a known
+// one other than the expected or of a newer schema.
+int VtArchive::ReadClassAt(int32_t index, VtClassInfo **record, int *schema, bool exact) {
   VtClassInfo *stored;
   const VtIndexEntry *known = classesRead.Find(index);
   if (known != nullptr) {

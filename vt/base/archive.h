@@ -22,6 +22,7 @@
 #include "vt/base/hash_table.h"
 #include "vt/base/index_table.h"
 #include "vt/base/object.h"
+#include "vt/base/status.h"
 #include "vt/base/stream.h"
 
 class VtArchive {
@@ -44,10 +45,30 @@ class VtArchive {
   VtObject *ReadObject(VtObject *target, const VtClassInfo *expected);
   // ReadObject between two clearings of the maps.
   VtObject *RestoreObject(VtObject *target, const VtClassInfo *expected);
-  int WriteClassHeader(const VtClassInfo *record);
+  int WriteClassHeader(const VtClassInfo *record) {
+    if (record == nullptr || !record->registered) return VT_OUT_OF_RANGE;
+    int32_t index = 0;
+    bool added = false;
+    const int found = classIndices.FindOrAdd(reinterpret_cast<uintptr_t>(record), &index, &added);
+    if (found != VT_OK) return found;
+    WriteLong(index);
+    if (added) WriteString(record->name).WriteInt(record->schemaVersion);
+    return VT_OK;
+  }
   // `record` holds the expected class on entry and the stored one on
   // return; `exact` demands the expected class itself.
-  int ReadClassHeader(VtClassInfo **record, int *schema, bool exact);
+  int ReadClassHeader(VtClassInfo **record, int *schema, bool exact) {
+    int32_t index = 0;
+    ReadLong(&index);
+    if (!IsGood()) return VT_OK;
+    // Most headers name the expected class, met before.
+    const VtIndexEntry *known = classesRead.Find(index);
+    if (known != nullptr && known->value == *record && known->extra <= (*record)->schemaVersion) {
+      *schema = known->extra;
+      return VT_OK;
+    }
+    return ReadClassAt(index, record, schema, exact);
+  }
 
   VtArchive &WriteChar(uint8_t value) {
     stream->WriteChar(value);
@@ -154,6 +175,7 @@ class VtArchive {
   bool IsStoring() const { return storing; }
 
  private:
+  int ReadClassAt(int32_t index, VtClassInfo **record, int *schema, bool exact);
   VtObject *ReadReference(VtObject *target, const VtClassInfo *expected);
   VtObject *ReadNewObject(VtObject *target, const VtClassInfo *expected);
   void ClearMaps();

@@ -16,8 +16,8 @@ int VtHashTable::GrowAndAdd(uint64_t key, int32_t *index, bool *added) {
   const int status = Grow();
   if (status != VT_OK) return status;
   const uint32_t at = Probe(key);
-  *added = slots[at].index < 0;
-  *index = *added ? Insert(at, key) : slots[at].index;
+  *added = slots[at].held == 0;
+  *index = *added ? Insert(at, key) : slots[at].held - 1;
   return VT_OK;
 }
 
@@ -26,20 +26,21 @@ int VtHashTable::Grow() {
   const int bigger = capacity == 0 ? kFirstCapacity : capacity * 2;
   if (bigger <= 0) return VT_NO_MEMORY;
   const int keysWanted = bigger / 2;
-  if (!mem_resize(&keys, sizeof(uint64_t) * static_cast<size_t>(keyCapacity),
-                  sizeof(uint64_t) * static_cast<size_t>(keysWanted))) {
-    return VT_NO_MEMORY;
-  }
-  keyCapacity = keysWanted;
-  const size_t size = sizeof(VtHashSlot) * static_cast<size_t>(bigger);
-  auto *fresh = static_cast<VtHashSlot *>(mem_alloc_raw(size));
+  // Only the keys held are copied; the rest of the block is written as
+  // keys come.
+  auto *moved =
+      static_cast<uint64_t *>(mem_alloc_raw(sizeof(uint64_t) * static_cast<size_t>(keysWanted)));
+  if (moved == nullptr) return VT_NO_MEMORY;
+  if (count > 0) std::memcpy(moved, keys, sizeof(uint64_t) * static_cast<size_t>(count));
+  mem_free_and_null(&keys);
+  keys = moved;
+  auto *fresh =
+      static_cast<VtHashSlot *>(mem_alloc_zero(sizeof(VtHashSlot) * static_cast<size_t>(bigger)));
   if (fresh == nullptr) return VT_NO_MEMORY;
-  // All bits set: every slot free.
-  std::memset(fresh, 0xff, size);
   mem_free_and_null(&slots);
   slots = fresh;
   capacity = bigger;
-  for (int i = 0; i < count; i++) slots[Probe(keys[i])] = VtHashSlot{i, TagOf(keys[i])};
+  for (int i = 0; i < count; i++) slots[Probe(keys[i])] = VtHashSlot{i + 1, TagOf(keys[i])};
   return VT_OK;
 }
 
@@ -48,5 +49,4 @@ void VtHashTable::Clear() {
   mem_free_and_null(&keys);
   capacity = 0;
   count = 0;
-  keyCapacity = 0;
 }

@@ -3,8 +3,10 @@
 // Indices are handed out in order of first appearance, so the keys sit in
 // one block in that order, each at its index, and the table's slots hold
 // an index into it and a tag of the key: a small table whose new pages
-// cost little, where a probe passes other keys without reading them. Keys
-// are never removed one by one; the table is cleared whole.
+// cost little, where a probe passes other keys without reading them. An
+// all-zero slot is free, so a new table is a zero-filled block the system
+// gives without writing it. Keys are never removed one by one; the table
+// is cleared whole.
 //
 // Addresses met in a row mostly lie near one another (objects made one
 // after another), so the home slot keeps their order: a walk over a graph
@@ -18,13 +20,13 @@
 #include "vt/base/status.h"
 
 struct VtHashSlot {
-  int32_t index;  // into the keys, or -1 when free
-  uint32_t tag;   // the key's low bits above the alignment
+  int32_t held;  // the key's index + 1, or 0 when free
+  uint32_t tag;  // the key's low bits above the alignment
 };
 
 class VtHashTable {
  public:
-  VtHashTable() : slots(nullptr), keys(nullptr), capacity(0), count(0), keyCapacity(0) {}
+  VtHashTable() : slots(nullptr), keys(nullptr), capacity(0), count(0) {}
   VtHashTable(const VtHashTable &) = delete;
   VtHashTable &operator=(const VtHashTable &) = delete;
   ~VtHashTable() { Clear(); }
@@ -35,8 +37,8 @@ class VtHashTable {
   int FindOrAdd(uint64_t key, int32_t *index, bool *added) {
     if (capacity > 0) {
       const uint32_t at = Probe(key);
-      if (slots[at].index >= 0) {
-        *index = slots[at].index;
+      if (slots[at].held != 0) {
+        *index = slots[at].held - 1;
         *added = false;
         return VT_OK;
       }
@@ -65,14 +67,14 @@ class VtHashTable {
     const auto mask = static_cast<uint32_t>(capacity - 1);
     const uint32_t tag = TagOf(key);
     uint32_t at = Home(key, mask);
-    while (slots[at].index >= 0 && (slots[at].tag != tag || keys[slots[at].index] != key)) {
+    while (slots[at].held != 0 && (slots[at].tag != tag || keys[slots[at].held - 1] != key)) {
       at = (at + 1) & mask;
     }
     return at;
   }
   int32_t Insert(uint32_t at, uint64_t key) {
     keys[count] = key;
-    slots[at] = VtHashSlot{count, TagOf(key)};
+    slots[at] = VtHashSlot{count + 1, TagOf(key)};
     return count++;
   }
   int GrowAndAdd(uint64_t key, int32_t *index, bool *added);
@@ -82,7 +84,6 @@ class VtHashTable {
   uint64_t *keys;  // by index
   int capacity;    // slots: a power of two, or 0
   int count;
-  int keyCapacity;
 };
 
 #endif

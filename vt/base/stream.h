@@ -20,6 +20,7 @@
 #ifndef VORLA_VT_BASE_STREAM_H
 #define VORLA_VT_BASE_STREAM_H
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -95,7 +96,12 @@ class VtStream {
     // A local pointer: a store through the cursor could otherwise change
     // the cursor itself, and each byte would reload it.
     uint8_t *at = cursor;
-    for (int i = 0; i < size; i++) at[i] = static_cast<uint8_t>(bits >> (8 * i));
+    if constexpr (std::endian::native == std::endian::little) {
+      // The host's order is the stored one: the low bytes as they lie.
+      std::memcpy(at, &bits, size);
+    } else {
+      for (int i = 0; i < size; i++) at[i] = static_cast<uint8_t>(bits >> (8 * i));
+    }
     cursor = at + size;
     return *this;
   }
@@ -104,7 +110,11 @@ class VtStream {
     if (Address(cursor) > readLimit && !CanRead(size)) return false;
     const uint8_t *at = cursor;
     uint64_t v = 0;
-    for (int i = 0; i < size; i++) v |= static_cast<uint64_t>(at[i]) << (8 * i);
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(&v, at, size);
+    } else {
+      for (int i = 0; i < size; i++) v |= static_cast<uint64_t>(at[i]) << (8 * i);
+    }
     cursor += size;
     *bits = v;
     return true;
