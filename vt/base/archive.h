@@ -61,11 +61,17 @@ class VtArchive {
     int32_t index = 0;
     ReadLong(&index);
     if (!IsGood()) return VT_OK;
-    // Most headers name the expected class, met before.
+    // Most headers name a class met before: the expected one, or any
+    // where any will do.
     const VtIndexEntry *known = classesRead.Find(index);
-    if (known != nullptr && known->value == *record && known->extra <= (*record)->schemaVersion) {
-      *schema = known->extra;
-      return VT_OK;
+    if (known != nullptr) {
+      auto *stored = static_cast<VtClassInfo *>(known->value);
+      const bool fits = stored == *record || (!exact && *record == &VtObject::classInfo);
+      if (fits && known->extra <= stored->schemaVersion) {
+        *record = stored;
+        *schema = known->extra;
+        return VT_OK;
+      }
     }
     return ReadClassAt(index, record, schema, exact);
   }
