@@ -16,8 +16,8 @@ int VtHashTable::GrowAndAdd(uint64_t key, int32_t *index, bool *added) {
   const int status = Grow();
   if (status != VT_OK) return status;
   const uint32_t at = Probe(key);
-  *added = slots[at].held == 0;
-  *index = *added ? Insert(at, key) : slots[at].held - 1;
+  *added = slots[at] == 0;
+  *index = *added ? Insert(at, key) : slots[at] - 1;
   return VT_OK;
 }
 
@@ -35,12 +35,12 @@ int VtHashTable::Grow() {
   mem_free_and_null(&keys);
   keys = moved;
   auto *fresh =
-      static_cast<VtHashSlot *>(mem_alloc_zero(sizeof(VtHashSlot) * static_cast<size_t>(bigger)));
+      static_cast<int32_t *>(mem_alloc_zero(sizeof(int32_t) * static_cast<size_t>(bigger)));
   if (fresh == nullptr) return VT_NO_MEMORY;
   mem_free_and_null(&slots);
   slots = fresh;
   capacity = bigger;
-  for (int i = 0; i < count; i++) slots[Probe(keys[i])] = VtHashSlot{i + 1, TagOf(keys[i])};
+  for (int i = 0; i < count; i++) slots[Probe(keys[i])] = i + 1;
   return VT_OK;
 }
 

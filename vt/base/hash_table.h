@@ -2,11 +2,10 @@
 // address (an object's or a class record's) to the index stored for it.
 // Indices are handed out in order of first appearance, so the keys sit in
 // one block in that order, each at its index, and the table's slots hold
-// an index into it and a tag of the key: a small table whose new pages
-// cost little, where a probe passes other keys without reading them. An
-// all-zero slot is free, so a new table is a zero-filled block the system
-// gives without writing it. Keys are never removed one by one; the table
-// is cleared whole.
+// only an index into it: a table of four bytes a slot, whose new pages
+// cost little and of which a probe reads few lines. A zero slot is free,
+// so a new table is a zero-filled block the system gives without writing
+// it. Keys are never removed one by one; the table is cleared whole.
 //
 // Addresses met in a row mostly lie near one another (objects made one
 // after another), so the home slot keeps their order: a walk over a graph
@@ -18,11 +17,6 @@
 #include <cstdint>
 
 #include "vt/base/status.h"
-
-struct VtHashSlot {
-  int32_t held;  // the key's index + 1, or 0 when free
-  uint32_t tag;  // the key's low bits above the alignment
-};
 
 class VtHashTable {
  public:
@@ -37,8 +31,8 @@ class VtHashTable {
   int FindOrAdd(uint64_t key, int32_t *index, bool *added) {
     if (capacity > 0) {
       const uint32_t at = Probe(key);
-      if (slots[at].held != 0) {
-        *index = slots[at].held - 1;
+      if (slots[at] != 0) {
+        *index = slots[at] - 1;
         *added = false;
         return VT_OK;
       }
@@ -61,26 +55,24 @@ class VtHashTable {
   static uint32_t Home(uint64_t key, uint32_t mask) {
     return static_cast<uint32_t>((key >> 4) + (key >> 24) * 0x9e3779b97f4a7c15ULL) & mask;
   }
-  static uint32_t TagOf(uint64_t key) { return static_cast<uint32_t>(key >> 4); }
   // The slot holding the key's index, or the free one where it would go.
   uint32_t Probe(uint64_t key) const {
     const auto mask = static_cast<uint32_t>(capacity - 1);
-    const uint32_t tag = TagOf(key);
     uint32_t at = Home(key, mask);
-    while (slots[at].held != 0 && (slots[at].tag != tag || keys[slots[at].held - 1] != key)) {
+    while (slots[at] != 0 && keys[slots[at] - 1] != key) {
       at = (at + 1) & mask;
     }
     return at;
   }
   int32_t Insert(uint32_t at, uint64_t key) {
     keys[count] = key;
-    slots[at] = VtHashSlot{count + 1, TagOf(key)};
+    slots[at] = count + 1;
     return count++;
   }
   int GrowAndAdd(uint64_t key, int32_t *index, bool *added);
   int Grow();
 
-  VtHashSlot *slots;
+  int32_t *slots;  // the index + 1 of a key, or 0 when free
   uint64_t *keys;  // by index
   int capacity;    // slots: a power of two, or 0
   int count;
