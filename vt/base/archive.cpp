@@ -27,17 +27,6 @@ VtArchive::VtArchive(VtStream *stream, bool storing)
 
 VtArchive::~VtArchive() { ClearMaps(); }
 
-bool VtArchive::SetStatus(int code) {
-  const bool wasGood = status == 0;
-  if (wasGood) status = code;
-  return wasGood;
-}
-
-int VtArchive::GetStatus() {
-  if (status == 0) status = stream->GetStatus();
-  return status;
-}
-
 int VtArchive::Flush() {
   if (storing) stream->Flush();
   return GetStatus();
@@ -84,19 +73,6 @@ void VtArchive::WriteObject(VtObject *object) {
   if (!added) return;
   SetStatus(WriteClassHeader(object->GetClassInfo()));
   if (IsGood()) SetStatus(object->WriteContents(*this));
-}
-
-int VtArchive::WriteClassHeader(const VtClassInfo *record) {
-  if (record == nullptr || !record->registered) return VT_OUT_OF_RANGE;
-  int32_t index = 0;
-  bool added = false;
-  const int found = classIndices.FindOrAdd(address_key(record), &index, &added);
-  if (found != VT_OK) return found;
-  WriteLong(index);
-  if (!added) return VT_OK;
-  WriteString(record->name);
-  WriteInt(record->schemaVersion);
-  return VT_OK;
 }
 
 VtObject *VtArchive::ReadObject(VtObject *target, const VtClassInfo *expected) {
@@ -178,10 +154,9 @@ VtObject *VtArchive::RestoreObject(VtObject *target, const VtClassInfo *expected
   return object;
 }
 
-int VtArchive::ReadClassHeader(VtClassInfo **record, int *schema, bool exact) {
-  int32_t index = 0;
-  ReadLong(&index);
-  if (!IsGood()) return VT_OK;
+// The rest of a class header whose index is read: a new class, or a known
+// one other than the expected or of a newer schema.
+int VtArchive::ReadClassAt(int32_t index, VtClassInfo **record, int *schema, bool exact) {
   VtClassInfo *stored;
   const VtIndexEntry *known = classesRead.Find(index);
   if (known != nullptr) {
@@ -212,94 +187,4 @@ int VtArchive::ReadClassHeader(VtClassInfo **record, int *schema, bool exact) {
   *record = stored;
   if (stored->schemaVersion < *schema) SetStatus(VT_NEWER_SCHEMA);
   return VT_OK;
-}
-
-VtArchive &VtArchive::WriteChar(uint8_t value) {
-  stream->WriteChar(value);
-  return *this;
-}
-VtArchive &VtArchive::WriteString(const char *text) {
-  stream->WriteString(text);
-  return *this;
-}
-VtArchive &VtArchive::WriteInt(int value) {
-  stream->WriteInt(value);
-  return *this;
-}
-VtArchive &VtArchive::WriteUInt(unsigned value) {
-  stream->WriteUInt(value);
-  return *this;
-}
-VtArchive &VtArchive::WriteShort(int16_t value) {
-  stream->WriteShort(value);
-  return *this;
-}
-VtArchive &VtArchive::WriteUShort(uint16_t value) {
-  stream->WriteUShort(value);
-  return *this;
-}
-VtArchive &VtArchive::WriteLong(int32_t value) {
-  stream->WriteLong(value);
-  return *this;
-}
-VtArchive &VtArchive::WriteULong(uint32_t value) {
-  stream->WriteULong(value);
-  return *this;
-}
-VtArchive &VtArchive::WriteFloat(float value) {
-  stream->WriteFloat(value);
-  return *this;
-}
-VtArchive &VtArchive::WriteDouble(double value) {
-  stream->WriteDouble(value);
-  return *this;
-}
-VtArchive &VtArchive::WriteLongDouble(long double value) {
-  stream->WriteLongDouble(value);
-  return *this;
-}
-
-VtArchive &VtArchive::ReadChar(uint8_t *value) {
-  if (IsGood()) stream->ReadChar(value);
-  return *this;
-}
-VtArchive &VtArchive::ReadString(char **text) {
-  if (IsGood()) stream->ReadString(text);
-  return *this;
-}
-VtArchive &VtArchive::ReadInt(int *value) {
-  if (IsGood()) stream->ReadInt(value);
-  return *this;
-}
-VtArchive &VtArchive::ReadUInt(unsigned *value) {
-  if (IsGood()) stream->ReadUInt(value);
-  return *this;
-}
-VtArchive &VtArchive::ReadShort(int16_t *value) {
-  if (IsGood()) stream->ReadShort(value);
-  return *this;
-}
-VtArchive &VtArchive::ReadUShort(uint16_t *value) {
-  if (IsGood()) stream->ReadUShort(value);
-  return *this;
-}
-VtArchive &VtArchive::ReadLong(int32_t *value) {
-  if (IsGood()) stream->ReadLong(value);
-  return *this;
-}
-VtArchive &VtArchive::ReadULong(uint32_t *value) {
-  if (IsGood()) stream->ReadULong(value);
-  return *this;
-}
-VtArchive &VtArchive::ReadFloat(float *value) {
-  if (IsGood()) stream->ReadFloat(value);
-  return *this;
-}
-VtArchive &VtArchive::ReadDouble(double *value) {
-  if (IsGood()) stream->ReadDouble(value);
-  return *this;
-}
-VtArchive &VtArchive::ReadLongDouble(long double *value) {
-  if (IsGood()) stream->ReadLongDouble(value);
-  return *this;
 }

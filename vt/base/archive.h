@@ -22,6 +22,7 @@
 #include "vt/base/hash_table.h"
 #include "vt/base/index_table.h"
 #include "vt/base/object.h"
+#include "vt/base/status.h"
 #include "vt/base/stream.h"
 
 class VtArchive {
@@ -44,43 +45,143 @@ class VtArchive {
   VtObject *ReadObject(VtObject *target, const VtClassInfo *expected);
   // ReadObject between two clearings of the maps.
   VtObject *RestoreObject(VtObject *target, const VtClassInfo *expected);
-  int WriteClassHeader(const VtClassInfo *record);
+  int WriteClassHeader(const VtClassInfo *record) {
+    if (record == nullptr || !record->registered) return VT_OUT_OF_RANGE;
+    int32_t index = 0;
+    bool added = false;
+    const int found = classIndices.FindOrAdd(reinterpret_cast<uintptr_t>(record), &index, &added);
+    if (found != VT_OK) return found;
+    WriteLong(index);
+    if (added) WriteString(record->name).WriteInt(record->schemaVersion);
+    return VT_OK;
+  }
   // `record` holds the expected class on entry and the stored one on
   // return; `exact` demands the expected class itself.
-  int ReadClassHeader(VtClassInfo **record, int *schema, bool exact);
+  int ReadClassHeader(VtClassInfo **record, int *schema, bool exact) {
+    int32_t index = 0;
+    ReadLong(&index);
+    if (!IsGood()) return VT_OK;
+    // Most headers name a class met before: the expected one, or any
+    // where any will do.
+    const VtIndexEntry *known = classesRead.Find(index);
+    if (known != nullptr) {
+      auto *stored = static_cast<VtClassInfo *>(known->value);
+      const bool fits = stored == *record || (!exact && *record == &VtObject::classInfo);
+      if (fits && known->extra <= stored->schemaVersion) {
+        *record = stored;
+        *schema = known->extra;
+        return VT_OK;
+      }
+    }
+    return ReadClassAt(index, record, schema, exact);
+  }
 
-  VtArchive &WriteChar(uint8_t value);
-  VtArchive &WriteString(const char *text);
-  VtArchive &WriteInt(int value);
-  VtArchive &WriteUInt(unsigned value);
-  VtArchive &WriteShort(int16_t value);
-  VtArchive &WriteUShort(uint16_t value);
-  VtArchive &WriteLong(int32_t value);
-  VtArchive &WriteULong(uint32_t value);
-  VtArchive &WriteFloat(float value);
-  VtArchive &WriteDouble(double value);
-  VtArchive &WriteLongDouble(long double value);
+  VtArchive &WriteChar(uint8_t value) {
+    stream->WriteChar(value);
+    return *this;
+  }
+  VtArchive &WriteString(const char *value) {
+    stream->WriteString(value);
+    return *this;
+  }
+  VtArchive &WriteInt(int value) {
+    stream->WriteInt(value);
+    return *this;
+  }
+  VtArchive &WriteUInt(unsigned value) {
+    stream->WriteUInt(value);
+    return *this;
+  }
+  VtArchive &WriteShort(int16_t value) {
+    stream->WriteShort(value);
+    return *this;
+  }
+  VtArchive &WriteUShort(uint16_t value) {
+    stream->WriteUShort(value);
+    return *this;
+  }
+  VtArchive &WriteLong(int32_t value) {
+    stream->WriteLong(value);
+    return *this;
+  }
+  VtArchive &WriteULong(uint32_t value) {
+    stream->WriteULong(value);
+    return *this;
+  }
+  VtArchive &WriteFloat(float value) {
+    stream->WriteFloat(value);
+    return *this;
+  }
+  VtArchive &WriteDouble(double value) {
+    stream->WriteDouble(value);
+    return *this;
+  }
+  VtArchive &WriteLongDouble(long double value) {
+    stream->WriteLongDouble(value);
+    return *this;
+  }
   // Each does nothing while the archive is not good.
-  VtArchive &ReadChar(uint8_t *value);
-  VtArchive &ReadString(char **text);
-  VtArchive &ReadInt(int *value);
-  VtArchive &ReadUInt(unsigned *value);
-  VtArchive &ReadShort(int16_t *value);
-  VtArchive &ReadUShort(uint16_t *value);
-  VtArchive &ReadLong(int32_t *value);
-  VtArchive &ReadULong(uint32_t *value);
-  VtArchive &ReadFloat(float *value);
-  VtArchive &ReadDouble(double *value);
-  VtArchive &ReadLongDouble(long double *value);
+  VtArchive &ReadChar(uint8_t *value) {
+    if (IsGood()) stream->ReadChar(value);
+    return *this;
+  }
+  VtArchive &ReadString(char **text) {
+    if (IsGood()) stream->ReadString(text);
+    return *this;
+  }
+  VtArchive &ReadInt(int *value) {
+    if (IsGood()) stream->ReadInt(value);
+    return *this;
+  }
+  VtArchive &ReadUInt(unsigned *value) {
+    if (IsGood()) stream->ReadUInt(value);
+    return *this;
+  }
+  VtArchive &ReadShort(int16_t *value) {
+    if (IsGood()) stream->ReadShort(value);
+    return *this;
+  }
+  VtArchive &ReadUShort(uint16_t *value) {
+    if (IsGood()) stream->ReadUShort(value);
+    return *this;
+  }
+  VtArchive &ReadLong(int32_t *value) {
+    if (IsGood()) stream->ReadLong(value);
+    return *this;
+  }
+  VtArchive &ReadULong(uint32_t *value) {
+    if (IsGood()) stream->ReadULong(value);
+    return *this;
+  }
+  VtArchive &ReadFloat(float *value) {
+    if (IsGood()) stream->ReadFloat(value);
+    return *this;
+  }
+  VtArchive &ReadDouble(double *value) {
+    if (IsGood()) stream->ReadDouble(value);
+    return *this;
+  }
+  VtArchive &ReadLongDouble(long double *value) {
+    if (IsGood()) stream->ReadLongDouble(value);
+    return *this;
+  }
 
   // Keeps the code only while good; answers whether it was good.
-  bool SetStatus(int code);
+  bool SetStatus(int code) {
+    const bool wasGood = status == 0;
+    if (wasGood) status = code;
+    return wasGood;
+  }
   bool IsGood() const { return status == 0 && stream->IsGood(); }
-  int GetStatus();
+  int GetStatus() {
+    if (status == 0) status = stream->GetStatus();
+    return status;
+  }
   int Flush();
   bool IsStoring() const { return storing; }
 
  private:
+  int ReadClassAt(int32_t index, VtClassInfo **record, int *schema, bool exact);
   VtObject *ReadReference(VtObject *target, const VtClassInfo *expected);
   VtObject *ReadNewObject(VtObject *target, const VtClassInfo *expected);
   void ClearMaps();

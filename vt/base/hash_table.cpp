@@ -9,47 +9,15 @@ namespace {
 
 constexpr int kFirstCapacity = 64;
 
-// Blocks are 16-byte aligned: the bits above those give the slot, and the
-// number of the 16 MB region, spread, moves far regions apart.
-uint32_t home(uint64_t key, uint32_t mask) {
-  return static_cast<uint32_t>((key >> 4) + (key >> 24) * 0x9e3779b97f4a7c15ULL) & mask;
-}
-
-uint32_t tag_of(uint64_t key) { return static_cast<uint32_t>(key >> 4); }
-
 }  // namespace
 
-// The slot holding the key's index, or the free one where it would go.
-uint32_t VtHashTable::Probe(uint64_t key) const {
-  const auto mask = static_cast<uint32_t>(capacity - 1);
-  const uint32_t tag = tag_of(key);
-  uint32_t at = home(key, mask);
-  while (slots[at].index >= 0 && (slots[at].tag != tag || keys[slots[at].index] != key)) {
-    at = (at + 1) & mask;
-  }
-  return at;
-}
-
-int VtHashTable::FindOrAdd(uint64_t key, int32_t *index, bool *added) {
-  uint32_t at = 0;
-  if (capacity > 0) {
-    at = Probe(key);
-    if (slots[at].index >= 0) {
-      *index = slots[at].index;
-      *added = false;
-      return VT_OK;
-    }
-  }
-  // At most half full: probes stay short.
-  if ((count + 1) * 2 > capacity) {
-    const int status = Grow();
-    if (status != VT_OK) return status;
-    at = Probe(key);
-  }
-  keys[count] = key;
-  slots[at] = VtHashSlot{count, tag_of(key)};
-  *index = count++;
-  *added = true;
+// The table is full or has no slots yet: it grows, then takes the key.
+int VtHashTable::GrowAndAdd(uint64_t key, int32_t *index, bool *added) {
+  const int status = Grow();
+  if (status != VT_OK) return status;
+  const uint32_t at = Probe(key);
+  *added = slots[at] == 0;
+  *index = *added ? Insert(at, key) : slots[at] - 1;
   return VT_OK;
 }
 
@@ -58,20 +26,21 @@ int VtHashTable::Grow() {
   const int bigger = capacity == 0 ? kFirstCapacity : capacity * 2;
   if (bigger <= 0) return VT_NO_MEMORY;
   const int keysWanted = bigger / 2;
-  if (!mem_resize(&keys, sizeof(uint64_t) * static_cast<size_t>(keyCapacity),
-                  sizeof(uint64_t) * static_cast<size_t>(keysWanted))) {
-    return VT_NO_MEMORY;
-  }
-  keyCapacity = keysWanted;
-  const size_t size = sizeof(VtHashSlot) * static_cast<size_t>(bigger);
-  auto *fresh = static_cast<VtHashSlot *>(mem_alloc_raw(size));
+  // Only the keys held are copied; the rest of the block is written as
+  // keys come.
+  auto *moved =
+      static_cast<uint64_t *>(mem_alloc_raw(sizeof(uint64_t) * static_cast<size_t>(keysWanted)));
+  if (moved == nullptr) return VT_NO_MEMORY;
+  if (count > 0) std::memcpy(moved, keys, sizeof(uint64_t) * static_cast<size_t>(count));
+  mem_free_and_null(&keys);
+  keys = moved;
+  auto *fresh =
+      static_cast<int32_t *>(mem_alloc_zero(sizeof(int32_t) * static_cast<size_t>(bigger)));
   if (fresh == nullptr) return VT_NO_MEMORY;
-  // All bits set: every slot free.
-  std::memset(fresh, 0xff, size);
   mem_free_and_null(&slots);
   slots = fresh;
   capacity = bigger;
-  for (int i = 0; i < count; i++) slots[Probe(keys[i])] = VtHashSlot{i, tag_of(keys[i])};
+  for (int i = 0; i < count; i++) slots[Probe(keys[i])] = i + 1;
   return VT_OK;
 }
 
@@ -80,5 +49,4 @@ void VtHashTable::Clear() {
   mem_free_and_null(&keys);
   capacity = 0;
   count = 0;
-  keyCapacity = 0;
 }

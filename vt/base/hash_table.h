@@ -2,9 +2,10 @@
 // address (an object's or a class record's) to the index stored for it.
 // Indices are handed out in order of first appearance, so the keys sit in
 // one block in that order, each at its index, and the table's slots hold
-// an index into it and a tag of the key: a small table whose new pages
-// cost little, where a probe passes other keys without reading them. Keys
-// are never removed one by one; the table is cleared whole.
+// only an index into it: a table of four bytes a slot, whose new pages
+// cost little and of which a probe reads few lines. A zero slot is free,
+// so a new table is a zero-filled block the system gives without writing
+// it. Keys are never removed one by one; the table is cleared whole.
 //
 // Addresses met in a row mostly lie near one another (objects made one
 // after another), so the home slot keeps their order: a walk over a graph
@@ -15,14 +16,11 @@
 
 #include <cstdint>
 
-struct VtHashSlot {
-  int32_t index;  // into the keys, or -1 when free
-  uint32_t tag;   // the key's low bits above the alignment
-};
+#include "vt/base/status.h"
 
 class VtHashTable {
  public:
-  VtHashTable() : slots(nullptr), keys(nullptr), capacity(0), count(0), keyCapacity(0) {}
+  VtHashTable() : slots(nullptr), keys(nullptr), capacity(0), count(0) {}
   VtHashTable(const VtHashTable &) = delete;
   VtHashTable &operator=(const VtHashTable &) = delete;
   ~VtHashTable() { Clear(); }
@@ -30,20 +28,54 @@ class VtHashTable {
   // The key's index when it is present (`added` false); else the key is
   // added with the next index, the count before it (`added` true). 0, or
   // 1100 when the table cannot grow.
-  int FindOrAdd(uint64_t key, int32_t *index, bool *added);
+  int FindOrAdd(uint64_t key, int32_t *index, bool *added) {
+    if (capacity > 0) {
+      const uint32_t at = Probe(key);
+      if (slots[at] != 0) {
+        *index = slots[at] - 1;
+        *added = false;
+        return VT_OK;
+      }
+      // At most half full: probes stay short.
+      if ((count + 1) * 2 <= capacity) {
+        *index = Insert(at, key);
+        *added = true;
+        return VT_OK;
+      }
+    }
+    return GrowAndAdd(key, index, added);
+  }
   // Frees the blocks; the table is empty.
   void Clear();
   int Count() const { return count; }
 
  private:
-  uint32_t Probe(uint64_t key) const;
+  // Blocks are 16-byte aligned: the bits above those give the slot, and
+  // the number of the 16 MB region, spread, moves far regions apart.
+  static uint32_t Home(uint64_t key, uint32_t mask) {
+    return static_cast<uint32_t>((key >> 4) + (key >> 24) * 0x9e3779b97f4a7c15ULL) & mask;
+  }
+  // The slot holding the key's index, or the free one where it would go.
+  uint32_t Probe(uint64_t key) const {
+    const auto mask = static_cast<uint32_t>(capacity - 1);
+    uint32_t at = Home(key, mask);
+    while (slots[at] != 0 && keys[slots[at] - 1] != key) {
+      at = (at + 1) & mask;
+    }
+    return at;
+  }
+  int32_t Insert(uint32_t at, uint64_t key) {
+    keys[count] = key;
+    slots[at] = count + 1;
+    return count++;
+  }
+  int GrowAndAdd(uint64_t key, int32_t *index, bool *added);
   int Grow();
 
-  VtHashSlot *slots;
+  int32_t *slots;  // the index + 1 of a key, or 0 when free
   uint64_t *keys;  // by index
   int capacity;    // slots: a power of two, or 0
   int count;
-  int keyCapacity;
 };
 
 #endif

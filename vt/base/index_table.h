@@ -31,12 +31,19 @@ class VtIndexTable {
     return blocks[index >> kBlockBits][index & (kBlockSize - 1)];
   }
   // Adds the entry of the next index (the count). 0, or 1100.
-  int Add(void *value, int32_t extra);
+  int Add(void *value, int32_t extra) {
+    if (count == blockCount * kBlockSize) return AddBlock(value, extra);
+    blocks[count >> kBlockBits][count & (kBlockSize - 1)] = VtIndexEntry{value, extra};
+    count++;
+    return 0;
+  }
   // Frees the blocks; the table is empty.
   void Clear();
   int Count() const { return count; }
 
  private:
+  int AddBlock(void *value, int32_t extra);
+
   static constexpr int kBlockBits = 10;
   static constexpr int kBlockSize = 1 << kBlockBits;
 

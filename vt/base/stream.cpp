@@ -18,23 +18,29 @@ int64_t unread(const uint8_t *cursor) {
 
 }  // namespace
 
+void VtStream::Fail(int code) {
+  if (status == 0) status = code;
+  writeLimit = 0;
+  readLimit = 0;
+}
+
 bool VtStream::CanWrite() {
   if (status != 0) return false;
-  if (cursor - rec_io.out_buffer <= rec_io.out_threshold) return true;
-  const auto n = static_cast<int32_t>(cursor - rec_io.out_pos);
-  if (!rec_io.write_callback(rec_io.out_pos, n)) {
-    Fail(VT_STREAM_BAD);
-    return false;
+  if (cursor - rec_io.out_buffer > rec_io.out_threshold) {
+    const auto n = static_cast<int32_t>(cursor - rec_io.out_pos);
+    if (!rec_io.write_callback(rec_io.out_pos, n)) {
+      Fail(VT_STREAM_BAD);
+      return false;
+    }
+    cursor = rec_io.out_pos;
   }
-  cursor = rec_io.out_pos;
+  writeLimit = Address(rec_io.out_buffer) + static_cast<uintptr_t>(rec_io.out_threshold);
   return true;
 }
 
 bool VtStream::CanRead(uint32_t size) {
-  // No primitive reads past the look-ahead: one check passes most.
-  if (status == 0 && unread(cursor) >= REC_MARGIN) return true;
   if (status != 0) return false;
-  if (!rec_io.in_at_end) {
+  if (unread(cursor) < REC_MARGIN && !rec_io.in_at_end) {
     rec_io.in_pos = cursor;
     const int refilled = rec_io.read_callback(nullptr, 65535);
     cursor = rec_io.in_pos;
@@ -43,35 +49,15 @@ bool VtStream::CanRead(uint32_t size) {
       return false;
     }
   }
-  if (unread(cursor) < size) {
+  const int64_t left = unread(cursor);
+  if (left < size) {
     Fail(VT_STREAM_BAD);
     return false;
   }
+  // No primitive reads past the look-ahead: up to its start no check is
+  // due. Within it, at the end of the input, every read is checked.
+  readLimit = left >= REC_MARGIN ? Address(cursor) + static_cast<uintptr_t>(left - REC_MARGIN) : 0;
   return true;
-}
-
-// Both go through a local pointer: a store through the cursor could
-// otherwise change the cursor itself, and each byte would reload it.
-void VtStream::Put(uint64_t bits, int size) {
-  if (!CanWrite()) return;
-  uint8_t *at = cursor;
-  for (int i = 0; i < size; i++) at[i] = static_cast<uint8_t>(bits >> (8 * i));
-  cursor = at + size;
-}
-
-bool VtStream::Get(uint64_t *bits, int size) {
-  if (!CanRead(static_cast<uint32_t>(size))) return false;
-  const uint8_t *at = cursor;
-  uint64_t v = 0;
-  for (int i = 0; i < size; i++) v |= static_cast<uint64_t>(at[i]) << (8 * i);
-  cursor += size;
-  *bits = v;
-  return true;
-}
-
-VtStream &VtStream::WriteChar(uint8_t value) {
-  Put(value, 1);
-  return *this;
 }
 
 VtStream &VtStream::WriteString(const char *text) {
@@ -91,55 +77,6 @@ VtStream &VtStream::WriteString(const char *text) {
     cursor += piece;
     left -= piece;
   }
-  return *this;
-}
-
-VtStream &VtStream::WriteInt(int value) {
-  Put(static_cast<uint16_t>(value), 2);
-  return *this;
-}
-
-VtStream &VtStream::WriteUInt(unsigned value) {
-  Put(static_cast<uint16_t>(value), 2);
-  return *this;
-}
-
-VtStream &VtStream::WriteShort(int16_t value) {
-  Put(static_cast<uint16_t>(value), 2);
-  return *this;
-}
-
-VtStream &VtStream::WriteUShort(uint16_t value) {
-  Put(value, 2);
-  return *this;
-}
-
-VtStream &VtStream::WriteLong(int32_t value) {
-  Put(static_cast<uint32_t>(value), 4);
-  return *this;
-}
-
-VtStream &VtStream::WriteULong(uint32_t value) {
-  Put(value, 4);
-  return *this;
-}
-
-VtStream &VtStream::WriteFloat(float value) { return WriteDouble(static_cast<double>(value)); }
-
-VtStream &VtStream::WriteDouble(double value) {
-  uint64_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  Put(bits, 8);
-  return *this;
-}
-
-VtStream &VtStream::WriteLongDouble(long double value) {
-  return WriteDouble(static_cast<double>(value));
-}
-
-VtStream &VtStream::ReadChar(uint8_t *value) {
-  uint64_t bits;
-  if (Get(&bits, 1)) *value = static_cast<uint8_t>(bits);
   return *this;
 }
 
@@ -174,10 +111,12 @@ bool VtStream::GetBytes(uint8_t *destination, int n) {
     cursor += n;
     return true;
   }
-  // Longer than the look-ahead: the reader copies, refilling as it goes.
+  // Longer than the look-ahead: the reader copies, refilling as it goes,
+  // which moves the window: the next read sets the limit anew.
   rec_io.in_pos = cursor;
   const int ok = rec_io.read_callback(destination, n);
   cursor = rec_io.in_pos;
+  readLimit = 0;
   if (!ok) Fail(VT_STREAM_BAD);
   return ok != 0;
 }
@@ -189,58 +128,4 @@ void VtStream::Skip(int n) {
     cursor += piece;
     n -= piece;
   }
-}
-
-VtStream &VtStream::ReadInt(int *value) {
-  uint64_t bits;
-  if (Get(&bits, 2)) *value = static_cast<int16_t>(bits);
-  return *this;
-}
-
-VtStream &VtStream::ReadUInt(unsigned *value) {
-  uint64_t bits;
-  if (Get(&bits, 2)) *value = static_cast<uint16_t>(bits);
-  return *this;
-}
-
-VtStream &VtStream::ReadShort(int16_t *value) {
-  uint64_t bits;
-  if (Get(&bits, 2)) *value = static_cast<int16_t>(bits);
-  return *this;
-}
-
-VtStream &VtStream::ReadUShort(uint16_t *value) {
-  uint64_t bits;
-  if (Get(&bits, 2)) *value = static_cast<uint16_t>(bits);
-  return *this;
-}
-
-VtStream &VtStream::ReadLong(int32_t *value) {
-  uint64_t bits;
-  if (Get(&bits, 4)) *value = static_cast<int32_t>(bits);
-  return *this;
-}
-
-VtStream &VtStream::ReadULong(uint32_t *value) {
-  uint64_t bits;
-  if (Get(&bits, 4)) *value = static_cast<uint32_t>(bits);
-  return *this;
-}
-
-VtStream &VtStream::ReadFloat(float *value) {
-  double wide;
-  if (status == 0 && ReadDouble(&wide).IsGood()) *value = static_cast<float>(wide);
-  return *this;
-}
-
-VtStream &VtStream::ReadDouble(double *value) {
-  uint64_t bits;
-  if (Get(&bits, 8)) std::memcpy(value, &bits, sizeof bits);
-  return *this;
-}
-
-VtStream &VtStream::ReadLongDouble(long double *value) {
-  double wide;
-  if (status == 0 && ReadDouble(&wide).IsGood()) *value = wide;
-  return *this;
 }

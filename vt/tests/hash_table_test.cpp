@@ -13,7 +13,7 @@
 namespace {
 
 // Addresses as a graph gives them: runs of neighbours, far regions, and
-// keys alike in every bit a slot's tag keeps, apart only above them.
+// keys alike in all their low 36 bits, apart only above them.
 std::vector<uint64_t> addresses() {
   std::vector<uint64_t> keys;
   for (uint64_t i = 0; i < 3000; i++) keys.push_back(0x55550000000ULL + 48 * i);

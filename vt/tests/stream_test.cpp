@@ -156,4 +156,32 @@ TEST_F(VtTest, PrimitivesKeepTheirWidths) {
   EXPECT_EQ(ld, static_cast<long double>(1.0 / 3));
 }
 
+// A string longer than the look-ahead moves the window as it is copied:
+// the reads after it see the window as it now is, up to the input's end.
+TEST_F(VtTest, ReadsAfterALongStringKeepToTheMovedWindow) {
+  const std::string text(1000, 'q');
+  uint8_t *cursor = medium.begin_write(kThreshold);
+  VtStream out(cursor);
+  out.WriteChar(9).WriteString(text.c_str()).WriteLong(11).WriteLong(-12);
+  const Bytes bytes = medium.end_write(out.GetCursor());
+  for (size_t preload : {size_t{400}, size_t{1000}, bytes.size()}) {
+    VtStream in(medium.begin_read(bytes, 1024, preload));
+    uint8_t c = 0;
+    char *read = nullptr;
+    int32_t first = 0;
+    int32_t second = 0;
+    in.ReadChar(&c).ReadString(&read).ReadLong(&first).ReadLong(&second);
+    EXPECT_EQ(c, 9) << preload;
+    EXPECT_EQ(read != nullptr ? std::string(read) : "<null>", text) << preload;
+    mem_free_and_null(&read);
+    EXPECT_EQ(first, 11) << preload;
+    EXPECT_EQ(second, -12) << preload;
+    EXPECT_TRUE(in.IsGood()) << preload;
+    int32_t past = 42;
+    in.ReadLong(&past);
+    EXPECT_EQ(past, 42) << preload;
+    EXPECT_EQ(in.GetStatus(), VT_STREAM_BAD) << preload;
+  }
+}
+
 }  // namespace
