@@ -121,10 +121,10 @@ struct Medium {
 
 class VtTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    VtChartLibraryStartup();
-    saved_ = rec_io;
-  }
+  // Started before the fixtures' members are made: a font member copies
+  // the default font, which has its name only once the library started.
+  VtTest() { VtChartLibraryStartup(); }
+  void SetUp() override { saved_ = rec_io; }
   void TearDown() override { rec_io = saved_; }
 
   // Stores `root` through a fresh archive; the status goes to `status`.
