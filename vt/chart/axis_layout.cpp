@@ -88,7 +88,7 @@ int VtAxis::Fit(VtRenderDriverBase *driver, const VtChartDataSource *, VtAxisPla
   }
   offset = placement->GetStart();
   length = placement->GetLength();
-  return painter->Fit(driver, this, nullptr, placement, nullptr);
+  return painter->Fit(driver, this, placement->GetCubeBox(), placement, placement->GetMarginsBox());
 }
 
 int VtAxis::SetLabelBand(VtAxisPlacement *placement, float band) {

@@ -143,6 +143,10 @@ class VtAxisPainter : public VtObject {
   double FromScale(double value) const;
   double ToScale(double value) const;
 
+ protected:
+  // The interval of `source` cloned into this painter.
+  void CopyInterval(const VtAxisPainter &source);
+
  private:
   // A walk with a fresh record when `record` is null.
   template <typename Visit>

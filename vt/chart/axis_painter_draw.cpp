@@ -81,7 +81,8 @@ void VtAxisPainter::DrawTickMark(VtTickRecord &record) {
     default:
       break;
   }
-  if (axis.GetCrossSign() < 0) {
+  // Outer means the side the labels lie on.
+  if (axis.GetLabelSide() < 0) {
     outer = -outer;
     inner = -inner;
   }

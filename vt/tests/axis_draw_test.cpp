@@ -114,12 +114,12 @@ TEST_F(AxisDrawTest, TickMarksFollowStyleMinorTicksAndCrossSign) {
     const std::vector<DeviceCallLog> drawn = lines();
     ASSERT_EQ(drawn.size(), 6u) << c.style;  // the line and five ticks
     EXPECT_FLOAT_EQ(last_point(drawn[0]).x, 1000.0f);
-    // The device runs y down: across +100 lands at -100.
-    EXPECT_FLOAT_EQ(first_point(drawn[1]).y, -c.majorOuter) << c.style;
-    EXPECT_FLOAT_EQ(last_point(drawn[1]).y, -c.majorInner) << c.style;
+    // Outer is the label side, below the X axis; the device runs y down.
+    EXPECT_FLOAT_EQ(first_point(drawn[1]).y, c.majorOuter) << c.style;
+    EXPECT_FLOAT_EQ(last_point(drawn[1]).y, c.majorInner) << c.style;
     EXPECT_FLOAT_EQ(first_point(drawn[2]).x, 250.0f);
-    EXPECT_FLOAT_EQ(first_point(drawn[2]).y, -c.minorOuter) << c.style;
-    EXPECT_FLOAT_EQ(last_point(drawn[2]).y, -c.minorInner) << c.style;
+    EXPECT_FLOAT_EQ(first_point(drawn[2]).y, c.minorOuter) << c.style;
+    EXPECT_FLOAT_EQ(last_point(drawn[2]).y, c.minorInner) << c.style;
   }
 }
 
@@ -131,7 +131,7 @@ TEST_F(AxisDrawTest, ThreeDimensionalAxesDrawOnlyTheOuterHalf) {
   x.GetPainter()->DrawTickMarks(&driver, &x);
   const std::vector<DeviceCallLog> drawn = lines();
   ASSERT_EQ(drawn.size(), 6u);
-  EXPECT_FLOAT_EQ(first_point(drawn[1]).y, -50.0f);
+  EXPECT_FLOAT_EQ(first_point(drawn[1]).y, 50.0f);
   EXPECT_FLOAT_EQ(last_point(drawn[1]).y, 0.0f);
 }
 
