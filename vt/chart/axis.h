@@ -43,6 +43,7 @@ class VtAxisScaleBlock;
 class VtChart;
 class VtChartDataSource;
 class VtDataGrid;
+class VtPath2i;
 class VtRenderDriverBase;
 class VtSelection;
 
@@ -374,6 +375,11 @@ class VtAxis : public VtObject, public VtObserverLink {
   // labels-off flag draws nothing.
   void DrawScaleLabel(VtRenderDriverBase *driver, VtAxisScaleBlock *block, int row, int flip);
   void DrawTitle(VtRenderDriverBase *driver);
+  // Selection feedback: the projected corners of the title, the points
+  // of the axis line (at both positions) and the axis plane's outline.
+  void AddTitleOutline(VtRenderDriverBase *driver, VtPath2i &path);
+  void AddAxisOutline(VtRenderDriverBase *driver, VtPath2i &path);
+  void AddPlaneOutline(VtRenderDriverBase *driver, VtPath2i &path);
   // Text at `angle` degrees in the axis frame, anchored at the record's
   // position.
   void DrawLabelText(VtRenderDriverBase *driver, const char *text, const VtTickRecord &record,
@@ -403,6 +409,8 @@ class VtAxis : public VtObject, public VtObserverLink {
   int FacingTest(VtRenderDriverBase *driver) const;
   void CopyLinkedScale();
   bool CanDraw() const;
+  // The title transform, turned half round for a depth axis seen square.
+  VtTransform3 TitleFrame(VtRenderDriverBase *driver) const;
   // The painter moves a single copy of the axis to an automatic crossing.
   bool PainterSaysAutomatic() const;
   bool CrossingApplies() const;

@@ -168,12 +168,52 @@ void VtAxis::DrawScaleLabel(VtRenderDriverBase *driver, VtAxisScaleBlock *block,
   block->Draw(*driver);
 }
 
-void VtAxis::DrawTitle(VtRenderDriverBase *driver) {
-  if (driver == nullptr || !CanDraw() || titleHidden != 0 || painter->ShowsTitle() == 0 ||
-      plainStyle != 0 || title.GetText() == nullptr) {
-    return;
+VtTransform3 VtAxis::TitleFrame(VtRenderDriverBase *driver) const {
+  const VtViewTransform3 *view = driver->GetViewTransform();
+  if (direction != 2 || view == nullptr ||
+      (view->GetProjection() != 4 && view->GetRotation() != 0)) {
+    return titleTransform;
   }
-  if (driver->PushTransform(titleTransform, titleCode) != 0) return;
+  // A depth axis seen from the front would show its title mirrored.
+  const VtRect2i &frame = title.GetFrame();
+  const VtPoint3f centre(static_cast<float>(frame.min.x + frame.max.x) / 2,
+                         static_cast<float>(frame.min.y + frame.max.y) / 2, 0);
+  VtTransform3 turned = titleTransform;
+  turned.Multiply(VtTransform3().SetTranslation(centre));
+  turned.Multiply(VtTransform3().SetRotationZ(180));
+  turned.Multiply(VtTransform3().SetTranslation(VtPoint3f(-centre.x, -centre.y, 0)));
+  return turned;
+}
+
+void VtAxis::DrawTitle(VtRenderDriverBase *driver) {
+  if (driver == nullptr || !CanDraw() || painter->ShowsTitle() == 0 || !ShowsTitleNow()) return;
+  if (driver->PushTransform(TitleFrame(driver), titleCode) != 0) return;
   title.Draw(*driver);
+  driver->PopTransform();
+}
+
+void VtAxis::AddTitleOutline(VtRenderDriverBase *driver, VtPath2i &path) {
+  if (driver == nullptr || !ShowsTitleNow()) return;
+  const VtTransform3 frame = TitleFrame(driver);
+  const VtRect2i &r = title.GetFrame();
+  const VtPoint2i corners[4] = {r.min, {r.max.x, r.min.y}, r.max, {r.min.x, r.max.y}};
+  for (const VtPoint2i &c : corners) {
+    path.AddPoint(driver->ProjectPoint3(frame.TransformPoint3(VtPoint3fFrom2i(c))));
+  }
+}
+
+void VtAxis::AddAxisOutline(VtRenderDriverBase *driver, VtPath2i &path) {
+  if (driver == nullptr || !CanDraw()) return;
+  AtBothPositions(driver, [this, &path](VtRenderDriverBase *d) {
+    if (d->PushTransform(placeTransform, placeCode) != 0) return;
+    painter->GetLinePoints(d, this, path);
+    d->PopTransform();
+  });
+}
+
+void VtAxis::AddPlaneOutline(VtRenderDriverBase *driver, VtPath2i &path) {
+  if (driver == nullptr || !CanDraw()) return;
+  if (driver->PushTransform(placeTransform, placeCode) != 0) return;
+  painter->GetOutline(driver, this, path);
   driver->PopTransform();
 }

@@ -7,11 +7,13 @@
 #include "vt/chart/axis_placement.h"
 #include "vt/chart/axis_scale_block.h"
 #include "vt/chart/chart.h"
+#include "vt/chart/chart_data_source.h"
 #include "vt/graphics/render_driver_base.h"
 
 namespace {
 
 constexpr float kFarPosition = 32000.0f;
+constexpr int kXYChartType = 16;
 
 // Positions never leave the range the drivers draw in; NaN is the start.
 float clamp_position(double p) {
@@ -66,16 +68,25 @@ int VtAxis::PrepareLabels(int chartType, int projection, const VtChartDataSource
   return -1;
 }
 
-VtAxisScaleBlock *VtAxis::GetLabelBlock(const VtChartDataSource *source, int, int row) {
+VtAxisScaleBlock *VtAxis::GetLabelBlock(const VtChartDataSource *source, int chartType, int row) {
   if (row < 0 || row >= GetLabelRowCount(source)) return nullptr;
-  if (VtAxisScaleBlock *held = GetScaleLabel(row)) return held;
-  VtRef<VtAxisScaleBlock> block;
-  block.Adopt(vt_new<VtAxisScaleBlock>());
-  if (!block) return nullptr;
-  if (VtAxisScaleBlock *first = GetScaleLabel(0)) block->SetFont(first->GetFont());
-  block->SetOrientation(0);
-  if (SetScaleLabel(row, block.Get()) != VT_OK) return nullptr;
-  return block.Get();
+  VtAxisScaleBlock *block = GetScaleLabel(row);
+  if (block == nullptr) {
+    VtRef<VtAxisScaleBlock> made;
+    made.Adopt(vt_new<VtAxisScaleBlock>());
+    if (!made) return nullptr;
+    if (VtAxisScaleBlock *first = GetScaleLabel(0)) made->SetFont(first->GetFont());
+    made->SetOrientation(0);
+    if (SetScaleLabel(row, made.Get()) != VT_OK) return nullptr;
+    block = made.Get();
+  }
+  // The labels take the number format of the series range; an XY
+  // chart's values are one range further, past its X values.
+  const int index = chartType == kXYChartType && id == VT_AXIS_Y ? row + 1 : row;
+  VtDataGrid *grid = source != nullptr ? source->GetGrid() : nullptr;
+  VtGridRange *range = grid != nullptr ? grid->GetSeriesRangeAt(index) : nullptr;
+  if (range != nullptr && block->GetTextLink() != range) block->SetTextLink(grid, range, 0);
+  return block;
 }
 
 int VtAxis::Fit(VtRenderDriverBase *driver, const VtChartDataSource *, VtAxisPlacement *placement,

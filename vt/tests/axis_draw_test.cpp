@@ -282,4 +282,56 @@ TEST_F(AxisDrawTest, LevelTextGoesThroughDrawTextFAndTurnedTextIntoATurnedBox) {
   EXPECT_TRUE(log.calls.empty());
 }
 
+TEST_F(AxisDrawTest, TheTitleDrawsOnlyWhenShownLaidOutAndNotPlain) {
+  VtRef<VtString> text;
+  text.Adopt(vt_new<VtString>("Amount"));
+  x.GetTitle().SetText(text.Get());
+  struct Case {
+    int hidden, titleHidden, plain;
+    bool drawn;
+  } cases[] = {{0, 0, 0, true}, {-1, 0, 0, false}, {0, -1, 0, false}, {0, 0, -1, false}};
+  for (const Case &c : cases) {
+    x.SetHidden(c.hidden);
+    x.SetTitleHidden(c.titleHidden);
+    x.SetPlainStyle(c.plain);
+    layOut();
+    log.calls.clear();
+    x.DrawTitle(&driver);
+    EXPECT_EQ(log.count("text") + log.count("textf") > 0, c.drawn)
+        << c.hidden << c.titleHidden << c.plain;
+    VtPath2i outline;
+    x.AddTitleOutline(&driver, outline);
+    EXPECT_EQ(outline.GetCount(), c.drawn ? 4u : 0u);
+  }
+}
+
+TEST_F(AxisDrawTest, TheTitleSitsBeyondTheLabelBandCentredAlongTheAxis) {
+  VtRef<VtString> text;
+  text.Adopt(vt_new<VtString>("Amount"));
+  x.GetTitle().SetText(text.Get());
+  x.SetTitleHidden(0);
+  layOut();
+  const VtRect2i &frame = x.GetTitle().GetFrame();
+  EXPECT_NEAR((frame.min.x + frame.max.x) / 2, 500, 1);
+  EXPECT_LT(frame.max.y, 0);  // below the X axis, its labels' side
+}
+
+TEST_F(AxisDrawTest, OutlinesFollowTheTwoPositions) {
+  x.SetCrossesSet(-1);
+  x.SetCrossesAt(5);
+  x.SetCrossesMoveAxis(0);
+  layOut();
+  x.SetCrossesMoveAxis(0);
+  VtPath2i line;
+  x.AddAxisOutline(&driver, line);
+  EXPECT_EQ(line.GetCount(), 6u);
+  VtPath2i plane;
+  x.AddPlaneOutline(&driver, plane);
+  EXPECT_EQ(plane.GetCount(), 8u);
+  x.SetHidden(-1);
+  VtPath2i none;
+  x.AddAxisOutline(&driver, none);
+  EXPECT_EQ(none.GetCount(), 0u);
+}
+
 }  // namespace
