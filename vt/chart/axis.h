@@ -334,7 +334,7 @@ class VtAxis : public VtObject, public VtObserverLink {
   // The surface axis: the offset and length of the plot's Y axis, a
   // plain frame, no crossing.
   void LayoutAsCompanion(VtRenderDriverBase *driver, float at, float companionLength);
-  // Draws the axis body and scale at once.
+  // An axis whose labels go into the scene draws its body at once.
   void FinishLayout(VtRenderDriverBase *driver, const VtChartDataSource *source);
   // Clears labels3D and makes the label blocks of every label row. -1.
   int PrepareLabels(int chartType, int projection, const VtChartDataSource *source);

@@ -41,8 +41,7 @@ int VtAxis::Measure(VtRenderDriverBase *driver, VtChart *chart, const VtChartDat
   }
   TakeFrame(placement);
   if (!painter) return 0;
-  int align = 0;
-  placement->GetTickTransform(placeTransform, align);
+  placement->GetTickTransform(placeTransform, placeCode);
   offset = placement->GetStart();
   unitLength = 0.0f;
   const VtViewTransform3 *view = driver != nullptr ? driver->GetViewTransform() : nullptr;
@@ -134,10 +133,9 @@ void VtAxis::Layout(VtRenderDriverBase *driver, const VtChartDataSource *,
   if (!painter) return;
   offset = placement->GetStart();
   origin = placement->GetAnchor();
-  int align = 0;
-  placement->GetTickTransform(placeTransform, align);
-  placement->GetLabelTransform(lineTransform, align);
-  placement->GetTitleTransform(titleTransform, align);
+  placement->GetTickTransform(placeTransform, placeCode);
+  placement->GetLabelTransform(lineTransform, lineCode);
+  placement->GetTitleTransform(titleTransform, titleCode);
   labelsFacing = FacingTest(driver);
   crossExtent = placement->GetDepth();
   if (ShowsTitleNow()) PlaceTitle();

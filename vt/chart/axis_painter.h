@@ -48,8 +48,9 @@ class VtAxisPainter : public VtObject {
   // The mark at the tick as the axis's tick style says (minor ones half
   // as long); a 3D axis draws only the outer part.
   virtual void DrawTickMark(VtTickRecord &record);
-  // The axis body, then its labels. Queuing the two into the chart's
-  // element list waits for the chart elements: they draw at once.
+  // With 3D labels, the axis body and then its labels at once. A flat
+  // axis is drawn later, when the chart draws its elements (the plot
+  // draws its body, scale and title then); nothing is queued here.
   virtual void DrawAxisPart(VtRenderDriverBase *driver, VtAxis *axis, int part);
   // Unless the axis is a plain line: the line, then a mark at every tick.
   virtual void DrawTickMarks(VtRenderDriverBase *driver, VtAxis *axis);

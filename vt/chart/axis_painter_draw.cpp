@@ -119,6 +119,7 @@ void VtAxisPainter::DrawGridSegment(VtRenderDriverBase *driver, VtPoint3f from, 
 }
 
 void VtAxisPainter::DrawAxisPart(VtRenderDriverBase *driver, VtAxis *axis, int part) {
+  if (axis->AreLabels3D() == 0) return;
   axis->DrawAxisBody(driver);
   DrawLabels(driver, axis, part);
 }

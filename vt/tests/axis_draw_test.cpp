@@ -176,6 +176,23 @@ TEST_F(AxisDrawTest, AUserCrossingThatKeepsTheAxisDrawsItTwice) {
   }
 }
 
+TEST_F(AxisDrawTest, InAFlatSceneTheCopyAtTheCrossingIsMovedToIt) {
+  x.SetCrossesSet(-1);
+  x.SetCrossesAt(5);
+  x.SetCrossesMoveAxis(0);
+  layOut();
+  x.SetCrossesMoveAxis(0);
+  ASSERT_NE(view3d(3, 0, 0), 0);
+  x.DrawScale(&driver, 0);
+  const std::vector<DeviceCallLog> drawn = lines();
+  ASSERT_EQ(drawn.size(), 12u);
+  const VtPoint2f edge = driver.ProjectPoint3(VtPoint3f(0, 0, 0));
+  const VtPoint2f crossing = driver.ProjectPoint3(VtPoint3f(0, 400, 0));
+  EXPECT_NEAR(first_point(drawn[0]).y, edge.y, 0.5f);
+  EXPECT_NEAR(first_point(drawn[6]).y, crossing.y, 0.5f);
+  EXPECT_NE(edge.y, crossing.y);
+}
+
 TEST_F(AxisDrawTest, ALinkedSecondYAxisCopiesTheYScale) {
   VtAxis y2;
   install(y2, VT_AXIS_Y2);
@@ -279,6 +296,24 @@ TEST_F(AxisDrawTest, LevelTextGoesThroughDrawTextFAndTurnedTextIntoATurnedBox) {
   log.calls.clear();
   x.SetLabelsOff(-1);
   x.DrawLabelText(&driver, "abcd", record, 0);
+  EXPECT_TRUE(log.calls.empty());
+}
+
+TEST_F(AxisDrawTest, TheAxisLineRunsItsLengthAndNeedsAPainter) {
+  layOut();
+  x.DrawAxisLine(&driver);
+  std::vector<DeviceCallLog> drawn = lines();
+  ASSERT_EQ(drawn.size(), 1u);
+  EXPECT_FLOAT_EQ(last_point(drawn[0]).x, 1000.0f);
+  log.calls.clear();
+  x.SetPainter(nullptr);
+  x.DrawAxisLine(&driver);
+  EXPECT_TRUE(lines().empty());
+}
+
+TEST_F(AxisDrawTest, AFlatAxisWaitsForTheChartToDrawIt) {
+  layOut();
+  x.FinishLayout(&driver, nullptr);
   EXPECT_TRUE(log.calls.empty());
 }
 
