@@ -137,6 +137,14 @@ TEST_F(ValueAxisTest, EveryMajorTickGetsItsNumberUnlessLabelsAreOff) {
   ASSERT_FALSE(drawn.empty());
   EXPECT_EQ(drawn.front(), "0");
   EXPECT_EQ(static_cast<int>(drawn.size()), x.GetMajorDivisions() + 1);
+  // Centred on their ticks, beyond the ticks on the labels' side (the
+  // device runs y down).
+  int i = 0;
+  for (const vt_test::DeviceCallLog &c : log.calls) {
+    if (c.kind != "text" && c.kind != "textf") continue;
+    EXPECT_NEAR(c.rings[0][0].x, x.GetUnitLength() * static_cast<float>(i++), 1.0f) << c.text;
+    EXPECT_GT(c.rings[0][0].y, x.GetTickOutside());
+  }
   log.calls.clear();
   x.SetLabelsOff(-1);
   x.GetPainter()->DrawTickMarks(&driver, &x);
