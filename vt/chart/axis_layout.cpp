@@ -247,12 +247,15 @@ float VtAxis::GetCrossingPosition() const {
       return crossAxis != nullptr && crossAxis->direction == 2 ? origin.z : origin.x;
     return origin.y;
   }
-  double at = crossesAt;
+  double low = 0.0;
+  double high = std::max(0, crossAxis->GetMajorDivisions() - 1);
   if (crossAxis->IsValueScale() != 0) {
-    at = std::clamp(at, crossAxis->GetMinimum(), crossAxis->GetMaximum());
-  } else {
-    at = std::clamp(at, 0.0, static_cast<double>(crossAxis->GetMajorDivisions() - 1));
+    low = crossAxis->GetMinimum();
+    high = crossAxis->GetMaximum();
   }
+  // A scale without categories or running backwards still has one range.
+  if (high < low) std::swap(low, high);
+  const double at = std::min(std::max(crossesAt, low), high);
   return crossAxis->PointToPosition(&at);
 }
 

@@ -1,5 +1,7 @@
 #include "vt/chart/value_axis.h"
 
+#include <cmath>
+
 #include "vt/base/numbers.h"
 #include "vt/base/status.h"
 #include "vt/base/vt_memory.h"
@@ -211,8 +213,10 @@ void VtXYZAxis::DrawTickMark(VtTickRecord &record) {
   const double crossing = record.axis->GetCrossesAt();
   const double minimum = GetMinimumValue();
   const double maximum = GetMaximumValue();
-  if (record.value == crossing || (crossing < minimum && record.value == minimum) ||
-      (crossing > maximum && record.value == maximum)) {
+  // Tick values are sums of steps: 3 x 0.1 is not 0.3 to the last bit.
+  const double near = std::fabs(maximum - minimum) * 1e-9;
+  const auto at = [&](double value) { return std::fabs(record.value - value) <= near; };
+  if (at(crossing) || (crossing < minimum && at(minimum)) || (crossing > maximum && at(maximum))) {
     return;
   }
   VtValueAxis::DrawTickMark(record);

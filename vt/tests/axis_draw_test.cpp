@@ -193,6 +193,19 @@ TEST_F(AxisDrawTest, InAFlatSceneTheCopyAtTheCrossingIsMovedToIt) {
   EXPECT_NE(edge.y, crossing.y);
 }
 
+TEST_F(AxisDrawTest, ACrossingIsClampedIntoTheCrossAxisScale) {
+  x.SetCrossesSet(-1);
+  layOut();
+  struct Case {
+    double at;
+    float position;
+  } cases[] = {{5, 400}, {-100, 0}, {100, 800}, {NAN, 0}};
+  for (const Case &c : cases) {
+    x.SetCrossesAt(c.at);
+    EXPECT_FLOAT_EQ(x.GetCrossingPosition(), c.position) << c.at;
+  }
+}
+
 TEST_F(AxisDrawTest, ALinkedSecondYAxisCopiesTheYScale) {
   VtAxis y2;
   install(y2, VT_AXIS_Y2);

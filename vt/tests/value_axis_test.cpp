@@ -200,16 +200,17 @@ TEST_F(ValueAxisTest, AnXYAxisDrawsTwiceAndAPlainValueAxisOnce) {
 
 TEST_F(ValueAxisTest, AnXYZAxisLeavesOutTheTickAtTheCrossing) {
   struct Case {
-    double crossing;
+    double high, crossing;
     std::vector<std::string> missing;
   } cases[] = {
-      {4, {"4"}},
-      {-3, {"0"}},   // below the minimum: the minimum goes
-      {50, {"10"}},  // above the maximum: the maximum goes
+      {10, 4, {"4"}},
+      {10, -3, {"0"}},    // below the minimum: the minimum goes
+      {10, 50, {"10"}},   // above the maximum: the maximum goes
+      {1, 0.3, {"0.3"}},  // a tick summed from steps of 0.1
   };
   for (const Case &c : cases) {
     VtAxis x;
-    install<VtXYZAxis>(x, VT_AXIS_X, fed(0, 10));
+    install<VtXYZAxis>(x, VT_AXIS_X, fed(0, c.high));
     x.SetCrossesSet(-1);
     x.SetCrossesAt(c.crossing);
     layOut(x, 0, driver);
