@@ -206,6 +206,29 @@ TEST_F(AxisDrawTest, ACrossingIsClampedIntoTheCrossAxisScale) {
   }
 }
 
+TEST_F(AxisDrawTest, AnAxisMovedToItsCrossingNeedsOnlyTheBandBeyondTheEdge) {
+  struct Case {
+    int crossesSet, moveAxis;
+    double at;
+    float band;
+  } cases[] = {
+      {-1, -1, 5, 100},  // 400 inside the plot: 500 - 400
+      {-1, -1, 10, 0},   // at the far edge: nothing beyond
+      {-1, 0, 5, 500},   // kept at the edge too: the whole band
+      {0, -1, 5, 500},   // automatic crossing
+  };
+  for (const Case &c : cases) {
+    x.SetCrossesSet(c.crossesSet);
+    x.SetCrossesAt(c.at);
+    layOut();
+    x.SetCrossesMoveAxis(c.moveAxis);
+    VtFlatAxisPlacement p(&spare, &cube, &cube, &margins);
+    p.Classify(0, 0, 0, 0);
+    x.SetLabelBand(&p, 500);
+    EXPECT_FLOAT_EQ(x.GetLabelBand(), c.band) << c.crossesSet << c.moveAxis << c.at;
+  }
+}
+
 TEST_F(AxisDrawTest, ALinkedSecondYAxisCopiesTheYScale) {
   VtAxis y2;
   install(y2, VT_AXIS_Y2);
