@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "foundation/errors.h"
@@ -17,6 +18,7 @@
 #include "vt/base/string_value.h"
 #include "vt/chart/axis_painter.h"
 #include "vt/chart/axis_scale_block.h"
+#include "vt/chart/chart_data_source.h"
 #include "vt/chart/scale_interval.h"
 #include "vt/lib/data_grid.h"
 #include "vt/tests/grid_fixture.h"
@@ -864,6 +866,30 @@ TEST_F(AxisTitleLinkTest, TheTitleFollowsTheCellsOfItsAxisId) {
   EXPECT_EQ(record.title.ref.range.first_row, 6);
   y.SetTitleLink(nullptr);
   EXPECT_EQ(y.GetTitle().GetTextLink(), nullptr);
+}
+
+TEST_F(AxisTitleLinkTest, LabelBlocksTakeTheirSeriesRangeAndXYValuesTheNextOne) {
+  for (int r = 1; r <= 4; r++) {
+    for (int c = 1; c <= 3; c++) enter(r, c, std::to_string(r * c));
+  }
+  VtDataGrid grid;
+  grid.SetSourceRange({1, 4, 1, 3, 0}, doc_);
+  grid.SetOrientation(VT_GRID_COLUMNS);
+  VtRef<VtChartDataSource> source;
+  source.Adopt(vt_new<VtChartDataSource>(&grid));
+  ASSERT_NE(grid.GetSeriesRangeAt(1), nullptr);
+  struct Case {
+    int chartType, axisId, series;
+  } cases[] = {{16, VT_AXIS_Y, 1}, {16, VT_AXIS_X, 0}, {1, VT_AXIS_Y, 0}};
+  for (const Case &c : cases) {
+    VtAxis axis;
+    axis.Attach(nullptr, c.axisId);
+    VtAxisScaleBlock *block = axis.GetLabelBlock(source.Get(), c.chartType, 0);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->GetTextLink(), grid.GetSeriesRangeAt(c.series)) << c.chartType << c.axisId;
+    EXPECT_EQ(axis.GetScaleLabel(0), block);
+    EXPECT_EQ(axis.GetLabelBlock(source.Get(), c.chartType, 1), nullptr);
+  }
 }
 
 }  // namespace
