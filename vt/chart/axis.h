@@ -35,12 +35,15 @@
 #include "vt/chart/axis_painter.h"
 #include "vt/graphics/pen.h"
 #include "vt/graphics/text_block.h"
+#include "vt/graphics/transform3.h"
 #include "vt/lib/observer.h"
 
+class VtAxisPlacement;
 class VtAxisScaleBlock;
 class VtChart;
 class VtChartDataSource;
 class VtDataGrid;
+class VtRenderDriverBase;
 class VtSelection;
 
 // Axis ids. Stored in documents (old records hold axes in this order).
@@ -283,6 +286,99 @@ class VtAxis : public VtObject, public VtObserverLink {
   int IsPlainStyle() const { return plainStyle; }
   void SetPlainStyle(int flag) { plainStyle = flag; }
 
+  // The frame the placement gave the last layout: signs of +-1 for the
+  // direction positions grow in, the side labels lie on, every painter
+  // position and the cross extent (grid lines, walls).
+  int GetDirectionSign() const { return directionSign; }
+  int GetLabelSide() const { return labelSide; }
+  int GetScaleSign() const { return scaleSign; }
+  int GetCrossSign() const { return crossSign; }
+  int GetCrossDirection() const { return crossDirection; }
+  float GetCrossExtent() const { return crossExtent; }
+  VtPoint3f GetOrigin() const { return origin; }
+  const VtTransform3 &GetPlaceTransform() const { return placeTransform; }
+  const VtTransform3 &GetLineTransform() const { return lineTransform; }
+  int GetPlaceCode() const { return placeCode; }
+  int GetLineCode() const { return lineCode; }
+  // The plot's depth behind the axis (0 in 2D); the plot painters set it.
+  float GetDepth() const { return depth; }
+  void SetDepth(float value) { depth = value; }
+  // Grid lines of a 3D axis first run back from the tick to the depth.
+  int GetGridDepth() const { return gridDepth; }
+  void SetGridDepth(int flag) { gridDepth = flag; }
+  float GetUnitLength() const { return unitLength; }
+  // Also gives the painter's interval the length times the direction
+  // sign.
+  void SetUnitLength(float value);
+  float GetLabelBand() const { return labelBand; }
+  int IsLaidOut() const { return laidOut; }
+  int IsSecondPass() const { return secondPass; }
+  // Labels and title go into the scene as 3D text.
+  int AreLabels3D() const { return labels3D; }
+  // The negation of the last facing test.
+  int LabelsFaceAway() const { return labelsFacing == 0 ? -1 : 0; }
+
+  // Layout, driven by the plot painter once per plot layout: Measure all
+  // four axes, Fit them while any needs more room, Layout X, the second
+  // Y before a Y linked to it, Z, then FinishLayout all four.
+  // The painter's measure answer; 0 without a painter. The two counts
+  // are not used by these axes.
+  int Measure(VtRenderDriverBase *driver, VtChart *chart, const VtChartDataSource *source,
+              VtAxisPlacement *placement, int count1, int count2);
+  // Nonzero when the axis needs more room.
+  int Fit(VtRenderDriverBase *driver, const VtChartDataSource *source, VtAxisPlacement *placement,
+          int fitFlag);
+  void Layout(VtRenderDriverBase *driver, const VtChartDataSource *source,
+              VtAxisPlacement *placement);
+  // The surface axis: the offset and length of the plot's Y axis, a
+  // plain frame, no crossing.
+  void LayoutAsCompanion(VtRenderDriverBase *driver, float at, float companionLength);
+  // Draws the axis body and scale at once.
+  void FinishLayout(VtRenderDriverBase *driver, const VtChartDataSource *source);
+  // Clears labels3D and makes the label blocks of every label row. -1.
+  int PrepareLabels(int chartType, int projection, const VtChartDataSource *source);
+  // The block of label row `row`, made when missing; null for a row past
+  // the painter's label rows.
+  VtAxisScaleBlock *GetLabelBlock(const VtChartDataSource *source, int chartType, int row);
+  // The band the labels take beside the axis, less what the crossing
+  // leaves free, plus the title; the placement's answer whether it grew.
+  int SetLabelBand(VtAxisPlacement *placement, float band);
+
+  // Positions along the axis, within -32000..32000. An index (the raw
+  // value without a painter), and a value: 0 before the first layout.
+  float ValueToPosition(int value) const;
+  float PointToPosition(const double *value) const;
+  // Where this axis lies on its cross axis.
+  float GetCrossingPosition() const;
+  // `point` with its coordinate along the axis direction set.
+  VtPoint3f PositionToPoint(float position, VtPoint3f point) const;
+  float GetEndPosition() const;
+  VtPoint3f GetStartPoint(VtPoint3f point) const;
+  VtPoint3f GetMidPoint(VtPoint3f point) const;
+  VtPoint3f GetEndPoint(VtPoint3f point) const;
+  VtPoint3f ValueToPoint(double value, VtPoint3f point) const;
+
+  // Drawing. Every entry draws nothing while the axis is hidden, not
+  // laid out or without a painter (the line needs only a painter).
+  // A line in the axis frame with the line pen: a tick mark, or the axis
+  // line when the painter draws it.
+  void DrawTick(VtRenderDriverBase *driver, VtPoint3f from, VtPoint3f to);
+  // The line in the line frame, unless that frame faces away.
+  void DrawAxisLine(VtRenderDriverBase *driver);
+  // The grid lines, and the scale: line, tick marks and the labels the
+  // painter draws with them. Both at the axis's own position and again
+  // at the crossing where it applies.
+  void DrawAxisBody(VtRenderDriverBase *driver);
+  void DrawScale(VtRenderDriverBase *driver, int flags);
+  // Aligns the block in its frame by its orientation and draws it; the
+  // labels-off flag draws nothing.
+  void DrawScaleLabel(VtRenderDriverBase *driver, VtAxisScaleBlock *block, int row, int flip);
+  void DrawTitle(VtRenderDriverBase *driver);
+  // Text at `angle` degrees in the axis frame, anchored at the record's
+  // position.
+  void DrawLabelText(VtRenderDriverBase *driver, const char *text, const VtTickRecord &record,
+                     int angle);
+
   // Back to the defaults a plot starts from; everything is told.
   void Reset();
 
@@ -300,6 +396,18 @@ class VtAxis : public VtObject, public VtObserverLink {
   // `notify` holds. Whether it changed.
   bool Change(int32_t &field, int value, bool notify = true);
   void ClampStoredCounts();
+  // Layout and drawing helpers.
+  void TakeFrame(VtAxisPlacement *placement);
+  bool ShowsTitleNow() const;
+  void PlaceTitle();
+  int FacingTest(VtRenderDriverBase *driver) const;
+  void CopyLinkedScale();
+  bool CanDraw() const;
+  // The painter moves a single copy of the axis to an automatic crossing.
+  bool PainterSaysAutomatic() const;
+  bool CrossingApplies() const;
+  template <typename Draw>
+  void AtBothPositions(VtRenderDriverBase *driver, Draw draw);
   void DropStrangeLabels();
   void ReadFixedScale(VtArchive &archive, int schema);
   void WriteFixedScale(VtArchive &archive);
@@ -353,6 +461,33 @@ class VtAxis : public VtObject, public VtObserverLink {
   int32_t plainStyle = 0;
   int32_t includeZero = 0;
   int32_t labelsOff = 0;
+  int16_t directionSign = 1;
+  int16_t labelSide = -1;
+  int16_t scaleSign = 1;
+  int16_t crossSign = 1;
+  VtPoint3f origin;
+  VtTransform3 placeTransform;
+  VtTransform3 lineTransform;
+  VtTransform3 titleTransform;
+  int32_t placeCode = 6;
+  int32_t lineCode = 6;
+  int32_t titleCode = 5;
+  int32_t sideCode = 6;
+  int32_t labelsFacing = 0;
+  float labelBand = 0.0f;
+  int32_t crossDirection = 1;
+  float crossExtent = 0.0f;
+  float unitLength = 0.0f;
+  float depth = 20.0f;
+  int32_t gridDepth = 0;
+  int32_t laidOut = 0;
+  int32_t secondPass = 0;
+  int32_t labels3D = 0;
 };
+
+// Text at `angle` degrees about its anchor `at` (y up): level text through
+// DrawTextF, turned text fitted into its turned box.
+void vt_axis_draw_text(VtRenderDriverBase &driver, const char *text, VtPoint2f at, int align,
+                       int angle);
 
 #endif

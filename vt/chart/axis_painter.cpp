@@ -18,9 +18,13 @@ int VtAxisPainter::Compare(const VtObject *other) const {
 
 int VtAxisPainter::CopyFrom(const VtObject *source) {
   if (source == nullptr || !source->IsKindOf(&classInfo)) return VT_INCOMPATIBLE;
-  const VtScaleInterval *theirs = static_cast<const VtAxisPainter *>(source)->interval.Get();
-  interval.Adopt(theirs != nullptr ? static_cast<VtScaleInterval *>(theirs->Clone()) : nullptr);
+  CopyInterval(*static_cast<const VtAxisPainter *>(source));
   return VT_OK;
+}
+
+void VtAxisPainter::CopyInterval(const VtAxisPainter &source) {
+  const VtScaleInterval *theirs = source.interval.Get();
+  interval.Adopt(theirs != nullptr ? static_cast<VtScaleInterval *>(theirs->Clone()) : nullptr);
 }
 
 void VtAxisPainter::AddValue(int row, int column, double value) {

@@ -18,7 +18,10 @@ class VtAxis;
 class VtAxisPlacement;
 class VtAxisScaleBlock;
 class VtBox3f;
+class VtTextBlock;
 class VtChartDataSource;
+class VtPath2i;
+class VtPen;
 class VtRenderDriverBase;
 
 class VtAxisPainter : public VtObject {
@@ -34,6 +37,30 @@ class VtAxisPainter : public VtObject {
   int CopyFrom(const VtObject *source) override;
 
   virtual int CompareContents(const VtObject *) const { return 0; }
+  // The axis line from the local origin over the axis length, through
+  // the axis's line drawing.
+  virtual void DrawAxisLine(VtRenderDriverBase *driver, VtAxis *axis);
+  // Across the plot at the tick, with the minor or major grid pen; a 3D
+  // axis with grid depth first runs back from the tick to the depth.
+  virtual void DrawGridLine(VtTickRecord &record);
+  // Value painters draw the label of a major tick; the base nothing.
+  virtual void DrawLabel(VtTickRecord &) {}
+  // The mark at the tick as the axis's tick style says (minor ones half
+  // as long); a 3D axis draws only the outer part.
+  virtual void DrawTickMark(VtTickRecord &record);
+  // The axis body, then its labels. Queuing the two into the chart's
+  // element list waits for the chart elements: they draw at once.
+  virtual void DrawAxisPart(VtRenderDriverBase *driver, VtAxis *axis, int part);
+  // Unless the axis is a plain line: the line, then a mark at every tick.
+  virtual void DrawTickMarks(VtRenderDriverBase *driver, VtAxis *axis);
+  virtual void DrawGridLines(VtRenderDriverBase *driver, VtAxis *axis);
+  virtual void DrawLabels(VtRenderDriverBase *, VtAxis *, int) {}
+  // Appends the eight projected points of the axis band: the corners of
+  // length by cross extent at the axis depth, the middles of the two
+  // sides across, then of the two along.
+  virtual void GetOutline(VtRenderDriverBase *driver, VtAxis *axis, VtPath2i &path);
+  // The projected start, end and middle of the axis line.
+  virtual void GetLinePoints(VtRenderDriverBase *driver, VtAxis *axis, VtPath2i &path);
   // -1: any interval kind.
   virtual int AcceptsIntervalKind(int) const { return -1; }
   virtual void AddValue(int row, int column, double value);
@@ -62,6 +89,29 @@ class VtAxisPainter : public VtObject {
                       VtAxisPlacement *placement);
   virtual int Fit(VtRenderDriverBase *driver, VtAxis *axis, VtBox3f *box,
                   VtAxisPlacement *placement, VtBox3f *margins);
+
+  // A member operation or a plain function called at every tick of a walk.
+  using TickOperation = void (VtAxisPainter::*)(VtTickRecord &record);
+  using TickFunction = void (*)(void *data, VtTickRecord &record);
+  // Walks the interval's ticks (minor ones too with `withMinor`) calling
+  // `operation` at each; a null record is made for the walk. Nothing
+  // without an interval.
+  void WalkTicks(VtRenderDriverBase *driver, VtAxis *axis, TickOperation operation, int withMinor,
+                 VtTickRecord *record);
+  // The same walk calling `function` with `data`, which the painter holds
+  // only while the walk runs.
+  void WalkTicksWith(VtRenderDriverBase *driver, VtAxis *axis, void *data, TickFunction function,
+                     VtTickRecord *record, int withMinor);
+  void *GetWalkData() const { return walkData; }
+  // The orientation of the category and date labels for the axis and the
+  // view; `width` and `height` are exchanged when the text turns.
+  void OrientLabels(VtRenderDriverBase *driver, VtAxis *axis, VtAxisPlacement *placement,
+                    VtTextBlock *block, float &width, float &height) const;
+  // A 3D segment of a grid line: a patterned pen is drawn on the
+  // projected points, so that its pattern stays even; a plain 2D scene
+  // draws in the plane.
+  static void DrawGridSegment(VtRenderDriverBase *driver, VtPoint3f from, VtPoint3f to,
+                              const VtPen &pen);
 
   // Takes the interval (counted) unless its kind is refused.
   void SetInterval(VtScaleInterval *next);
@@ -93,8 +143,18 @@ class VtAxisPainter : public VtObject {
   double FromScale(double value) const;
   double ToScale(double value) const;
 
+ protected:
+  // The interval of `source` cloned into this painter.
+  void CopyInterval(const VtAxisPainter &source);
+
  private:
+  // A walk with a fresh record when `record` is null.
+  template <typename Visit>
+  void Walk(VtRenderDriverBase *driver, VtAxis *axis, VtTickRecord *record, int withMinor,
+            Visit visit);
+
   VtRef<VtScaleInterval> interval;
+  void *walkData = nullptr;
 };
 
 #endif

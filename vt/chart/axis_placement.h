@@ -75,6 +75,8 @@ class VtAxisPlacement {
   float GetMargin1() const { return *margin1; }
   float GetMargin2() const { return *margin2; }
   float GetMargin3() const { return *margin3; }
+  VtBox3f *GetCubeBox() const { return cube; }
+  VtBox3f *GetMarginsBox() const { return margins; }
 
   int planeKind = 0;
   int labelPlane = 0;

@@ -21,6 +21,7 @@
 #include "vt/chart/chart_section.h"
 #include "vt/chart/chart_text.h"
 #include "vt/chart/scale_interval.h"
+#include "vt/chart/value_axis.h"
 #include "vt/graphics/backdrop.h"
 #include "vt/graphics/bicubic.h"
 #include "vt/graphics/bitmap.h"
@@ -61,6 +62,9 @@ VtClassInfo *const text_parent[] = {&VtChartText::classInfo, nullptr};
 VtClassInfo *const painter_parent[] = {&VtChartPlotPainter::classInfo, nullptr};
 VtClassInfo *const interval_parent[] = {&VtScaleInterval::classInfo, nullptr};
 VtClassInfo *const value_block_parent[] = {&VtValueBlock::classInfo, nullptr};
+VtClassInfo *const axis_painter_parent[] = {&VtAxisPainter::classInfo, nullptr};
+VtClassInfo *const value_axis_parent[] = {&VtValueAxis::classInfo, nullptr};
+VtClassInfo *const axis_parent[] = {&VtAxis::classInfo, nullptr};
 
 struct ClassEntry {
   VtClassInfo *record;
@@ -144,6 +148,9 @@ const ClassEntry kClasses[] = {
      VtAxisScaleBlock::Factory},
     {&VtAxisPainter::classInfo, "VtAxisPainter", 1, object_parent, VtAxisPainter::Factory},
     {&VtAxis::classInfo, "VtAxis", 3, object_parent, VtAxis::Factory},
+    {&VtValueAxis::classInfo, "VtValueAxis", 1, axis_painter_parent, VtValueAxis::Factory},
+    {&VtXYAxis::classInfo, "VtXYAxis", 1, axis_parent, VtXYAxis::Factory},
+    {&VtXYZAxis::classInfo, "VtXYZAxis", 1, value_axis_parent, VtXYZAxis::Factory},
 };
 static_assert(std::size(kClasses) == 63);
 

@@ -1,0 +1,272 @@
+// Laying an axis out in the plot: measuring, fitting and placing it from
+// its axis placement, and mapping scale values to positions along it.
+#include <algorithm>
+#include <cmath>
+
+#include "vt/chart/axis.h"
+#include "vt/chart/axis_placement.h"
+#include "vt/chart/axis_scale_block.h"
+#include "vt/chart/chart.h"
+#include "vt/graphics/render_driver_base.h"
+
+namespace {
+
+constexpr float kFarPosition = 32000.0f;
+
+// Positions never leave the range the drivers draw in; NaN is the start.
+float clamp_position(double p) {
+  if (!(p > -kFarPosition)) return std::isnan(p) ? 0.0f : -kFarPosition;
+  return p < kFarPosition ? static_cast<float>(p) : kFarPosition;
+}
+
+}  // namespace
+
+void VtAxis::TakeFrame(VtAxisPlacement *placement) {
+  crossDirection = placement->labelPlane;
+  directionSign = placement->signA;
+  labelSide = placement->signB;
+  scaleSign = placement->signC;
+  crossSign = placement->signD;
+  sideCode = placement->labelPlane == 2 ? 2 : 0;
+}
+
+int VtAxis::Measure(VtRenderDriverBase *driver, VtChart *chart, const VtChartDataSource *source,
+                    VtAxisPlacement *placement, int, int) {
+  laidOut = -1;
+  if (placement->planeKind != direction) {
+    direction = static_cast<int16_t>(placement->planeKind);
+    title.SetOrientation(direction == 1 ? 2 : 0);
+  }
+  TakeFrame(placement);
+  if (!painter) return 0;
+  int align = 0;
+  placement->GetTickTransform(placeTransform, align);
+  offset = placement->GetStart();
+  unitLength = 0.0f;
+  const VtViewTransform3 *view = driver != nullptr ? driver->GetViewTransform() : nullptr;
+  PrepareLabels(chart != nullptr ? chart->GetChartType() : 0,
+                view != nullptr ? view->GetProjection() : 0, source);
+  if (driver != nullptr) title.Layout(*driver);
+  if (crossesSet == 0) {
+    crossesAt = 0.0;
+    crossesMoveAxis = -1;
+  }
+  UpdateTickOutside();
+  if (!(fixedMaximum > fixedMinimum)) fixedMaximum = fixedMinimum + 1.0;
+  return painter->Measure(driver, this, source, placement);
+}
+
+int VtAxis::PrepareLabels(int chartType, int projection, const VtChartDataSource *source) {
+  labels3D = 0;
+  for (int i = GetLabelRowCount(source) - 1; i >= 0; i--) {
+    VtAxisScaleBlock *block = GetLabelBlock(source, chartType, i);
+    // Text in a 3D plane goes into the scene, unless the view is flat.
+    if (block != nullptr && placeCode == 4 && projection != 4) labels3D = -1;
+  }
+  return -1;
+}
+
+VtAxisScaleBlock *VtAxis::GetLabelBlock(const VtChartDataSource *source, int, int row) {
+  if (row < 0 || row >= GetLabelRowCount(source)) return nullptr;
+  if (VtAxisScaleBlock *held = GetScaleLabel(row)) return held;
+  VtRef<VtAxisScaleBlock> block;
+  block.Adopt(vt_new<VtAxisScaleBlock>());
+  if (!block) return nullptr;
+  if (VtAxisScaleBlock *first = GetScaleLabel(0)) block->SetFont(first->GetFont());
+  block->SetOrientation(0);
+  if (SetScaleLabel(row, block.Get()) != VT_OK) return nullptr;
+  return block.Get();
+}
+
+int VtAxis::Fit(VtRenderDriverBase *driver, const VtChartDataSource *, VtAxisPlacement *placement,
+                int fitFlag) {
+  labelBand = 0.0f;
+  if (fitFlag == 0) laidOut = 0;
+  if (!painter) {
+    length = 0.0f;
+    return 0;
+  }
+  offset = placement->GetStart();
+  length = placement->GetLength();
+  return painter->Fit(driver, this, placement->GetCubeBox(), placement, placement->GetMarginsBox());
+}
+
+int VtAxis::SetLabelBand(VtAxisPlacement *placement, float band) {
+  const float extra = placement->labelPlane == placement->sidePlane ? depth : 0.0f;
+  if (painter && crossAxis != nullptr && crossesMoveAxis != 0 && CrossingApplies() &&
+      crossDirection == crossAxis->direction) {
+    float p = GetCrossingPosition() - crossAxis->offset;
+    const int crossSignOfAxis = crossAxis->directionSign;
+    if (((crossDirection == 1 || crossDirection == 2) && crossSignOfAxis < 0) ||
+        (crossDirection == 0 && crossSignOfAxis > 0 && id == VT_AXIS_Y2) ||
+        (crossDirection == 0 && crossSignOfAxis < 0 && id == VT_AXIS_Y)) {
+      p = crossAxis->length - p;
+    }
+    band = std::max(0.0f, band - (p + extra));
+  }
+  labelBand = band;
+  if (ShowsTitleNow()) {
+    const VtPoint2i size = title.GetTextSize();
+    band += 2.0f * static_cast<float>(title.GetMargin()) +
+            static_cast<float>(direction == 1 ? size.x : size.y);
+  }
+  return placement->GrowMargin3(band + extra);
+}
+
+bool VtAxis::ShowsTitleNow() const {
+  return laidOut != 0 && hidden == 0 && titleHidden == 0 && plainStyle == 0 &&
+         title.GetText() != nullptr;
+}
+
+void VtAxis::Layout(VtRenderDriverBase *driver, const VtChartDataSource *,
+                    VtAxisPlacement *placement) {
+  if (!painter) return;
+  offset = placement->GetStart();
+  origin = placement->GetAnchor();
+  int align = 0;
+  placement->GetTickTransform(placeTransform, align);
+  placement->GetLabelTransform(lineTransform, align);
+  placement->GetTitleTransform(titleTransform, align);
+  labelsFacing = FacingTest(driver);
+  crossExtent = placement->GetDepth();
+  if (ShowsTitleNow()) PlaceTitle();
+  if (linkedAxis == nullptr) {
+    painter->SaveScale(nullptr, this);
+    return;
+  }
+  CopyLinkedScale();
+}
+
+void VtAxis::PlaceTitle() {
+  const VtPoint2i size = title.GetTextSize();
+  const int32_t alongExtent = direction == 1 ? size.y : size.x;
+  const int32_t acrossExtent = direction == 1 ? size.x : size.y;
+  const int32_t along =
+      (static_cast<int32_t>(length * static_cast<float>(directionSign)) - alongExtent) / 2;
+  int32_t across = static_cast<int32_t>((title.GetMargin() + labelBand) * labelSide);
+  if (labelSide < 0) across -= acrossExtent;
+  title.SetPosition(direction == 1 ? VtPoint2i(across, along) : VtPoint2i(along, across));
+}
+
+int VtAxis::FacingTest(VtRenderDriverBase *driver) const {
+  const VtViewTransform3 *view = driver != nullptr ? driver->GetViewTransform() : nullptr;
+  const int projection = view != nullptr ? view->GetProjection() : 0;
+  if (projection == 3) return -1;
+  const VtPoint3f up(origin.x, origin.y + 1, origin.z);
+  const VtPoint3f side =
+      sideCode == 2 ? VtPoint3f(origin.x + 1, origin.y, origin.z)
+                    : VtPoint3f(origin.x, origin.y, origin.z + (projection == 1 ? 1.0f : -1.0f));
+  if (driver == nullptr) return -1;
+  return driver->ShadeTriangle(origin, up, side, -1, 0) != -1 ? -1 : 0;
+}
+
+void VtAxis::CopyLinkedScale() {
+  VtAxis *from = linkedAxis;
+  fixedMinimum = from->fixedMinimum;
+  fixedMaximum = from->fixedMaximum;
+  majorDivisions = from->majorDivisions;
+  minorDivisions = from->minorDivisions;
+  labelInterval = from->labelInterval;
+  tickInterval = from->tickInterval;
+  logBase = from->logBase;
+  unitLength = from->unitLength;
+  majorUnit = from->majorUnit;
+  majorUnitCount = from->majorUnitCount;
+  minorUnit = from->minorUnit;
+  minorUnitCount = from->minorUnitCount;
+  baseUnit = from->baseUnit;
+  baseUnitCount = from->baseUnitCount;
+  if (from->painter) {
+    VtRef<VtAxisPainter> clone;
+    clone.Adopt(static_cast<VtAxisPainter *>(from->painter->Clone()));
+    if (clone) SetPainter(clone.Get());
+  }
+  linkedAxis = from;
+}
+
+void VtAxis::LayoutAsCompanion(VtRenderDriverBase *, float at, float companionLength) {
+  laidOut = -1;
+  directionSign = labelSide = scaleSign = crossSign = 1;
+  offset = at;
+  origin = VtPoint3f(0, 0, 0);
+  placeTransform.SetIdentity();
+  lineTransform.SetIdentity();
+  titleTransform.SetIdentity();
+  placeCode = lineCode = titleCode = 6;
+  sideCode = 6;
+  labelsFacing = 0;
+  length = companionLength;
+  direction = 0;
+  crossDirection = 1;
+  crossExtent = 0.0f;
+  depth = 0.0f;
+  secondPass = -1;
+  plainStyle = labels3D = 0;
+  crossesSet = 0;
+  crossAxis = nullptr;
+  linkedAxis = nullptr;
+  if (!(fixedMaximum > fixedMinimum)) fixedMaximum = fixedMinimum + 1.0;
+  if (painter) painter->SaveScaleFrom(nullptr, this);
+}
+
+void VtAxis::FinishLayout(VtRenderDriverBase *driver, const VtChartDataSource *) {
+  if (!painter || painter->GetInterval() == nullptr) return;
+  painter->DrawAxisPart(driver, this, 0);
+}
+
+void VtAxis::SetUnitLength(float value) {
+  unitLength = value;
+  if (painter) painter->SetUnitLength(value * static_cast<float>(directionSign));
+}
+
+float VtAxis::ValueToPosition(int value) const {
+  if (!painter) return clamp_position(value);
+  return clamp_position(
+      static_cast<double>(painter->IndexToPosition(const_cast<VtAxis *>(this), value)) * scaleSign +
+      offset);
+}
+
+float VtAxis::PointToPosition(const double *value) const {
+  if (!painter || unitLength == 0.0f || value == nullptr) return 0.0f;
+  const double raw = painter->ValueToPosition(const_cast<VtAxis *>(this), *value);
+  return clamp_position(raw * scaleSign + offset);
+}
+
+float VtAxis::GetCrossingPosition() const {
+  if (!painter || (crossesSet == 0 && PainterSaysAutomatic()) || crossAxis == nullptr) {
+    if (direction == 1)
+      return crossAxis != nullptr && crossAxis->direction == 2 ? origin.z : origin.x;
+    return origin.y;
+  }
+  double at = crossesAt;
+  if (crossAxis->IsValueScale() != 0) {
+    at = std::clamp(at, crossAxis->GetMinimum(), crossAxis->GetMaximum());
+  } else {
+    at = std::clamp(at, 0.0, static_cast<double>(crossAxis->GetMajorDivisions() - 1));
+  }
+  return crossAxis->PointToPosition(&at);
+}
+
+VtPoint3f VtAxis::PositionToPoint(float position, VtPoint3f point) const {
+  (direction == 0 ? point.x : direction == 1 ? point.y : point.z) = position;
+  return point;
+}
+
+float VtAxis::GetEndPosition() const {
+  return offset + static_cast<float>(directionSign) * length * static_cast<float>(scaleSign);
+}
+
+VtPoint3f VtAxis::GetStartPoint(VtPoint3f point) const { return PositionToPoint(offset, point); }
+
+VtPoint3f VtAxis::GetMidPoint(VtPoint3f point) const {
+  return PositionToPoint(offset + length / 2 * static_cast<float>(directionSign * scaleSign),
+                         point);
+}
+
+VtPoint3f VtAxis::GetEndPoint(VtPoint3f point) const {
+  return PositionToPoint(GetEndPosition(), point);
+}
+
+VtPoint3f VtAxis::ValueToPoint(double value, VtPoint3f point) const {
+  return PositionToPoint(PointToPosition(&value), point);
+}
