@@ -21,6 +21,7 @@
 #include "vt/chart/chart_legend.h"
 #include "vt/chart/chart_section.h"
 #include "vt/chart/chart_text.h"
+#include "vt/chart/date_interval.h"
 #include "vt/chart/scale_interval.h"
 #include "vt/chart/value_axis.h"
 #include "vt/graphics/backdrop.h"
@@ -146,6 +147,7 @@ const ClassEntry kClasses[] = {
     {&VtPercentInterval::classInfo, "VtPercentInterval", 1, interval_parent,
      VtPercentInterval::Factory},
     {&VtLogInterval::classInfo, "VtLogInterval", 1, interval_parent, VtLogInterval::Factory},
+    {&VtDateInterval::classInfo, "VtDateInterval", 1, interval_parent, VtDateInterval::Factory},
     {&VtAxisScaleBlock::classInfo, "VtAxisScaleBlock", 1, value_block_parent,
      VtAxisScaleBlock::Factory},
     {&VtAxisPainter::classInfo, "VtAxisPainter", 1, object_parent, VtAxisPainter::Factory},
@@ -158,7 +160,7 @@ const ClassEntry kClasses[] = {
     {&VtBaseElement::classInfo, "VtBaseElement", 1, element_parent, VtBaseElement::Factory},
     {&VtAxisElement::classInfo, "VtAxisElement", 1, element_parent, VtAxisElement::Factory},
 };
-static_assert(std::size(kClasses) == 69);
+static_assert(std::size(kClasses) == 70);
 
 // The method set of every chart type, by type code; shared by all charts.
 void register_method_sets() {
