@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/hooks.h"
 #include "vt/base/status.h"
 #include "vt/chart/axis.h"
 #include "vt/chart/chart.h"
@@ -318,12 +319,55 @@ TEST_F(ElementDrawTest, ASurfaceWhosePlotHidesItsAxesDrawsNoAxisElement) {
   }
 }
 
-TEST_F(ElementDrawTest, TheBaseElementOfThePainterIsTheFloor) {
-  VtChartElement *base = painter->CreateBaseElement(chart.Get(), plot.Get());
+bool user_interrupted = false;
+
+// Asks the host to report an interrupt once it has drawn.
+class InterruptingElement : public LoggedElement {
+ public:
+  using LoggedElement::LoggedElement;
+  void Draw(VtRenderDriverBase &driver, int mode) override {
+    LoggedElement::Draw(driver, mode);
+    user_interrupted = true;
+  }
+};
+
+TEST_F(ElementDrawTest, AUserInterruptStopsTheDrawing) {
+  const FoundationHooks saved = foundation_hooks;
+  foundation_hooks.poll_interrupt = [] { return user_interrupted; };
+  user_interrupted = false;
+  auto *first = vt_new<InterruptingElement>("first", &calls, 2.0f);
+  ASSERT_EQ(chart->GetElementList()->AddObject(first), VT_OK);
+  first->Release();
+  element("second", 1.0f);
+  painter->DrawElements(driver, VtRect2f(), plot.Get(), chart.Get());
+  foundation_hooks = saved;
+  EXPECT_EQ(calls, (std::vector<std::string>{"clip first", "draw first", "end first"}));
+}
+
+// A painter whose backdrop (floor and walls) writes into the log.
+class FloorPainter : public VtStubPlotPainter {
+ public:
+  explicit FloorPainter(std::vector<std::string> *callLog) : calls(callLog) {}
+  void DrawBackdrop(VtRenderDriverBase &, const VtRect2f &, VtChartPlot *) override {
+    calls->push_back("floor");
+  }
+  std::vector<std::string> *calls;
+};
+
+TEST_F(ElementDrawTest, TheBaseElementOfThePainterDrawsThePlotsFloor) {
+  auto *floor = vt_new<FloorPainter>(&calls);
+  ASSERT_EQ(plot->SetPainter(chart.Get(), floor), VT_OK);
+  floor->Release();
+  VtChartElement *base = floor->CreateBaseElement(chart.Get(), plot.Get());
   ASSERT_NE(base, nullptr);
   EXPECT_TRUE(base->IsA(&VtBaseElement::classInfo));
   EXPECT_EQ(base->GetRefCount(), 0);
+  ASSERT_EQ(chart->GetElementList()->AddObject(base), VT_OK);
   base->Release();
+  element("data", 5.0f);
+  floor->DrawElements(driver, VtRect2f(), plot.Get(), chart.Get());
+  EXPECT_EQ(calls, (std::vector<std::string>{"floor", "clip data", "draw data", "end data",
+                                             "labels data 0"}));
 }
 
 }  // namespace
