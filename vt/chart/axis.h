@@ -318,6 +318,10 @@ class VtAxis : public VtObject, public VtObserverLink {
   int AreLabels3D() const { return labels3D; }
   // The negation of the last facing test.
   int LabelsFaceAway() const { return labelsFacing == 0 ? -1 : 0; }
+  // The facing test's answer itself, which orders the chart's elements;
+  // layouts set it.
+  int GetLabelsFacing() const { return labelsFacing; }
+  void SetLabelsFacing(int value) { labelsFacing = value; }
 
   // Layout, driven by the plot painter once per plot layout: Measure all
   // four axes, Fit them while any needs more room, Layout X, the second

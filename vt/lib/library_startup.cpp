@@ -17,9 +17,11 @@
 #include "vt/chart/axis_scale_block.h"
 #include "vt/chart/chart.h"
 #include "vt/chart/chart_data_source.h"
+#include "vt/chart/chart_element.h"
 #include "vt/chart/chart_legend.h"
 #include "vt/chart/chart_section.h"
 #include "vt/chart/chart_text.h"
+#include "vt/chart/date_interval.h"
 #include "vt/chart/scale_interval.h"
 #include "vt/chart/value_axis.h"
 #include "vt/graphics/backdrop.h"
@@ -62,6 +64,7 @@ VtClassInfo *const text_parent[] = {&VtChartText::classInfo, nullptr};
 VtClassInfo *const painter_parent[] = {&VtChartPlotPainter::classInfo, nullptr};
 VtClassInfo *const interval_parent[] = {&VtScaleInterval::classInfo, nullptr};
 VtClassInfo *const value_block_parent[] = {&VtValueBlock::classInfo, nullptr};
+VtClassInfo *const element_parent[] = {&VtChartElement::classInfo, nullptr};
 VtClassInfo *const axis_painter_parent[] = {&VtAxisPainter::classInfo, nullptr};
 VtClassInfo *const value_axis_parent[] = {&VtValueAxis::classInfo, nullptr};
 VtClassInfo *const axis_parent[] = {&VtAxis::classInfo, nullptr};
@@ -144,6 +147,7 @@ const ClassEntry kClasses[] = {
     {&VtPercentInterval::classInfo, "VtPercentInterval", 1, interval_parent,
      VtPercentInterval::Factory},
     {&VtLogInterval::classInfo, "VtLogInterval", 1, interval_parent, VtLogInterval::Factory},
+    {&VtDateInterval::classInfo, "VtDateInterval", 1, interval_parent, VtDateInterval::Factory},
     {&VtAxisScaleBlock::classInfo, "VtAxisScaleBlock", 1, value_block_parent,
      VtAxisScaleBlock::Factory},
     {&VtAxisPainter::classInfo, "VtAxisPainter", 1, object_parent, VtAxisPainter::Factory},
@@ -151,8 +155,12 @@ const ClassEntry kClasses[] = {
     {&VtValueAxis::classInfo, "VtValueAxis", 1, axis_painter_parent, VtValueAxis::Factory},
     {&VtXYAxis::classInfo, "VtXYAxis", 1, axis_parent, VtXYAxis::Factory},
     {&VtXYZAxis::classInfo, "VtXYZAxis", 1, value_axis_parent, VtXYZAxis::Factory},
+    // Chart elements
+    {&VtChartElement::classInfo, "VtChartElement", 1, object_parent, nullptr},
+    {&VtBaseElement::classInfo, "VtBaseElement", 1, element_parent, VtBaseElement::Factory},
+    {&VtAxisElement::classInfo, "VtAxisElement", 1, element_parent, VtAxisElement::Factory},
 };
-static_assert(std::size(kClasses) == 63);
+static_assert(std::size(kClasses) == 70);
 
 // The method set of every chart type, by type code; shared by all charts.
 void register_method_sets() {

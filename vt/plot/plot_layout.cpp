@@ -7,6 +7,7 @@
 #include "vt/base/string_value.h"
 #include "vt/base/vt_memory.h"
 #include "vt/chart/chart.h"
+#include "vt/chart/chart_element.h"
 #include "vt/graphics/render_driver_base.h"
 #include "vt/plot/plot.h"
 #include "vt/plot/plot_painter.h"
@@ -78,7 +79,7 @@ void VtChartPlot::ArrangeContent(VtRenderDriverBase &driver, const VtRect2f &con
 void VtChartPlot::LayoutSeriesData(VtRenderDriverBase &driver, const VtRect2f &content,
                                    VtChart *chart, const VtArray &series,
                                    VtChartDataSource *source) {
-  VtObject *base = painter->CreateBaseElement(chart, this);
+  VtChartElement *base = painter->CreateBaseElement(chart, this);
   if (base != nullptr) {
     chart->GetElementList()->AddObject(base);
     base->Release();  // the list holds the only reference now

@@ -18,6 +18,7 @@ class VtAxisPainter;
 class VtAxisPlacement;
 class VtChart;
 class VtChartDataSource;
+class VtChartElement;
 class VtChartLegendPainter;
 class VtChartPlot;
 class VtCollection;
@@ -71,8 +72,8 @@ class VtChartPlotPainter : public VtObject {
   // The chart's change code for a plot change code.
   virtual int TranslateChange(int code) const;
   // The base element of the plot (floor and walls) for the chart's element
-  // list (count 0), or null.
-  virtual VtObject *CreateBaseElement(VtChart *chart, VtChartPlot *plot);
+  // list (count 0), or null when memory runs out.
+  virtual VtChartElement *CreateBaseElement(VtChart *chart, VtChartPlot *plot);
   virtual void DrawBackdrop(VtRenderDriverBase &driver, const VtRect2f &content, VtChartPlot *plot);
   // 0: nothing drawn.
   virtual int DrawPointFeedback(VtChartPlot *plot, VtDisplayDriver *display,

@@ -1,11 +1,20 @@
 // The painter base's work on the chart: whether it can draw, its data,
 // counts and view.
 #include "vt/base/status.h"
+#include "vt/base/vt_memory.h"
 #include "vt/chart/axis.h"
 #include "vt/chart/chart.h"
+#include "vt/chart/chart_element.h"
 #include "vt/plot/plot.h"
 #include "vt/plot/plot_painter.h"
 #include "vt/plot/series.h"
+
+namespace {
+
+// The chart type whose plot may hide its axes.
+constexpr int kSurface3d = 23;
+
+}  // namespace
 
 int VtChartPlotPainter::PrepareData(VtChart *, VtChartPlot *plot, VtChartDataSource *source,
                                     VtCollection *series) {
@@ -38,15 +47,33 @@ void VtChartPlotPainter::GetViewSettings(VtChart *chart, VtChartPlot *plot, floa
   *displayOption = plot->GetDisplayOption(0);
 }
 
-VtObject *VtChartPlotPainter::CreateBaseElement(VtChart *, VtChartPlot *) { return nullptr; }
+VtChartElement *VtChartPlotPainter::CreateBaseElement(VtChart *chart, VtChartPlot *plot) {
+  return vt_new<VtBaseElement>(chart, plot);
+}
 
 void VtChartPlotPainter::AddSeriesHandles(VtPath2i *, VtChart *, VtSeries *, int, int) {}
 
 void VtChartPlotPainter::LayoutSeriesLabels(VtChartPlot *, VtChart *, VtSeries *,
                                             VtChartDataSource *) {}
 
-void VtChartPlotPainter::DrawElements(VtRenderDriverBase &, const VtRect2f &, VtChartPlot *,
-                                      VtChart *) {}
+void VtChartPlotPainter::DrawElements(VtRenderDriverBase &driver, const VtRect2f &,
+                                      VtChartPlot *plot, VtChart *chart) {
+  const VtBtree *elements = chart->GetElementList();
+  const bool skipAxes = plot->GetSurfaceAxesShown() == 0 && chart->GetChartType() == kSurface3d;
+  VtPosition at = nullptr;
+  for (VtObject *o = elements->GetFirst(&at); o != nullptr; o = elements->GetNext(&at)) {
+    if (skipAxes && o->IsA(&VtAxisElement::classInfo)) continue;
+    if (VtChart::IsInterrupted()) return;
+    auto *element = static_cast<VtChartElement *>(o);
+    if (element->BeginClip(driver, plot) != VT_OK) continue;
+    element->Draw(driver, 0);
+    element->EndClip(driver, plot);
+  }
+  at = nullptr;
+  for (VtObject *o = elements->GetFirst(&at); o != nullptr; o = elements->GetNext(&at)) {
+    static_cast<VtChartElement *>(o)->DrawLabels(driver, 0, 0);
+  }
+}
 
 int VtChartPlotPainter::FindElementItem(VtRenderDriverBase &, VtChart *, VtSeries *, int, void *,
                                         int) {

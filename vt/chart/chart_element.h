@@ -1,0 +1,108 @@
+// What the chart's element list holds: everything of a plot that must be
+// drawn in an order the view decides. Three kinds live in the list: the
+// base of the plot (floor and walls), the axes, and the data elements of
+// the series. The list keeps them sorted by Compare, which ranks the kinds
+// first and then each element's order value (in 3D the depth of its
+// reference point); the plot painter draws the list in that order, shapes
+// first, then labels.
+//
+// Elements are transient: rebuilt at every plot layout, never stored.
+#ifndef VORLA_VT_CHART_CHART_ELEMENT_H
+#define VORLA_VT_CHART_CHART_ELEMENT_H
+
+#include <cstdint>
+
+#include "vt/base/archive.h"
+
+class VtAxis;
+class VtChart;
+class VtChartPlot;
+class VtRenderDriverBase;
+
+class VtChartElement : public VtObject {
+  VT_CLASS(VtChartElement)
+
+ public:
+  explicit VtChartElement(float order = 0.0f);
+
+  // Against another chart element CompareOrder, else the classes' order.
+  int Compare(const VtObject *other) const override;
+  bool IsEqual(const VtObject *other) const override;
+  // 1004 from an element of this class or a derived one, else 1114.
+  int CopyFrom(const VtObject *source) override;
+  bool IsPersistent() const override { return false; }
+
+  // The greater order value first; equal values by creation, the newer
+  // element first, so that two distinct elements never compare equal and
+  // a layout built the same way always draws the same way.
+  virtual int CompareOrder(const VtChartElement *other) const;
+  virtual void Draw(VtRenderDriverBase &driver, int labelMode);
+  virtual void DrawLabels(VtRenderDriverBase &driver, int labelPass, int labelMode);
+  virtual void EndClip(VtRenderDriverBase &driver, VtChartPlot *plot);
+  // 0: draw the element.
+  virtual int BeginClip(VtRenderDriverBase &driver, VtChartPlot *plot);
+
+  float GetOrderValue() const { return orderValue; }
+  void SetOrderValue(float value) { orderValue = value; }
+  uint64_t GetCreationNumber() const { return creationNumber; }
+
+ protected:
+  // The order of the two classes' records.
+  int CompareClasses(const VtObject *other) const;
+
+ private:
+  float orderValue;
+  uint64_t creationNumber;
+};
+
+// The floor and walls of the plot: drawn by the plot's backdrop drawing.
+// Its subclasses answer its kind.
+class VtBaseElement : public VtChartElement {
+  VT_CLASS(VtBaseElement)
+
+ public:
+  VtBaseElement() : VtBaseElement(nullptr, nullptr) {}
+  VtBaseElement(VtChart *chart, VtChartPlot *plot);
+
+  // Before data; before an axis that faces (non-zero facing test), after
+  // one that does not.
+  int Compare(const VtObject *other) const override;
+  VtClassInfo *GetKindClassInfo() const override { return &classInfo; }
+  void Draw(VtRenderDriverBase &driver, int labelMode) override;
+  // Two base elements of one class: 0.
+  virtual int CompareBaseElements(const VtBaseElement *other) const;
+
+ private:
+  VtChart *chart;     // not counted
+  VtChartPlot *plot;  // not counted
+};
+
+// An axis drawn whole: its body, its scale with the painter's flags and
+// its title.
+class VtAxisElement : public VtChartElement {
+  VT_CLASS(VtAxisElement)
+
+ public:
+  VtAxisElement() : VtAxisElement(nullptr, 0, 0.0f) {}
+  VtAxisElement(VtAxis *axis, int drawFlags, float order);
+
+  // The mirror of the base element's rule against a base; against data
+  // first when the axis's facing test answered 0, or 1 with the axis not
+  // marked (3D labels or a user crossing); against an axis element
+  // CompareAxisElements.
+  int Compare(const VtObject *other) const override;
+  void Draw(VtRenderDriverBase &driver, int labelMode) override;
+  // The same axis: CompareOrder. Different axes facing alike: a marked
+  // axis after an unmarked one when both answered 1, else by axis id
+  // (reversed when one is the X axis). Facing differently: by facing.
+  virtual int CompareAxisElements(const VtAxisElement *other) const;
+
+  VtAxis *GetAxis() const { return axis; }
+  int GetDrawFlags() const { return drawFlags; }
+
+ private:
+  VtAxis *axis;  // not counted
+  int32_t drawFlags;
+};
+
+#endif
