@@ -137,4 +137,36 @@ TEST_F(DbFetchValuesPgTest, MixedRowsRoundTripThroughParameters) {
   EXPECT_EQ(Cell(0, 6), 30000);
 }
 
+// Rows the driver gives many at a time come into the same cells as rows
+// fetched one by one (a scrolling cursor's): across the blocks' edges,
+// with a NULL and a long text of accents in the last row of a block.
+TEST_F(DbFetchValuesPgTest, RowsFetchedInBlocksMatchRowsFetchedOneByOne) {
+  if (cluster_ == nullptr) return;
+  Sql("DROP TABLE IF EXISTS b; CREATE TABLE b (a INTEGER, s VARCHAR(250), z INTEGER);"
+      "INSERT INTO b SELECT i, CASE WHEN i % 512 = 0 THEN repeat('é', 250) ELSE 'x' || i END, "
+      "CASE WHEN i % 512 = 0 THEN NULL ELSE -i END FROM generate_series(1, 1100) AS i;");
+  const std::string select = "SELECT a, s, z FROM b ORDER BY a";
+  Fetch(select, "A1");
+  EXPECT_EQ(pending_error.last_code, 0) << shown_;
+  Run("SQL CURSOR SCROLL \"k\" AS \"" + select +
+      "\"\rSQL OPEN \"k\"\rSQL FETCH ALL FROM \"k\" INTO E1");
+  EXPECT_EQ(pending_error.last_code, 0) << shown_;
+  for (int row = 0; row < 1101; row++) {
+    EXPECT_EQ(Cell(row, 0), Cell(row, 4)) << row;
+    EXPECT_EQ(Text(row, 1), Text(row, 5)) << row;
+    EXPECT_EQ(Text(row, 2), Text(row, 6)) << row;
+    EXPECT_EQ(Cell(row, 2), Cell(row, 6)) << row;
+  }
+  for (int row : {510, 512, 1022, 1024, 1099}) {
+    EXPECT_EQ(Cell(row, 0), row + 1) << row;
+    EXPECT_EQ(Text(row, 1), "x" + std::to_string(row + 1)) << row;
+    EXPECT_EQ(Cell(row, 2), -(row + 1)) << row;
+  }
+  for (int row : {511, 1023}) {
+    EXPECT_EQ(Text(row, 1), std::string(250, '\xe9')) << row;
+    EXPECT_EQ(Text(row, 2), "") << row;
+  }
+  EXPECT_EQ(Text(1100, 0), "");
+}
+
 }  // namespace

@@ -215,6 +215,41 @@ TEST_F(DbFetchValuesTest, ARangeNarrowerThanTheRowsTakesItsColumnsOnly) {
   for (int row = 0; row < 5; row++) EXPECT_EQ(Text(row, 1), "") << row;
 }
 
+// Rows the driver gives many at a time come into the same cells as rows
+// fetched one by one (a scrolling cursor's): across the blocks' edges,
+// with a NULL and a text longer than its column (cut to the column's
+// width, still ended) in the last row of a block.
+TEST_F(DbFetchValuesTest, RowsFetchedInBlocksMatchRowsFetchedOneByOne) {
+  const std::string tail = "tail-of-a-long-text-beyond-its-width";
+  Sqlite(
+      "CREATE TABLE b (a INTEGER, s VARCHAR(10), z INTEGER); WITH RECURSIVE q(i) AS (SELECT 1 "
+      "UNION ALL SELECT i + 1 FROM q WHERE i < 1100) INSERT INTO b SELECT i, CASE WHEN i % 512 "
+      "= 0 THEN 'ÀÉÎÕÜàéîõü" +
+      tail + "' ELSE 'x' || i END, CASE WHEN i % 512 = 0 THEN NULL ELSE -i END FROM q;");
+  const char *select = "SELECT a, s, z FROM b ORDER BY a";
+  Fetch(select, "SQL FETCH ALL FROM \"k\" INTO A1");
+  EXPECT_EQ(pending_error.last_code, 0) << shown_;
+  RunScript(std::string("SQL BACKEND 2\rSQL CONNECT \"Lite\"\rSQL CURSOR SCROLL \"k\" AS \"") +
+            select + "\"\rSQL OPEN \"k\"\rSQL FETCH ALL FROM \"k\" INTO E1\rSQL DISCONNECT\r");
+  EXPECT_EQ(pending_error.last_code, 0) << shown_;
+  for (int row = 0; row < 1101; row++) {
+    EXPECT_EQ(Cell(row, 0), Cell(row, 4)) << row;
+    EXPECT_EQ(Text(row, 1), Text(row, 5)) << row;
+    EXPECT_EQ(Text(row, 2), Text(row, 6)) << row;
+    EXPECT_EQ(Cell(row, 2), Cell(row, 6)) << row;
+  }
+  for (int row : {510, 512, 1022, 1024, 1099}) {
+    EXPECT_EQ(Cell(row, 0), row + 1) << row;
+    EXPECT_EQ(Text(row, 1), "x" + std::to_string(row + 1)) << row;
+    EXPECT_EQ(Cell(row, 2), -(row + 1)) << row;
+  }
+  for (int row : {511, 1023}) {
+    EXPECT_EQ(Text(row, 1), "\xc0\xc9\xce\xd5\xdc\xe0\xe9\xee\xf5\xfc") << row;
+    EXPECT_EQ(Text(row, 2), "") << row;
+  }
+  EXPECT_EQ(Text(1100, 0), "");
+}
+
 // A shorter result fetched again into the same range leaves none of the
 // earlier rows below it.
 TEST_F(DbFetchValuesTest, ARerunEmptiesTheRestOfTheRange) {
