@@ -232,22 +232,7 @@ TEST_F(DbFetchValuesTest, RowsFetchedInBlocksMatchRowsFetchedOneByOne) {
   RunScript(std::string("SQL BACKEND 2\rSQL CONNECT \"Lite\"\rSQL CURSOR SCROLL \"k\" AS \"") +
             select + "\"\rSQL OPEN \"k\"\rSQL FETCH ALL FROM \"k\" INTO E1\rSQL DISCONNECT\r");
   EXPECT_EQ(pending_error.last_code, 0) << shown_;
-  for (int row = 0; row < 1101; row++) {
-    EXPECT_EQ(Cell(row, 0), Cell(row, 4)) << row;
-    EXPECT_EQ(Text(row, 1), Text(row, 5)) << row;
-    EXPECT_EQ(Text(row, 2), Text(row, 6)) << row;
-    EXPECT_EQ(Cell(row, 2), Cell(row, 6)) << row;
-  }
-  for (int row : {510, 512, 1022, 1024, 1099}) {
-    EXPECT_EQ(Cell(row, 0), row + 1) << row;
-    EXPECT_EQ(Text(row, 1), "x" + std::to_string(row + 1)) << row;
-    EXPECT_EQ(Cell(row, 2), -(row + 1)) << row;
-  }
-  for (int row : {511, 1023}) {
-    EXPECT_EQ(Text(row, 1), "\xc0\xc9\xce\xd5\xdc\xe0\xe9\xee\xf5\xfc") << row;
-    EXPECT_EQ(Text(row, 2), "") << row;
-  }
-  EXPECT_EQ(Text(1100, 0), "");
+  ExpectBlockRowsAlike("\xc0\xc9\xce\xd5\xdc\xe0\xe9\xee\xf5\xfc");
 }
 
 // A shorter result fetched again into the same range leaves none of the
