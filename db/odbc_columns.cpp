@@ -52,6 +52,7 @@ SQLSMALLINT catalog_length(const char *text) { return text == nullptr ? 0 : SQL_
 }  // namespace
 
 void OdbcCursor::FreeColumns() {
+  EndBlock();
   for (int i = 0; i < column_count_; i++) {
     OdbcColumn *c = &columns_[i];
     mem_free_and_null(&c->buffer);
@@ -216,6 +217,15 @@ int16_t OdbcCursor::BindColumn(int32_t index, int16_t type, void **buffer, int32
   }
   if (index < 0 || index >= column_count_) return 0;
   OdbcColumn *c = &columns_[index];
+  if (block_.state == ODBC_BLOCK_ON && !RebindsInBlock(c, type)) return -1;
+  if (block_.state == ODBC_BLOCK_ON) {
+    c->target = buffer;
+    c->target_size = size;
+    c->target_length = length;
+    c->free_previous = free_previous;
+    SetOdbcStatus(ODBC_STATUS_SUCCESS);
+    return 0;
+  }
   bool to_file = type == 11 || type == 12;
   if (to_file && EnsureLongFile() != 0) return -1;
   SQLSMALLINT c_type = 0;
@@ -230,6 +240,7 @@ int16_t OdbcCursor::BindColumn(int32_t index, int16_t type, void **buffer, int32
     c->file_name = name;
   }
   c->value_type = type;
+  c->c_type = c_type;
   c->target = buffer;
   c->target_size = size;
   c->target_length = length;

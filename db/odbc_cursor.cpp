@@ -61,6 +61,7 @@ int16_t OdbcCursor::EnsureLongFile() {
 }
 
 int16_t OdbcCursor::Close() {
+  EndBlock();
   odbc_functions.SQLFreeStmt(hstmt_, SQL_RESET_PARAMS);
   SQLRETURN result = odbc_functions.SQLFreeStmt(hstmt_, SQL_CLOSE);
   open_ = 0;
@@ -130,6 +131,7 @@ int16_t OdbcCursor::Execute() {
     SetOdbcStatus(ODBC_STATUS_SUCCESS);
     return 0;
   }
+  EndBlock();
   connection_->BeforeExecute(Id());
   int cancelled = 0;
   SQLRETURN result = WatchedExecute(&cancelled);

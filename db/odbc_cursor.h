@@ -48,10 +48,28 @@ struct OdbcColumn {
   void **target;  // the caller's buffer pointer, size and length
   int32_t *target_size;
   int32_t *target_length;
-  char *file_name;    // owned
-  void *last_block;   // the long-data block handed out last
-  int16_t date_text;  // a date, time or timestamp fetched as its text
+  char *file_name;           // owned
+  void *last_block;          // the long-data block handed out last
+  int16_t date_text;         // a date, time or timestamp fetched as its text
+  int16_t c_type;            // the C type it is bound as
+  char *block_values;        // a block's values of the column, owned
+  SQLLEN *block_indicators;  // and their lengths, owned
 };
+
+// Rows of a forward-only result the driver gave a block at a time, and
+// those of them delivered; the block's diagnostics when it was not a
+// plain success.
+struct OdbcBlock {
+  int16_t state;  // ODBC_BLOCK_UNTRIED, _ON or _REFUSED for this result
+  int32_t capacity;
+  SQLULEN rows;
+  SQLULEN next;
+  SQLRETURN result;
+  SQLUSMALLINT *row_status;  // owned
+  DbStatus status;
+};
+
+enum { ODBC_BLOCK_UNTRIED = 0, ODBC_BLOCK_ON = 1, ODBC_BLOCK_REFUSED = 2 };
 
 enum { ODBC_COLUMN_DESCRIBED = 1, ODBC_COLUMN_BOUND = 2, ODBC_COLUMN_PIECEWISE = 3 };
 
@@ -142,7 +160,20 @@ class OdbcCursor : public DbCursor {
   SQLRETURN FetchAsync(SQLUSMALLINT type, SQLLEN row, int *cancelled);
   SQLRETURN WatchedExecute(int *cancelled);
   int16_t Deliver(OdbcColumn *column);
-  int16_t ConvertFetched(OdbcColumn *column);
+  int16_t ConvertFetched(OdbcColumn *column, void *buffer, SQLLEN indicator);
+  // Block fetching: whether this result may take it, its start (false
+  // when the driver refused), its end (the columns bound singly again),
+  // the driver's answer to a block fetch, and one row out of the block.
+  bool BlockAllowed();
+  bool StartBlock();
+  void EndBlock();
+  int16_t BlockFetched(SQLRETURN result);
+  // Whether a column bound anew as `type` keeps the block running (the
+  // same type: only its target changes); false, with the status, when rows
+  // the block holds were fetched for another type. The block ends when it
+  // does not keep running.
+  bool RebindsInBlock(const OdbcColumn *column, int16_t type);
+  int16_t DeliverBlockRow(SQLULEN row);
   // The first piece of a long column: false when it ends the delivery
   // (a NULL, with *result 0, or a failure).
   bool FirstPiece(OdbcColumn *column, bool text, SQLLEN *remaining, SQLRETURN *result);
@@ -165,6 +196,7 @@ class OdbcCursor : public DbCursor {
   int32_t query_timeout_ = 0;
   int16_t static_cursor_ = 0;
   int16_t executed_at_prepare_ = 0;
+  OdbcBlock block_ = {};
 };
 
 #endif

@@ -2,6 +2,7 @@
 // connection's monitor when the driver allows it), and each column's value
 // delivered into the caller's buffer, long columns piecewise into memory
 // or a file.
+#include <algorithm>
 #include <cstring>
 
 #include "db/db_datetime.h"
@@ -94,6 +95,8 @@ SQLLEN piece_length(SQLLEN remaining, bool text) {
 }  // namespace
 
 SQLRETURN OdbcCursor::FetchOnce(SQLUSMALLINT type, SQLLEN row) {
+  if (block_.state == ODBC_BLOCK_ON)
+    return odbc_functions.SQLExtendedFetch(hstmt_, type, row, &block_.rows, block_.row_status);
   if (!scrollable_ && !static_cursor_) return odbc_functions.SQLFetch(hstmt_);
   SQLULEN rows = 0;
   SQLUSMALLINT row_status = 0;
@@ -132,6 +135,10 @@ int16_t OdbcCursor::Fetch(int16_t direction, int32_t row) {
     SetOdbcStatus(ODBC_CURSOR_BAD_DIRECTION);
     return -1;
   }
+  if (block_.state == ODBC_BLOCK_UNTRIED)
+    block_.state = BlockAllowed() && StartBlock() ? ODBC_BLOCK_ON : ODBC_BLOCK_REFUSED;
+  if (block_.state == ODBC_BLOCK_ON && block_.next < block_.rows)
+    return DeliverBlockRow(block_.next++);
   int cancelled = 0;
   bool async = monitor_ != nullptr && monitor_->CanCancel() && monitor_->Enabled();
   SQLRETURN result = async ? FetchAsync(type, offset, &cancelled) : FetchOnce(type, offset);
@@ -140,6 +147,7 @@ int16_t OdbcCursor::Fetch(int16_t direction, int32_t row) {
     SetStatusCode(cancelled == DB_MONITOR_TIMED_OUT ? DB_CODE_TIMED_OUT : DB_CODE_CANCELLED);
     return -1;
   }
+  if (block_.state == ODBC_BLOCK_ON) return BlockFetched(result);
   if (odbc_succeeded(result)) {
     for (int i = 0; i < column_count_; i++) {
       int16_t delivered = Deliver(&columns_[i]);
@@ -154,13 +162,13 @@ int16_t OdbcCursor::Fetch(int16_t direction, int32_t row) {
 }
 
 int16_t OdbcCursor::Deliver(OdbcColumn *c) {
-  if (c->state == ODBC_COLUMN_BOUND) return ConvertFetched(c);
+  if (c->state == ODBC_COLUMN_BOUND) return ConvertFetched(c, c->buffer, c->indicator);
   if (c->state != ODBC_COLUMN_PIECEWISE) return 0;
   return c->value_type <= 10 ? LongToMemory(c) : LongToFile(c);
 }
 
-int16_t OdbcCursor::ConvertFetched(OdbcColumn *c) {
-  if (c->indicator == SQL_NULL_DATA) {
+int16_t OdbcCursor::ConvertFetched(OdbcColumn *c, void *buffer, SQLLEN indicator) {
+  if (indicator == SQL_NULL_DATA) {
     *c->target_length = -1;
     return 0;
   }
@@ -168,12 +176,17 @@ int16_t OdbcCursor::ConvertFetched(OdbcColumn *c) {
   double number = 0;
   switch (c->value_type) {
     case TYPE_TEXT: {
-      auto *text = static_cast<char *>(c->buffer);
+      auto *text = static_cast<char *>(buffer);
       if (Odbc()->Utf8()) text[utf8_to_codes(text, static_cast<long>(std::strlen(text)))] = '\0';
       rtrim(text);
       size_t length = std::strlen(text);
+      // A text longer than its column was declared (SQLite keeps such)
+      // is cut to the caller's room, still ended.
       size_t room = static_cast<size_t>(*c->target_size < 0 ? 0 : *c->target_size);
-      std::memcpy(out, text, length < room ? length + 1 : room);
+      if (room == 0) break;
+      length = std::min(length, room - 1);
+      std::memcpy(out, text, length);
+      static_cast<char *>(out)[length] = '\0';
       break;
     }
     case TYPE_DATE:
@@ -182,9 +195,8 @@ int16_t OdbcCursor::ConvertFetched(OdbcColumn *c) {
       // Converted as the native back end's values are.
       DbDateTime t{};
       if (c->date_text == 0) {
-        datetime_fields(c->value_type, c->buffer, &t);
-      } else if (!odbc_datetime_from_text(static_cast<const char *>(c->buffer), c->value_type,
-                                          &t)) {
+        datetime_fields(c->value_type, buffer, &t);
+      } else if (!odbc_datetime_from_text(static_cast<const char *>(buffer), c->value_type, &t)) {
         SetOdbcStatus(ODBC_CURSOR_BAD_DATE_TEXT);
         return -1;
       }
@@ -193,10 +205,10 @@ int16_t OdbcCursor::ConvertFetched(OdbcColumn *c) {
       break;
     }
     default:
-      std::memcpy(out, c->buffer, static_cast<size_t>(c->buffer_size));
+      std::memcpy(out, buffer, static_cast<size_t>(c->buffer_size));
       break;
   }
-  *c->target_length = static_cast<int32_t>(c->indicator);
+  *c->target_length = static_cast<int32_t>(indicator);
   return 0;
 }
 

@@ -80,6 +80,28 @@ class DbCellsTest : public DbScriptTest {
     RunScript("SQL DISCONNECT\r");
   }
 
+  // Table b (a, s, z) of 1,100 rows fetched into A1 by a forward cursor
+  // and into E1 by a scrolling one: every cell alike, each row a, "x" and
+  // a, -a, but every 512th `long_text` and an empty cell.
+  void ExpectBlockRowsAlike(const std::string &long_text) {
+    for (int row = 0; row < 1101; row++) {
+      EXPECT_EQ(Cell(row, 0), Cell(row, 4)) << row;
+      EXPECT_EQ(Text(row, 1), Text(row, 5)) << row;
+      EXPECT_EQ(Text(row, 2), Text(row, 6)) << row;
+      EXPECT_EQ(Cell(row, 2), Cell(row, 6)) << row;
+    }
+    for (int row : {510, 512, 1022, 1024, 1099}) {
+      EXPECT_EQ(Cell(row, 0), row + 1) << row;
+      EXPECT_EQ(Text(row, 1), "x" + std::to_string(row + 1)) << row;
+      EXPECT_EQ(Cell(row, 2), -(row + 1)) << row;
+    }
+    for (int row : {511, 1023}) {
+      EXPECT_EQ(Text(row, 1), long_text) << row;
+      EXPECT_EQ(Text(row, 2), "") << row;
+    }
+    EXPECT_EQ(Text(1100, 0), "");
+  }
+
   static inline std::string notices_;
   UserHooks saved_hooks_{};
 };

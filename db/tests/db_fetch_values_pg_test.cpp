@@ -137,4 +137,21 @@ TEST_F(DbFetchValuesPgTest, MixedRowsRoundTripThroughParameters) {
   EXPECT_EQ(Cell(0, 6), 30000);
 }
 
+// Rows the driver gives many at a time come into the same cells as rows
+// fetched one by one (a scrolling cursor's): across the blocks' edges,
+// with a NULL and a long text of accents in the last row of a block.
+TEST_F(DbFetchValuesPgTest, RowsFetchedInBlocksMatchRowsFetchedOneByOne) {
+  if (cluster_ == nullptr) return;
+  Sql("DROP TABLE IF EXISTS b; CREATE TABLE b (a INTEGER, s VARCHAR(250), z INTEGER);"
+      "INSERT INTO b SELECT i, CASE WHEN i % 512 = 0 THEN repeat('é', 250) ELSE 'x' || i END, "
+      "CASE WHEN i % 512 = 0 THEN NULL ELSE -i END FROM generate_series(1, 1100) AS i;");
+  const std::string select = "SELECT a, s, z FROM b ORDER BY a";
+  Fetch(select, "A1");
+  EXPECT_EQ(pending_error.last_code, 0) << shown_;
+  Run("SQL CURSOR SCROLL \"k\" AS \"" + select +
+      "\"\rSQL OPEN \"k\"\rSQL FETCH ALL FROM \"k\" INTO E1");
+  EXPECT_EQ(pending_error.last_code, 0) << shown_;
+  ExpectBlockRowsAlike(std::string(250, '\xe9'));
+}
+
 }  // namespace

@@ -215,6 +215,26 @@ TEST_F(DbFetchValuesTest, ARangeNarrowerThanTheRowsTakesItsColumnsOnly) {
   for (int row = 0; row < 5; row++) EXPECT_EQ(Text(row, 1), "") << row;
 }
 
+// Rows the driver gives many at a time come into the same cells as rows
+// fetched one by one (a scrolling cursor's): across the blocks' edges,
+// with a NULL and a text longer than its column (cut to the column's
+// width, still ended) in the last row of a block.
+TEST_F(DbFetchValuesTest, RowsFetchedInBlocksMatchRowsFetchedOneByOne) {
+  const std::string tail = "tail-of-a-long-text-beyond-its-width";
+  Sqlite(
+      "CREATE TABLE b (a INTEGER, s VARCHAR(10), z INTEGER); WITH RECURSIVE q(i) AS (SELECT 1 "
+      "UNION ALL SELECT i + 1 FROM q WHERE i < 1100) INSERT INTO b SELECT i, CASE WHEN i % 512 "
+      "= 0 THEN 'ÀÉÎÕÜàéîõü" +
+      tail + "' ELSE 'x' || i END, CASE WHEN i % 512 = 0 THEN NULL ELSE -i END FROM q;");
+  const char *select = "SELECT a, s, z FROM b ORDER BY a";
+  Fetch(select, "SQL FETCH ALL FROM \"k\" INTO A1");
+  EXPECT_EQ(pending_error.last_code, 0) << shown_;
+  RunScript(std::string("SQL BACKEND 2\rSQL CONNECT \"Lite\"\rSQL CURSOR SCROLL \"k\" AS \"") +
+            select + "\"\rSQL OPEN \"k\"\rSQL FETCH ALL FROM \"k\" INTO E1\rSQL DISCONNECT\r");
+  EXPECT_EQ(pending_error.last_code, 0) << shown_;
+  ExpectBlockRowsAlike("\xc0\xc9\xce\xd5\xdc\xe0\xe9\xee\xf5\xfc");
+}
+
 // A shorter result fetched again into the same range leaves none of the
 // earlier rows below it.
 TEST_F(DbFetchValuesTest, ARerunEmptiesTheRestOfTheRange) {

@@ -107,6 +107,29 @@ TEST_P(OdbcBothDriversTest, FetchingTrimsRefusesPriorAndEnds) {
   EXPECT_EQ(status.NativeCode(), 100);
 }
 
+// A column bound anew between fetches: the same type takes the next row
+// in its new target; another type, while rows already fetched for the
+// old one wait, is refused and the old binding goes on.
+TEST_P(OdbcBothDriversTest, AColumnBoundAnewBetweenFetches) {
+  Run("INSERT INTO b VALUES ('ef', 3)");
+  OpenNames("SELECT name, n FROM b ORDER BY n");
+  ASSERT_EQ(cursor->Fetch(1, 0), 0) << Message();
+  int32_t other = 0;
+  void *other_target = &other;
+  ASSERT_EQ(cursor->BindColumn(1, 3, &other_target, &n_size, &n_length, 0), 0) << Message();
+  ASSERT_EQ(cursor->Fetch(1, 0), 0) << Message();
+  EXPECT_EQ(other, 2);
+  EXPECT_EQ(n, 1);
+  double real = 0;
+  void *real_target = &real;
+  int32_t real_size = 8;
+  EXPECT_EQ(cursor->BindColumn(1, 5, &real_target, &real_size, &n_length, 0), -1);
+  ASSERT_EQ(cursor->Fetch(1, 0), 0) << Message();
+  EXPECT_STREQ(name, "ef");
+  EXPECT_EQ(other, 3);
+  EXPECT_EQ(cursor->Fetch(1, 0), 100);
+}
+
 TEST_P(OdbcBothDriversTest, StatementsWithoutResultsAndExtraParameters) {
   ASSERT_EQ(cursor->Prepare("", "UPDATE b SET n = ? WHERE name = ?"), 0) << Message();
   int32_t value = 5;
