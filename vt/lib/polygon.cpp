@@ -146,16 +146,24 @@ struct HoleRoom {
   uint32_t most;
   uint32_t left;
   bool holes;  // some ring of the chain may be a hole
+  // The rings split off holes for the piece being merged, chained behind
+  // this scratch head: they join the chain only once the piece has merged
+  // away, so that a piece that stays cannot leave more rings behind.
+  VtPath2f *split;
 };
+
+uint32_t count_rings(const VtPath2f *from) {
+  uint32_t rings = 0;
+  for (const VtPath2f *r = from; r != nullptr; r = r->GetNextSubPath()) rings += r->GetCount() != 0;
+  return rings;
+}
 
 // Takes room for one more ring; `freeing` counts a ring about to be
 // cleared. A null room is unlimited.
 bool take_room(HoleRoom *room, bool freeing) {
   if (room == nullptr) return true;
-  uint32_t rings = freeing ? 0 : 1;
-  for (const VtPath2f *r = room->head; r != nullptr; r = r->GetNextSubPath()) {
-    if (r->GetCount() != 0) rings++;
-  }
+  const uint32_t rings = (freeing ? 0 : 1) + count_rings(room->head) +
+                         (room->split != nullptr ? count_rings(room->split->GetNextSubPath()) : 0);
   if (room->left == 0 || rings > room->most) return false;
   room->left--;
   room->holes = true;
@@ -303,7 +311,7 @@ int cut_hole(VtPath2f *hole, VtPath2f *piece, int corner, HoleRoom *room) {
   }
   const WalkRings rings{hole, piece, true, false, &crossings, room, true};
   VtPath2f kept;
-  if (walk_remaining_loops(rings, hole, &kept) != VT_OK) return VT_NO_MEMORY;
+  if (walk_remaining_loops(rings, room->split, &kept) != VT_OK) return VT_NO_MEMORY;
   if (kept.GetCount() == 0) {
     hole->ClearSubPath();
   } else {
@@ -352,6 +360,42 @@ void drop_next(VtPath2f *prev) {
   vt_delete(gone);
 }
 
+// Links the chain behind `from` (not `from` itself) directly behind `ring`.
+void move_chain_behind(VtPath2f *from, VtPath2f *ring) {
+  VtPath2f *first = from->SetNextSubPath(nullptr);
+  if (first == nullptr) return;
+  VtPath2f *last = first;
+  while (last->GetNextSubPath() != nullptr) last = last->GetNextSubPath();
+  last->SetNextSubPath(ring->SetNextSubPath(first));
+}
+
+// Merges `piece` into `outer`, first taking it out of the holes of `outer`
+// that it reaches; the rings split off those holes join the chain only
+// when the piece has merged away. 0 or 1100.
+int merge_pair(VtPath2f *head, VtPath2f *outer, VtPath2f *piece, int corner, HoleRoom *room) {
+  VtPath2f split;  // destroys what was split off for a piece that stays
+  room->split = &split;
+  const int cut = room->holes ? cut_holes(head, outer, piece, corner, room) : VT_OK;
+  const int united = cut == VT_OK     ? unite_rings(outer, piece, corner, room)
+                     : cut == kIsland ? VT_OK
+                                      : cut;
+  room->split = nullptr;
+  if (united != VT_OK) return VT_NO_MEMORY;
+  if (piece->GetCount() == 0) move_chain_behind(&split, outer);
+  return VT_OK;
+}
+
+// Unlinks the rings behind the head that are left empty.
+void drop_empty_rings(VtPath2f *head) {
+  for (VtPath2f *ring = head; ring->GetNextSubPath() != nullptr;) {
+    if (ring->GetNextSubPath()->GetCount() == 0) {
+      drop_next(ring);
+    } else {
+      ring = ring->GetNextSubPath();
+    }
+  }
+}
+
 }  // namespace
 
 int IsInside(const VtPath2i &path, VtPoint2f p, int firstOnly) {
@@ -366,7 +410,7 @@ int UniteRings(VtPath2f *a, VtPath2f *b, int corner) { return unite_rings(a, b, 
 
 int MergeSubPaths(VtPath2f *path, int corner) {
   const uint32_t rings = path->CountSubPaths();
-  HoleRoom room{path, rings, rings, runs_mixed(*path)};
+  HoleRoom room{path, rings, rings, runs_mixed(*path), nullptr};
   VtPath2f *s = path;
   while (s != nullptr) {
     bool again = false;  // s meets every ring behind it again
@@ -377,9 +421,10 @@ int MergeSubPaths(VtPath2f *path, int corner) {
         continue;
       }
       if (s->GetCount() != 0 && s->GetBounds().Intersects(t->GetBounds())) {
-        const int cut = room.holes ? cut_holes(path, s, t, corner, &room) : VT_OK;
-        if (cut == VT_NO_MEMORY) return VT_NO_MEMORY;
-        if (cut != kIsland && unite_rings(s, t, corner, &room) != VT_OK) return VT_NO_MEMORY;
+        if (merge_pair(path, s, t, corner, &room) != VT_OK) {
+          drop_empty_rings(path);
+          return VT_NO_MEMORY;
+        }
         if (t->GetCount() == 0) {
           // Holes linked in since may stand between prev and t.
           drop_next(prev->GetNextSubPath() == t ? prev : predecessor(s, t));
@@ -391,12 +436,6 @@ int MergeSubPaths(VtPath2f *path, int corner) {
     }
     if (!again) s = s->GetNextSubPath();
   }
-  for (VtPath2f *ring = path; ring->GetNextSubPath() != nullptr;) {
-    if (ring->GetNextSubPath()->GetCount() == 0) {
-      drop_next(ring);
-    } else {
-      ring = ring->GetNextSubPath();
-    }
-  }
+  drop_empty_rings(path);
   return VT_OK;
 }

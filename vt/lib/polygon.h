@@ -32,8 +32,8 @@ int UniteRings(VtPath2f *a, VtPath2f *b, int corner);
 // merged away. A ring that joins an outline is first taken out of the
 // outline's holes that it reaches (a piece wholly within a hole stays
 // there as a ring of its own). The chain never ends with more rings than
-// it began with: holes beyond that are filled in. 0, or 1100 for any
-// failure (rings merged before stay so).
+// it began with, a failed merge included: holes beyond that are filled
+// in. 0, or 1100 for any failure (rings merged before stay so).
 int MergeSubPaths(VtPath2f *path, int corner);
 
 #endif

@@ -3,16 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <sstream>
+#include <string>
 
 #include "testsupport/fuzz_rounds.h"
 #include "vt/lib/polygon.h"
 #include "vt/lib/smooth.h"
 #include "vt/tests/inline_store.h"
+#include "vt/tests/path_points.h"
 
 namespace path_fuzz_test {
 
 using vt_test::Bytes;
 using vt_test::load_inline;
+using vt_test::Points;
 using vt_test::store_inline;
 using vt_test::VtTest;
 
@@ -36,6 +40,19 @@ void random_rings(std::mt19937 &random, VtPath2f *path) {
   }
 }
 
+// The rings as text in chain order, one per line, so that a failing round can be
+// written down as a fixed case.
+std::string rings_text(const VtPath2f &path) {
+  std::ostringstream out;
+  for (const VtPath2f *ring = &path; ring != nullptr; ring = ring->GetNextSubPath()) {
+    for (uint32_t i = 0; i < ring->GetCount(); i++) {
+      out << " {" << ring->At(i).x << ", " << ring->At(i).y << "}";
+    }
+    out << "\n";
+  }
+  return out.str();
+}
+
 TEST(PathFuzz, MergingRandomRingsEnds) {
   std::mt19937 random(11);
   FuzzBudget budget(400);
@@ -43,9 +60,33 @@ TEST(PathFuzz, MergingRandomRingsEnds) {
     VtPath2f path;
     random_rings(random, &path);
     const uint32_t before = path.CountSubPaths();
+    const std::string rings = rings_text(path);
     const int status = MergeSubPaths(&path, -1);
-    EXPECT_TRUE(status == 0 || status == VT_NO_MEMORY) << round;
-    EXPECT_LE(path.CountSubPaths(), before) << round;
+    EXPECT_TRUE(status == 0 || status == VT_NO_MEMORY) << round << ":\n" << rings;
+    EXPECT_LE(path.CountSubPaths(), before) << round << ":\n" << rings;
+  }
+}
+
+// A ring folded onto itself and two triangles: a merge leaves a hole that
+// is split for a triangle whose own merge then fails (the walk does not
+// close). The triangle stays a ring of its own, so the split-off piece of
+// the hole must not stay behind as a ring more than the chain began with.
+TEST(PathFuzz, FailedMergeAddsNoRings) {
+  // Added in this order; the rings after the first chain in reverse.
+  const Points added[] = {
+      {{12.5f, 17.5f}, {10, 7.5f}, {15, 17.5f}, {10, 7.5f}},
+      {{17.5f, 17.5f}, {15, 12.5f}, {15, 20}},
+      {{15, 15}, {17.5f, 17.5f}, {12.5f, 17.5f}},
+  };
+  VtPath2f path;
+  for (const Points &ring : added) {
+    path.StartSubPath(VtPathVertex(ring[0]), static_cast<uint32_t>(ring.size()));
+    for (size_t i = 1; i < ring.size(); i++) path.AddVertex(VtPathVertex(ring[i]));
+  }
+  EXPECT_EQ(MergeSubPaths(&path, -1), VT_NO_MEMORY);
+  EXPECT_LE(path.CountSubPaths(), 3u) << rings_text(path);
+  for (const VtPath2f *ring = &path; ring != nullptr; ring = ring->GetNextSubPath()) {
+    EXPECT_NE(ring->GetCount(), 0u) << rings_text(path);
   }
 }
 
