@@ -117,7 +117,7 @@ int sheetctl_run_in_windows(ControlDrawFn draw, ControlRecord *control) {
        w = next_window_of_kind(w))
     if (shown(w) && sheetwin_document(w) == document)
       found |= run_in_objects(draw, control, w) << 1;
-  current_sheet_window = start;
+  sheetwin_make_current(start);
   device_set_port(start);
   return found != 0 ? 1 : 0;
 }

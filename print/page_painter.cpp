@@ -244,7 +244,7 @@ Saved enter(WindowRecord *window, WorksheetDocument *document) {
     document->reference_style = setup->layout->reference_style;
   device_set_port(window);
   port_set_zoom(sheetwin_tail(window)->view.zoom > 0 ? sheetwin_tail(window)->view.zoom : 100);
-  current_sheet_window = window;
+  sheetwin_make_current(window);
   current_document = document;
   current_sheet = document->current_sheet;
   if (print_state.picture_depth == 0)
@@ -259,7 +259,7 @@ void leave(WorksheetDocument *document, const Saved &saved) {
   document->reference_style = saved.reference_style;
   document->forced_breaks[1] = saved.forced_row;
   document->forced_breaks[3] = saved.forced_column;
-  current_sheet_window = saved.window;
+  sheetwin_make_current(saved.window);
   current_document = saved.document;
   current_sheet = saved.sheet;
   if (dev_ops != nullptr && dev_ops->set_port != nullptr) dev_ops->set_port(saved.port);

@@ -9,16 +9,16 @@
 #include "graphics/pict_record.h"
 #include "objects/object_copy.h"
 #include "script/args.h"
+#include "sheet/current_window.h"
 #include "sheet/document.h"
 #include "sheet/draw_object.h"
 #include "sheet/picture_names.h"
 #include "sheet/picture_parts.h"
 #include "sheet/repaint.h"
 #include "sheet/selection.h"
+#include "sheet/sheet_view.h"
 #include "sheet/sheets.h"
 #include "sheet/user_hooks.h"
-#include "sheetwin/entry_window.h"
-#include "sheetwin/sheet_window.h"
 
 namespace {
 
@@ -90,13 +90,13 @@ int unregister_picture(const uint8_t *cursor) {
 // Every selected picture object in GIF form, repainted; the first failure
 // stops.
 int convert_selected() {
-  WindowRecord *window = current_sheet_window;
-  SelectionItem *head = window != nullptr ? user_hooks.selection(window) : nullptr;
+  SheetView *view = current_view;
+  SelectionItem *head = view != nullptr ? &view->sel.head : nullptr;
   if (head == nullptr || head->kind == SEL_ITEM_EMPTY) {
     report_error(ERR_NOTHING_SUITABLE);
     return 0;
   }
-  WorksheetDocument *document = sheetwin_document(window);
+  WorksheetDocument *document = view->document;
   int pictures = 0;
   for (const SelectionItem *item = head; item != nullptr; item = item->next) {
     auto *object = static_cast<DrawObject *>(item->object);
