@@ -221,9 +221,10 @@ int cell_accepts_entry(const WorksheetDocument *document, const CellImage *cell)
     return 0;
   }
   if (cell->link_flags & CELL_LINK_CONTROL) {
-    WindowRecord *window = current_sheet_window;
+    // Only a worksheet window has an entry line another editor can stand in for.
     const bool committing = editing_indicator != 0;
-    const bool other_editor = window != nullptr && !sheetwin_entry_line_active(window);
+    const bool other_editor =
+        current_view != nullptr && !sheetwin_entry_line_active(current_view->window);
     if (!committing && !other_editor) {
       report_error(ERR_CONTROL_LINKED_CELL);
       return 0;
