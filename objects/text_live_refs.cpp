@@ -58,8 +58,7 @@ struct EvaluationWindow {
     sheetwin_make_current(window);
     current_document = win_document(window);
   }
-  ~EvaluationWindow() { sheetwin_make_current(saved_window); }
-  WindowRecord *saved_window = current_sheet_window;
+  CurrentViewGuard saved_view;
   CurrentCellGuard saved_cell;
 };
 
