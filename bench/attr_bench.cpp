@@ -48,7 +48,7 @@ void BM_MakeCellsBold(benchmark::State &state) {
     state.SkipWithError(why);
     return;
   }
-  current_sheet_window = bench.window;
+  sheetwin_make_current(bench.window);
   select_block(bench.window);
   // The statement's bytes: the font's style letters "B", then "b".
   uint8_t statements[2][16] = {{3, 3}, {3, 3}};

@@ -18,6 +18,7 @@
 #include "sheet/listeners.h"
 #include "sheet/reference.h"
 #include "sheetwin/entry_window.h"
+#include "sheetwin/worksheet_window.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ void BM_SortedListBoxFedByCells(benchmark::State &state) {
     state.SkipWithError(why);
     return;
   }
-  current_sheet_window = bench.window;
+  sheetwin_make_current(bench.window);
   ControlRecord *list = create_list_box();
   list->flags |= CONTROL_VARIANT;  // sorted
   const RangeRef cells{0, kListCells - 1, 0, 0, bench.document, 0, 0};
@@ -77,7 +78,7 @@ void BM_LinkedControlsFollowOneRecalculation(benchmark::State &state) {
     state.SkipWithError(why);
     return;
   }
-  current_sheet_window = bench.window;
+  sheetwin_make_current(bench.window);
   ControlRecord *boxes[kLinked];
   for (int i = 0; i < kLinked; i++) {
     boxes[i] = create_check_group();

@@ -21,6 +21,7 @@
 #include "sheetwin/entry_window.h"
 #include "sheetwin/selection.h"
 #include "sheetwin/sheet_window.h"
+#include "sheetwin/worksheet_window.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ bool start(benchmark::State &state, SheetBenchWindow *bench) {
     state.SkipWithError(why);
     return false;
   }
-  current_sheet_window = bench->window;
+  sheetwin_make_current(bench->window);
   return true;
 }
 

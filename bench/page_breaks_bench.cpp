@@ -11,6 +11,7 @@
 #include "sheet/document.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/page_breaks.h"
+#include "sheetwin/worksheet_window.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ void BM_ComputePageBreaks(benchmark::State &state) {
   mem_free_and_null(&document->manual_breaks);
   document->manual_breaks = static_cast<ManualBreak *>(mem_alloc_zero(bytes));
   document->manual_break_count = kBreaks;
-  current_sheet_window = bench.window;
+  sheetwin_make_current(bench.window);
   for (auto _ : state) {
     std::copy(given.begin(), given.end(), document->manual_breaks);
     sheet_compute_page_breaks(document);

@@ -6,6 +6,7 @@
 #include "script/run_script.h"
 #include "sheet/document.h"
 #include "sheetwin/entry_window.h"
+#include "sheetwin/worksheet_window.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
 
@@ -19,7 +20,7 @@ ScriptDocument::ScriptDocument() : saved(current_document) {
 }
 
 ScriptDocument::~ScriptDocument() {
-  if (current_sheet_window == window) current_sheet_window = nullptr;
+  if (current_sheet_window == window) sheetwin_make_current(nullptr);
   if (window != nullptr) win_unregister(window);
   current_document = saved;
   if (doc != nullptr) doc_free(doc, 1);

@@ -53,7 +53,7 @@ void BM_DeleteRowsThenUndo(benchmark::State &state) {
     state.SkipWithError(why);
     return;
   }
-  current_sheet_window = bench.window;
+  sheetwin_make_current(bench.window);
   for (auto _ : state) {
     select_band(bench.window);
     current_document = bench.document;

@@ -25,7 +25,6 @@
 #include "sheet/page_setup.h"
 #include "sheet/text_import.h"
 #include "sheet/user_hooks.h"
-#include "sheetwin/entry_window.h"
 #include "sheetwin/page_setup.h"
 #include "sheetwin/tabs.h"
 #include "sheetwin/worksheet_window.h"

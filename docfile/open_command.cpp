@@ -636,7 +636,7 @@ int open_dialog_command_text(int kind, int choice, const LenString *path, char *
 int open_command(const uint8_t *block, const uint8_t **) {
   user_hooks.set_cursor(CURSOR_BUSY);
   OpenRequest request;
-  WindowRecord *window = current_sheet_window;
+  CurrentViewGuard saved_view;
   WorksheetDocument *document = current_document;
   const uint8_t *cursor = block;
   const int sub = arg_raw_byte(&cursor);
@@ -644,9 +644,10 @@ int open_command(const uint8_t *block, const uint8_t **) {
   // Whatever it opened, the tool set starts again from its default tool.
   namedset_select(-3);
   if (result) {
+    saved_view.keep();
     user_hooks.repaint_exposed();
   } else {
-    current_sheet_window = window;
+    saved_view.restore();
     current_document = doc_is_open(document) ? document : nullptr;
   }
   std::memset(request.password, 0, sizeof request.password);  // a password stays nowhere else

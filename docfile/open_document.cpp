@@ -380,7 +380,7 @@ int pending_open_locate(int index) {
 int open_document(OpenRequest *request) {
   user_hooks.set_cursor(CURSOR_BUSY);
   // A failed open leaves the caller's window and cell current again.
-  CurrentWindowGuard saved_window;
+  CurrentViewGuard saved_window;
   CurrentCellGuard saved_cell;
   const PendingOpenList outer = pending_open;
   pending_open = PendingOpenList{};

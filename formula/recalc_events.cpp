@@ -5,9 +5,9 @@
 #include "script/script_events.h"
 #include "script/script_object.h"
 #include "sheet/current_cell.h"
+#include "sheet/current_window.h"
 #include "sheet/document.h"
-#include "sheetwin/entry_window.h"
-#include "sheetwin/sheet_window.h"
+#include "sheet/sheet_view.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
 
@@ -38,7 +38,7 @@ void recalc_fire_document_event(WorksheetDocument *document, int kind, bool need
   }
   WindowRecord *window = first_window_showing(document);
   if (window == nullptr && needs_window) return;
-  CurrentWindowGuard saved_window;
+  CurrentViewGuard saved_window;
   CurrentCellGuard saved_cell;
 
   current_document = document;
@@ -46,10 +46,13 @@ void recalc_fire_document_event(WorksheetDocument *document, int kind, bool need
   current_row = 0;
   current_column = 0;
   if (window != nullptr) {
-    current_sheet_window = window;
-    const int shown = sheetwin_shown_sheet(window);
-    if (shown >= 0) current_sheet = static_cast<int16_t>(shown);
-    sheetwin_cell_pointer(window, &current_row, &current_column);
+    SheetView *view = sheet_view_of_window(document, window);
+    sheet_set_current(window, view);
+    if (view != nullptr) {
+      if (view->shown_sheet >= 0) current_sheet = view->shown_sheet;
+      current_row = view->view.pointer_row;
+      current_column = view->view.pointer_column;
+    }
   }
   script_fire_event(document->script, kind, nullptr, window);
 

@@ -285,7 +285,7 @@ void ctl_linked_cell_event(int32_t, const ListenerEvent *event, void *data) {
   }
   if (event->kind == CHANGE_RECALC_DONE) return;
   WindowRecord *window = first_window_showing(event->document);
-  if (window != nullptr) current_sheet_window = window;
+  if (window != nullptr) sheetwin_make_current(window);
   if (event->kind >= CHANGE_ROWS_DELETED && event->kind <= CHANGE_COLUMNS_INSERTED) {
     follow_structure(control, event);
     return;

@@ -109,6 +109,7 @@ int sheetctl_run_in_group(ControlDrawFn draw, ControlRecord *part, WindowRecord 
 int sheetctl_run_in_windows(ControlDrawFn draw, ControlRecord *control) {
   WindowRecord *start = current_sheet_window;
   if (screen_updating[0] == 0 || start == nullptr) return 0;
+  CurrentViewGuard saved_view;
   int found = run_on_edit_line(draw, control, start);
   WorksheetDocument *document = sheetwin_document(start);
   // Unless it is the edit line, every window that shows the control runs
@@ -117,7 +118,7 @@ int sheetctl_run_in_windows(ControlDrawFn draw, ControlRecord *control) {
        w = next_window_of_kind(w))
     if (shown(w) && sheetwin_document(w) == document)
       found |= run_in_objects(draw, control, w) << 1;
-  current_sheet_window = start;
+  saved_view.restore();
   device_set_port(start);
   return found != 0 ? 1 : 0;
 }

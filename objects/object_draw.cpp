@@ -260,7 +260,7 @@ bool draw_items(WorksheetWindowTail *tail, const DrawObject *only) {
       object_draw(item->object, item);
       dev_ops->pop_clip();
     }
-    current_sheet_window = window;
+    sheetwin_make_current(window);
   }
   return true;
 }

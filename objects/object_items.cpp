@@ -171,11 +171,11 @@ SelectionItem *sheetwin_build_object_items() {
 }
 
 void doc_rebuild_object_items(WorksheetDocument *document) {
-  CurrentWindowGuard saved_window;
+  CurrentViewGuard saved_window;
   for (WindowRecord *w = first_window_of_kind(WINDOW_KIND_WORKSHEET); w != nullptr;
        w = next_window_of_kind(w)) {
     if (sheetwin_document(w) != document) continue;
-    current_sheet_window = w;
+    sheetwin_make_current(w);
     sheetwin_build_object_items();
   }
 }

@@ -319,7 +319,7 @@ int drag_by_state(const int32_t point[2], int flags) {
 void objmouse_forget_clicked() { objitem_remember(nullptr); }
 
 int object_mouse_press(WindowRecord *window, int vertical, int horizontal, int flags) {
-  current_sheet_window = window;
+  sheetwin_make_current(window);
   device_set_port(window);
   ObjectTracking &t = *objtrack();
   t.flags = static_cast<uint16_t>(flags);
@@ -370,7 +370,7 @@ int object_mouse_press(WindowRecord *window, int vertical, int horizontal, int f
     const int32_t point[2] = {vertical, horizontal};
     fire_object_event(OBJECT_PRESS_EVENT, window, pressed, point);
     if (sheetwin_tail(window) == nullptr) return 1;
-    current_sheet_window = window;
+    sheetwin_make_current(window);
     device_set_port(window);
   }
   if ((flags & TRACK_BUTTON_3) != 0 && (flags & TRACK_BUTTON_1) == 0 &&
@@ -382,7 +382,7 @@ int object_mouse_press(WindowRecord *window, int vertical, int horizontal, int f
 }
 
 int object_mouse_drag(WindowRecord *window, int vertical, int horizontal, int flags) {
-  current_sheet_window = window;
+  sheetwin_make_current(window);
   device_set_port(window);
   ObjectTracking &t = *objtrack();
   t.flags = static_cast<uint16_t>(flags);
@@ -400,7 +400,7 @@ int object_mouse_drag(WindowRecord *window, int vertical, int horizontal, int fl
 }
 
 int object_mouse_release(WindowRecord *window, int vertical, int horizontal, int flags) {
-  current_sheet_window = window;
+  sheetwin_make_current(window);
   device_set_port(window);
   objtrack()->flags = static_cast<uint16_t>(flags);
   const ObjectItem *pressed = objitem_remembered();
@@ -409,7 +409,7 @@ int object_mouse_release(WindowRecord *window, int vertical, int horizontal, int
     track_host(window, pressed->object);
   const int result = objtrack_release_step(vertical, horizontal);
   if (sheetwin_tail(window) == nullptr) return result;
-  current_sheet_window = window;
+  sheetwin_make_current(window);
   device_set_port(window);
   ObjectItem *remembered = objitem_remembered();
   int go = 1;

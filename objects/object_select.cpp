@@ -287,12 +287,12 @@ void objsel_invalidate_in_windows(int redraw) {
   WorksheetDocument *document = sheetwin_document(origin);
   Port *saved_port = current_port;
   {
-    CurrentWindowGuard saved_window;
+    CurrentViewGuard saved_window;
     for (WindowRecord *w = first_window_of_kind(WINDOW_KIND_WORKSHEET); w != nullptr;
          w = next_window_of_kind(w)) {
       const WorksheetWindowTail *tail = sheetwin_tail(w);
       if (tail == nullptr || sheetwin_document(w) != document) continue;
-      current_sheet_window = w;
+      sheetwin_make_current(w);
       device_set_port(w);
       for (const ObjectItem *item = tail->object_items; item != nullptr; item = item->next) {
         for (const SelectionItem *s = &origin_tail->sel.head; s != nullptr; s = s->next) {

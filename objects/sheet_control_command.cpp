@@ -29,6 +29,7 @@
 #include "sheetwin/command_hooks.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/selection.h"
+#include "sheetwin/worksheet_window.h"
 #include "shell/app_words.h"
 #include "shell/cursor.h"
 #include "shell/dialog_text_style.h"
@@ -335,7 +336,7 @@ int select_on_window(WindowRecord *window, const uint8_t *block) {
 }  // namespace
 
 int16_t sheet_control_command(WindowRecord *window, const uint8_t *block) {
-  current_sheet_window = window;
+  sheetwin_make_current(window);
   WorksheetDocument *document = win_document(window);
   if (document != nullptr) doc_mark_changed(document, -1, false);
   const PortText text = port_text_begin(window);
@@ -364,7 +365,7 @@ int place_sheet_control(WindowRecord *window, const uint8_t **cursor, ControlRec
   const int16_t columns[2] = {range.bounds.first_column, range.bounds.last_column};
   DrawObject source{};
   source.data = control;
-  current_sheet_window = window;
+  sheetwin_make_current(window);
   DrawObject *object =
       create_object_from_template(rows, columns, range.fractions, OBJECT_CONTROL_HOST, &source, 0);
   if (object == nullptr) return 0;

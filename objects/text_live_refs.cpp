@@ -26,6 +26,7 @@
 #include "sheet/formula_table.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/handlers.h"
+#include "sheetwin/worksheet_window.h"
 #include "shell/window_registry.h"
 
 namespace {
@@ -54,11 +55,10 @@ struct EvaluationCell {
 // The worksheet window that evaluates, made current for the duration.
 struct EvaluationWindow {
   explicit EvaluationWindow(WindowRecord *window) {
-    current_sheet_window = window;
+    sheetwin_make_current(window);
     current_document = win_document(window);
   }
-  ~EvaluationWindow() { current_sheet_window = saved_window; }
-  WindowRecord *saved_window = current_sheet_window;
+  CurrentViewGuard saved_view;
   CurrentCellGuard saved_cell;
 };
 

@@ -45,6 +45,7 @@ enum : int {
 // What the painter changes for its call and puts back.
 struct Saved {
   WindowRecord *window;
+  SheetView *view;
   Port *port;
   WorksheetDocument *document;
   int16_t sheet;
@@ -235,16 +236,20 @@ void paint_page(WindowRecord *window) {
 }
 
 Saved enter(WindowRecord *window, WorksheetDocument *document) {
-  Saved saved{current_sheet_window,      current_port,
-              current_document,          current_sheet,
-              document->reference_style, document->forced_breaks[1],
+  Saved saved{current_sheet_window,
+              current_view,
+              current_port,
+              current_document,
+              current_sheet,
+              document->reference_style,
+              document->forced_breaks[1],
               document->forced_breaks[3]};
   const PageSetup *setup = document->page_setups;
   if (setup != nullptr && setup->layout != nullptr && !page_setup_is_default(setup))
     document->reference_style = setup->layout->reference_style;
   device_set_port(window);
   port_set_zoom(sheetwin_tail(window)->view.zoom > 0 ? sheetwin_tail(window)->view.zoom : 100);
-  current_sheet_window = window;
+  sheetwin_make_current(window);
   current_document = document;
   current_sheet = document->current_sheet;
   if (print_state.picture_depth == 0)
@@ -259,7 +264,7 @@ void leave(WorksheetDocument *document, const Saved &saved) {
   document->reference_style = saved.reference_style;
   document->forced_breaks[1] = saved.forced_row;
   document->forced_breaks[3] = saved.forced_column;
-  current_sheet_window = saved.window;
+  sheet_set_current(saved.window, saved.view);
   current_document = saved.document;
   current_sheet = saved.sheet;
   if (dev_ops != nullptr && dev_ops->set_port != nullptr) dev_ops->set_port(saved.port);

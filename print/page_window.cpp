@@ -78,7 +78,7 @@ void page_window_free(WindowRecord *window) {
   if (window == nullptr) return;
   WorksheetWindowTail *tail = sheetwin_tail(window);
   if (dev_ops != nullptr && dev_ops->close_port != nullptr) dev_ops->close_port(&window->port);
-  if (current_sheet_window == window) current_sheet_window = nullptr;
+  if (current_sheet_window == window) sheetwin_make_current(nullptr);
   sheetwin_free(window);
   mem_free_and_null(&tail);
   mem_free_and_null(&window);

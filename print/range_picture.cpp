@@ -128,7 +128,7 @@ int16_t render_range_picture(const int16_t rows[2], const int16_t columns[2],
   if (document == nullptr || !valid_pair(rows, SHEET_LAST_ROW) ||
       !valid_pair(columns, SHEET_LAST_COLUMN))
     return FAILED;
-  CurrentWindowGuard saved_window;
+  CurrentViewGuard saved_window;
   Port *saved_port = current_port;
   const PrintState saved_state = print_state;
   const int16_t saved_sheet = document->current_sheet;

@@ -6,11 +6,12 @@
 #include "foundation/errors.h"
 #include "graphics/output_context.h"
 #include "script/dispatch_impl.h"
+#include "sheet/current_window.h"
 #include "sheet/document.h"
 #include "sheet/oprec.h"
+#include "sheet/sheet_view.h"
 #include "sheet/user_hooks.h"
 #include "sheetwin/command_hooks.h"
-#include "sheetwin/entry_window.h"
 #include "sheetwin/keys.h"
 #include "shell/app_words.h"
 #include "shell/window_kinds.h"
@@ -31,9 +32,10 @@ void settle_selection_change() {
   if (sheetwin_selection_changed == 0) return;
   WindowRecord *front = find_window(WIN_SELECT_FRONT_DOCUMENT);
   if (key_select_mode != 0 || (front != nullptr && sheetwin_editing_formula(front))) {
-    int16_t row = 0;
-    int16_t column = 0;
-    if (front != nullptr) sheetwin_cell_pointer(front, &row, &column);
+    const SheetView *view =
+        front != nullptr ? sheet_view_of_window(win_document(front), front) : nullptr;
+    const int16_t row = view != nullptr ? view->view.pointer_row : int16_t{0};
+    const int16_t column = view != nullptr ? view->view.pointer_column : int16_t{0};
     sheetwin_move_cell_pointer(front, 0, SHEETWIN_MOVE_KEEP_ENTRY, row, column, row, column);
   } else {
     sheetwin_record_selection();
@@ -68,7 +70,10 @@ int16_t exec_command(const uint8_t *block) {
   context.active_kind =
       context.active != nullptr && !context.offscreen ? win_kind(context.active) : -1;
   context.front = find_window(WIN_SELECT_FRONT_DOCUMENT);
-  current_sheet_window = context.front;
+  SheetView *front_view = context.front != nullptr
+                              ? sheet_view_of_window(win_document(context.front), context.front)
+                              : nullptr;
+  sheet_set_current(context.front, front_view);
   const uint8_t *saved_pc = vm_pc;
   context.saved_pc = &saved_pc;
 
@@ -76,7 +81,7 @@ int16_t exec_command(const uint8_t *block) {
   context.args = block;
   if (!context.offscreen && ends_recorded_operation(command)) {
     end_recorded_operation(command);
-    current_sheet_window = context.front;
+    sheet_set_current(context.front, front_view);
   }
 
   int result = 0;

@@ -10,6 +10,7 @@
 #include "sheet/current_window.h"
 #include "sheet/document.h"
 #include "sheet/draw_object.h"
+#include "sheet/sheet_view.h"
 #include "sheetwin/handlers.h"
 #include "sheetwin/pointer.h"
 #include "sheetwin/selection.h"
@@ -73,7 +74,7 @@ int script_fire_window_event(int kind, WindowRecord *window, DrawObject *object,
   Port *previous_port = current_port;
   const bool visible = (window->flags & WINDOW_VISIBLE_MASK) == WIN_REALIZED;
   device_set_port(visible ? window : nullptr);
-  current_sheet_window = window;
+  sheet_set_current(window, sheet_view_of_window(win_document(window), window));
   record.point[0] = point != nullptr ? point[0] : record.rect[0];
   record.point[1] = point != nullptr ? point[1] : record.rect[1];
   record.code = static_cast<int16_t>(kind);

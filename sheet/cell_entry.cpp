@@ -25,6 +25,7 @@
 #include "sheet/cell_store.h"
 #include "sheet/compile_error_slot.h"
 #include "sheet/current_cell.h"
+#include "sheet/current_window.h"
 #include "sheet/datum.h"
 #include "sheet/document.h"
 #include "sheet/editing.h"
@@ -34,6 +35,7 @@
 #include "sheet/range_walk.h"
 #include "sheet/repaint.h"
 #include "sheet/selection.h"
+#include "sheet/sheet_view.h"
 #include "sheet/user_hooks.h"
 #include "sheetwin/entry_window.h"
 
@@ -219,9 +221,10 @@ int cell_accepts_entry(const WorksheetDocument *document, const CellImage *cell)
     return 0;
   }
   if (cell->link_flags & CELL_LINK_CONTROL) {
-    WindowRecord *window = current_sheet_window;
+    // Only a worksheet window has an entry line another editor can stand in for.
     const bool committing = editing_indicator != 0;
-    const bool other_editor = window != nullptr && !sheetwin_entry_line_active(window);
+    const bool other_editor =
+        current_view != nullptr && !sheetwin_entry_line_active(current_view->window);
     if (!committing && !other_editor) {
       report_error(ERR_CONTROL_LINKED_CELL);
       return 0;
@@ -441,8 +444,7 @@ int enter_cell(const EntryRequest *request) {
   } else if (row == current_row && column == current_column && document == current_document) {
     // The old content stays held as the operation's saved cell.
     oprec_begin(OPREC_ENTRY);
-    WindowRecord *window = current_sheet_window;
-    const SelectionItem *selection = window != nullptr ? user_hooks.selection(window) : nullptr;
+    const SelectionItem *selection = current_view != nullptr ? &current_view->sel.head : nullptr;
     list_free_all(&operation_record.saved_selection);
     if (selection != nullptr) sel_list_copy(selection, &operation_record.saved_selection);
     entry_previous_document = document;

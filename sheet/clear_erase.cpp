@@ -92,8 +92,9 @@ int sheet_clear_selection() {
   walk_saw_marks = 0;
   WindowRecord *front = find_window(WINDOW_KIND_WORKSHEET);
   if (front == nullptr) return 0;
-  current_sheet_window = front;
   WorksheetDocument *document = sheetwin_document(front);
+  SheetView *view = sheet_view_of_window(document, front);
+  sheet_set_current(front, view);
   const int result = sel_for_each_range_saved(sheet_erase_step, nullptr, SEL_WALK_CHECK_PROTECTION,
                                               INVALIDATE_CELL_CHANGE, CLEAR_NOTIFY_ERASED);
   if (result == 0) return 0;
@@ -108,7 +109,7 @@ int sheet_clear_selection() {
   SelectionItem copy{};
   sel_list_copy(user_hooks.selection(front), &copy);
   refresh_document_windows(document, front);
-  current_sheet_window = front;
+  sheet_set_current(front, view);
   keep_erased_selection(&copy);
   doc_mark_changed(document, -1, true);
   object_window_hooks.rebuild_items(document);

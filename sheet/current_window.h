@@ -1,32 +1,42 @@
-// The current worksheet window: the one a cell or drawing operation works
-// in and whose entry line is edited. The model keeps which window that is;
-// the windows read it.
+// The current window and the view it shows: the window a cell or drawing
+// operation works in and whose entry line is edited, and, when that is a
+// worksheet window, its view of the document. The model reads the view;
+// the window may be any kind (a script editor, a page window) and is
+// opaque here.
 #ifndef VORLA_SHEET_CURRENT_WINDOW_H
 #define VORLA_SHEET_CURRENT_WINDOW_H
 
+struct SheetView;
 struct WindowRecord;
 
-// The current worksheet window, or null when none.
+// The current window, or null when none.
 extern WindowRecord *current_sheet_window;
+// The view the current window shows; null when it shows no worksheet.
+extern SheetView *current_view;
 
-// Saves the current worksheet window and puts it back when it goes out of
-// scope, or earlier through restore. Either way it restores once: moves
-// after restore or keep stand.
-struct CurrentWindowGuard {
-  CurrentWindowGuard() = default;
-  ~CurrentWindowGuard() { restore(); }
-  CurrentWindowGuard(const CurrentWindowGuard &) = delete;
-  CurrentWindowGuard &operator=(const CurrentWindowGuard &) = delete;
+// Makes `window` current and `view`, the view it shows (null for a window
+// that shows no worksheet), the current view: the one way both change.
+void sheet_set_current(WindowRecord *window, SheetView *view);
+
+// Saves the current window and view and puts both back when it goes out
+// of scope, or earlier through restore. Either way it restores once:
+// moves after restore or keep stand.
+struct CurrentViewGuard {
+  CurrentViewGuard() = default;
+  ~CurrentViewGuard() { restore(); }
+  CurrentViewGuard(const CurrentViewGuard &) = delete;
+  CurrentViewGuard &operator=(const CurrentViewGuard &) = delete;
 
   void restore() {
     if (done) return;
     done = true;
-    current_sheet_window = window;
+    sheet_set_current(window, view);
   }
-  // Leaves the current window as it is when the guard ends.
+  // Leaves the current window and view as they are when the guard ends.
   void keep() { done = true; }
 
   WindowRecord *const window = current_sheet_window;
+  SheetView *const view = current_view;
   bool done = false;
 };
 

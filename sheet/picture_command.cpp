@@ -9,16 +9,16 @@
 #include "graphics/pict_record.h"
 #include "objects/object_copy.h"
 #include "script/args.h"
+#include "sheet/current_window.h"
 #include "sheet/document.h"
 #include "sheet/draw_object.h"
 #include "sheet/picture_names.h"
 #include "sheet/picture_parts.h"
 #include "sheet/repaint.h"
 #include "sheet/selection.h"
+#include "sheet/sheet_view.h"
 #include "sheet/sheets.h"
 #include "sheet/user_hooks.h"
-#include "sheetwin/entry_window.h"
-#include "sheetwin/sheet_window.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ int place(const uint8_t *cursor) {
   if (!arg_as_string(&cursor, name) || !arg_as_range_ref(&cursor, &range)) return 0;
   PictRecord *picture = picture_to_place(name);
   if (picture == nullptr) return 0;
-  if (current_sheet_window != nullptr) repaint_hooks.reshow_selection(current_sheet_window);
+  if (current_view != nullptr) repaint_hooks.reshow_selection(current_view->window);
   const int16_t rows[2] = {range.bounds.first_row, range.bounds.last_row};
   const int16_t columns[2] = {range.bounds.first_column, range.bounds.last_column};
   const int made = create_picture_object(rows, columns, range.fractions, picture);
@@ -90,13 +90,13 @@ int unregister_picture(const uint8_t *cursor) {
 // Every selected picture object in GIF form, repainted; the first failure
 // stops.
 int convert_selected() {
-  WindowRecord *window = current_sheet_window;
-  SelectionItem *head = window != nullptr ? user_hooks.selection(window) : nullptr;
+  SheetView *view = current_view;
+  SelectionItem *head = view != nullptr ? &view->sel.head : nullptr;
   if (head == nullptr || head->kind == SEL_ITEM_EMPTY) {
     report_error(ERR_NOTHING_SUITABLE);
     return 0;
   }
-  WorksheetDocument *document = sheetwin_document(window);
+  WorksheetDocument *document = view->document;
   int pictures = 0;
   for (const SelectionItem *item = head; item != nullptr; item = item->next) {
     auto *object = static_cast<DrawObject *>(item->object);

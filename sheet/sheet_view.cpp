@@ -1,6 +1,7 @@
 #include "sheet/sheet_view.h"
 
 #include "foundation/memory.h"
+#include "sheet/current_window.h"
 
 void sheet_view_link(SheetView *view, WorksheetDocument *document) {
   view->document = document;
@@ -9,6 +10,8 @@ void sheet_view_link(SheetView *view, WorksheetDocument *document) {
 }
 
 void sheet_view_unlink(SheetView *view) {
+  // The view is going: the current one must not be left pointing at it.
+  if (current_view == view) current_view = nullptr;
   if (view->document == nullptr) return;
   for (SheetView **link = &view->document->views; *link != nullptr; link = &(*link)->next) {
     if (*link != view) continue;
@@ -25,6 +28,14 @@ void sheet_views_forget_document(WorksheetDocument *document) {
     view->document = nullptr;
     view->next = nullptr;
   }
+}
+
+SheetView *sheet_view_of_window(const WorksheetDocument *document, const WindowRecord *window) {
+  if (document == nullptr || window == nullptr) return nullptr;
+  for (SheetView *v = document->views; v != nullptr; v = v->next) {
+    if (v->window == window) return v;
+  }
+  return nullptr;
 }
 
 SheetViewState *sheet_view_entry(SheetView *view, int position) {

@@ -54,6 +54,9 @@ void sheet_view_link(SheetView *view, WorksheetDocument *document);
 void sheet_view_unlink(SheetView *view);
 // Called as the document is freed: its views keep no pointer to it.
 void sheet_views_forget_document(WorksheetDocument *document);
+// The view of `document` that `window` shows, or null (no document, or a
+// window that shows none of its views).
+SheetView *sheet_view_of_window(const WorksheetDocument *document, const WindowRecord *window);
 
 // Per-sheet view entries (one per sheet plus a spare). Selections move
 // between the view and the entries rather than being copied, so each list

@@ -11,6 +11,7 @@
 #include "sheet/cell_store.h"
 #include "sheet/clear_cells.h"
 #include "sheet/clipboard.h"
+#include "sheet/current_window.h"
 #include "sheet/document.h"
 #include "sheet/draw_object.h"
 #include "sheet/fill.h"
@@ -20,9 +21,9 @@
 #include "sheet/range_walk.h"
 #include "sheet/row_table.h"
 #include "sheet/selection.h"
+#include "sheet/sheet_view.h"
 #include "sheet/undo_impl.h"
 #include "sheet/user_hooks.h"
-#include "sheetwin/entry_window.h"
 #include "sheetwin/sheet_window.h"
 #include "sheetwin/show_current_cell.h"
 #include "sheetwin/worksheet_window.h"
@@ -43,7 +44,8 @@ enum : uint16_t { SELECTION_CHANGE = 1408, SELECTION_REPAINT_OLD = 4, SELECTION_
 constexpr int UNDONE_NOTIFY_KIND = 3;
 
 int undo_text_edit() {
-  if (operation_record.window != nullptr) current_sheet_window = operation_record.window;
+  if (WindowRecord *window = operation_record.window)
+    sheet_set_current(window, sheet_view_of_window(operation_record.document, window));
   const int result = object_window_hooks.undo_text_edit();
   if (result != 0) operation_record.done = !operation_record.done;
   undo_in_progress = 0;
@@ -54,14 +56,13 @@ int undo_text_edit() {
 
 // The front window shows the record's cell and saved selection.
 void show_recorded_selection(WindowRecord *front) {
-  current_sheet_window = front;
+  WorksheetWindowTail *tail = sheetwin_tail(front);
+  sheet_set_current(front, tail);
   user_hooks.place_pointer_box(front, 0);
-  sheetwin_set_cell_pointer(front, operation_record.row, operation_record.column);
-  current_row = operation_record.row;
-  current_column = operation_record.column;
+  tail->view.pointer_row = current_row = operation_record.row;
+  tail->view.pointer_column = current_column = operation_record.column;
   sel_for_each_range(front, nullptr, 0, nullptr, SELECTION_CHANGE, SELECTION_REPAINT_OLD, 0);
   object_window_hooks.draw_handles(0, 1);
-  WorksheetWindowTail *tail = sheetwin_tail(front);
   SelectionItem *head = &tail->sel.head;
   list_free_all(head);
   sel_list_copy(&operation_record.saved_selection, head);

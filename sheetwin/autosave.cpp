@@ -18,6 +18,7 @@
 #include "sheet/document.h"
 #include "sheet/oprec.h"
 #include "sheetwin/entry_window.h"
+#include "sheetwin/worksheet_window.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
 
@@ -106,7 +107,7 @@ void write_backup(WindowRecord *window, WorksheetDocument *document) {
 // active worksheet window are put back afterwards.
 void save_document_backup(WorksheetDocument *document) {
   CurrentCellGuard saved_cell;
-  CurrentWindowGuard saved_window;
+  CurrentViewGuard saved_window;
   current_document = document;
   WindowRecord *window = first_window_showing(document);
   LenString path[PSTR_MAX_LEN + 2];
@@ -115,7 +116,7 @@ void save_document_backup(WorksheetDocument *document) {
       refuse_self_overwrite(document);
     } else {
       const StreamRecord own = document->stream;
-      current_sheet_window = window;
+      sheetwin_make_current(window);
       // A bind that fails leaves the document armed: it is tried again.
       if (stream_init(&document->stream, path, 1, STREAM_MODE_UPDATE_3) == IO_OK) {
         document->stream.flags |= STREAM_FLAG_BACKUP;

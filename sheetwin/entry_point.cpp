@@ -234,11 +234,10 @@ void sheetwin_place_pointer_box(WindowRecord *window, int show) {
     pointer_box_show(window, 0);
     return;
   }
-  WindowRecord *kept = current_sheet_window;
-  current_sheet_window = window;
+  CurrentViewGuard kept;
+  sheetwin_make_current(window);
   // The cells are painted first, as after a move: the box is drawn by
   // inverting, over what they show then.
   sheetwin_update(window, 0);
   pointer_update(1, 0);
-  current_sheet_window = kept;
 }

@@ -53,7 +53,7 @@ enum { IDLE_TICK_EVENT = 9, WINDOW_OPENED_EVENT = 11 };
 
 // Makes the window the current worksheet window and the current port.
 void make_current(WindowRecord *window) {
-  current_sheet_window = window;
+  sheetwin_make_current(window);
   device_set_port(window);
 }
 
@@ -93,7 +93,8 @@ void sheet_current_from_front() {
 
 void sheetwin_select(WindowRecord *window, int selected, int raise) {
   objmouse_forget_clicked();
-  current_sheet_window = active_sheet_window = window;
+  active_sheet_window = window;
+  sheetwin_make_current(window);
   WorksheetDocument *document = win_document(window);
   current_document = document;
   if (operation_record.document != document) oprec_end(1);
@@ -110,7 +111,8 @@ void sheetwin_select(WindowRecord *window, int selected, int raise) {
 }
 
 void sheetwin_activate(WindowRecord *window, int on) {
-  current_sheet_window = active_sheet_window = window;
+  active_sheet_window = window;
+  sheetwin_make_current(window);
   WorksheetWindowTail *tail = sheetwin_tail(window);
   if (tail == nullptr) {
     current_document = nullptr;
@@ -129,19 +131,22 @@ void sheetwin_activate(WindowRecord *window, int on) {
     oprec_end(1);
   }
   current_document = document;
-  if (document == nullptr) current_sheet_window = active_sheet_window = nullptr;
+  if (document == nullptr) {
+    active_sheet_window = nullptr;
+    sheetwin_make_current(nullptr);
+  }
 }
 
 void sheetwin_idle(WindowRecord *window) {
   autosave_due_documents(0);
-  current_sheet_window = window;
+  sheetwin_make_current(window);
   fire_document_event(window, IDLE_TICK_EVENT);
 }
 
 void sheetwin_opened(WindowRecord *window) {
   WorksheetWindowTail *tail = sheetwin_tail(window);
   if (tail == nullptr) return;
-  current_sheet_window = window;
+  sheetwin_make_current(window);
   current_sheet = tail->shown_sheet;
   dev_ops->open_port(&window->port);
   sheetwin_init_view(window);

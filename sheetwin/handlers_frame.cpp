@@ -84,7 +84,7 @@ void sheetwin_resize(WindowRecord *window, int height, int width) {
     win_run_size_command(MSG_WINDOW_SIZE_COMMAND, width, height);
     return;
   }
-  current_sheet_window = window;
+  sheetwin_make_current(window);
   if (events != nullptr) remember(&events->sized_known, events->sized, height, width);
   sheetwin_resize_px(window, height, width);
 }
@@ -107,7 +107,7 @@ void sheetwin_set_state(WindowRecord *window, int mode) {
   objmouse_forget_clicked();
   if (win_run_state_command(window, mode)) return;
   win_set_state(window, mode);
-  current_sheet_window = window;
+  sheetwin_make_current(window);
   sheetwin_relayout_full(window);
   active_sheet_window = window;
   fire_state_event(window);
@@ -116,6 +116,6 @@ void sheetwin_set_state(WindowRecord *window, int mode) {
 int sheetwin_close_request(WindowRecord *window) {
   objmouse_forget_clicked();
   if (win_records_actions(window)) return run_script_message(MSG_CLOSE_FRONT_COMMAND);
-  current_sheet_window = window;
+  sheetwin_make_current(window);
   return sheetwin_close(window, 0);
 }

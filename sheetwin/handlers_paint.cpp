@@ -128,7 +128,7 @@ void sheetwin_paint_rect(WindowRecord *window, int top, int left, int bottom, in
   if (screen_updating[0] == 0) return;
   WorksheetWindowTail *tail = sheetwin_tail(window);
   if (tail == nullptr) return;
-  current_sheet_window = window;
+  sheetwin_make_current(window);
   device_set_port(window);
   const PaintRect r{top, left, bottom, right};
   port_set_zoom(100);

@@ -25,7 +25,7 @@ constexpr uint16_t STYLE_CELL_EVENTS = 0x0100;
 }  // namespace
 
 void keyptr_make_current(WindowRecord *window) {
-  current_sheet_window = window;
+  sheetwin_make_current(window);
   device_set_port(window);
   objmouse_forget_clicked();
 }

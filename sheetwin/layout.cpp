@@ -82,7 +82,7 @@ void lay_out_axis(WindowRecord *window, WorksheetWindowTail *tail, const Directi
 void sheetwin_layout(WindowRecord *window, int flags) {
   WorksheetWindowTail *tail = sheetwin_tail(window);
   if (tail == nullptr || win_document(window) == nullptr) return;
-  current_sheet_window = window;
+  sheetwin_make_current(window);
   // A port never opened has no resolution to lay out by.
   const Port &port = window->port;
   if (port.zoomed_resolution_x <= 0 || port.zoomed_resolution_y <= 0 ||

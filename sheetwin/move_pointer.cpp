@@ -36,7 +36,7 @@ bool commit_entry(WindowRecord *window) {
 // The window's pointer becomes the shared current cell.
 void make_current(WindowRecord *window, WorksheetWindowTail *tail) {
   if (current_sheet_window == window) return;
-  current_sheet_window = window;
+  sheetwin_make_current(window);
   current_row = tail->view.pointer_row;
   current_column = tail->view.pointer_column;
 }

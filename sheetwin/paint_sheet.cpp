@@ -252,7 +252,7 @@ void paint_sheet_rect(WindowRecord *window, int row1, int row2, int col1, int co
   if ((window->flags & WINDOW_PAINTABLE_MASK) != WIN_REALIZED) return;
   WorksheetWindowTail *tail = sheetwin_tail(window);
   if (tail == nullptr) return;
-  current_sheet_window = window;
+  sheetwin_make_current(window);
   dev_ops->set_port(&window->port);
   PaintState &ps = paint_state;
   ps.window = window;

@@ -188,7 +188,7 @@ void pointer_invert_line(WindowRecord *window, int area, int vertical, int horiz
 }
 
 void sheetwin_pointer_motion(WindowRecord *window, int vertical, int horizontal, int modifiers) {
-  current_sheet_window = window;
+  sheetwin_make_current(window);
   device_set_port(window);
   WorksheetWindowTail *tail = sheetwin_tail(window);
   if (tail == nullptr) return;

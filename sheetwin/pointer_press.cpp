@@ -138,7 +138,7 @@ void press_by_area(WindowRecord *window, WorksheetWindowTail *tail, int vertical
 void sheetwin_press(WindowRecord *window, int vertical, int horizontal, int modifiers) {
   right_button_click = (modifiers & KP_BUTTON_3) != 0 ? 1 : 0;
   object_drag_active = 0;
-  current_sheet_window = window;
+  sheetwin_make_current(window);
   mouse_button_down = 1;
   sheetwin_pointer_motion(window, vertical, horizontal, 0);
   WorksheetWindowTail *tail = sheetwin_tail(window);

@@ -156,7 +156,7 @@ void finish(WindowRecord *window) {
 }  // namespace
 
 void sheetwin_release(WindowRecord *window, int, int, int modifiers) {
-  current_sheet_window = window;
+  sheetwin_make_current(window);
   WorksheetWindowTail *tail = sheetwin_tail(window);
   if (tail == nullptr) return;
   if (object_drag_active != 0) {

@@ -53,10 +53,10 @@ void restore_port(Port *port) {
 
 void compute_page_breaks(WindowRecord *window, WorksheetDocument *document) {
   CurrentCellGuard saved_cell;
-  CurrentWindowGuard saved_window;
+  CurrentViewGuard saved_window;
   const int16_t saved_updating = screen_updating[0];
   current_document = document;
-  current_sheet_window = window;
+  sheetwin_make_current(window);
   screen_updating[0] = 0;
   sheet_compute_page_breaks(document);
   screen_updating[0] = saved_updating;
@@ -96,7 +96,7 @@ void sheetwin_update(WindowRecord *window, int force) {
   // The row and column that showing the current cell sets stand.
   WorksheetDocument *saved_document = current_document;
   const int16_t saved_sheet = current_sheet;
-  CurrentWindowGuard saved_window;
+  CurrentViewGuard saved_window;
   const int16_t saved_word = pending_entry_word(window);
 
   const int previous = document->current_sheet;
@@ -110,7 +110,7 @@ void sheetwin_update(WindowRecord *window, int force) {
     record->change_flags &= static_cast<uint16_t>(~CHANGE_PAGE_BREAKS);
     compute_page_breaks(window, document);
   }
-  current_sheet_window = window;
+  sheetwin_make_current(window);
   if ((record->change_flags & CHANGE_LAYOUT_ANY) != 0)
     sheetwin_layout(window, record->change_flags);
   const bool showing = screen_updating[0] != 0 || force != 0;

@@ -316,7 +316,7 @@ int select_page_part(SelectRun &s, const uint8_t **cursor) {
   SelectionItem item{};
   item.kind = arg_raw_byte(cursor);
   if (!sel_list_add(&sheetwin_tail(s.window)->sel.head, &item)) return 0;
-  current_sheet_window = s.window;
+  sheetwin_make_current(s.window);
   if (item.kind == SEL_ITEM_TITLES) sheetwin_invalidate_titles(s.document);
   return 0;
 }

@@ -33,9 +33,9 @@ int temp_position = -1;
 int16_t temp_saved_updating = 1;
 
 void compute_breaks(WindowRecord *window, WorksheetDocument *document) {
-  CurrentWindowGuard saved_window;
+  CurrentViewGuard saved_window;
   CurrentCellGuard saved_cell;
-  current_sheet_window = window;
+  sheetwin_make_current(window);
   current_document = document;
   sheet_compute_page_breaks(document);
 }

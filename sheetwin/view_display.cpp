@@ -63,7 +63,7 @@ bool front(Front *f) {
   f->document = f->window != nullptr ? win_document(f->window) : nullptr;
   f->tail = sheetwin_tail(f->window);
   if (f->document != nullptr && f->tail != nullptr) {
-    current_sheet_window = f->window;
+    sheetwin_make_current(f->window);
     return true;
   }
   report_error(ERR_NO_DOCUMENT);
@@ -260,7 +260,7 @@ int view_set_area(const uint8_t **cursor) {
     sheetwin_relayout_full(w);
   });
   sheetwin_invalidate_areas(d, SHEETWIN_AREA_ALL);
-  current_sheet_window = f.window;
+  sheetwin_make_current(f.window);
   sheetwin_move_cell_pointer(f.window, MOVE_TO_AREA_START, MOVE_AREA_FLAGS, area.first_row,
                              area.first_column, area.first_row, area.first_column);
   return 1;

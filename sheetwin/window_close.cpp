@@ -74,7 +74,8 @@ void release_document(WorksheetDocument *document) {
 int doc_window_close(WindowRecord *window) {
   settle_entry(window);
   WorksheetDocument *document = win_document(window);
-  current_sheet_window = active_sheet_window = window;
+  active_sheet_window = window;
+  sheetwin_make_current(window);
   current_document = document;
   oprec_end(1);
   WindowRecord *last_other = nullptr;

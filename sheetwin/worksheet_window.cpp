@@ -181,7 +181,7 @@ WindowRecord *open_worksheet_window(WorksheetDocument *document, const WindowRec
 
 void sheetwin_prepare_view(WindowRecord *window) {
   WorksheetDocument *document = win_document(window);
-  current_sheet_window = window;
+  sheetwin_make_current(window);
   current_document = document;
   if (document != nullptr) current_sheet = document->current_sheet;
 }
@@ -189,6 +189,10 @@ void sheetwin_prepare_view(WindowRecord *window) {
 WorksheetWindowTail *sheetwin_tail(const WindowRecord *window) {
   if (window == nullptr || window->kind != WINDOW_KIND_WORKSHEET) return nullptr;
   return static_cast<WorksheetWindowTail *>(window->tail);
+}
+
+void sheetwin_make_current(WindowRecord *window) {
+  sheet_set_current(window, sheetwin_tail(window));
 }
 
 void worksheet_window_forget(WindowRecord *window) {
@@ -206,7 +210,7 @@ void worksheet_window_forget(WindowRecord *window) {
   }
   win_destroy_toolkit(window);
   win_unregister(window);
-  if (current_sheet_window == window) current_sheet_window = nullptr;
+  if (current_sheet_window == window) sheetwin_make_current(nullptr);
   WindowRecord *front = first_window_of_kind(WINDOW_KIND_WORKSHEET);
   if (front != nullptr) sheetwin_prepare_view(front);
 }

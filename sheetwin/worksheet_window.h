@@ -69,6 +69,9 @@ void sheetwin_prepare_view(WindowRecord *window);
 // The model side of a worksheet window (also its record's tail), or null
 // for other windows.
 WorksheetWindowTail *sheetwin_tail(const WindowRecord *window);
+// Makes the window current (any kind; null for none) and, for a worksheet
+// window, the view it shows the current view.
+void sheetwin_make_current(WindowRecord *window);
 // Drops a worksheet window: its model side and its registration; the
 // front worksheet window's document becomes current.
 void worksheet_window_forget(WindowRecord *window);

@@ -175,8 +175,8 @@ bool numbers_array(ValueRecord *v, const double *numbers, int count) {
 
 // The cell-position reference of a pixel rectangle of a worksheet window.
 void cells_at(WindowRecord *w, const int32_t rect[4], ValueRecord *v) {
-  CurrentWindowGuard saved;
-  current_sheet_window = w;
+  CurrentViewGuard saved;
+  sheetwin_make_current(w);
   RangeRef range{};
   uint8_t fractions[4];
   sheetwin_pixels_to_cell_ref(rect[0], rect[1], rect[2], rect[3], &range, fractions);

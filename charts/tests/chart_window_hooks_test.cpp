@@ -87,7 +87,7 @@ TEST_F(ChartWindowHooksTest, SelectionsShowWhileTheObjectsShowTheirHandles) {
 }
 
 TEST_F(ChartWindowHooksTest, WithoutACurrentWindowThereIsNothingToShow) {
-  current_sheet_window = nullptr;
+  sheetwin_make_current(nullptr);
   EXPECT_EQ(vt_host_hooks.current_window_document(), nullptr);
   EXPECT_EQ(vt_host_hooks.current_window_objects(), nullptr);
   int32_t range[4] = {7, 7, 7, 7};

@@ -37,7 +37,7 @@ class OpenFilesTest : public BuiltCommandsTest {
     saved_error_ = pending_error;
     pending_error = PendingError{};
     current_document = nullptr;
-    current_sheet_window = nullptr;
+    sheetwin_make_current(nullptr);
   }
 
   void TearDown() override {
@@ -46,7 +46,7 @@ class OpenFilesTest : public BuiltCommandsTest {
     while (doc_list != nullptr && doc_list != saved_list_) doc_free(doc_list, 1);
     doc_list = saved_list_;
     current_document = nullptr;
-    current_sheet_window = nullptr;
+    sheetwin_make_current(nullptr);
     pending_error = saved_error_;
     std::string command = "rm -rf '" + dir_ + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);

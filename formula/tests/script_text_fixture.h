@@ -17,6 +17,7 @@
 #include "script/script_object.h"
 #include "script/script_use.h"
 #include "sheetwin/entry_window.h"
+#include "sheetwin/worksheet_window.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
 
@@ -64,7 +65,7 @@ class ScriptDocumentTest : public DepsTest {
   }
   void TearDown() override {
     // Statements may have made the window the current worksheet window.
-    if (current_sheet_window == window_) current_sheet_window = nullptr;
+    if (current_sheet_window == window_) sheetwin_make_current(nullptr);
     if (window_ != nullptr) win_unregister(window_);
     DepsTest::TearDown();
   }

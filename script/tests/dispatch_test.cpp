@@ -27,6 +27,7 @@
 #include "sheet/oprec.h"
 #include "sheetwin/command_hooks.h"
 #include "sheetwin/entry_window.h"
+#include "sheetwin/worksheet_window.h"
 #include "shell/app_words.h"
 #include "shell/cursor.h"
 #include "shell/event_loop.h"
@@ -65,7 +66,7 @@ class DispatchTest : public DepsTest {
   }
   void TearDown() override {
     for (WindowRecord *w : windows_) win_unregister(w);
-    current_sheet_window = nullptr;
+    sheetwin_make_current(nullptr);
     pending_executors = saved_executors_;
     product_record = saved_product_;
     for (int i = 0; i < 4; i++) default_window_rect[i] = saved_rect_[i];
@@ -437,7 +438,7 @@ TEST_F(DispatchTest, EntryBookkeeping) {
   current_cursor_kind = CURSOR_NORMAL;
   WindowRecord *sheet = open_window(WINDOW_KIND_WORKSHEET);
   open_window(WINDOW_KIND_PALETTE);
-  current_sheet_window = nullptr;
+  sheetwin_make_current(nullptr);
   run(command_block(CMD_QUIT).byte(255));
   EXPECT_EQ(sheetwin_selection_changed, 0);
   EXPECT_EQ(current_cursor_kind, CURSOR_BUSY);

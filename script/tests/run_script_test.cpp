@@ -17,6 +17,7 @@
 #include "script/dispatch.h"
 #include "script/recorder.h"
 #include "sheetwin/entry_window.h"
+#include "sheetwin/worksheet_window.h"
 #include "shell/cursor.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
@@ -59,7 +60,7 @@ class RunScriptTest : public DepsTest {
   void TearDown() override {
     intl = saved_intl_;
     recorder_target = nullptr;
-    if (current_sheet_window == window_) current_sheet_window = nullptr;
+    if (current_sheet_window == window_) sheetwin_make_current(nullptr);
     if (window_ != nullptr) win_unregister(window_);
     DepsTest::TearDown();
   }

@@ -13,10 +13,10 @@
 #include "foundation/tests/pstr_util.h"
 #include "graphics/pict_record.h"
 #include "script/run_script.h"
+#include "sheet/current_window.h"
 #include "sheet/document.h"
 #include "sheet/picture_names.h"
 #include "sheet/tests/picture_fixture.h"
-#include "sheetwin/entry_window.h"
 
 namespace {
 
@@ -126,15 +126,15 @@ TEST_F(PictureCommandTest, PlacingReadsTheFileOrCopiesTheRegisteredPicture) {
 
 TEST_F(PictureCommandTest, PlacingAndConvertingNeedTheirDocumentAndSelection) {
   WorksheetDocument *saved_document = current_document;
-  WindowRecord *saved_window = current_sheet_window;
+  CurrentViewGuard saved_view;
   current_document = nullptr;
-  current_sheet_window = nullptr;
+  sheet_set_current(nullptr, nullptr);
   EXPECT_EQ(run("PICTURE PLACE " + quote(icon_) + " AT A1..B2"), 0);
   EXPECT_EQ(pending_error.pending_code, 13);
   EXPECT_EQ(run("PICTURE CONVERT"), 0);
   EXPECT_EQ(pending_error.pending_code, 62);
   current_document = saved_document;
-  current_sheet_window = saved_window;
+  saved_view.restore();
   const uint8_t unknown[] = {PICTURE_ACTION_TABLE, 9};
   pending_error = PendingError{};
   EXPECT_EQ(exec_picture_command(unknown), 0);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/tests/pstr_util.h"
+#include "sheet/current_window.h"
 #include "sheet/document.h"
 #include "sheet/tests/model_fixture.h"
 
@@ -34,6 +35,31 @@ TEST(SheetViewTest, TheDocumentListsItsViewsMostRecentFirst) {
   sheet_view_unlink(&third);
   sheet_view_unlink(&first);
   EXPECT_EQ(document.views, nullptr);
+}
+
+// A window finds its view among its document's; the current view goes
+// with the view taken out of the list, the current window stays.
+TEST(SheetViewTest, AWindowFindsItsViewAndAnUnlinkedViewStopsBeingCurrent) {
+  WorksheetDocument document{};
+  WindowRecord *const windows[2] = {reinterpret_cast<WindowRecord *>(0x10),
+                                    reinterpret_cast<WindowRecord *>(0x20)};
+  SheetView first{}, second{};
+  first.window = windows[0];
+  second.window = windows[1];
+  sheet_view_link(&first, &document);
+  sheet_view_link(&second, &document);
+  EXPECT_EQ(sheet_view_of_window(&document, windows[0]), &first);
+  EXPECT_EQ(sheet_view_of_window(&document, windows[1]), &second);
+  EXPECT_EQ(sheet_view_of_window(&document, nullptr), nullptr);
+  EXPECT_EQ(sheet_view_of_window(nullptr, windows[0]), nullptr);
+
+  CurrentViewGuard saved;
+  sheet_set_current(windows[1], &second);
+  sheet_view_unlink(&second);
+  EXPECT_EQ(current_view, nullptr);
+  EXPECT_EQ(current_sheet_window, windows[1]);
+  EXPECT_EQ(sheet_view_of_window(&document, windows[1]), nullptr);
+  sheet_view_unlink(&first);
 }
 
 class SheetViewFreeTest : public BuiltCommandsTest {};

@@ -24,6 +24,7 @@
 #include "sheetwin/entry_window.h"
 #include "sheetwin/keys.h"
 #include "sheetwin/tests/selection_fixture.h"
+#include "sheetwin/worksheet_window.h"
 #include "shell/window_registry.h"
 
 namespace {
@@ -538,7 +539,7 @@ class CrossWindowTest : public EntryPointTest {
   }
   void TearDown() override {
     entry_point_end();
-    current_sheet_window = window_;
+    sheetwin_make_current(window_);
     current_document = doc_;
     if (tail2_ != nullptr) {
       tail2_->entry = saved_entry2_;
@@ -572,7 +573,7 @@ TEST_F(CrossWindowTest, PointingIntoAnotherDocumentWritesItsNameAndComesBack) {
   ASSERT_EQ(entry_pointing_origin.window, window_);
   // The other document's window comes to the front: its own entry is set
   // aside and the formula comes into its edit line.
-  current_sheet_window = window2_;
+  sheetwin_make_current(window2_);
   current_document = other_;
   SelectionItem &head2 = tail2_->sel.head;
   head2 = SelectionItem{};
@@ -608,7 +609,7 @@ TEST_F(CrossWindowTest, PointingIntoAnotherDocumentWritesItsNameAndComesBack) {
   EXPECT_EQ(tail2_->sel.head.next, nullptr);
   // ... and the origin, activated again, gets the formula with the
   // reference; pointing across windows ends.
-  current_sheet_window = window_;
+  sheetwin_make_current(window_);
   current_document = doc_;
   ASSERT_TRUE(entry_point_enter(window_));
   EXPECT_EQ(entry_pointing_origin.window, nullptr);

@@ -11,6 +11,7 @@
 #include "sheetwin/entry_window.h"
 #include "sheetwin/tests/sheet_window_fixture.h"
 #include "sheetwin/window_upkeep.h"
+#include "sheetwin/worksheet_window.h"
 #include "shell/window_registry.h"
 
 namespace {
@@ -269,7 +270,7 @@ TEST_F(LayoutTest, APageWindowHasNoBarsAndPrinterPoints) {
 }
 
 TEST_F(LayoutTest, TheWindowBecomesCurrentAndAnUnopenedPortIsLeftAlone) {
-  current_sheet_window = nullptr;
+  sheetwin_make_current(nullptr);
   window_->port.zoomed_resolution_x = 0;
   run_layout(LAYOUT_FULL);
   EXPECT_EQ(current_sheet_window, window_);

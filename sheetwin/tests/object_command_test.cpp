@@ -31,6 +31,7 @@
 #include "sheetwin/selection.h"
 #include "sheetwin/tests/object_host_fixture.h"
 #include "sheetwin/tests/sheet_command_fixture.h"
+#include "sheetwin/worksheet_window.h"
 #include "shell/window_registry.h"
 
 namespace {
@@ -424,7 +425,7 @@ TEST_F(ObjectCommandTest, FreeingForgetsTheObjectInEveryWindow) {
   DrawObject *second = doc_->objects;
   select_objects({oval, second});
   // Not the current window: it still forgets.
-  current_sheet_window = nullptr;
+  sheetwin_make_current(nullptr);
   object_free(&oval);
   EXPECT_EQ(tail_->events.tracked_object, nullptr);
   SelectionItem *head = sheetwin_selection(window_);

@@ -19,6 +19,7 @@
 #include "sheetwin/layout.h"
 #include "sheetwin/tests/paint_fixture.h"
 #include "sheetwin/tests/sheet_window_fixture.h"
+#include "sheetwin/worksheet_window.h"
 #include "shell/window_registry.h"
 
 namespace {
@@ -38,7 +39,7 @@ class PageBreaksTest : public SheetWindowTest {
     Port &port = window_->port;
     port.zoomed_resolution_x = port.zoomed_resolution_y = kDpi;
     port.zoomed_screen_resolution_x = port.zoomed_screen_resolution_y = kDpi;
-    current_sheet_window = window_;
+    sheetwin_make_current(window_);
     doc_->view.drawing_flags = 0;
     doc_->view.view_flags &= static_cast<uint16_t>(~VIEW_NO_TITLE_ROWS);
     doc_->view.title_rows[0] = doc_->view.title_rows[1] = BOUNDS_UNSET;
@@ -247,7 +248,7 @@ TEST_F(PageBreaksTest, TheDocumentIsMeasuredAtThePrinterAndTheWindowPutBack) {
 // The axes mark the computed ends and the painter draws them in the
 // page-break style.
 TEST_F(PaintTest, ComputedBreaksShowAsPageBreakLines) {
-  current_sheet_window = window_;
+  sheetwin_make_current(window_);
   doc_->column_break_count = 0;
   ASSERT_EQ(compute_axis_breaks(doc_, &doc_->column_break_count, &doc_->column_breaks,
                                 doc_->column_widths, doc_->column_width_count, 0,

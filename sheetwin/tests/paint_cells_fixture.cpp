@@ -5,6 +5,7 @@
 #include "sheet/cell_store.h"
 #include "sheet/tests/model_fixture.h"
 #include "sheetwin/entry_window.h"
+#include "sheetwin/worksheet_window.h"
 
 void CellRowTest::SetUp() {
   SheetWindowTest::SetUp();
@@ -20,7 +21,7 @@ void CellRowTest::SetUp() {
   tail_->paint.cell_margin = 2;
   tail_->view.view_flags = DOC_OPTION_SHOW_VALUES;
   tail_->shown_sheet = 0;
-  current_sheet_window = window_;
+  sheetwin_make_current(window_);
   recording_char_width = 8;
   const int count = tail_->layout.columns.count + 3;
   items_.assign(count, PaintItem{});

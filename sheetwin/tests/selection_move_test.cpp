@@ -11,6 +11,7 @@
 #include "sheetwin/entry_window.h"
 #include "sheetwin/repaint.h"
 #include "sheetwin/tests/selection_fixture.h"
+#include "sheetwin/worksheet_window.h"
 
 namespace {
 
@@ -450,7 +451,7 @@ TEST_F(SelectionTest, ClearingKeepsOnlyThePointingRange) {
 
 TEST_F(SelectionTest, PointerOfAWindowThatIsNotCurrent) {
   set_pointer(4, 5);
-  current_sheet_window = nullptr;
+  sheetwin_make_current(nullptr);
   current_row = current_column = 0;
   EXPECT_EQ(pointer_row(), 4);
   EXPECT_EQ(pointer_column(), 5);

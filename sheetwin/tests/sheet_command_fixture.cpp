@@ -15,6 +15,7 @@
 #include "sheetwin/layout.h"
 #include "sheetwin/selection.h"
 #include "sheetwin/sheet_window.h"
+#include "sheetwin/worksheet_window.h"
 
 void SheetCommandTest::SetUp() {
   SheetWindowTest::SetUp();
@@ -123,7 +124,7 @@ DrawObject *SheetCommandTest::add_object(int position, uint16_t type, int32_t id
 void SheetCommandTest::lay_out_for_objects() {
   run_layout(LAYOUT_FULL);
   init_object_templates(object_defaults_standard());
-  current_sheet_window = window_;
+  sheetwin_make_current(window_);
 }
 
 void SheetCommandTest::lay_out_two_sheets() {

@@ -17,6 +17,7 @@
 #include "sheet/oprec.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/tests/selection_fixture.h"
+#include "sheetwin/worksheet_window.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ class SheetControlFollow : public SelectionTest {
     SelectionTest::SetUp();
     current_document = doc_;
     current_sheet = doc_->current_sheet;
-    current_sheet_window = window_;
+    sheetwin_make_current(window_);
   }
   void TearDown() override {
     if (control_ != nullptr) ctl_unlink_cell(doc_, control_);

@@ -35,6 +35,7 @@
 #include "sheetwin/layout.h"
 #include "sheetwin/selection.h"
 #include "sheetwin/tests/sheet_command_fixture.h"
+#include "sheetwin/worksheet_window.h"
 #include "shell/window_kinds.h"
 
 namespace {
@@ -163,7 +164,7 @@ TEST_F(SheetControlReopenTest, ControlsReadFromAFileFollowTheirCells) {
 
   // The check box writes its cell.
   ctl_set_state_from_number(check, 1, nullptr);
-  current_sheet_window = first_window_showing(read_);
+  sheetwin_make_current(first_window_showing(read_));
   EXPECT_EQ(sheetctl_store_value(check), 1);
   EXPECT_EQ(read_number(0, 2), 1);
 

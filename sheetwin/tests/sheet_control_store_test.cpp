@@ -12,6 +12,7 @@
 #include "sheet/entry_line.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/tests/sheet_window_fixture.h"
+#include "sheetwin/worksheet_window.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ class SheetControlStore : public SheetWindowTest {
  protected:
   void SetUp() override {
     SheetWindowTest::SetUp();
-    current_sheet_window = window_;
+    sheetwin_make_current(window_);
   }
   void TearDown() override {
     control_free(&control_);

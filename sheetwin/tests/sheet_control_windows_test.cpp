@@ -14,6 +14,7 @@
 #include "sheet/draw_object.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/tests/sheet_window_fixture.h"
+#include "sheetwin/worksheet_window.h"
 #include "shell/window_registry.h"
 
 namespace {
@@ -60,7 +61,7 @@ class SheetControlWindowsTest : public SheetWindowTest {
     return o;
   }
   void show_in(WindowRecord *window) {
-    current_sheet_window = window;
+    sheetwin_make_current(window);
     sheetwin_build_object_items();
   }
 

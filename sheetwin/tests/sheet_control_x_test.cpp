@@ -59,7 +59,8 @@ class SheetControlX : public BuiltCommandsTest {
     for (WindowRecord *w : windows_) worksheet_window_forget(w);
     if (doc_ != nullptr) doc_free(doc_, 1);
     x_drain(kWaitMs);
-    current_sheet_window = active_sheet_window = nullptr;
+    active_sheet_window = nullptr;
+    sheetwin_make_current(nullptr);
     pending_error = PendingError{};
   }
 
@@ -73,7 +74,7 @@ class SheetControlX : public BuiltCommandsTest {
     source.data = button;
     const int16_t rows[2] = {1, 2}, columns[2] = {1, 2};
     const uint8_t fractions[4] = {0, 0, 0, 0};
-    current_sheet_window = windows_[0];
+    sheetwin_make_current(windows_[0]);
     if (create_object_from_template(rows, columns, fractions, OBJECT_CONTROL_HOST, &source, 1) ==
         nullptr)
       return nullptr;

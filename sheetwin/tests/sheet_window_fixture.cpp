@@ -15,6 +15,7 @@
 #include "sheet/doc_attach_file.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/window_upkeep.h"
+#include "sheetwin/worksheet_window.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
 
@@ -109,7 +110,7 @@ void SheetWindowTest::TearDown() {
   current_port = nullptr;
   forget_window();
   if (doc_ != nullptr) doc_free(doc_, 1);
-  current_sheet_window = nullptr;
+  sheetwin_make_current(nullptr);
   screen_updating[0] = saved_updating_[0];
   screen_updating[1] = saved_updating_[1];
   pending_error = PendingError{};

@@ -74,7 +74,7 @@ class EntryX : public BuiltCommandsTest {
   void TearDown() override {
     if (window_ != nullptr) worksheet_window_forget(window_);
     if (doc_ != nullptr) doc_free(doc_, 1);
-    current_sheet_window = nullptr;
+    sheetwin_make_current(nullptr);
     recalc_switches = saved_switches_;
     product_record.entry_options[0] = saved_option_;
     pending_error = PendingError{};

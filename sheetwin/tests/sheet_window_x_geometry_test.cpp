@@ -72,7 +72,8 @@ class SheetWindowGeometryX : public BuiltCommandsTest {
     // What the server still sends about the closed windows is handled
     // now, not by the next suite's first window.
     x_drain(kWaitMs);
-    current_sheet_window = active_sheet_window = nullptr;
+    active_sheet_window = nullptr;
+    sheetwin_make_current(nullptr);
     pending_error = PendingError{};
   }
 

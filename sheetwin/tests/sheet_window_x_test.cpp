@@ -97,7 +97,8 @@ class SheetWindowX : public BuiltCommandsTest {
     decoration_height = saved_decorations_[1];
     if (window_ != nullptr) worksheet_window_forget(window_);
     if (doc_ != nullptr) doc_free(doc_, 1);
-    current_sheet_window = active_sheet_window = nullptr;
+    active_sheet_window = nullptr;
+    sheetwin_make_current(nullptr);
     pending_error = PendingError{};
   }
 
@@ -497,7 +498,7 @@ TEST_F(SheetWindowX, FrozenTitleRowsStayWhileTheRestScrolls) {
 
 TEST_F(SheetWindowX, ThePointerBoxShowsOnlyWithTheFocus) {
   repaint(window_);
-  current_sheet_window = window_;
+  sheetwin_make_current(window_);
   SelectionItem &head = sheetwin_tail(window_)->sel.head;  // A1 selected
   head.kind = SEL_ITEM_CELLS;
   head.first_row = head.last_row = head.first_column = head.last_column = 0;

@@ -59,7 +59,8 @@ class WindowCloseX : public BuiltCommandsTest {
       worksheet_window_forget(w);
     if (doc_is_open(doc_)) doc_free(doc_, 1);
     if (report_ != nullptr) doc_free(report_, 1);
-    current_sheet_window = active_sheet_window = nullptr;
+    active_sheet_window = nullptr;
+    sheetwin_make_current(nullptr);
     current_document = nullptr;
     pending_error = PendingError{};
   }

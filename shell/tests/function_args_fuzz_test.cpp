@@ -38,6 +38,7 @@
 #include "script/script_file.h"
 #include "script/script_use.h"
 #include "sheet/current_window.h"
+#include "sheetwin/worksheet_window.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
 #include "testsupport/fuzz_rounds.h"
@@ -211,7 +212,7 @@ class FunctionArgsFuzz : public RecalcTest {
     RecalcTest::SetUp();
     keyword_index_build();
     window_ = win_register(WINDOW_KIND_WORKSHEET, doc_);
-    current_sheet_window = window_;
+    sheetwin_make_current(window_);
     saved_dir_ = std::filesystem::current_path();
     char pattern[] = "/tmp/vorla-fnfuzz-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -236,7 +237,7 @@ class FunctionArgsFuzz : public RecalcTest {
     std::filesystem::current_path(saved_dir_);
     std::error_code ignored;
     std::filesystem::remove_all(scratch_, ignored);
-    if (current_sheet_window == window_) current_sheet_window = nullptr;
+    if (current_sheet_window == window_) sheetwin_make_current(nullptr);
     if (window_ != nullptr) win_unregister(window_);
     RecalcTest::TearDown();
   }
