@@ -158,6 +158,15 @@ TEST_F(ChartWindowPixelsX, APainterThatCannotDrawLeavesTheSectionsOut) {
     EXPECT_FALSE(ink_of_area(screen, r).any) << r.name << " " << ink_of_area(screen, r);
 }
 
+// The title on paper centred and topped where the screen has it; the
+// width follows each device's font.
+void expect_title_as_on_screen(const InkBounds &on, const InkBounds &in) {
+  ASSERT_TRUE(on.any);
+  ASSERT_TRUE(in.any) << in;
+  EXPECT_NEAR(on.left + on.right, in.left + in.right, 3) << on << " " << in;
+  EXPECT_NEAR(on.top, in.top, 2) << on << " " << in;
+}
+
 TEST_F(ChartWindowPixelsX, OnPaperTheTitleSitsWhereTheScreenHasIt) {
   ChartScene scene;
   InkMask screen, printed;
@@ -165,11 +174,7 @@ TEST_F(ChartWindowPixelsX, OnPaperTheTitleSitsWhereTheScreenHasIt) {
   ASSERT_TRUE(in_postscript(render_chart_on_paper, &scene, &printed));
   const InkBounds on = ink_of_area(screen, kTitleArea);
   const InkBounds in = ink_of_area(printed, kTitleArea);
-  ASSERT_TRUE(on.any);
-  ASSERT_TRUE(in.any) << in;
-  // The same place; the width follows each device's font.
-  EXPECT_NEAR(on.left + on.right, in.left + in.right, 3) << on << " " << in;
-  EXPECT_NEAR(on.top, in.top, 2) << on << " " << in;
+  expect_title_as_on_screen(on, in);
   // Its box's size follows each device's font.
   EXPECT_NEAR(on.right - on.left, in.right - in.left, 10) << on << " " << in;
   EXPECT_NEAR(on.bottom - on.top, in.bottom - in.top, 6) << on << " " << in;
@@ -182,11 +187,7 @@ TEST_F(ChartWindowPixelsX, AnExportDrawsTheChartAsTheWindowShowsIt) {
   InkMask screen, exported;
   ASSERT_TRUE(on_screen(draw_chart_on_window, &scene, &screen));
   ASSERT_TRUE(in_postscript(export_chart_on_paper, &scene, &exported));
-  const InkBounds on = ink_of_area(screen, kTitleArea);
-  const InkBounds in = ink_of_area(exported, kTitleArea);
-  ASSERT_TRUE(in.any) << in;
-  EXPECT_NEAR(on.left + on.right, in.left + in.right, 3) << on << " " << in;
-  EXPECT_NEAR(on.top, in.top, 2) << on << " " << in;
+  expect_title_as_on_screen(ink_of_area(screen, kTitleArea), ink_of_area(exported, kTitleArea));
   EXPECT_TRUE(ink_of_area(exported, kLegendArea).any);
 }
 
