@@ -38,6 +38,9 @@ constexpr int kBoxButtonsFromBottom = 29;
 // The middles of the menu bar's titles, as Motif lays them out.
 constexpr int kMenuTitleX[] = {24, 67, 116, 171, 220, 263, 309, 358, 410, 459};
 constexpr int kMenuTitleY = 15;
+// Each bar's last title, by the place it takes on the bar: the titles of
+// the script editor's bar stand where the worksheet bar's first five do.
+constexpr MenuTitle kLastTitle[] = {MENU_HELP, MENU_DATA};
 
 const char *const kSanitizerMarks[] = {"Sanitizer", "runtime error:"};
 
@@ -212,15 +215,16 @@ ProgramEnv Scenario::program_env() const {
   return vars;
 }
 
-Window Scenario::start(const std::vector<std::string> &args, const std::string &title) {
+Window Scenario::start(const std::vector<std::string> &args, const std::string &title,
+                       MenuBar bar) {
   std::vector<std::string> all = {"-noBlink"};
   all.insert(all.end(), args.begin(), args.end());
   child_ = program_start(all, program_env(), dir_);
   finished_ = false;
   if (title.empty()) {
     if (!await([&] { return menu_bar() != None; })) return None;
-    const Window bar = menu_bar();
-    await_menus_built(bar);
+    const Window shown = menu_bar();
+    await_menus_built(shown, bar);
     // A title clicked before the window manager focused the program posts
     // its menu while the manager still holds the click, and the menu takes
     // the keyboard only later.
@@ -230,13 +234,13 @@ Window Scenario::start(const std::vector<std::string> &args, const std::string &
       return false;
     });
     note_started();
-    return bar;
+    return shown;
   }
   const Window window = await_window(title);
   if (window == None) return None;
   if (!await([&] { return has_focus(window); })) return None;
   // A menu posted by its key (Alt+M) while still being built loses them.
-  if (const Window bar = menu_bar(); bar != None) await_menus_built(bar);
+  if (const Window shown = menu_bar(); shown != None) await_menus_built(shown, bar);
   // The scenarios reach cells up to column G and row 12 and the bars.
   const Box box = root_box(window);
   if (box.width < kUsableWidth || box.height < kUsableHeight)
@@ -247,10 +251,14 @@ Window Scenario::start(const std::vector<std::string> &args, const std::string &
 
 // The start-up script adds the bar's menus one by one, the last one last:
 // until its title shows, a menu clicked may still be rebuilt under the keys
-// typed into it.
-void Scenario::await_menus_built(Window bar) {
-  await(
-      [&] { return has_ink(picture(bar, kMenuTitleX[MENU_HELP] - 12, kMenuTitleY - 6, 24, 12)); });
+// typed into it. A longer bar still up has a title past the last one.
+void Scenario::await_menus_built(Window bar, MenuBar kind) {
+  const auto title_shows = [&](int place) {
+    return has_ink(picture(bar, kMenuTitleX[place] - 12, kMenuTitleY - 6, 24, 12));
+  };
+  const int last = kLastTitle[kind];
+  const bool longest = last + 1 == static_cast<int>(std::size(kMenuTitleX));
+  await([&] { return title_shows(last) && (longest || !title_shows(last + 1)); });
 }
 
 bool Scenario::has_focus(Window window) const {

@@ -71,6 +71,10 @@ enum MenuTitle {
 // menu stands where the worksheet bar's Insert does.
 constexpr MenuTitle MENU_SCRIPT = MENU_INSERT;
 
+// The menu bars the program shows: the one of the document window that
+// has the focus.
+enum MenuBar { BAR_WORKSHEET, BAR_SCRIPT_EDITOR };
+
 // A cell of the sheet's first rows and columns as shown from A1.
 struct Cell {
   int row, column;  // from 0
@@ -115,9 +119,11 @@ class Scenario : public ::testing::Test {
 
   // Starts the program with `args` (after -noBlink, which keeps the
   // pictures still) and waits until its document window
-  // titled `title` is viewable and has the keyboard focus; that window,
-  // or None. `title` "" waits for the menu bar only.
-  Window start(const std::vector<std::string> &args, const std::string &title);
+  // titled `title` is viewable and has the keyboard focus and `bar`, the
+  // bar that window shows, is built; that window, or None. `title` ""
+  // waits for the menu bar only.
+  Window start(const std::vector<std::string> &args, const std::string &title,
+               MenuBar bar = BAR_WORKSHEET);
   // A new document, Book1, made at start-up by the OPEN statement.
   Window start_new_document(const std::vector<std::string> &script = {});
   // Runs until `condition` holds, at most `timeout_ms`; false on the
@@ -163,8 +169,9 @@ class Scenario : public ::testing::Test {
   // mnemonic letters of the item, or of the submenus that lead to it and
   // then of the item; false when the menu did not come up.
   bool choose_menu_item(MenuTitle menu, const std::string &mnemonics);
-  // Waits until the start-up script has put the last menu on the bar.
-  void await_menus_built(Window bar);
+  // Waits until the start-up script has put the last menu on `bar`
+  // showing `kind`.
+  void await_menus_built(Window bar, MenuBar kind);
   // Clicks menu `menu` in the menu bar and opens the submenus whose
   // mnemonic letters `submenus` gives, in turn; the last menu posted, or
   // None when one did not come. `pulldown`, when given, gets the menu of

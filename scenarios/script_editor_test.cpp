@@ -13,7 +13,8 @@ class EditorScenario : public Scenario {};
 TEST_F(EditorScenario, TypedTextShowsAndClosingWithoutSavingKeepsTheFile) {
   const std::string source = "a = 1\n";
   write_file("hello.vsc", source);
-  const Window editor = start({"-execute", "OPEN FILE \"hello.vsc\" AS 7"}, "hello.vsc");
+  const Window editor =
+      start({"-execute", "OPEN FILE \"hello.vsc\" AS 7"}, "hello.vsc", BAR_SCRIPT_EDITOR);
   ASSERT_NE(editor, None) << child_.err;
   const int region[4] = {0, 0, 160, 60};
   const XPixels before = picture(editor, region[0], region[1], region[2], region[3]);

@@ -49,7 +49,8 @@ TEST_F(ScriptMenusScenario, RunListsTheScriptOpenInAnEditorAndRunsIt) {
 
 TEST_F(ScriptMenusScenario, DebugStopsAtABreakpointAndSteps) {
   write_file("done.vsc", kScript);
-  const Window editor = start({"-execute", "OPEN FILE \"done.vsc\" AS 7"}, "done.vsc");
+  const Window editor =
+      start({"-execute", "OPEN FILE \"done.vsc\" AS 7"}, "done.vsc", BAR_SCRIPT_EDITOR);
   ASSERT_NE(editor, None) << child_.err;
   ASSERT_TRUE(choose_menu_item(MENU_SCRIPT, "d")) << "Script > Debug";
   const Window palette = await_window("Debugger");
