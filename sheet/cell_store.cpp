@@ -23,7 +23,7 @@
 #include "sheet/listeners.h"
 #include "sheet/reference.h"
 #include "sheet/row_table.h"
-#include "sheetwin/sheet_window.h"
+#include "sheet/sheet_view.h"
 
 CellCursor cell_lookup_state = {nullptr, SHEET_LAST_COLUMN, 0, 0, nullptr, {}};
 uint16_t cell_default_format = 0;
@@ -270,9 +270,9 @@ int store_cell_result(const RangeRef *range, const ValueRecord *value, uint16_t 
 // The number format the charts read for a cell whose format has no family.
 constexpr uint16_t CHART_GENERAL_DIGITS = 0x0a;
 
-// The document the sheet charts read: that of the current worksheet window.
+// The document the sheet charts read: that of the current view.
 static WorksheetDocument *chart_document() {
-  return current_sheet_window ? sheetwin_document(current_sheet_window) : nullptr;
+  return current_view != nullptr ? current_view->document : nullptr;
 }
 
 // Looks up the cell the origin and offsets name; 0 for no origin or a

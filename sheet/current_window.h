@@ -14,6 +14,10 @@ extern WindowRecord *current_sheet_window;
 // The view the current window shows; null when it shows no worksheet.
 extern SheetView *current_view;
 
+// The window showing the current view: the current window when it is a
+// worksheet window, else null.
+WindowRecord *sheet_current_view_window();
+
 // Makes `window` current and `view`, the view it shows (null for a window
 // that shows no worksheet), the current view: the one way both change.
 void sheet_set_current(WindowRecord *window, SheetView *view);

@@ -9,7 +9,7 @@
 #include "sheet/current_window.h"
 #include "sheet/document.h"
 #include "sheet/range_walk.h"
-#include "sheetwin/sheet_window.h"
+#include "sheet/sheet_view.h"
 
 SheetRecord *sheet_record_of(const WorksheetDocument *document, int sheet) {
   if (!document || sheet < 0 || sheet >= document->sheet_index_count) return nullptr;
@@ -111,10 +111,8 @@ void sheet_trim_rows(WorksheetDocument *document, int sheet) {
 
 // Slots
 
-// The sheet id the current worksheet window shows; -1 without one.
-static int window_sheet() {
-  return current_sheet_window ? sheetwin_shown_sheet(current_sheet_window) : -1;
-}
+// The sheet id the current view shows; -1 without one.
+static int window_sheet() { return current_view != nullptr ? current_view->shown_sheet : -1; }
 
 CellSlot *cell_slot_find(WorksheetDocument *document, int sheet, int row, int column) {
   if (sheet == SHEET_CURRENT) sheet = window_sheet();

@@ -30,7 +30,7 @@ int copy_section(VtChartSection *to, const VtChartSection *from) {
 
 VtChart::VtChart() : backdrop(VtBackdrop::Default) {
   SetMouseManager(GetDefaultMouseManager());
-  SetHostWindow(current_sheet_window);
+  SetHostWindow(sheet_current_view_window());
 }
 
 VtChart::~VtChart() { Clear(); }
@@ -73,7 +73,7 @@ int VtChart::MakeSections() {
 }
 
 int VtChart::Initialize() {
-  SetHostWindow(current_sheet_window);
+  SetHostWindow(sheet_current_view_window());
   int status = CreateDrivers();
   if (status != VT_OK) return status;
   InvalidateAll();
@@ -204,7 +204,7 @@ int VtChart::CopyContents(const VtChart &other) {
   Clear();
   chartType = other.chartType;
   seriesOrientation = other.seriesOrientation;
-  SetHostWindow(current_sheet_window);
+  SetHostWindow(sheet_current_view_window());
   VtRef<VtDataGrid> grid;
   int status = GridForCopy(other, &grid);
   if (status == VT_OK) status = AttachDataGrid(grid.Get());

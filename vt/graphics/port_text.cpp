@@ -9,7 +9,7 @@
 namespace {
 
 bool plain_sheet_port(const Port *port) {
-  return port->owner != nullptr && port->owner == current_sheet_window &&
+  return port->owner != nullptr && port->owner == sheet_current_view_window() &&
          dev_ops == &device_tables[DEVICE_SCREEN];
 }
 

@@ -10,6 +10,7 @@
 #include "sheet/document.h"
 #include "sheet/listeners.h"
 #include "sheet/ref_adjust.h"
+#include "sheet/sheet_view.h"
 #include "vt/base/status.h"
 #include "vt/base/vt_memory.h"
 #include "vt/host_hooks.h"
@@ -33,26 +34,28 @@ int16_t sheet_of(const WorksheetDocument *document) {
 
 bool structural(int kind) { return kind >= CHANGE_ROWS_DELETED && kind <= CHANGE_COLUMNS_INSERTED; }
 
-// The current worksheet window and drawing port, put back when it ends.
+// The current window, its view and the drawing port, put back when it
+// ends.
 class WindowSwitch {
  public:
-  WindowSwitch() : window(current_sheet_window), port(current_port) {}
+  WindowSwitch() : port(current_port) {}
   ~WindowSwitch() {
     if (!switched) return;
-    current_sheet_window = window;
+    current.restore();
     if (dev_ops != nullptr && dev_ops->set_port != nullptr) dev_ops->set_port(port);
   }
   WindowSwitch(const WindowSwitch &) = delete;
   WindowSwitch &operator=(const WindowSwitch &) = delete;
 
+  // Makes the worksheet window and the view it shows current.
   void MakeCurrent(WindowRecord *next) {
     switched = true;
-    current_sheet_window = next;
+    sheet_set_current(next, sheet_view_of_window(vt_host_hooks.window_document(next), next));
     device_set_port(next);
   }
 
  private:
-  WindowRecord *const window;
+  CurrentViewGuard current;
   Port *const port;
   bool switched = false;
 };

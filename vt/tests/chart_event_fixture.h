@@ -13,6 +13,7 @@
 #include "sheet/document.h"
 #include "sheet/draw_object.h"
 #include "sheet/repaint.h"
+#include "sheet/sheet_view.h"
 #include "vt/chart/chart.h"
 #include "vt/host_hooks.h"
 #include "vt/plot/plot.h"
@@ -33,6 +34,7 @@ class ChartEventTest : public VtTest {
     VtTest::SetUp();
     saved_hooks_ = vt_host_hooks;
     saved_window_ = current_sheet_window;
+    saved_view_ = current_view;
     saved_updating_ = screen_updating[0];
     active() = this;
     vt_host_hooks.current_window_objects = [] { return active()->objects; };
@@ -48,7 +50,9 @@ class ChartEventTest : public VtTest {
     vt_host_hooks.host_invalidate_chart = [](WorksheetDocument *, const int32_t rect[4]) {
       active()->repaints.push_back({rect[0], rect[1], rect[2], rect[3]});
     };
-    current_sheet_window = reinterpret_cast<WindowRecord *>(&window_);  // only passed to hooks
+    view_.window = reinterpret_cast<WindowRecord *>(&window_);  // only passed to hooks
+    view_.document = &document;
+    sheet_set_current(view_.window, &view_);
     screen_updating[0] = 1;
     object.first_row = 2;
     object.last_row = 12;
@@ -65,7 +69,7 @@ class ChartEventTest : public VtTest {
 
   void TearDown() override {
     vt_host_hooks = saved_hooks_;
-    current_sheet_window = saved_window_;
+    sheet_set_current(saved_window_, saved_view_);
     screen_updating[0] = saved_updating_;
     VtTest::TearDown();
   }
@@ -114,6 +118,8 @@ class ChartEventTest : public VtTest {
  private:
   VtHostHooks saved_hooks_{};
   WindowRecord *saved_window_ = nullptr;
+  SheetView *saved_view_ = nullptr;
+  SheetView view_{};
   int16_t saved_updating_ = 0;
   int window_ = 0;
 };

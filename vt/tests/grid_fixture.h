@@ -20,6 +20,7 @@
 #include "sheet/insert_delete.h"
 #include "sheet/listeners.h"
 #include "sheet/oprec.h"
+#include "sheet/sheet_view.h"
 #include "sheet/tests/model_fixture.h"
 #include "sheetwin/worksheet_window.h"
 #include "shell/cmdfile.h"
@@ -42,16 +43,17 @@ inline std::ostream &operator<<(std::ostream &out, const GridRangeRecord &r) {
 namespace vt_test {
 
 // Hears its subjects: what, the sender's class and the current worksheet
-// window at each update.
+// window and view at each update.
 struct Listener : VtObserverLink {
   struct Heard {
     int what;
     const VtClassInfo *sender;
     WindowRecord *window;
+    SheetView *view;
   };
   std::vector<Heard> heard;
   void Update(VtObserverLink *, const VtClassInfo *sender, int what, intptr_t) override {
-    heard.push_back({what, sender, current_sheet_window});
+    heard.push_back({what, sender, current_sheet_window, current_view});
   }
 };
 
@@ -64,7 +66,7 @@ class GridSheetTest : public VtTest {
     VtTest::SetUp();
     saved_error_ = pending_error;
     pending_error = PendingError{};
-    current_sheet_window = nullptr;
+    sheet_set_current(nullptr, nullptr);
     ASSERT_EQ(doc_create_for_file(pstr_temp("Book"), 1, &doc_, 0, 0, 2), 1);
     current_document = doc_;
     current_sheet = doc_->current_sheet;
@@ -78,20 +80,23 @@ class GridSheetTest : public VtTest {
     entry_release_held(nullptr);
     oprec_end(0);
     if (doc_is_open(doc_)) doc_free(doc_, 1);
-    current_sheet_window = nullptr;
+    sheet_set_current(nullptr, nullptr);
     current_document = nullptr;
     pending_error = saved_error_;
     VtTest::TearDown();
   }
 
-  // Enters `typed` into the cell of the current sheet as the entry line
-  // does (a number when it reads as one).
-  void enter(int row, int column, const std::string &typed) {
+  // Enters `typed` into the cell of the document's (by default the
+  // test's) current sheet as the entry line does (a number when it reads
+  // as one).
+  void enter(int row, int column, const std::string &typed, WorksheetDocument *document = nullptr) {
+    if (document == nullptr) document = doc_;
     LenString buf[PSTR_MAX_LEN + 2];
     EntryRequest request{};
     const auto r = static_cast<int16_t>(row);
     const auto c = static_cast<int16_t>(column);
-    request.range = RangeRef{r, r, c, c, doc_, doc_->current_sheet, doc_->current_sheet};
+    request.range =
+        RangeRef{r, r, c, c, document, document->current_sheet, document->current_sheet};
     request.text = to_pstr(typed, buf);
     ASSERT_EQ(enter_cell(&request), 1) << typed;
     entry_release_held(nullptr);
@@ -110,13 +115,14 @@ class GridSheetTest : public VtTest {
   int insert_rows(int r1, int r2) { return edit(r1, r2, 0, kLast, 1); }
   int delete_rows(int r1, int r2) { return edit(r1, r2, 0, kLast, 0); }
 
-  // A worksheet window on the document, shown on the X server; null when
-  // there is none to be had.
-  WindowRecord *open_window() {
+  // A worksheet window on the document (by default the test's), shown on
+  // the X server; null when there is none to be had.
+  WindowRecord *open_window(WorksheetDocument *document = nullptr) {
     Display *display = event_display();
     if (display == nullptr || !screen_device_start()) return nullptr;
     const WindowRect rect{1500, 1500, 4500, 3000};
-    WindowRecord *w = open_worksheet_window(doc_, &rect, 0, SHEETWIN_DEFAULT_TYPE);
+    WindowRecord *w = open_worksheet_window(document != nullptr ? document : doc_, &rect, 0,
+                                            SHEETWIN_DEFAULT_TYPE);
     if (w == nullptr || win_shell_widget(w) == nullptr) return nullptr;
     const Window shell = XtWindow(static_cast<Widget>(win_shell_widget(w)));
     return run_until([&] { return viewable(shell); }, 5000) ? w : nullptr;

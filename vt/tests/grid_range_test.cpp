@@ -203,5 +203,41 @@ TEST_F(GridRangeWindowTest, ACellChangeIsToldOncePerWindow) {
   EXPECT_TRUE(listener.heard.empty()) << "rows below it do not move it";
 }
 
+// The walk over the windows makes each window's view current with it, so
+// what the observers read of the cells comes from the document that window
+// shows, and puts back the view it found.
+TEST_F(GridRangeWindowTest, AWalkOverAnotherDocumentMakesItsViewsCurrent) {
+  WorksheetDocument *other = nullptr;
+  ASSERT_EQ(doc_create_for_file(pstr_temp("Other"), 1, &other, 0, 0, 2), 1);
+  WindowRecord *other_window = open_window(other);
+  ASSERT_NE(other_window, nullptr);
+  sheetwin_make_current(first_);
+  SheetView *before = current_view;
+  ASSERT_NE(before, nullptr);
+  ASSERT_EQ(before->document, doc_);
+
+  VtGridRange range(other, 0, 0, 3, 0);
+  Listener listener;
+  listener.Attach(&range);
+  enter(1, 0, "5", other);
+  ASSERT_EQ(listener.heard.size(), 2u) << "told once per worksheet window";
+  bool met_other = false;
+  for (const Listener::Heard &h : listener.heard) {
+    ASSERT_NE(h.view, nullptr);
+    EXPECT_EQ(h.view->window, h.window) << "the view goes with its window";
+    EXPECT_EQ(h.view, sheet_view_of_window(h.view->document, h.window));
+    if (h.window == other_window) {
+      met_other = true;
+      EXPECT_EQ(h.view->document, other);
+    }
+  }
+  EXPECT_TRUE(met_other);
+  EXPECT_EQ(current_sheet_window, first_);
+  EXPECT_EQ(current_view, before) << "the view found is put back";
+
+  worksheet_window_forget(other_window);
+  doc_free(other, 1);
+}
+
 }  // namespace
 }  // namespace vt_test
