@@ -21,8 +21,4 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/tools/lsan-suppressions.txt
 # A test of the windows fails, not skips, when no X server can be had.
 export VORLA_REQUIRE_X=1
-# A scenario slot for every two processors (scenarios/CMakeLists.txt).
-slots=$(($(nproc) / 2 > 0 ? $(nproc) / 2 : 1))
-printf '{"version": {"major": 1, "minor": 0}, "local": [{"scenario": [{"id": "0", "slots": %d}]}]}\n' \
-  "$slots" >"$build/scenario-slots.json"
-cd "$build" && ctest --output-on-failure -j "$(nproc)" --resource-spec-file scenario-slots.json
+cd "$build" && ctest --output-on-failure -j "$(nproc)"

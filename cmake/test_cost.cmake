@@ -1,10 +1,8 @@
 # What each folder's tests take, in seconds of a run under the sanitizers
 # on two busy cores. A fresh checkout has no timings of its own: CTest
 # starts the tests of the highest cost first, so that a long suite does not
-# start last and leave a core idle at the end. The scenarios come before
-# them all and take one core, one after another (scenarios/CMakeLists.txt);
-# the folders' tests share the other. Only the order depends on these
-# numbers.
+# start last and leave a core idle at the end; the scenarios, many and
+# short, fill the gaps. Only the order depends on these numbers.
 set(VORLA_TEST_COST_sqlclient 69)
 set(VORLA_TEST_COST_print 56)
 set(VORLA_TEST_COST_formats 48)
