@@ -21,6 +21,7 @@
 #include "vt/chart/chart_legend.h"
 #include "vt/chart/chart_section.h"
 #include "vt/chart/chart_text.h"
+#include "vt/chart/date_axis.h"
 #include "vt/chart/date_interval.h"
 #include "vt/chart/scale_interval.h"
 #include "vt/chart/value_axis.h"
@@ -155,12 +156,13 @@ const ClassEntry kClasses[] = {
     {&VtValueAxis::classInfo, "VtValueAxis", 1, axis_painter_parent, VtValueAxis::Factory},
     {&VtXYAxis::classInfo, "VtXYAxis", 1, axis_parent, VtXYAxis::Factory},
     {&VtXYZAxis::classInfo, "VtXYZAxis", 1, value_axis_parent, VtXYZAxis::Factory},
+    {&VtDateAxis::classInfo, "VtDateAxis", 1, value_axis_parent, VtDateAxis::Factory},
     // Chart elements
     {&VtChartElement::classInfo, "VtChartElement", 1, object_parent, nullptr},
     {&VtBaseElement::classInfo, "VtBaseElement", 1, element_parent, VtBaseElement::Factory},
     {&VtAxisElement::classInfo, "VtAxisElement", 1, element_parent, VtAxisElement::Factory},
 };
-static_assert(std::size(kClasses) == 70);
+static_assert(std::size(kClasses) == 71);
 
 // The method set of every chart type, by type code; shared by all charts.
 void register_method_sets() {
