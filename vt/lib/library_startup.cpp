@@ -23,6 +23,8 @@
 #include "vt/chart/chart_text.h"
 #include "vt/chart/date_axis.h"
 #include "vt/chart/date_interval.h"
+#include "vt/chart/polar_axis.h"
+#include "vt/chart/radar_axis.h"
 #include "vt/chart/scale_interval.h"
 #include "vt/chart/value_axis.h"
 #include "vt/graphics/backdrop.h"
@@ -69,6 +71,8 @@ VtClassInfo *const element_parent[] = {&VtChartElement::classInfo, nullptr};
 VtClassInfo *const axis_painter_parent[] = {&VtAxisPainter::classInfo, nullptr};
 VtClassInfo *const value_axis_parent[] = {&VtValueAxis::classInfo, nullptr};
 VtClassInfo *const axis_parent[] = {&VtAxis::classInfo, nullptr};
+VtClassInfo *const polar_axis_parent[] = {&VtPolarAxis::classInfo, nullptr};
+VtClassInfo *const value_polar_axis_parent[] = {&VtValuePolarAxis::classInfo, nullptr};
 
 struct ClassEntry {
   VtClassInfo *record;
@@ -157,12 +161,18 @@ const ClassEntry kClasses[] = {
     {&VtXYAxis::classInfo, "VtXYAxis", 1, axis_parent, VtXYAxis::Factory},
     {&VtXYZAxis::classInfo, "VtXYZAxis", 1, value_axis_parent, VtXYZAxis::Factory},
     {&VtDateAxis::classInfo, "VtDateAxis", 1, value_axis_parent, VtDateAxis::Factory},
+    {&VtPolarAxis::classInfo, "VtPolarAxis", 1, axis_painter_parent, VtPolarAxis::Factory},
+    {&VtRadarAxis::classInfo, "VtRadarAxis", 1, polar_axis_parent, VtRadarAxis::Factory},
+    {&VtValuePolarAxis::classInfo, "VtValuePolarAxis", 1, value_axis_parent,
+     VtValuePolarAxis::Factory},
+    {&VtValueRadarAxis::classInfo, "VtValueRadarAxis", 1, value_polar_axis_parent,
+     VtValueRadarAxis::Factory},
     // Chart elements
     {&VtChartElement::classInfo, "VtChartElement", 1, object_parent, nullptr},
     {&VtBaseElement::classInfo, "VtBaseElement", 1, element_parent, VtBaseElement::Factory},
     {&VtAxisElement::classInfo, "VtAxisElement", 1, element_parent, VtAxisElement::Factory},
 };
-static_assert(std::size(kClasses) == 71);
+static_assert(std::size(kClasses) == 75);
 
 // The method set of every chart type, by type code; shared by all charts.
 void register_method_sets() {
