@@ -24,6 +24,7 @@ enum VtStatus : int {
   VT_NOT_DRAWN = 1500,  // a driver not attached, or the device refused
   VT_FONT_UNAVAILABLE = 1502,
   VT_FONT_SUBSTITUTED = 1504,  // another face stands in for the font
+  VT_NO_DATA = 2000,           // surface levels without data
   VT_NO_PLOT_DATA = 2002,      // a plot laid out without a data source
 };
 

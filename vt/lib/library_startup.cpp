@@ -19,6 +19,7 @@
 #include "vt/chart/chart_data_source.h"
 #include "vt/chart/chart_element.h"
 #include "vt/chart/chart_legend.h"
+#include "vt/chart/contour_legend.h"
 #include "vt/chart/chart_section.h"
 #include "vt/chart/chart_text.h"
 #include "vt/chart/date_axis.h"
@@ -71,6 +72,8 @@ VtClassInfo *const element_parent[] = {&VtChartElement::classInfo, nullptr};
 VtClassInfo *const axis_painter_parent[] = {&VtAxisPainter::classInfo, nullptr};
 VtClassInfo *const value_axis_parent[] = {&VtValueAxis::classInfo, nullptr};
 VtClassInfo *const axis_parent[] = {&VtAxis::classInfo, nullptr};
+VtClassInfo *const legend_painter_parent[] = {&VtChartLegendPainter::classInfo, nullptr};
+VtClassInfo *const line_legend_parent[] = {&VtCLineLegendPainter::classInfo, nullptr};
 VtClassInfo *const polar_axis_parent[] = {&VtPolarAxis::classInfo, nullptr};
 VtClassInfo *const value_polar_axis_parent[] = {&VtValuePolarAxis::classInfo, nullptr};
 
@@ -136,6 +139,10 @@ const ClassEntry kClasses[] = {
     {&VtChartLegend::classInfo, "VtChartLegend", 1, section_parent, VtChartLegend::Factory},
     {&VtChartLegendPainter::classInfo, "VtChartLegendPainter", 1, object_parent,
      VtChartLegendPainter::Factory},
+    {&VtCLineLegendPainter::classInfo, "VtCLineLegendPainter", 1, legend_painter_parent,
+     VtCLineLegendPainter::Factory},
+    {&VtCBandLegendPainter::classInfo, "VtCBandLegendPainter", 1, line_legend_parent,
+     VtCBandLegendPainter::Factory},
     {&VtChartDataSource::classInfo, "VtChartDataSource", 1, object_parent,
      VtChartDataSource::Factory},
     {&VtChartMethod::classInfo, "VtChartMethod", 1, object_parent, VtChartMethod::Factory},
@@ -172,7 +179,7 @@ const ClassEntry kClasses[] = {
     {&VtBaseElement::classInfo, "VtBaseElement", 1, element_parent, VtBaseElement::Factory},
     {&VtAxisElement::classInfo, "VtAxisElement", 1, element_parent, VtAxisElement::Factory},
 };
-static_assert(std::size(kClasses) == 75);
+static_assert(std::size(kClasses) == 77);
 
 // The method set of every chart type, by type code; shared by all charts.
 void register_method_sets() {
