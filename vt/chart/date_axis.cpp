@@ -232,23 +232,31 @@ int VtDateAxis::BoundaryKind(const VtTickRecord &record) const {
   return 0;
 }
 
-void VtDateAxis::DrawGridLine(VtTickRecord &record) {
+bool VtDateAxis::DrawAtBoundary(VtTickRecord &record, bool gridLine) {
   const int kind = BoundaryKind(record);
-  if (kind == 0) return;
+  if (kind == 0) return false;
   const int minorIndex = record.minorIndex;
   record.minorIndex = kind == 2 ? 1 : 0;
-  VtAxisPainter::DrawGridLine(record);
+  if (gridLine) {
+    VtAxisPainter::DrawGridLine(record);
+  } else {
+    VtAxisPainter::DrawTickMark(record);
+  }
   record.minorIndex = minorIndex;
+  return true;
 }
 
+void VtDateAxis::DrawGridLine(VtTickRecord &record) { DrawAtBoundary(record, true); }
+
 void VtDateAxis::DrawTickMark(VtTickRecord &record) {
-  const int kind = BoundaryKind(record);
-  if (kind == 0) return;
-  const int minorIndex = record.minorIndex;
-  record.minorIndex = kind == 2 ? 1 : 0;
-  VtAxisPainter::DrawTickMark(record);
-  record.minorIndex = minorIndex;
-  if (record.axis->AreLabelsOff() == 0) DrawLabel(record);
+  if (DrawAtBoundary(record, false) && record.axis->AreLabelsOff() == 0) DrawLabel(record);
+}
+
+VtPoint2f VtDateAxis::RowExtent(const VtAxis &axis, int row) const {
+  const VtAxisScaleBlock *block = axis.GetScaleLabel(row);
+  const int orientation = block != nullptr ? block->GetOrientation() : 0;
+  const bool turned = axis.GetKeepLabelOrientation() == 0 && (orientation == 2 || orientation == 3);
+  return turned ? VtPoint2f(heights[row], widths[row]) : VtPoint2f(widths[row], heights[row]);
 }
 
 void VtDateAxis::DrawLabel(VtTickRecord &record) {
@@ -262,7 +270,8 @@ void VtDateAxis::DrawLabel(VtTickRecord &record) {
     if (GetDateInterval()->IsBoundary(unit, count, record.value)) {
       DrawRowLabel(record, row, across);
     }
-    across += heights[row] + kLabelGap;
+    const VtPoint2f extent = RowExtent(axis, row);
+    across += (axis.GetDirection() == 1 ? extent.x : extent.y) + kLabelGap;
   }
 }
 
@@ -276,11 +285,11 @@ void VtDateAxis::DrawRowLabel(VtTickRecord &record, int row, float across) {
   if (!text || vt_date_label_text(unit, record.value, text.Get()) != VT_OK) return;
   block->SetValue(text.Get());
   const VtPoint2i savedOffset = block->GetOffset();
-  block->SetOffset(
-      VtPoint2i(static_cast<int32_t>(widths[row]), static_cast<int32_t>(heights[row])));
+  const VtPoint2f extent = RowExtent(axis, row);
+  block->SetOffset(VtPoint2iFromFloat(extent));
   const bool vertical = axis.GetDirection() == 1;
-  const float alongExtent = vertical ? heights[row] : widths[row];
-  const float acrossExtent = vertical ? widths[row] : heights[row];
+  const float alongExtent = vertical ? extent.y : extent.x;
+  const float acrossExtent = vertical ? extent.x : extent.y;
   const float along = *record.along;
   if (row == 0) *record.along -= alongExtent / 2;
   *record.across = axis.GetLabelSide() < 0 ? -(across + acrossExtent) : across;

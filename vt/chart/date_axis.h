@@ -75,6 +75,9 @@ class VtDateAxis : public VtValueAxis {
   VtDateInterval *GetDateInterval() const;
   // 1 at a major-unit boundary, 2 at a minor-unit one, else 0.
   int BoundaryKind(const VtTickRecord &record) const;
+  // The base's grid line or tick mark, major or minor by the unit that
+  // begins at the tick; false, with nothing drawn, where none begins.
+  bool DrawAtBoundary(VtTickRecord &record, bool gridLine);
   void ForgetDates();
   // Shows the label of `unit` for `day` in the block and answers its
   // extent; (0, 0) when out of memory.
@@ -83,6 +86,9 @@ class VtDateAxis : public VtValueAxis {
   void MeasureRow(VtRenderDriverBase *driver, VtAxis *axis, int row, int days);
   int FitRow(VtRenderDriverBase *driver, VtAxis *axis, VtAxisPlacement *placement, int row,
              int days);
+  // The row's label extent on the page. Laid out, the extents are those
+  // of the text itself; a row turned a quarter shows its height along x.
+  VtPoint2f RowExtent(const VtAxis &axis, int row) const;
   void DrawRowLabel(VtTickRecord &record, int row, float across);
 
   VtRef<VtDateTime> firstMajorDate;

@@ -116,23 +116,6 @@ class ContourLegendTest : public vt_test::SectionTest {
     return made;
   }
 
-  // Calls of either kind (lines and texts reach the device as lines or
-  // paths, texts or scaled texts).
-  std::vector<DeviceCallLog> calls(const char *kind, const char *other = "") const {
-    std::vector<DeviceCallLog> out;
-    for (const DeviceCallLog &c : log.calls) {
-      if (c.kind == kind || c.kind == other) out.push_back(c);
-    }
-    return out;
-  }
-  std::vector<std::string> texts() const {
-    std::vector<std::string> out;
-    for (const DeviceCallLog &c : log.calls) {
-      if (c.kind == "text" || c.kind == "textf") out.push_back(c.text);
-    }
-    return out;
-  }
-
   FakeSurface surface;
   VtChart chart;
   VtDataGrid *grid = nullptr;
@@ -193,8 +176,8 @@ TEST_F(ContourLegendTest, AtTheSideTheHighestLevelComesFirst) {
     legend.gridValid = 0;
     log.calls.clear();
     p->DrawEntries(driver, rect(0, 0, 3000, 3000), &chart, legend);
-    EXPECT_EQ(texts(), c.order) << c.position;
-    const std::vector<DeviceCallLog> lines = calls("line", "path");
+    EXPECT_EQ(log.texts(), c.order) << c.position;
+    const std::vector<DeviceCallLog> lines = log.of({"line", "path"});
     ASSERT_EQ(lines.size(), c.pens.size());
     for (size_t i = 0; i < lines.size(); i++) {
       EXPECT_FALSE(lines[i].pen.Differs(pen_of(c.pens[i]))) << c.position << " " << i;
@@ -254,7 +237,7 @@ TEST_F(ContourLegendTest, BandEdgesFollowTheLevelAxissScale) {
     ASSERT_NE(p->GetBandScale(), nullptr);
     EXPECT_EQ(p->GetBandScale()->GetKind(),
               c.scaleType == 1 ? VT_INTERVAL_LOG : VT_INTERVAL_LINEAR);
-    const std::vector<DeviceCallLog> bands = calls("rect");
+    const std::vector<DeviceCallLog> bands = log.of({"rect"});
     ASSERT_EQ(bands.size(), c.limits.size());
     for (size_t i = 0; i < bands.size(); i++) {
       const VtPoint2f a = bands[i].rings[0][0];
@@ -280,7 +263,7 @@ TEST_F(ContourLegendTest, AStripSmallerThanTheContentIsCentredUnlessFree) {
     log.calls.clear();
     // Wider than high, so the free strip runs across too.
     p->DrawEntries(driver, rect(0, 0, 6000, 1000), &chart, legend);
-    const std::vector<DeviceCallLog> bands = calls("rect");
+    const std::vector<DeviceCallLog> bands = log.of({"rect"});
     ASSERT_FALSE(bands.empty());
     const VtPoint2f a = bands[0].rings[0][0];
     const VtPoint2f b = bands[0].rings[0][1];
@@ -292,7 +275,7 @@ TEST_F(ContourLegendTest, LevelLabelsStandBesideTheStripAtTheirValues) {
   auto *p = painter<VtCBandLegendPainter>();
   legend.SetPosition(VT_SECTION_FREE);
   p->DrawEntries(driver, rect(0, 0, 3000, 1000), &chart, legend);
-  const std::vector<DeviceCallLog> labels = calls("text", "textf");
+  const std::vector<DeviceCallLog> labels = log.of({"text", "textf"});
   ASSERT_EQ(labels.size(), 3u);
   const float at[] = {0, 750, 1500};
   for (size_t i = 0; i < labels.size(); i++) {
@@ -309,8 +292,8 @@ TEST_F(ContourLegendTest, WithoutBandsTheStripDrawsNothing) {
         line ? static_cast<VtChartLegendPainter *>(painter<VtCLineLegendPainter>())
              : painter<VtCBandLegendPainter>();
     p->DrawEntries(driver, rect(0, 0, 3000, 1000), &chart, legend);
-    EXPECT_TRUE(calls("rect").empty());
-    EXPECT_TRUE(texts().empty());
+    EXPECT_TRUE(log.of({"rect"}).empty());
+    EXPECT_TRUE(log.texts().empty());
   }
 }
 

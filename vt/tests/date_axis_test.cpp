@@ -68,22 +68,6 @@ class DateAxisTest : public vt_test::RenderTest {
     return answer;
   }
 
-  std::vector<std::string> texts() const {
-    std::vector<std::string> out;
-    for (const DeviceCallLog &c : log.calls) {
-      if (c.kind == "text" || c.kind == "textf" || c.kind == "box") out.push_back(c.text);
-    }
-    return out;
-  }
-
-  std::vector<DeviceCallLog> lines() const {
-    std::vector<DeviceCallLog> out;
-    for (const DeviceCallLog &c : log.calls) {
-      if (c.kind == "line" || c.kind == "path") out.push_back(c);
-    }
-    return out;
-  }
-
   VtBox3f spare;
   VtBox3f cube{{0, 0, 0}, {7200, 1440, 0}};
   VtBox3f margins;
@@ -149,7 +133,7 @@ TEST_F(DateAxisTest, TicksAndGridLinesStandOnlyWhereAUnitBegins) {
   x.SetMajorGridPen(major);
   x.SetMinorGridPen(minor);
   painter->DrawGridLines(&driver, &x);
-  const std::vector<DeviceCallLog> grid = lines();
+  const std::vector<DeviceCallLog> grid = log.of({"line", "path"});
   VtDateInterval &interval = *static_cast<VtDateInterval *>(painter->GetInterval());
   std::vector<bool> expectMajor;
   for (int k = 0; k <= 100; k++) {
@@ -168,7 +152,7 @@ TEST_F(DateAxisTest, TicksAndGridLinesStandOnlyWhereAUnitBegins) {
   // The tick marks: the axis line and one mark per boundary.
   log.calls.clear();
   painter->DrawTickMarks(&driver, &x);
-  EXPECT_EQ(lines().size(), 1u + expectMajor.size());
+  EXPECT_EQ(log.of({"line", "path"}).size(), 1u + expectMajor.size());
 }
 
 TEST_F(DateAxisTest, LabelRowsShowTheUnitMonthsAndYearsFromTheHostsNames) {
@@ -185,13 +169,13 @@ TEST_F(DateAxisTest, LabelRowsShowTheUnitMonthsAndYearsFromTheHostsNames) {
     log.calls.clear();
     layOut(c.from, c.to);
     painter->DrawTickMarks(&driver, &x);
-    EXPECT_EQ(texts(), c.labels) << c.from;
+    EXPECT_EQ(log.texts(), c.labels) << c.from;
   }
   // With labels off, the marks alone.
   log.calls.clear();
   x.SetLabelsOff(-1);
   painter->DrawTickMarks(&driver, &x);
-  EXPECT_TRUE(texts().empty());
+  EXPECT_TRUE(log.texts().empty());
 }
 
 TEST_F(DateAxisTest, TheFirstRowsHalfLabelOverhangsTheStart) {
@@ -212,6 +196,12 @@ TEST_F(DateAxisTest, RowsTooWideForTheAxisTurnAndTheFitAsksAgain) {
   const double from = day(1990, 1, 1);
   EXPECT_EQ(layOut(from, from + 3000, 300), -1);
   EXPECT_NE(x.GetScaleLabel(2)->GetOrientation(), 0);
+  // Drawn turned: in a box, the years one after the other.
+  painter->DrawTickMarks(&driver, &x);
+  std::vector<std::string> turned;
+  for (const DeviceCallLog &c : log.of({"box"})) turned.push_back(c.text);
+  ASSERT_FALSE(turned.empty());
+  EXPECT_EQ(turned.front(), "1990");
 }
 
 TEST_F(DateAxisTest, ScalesThatWouldDivideByZeroLayOutAndDraw) {
@@ -237,7 +227,7 @@ TEST_F(DateAxisTest, ScalesThatWouldDivideByZeroLayOutAndDraw) {
     EXPECT_GT(x.GetUnitLength(), 0.0f) << c.name;
     x.DrawAxisBody(&driver);
     painter->DrawTickMarks(&driver, &x);
-    EXPECT_FALSE(lines().empty()) << c.name;
+    EXPECT_FALSE(log.of({"line", "path"}).empty()) << c.name;
   }
 }
 

@@ -60,29 +60,6 @@ class PolarAxisTest : public VtTest {
     return painter;
   }
 
-  std::vector<DeviceCallLog> calls(const char *kind) const {
-    std::vector<DeviceCallLog> out;
-    for (const DeviceCallLog &c : log.calls) {
-      if (c.kind == kind) out.push_back(c);
-    }
-    return out;
-  }
-  // Lines reach the device as lines or as two-point paths.
-  std::vector<DeviceCallLog> lines() const {
-    std::vector<DeviceCallLog> out;
-    for (const DeviceCallLog &c : log.calls) {
-      if (c.kind == "line" || c.kind == "path") out.push_back(c);
-    }
-    return out;
-  }
-  std::vector<std::string> texts() const {
-    std::vector<std::string> out;
-    for (const DeviceCallLog &c : log.calls) {
-      if (c.kind == "text" || c.kind == "textf" || c.kind == "box") out.push_back(c.text);
-    }
-    return out;
-  }
-
   FixedText text;
   RenderLog log{&text};
   PickingDriver driver{&text, &log};
@@ -113,7 +90,7 @@ TEST_F(PolarAxisTest, TheTurnIsDividedInStepsOfOneDegreeAtLeast) {
 TEST_F(PolarAxisTest, MinorSpokesRunFromTheFirstCircleToTheLast) {
   VtPolarAxis *painter = angles(4, 3);
   painter->DrawGridLines(&driver, &angle);
-  const std::vector<DeviceCallLog> spokes = lines();
+  const std::vector<DeviceCallLog> spokes = log.of({"line", "path"});
   ASSERT_EQ(spokes.size(), 8u);
   const float expected[] = {120, 150, 210, 240, 300, 330, 30, 60};
   for (size_t i = 0; i < spokes.size(); i++) {
@@ -139,7 +116,7 @@ TEST_F(PolarAxisTest, OneMinorDivisionOrNoMajorsDrawNoSpokesAndHaveNoOutline) {
     VtPath2i outline, line;
     painter->GetOutline(&driver, &angle, outline);
     painter->GetLinePoints(&driver, &angle, line);
-    EXPECT_TRUE(lines().empty()) << majors;
+    EXPECT_TRUE(log.of({"line", "path"}).empty()) << majors;
     EXPECT_EQ(outline.GetCount(), 0u) << majors;
     EXPECT_EQ(line.GetCount(), 0u) << majors;
   }
@@ -162,7 +139,7 @@ TEST_F(PolarAxisTest, MeasuringGivesFourQuartersInThirdsAndALabelEveryThirtyDegr
   EXPECT_FLOAT_EQ(angle.GetUnitLength(), 30.0f);
   EXPECT_FLOAT_EQ(painter->GetLabelSize().x, 30.0f);  // "330"
   painter->DrawLabels(&driver, &angle, 0);
-  const std::vector<std::string> labels = texts();
+  const std::vector<std::string> labels = log.texts();
   ASSERT_EQ(labels.size(), 12u);
   EXPECT_EQ(labels.front(), "0");
   EXPECT_EQ(labels.back(), "330");
@@ -216,7 +193,7 @@ TEST_F(PolarAxisTest, TheRadialAxisDrawsCirclesAndRepeatsAlongEverySpoke) {
   radial.SetTickStyle(3);
   radial.UpdateTickOutside();
   painter->DrawGridLines(&driver, &radial);
-  const std::vector<DeviceCallLog> circles = calls("ellipse");
+  const std::vector<DeviceCallLog> circles = log.of({"ellipse"});
   // Five major circles (the first of radius 0) and four minor ones.
   ASSERT_EQ(circles.size(), 9u);
   EXPECT_FLOAT_EQ(circles[8].rings[0][1].x, 1000.0f);
@@ -224,7 +201,7 @@ TEST_F(PolarAxisTest, TheRadialAxisDrawsCirclesAndRepeatsAlongEverySpoke) {
   painter->DrawTickMarks(&driver, &radial);
   // Four spokes, each a line, four major ticks (none at the centre) and
   // four minor ones; the style is back afterwards.
-  EXPECT_EQ(lines().size(), 4u * (1u + 4u + 4u));
+  EXPECT_EQ(log.of({"line", "path"}).size(), 4u * (1u + 4u + 4u));
   EXPECT_EQ(radial.GetTickStyle(), 3);
   VtPath2i outline;
   painter->GetOutline(&driver, &radial, outline);
@@ -290,7 +267,7 @@ TEST_F(PolarAxisTest, RadialLabelsStandBesideTheAxisByItsAngle) {
     const VtPoint2f end = vt_polar_point(c.degrees, 1000);
     EXPECT_NEAR(block->GetFrame().min.x, end.x + c.x, 1.0f) << c.degrees << c.radar;
     EXPECT_NEAR(block->GetFrame().min.y, end.y + c.y, 1.0f) << c.degrees << c.radar;
-    EXPECT_EQ(texts().size(), 2u);
+    EXPECT_EQ(log.texts().size(), 2u);
   }
 }
 
@@ -320,14 +297,6 @@ class RadarAxisTest : public GridSheetTest {
     angle.SetScaleLabel(0, block.Get());
   }
 
-  std::vector<std::string> texts() const {
-    std::vector<std::string> out;
-    for (const DeviceCallLog &c : log.calls) {
-      if (c.kind == "text" || c.kind == "textf") out.push_back(c.text);
-    }
-    return out;
-  }
-
   VtDataGrid grid;
   FixedText text;
   RenderLog log{&text};
@@ -351,12 +320,12 @@ TEST_F(RadarAxisTest, FiveCategoriesGiveFiveSpokesOf72DegreesLabelledByName) {
   EXPECT_FLOAT_EQ(painter->IndexToPosition(&angle, 2), 144.0f);
   ASSERT_EQ(painter->GetLabelCount(), 5);
   painter->DrawLabels(&driver, &angle, 0);
-  EXPECT_EQ(texts(), (std::vector<std::string>{"Jan", "Feb", "Mar", "Apr", "May"}));
+  EXPECT_EQ(log.texts(), (std::vector<std::string>{"Jan", "Feb", "Mar", "Apr", "May"}));
   // Hidden: no labels.
   log.calls.clear();
   angle.SetHidden(-1);
   painter->DrawLabels(&driver, &angle, 0);
-  EXPECT_TRUE(texts().empty());
+  EXPECT_TRUE(log.texts().empty());
 }
 
 TEST_F(RadarAxisTest, ARadarWithoutCategoriesDrawsNoSpokesLabelsOrCircles) {

@@ -4,6 +4,7 @@
 #define VORLA_VT_TESTS_RENDER_LOG_H
 
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,26 @@ class RenderLog : public VtDrawDriver {
   }
   int DrawMarker(VtPoint2i at, const VtMarker &) override {
     return add("marker", {{VtPoint2fFromInt(at)}});
+  }
+
+  // The calls of any of the kinds, in order.
+  std::vector<DeviceCallLog> of(std::initializer_list<const char *> kinds) const {
+    std::vector<DeviceCallLog> out;
+    for (const DeviceCallLog &c : calls) {
+      for (const char *kind : kinds) {
+        if (c.kind == kind) {
+          out.push_back(c);
+          break;
+        }
+      }
+    }
+    return out;
+  }
+  // The texts drawn, flat, scaled or in a box.
+  std::vector<std::string> texts() const {
+    std::vector<std::string> out;
+    for (const DeviceCallLog &c : of({"text", "textf", "box"})) out.push_back(c.text);
+    return out;
   }
 
   int count(const char *kind) const {
