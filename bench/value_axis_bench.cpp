@@ -3,13 +3,10 @@
 // and drawn with its tick marks and labels. Reports labels per second.
 #include <benchmark/benchmark.h>
 
+#include "bench/axis_stress.h"
 #include "vt/base/vt_memory.h"
-#include "vt/chart/axis.h"
-#include "vt/chart/axis_placement.h"
 #include "vt/chart/axis_scale_block.h"
 #include "vt/chart/value_axis.h"
-#include "vt/graphics/render_driver.h"
-#include "vt/tests/render_log.h"
 
 namespace {
 
@@ -17,7 +14,6 @@ constexpr int kDivisions = 4000;
 
 struct StressAxis {
   StressAxis() {
-    driver.SetView2D(VtPoint2f(0, 0), VtPoint2f(0, 0), VtPoint2f(1440, 1440));
     axis.Attach(nullptr, VT_AXIS_X);
     axis.SetFixedScale(-1);
     axis.SetFixedMinimum(0);
@@ -35,45 +31,27 @@ struct StressAxis {
     block.Adopt(vt_new<VtAxisScaleBlock>());
     axis.SetScaleLabel(0, block.Get());
   }
-  void LayOut() {
-    VtFlatAxisPlacement placement(&spare, &cube, &cube, &margins);
-    placement.Classify(0, 0, 0, 0);
-    axis.Measure(&driver, nullptr, nullptr, &placement, -1, -1);
-    axis.Fit(&driver, nullptr, &placement, -1);
-    axis.Layout(&driver, nullptr, &placement);
-  }
+  void LayOut() { plot.LayOut(axis); }
 
-  VtBox3f spare;
-  VtBox3f cube{{0, 0, 0}, {4000 * 600, 1000, 0}};
-  VtBox3f margins;
-  vt_test::RenderLog log;
-  VtRenderDriver driver{&VtNullTextDriver::Instance, &log};
+  AxisStressPlot plot{4000 * 600};
   VtAxis axis;
 };
 
 void BM_ValueAxisFixedFit(benchmark::State &state) {
   StressAxis stress;
-  int64_t labels = 0;
-  for (auto _ : state) {
-    stress.LayOut();
-    labels += kDivisions + 1;
-  }
-  state.counters["labels/s"] =
-      benchmark::Counter(static_cast<double>(labels), benchmark::Counter::kIsRate);
+  for (auto _ : state) stress.LayOut();
+  axis_stress_report(state, "labels/s", kDivisions + 1);
 }
 BENCHMARK(BM_ValueAxisFixedFit)->Unit(benchmark::kMillisecond);
 
 void BM_ValueAxisFixedDraw(benchmark::State &state) {
   StressAxis stress;
   stress.LayOut();
-  int64_t labels = 0;
   for (auto _ : state) {
-    stress.log.calls.clear();
-    stress.axis.DrawScale(&stress.driver, 0);
-    labels += kDivisions + 1;
+    stress.plot.log.calls.clear();
+    stress.axis.DrawScale(&stress.plot.driver, 0);
   }
-  state.counters["labels/s"] =
-      benchmark::Counter(static_cast<double>(labels), benchmark::Counter::kIsRate);
+  axis_stress_report(state, "labels/s", kDivisions + 1);
 }
 BENCHMARK(BM_ValueAxisFixedDraw)->Unit(benchmark::kMillisecond);
 
