@@ -147,6 +147,9 @@ class VtAxisPainter : public VtObject {
  protected:
   // The interval of `source` cloned into this painter.
   void CopyInterval(const VtAxisPainter &source);
+  // The mark at the tick as tick style `style` with the tick-outside
+  // extent `outside` would draw it, the axis left as it is.
+  void DrawTickMarkAs(VtTickRecord &record, int style, float outside);
 
  private:
   // A walk with a fresh record when `record` is null.

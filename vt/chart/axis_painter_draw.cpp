@@ -59,15 +59,21 @@ void VtAxisPainter::DrawAxisLine(VtRenderDriverBase *driver, VtAxis *axis) {
 }
 
 void VtAxisPainter::DrawTickMark(VtTickRecord &record) {
+  if (record.axis != nullptr) {
+    DrawTickMarkAs(record, record.axis->GetTickStyle(), record.axis->GetTickOutside());
+  }
+}
+
+void VtAxisPainter::DrawTickMarkAs(VtTickRecord &record, int style, float outside) {
   if (record.driver == nullptr) return;
   VtAxis &axis = *record.axis;
   const bool minor = record.minorIndex != 0;
   const float length = axis.GetTickLength() / (minor ? 2 : 1);
   float outer = axis.GetTickLength();
-  float inner = axis.GetTickOutside();
-  switch (axis.GetTickStyle()) {
+  float inner = outside;
+  switch (style) {
     case 2:  // across the line
-      outer = axis.GetTickOutside() / (minor ? 2 : 1);
+      outer = outside / (minor ? 2 : 1);
       inner = -outer;
       break;
     case 3:  // outside

@@ -214,13 +214,9 @@ void VtValuePolarAxis::DrawGridLine(VtTickRecord &record) {
 
 void VtValuePolarAxis::DrawTickMark(VtTickRecord &record) {
   if (record.majorIndex == 0 && record.minorIndex == 0) return;
-  VtAxis &axis = *record.axis;
-  const int style = axis.GetTickStyle();
-  axis.SetTickStyle(2);
-  axis.UpdateTickOutside();
-  VtAxisPainter::DrawTickMark(record);
-  axis.SetTickStyle(style);
-  axis.UpdateTickOutside();
+  // Across the line, as the axis would draw it with that style: setting
+  // the style while drawing would tell the chart the axis changed.
+  DrawTickMarkAs(record, 2, record.axis->GetTickLength() / 2);
 }
 
 void VtValuePolarAxis::AddValue(int row, int column, double value) {

@@ -101,7 +101,8 @@ class VtValuePolarAxis : public VtValueAxis {
   void DrawGridLine(VtTickRecord &record) override;
   // The label of a major tick, away from the axis line.
   void DrawLabel(VtTickRecord &record) override;
-  // None at the centre; the others across the line.
+  // None at the centre; the others across the line, whatever the
+  // axis's tick style.
   void DrawTickMark(VtTickRecord &record) override;
   // The magnitude: the scale covers negative values on the other side.
   void AddValue(int row, int column, double value) override;

@@ -152,7 +152,7 @@ TEST_F(ContourLegendTest, EntriesAreTheLevelsComputedAgainWithTheSizes) {
 TEST_F(ContourLegendTest, ALevelWithoutALabelShowsItsValue) {
   auto *p = painter<VtCLineLegendPainter>();
   p->ComputeEntrySizes(driver, &chart, legend);
-  // "25", "Mid", "50": ten twips a character, one line of 280.
+  // "0", "Mid", "50": ten twips a character, one line of 280.
   EXPECT_FLOAT_EQ(legend.textSize.x, 30.0f);
   VtPoint2f symbol, text;
   ASSERT_EQ(p->MeasureEntry(driver, &chart, legend, 0, &symbol, &text), VT_OK);

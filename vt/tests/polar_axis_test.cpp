@@ -198,7 +198,15 @@ TEST_F(PolarAxisTest, TheRadialAxisDrawsCirclesAndRepeatsAlongEverySpoke) {
   ASSERT_EQ(circles.size(), 9u);
   EXPECT_FLOAT_EQ(circles[8].rings[0][1].x, 1000.0f);
   log.calls.clear();
+  struct Listener : VtObserverLink {
+    int heard = 0;
+    void Update(VtObserverLink *, const VtClassInfo *, int, intptr_t) override { heard++; }
+  } listener;
+  ASSERT_EQ(listener.Attach(&radial), VT_OK);
   painter->DrawTickMarks(&driver, &radial);
+  // Drawing tells nobody the axis changed.
+  EXPECT_EQ(listener.heard, 0);
+  listener.Detach(&radial);
   // Four spokes, each a line, four major ticks (none at the centre) and
   // four minor ones; the style is back afterwards.
   EXPECT_EQ(log.of({"line", "path"}).size(), 4u * (1u + 4u + 4u));
