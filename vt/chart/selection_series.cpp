@@ -1,0 +1,272 @@
+// A series and one of its data points.
+#include <cstring>
+
+#include "vt/base/status.h"
+#include "vt/chart/chart.h"
+#include "vt/chart/item_tag.h"
+#include "vt/chart/selection_classes.h"
+#include "vt/graphics/display_driver.h"
+#include "vt/graphics/render_driver.h"
+#include "vt/plot/plot.h"
+#include "vt/plot/series.h"
+
+VT_CONCRETE(VtChSeriesSelection)
+VT_CONCRETE(VtChDataPointSelection)
+
+namespace {
+
+// A series is hit this near its drawing.
+constexpr int kSeriesTolerance = 3;
+
+int compare_ints(int a, int b) { return a < b ? -1 : (a > b ? 1 : 0); }
+
+int series_index_of(const VtSeries *series) {
+  return series != nullptr ? series->GetSeriesIndex() : -1;
+}
+
+VtChartPlot *plot_of(const VtChartItemSelection *s) {
+  return static_cast<VtChartPlot *>(vt_cast_check(s->GetSection(), &VtChartPlot::classInfo));
+}
+
+VtSeries *series_at(VtChart *chart, int seriesIndex) {
+  VtArray *all = chart->GetSeriesArray();
+  return static_cast<VtSeries *>(vt_cast_check(all->GetAt(seriesIndex), &VtSeries::classInfo));
+}
+
+}  // namespace
+
+VtChSeriesSelection::VtChSeriesSelection(VtChart *chart, int seriesIndex) {
+  SetWindow(chart);
+  section = chart->GetPlot();
+  dataSource = chart->GetDataSource();
+  series = series_at(chart, seriesIndex);
+}
+
+int VtChSeriesSelection::CopyFrom(const VtObject *source) {
+  if (source == nullptr || !source->IsKindOf(GetClassInfo())) return VT_INCOMPATIBLE;
+  const auto *other = static_cast<const VtChSeriesSelection *>(source);
+  dataSource = other->dataSource;
+  series = other->series;
+  return VtChartItemSelection::CopyFrom(source);
+}
+
+// By series index, not address: the same order in every run.
+int VtChSeriesSelection::CompareFields(const VtChartItemSelection *other) const {
+  const int byItem = CompareItem(other);
+  if (byItem != 0) return byItem;
+  return compare_ints(series_index_of(series),
+                      series_index_of(static_cast<const VtChSeriesSelection *>(other)->series));
+}
+
+int VtChSeriesSelection::Select(bool extend) {
+  int16_t record[3] = {static_cast<int16_t>(series_index_of(series)),
+                       static_cast<int16_t>(state), 0};
+  return SelectWithEvent(VT_EVENT_SERIES_SELECTED, record, 2, extend);
+}
+
+int VtChSeriesSelection::SetSelected(bool extend) {
+  if (series == nullptr) return PressAsItem(extend);
+  return series->PressSelection(this, extend);
+}
+
+bool VtChSeriesSelection::HitTest(VtPoint2i) {
+  VtChart *chart = GetChart();
+  VtChartPlot *plot = plot_of(this);
+  if (chart == nullptr || plot == nullptr || series == nullptr) return false;
+  int hit = 0;
+  int pointIndex = -1;
+  {
+    VtAttachedDrivers attached(chart);
+    if (!attached.Ok()) return false;
+    hit = plot->HitSeries(*chart->GetRenderDriver(), chart, series, -1, &pointIndex,
+                          kSeriesTolerance);
+  }
+  if (hit == 0) return false;
+  hitPart = VT_HIT_MOVE_HANDLE;
+  if (pointIndex < 0) {
+    pointHit = 0;
+    return true;
+  }
+  pointHit = -1;
+  VtChPointTag tag;
+  tag.tagCode = tagCode;
+  tag.dataSource = dataSource;
+  tag.series = series;
+  tag.pointIndex = pointIndex;
+  series->ApplyPointTag(&tag);
+  return true;
+}
+
+void VtChSeriesSelection::ComputeHandlePoints(VtRenderDriverBase *driver, VtPath2i *path) {
+  VtChart *chart = GetChart();
+  VtChartPlot *plot = plot_of(this);
+  if (series == nullptr || series->IsHidden() || plot == nullptr) return;
+  plot->AddSeriesHandles(path, chart, series, -1, 0);
+  VtChartLegend *legend = chart != nullptr ? chart->GetLegend() : nullptr;
+  if (legend != nullptr && !series->IsLegendHidden())
+    legend->GetEntryPoint(*driver, chart, series, path);
+}
+
+// Handles inside the plot or the legend; the others are not shown.
+void VtChSeriesSelection::DrawHandles(VtRenderDriverBase *driver) {
+  if (handlePoints.GetCount() == 0) {
+    VtChart *chart = GetChart();
+    VtPath2i computed;
+    ComputeHandlePoints(driver, &computed);
+    const VtRect2f plotBox = VtRect2fFromInt(SectionPixels(driver));
+    VtRect2f legendBox;
+    VtChartLegend *legend = chart != nullptr ? chart->GetLegend() : nullptr;
+    if (legend != nullptr) {
+      legendBox = VtRect2f(driver->TransformPoint2(legend->GetRect().min),
+                           driver->TransformPoint2(legend->GetRect().max));
+      legendBox.Normalize();
+    }
+    for (uint32_t i = 0; i < computed.GetCount(); i++) {
+      const VtPoint2f p = computed.GetPoint(i);
+      if (plotBox.Contains(p) || (legend != nullptr && legendBox.Contains(p)))
+        handlePoints.AddPoint(p);
+    }
+  }
+  for (uint32_t i = 0; i < handlePoints.GetCount(); i++) DrawHandle(handlePoints.GetPoint(i));
+}
+
+int VtChSeriesSelection::GetItemId(ChartItemId *out) const {
+  *out = ChartItemId{};
+  out->kind = VT_ITEM_SERIES;
+  out->index[0] = series_index_of(series);
+  return VT_OK;
+}
+
+template <typename F>
+void VtChSeriesSelection::ChangeFill(F change) {
+  if (series == nullptr) return;
+  VtBrush brush = series->GetBrush();
+  change(brush);
+  series->SetBrush(brush);
+}
+
+void VtChSeriesSelection::SetFillColor(const VtColor &color) {
+  ChangeFill([&](VtBrush &b) { b.foreground = color; });
+}
+void VtChSeriesSelection::SetFillBackColor(const VtColor &color) {
+  ChangeFill([&](VtBrush &b) { b.background = color; });
+}
+void VtChSeriesSelection::SetFillPattern(int16_t pattern) {
+  ChangeFill([&](VtBrush &b) { b.pattern = pattern; });
+}
+
+template <typename F>
+void VtChSeriesSelection::ChangeLine(F change) {
+  if (series == nullptr) return;
+  VtPen pen = series->GetLinePen();
+  change(pen);
+  series->SetLinePen(pen);
+}
+
+void VtChSeriesSelection::SetLineStyle(int *style) {
+  ChangeLine([&](VtPen &p) { p.style = *style; });
+}
+void VtChSeriesSelection::SetLineValueA(int *value) {
+  ChangeLine([&](VtPen &p) { p.join = *value; });
+}
+void VtChSeriesSelection::SetLineValueB(int *value) {
+  ChangeLine([&](VtPen &p) { p.cap = *value; });
+}
+void VtChSeriesSelection::SetLineColor(const VtColor &color) {
+  ChangeLine([&](VtPen &p) { p.colour = color; });
+}
+void VtChSeriesSelection::SetLineBackColor(const VtColor &color) {
+  ChangeLine([&](VtPen &p) { p.backColour = color; });
+}
+void VtChSeriesSelection::SetLineWidth(int width) {
+  ChangeLine([&](VtPen &p) { p.width = static_cast<float>(width); });
+}
+void VtChSeriesSelection::SetLineValueC(int16_t value) {
+  ChangeLine([&](VtPen &p) { p.pattern = value; });
+}
+
+VtChDataPointSelection::VtChDataPointSelection(VtChart *chart, int seriesIndex, int point)
+    : pointIndex(point) {
+  SetWindow(chart);
+  section = chart->GetPlot();
+  dataSource = chart->GetDataSource();
+  series = series_at(chart, seriesIndex);
+}
+
+int VtChDataPointSelection::CopyFrom(const VtObject *source) {
+  if (source == nullptr || !source->IsKindOf(GetClassInfo())) return VT_INCOMPATIBLE;
+  const auto *other = static_cast<const VtChDataPointSelection *>(source);
+  dataSource = other->dataSource;
+  series = other->series;
+  pointIndex = other->pointIndex;
+  return VtChartItemSelection::CopyFrom(source);
+}
+
+int VtChDataPointSelection::CompareFields(const VtChartItemSelection *other) const {
+  const auto *them = static_cast<const VtChDataPointSelection *>(other);
+  const int byItem = CompareItem(other);
+  if (byItem != 0) return byItem;
+  const int bySeries = compare_ints(series_index_of(series), series_index_of(them->series));
+  return bySeries != 0 ? bySeries : compare_ints(pointIndex, them->pointIndex);
+}
+
+int VtChDataPointSelection::Select(bool extend) {
+  int16_t record[4] = {static_cast<int16_t>(series_index_of(series)),
+                       static_cast<int16_t>(pointIndex), static_cast<int16_t>(state), 0};
+  return SelectWithEvent(VT_EVENT_POINT_SELECTED, record, 3, extend);
+}
+
+int VtChDataPointSelection::SetSelected(bool extend) {
+  const int status = VtChartItemSelection::SetSelected(extend);
+  const VtChart *chart = GetChart();
+  const VtChartPlot *plot = plot_of(this);
+  if (status != VT_OK || chart == nullptr || chart->IsLayoutEditing() == 0) return status;
+  if (plot == nullptr || !plot->CanMovePoints()) return status;
+  return BeginDrag();
+}
+
+void VtChDataPointSelection::ComputeHandlePoints(VtRenderDriverBase *, VtPath2i *path) {
+  VtChartPlot *plot = plot_of(this);
+  if (series == nullptr || series->IsHidden() || plot == nullptr) return;
+  plot->AddSeriesHandles(path, GetChart(), series, pointIndex, 0);
+}
+
+void VtChDataPointSelection::DrawDragFeedback(const VtRect2i &, VtPoint2i delta) {
+  VtChart *chart = GetChart();
+  VtChartPlot *plot = plot_of(this);
+  if (chart == nullptr || plot == nullptr) return;
+  const VtPoint2f twips = PixelsToTwips(delta);
+  VtAttachedDrivers attached(chart);
+  if (!attached.Ok()) return;
+  if (plot->DrawPointFeedback(chart->GetDisplayDriver(), chart->GetRenderDriver(), series,
+                              pointIndex, twips) != 0)
+    feedbackShown = -1;
+}
+
+void VtChDataPointSelection::Moved() {
+  const VtPoint2i delta = PressDelta();
+  VtChartPlot *plot = plot_of(this);
+  if ((delta.x != 0 || delta.y != 0) && plot != nullptr)
+    plot->MovePoint(series, pointIndex, PixelsToTwips(delta));
+  ClearOutline();
+  MakeSelectManagerCurrent();
+}
+
+int VtChDataPointSelection::GetItemId(ChartItemId *out) const {
+  *out = ChartItemId{};
+  out->kind = VT_ITEM_POINT;
+  out->index[0] = series_index_of(series);
+  out->index[1] = pointIndex;
+  return VT_OK;
+}
+
+void VtChDataPointSelection::GetDescriptionText(char *out, int size) {
+  VtChartItemSelection::GetDescriptionText(out, size);
+  const VtChart *chart = GetChart();
+  VtDataGrid *grid = chart != nullptr ? chart->GetDataGrid() : nullptr;
+  if (grid == nullptr || series == nullptr || size <= 0) return;
+  VtString text;
+  if (grid->GetPointValueString(&text, series->GetIndex(), pointIndex) != VT_OK) return;
+  std::strncpy(out, text.GetText(), static_cast<size_t>(size) - 1);
+  out[size - 1] = '\0';
+}
