@@ -252,3 +252,8 @@ void VtChAxisTitleSelection::SetFontSize(int *size) { ApplyFont(vt_font_size_com
 void VtChAxisTitleSelection::SetFontStyle(int *mask, int *bits) {
   ApplyFont(vt_font_style_command(*mask, *bits));
 }
+
+int VtChAxisTitleSelection::GetItemId(ChartItemId *out) const {
+  fill_axis_id(out, VT_ITEM_AXIS_TITLE, axis);
+  return VT_OK;
+}
