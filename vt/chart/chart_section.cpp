@@ -111,8 +111,8 @@ int VtChartSection::AttachSelection(VtWindow *window) {
   if (made == nullptr) return VT_NO_MEMORY;
   selection.Adopt(made);
   made->SetWindow(window);
-  auto *item = static_cast<VtChartItemSelection *>(
-      vt_cast_check(made, &VtChartItemSelection::classInfo));
+  auto *item =
+      static_cast<VtChartItemSelection *>(vt_cast_check(made, &VtChartItemSelection::classInfo));
   if (item != nullptr) item->SetSection(this);
   return VT_OK;
 }

@@ -18,13 +18,7 @@ constexpr int kAxisIds[4] = {1, 3, 4, 2};
 constexpr int kXAxisId = 1;
 constexpr int kZAxisId = 2;
 
-int compare_ints(int a, int b) { return a < b ? -1 : (a > b ? 1 : 0); }
-
 int axis_id_of(const VtAxis *axis) { return axis != nullptr ? axis->GetId() : 0; }
-
-VtChartPlot *plot_of(const VtChartItemSelection *s) {
-  return static_cast<VtChartPlot *>(vt_cast_check(s->GetSection(), &VtChartPlot::classInfo));
-}
 
 // Event record: axis id, 0, [label numbers,] press flags, cancel.
 void fill_axis_id(ChartItemId *out, int kind, const VtAxis *axis) {
@@ -64,7 +58,7 @@ int VtChAxisSelection::CompareFields(const VtChartItemSelection *other) const {
   const auto *them = static_cast<const VtChAxisSelection *>(other);
   const int byItem = CompareItem(other);
   if (byItem != 0) return byItem;
-  return compare_ints(axis_id_of(axis), axis_id_of(them->axis));
+  return vt_compare_ints(axis_id_of(axis), axis_id_of(them->axis));
 }
 
 int VtChAxisSelection::AxisId() const { return axis_id_of(axis); }
@@ -91,7 +85,7 @@ int VtChAxisSelection::GetItemId(ChartItemId *out) const {
 // Only the Z axis line's fill commands change anything: the wall brush.
 template <typename F>
 void VtChAxisSelection::ChangeFill(F change) {
-  VtChartPlot *plot = plot_of(this);
+  VtChartPlot *plot = GetPlotSection();
   if (axis == nullptr || plot == nullptr) return;
   if (axis->GetId() != kZAxisId || tagCode != VT_TAG_AXIS_LINE) return;
   VtBrush brush = plot->GetWallBrush();
@@ -103,7 +97,7 @@ void VtChAxisSelection::ChangeFill(F change) {
 template <typename F>
 void VtChAxisSelection::ChangeLine(F change) {
   if (axis == nullptr) return;
-  VtChartPlot *plot = plot_of(this);
+  VtChartPlot *plot = GetPlotSection();
   if (axis->GetId() == kXAxisId && tagCode == VT_TAG_AXIS_LINE && plot != nullptr) {
     VtPen pen = plot->GetWallPen();
     change(pen);
@@ -146,8 +140,8 @@ void VtChAxisSelection::SetLineValueC(int16_t value) {
   ChangeLine([&](VtPen &p) { p.pattern = value; });
 }
 
-VtChAxisLabelSelection::VtChAxisLabelSelection(VtChart *chart, int axisIndex, int group,
-                                               int first, int second)
+VtChAxisLabelSelection::VtChAxisLabelSelection(VtChart *chart, int axisIndex, int group, int first,
+                                               int second)
     : VtChAxisSelection(chart, axisIndex),
       axisId(axis_id_of(axis)),
       labelGroup(group),
@@ -172,7 +166,7 @@ int VtChAxisLabelSelection::CompareFields(const VtChartItemSelection *other) con
   const int theirs[] = {them->axisId, them->labelGroup, them->firstLabelNumber,
                         them->secondLabelNumber};
   for (int i = 0; i < 4; i++)
-    if (mine[i] != theirs[i]) return compare_ints(mine[i], theirs[i]);
+    if (mine[i] != theirs[i]) return vt_compare_ints(mine[i], theirs[i]);
   return 0;
 }
 
@@ -209,13 +203,12 @@ int VtChAxisTitleSelection::CopyFrom(const VtObject *source) {
 int VtChAxisTitleSelection::CompareFields(const VtChartItemSelection *other) const {
   const int byItem = CompareItem(other);
   if (byItem != 0) return byItem;
-  return compare_ints(axis_id_of(axis),
-                      axis_id_of(static_cast<const VtChAxisTitleSelection *>(other)->axis));
+  return vt_compare_ints(axis_id_of(axis),
+                         axis_id_of(static_cast<const VtChAxisTitleSelection *>(other)->axis));
 }
 
 int VtChAxisTitleSelection::Select(bool extend) {
-  int16_t record[4] = {static_cast<int16_t>(axis_id_of(axis)), 0, static_cast<int16_t>(state),
-                       0};
+  int16_t record[4] = {static_cast<int16_t>(axis_id_of(axis)), 0, static_cast<int16_t>(state), 0};
   return SelectWithEvent(VT_EVENT_AXIS_TITLE_SELECTED, record, 3, extend);
 }
 
@@ -247,7 +240,9 @@ void VtChAxisTitleSelection::ApplyFont(const VtFontCommand &command) {
 void VtChAxisTitleSelection::SetFontColor(const VtColor &color) {
   ApplyFont(vt_font_color_command(color));
 }
-void VtChAxisTitleSelection::SetFontName(const VtString &name) { ApplyFont(vt_font_name_command(name)); }
+void VtChAxisTitleSelection::SetFontName(const VtString &name) {
+  ApplyFont(vt_font_name_command(name));
+}
 void VtChAxisTitleSelection::SetFontSize(int *size) { ApplyFont(vt_font_size_command(*size)); }
 void VtChAxisTitleSelection::SetFontStyle(int *mask, int *bits) {
   ApplyFont(vt_font_style_command(*mask, *bits));

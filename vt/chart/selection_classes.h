@@ -133,20 +133,37 @@ class VtChLegendSelection : public VtChTextSectionSelection {
 };
 
 // The plot: hit and moved like a text section; the inner area (tag code
-// 20126) shows the painter's handles.
+// 20126) shows the painter's handles. An alternate press on a chart that
+// may turn starts the rotate manager instead.
 class VtChPlotSelection : public VtChartItemSelection {
   VT_CLASS(VtChPlotSelection)
 
  public:
   VtChPlotSelection() = default;
   explicit VtChPlotSelection(VtChart *chart);
-  int SetSelected(bool extend) override { return PressMovable(extend); }
+  int SetSelected(bool extend) override;
   bool HitTest(VtPoint2i point) override { return HitParts(point); }
+  // The rotation pointer (15) on a 3D plot that may turn while the
+  // alternate key is down.
+  int GetPointerShape() const override;
   int Select(bool extend) override;
   void ComputeHandlePoints(VtRenderDriverBase *driver, VtPath2i *path) override;
+  // A copy whose rectangle is the whole plot in pixels.
+  VtChartItemSelection *GetAlternate() override;
   int GetItemKind() const override { return VT_ITEM_PLOT; }
   int GetItemId(ChartItemId *out) const override;
   int CheckItem() const override { return 0; }
+
+  void DrawRotationFeedback(float rotation, float elevation, float extraRotation);
+  void EraseRotationFeedback(float extraRotation);
+  // The view takes the angles; the select manager takes over again.
+  void ApplyRotation(float rotation, float extraRotation, float elevation);
+  const VtRect2i &GetPressRect() const { return startBounds; }
+  // The pointer moved on to the point.
+  void MoveTo(VtPoint2i point) { TrackTo(point); }
+
+ private:
+  int StartRotation();
 };
 
 // An axis, its scale labels or its title. The identity's axis index is
@@ -255,6 +272,11 @@ class VtChAxisTitleSelection : public VtChartItemSelection {
 
   VtAxis *axis = nullptr;  // not owned
 };
+
+// A series' place in its chart's series array (-1 for none), and the
+// series at a place (null for none).
+int vt_series_index_of(const VtSeries *series);
+VtSeries *vt_chart_series_at(VtChart *chart, int seriesIndex);
 
 // The identity's index of an axis: id 1 gives 0, 3 gives 1, 4 gives 2,
 // 2 gives 3; -1 for anything else or no axis.

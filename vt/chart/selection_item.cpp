@@ -13,14 +13,12 @@
 #include "vt/graphics/display_driver.h"
 #include "vt/graphics/render_driver.h"
 #include "vt/host_hooks.h"
+#include "vt/plot/plot.h"
 
 VT_ABSTRACT(VtChartItemSelection)
 
 namespace {
 
-// The highlight and handles draw in exclusive-or, so a second drawing
-// erases the first.
-constexpr int kXorMode = 2;
 // The host's handle looks and its toggling mode.
 constexpr int kLookHollowSquare = 0;
 constexpr int kLookSolidSquare = 1;
@@ -87,6 +85,10 @@ int VtChartItemSelection::CompareItem(const VtSelection *other) const {
   return sign_of(VtClassInfo::Compare(section->GetClassInfo(), them->section->GetClassInfo()));
 }
 
+VtChartPlot *VtChartItemSelection::GetPlotSection() const {
+  return static_cast<VtChartPlot *>(vt_cast_check(section, &VtChartPlot::classInfo));
+}
+
 VtChart *VtChartItemSelection::GetChart() const {
   return static_cast<VtChart *>(vt_cast_check(window, &VtChart::classInfo));
 }
@@ -98,17 +100,21 @@ void VtChartItemSelection::Deactivate() {
 
 void VtChartItemSelection::ShowHandles() {
   if (section != nullptr && section->IsShown() == 0) return;
+  DrawInXor([this](VtChart *chart) {
+    VtRenderDriver *render = chart->GetRenderDriver();
+    SetupHighlightDriver(render);
+    DrawHandles(render);
+    handlesShown = -1;
+  });
+}
+
+void VtChartItemSelection::DrawInXor(const std::function<void(VtChart *)> &draw) {
   VtChart *chart = GetChart();
   VtAttachedDrivers attached(chart);
   if (!attached.Ok()) return;
   VtDisplayDriver *display = chart->GetDisplayDriver();
   const int saved = display->GetXorMode();
-  if (display->SetXorMode(kXorMode) != 0) {
-    VtRenderDriver *render = chart->GetRenderDriver();
-    SetupHighlightDriver(render);
-    DrawHandles(render);
-    handlesShown = -1;
-  }
+  if (display->SetXorMode(kVtXorMode) != 0) draw(chart);
   display->SetXorMode(saved);
 }
 
@@ -142,17 +148,11 @@ void VtChartItemSelection::ClearOutline() { handlePoints.Clear(); }
 
 void VtChartItemSelection::DrawDragFeedback(const VtRect2i &rect, VtPoint2i delta) {
   VtSelection::DrawDragFeedback(rect, delta);
-  VtChart *chart = GetChart();
-  VtAttachedDrivers attached(chart);
-  if (!attached.Ok()) return;
-  VtDisplayDriver *display = chart->GetDisplayDriver();
-  const int saved = display->GetXorMode();
-  if (display->SetXorMode(kXorMode) != 0) {
+  DrawInXor([&rect](VtChart *chart) {
     VtRect2i outline = rect;
     outline.Normalize();
-    display->DrawRect(outline, VtBrush::Null, GetHandlePen());
-  }
-  display->SetXorMode(saved);
+    chart->GetDisplayDriver()->DrawRect(outline, VtBrush::Null, GetHandlePen());
+  });
 }
 
 bool VtChartItemSelection::HitTest(VtPoint2i point) { return HitHandles(point); }

@@ -13,11 +13,13 @@
 #define VORLA_VT_CHART_SELECTION_ITEM_H
 
 #include <cstdint>
+#include <functional>
 
 #include "vt/base/selection.h"
 #include "vt/lib/path.h"
 
 class VtChart;
+class VtChartPlot;
 class VtChartSection;
 class VtRenderDriverBase;
 
@@ -43,6 +45,13 @@ struct ChartItemId {
   int kind = VT_ITEM_ABSTRACT;
   int index[4] = {-1, -1, -1, -1};
 };
+
+// -1, 0 or 1 as a is below, equal to or above b.
+inline int vt_compare_ints(int a, int b) { return a < b ? -1 : (a > b ? 1 : 0); }
+
+// Highlights, handles and drag feedback draw in this display mode
+// (exclusive-or), so that a second drawing erases the first.
+constexpr int kVtXorMode = 2;
 
 // A handle is hit within this many pixels on both axes.
 constexpr int kVtHandleTolerance = 3;
@@ -154,6 +163,8 @@ class VtChartItemSelection : public VtSelection {
 
   VtChart *GetChart() const;
   VtChartSection *GetSection() const { return section; }
+  // The section when it is the plot, else null.
+  VtChartPlot *GetPlotSection() const;
   void SetSection(VtChartSection *owner) { section = owner; }
   int GetTagCode() const { return tagCode; }
   void SetTagCode(int code) { tagCode = code; }
@@ -164,6 +175,10 @@ class VtChartItemSelection : public VtSelection {
  protected:
   // The section's rectangle mapped through the driver, normalised.
   VtRect2i SectionPixels(VtRenderDriverBase *driver) const;
+  // With the chart's drivers attached and the display in exclusive-or
+  // mode, `draw` draws (nothing when that cannot be had); the mode is
+  // restored after.
+  void DrawInXor(const std::function<void(VtChart *)> &draw);
   // Fires the event with the record; 1000 when the handler cancelled,
   // else VtSelection::Select.
   int SelectWithEvent(int event, int16_t *record, int cancelField, bool extend);

@@ -15,19 +15,6 @@ VT_CONCRETE(VtChDataPointLabelSelection)
 
 namespace {
 
-constexpr int kXorMode = 2;
-
-int compare_ints(int a, int b) { return a < b ? -1 : (a > b ? 1 : 0); }
-
-int series_index_of(const VtSeries *series) {
-  return series != nullptr ? series->GetSeriesIndex() : -1;
-}
-
-VtSeries *series_at(VtChart *chart, int seriesIndex) {
-  return static_cast<VtSeries *>(
-      vt_cast_check(chart->GetSeriesArray()->GetAt(seriesIndex), &VtSeries::classInfo));
-}
-
 // One axis of the clamp: the delta that keeps `p` within [low, high].
 int clamp_axis(float p, int delta, int low, int high) {
   const float moved = p + static_cast<float>(delta);
@@ -72,8 +59,7 @@ int VtChBaseLabelSelection::CopyFrom(const VtObject *source) {
 
 bool VtChBaseLabelSelection::GetLabelFrame(VtPath2i *corners, VtPoint2i *extent) const {
   if (series == nullptr || series->IsHidden()) return false;
-  return series->GetLabelFrame(LabelPoint(), corners, extent) == VT_OK &&
-         corners->GetCount() >= 4;
+  return series->GetLabelFrame(LabelPoint(), corners, extent) == VT_OK && corners->GetCount() >= 4;
 }
 
 // The first corner as shown now is kept: the handles are emptied while
@@ -103,21 +89,16 @@ void VtChBaseLabelSelection::ClampLabelDelta(const VtPath2i &corners, VtPoint2i 
 }
 
 void VtChBaseLabelSelection::DrawDragFeedback(const VtRect2i &, VtPoint2i delta) {
-  VtChart *chart = GetChart();
-  VtAttachedDrivers attached(chart);
   VtPath2i corners;
   VtPoint2i extent;
-  if (!attached.Ok() || !GetLabelFrame(&corners, &extent)) return;
-  VtDisplayDriver *display = chart->GetDisplayDriver();
-  const int saved = display->GetXorMode();
-  if (display->SetXorMode(kXorMode) != 0) {
+  if (!GetLabelFrame(&corners, &extent)) return;
+  DrawInXor([&](VtChart *chart) {
     ClampLabelDelta(corners, &delta);
     VtPath2i moved;
     for (uint32_t i = 0; i < 4; i++) moved.AddPoint(corners.GetPoint(i) + VtPoint2fFromInt(delta));
-    display->DrawPolygon(moved, VtBrush::Null, GetHandlePen());
+    chart->GetDisplayDriver()->DrawPolygon(moved, VtBrush::Null, GetHandlePen());
     feedbackShown = -1;
-  }
-  display->SetXorMode(saved);
+  });
 }
 
 void VtChBaseLabelSelection::Moved() {
@@ -143,7 +124,7 @@ VtChSeriesLabelSelection::VtChSeriesLabelSelection(VtChart *chart, int seriesInd
   SetWindow(chart);
   section = chart->GetPlot();
   dataSource = chart->GetDataSource();
-  series = series_at(chart, seriesIndex);
+  series = vt_chart_series_at(chart, seriesIndex);
 }
 
 int VtChSeriesLabelSelection::CopyFrom(const VtObject *source) {
@@ -155,12 +136,13 @@ int VtChSeriesLabelSelection::CopyFrom(const VtObject *source) {
 int VtChSeriesLabelSelection::CompareFields(const VtChartItemSelection *other) const {
   const int byItem = CompareItem(other);
   if (byItem != 0) return byItem;
-  return compare_ints(series_index_of(series),
-                      series_index_of(static_cast<const VtChSeriesLabelSelection *>(other)->series));
+  return vt_compare_ints(
+      vt_series_index_of(series),
+      vt_series_index_of(static_cast<const VtChSeriesLabelSelection *>(other)->series));
 }
 
 int VtChSeriesLabelSelection::Select(bool extend) {
-  int16_t record[3] = {static_cast<int16_t>(series_index_of(series)),
+  int16_t record[3] = {static_cast<int16_t>(vt_series_index_of(series)),
                        static_cast<int16_t>(state), 0};
   return SelectWithEvent(VT_EVENT_SERIES_LABEL_SELECTED, record, 2, extend);
 }
@@ -173,7 +155,7 @@ void VtChSeriesLabelSelection::ComputeHandlePoints(VtRenderDriverBase *, VtPath2
 int VtChSeriesLabelSelection::GetItemId(ChartItemId *out) const {
   *out = ChartItemId{};
   out->kind = VT_ITEM_SERIES_LABEL;
-  out->index[0] = series_index_of(series);
+  out->index[0] = vt_series_index_of(series);
   return VT_OK;
 }
 
@@ -181,13 +163,12 @@ void VtChSeriesLabelSelection::StoreOffset(int x, int y) {
   if (series != nullptr) series->SetLabelOffset(x, y);
 }
 
-VtChDataPointLabelSelection::VtChDataPointLabelSelection(VtChart *chart, int seriesIndex,
-                                                         int point)
+VtChDataPointLabelSelection::VtChDataPointLabelSelection(VtChart *chart, int seriesIndex, int point)
     : pointIndex(point) {
   SetWindow(chart);
   section = chart->GetPlot();
   dataSource = chart->GetDataSource();
-  series = series_at(chart, seriesIndex);
+  series = vt_chart_series_at(chart, seriesIndex);
 }
 
 int VtChDataPointLabelSelection::CopyFrom(const VtObject *source) {
@@ -204,12 +185,13 @@ int VtChDataPointLabelSelection::CompareFields(const VtChartItemSelection *other
   const auto *them = static_cast<const VtChDataPointLabelSelection *>(other);
   const int byItem = CompareItem(other);
   if (byItem != 0) return byItem;
-  const int bySeries = compare_ints(series_index_of(series), series_index_of(them->series));
-  return bySeries != 0 ? bySeries : compare_ints(pointIndex, them->pointIndex);
+  const int bySeries =
+      vt_compare_ints(vt_series_index_of(series), vt_series_index_of(them->series));
+  return bySeries != 0 ? bySeries : vt_compare_ints(pointIndex, them->pointIndex);
 }
 
 int VtChDataPointLabelSelection::Select(bool extend) {
-  int16_t record[4] = {static_cast<int16_t>(series_index_of(series)),
+  int16_t record[4] = {static_cast<int16_t>(vt_series_index_of(series)),
                        static_cast<int16_t>(pointIndex), static_cast<int16_t>(state), 0};
   return SelectWithEvent(VT_EVENT_POINT_LABEL_SELECTED, record, 3, extend);
 }
@@ -222,7 +204,7 @@ void VtChDataPointLabelSelection::ComputeHandlePoints(VtRenderDriverBase *, VtPa
 int VtChDataPointLabelSelection::GetItemId(ChartItemId *out) const {
   *out = ChartItemId{};
   out->kind = VT_ITEM_POINT_LABEL;
-  out->index[0] = series_index_of(series);
+  out->index[0] = vt_series_index_of(series);
   out->index[1] = pointIndex;
   return VT_OK;
 }

@@ -167,7 +167,9 @@ void VtChTextSectionSelection::ApplyFont(const VtFontCommand &command) {
 void VtChTextSectionSelection::SetFontColor(const VtColor &color) {
   ApplyFont(vt_font_color_command(color));
 }
-void VtChTextSectionSelection::SetFontName(const VtString &name) { ApplyFont(vt_font_name_command(name)); }
+void VtChTextSectionSelection::SetFontName(const VtString &name) {
+  ApplyFont(vt_font_name_command(name));
+}
 void VtChTextSectionSelection::SetFontSize(int *size) { ApplyFont(vt_font_size_command(*size)); }
 void VtChTextSectionSelection::SetFontStyle(int *mask, int *bits) {
   ApplyFont(vt_font_style_command(*mask, *bits));

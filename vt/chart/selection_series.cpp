@@ -18,28 +18,22 @@ namespace {
 // A series is hit this near its drawing.
 constexpr int kSeriesTolerance = 3;
 
-int compare_ints(int a, int b) { return a < b ? -1 : (a > b ? 1 : 0); }
+}  // namespace
 
-int series_index_of(const VtSeries *series) {
+int vt_series_index_of(const VtSeries *series) {
   return series != nullptr ? series->GetSeriesIndex() : -1;
 }
 
-VtChartPlot *plot_of(const VtChartItemSelection *s) {
-  return static_cast<VtChartPlot *>(vt_cast_check(s->GetSection(), &VtChartPlot::classInfo));
-}
-
-VtSeries *series_at(VtChart *chart, int seriesIndex) {
+VtSeries *vt_chart_series_at(VtChart *chart, int seriesIndex) {
   VtArray *all = chart->GetSeriesArray();
   return static_cast<VtSeries *>(vt_cast_check(all->GetAt(seriesIndex), &VtSeries::classInfo));
 }
-
-}  // namespace
 
 VtChSeriesSelection::VtChSeriesSelection(VtChart *chart, int seriesIndex) {
   SetWindow(chart);
   section = chart->GetPlot();
   dataSource = chart->GetDataSource();
-  series = series_at(chart, seriesIndex);
+  series = vt_chart_series_at(chart, seriesIndex);
 }
 
 int VtChSeriesSelection::CopyFrom(const VtObject *source) {
@@ -54,12 +48,13 @@ int VtChSeriesSelection::CopyFrom(const VtObject *source) {
 int VtChSeriesSelection::CompareFields(const VtChartItemSelection *other) const {
   const int byItem = CompareItem(other);
   if (byItem != 0) return byItem;
-  return compare_ints(series_index_of(series),
-                      series_index_of(static_cast<const VtChSeriesSelection *>(other)->series));
+  return vt_compare_ints(
+      vt_series_index_of(series),
+      vt_series_index_of(static_cast<const VtChSeriesSelection *>(other)->series));
 }
 
 int VtChSeriesSelection::Select(bool extend) {
-  int16_t record[3] = {static_cast<int16_t>(series_index_of(series)),
+  int16_t record[3] = {static_cast<int16_t>(vt_series_index_of(series)),
                        static_cast<int16_t>(state), 0};
   return SelectWithEvent(VT_EVENT_SERIES_SELECTED, record, 2, extend);
 }
@@ -71,7 +66,7 @@ int VtChSeriesSelection::SetSelected(bool extend) {
 
 bool VtChSeriesSelection::HitTest(VtPoint2i) {
   VtChart *chart = GetChart();
-  VtChartPlot *plot = plot_of(this);
+  VtChartPlot *plot = GetPlotSection();
   if (chart == nullptr || plot == nullptr || series == nullptr) return false;
   int hit = 0;
   int pointIndex = -1;
@@ -99,7 +94,7 @@ bool VtChSeriesSelection::HitTest(VtPoint2i) {
 
 void VtChSeriesSelection::ComputeHandlePoints(VtRenderDriverBase *driver, VtPath2i *path) {
   VtChart *chart = GetChart();
-  VtChartPlot *plot = plot_of(this);
+  VtChartPlot *plot = GetPlotSection();
   if (series == nullptr || series->IsHidden() || plot == nullptr) return;
   plot->AddSeriesHandles(path, chart, series, -1, 0);
   VtChartLegend *legend = chart != nullptr ? chart->GetLegend() : nullptr;
@@ -133,7 +128,7 @@ void VtChSeriesSelection::DrawHandles(VtRenderDriverBase *driver) {
 int VtChSeriesSelection::GetItemId(ChartItemId *out) const {
   *out = ChartItemId{};
   out->kind = VT_ITEM_SERIES;
-  out->index[0] = series_index_of(series);
+  out->index[0] = vt_series_index_of(series);
   return VT_OK;
 }
 
@@ -190,7 +185,7 @@ VtChDataPointSelection::VtChDataPointSelection(VtChart *chart, int seriesIndex, 
   SetWindow(chart);
   section = chart->GetPlot();
   dataSource = chart->GetDataSource();
-  series = series_at(chart, seriesIndex);
+  series = vt_chart_series_at(chart, seriesIndex);
 }
 
 int VtChDataPointSelection::CopyFrom(const VtObject *source) {
@@ -206,12 +201,13 @@ int VtChDataPointSelection::CompareFields(const VtChartItemSelection *other) con
   const auto *them = static_cast<const VtChDataPointSelection *>(other);
   const int byItem = CompareItem(other);
   if (byItem != 0) return byItem;
-  const int bySeries = compare_ints(series_index_of(series), series_index_of(them->series));
-  return bySeries != 0 ? bySeries : compare_ints(pointIndex, them->pointIndex);
+  const int bySeries =
+      vt_compare_ints(vt_series_index_of(series), vt_series_index_of(them->series));
+  return bySeries != 0 ? bySeries : vt_compare_ints(pointIndex, them->pointIndex);
 }
 
 int VtChDataPointSelection::Select(bool extend) {
-  int16_t record[4] = {static_cast<int16_t>(series_index_of(series)),
+  int16_t record[4] = {static_cast<int16_t>(vt_series_index_of(series)),
                        static_cast<int16_t>(pointIndex), static_cast<int16_t>(state), 0};
   return SelectWithEvent(VT_EVENT_POINT_SELECTED, record, 3, extend);
 }
@@ -219,21 +215,21 @@ int VtChDataPointSelection::Select(bool extend) {
 int VtChDataPointSelection::SetSelected(bool extend) {
   const int status = VtChartItemSelection::SetSelected(extend);
   const VtChart *chart = GetChart();
-  const VtChartPlot *plot = plot_of(this);
+  const VtChartPlot *plot = GetPlotSection();
   if (status != VT_OK || chart == nullptr || chart->IsLayoutEditing() == 0) return status;
   if (plot == nullptr || !plot->CanMovePoints()) return status;
   return BeginDrag();
 }
 
 void VtChDataPointSelection::ComputeHandlePoints(VtRenderDriverBase *, VtPath2i *path) {
-  VtChartPlot *plot = plot_of(this);
+  VtChartPlot *plot = GetPlotSection();
   if (series == nullptr || series->IsHidden() || plot == nullptr) return;
   plot->AddSeriesHandles(path, GetChart(), series, pointIndex, 0);
 }
 
 void VtChDataPointSelection::DrawDragFeedback(const VtRect2i &, VtPoint2i delta) {
   VtChart *chart = GetChart();
-  VtChartPlot *plot = plot_of(this);
+  VtChartPlot *plot = GetPlotSection();
   if (chart == nullptr || plot == nullptr) return;
   const VtPoint2f twips = PixelsToTwips(delta);
   VtAttachedDrivers attached(chart);
@@ -245,7 +241,7 @@ void VtChDataPointSelection::DrawDragFeedback(const VtRect2i &, VtPoint2i delta)
 
 void VtChDataPointSelection::Moved() {
   const VtPoint2i delta = PressDelta();
-  VtChartPlot *plot = plot_of(this);
+  VtChartPlot *plot = GetPlotSection();
   if ((delta.x != 0 || delta.y != 0) && plot != nullptr)
     plot->MovePoint(series, pointIndex, PixelsToTwips(delta));
   ClearOutline();
@@ -255,7 +251,7 @@ void VtChDataPointSelection::Moved() {
 int VtChDataPointSelection::GetItemId(ChartItemId *out) const {
   *out = ChartItemId{};
   out->kind = VT_ITEM_POINT;
-  out->index[0] = series_index_of(series);
+  out->index[0] = vt_series_index_of(series);
   out->index[1] = pointIndex;
   return VT_OK;
 }

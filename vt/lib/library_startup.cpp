@@ -22,6 +22,7 @@
 #include "vt/chart/chart_section.h"
 #include "vt/chart/chart_text.h"
 #include "vt/chart/date_interval.h"
+#include "vt/chart/rotate_manager.h"
 #include "vt/chart/scale_interval.h"
 #include "vt/chart/select_manager.h"
 #include "vt/chart/selection_classes.h"
@@ -171,6 +172,8 @@ const ClassEntry kClasses[] = {
     // Item selection
     {&VtChSelectManager::classInfo, "VtChSelectManager", 1, select_manager_parent,
      VtChSelectManager::Factory},
+    {&VtChRotateManager::classInfo, "VtChRotateManager", 1, mouse_manager_parent,
+     VtChRotateManager::Factory},
     {&VtChartItemSelection::classInfo, "VtChartItemSelection", 1, selection_parent, nullptr},
     {&VtChartSelection::classInfo, "VtChartSelection", 1, item_selection_parent,
      VtChartSelection::Factory},
@@ -201,7 +204,7 @@ const ClassEntry kClasses[] = {
     {&VtChDataPointLabelSelection::classInfo, "VtChDataPointLabelSelection", 1,
      label_selection_parent, VtChDataPointLabelSelection::Factory},
 };
-static_assert(std::size(kClasses) == 86);
+static_assert(std::size(kClasses) == 87);
 
 // The method set of every chart type, by type code; shared by all charts.
 void register_method_sets() {

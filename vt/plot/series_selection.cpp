@@ -26,8 +26,8 @@ int nearest_vertex(const VtPath2f &vertices, const VtTransform3 &transform, VtPo
   float bestDistance = 0;
   for (uint32_t i = 0; i < vertices.GetCount(); i++) {
     const VtPoint3f p = transform.TransformPoint2(vertices.GetVertex(i));
-    const float distance = std::hypot(p.x - static_cast<float>(point.x),
-                                      p.y - static_cast<float>(point.y));
+    const float distance =
+        std::hypot(p.x - static_cast<float>(point.x), p.y - static_cast<float>(point.y));
     if (best < 0 || distance < bestDistance) {
       best = static_cast<int>(i);
       bestDistance = distance;

@@ -86,8 +86,8 @@ TEST_F(ChartPick, ALineSixPixelsAwayPicksSevenDoesNot) {
       VtItemScope scope(*picker, &line);
       picker->DrawLine(VtPoint2i(100 + away, 20), VtPoint2i(100 + away, 180), kLinePen);
     });
-    EXPECT_EQ(picked, away <= 6 ? static_cast<VtSelection *>(axis.Get())
-                                : chart.GetChartSelection())
+    EXPECT_EQ(picked,
+              away <= 6 ? static_cast<VtSelection *>(axis.Get()) : chart.GetChartSelection())
         << away;
   }
   EXPECT_EQ(axis->GetTagCode(), VT_TAG_AXIS_LINE);

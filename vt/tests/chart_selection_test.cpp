@@ -18,11 +18,11 @@ namespace chart_selection_test {
 // The protected press state, for setting up a gesture's end.
 template <typename T>
 struct Open : T {
-  using T::T;
   using T::bounds;
   using T::currentPoint;
   using T::pressPoint;
   using T::startBounds;
+  using T::T;
 };
 
 struct Handle {
@@ -252,10 +252,9 @@ TEST_F(ChartSelection, ADraggedLabelStopsAtThePlotsEdge) {
   const VtRect2i box = label.GetDragBox();
   ASSERT_LT(box.min.x, box.max.x);
   VtPath2i corners;
-  for (const VtPoint2i p : {VtPoint2i(box.max.x - 30, box.min.y + 10),
-                            VtPoint2i(box.max.x - 10, box.min.y + 10),
-                            VtPoint2i(box.max.x - 10, box.min.y + 20),
-                            VtPoint2i(box.max.x - 30, box.min.y + 20)})
+  for (const VtPoint2i p :
+       {VtPoint2i(box.max.x - 30, box.min.y + 10), VtPoint2i(box.max.x - 10, box.min.y + 10),
+        VtPoint2i(box.max.x - 10, box.min.y + 20), VtPoint2i(box.max.x - 30, box.min.y + 20)})
     corners.AddPoint(VtPoint2fFromInt(p));
   const struct {
     VtPoint2i delta, clamped;
@@ -283,7 +282,7 @@ TEST(LabelOffsetSolve, SolvesInTheLabelFrameAndRefusesDegenerateOnes) {
   } cases[] = {
       {{10, 4}, {15, 15}, {1500, 300}, upright, true, {150, 60}},
       {{0, 0}, {15, 15}, {1500, 300}, upright, false, {}},
-      {{10, 4}, {15, 15}, {1500, 300}, flat, false, {}},        // det 0
+      {{10, 4}, {15, 15}, {1500, 300}, flat, false, {}},           // det 0
       {{10, 4}, {0.72f, 0.72f}, {1500, 300}, upright, false, {}},  // 2000 dpi
       {{10, 4}, {15, 15}, {0, 300}, upright, false, {}},
       {{10, 4}, {15, 15}, {10, 300}, upright, false, {}},  // under a pixel wide
