@@ -43,6 +43,17 @@ VtAttachedDrivers::~VtAttachedDrivers() {
   if (chart != nullptr) chart->DetachDrivers();
 }
 
+VtXorDrawing::VtXorDrawing(VtChart *chart) : attached(chart) {
+  if (!attached.Ok()) return;
+  display = chart->GetDisplayDriver();
+  savedMode = display->GetXorMode();
+  inXor = display->SetXorMode(kVtXorMode) != 0;
+}
+
+VtXorDrawing::~VtXorDrawing() {
+  if (display != nullptr) display->SetXorMode(savedMode);
+}
+
 bool VtChartItemSelection::IsEqual(const VtObject *other) const {
   if (other == nullptr || other->GetClassInfo() != GetClassInfo()) return false;
   return CompareFields(static_cast<const VtChartItemSelection *>(other)) == 0;
@@ -100,22 +111,13 @@ void VtChartItemSelection::Deactivate() {
 
 void VtChartItemSelection::ShowHandles() {
   if (section != nullptr && section->IsShown() == 0) return;
-  DrawInXor([this](VtChart *chart) {
-    VtRenderDriver *render = chart->GetRenderDriver();
-    SetupHighlightDriver(render);
-    DrawHandles(render);
-    handlesShown = -1;
-  });
-}
-
-void VtChartItemSelection::DrawInXor(const std::function<void(VtChart *)> &draw) {
   VtChart *chart = GetChart();
-  VtAttachedDrivers attached(chart);
-  if (!attached.Ok()) return;
-  VtDisplayDriver *display = chart->GetDisplayDriver();
-  const int saved = display->GetXorMode();
-  if (display->SetXorMode(kVtXorMode) != 0) draw(chart);
-  display->SetXorMode(saved);
+  VtXorDrawing drawing(chart);
+  if (!drawing.Ok()) return;
+  VtRenderDriver *render = chart->GetRenderDriver();
+  SetupHighlightDriver(render);
+  DrawHandles(render);
+  handlesShown = -1;
 }
 
 void VtChartItemSelection::HideHandles() {
@@ -148,11 +150,12 @@ void VtChartItemSelection::ClearOutline() { handlePoints.Clear(); }
 
 void VtChartItemSelection::DrawDragFeedback(const VtRect2i &rect, VtPoint2i delta) {
   VtSelection::DrawDragFeedback(rect, delta);
-  DrawInXor([&rect](VtChart *chart) {
-    VtRect2i outline = rect;
-    outline.Normalize();
-    chart->GetDisplayDriver()->DrawRect(outline, VtBrush::Null, GetHandlePen());
-  });
+  VtChart *chart = GetChart();
+  VtXorDrawing drawing(chart);
+  if (!drawing.Ok()) return;
+  VtRect2i outline = rect;
+  outline.Normalize();
+  chart->GetDisplayDriver()->DrawRect(outline, VtBrush::Null, GetHandlePen());
 }
 
 bool VtChartItemSelection::HitTest(VtPoint2i point) { return HitHandles(point); }

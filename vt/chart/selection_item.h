@@ -13,7 +13,6 @@
 #define VORLA_VT_CHART_SELECTION_ITEM_H
 
 #include <cstdint>
-#include <functional>
 
 #include "vt/base/selection.h"
 #include "vt/lib/path.h"
@@ -21,6 +20,7 @@
 class VtChart;
 class VtChartPlot;
 class VtChartSection;
+class VtDisplayDriver;
 class VtRenderDriverBase;
 
 // Item kinds of the identity.
@@ -68,6 +68,24 @@ class VtAttachedDrivers {
  private:
   VtChart *chart;
   bool ok;
+};
+
+// The chart's drivers attached and its display in exclusive-or mode for
+// as long as the scope lives; the display's mode is restored after. Ok is
+// false when either cannot be had.
+class VtXorDrawing {
+ public:
+  explicit VtXorDrawing(VtChart *chart);
+  VtXorDrawing(const VtXorDrawing &) = delete;
+  VtXorDrawing &operator=(const VtXorDrawing &) = delete;
+  ~VtXorDrawing();
+  bool Ok() const { return inXor; }
+
+ private:
+  VtAttachedDrivers attached;
+  VtDisplayDriver *display = nullptr;
+  int savedMode = 0;
+  bool inXor = false;
 };
 
 class VtChartItemSelection : public VtSelection {
@@ -175,10 +193,6 @@ class VtChartItemSelection : public VtSelection {
  protected:
   // The section's rectangle mapped through the driver, normalised.
   VtRect2i SectionPixels(VtRenderDriverBase *driver) const;
-  // With the chart's drivers attached and the display in exclusive-or
-  // mode, `draw` draws (nothing when that cannot be had); the mode is
-  // restored after.
-  void DrawInXor(const std::function<void(VtChart *)> &draw);
   // Fires the event with the record; 1000 when the handler cancelled,
   // else VtSelection::Select.
   int SelectWithEvent(int event, int16_t *record, int cancelField, bool extend);

@@ -92,13 +92,14 @@ void VtChBaseLabelSelection::DrawDragFeedback(const VtRect2i &, VtPoint2i delta)
   VtPath2i corners;
   VtPoint2i extent;
   if (!GetLabelFrame(&corners, &extent)) return;
-  DrawInXor([&](VtChart *chart) {
-    ClampLabelDelta(corners, &delta);
-    VtPath2i moved;
-    for (uint32_t i = 0; i < 4; i++) moved.AddPoint(corners.GetPoint(i) + VtPoint2fFromInt(delta));
-    chart->GetDisplayDriver()->DrawPolygon(moved, VtBrush::Null, GetHandlePen());
-    feedbackShown = -1;
-  });
+  VtChart *chart = GetChart();
+  VtXorDrawing drawing(chart);
+  if (!drawing.Ok()) return;
+  ClampLabelDelta(corners, &delta);
+  VtPath2i moved;
+  for (uint32_t i = 0; i < 4; i++) moved.AddPoint(corners.GetPoint(i) + VtPoint2fFromInt(delta));
+  chart->GetDisplayDriver()->DrawPolygon(moved, VtBrush::Null, GetHandlePen());
+  feedbackShown = -1;
 }
 
 void VtChBaseLabelSelection::Moved() {
