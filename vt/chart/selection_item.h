@@ -22,6 +22,7 @@ class VtChartPlot;
 class VtChartSection;
 class VtDisplayDriver;
 class VtRenderDriverBase;
+class VtSeries;
 
 // Item kinds of the identity.
 enum VtChartItemKind : int {
@@ -196,6 +197,13 @@ class VtChartItemSelection : public VtSelection {
   // Fires the event with the record; 1000 when the handler cancelled,
   // else VtSelection::Select.
   int SelectWithEvent(int event, int16_t *record, int cancelField, bool extend);
+  // The series items' shared parts: order by item, then series index,
+  // then point; the event record (series index, the point when
+  // `withPoint`, press flags, cancel); the identity (series index, point).
+  int CompareSeriesItem(const VtChartItemSelection *other, const VtSeries *mine,
+                        const VtSeries *theirs, int myPoint, int theirPoint) const;
+  int SelectSeriesItem(int event, const VtSeries *series, int point, bool withPoint, bool extend);
+  static int FillSeriesId(ChartItemId *out, int kind, const VtSeries *series, int point);
   // SetSelected, then BeginDrag in layout editing.
   int PressMovable(bool extend);
   // The pointer's movement since the press.

@@ -135,17 +135,12 @@ int VtChSeriesLabelSelection::CopyFrom(const VtObject *source) {
 }
 
 int VtChSeriesLabelSelection::CompareFields(const VtChartItemSelection *other) const {
-  const int byItem = CompareItem(other);
-  if (byItem != 0) return byItem;
-  return vt_compare_ints(
-      vt_series_index_of(series),
-      vt_series_index_of(static_cast<const VtChSeriesLabelSelection *>(other)->series));
+  const auto *them = static_cast<const VtChSeriesLabelSelection *>(other);
+  return CompareSeriesItem(other, series, them->series, 0, 0);
 }
 
 int VtChSeriesLabelSelection::Select(bool extend) {
-  int16_t record[3] = {static_cast<int16_t>(vt_series_index_of(series)),
-                       static_cast<int16_t>(state), 0};
-  return SelectWithEvent(VT_EVENT_SERIES_LABEL_SELECTED, record, 2, extend);
+  return SelectSeriesItem(VT_EVENT_SERIES_LABEL_SELECTED, series, 0, false, extend);
 }
 
 void VtChSeriesLabelSelection::ComputeHandlePoints(VtRenderDriverBase *, VtPath2i *path) {
@@ -154,10 +149,7 @@ void VtChSeriesLabelSelection::ComputeHandlePoints(VtRenderDriverBase *, VtPath2
 }
 
 int VtChSeriesLabelSelection::GetItemId(ChartItemId *out) const {
-  *out = ChartItemId{};
-  out->kind = VT_ITEM_SERIES_LABEL;
-  out->index[0] = vt_series_index_of(series);
-  return VT_OK;
+  return FillSeriesId(out, VT_ITEM_SERIES_LABEL, series, -1);
 }
 
 void VtChSeriesLabelSelection::StoreOffset(int x, int y) {
@@ -184,17 +176,11 @@ int VtChDataPointLabelSelection::CopyFrom(const VtObject *source) {
 
 int VtChDataPointLabelSelection::CompareFields(const VtChartItemSelection *other) const {
   const auto *them = static_cast<const VtChDataPointLabelSelection *>(other);
-  const int byItem = CompareItem(other);
-  if (byItem != 0) return byItem;
-  const int bySeries =
-      vt_compare_ints(vt_series_index_of(series), vt_series_index_of(them->series));
-  return bySeries != 0 ? bySeries : vt_compare_ints(pointIndex, them->pointIndex);
+  return CompareSeriesItem(other, series, them->series, pointIndex, them->pointIndex);
 }
 
 int VtChDataPointLabelSelection::Select(bool extend) {
-  int16_t record[4] = {static_cast<int16_t>(vt_series_index_of(series)),
-                       static_cast<int16_t>(pointIndex), static_cast<int16_t>(state), 0};
-  return SelectWithEvent(VT_EVENT_POINT_LABEL_SELECTED, record, 3, extend);
+  return SelectSeriesItem(VT_EVENT_POINT_LABEL_SELECTED, series, pointIndex, true, extend);
 }
 
 void VtChDataPointLabelSelection::ComputeHandlePoints(VtRenderDriverBase *, VtPath2i *path) {
@@ -203,11 +189,7 @@ void VtChDataPointLabelSelection::ComputeHandlePoints(VtRenderDriverBase *, VtPa
 }
 
 int VtChDataPointLabelSelection::GetItemId(ChartItemId *out) const {
-  *out = ChartItemId{};
-  out->kind = VT_ITEM_POINT_LABEL;
-  out->index[0] = vt_series_index_of(series);
-  out->index[1] = pointIndex;
-  return VT_OK;
+  return FillSeriesId(out, VT_ITEM_POINT_LABEL, series, pointIndex);
 }
 
 // Point labels keep no offsets of their own yet: every point follows the

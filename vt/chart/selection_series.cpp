@@ -29,6 +29,33 @@ VtSeries *vt_chart_series_at(VtChart *chart, int seriesIndex) {
   return static_cast<VtSeries *>(vt_cast_check(all->GetAt(seriesIndex), &VtSeries::classInfo));
 }
 
+int VtChartItemSelection::CompareSeriesItem(const VtChartItemSelection *other, const VtSeries *mine,
+                                            const VtSeries *theirs, int myPoint,
+                                            int theirPoint) const {
+  const int byItem = CompareItem(other);
+  if (byItem != 0) return byItem;
+  const int bySeries = vt_compare_ints(vt_series_index_of(mine), vt_series_index_of(theirs));
+  return bySeries != 0 ? bySeries : vt_compare_ints(myPoint, theirPoint);
+}
+
+int VtChartItemSelection::SelectSeriesItem(int event, const VtSeries *series, int point,
+                                           bool withPoint, bool extend) {
+  int16_t record[4] = {static_cast<int16_t>(vt_series_index_of(series))};
+  int next = 1;
+  if (withPoint) record[next++] = static_cast<int16_t>(point);
+  record[next++] = static_cast<int16_t>(state);
+  return SelectWithEvent(event, record, next, extend);
+}
+
+int VtChartItemSelection::FillSeriesId(ChartItemId *out, int kind, const VtSeries *series,
+                                       int point) {
+  *out = ChartItemId{};
+  out->kind = kind;
+  out->index[0] = vt_series_index_of(series);
+  out->index[1] = point;
+  return VT_OK;
+}
+
 VtChSeriesSelection::VtChSeriesSelection(VtChart *chart, int seriesIndex) {
   SetWindow(chart);
   section = chart->GetPlot();
@@ -46,17 +73,12 @@ int VtChSeriesSelection::CopyFrom(const VtObject *source) {
 
 // By series index, not address: the same order in every run.
 int VtChSeriesSelection::CompareFields(const VtChartItemSelection *other) const {
-  const int byItem = CompareItem(other);
-  if (byItem != 0) return byItem;
-  return vt_compare_ints(
-      vt_series_index_of(series),
-      vt_series_index_of(static_cast<const VtChSeriesSelection *>(other)->series));
+  const auto *them = static_cast<const VtChSeriesSelection *>(other);
+  return CompareSeriesItem(other, series, them->series, 0, 0);
 }
 
 int VtChSeriesSelection::Select(bool extend) {
-  int16_t record[3] = {static_cast<int16_t>(vt_series_index_of(series)),
-                       static_cast<int16_t>(state), 0};
-  return SelectWithEvent(VT_EVENT_SERIES_SELECTED, record, 2, extend);
+  return SelectSeriesItem(VT_EVENT_SERIES_SELECTED, series, 0, false, extend);
 }
 
 int VtChSeriesSelection::SetSelected(bool extend) {
@@ -126,10 +148,7 @@ void VtChSeriesSelection::DrawHandles(VtRenderDriverBase *driver) {
 }
 
 int VtChSeriesSelection::GetItemId(ChartItemId *out) const {
-  *out = ChartItemId{};
-  out->kind = VT_ITEM_SERIES;
-  out->index[0] = vt_series_index_of(series);
-  return VT_OK;
+  return FillSeriesId(out, VT_ITEM_SERIES, series, -1);
 }
 
 template <typename F>
@@ -199,17 +218,11 @@ int VtChDataPointSelection::CopyFrom(const VtObject *source) {
 
 int VtChDataPointSelection::CompareFields(const VtChartItemSelection *other) const {
   const auto *them = static_cast<const VtChDataPointSelection *>(other);
-  const int byItem = CompareItem(other);
-  if (byItem != 0) return byItem;
-  const int bySeries =
-      vt_compare_ints(vt_series_index_of(series), vt_series_index_of(them->series));
-  return bySeries != 0 ? bySeries : vt_compare_ints(pointIndex, them->pointIndex);
+  return CompareSeriesItem(other, series, them->series, pointIndex, them->pointIndex);
 }
 
 int VtChDataPointSelection::Select(bool extend) {
-  int16_t record[4] = {static_cast<int16_t>(vt_series_index_of(series)),
-                       static_cast<int16_t>(pointIndex), static_cast<int16_t>(state), 0};
-  return SelectWithEvent(VT_EVENT_POINT_SELECTED, record, 3, extend);
+  return SelectSeriesItem(VT_EVENT_POINT_SELECTED, series, pointIndex, true, extend);
 }
 
 int VtChDataPointSelection::SetSelected(bool extend) {
@@ -249,11 +262,7 @@ void VtChDataPointSelection::Moved() {
 }
 
 int VtChDataPointSelection::GetItemId(ChartItemId *out) const {
-  *out = ChartItemId{};
-  out->kind = VT_ITEM_POINT;
-  out->index[0] = vt_series_index_of(series);
-  out->index[1] = pointIndex;
-  return VT_OK;
+  return FillSeriesId(out, VT_ITEM_POINT, series, pointIndex);
 }
 
 void VtChDataPointSelection::GetDescriptionText(char *out, int size) {
