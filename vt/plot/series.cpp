@@ -108,7 +108,7 @@ int VtSeries::Compute(VtChartPlot *plot, VtChartDataSource *source) {
   return method->ComputeSeries(plot, this, source, -HasLayoutFlagA());
 }
 
-void VtSeries::Draw(VtDrawDriver &driver, VtChartPlot *plot, VtChart *chart) {
+void VtSeries::Draw(VtRenderDriverBase &driver, VtChartPlot *plot, VtChart *chart) {
   if (method) method->LayoutSeries(&driver, plot, chart, this, -HasLayoutFlagA());
 }
 

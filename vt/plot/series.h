@@ -13,6 +13,7 @@
 #include "vt/base/archive.h"
 #include "vt/base/geometry.h"
 #include "vt/graphics/brush.h"
+#include "vt/graphics/marker.h"
 #include "vt/graphics/pen.h"
 #include "vt/graphics/text_block.h"
 #include "vt/lib/observer.h"
@@ -25,6 +26,9 @@ class VtRenderDriverBase;
 
 // What a series tells its observers when its drawing changes.
 constexpr int VT_SERIES_CHANGED = 16;
+
+// A marker of size 0, which draws nothing.
+VtMarker vt_series_no_marker();
 
 class VtSeries : public VtObject, public VtObserverLink {
   VT_CLASS(VtSeries)
@@ -71,7 +75,7 @@ class VtSeries : public VtObject, public VtObserverLink {
   int Compute(VtChartPlot *plot, VtChartDataSource *source);
   // Lays the series out through its method, as the plot's last layout
   // step; nothing without a method.
-  void Draw(VtDrawDriver &driver, VtChartPlot *plot, VtChart *chart);
+  void Draw(VtRenderDriverBase &driver, VtChartPlot *plot, VtChart *chart);
 
   int GetIndex() const { return index; }
   void SetIndex(int value) { index = value; }
@@ -162,6 +166,22 @@ class VtSeries : public VtObject, public VtObserverLink {
   void DrawLegendEntry(VtRenderDriverBase &driver, VtChart *owner, const VtRect2f &symbol,
                        const VtRect2f &text, const VtFont &legendFont);
 
+  // What the drawing methods read
+  // The block a point's data label is drawn in: every point shares the
+  // series' block, whose margin is the label's spacing.
+  VtTextBlock &GetPointLabelBlock(int) { return pointLabel; }
+  // The point's marker: size 0 (the default) draws none.
+  const VtMarker &GetPointMarker(int) const { return pointMarker; }
+  void SetPointMarker(const VtMarker &next);
+  // The point's picture, null unless it holds an image.
+  const VtPicture *GetPointPicture(int) const;
+  void SetPointPicture(const VtPicture &next);
+  // Bar shape: sides (0 and 1 round, 4 a box) and the top-to-bottom size
+  // ratio (1 straight), clamped to 0..30 and 0..100.
+  int GetBarSides() const { return barSides; }
+  float GetBarTaper() const { return barTaper; }
+  void SetBarShape(int sides, float taper);
+
  private:
   void Change(int32_t &field, int value);
 
@@ -191,6 +211,12 @@ class VtSeries : public VtObject, public VtObserverLink {
   int32_t pointLabelLeader = 0;
   VtChart *chart = nullptr;  // borrowed: the chart holds the series
   VtString name;
+  // What the drawing methods read
+  VtTextBlock pointLabel;
+  VtMarker pointMarker = vt_series_no_marker();
+  VtPicture pointPicture;
+  int32_t barSides = 4;
+  float barTaper = 1.0f;
 };
 
 #endif

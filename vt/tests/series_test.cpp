@@ -99,12 +99,15 @@ TEST_F(Series, ChartTypeMakesAMethodAndComputeNeedsOne) {
   EXPECT_EQ(s->SetChartType(-1), VT_OUT_OF_RANGE);
   EXPECT_EQ(s->SetChartType(kVtChartTypeCount), VT_OUT_OF_RANGE);
   EXPECT_EQ(s->GetMethod(), nullptr);
-  ASSERT_EQ(s->SetChartType(1), VT_OK);
+  ASSERT_EQ(s->SetChartType(14), VT_OK);  // a 2D pie draws in its painter
   ASSERT_NE(s->GetMethod(), nullptr);
   EXPECT_EQ(s->GetMethod()->GetRefCount(), 0);  // the series' own
   EXPECT_EQ(s->GetMethodColumns(), 1);
   // The plain method cannot compute; its answer is the series' answer.
   EXPECT_EQ(s->Compute(nullptr, nullptr), VT_NOT_SUPPORTED);
+  // A bar method without a plot has nothing to feed.
+  ASSERT_EQ(s->SetChartType(1), VT_OK);
+  EXPECT_EQ(s->Compute(nullptr, nullptr), VT_WRONG_DIRECTION);
 }
 
 TEST_F(Series, StyleChangesNotifyOnlyWhenAnIdChanges) {
