@@ -184,6 +184,9 @@ class VtSeries : public VtObject, public VtObserverLink {
 
  private:
   void Change(int32_t &field, int value);
+  // The negation of layout flag A, which the methods take as their
+  // absolute-values flag.
+  int AbsoluteFlag() const;
 
   int32_t methodIds[kVtChartTypeCount] = {};
   VtBrush brush;
