@@ -99,7 +99,7 @@ class BarChartTest : public GridSheetTest {
   }
 
   // The axis along `direction` with an interval of min..max in steps of
-  // `step`, 100 twips a step (a category a step), from `offset`.
+  // `step`, 100 twips a step (a category a step), 400 long from `offset`.
   void set_axis(VtAxis *axis, bool category, double min, double max, double step, int direction,
                 float offset) {
     VtRef<VtAxisPainter> painter;
@@ -119,6 +119,7 @@ class BarChartTest : public GridSheetTest {
     axis->SetPainter(painter.Get());
     axis->SetDirection(direction);
     axis->SetOffset(offset);
+    axis->SetLength(400);
     axis->SetUnitLength(100);
   }
 
