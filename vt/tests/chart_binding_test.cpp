@@ -3,6 +3,7 @@
 // script's finding, inserting and deleting of series, and the 3D view.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -371,6 +372,45 @@ TEST_F(ChartDrawing, DrawWithDrawsEverySectionWhateverThePainter) {
   ASSERT_FALSE(texts.empty());
   EXPECT_EQ(texts.front(), none);
   EXPECT_EQ(texts.back(), "Sales");
+}
+
+// The chart's own legend painter: once laid out, nothing asks for
+// another layout, and the legend lists every series by name.
+TEST_F(ChartDrawing, TheDefaultLegendPainterListsTheSeries) {
+  ASSERT_NE(chart->GetLegend()->GetPainter(), nullptr);
+  ASSERT_EQ(draw(), VT_OK);
+  EXPECT_FALSE(chart->LayoutNeeded());
+  EXPECT_EQ(chart->GetLegend()->entryCount, 5u);
+  const std::vector<std::string> texts = drawn_texts(log);
+  for (const char *name : {"<1>", "<2>", "<3>", "<4>", "<5>"})
+    EXPECT_NE(std::find(texts.begin(), texts.end(), name), texts.end()) << name;
+}
+
+// A chart with series is stored, loaded and stored again to the same
+// bytes; the loaded chart draws its series' legend as the first did.
+TEST_F(ChartDrawing, AChartWithSeriesRoundTrips) {
+  series(1)->SetLegendHidden(-1);
+  series(2)->SetHidden(-1);
+  int status = -1;
+  const Bytes first = store(chart.Get(), &status);
+  ASSERT_EQ(status, VT_OK);
+  VtRef<VtChart> loaded;
+  loaded.Adopt(static_cast<VtChart *>(load(first, &VtChart::classInfo, &status)));
+  ASSERT_EQ(status, VT_OK);
+  ASSERT_NE(loaded.Get(), nullptr);
+  EXPECT_EQ(store(loaded.Get()), first);
+  ASSERT_EQ(loaded->GetSeriesCount(), 5);
+  auto *hidden = static_cast<VtSeries *>(loaded->GetSeriesArray()->GetAt(1));
+  EXPECT_TRUE(hidden->IsLegendHidden());
+  EXPECT_TRUE(static_cast<VtSeries *>(loaded->GetSeriesArray()->GetAt(2))->IsHidden());
+  EXPECT_NE(hidden->GetMethod(), nullptr);
+  loaded->SetExtent(VtPoint2i(641, 481));
+  log.calls.clear();
+  ASSERT_EQ(loaded->DrawWith(&driver, &display, VtRect2iFromFloat(loaded->GetBounds())), VT_OK);
+  EXPECT_FALSE(loaded->LayoutNeeded());
+  const std::vector<std::string> texts = drawn_texts(log);
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "<1>"), texts.end());
+  EXPECT_EQ(std::find(texts.begin(), texts.end(), "<2>"), texts.end());
 }
 
 // Asks the chart for a repaint while it draws the legend.
