@@ -65,8 +65,7 @@ class VtChartPlotPainter : public VtObject {
   // Only the pie painters let points be dragged.
   virtual bool CanMovePoints() const { return false; }
   // Every series computed by its method, then the date series' values as
-  // the X axis's category values. The last status; the negative date
-  // series index when there is none.
+  // the X axis's category values. The last series' status.
   virtual int PrepareData(VtChart *chart, VtChartPlot *plot, VtChartDataSource *source,
                           VtCollection *series);
   // The chart's change code for a plot change code.
@@ -145,6 +144,10 @@ class VtChartPlotPainter : public VtObject {
                       void *out, int flags);
 
  protected:
+  // The date series' values (when the plot has one) into the X axis's
+  // scale, point by point.
+  static void FeedDates(VtChartPlot *plot, VtChartDataSource *source);
+
   VtBox3f plotBox;
   VtBox3f box3d;
   VtBox3f frameBox;

@@ -4,6 +4,7 @@
 #include "vt/base/vt_memory.h"
 #include "vt/chart/axis.h"
 #include "vt/chart/chart.h"
+#include "vt/chart/chart_data_source.h"
 #include "vt/chart/chart_element.h"
 #include "vt/plot/plot.h"
 #include "vt/plot/plot_painter.h"
@@ -23,7 +24,21 @@ int VtChartPlotPainter::PrepareData(VtChart *, VtChartPlot *plot, VtChartDataSou
   for (VtObject *o = series->GetFirst(&at); o != nullptr; o = series->GetNext(&at)) {
     status = static_cast<VtSeries *>(o)->Compute(plot, source);
   }
+  FeedDates(plot, source);
   return status;
+}
+
+// Each point's value in the date series' column is the point's category
+// value: the X axis's scale takes it in.
+void VtChartPlotPainter::FeedDates(VtChartPlot *plot, VtChartDataSource *source) {
+  const int dates = plot->GetDateSeriesIndex();
+  VtAxis *x = plot->GetXAxis();
+  if (dates < 0 || x == nullptr || source == nullptr) return;
+  const int points = source->GetCellCount();
+  for (int i = 0; i < points; i++) {
+    double value = 0;
+    if (x->GetDataValue(source, i, dates, &value, nullptr) != 0) x->FeedRange(i, dates, value, value);
+  }
 }
 
 bool VtChartPlotPainter::CanDraw(VtChart *chart) const {

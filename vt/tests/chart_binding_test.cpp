@@ -13,7 +13,10 @@
 #include "foundation/value.h"
 #include "sheet/repaint.h"
 #include "vt/base/status.h"
+#include "vt/chart/axis.h"
 #include "vt/chart/chart.h"
+#include "vt/chart/scale_interval.h"
+#include "vt/chart/value_axis.h"
 #include "vt/graphics/display_driver.h"
 #include "vt/plot/plot.h"
 #include "vt/plot/series.h"
@@ -372,6 +375,34 @@ TEST_F(ChartDrawing, DrawWithDrawsEverySectionWhateverThePainter) {
   ASSERT_FALSE(texts.empty());
   EXPECT_EQ(texts.front(), none);
   EXPECT_EQ(texts.back(), "Sales");
+}
+
+// With a date series the X axis takes each point's value in that
+// series' column as its category value; without one it takes nothing.
+TEST_F(ChartBinding, ADateSeriesGivesTheCategoryAxisItsValues) {
+  VtChartPlot *plot = chart->GetPlot();
+  VtAxis *x = plot->GetXAxis();
+  const struct {
+    int dates;
+    bool fed;
+    double low, high;
+  } cases[] = {{-1, false, 0, 0}, {2, true, 3, 33}, {0, true, 1, 31}};
+  for (const auto &c : cases) {
+    VtRef<VtValueAxis> painter;
+    painter.Adopt(vt_new<VtValueAxis>());
+    VtRef<VtScaleInterval> interval;
+    interval.Adopt(vt_new<VtScaleInterval>());
+    painter->SetInterval(interval.Get());
+    x->SetPainter(painter.Get());
+    plot->SetDateSeriesIndex(c.dates);
+    VtArray none;
+    EXPECT_EQ(plot->GetPainter()->PrepareData(chart.Get(), plot, chart->GetDataSource(), &none),
+              VT_OK);
+    EXPECT_EQ(x->IsScaleEmpty() == 0, c.fed) << c.dates;
+    if (!c.fed) continue;
+    EXPECT_EQ(interval->GetMinimumValue(), c.low) << c.dates;
+    EXPECT_EQ(interval->GetMaximumValue(), c.high) << c.dates;
+  }
 }
 
 // The chart's own legend painter: once laid out, nothing asks for
