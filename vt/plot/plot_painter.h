@@ -124,8 +124,9 @@ class VtChartPlotPainter : public VtObject {
   // the value axis's largest magnitude.
   virtual void LayoutSeriesLabels(VtChartPlot *plot, VtChart *chart, VtSeries *series,
                                   VtChartDataSource *source);
-  // 1004: the base places no data.
-  virtual int DataToPoint(VtChartPlot *plot, int series, int point, int x, int y);
+  // The plot point of data (x, y, z) into `out` (a component the painter
+  // does not map keeps its value). 1004: the base maps no data.
+  virtual int DataToPoint(VtChartPlot *plot, double x, double y, double z, VtPoint3f *out);
   // 0: the base moves no point.
   virtual int MovePoint(VtChartPlot *plot, VtSeries *series, int point, VtPoint2f delta);
   virtual void SetViewAngles(VtWindow *window, float rotation, float elevation);

@@ -232,7 +232,9 @@ TEST_F(PlotTest, SelectionQueriesAnswerNothingWithoutAPainter) {
   index = 7;
   EXPECT_EQ(plot->HitSeries(driver, nullptr, nullptr, 0, &index, 3), 0) << "no elements";
   EXPECT_EQ(index, -1);
-  EXPECT_EQ(plot->GetPainter()->DataToPoint(plot.ref.Get(), 0, 0, 0, 0), VT_NOT_SUPPORTED);
+  VtPoint3f at(0, 0, 7);
+  EXPECT_EQ(plot->GetPainter()->DataToPoint(plot.ref.Get(), 1, 2, 3, &at), VT_NOT_SUPPORTED);
+  EXPECT_EQ(at, VtPoint3f(0, 0, 7));
 }
 
 TEST_F(PlotTest, SubPlotsAreMadeOnFirstUseWithTheSectionMargin) {
