@@ -43,7 +43,9 @@
 #include "vt/lib/matrix2.h"
 #include "vt/lib/system_resources.h"
 #include "vt/lib/units.h"
+#include "vt/plot/bar_method.h"
 #include "vt/plot/chart_method.h"
+#include "vt/plot/data_element.h"
 #include "vt/plot/method_set.h"
 #include "vt/plot/plot.h"
 #include "vt/plot/plot_painter.h"
@@ -68,6 +70,12 @@ VtClassInfo *const element_parent[] = {&VtChartElement::classInfo, nullptr};
 VtClassInfo *const axis_painter_parent[] = {&VtAxisPainter::classInfo, nullptr};
 VtClassInfo *const value_axis_parent[] = {&VtValueAxis::classInfo, nullptr};
 VtClassInfo *const axis_parent[] = {&VtAxis::classInfo, nullptr};
+// Data elements and bar methods
+VtClassInfo *const method_parent[] = {&VtChartMethod::classInfo, nullptr};
+VtClassInfo *const bar3d_parent[] = {&VtBar3dMethod::classInfo, nullptr};
+VtClassInfo *const bar2d_parent[] = {&VtBar2dMethod::classInfo, nullptr};
+VtClassInfo *const bar_horz2d_parent[] = {&VtBarHorz2dMethod::classInfo, nullptr};
+VtClassInfo *const bar_horz3d_parent[] = {&VtBarHorz3dMethod::classInfo, nullptr};
 
 struct ClassEntry {
   VtClassInfo *record;
@@ -159,8 +167,23 @@ const ClassEntry kClasses[] = {
     {&VtChartElement::classInfo, "VtChartElement", 1, object_parent, nullptr},
     {&VtBaseElement::classInfo, "VtBaseElement", 1, element_parent, VtBaseElement::Factory},
     {&VtAxisElement::classInfo, "VtAxisElement", 1, element_parent, VtAxisElement::Factory},
+    // Data elements and bar methods
+    {&VtDataElement::classInfo, "VtDataElement", 1, element_parent, VtDataElement::Factory},
+    {&VtBar3dMethod::classInfo, "VtBar3dMethod", 1, method_parent, VtBar3dMethod::Factory},
+    {&VtBar2dMethod::classInfo, "VtBar2dMethod", 1, bar3d_parent, VtBar2dMethod::Factory},
+    {&VtBarHorz2dMethod::classInfo, "VtBarHorz2dMethod", 1, bar2d_parent,
+     VtBarHorz2dMethod::Factory},
+    {&VtBarHorz3dMethod::classInfo, "VtBarHorz3dMethod", 1, bar_horz2d_parent,
+     VtBarHorz3dMethod::Factory},
+    {&VtBarZClust3dMethod::classInfo, "VtBarZClust3dMethod", 1, bar2d_parent,
+     VtBarZClust3dMethod::Factory},
+    {&VtGantt2dMethod::classInfo, "VtGantt2dMethod", 1, bar_horz2d_parent,
+     VtGantt2dMethod::Factory},
+    {&VtGantt3dMethod::classInfo, "VtGantt3dMethod", 1, bar_horz3d_parent,
+     VtGantt3dMethod::Factory},
+    {&VtDates2dMethod::classInfo, "VtDates2dMethod", 1, bar2d_parent, VtDates2dMethod::Factory},
 };
-static_assert(std::size(kClasses) == 70);
+static_assert(std::size(kClasses) == 79);
 
 // The method set of every chart type, by type code; shared by all charts.
 void register_method_sets() {

@@ -262,6 +262,12 @@ class VtChartPlot : public VtChartSection {
   int SetSubPlotMargin(int index, float margin);
   int SetSubPlotLabel(int index, const VtTextBlock &label);
 
+  // Data element depth
+  // How far the point lies from the viewer, which orders the elements:
+  // with display option 1 its distance from the far point (10000, 10000,
+  // -10000), else the driver's depth of it.
+  float GetPointDepth(VtRenderDriverBase &driver, VtPoint3f point) const;
+
  private:
   // Stores `value` in `field` and notifies `code` when they differ.
   void ChangeFloat(float &field, float value, int16_t code);

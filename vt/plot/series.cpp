@@ -67,10 +67,7 @@ void VtSeries::SetKeptDefaults() {
   seriesLabel.SetAnchor(2);
   pointLabelContents = 4;
   automaticMarker = 0;
-  marker = VtMarker();
   seriesOption = -1;
-  barSides = 4;
-  barTaper = 1.0f;
 }
 
 void VtSeries::CopyAttributes(const VtSeries &other) {
@@ -100,7 +97,7 @@ void VtSeries::CopyAttributes(const VtSeries &other) {
   labelAnchor = other.labelAnchor;
   pointLabelContents = other.pointLabelContents;
   automaticMarker = other.automaticMarker;
-  marker = other.marker;
+  pointMarker = other.pointMarker;
   seriesOption = other.seriesOption;
   barSides = other.barSides;
   barTaper = other.barTaper;
@@ -145,7 +142,7 @@ int VtSeries::Compute(VtChartPlot *plot, VtChartDataSource *source) {
   return method->ComputeSeries(plot, this, source, -HasLayoutFlagA());
 }
 
-void VtSeries::Draw(VtDrawDriver &driver, VtChartPlot *plot, VtChart *chart) {
+void VtSeries::Draw(VtRenderDriverBase &driver, VtChartPlot *plot, VtChart *chart) {
   if (method) method->LayoutSeries(&driver, plot, chart, this, -HasLayoutFlagA());
 }
 

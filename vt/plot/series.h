@@ -4,13 +4,13 @@
 // changes what is drawn tells the series' observers (the chart).
 //
 // Stored form (schema 2; schema 1 has no name): line pen, point pen,
-// brush; the picture and the point records as object references (the
-// series holds none yet: a null picture and an empty array); show line,
+// brush; the picture (null without an image) and the point records (an
+// empty array: the series holds none yet) as object references; show line,
 // three guide-line flags, edge pen; smoothing segments, statistic lines,
 // method option, hidden, legend hidden, slot, cluster index, position,
 // stacking; float label parameter, label offset and anchor; the name,
 // the series label and the legend text as objects; point-label
-// contents, second axis, automatic marker, marker; series option, bar
+// contents, second axis, automatic marker, point marker; series option, bar
 // sides, float bar taper, rising and falling colours; the index; short
 // 27 and the method ids, short 5 and the statistic styles, all shorts;
 // shorts smoothing kind, label location, label leader, point-label
@@ -38,6 +38,9 @@ class VtRenderDriverBase;
 
 // What a series tells its observers when its drawing changes.
 constexpr int VT_SERIES_CHANGED = 16;
+
+// A marker of size 0, which draws nothing.
+VtMarker vt_series_no_marker();
 
 class VtSeries : public VtObject, public VtObserverLink {
   VT_CLASS(VtSeries)
@@ -84,7 +87,7 @@ class VtSeries : public VtObject, public VtObserverLink {
   int Compute(VtChartPlot *plot, VtChartDataSource *source);
   // Lays the series out through its method, as the plot's last layout
   // step; nothing without a method.
-  void Draw(VtDrawDriver &driver, VtChartPlot *plot, VtChart *chart);
+  void Draw(VtRenderDriverBase &driver, VtChartPlot *plot, VtChart *chart);
 
   int GetIndex() const { return index; }
   void SetIndex(int value) { index = value; }
@@ -175,6 +178,22 @@ class VtSeries : public VtObject, public VtObserverLink {
   void DrawLegendEntry(VtRenderDriverBase &driver, VtChart *owner, const VtRect2f &symbol,
                        const VtRect2f &text, const VtFont &legendFont);
 
+  // What the drawing methods read
+  // The block a point's data label is drawn in: every point shares the
+  // series' block, whose margin is the label's spacing.
+  VtTextBlock &GetPointLabelBlock(int) { return pointLabel; }
+  // The point's marker: size 0 (the default) draws none.
+  const VtMarker &GetPointMarker(int) const { return pointMarker; }
+  void SetPointMarker(const VtMarker &next);
+  // The point's picture, null unless it holds an image.
+  const VtPicture *GetPointPicture(int) const;
+  void SetPointPicture(const VtPicture &next);
+  // Bar shape: sides (0 and 1 round, 4 a box) and the top-to-bottom size
+  // ratio (1 straight), clamped to 0..30 and 0..100.
+  int GetBarSides() const { return barSides; }
+  float GetBarTaper() const { return barTaper; }
+  void SetBarShape(int sides, float taper);
+
  private:
   void Change(int32_t &field, int value);
   // The defaults of what is only stored and copied.
@@ -213,6 +232,12 @@ class VtSeries : public VtObject, public VtObserverLink {
   int32_t pointLabelLeader = 0;
   VtChart *chart = nullptr;  // borrowed: the chart holds the series
   VtString name;
+  // What the drawing methods read
+  VtTextBlock pointLabel;
+  VtMarker pointMarker = vt_series_no_marker();
+  VtPicture pointPicture;
+  int32_t barSides = 4;
+  float barTaper = 1.0f;
   // Stored and copied for the drawing methods and point records to come;
   // nothing here reads them yet.
   VtPen edgePen;
@@ -227,10 +252,7 @@ class VtSeries : public VtObject, public VtObserverLink {
   VtTextBlock seriesLabel;
   int32_t pointLabelContents = 0;
   int32_t automaticMarker = 0;
-  VtMarker marker;
   int32_t seriesOption = 0;
-  int32_t barSides = 0;
-  float barTaper = 0;
   VtColor risingColor;
   VtColor fallingColor;
 };

@@ -42,8 +42,8 @@ void read_list(VtArchive &archive, int32_t *values, int size) {
 
 void VtSeries::WriteLooks(VtArchive &archive) {
   archive << linePen << pointPen << brush;
-  // Neither a picture nor point records are held yet.
-  archive.WriteObject(nullptr);
+  archive.WriteObject(const_cast<VtPicture *>(GetPointPicture(-1)));
+  // No point records are held yet.
   VtArray points;
   archive.WriteObject(&points);
   archive.WriteInt(showLine);
@@ -62,7 +62,7 @@ void VtSeries::WritePlace(VtArchive &archive) {
   archive.WriteObject(&seriesLabel);
   archive.WriteObject(&legendText);
   archive.WriteInt(pointLabelContents).WriteInt(secondAxis).WriteInt(automaticMarker);
-  archive << marker;
+  archive << pointMarker;
   archive.WriteInt(seriesOption).WriteInt(barSides).WriteFloat(barTaper);
   vt_write_versioned(archive, risingColor);
   vt_write_versioned(archive, fallingColor);
@@ -87,10 +87,11 @@ int VtSeries::WriteContents(VtArchive &archive) {
 
 void VtSeries::ReadLooks(VtArchive &archive) {
   archive >> linePen >> pointPen >> brush;
-  // What a later series stores there is not kept yet.
   VtRef<VtPicture> picture;
+  // Point records a later series stores are not kept yet.
   VtRef<VtArray> points;
   archive >> picture >> points;
+  if (picture.Get() != nullptr) pointPicture = *picture.Get();
   archive.ReadInt(&showLine);
   for (int32_t &flag : guideLines) archive.ReadInt(&flag);
   archive >> edgePen;
@@ -107,7 +108,7 @@ void VtSeries::ReadPlace(VtArchive &archive, int schema) {
   archive.ReadObject(&seriesLabel, &VtTextBlock::classInfo);
   archive.ReadObject(&legendText, &VtTextBlock::classInfo);
   archive.ReadInt(&pointLabelContents).ReadInt(&secondAxis).ReadInt(&automaticMarker);
-  archive >> marker;
+  archive >> pointMarker;
   archive.ReadInt(&seriesOption).ReadInt(&barSides).ReadFloat(&barTaper);
   vt_read_versioned(archive, risingColor);
   vt_read_versioned(archive, fallingColor);

@@ -36,6 +36,7 @@ void paint_as(VtChartPlot *plot, int chartType) {
 
 constexpr int kBar3d = 0;
 constexpr int kBar2d = 1;
+constexpr int kPie2d = 14;  // its series keep a plain method
 
 class PlotTest : public VtTest {};
 
@@ -481,7 +482,7 @@ class SeriesPassTest : public GridSheetTest {
       s->SetDefaults();
       ASSERT_EQ(all.SetAt(i, s), VT_OK);
       s->Release();
-      ASSERT_EQ(s->SetChartType(kBar2d), VT_OK);
+      ASSERT_EQ(s->SetChartType(kPie2d), VT_OK);
       s->GetMethod()->columnCount = columns;
     }
   }

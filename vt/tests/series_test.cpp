@@ -99,12 +99,15 @@ TEST_F(Series, ChartTypeMakesAMethodAndComputeNeedsOne) {
   EXPECT_EQ(s->SetChartType(-1), VT_OUT_OF_RANGE);
   EXPECT_EQ(s->SetChartType(kVtChartTypeCount), VT_OUT_OF_RANGE);
   EXPECT_EQ(s->GetMethod(), nullptr);
-  ASSERT_EQ(s->SetChartType(1), VT_OK);
+  ASSERT_EQ(s->SetChartType(14), VT_OK);  // a 2D pie draws in its painter
   ASSERT_NE(s->GetMethod(), nullptr);
   EXPECT_EQ(s->GetMethod()->GetRefCount(), 0);  // the series' own
   EXPECT_EQ(s->GetMethodColumns(), 1);
   // The plain method cannot compute; its answer is the series' answer.
   EXPECT_EQ(s->Compute(nullptr, nullptr), VT_NOT_SUPPORTED);
+  // A bar method without a plot has nothing to feed.
+  ASSERT_EQ(s->SetChartType(1), VT_OK);
+  EXPECT_EQ(s->Compute(nullptr, nullptr), VT_WRONG_DIRECTION);
 }
 
 TEST_F(Series, StyleChangesNotifyOnlyWhenAnIdChanges) {
@@ -285,6 +288,10 @@ TEST_F(Series, ASeriesRoundTripsItsStoredForm) {
   s->SetIndex(4);
   s->SetStackIndex(2);
   s->SetClusterIndex(1);
+  s->SetBarShape(6, 0.5f);
+  VtMarker marker;
+  marker.symbol = 3;
+  s->SetPointMarker(marker);
   int status = -1;
   const vt_test::Bytes bytes = store(s.ref.Get(), &status);
   ASSERT_EQ(status, VT_OK);
@@ -305,6 +312,9 @@ TEST_F(Series, ASeriesRoundTripsItsStoredForm) {
   EXPECT_EQ(loaded->GetStackIndex(), 2);
   EXPECT_EQ(loaded->GetClusterIndex(), 1);
   EXPECT_EQ(loaded->GetLabelLeader(), 1);
+  EXPECT_EQ(loaded->GetBarSides(), 6);
+  EXPECT_EQ(loaded->GetBarTaper(), 0.5f);
+  EXPECT_EQ(loaded->GetPointMarker(0).symbol, 3);
   for (int type = 0; type < kVtChartTypeCount; type++)
     EXPECT_EQ(loaded->GetMethodId(type), s->GetMethodId(type)) << type;
   EXPECT_TRUE(loaded->IsEqual(s.ref.Get()));
