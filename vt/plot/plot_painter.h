@@ -88,8 +88,10 @@ class VtChartPlotPainter : public VtObject {
   virtual void AddInnerHandles(int kind, VtChartPlot *plot, VtPath2i *path);
   // The percent basis the painter gives the X, Y and Z axes.
   virtual int GetPercentBasis() const { return 4; }
-  // The handles of the series' data elements (of `point` when both it and
-  // `which` are not negative).
+  // The handles of set `which` of the series' data elements, through the
+  // chart's render driver (none while it is not attached); only the
+  // element of `point` when both the point and the element's point index
+  // are not negative.
   virtual void AddSeriesHandles(VtPath2i *path, VtChart *chart, VtSeries *series, int point,
                                 int which);
   virtual VtBox3f GetPlotBox() const { return plotBox; }
@@ -140,9 +142,10 @@ class VtChartPlotPainter : public VtObject {
   // interrupt.
   void DrawElements(VtRenderDriverBase &driver, const VtRect2f &content, VtChartPlot *plot,
                     VtChart *chart);
-  // The first non-zero answer of the series' data elements' hit test.
-  int FindElementItem(VtRenderDriverBase &driver, VtChart *chart, VtSeries *series, int which,
-                      void *out, int flags);
+  // The first non-zero answer of the series' data elements' hit test at
+  // the window point, which gives the point index; 0 when none hits.
+  int FindElementItem(VtRenderDriverBase &driver, VtChart *chart, VtSeries *series,
+                      VtPoint2i point, int *pointIndex, int tolerance);
 
  protected:
   // The date series' values (when the plot has one) into the X axis's

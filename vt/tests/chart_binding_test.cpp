@@ -18,6 +18,8 @@
 #include "vt/chart/scale_interval.h"
 #include "vt/chart/value_axis.h"
 #include "vt/graphics/display_driver.h"
+#include "vt/lib/path.h"
+#include "vt/plot/data_element.h"
 #include "vt/plot/plot.h"
 #include "vt/plot/series.h"
 #include "vt/plot/stub_plot_painter.h"
@@ -403,6 +405,65 @@ TEST_F(ChartBinding, ADateSeriesGivesTheCategoryAxisItsValues) {
     EXPECT_EQ(interval->GetMinimumValue(), c.low) << c.dates;
     EXPECT_EQ(interval->GetMaximumValue(), c.high) << c.dates;
   }
+}
+
+// A data element whose handle is its point index on the x axis: it
+// adds (point, handle set) and is hit at x = point.
+class HandleElement : public VtDataElement {
+ public:
+  HandleElement(VtSeries *series, int point) : VtDataElement(nullptr, series, point, 0, 0) {}
+  void AddHandles(VtRenderDriverBase &, int handleSet, VtPath2i *out) override {
+    out->AddPoint(VtPoint2f(static_cast<float>(GetPointIndex()), static_cast<float>(handleSet)));
+  }
+  bool HitTest(VtRenderDriverBase &, int x, int, int *point, int) override {
+    if (x != GetPointIndex()) return false;
+    *point = x;
+    return true;
+  }
+};
+
+// The painter finds a series' handles and hits among its data elements
+// in the chart's element list, and leaves other series' alone.
+TEST_F(ChartDrawing, HandlesAndHitsComeFromTheSeriesDataElements) {
+  for (int point : {0, 1, 2}) {
+    for (VtSeries *s : {series(0), series(1)}) {
+      VtRef<HandleElement> element;
+      element.Adopt(vt_new<HandleElement>(s, point));
+      ASSERT_EQ(chart->GetElementList()->AddObject(element.Get()), VT_OK);
+    }
+  }
+  VtChartPlot *plot = chart->GetPlot();
+  const struct {
+    int point;
+    std::vector<int> xs;
+  } handles[] = {{-1, {0, 1, 2}}, {1, {1}}, {5, {}}};
+  // The selections ask while the chart's drivers are attached.
+  ASSERT_EQ(chart->AttachDrivers(), VT_OK);
+  for (const auto &c : handles) {
+    VtPath2i path;
+    plot->AddSeriesHandles(&path, chart.Get(), series(1), c.point, 7);
+    std::vector<int> xs;
+    for (uint32_t i = 0; i < path.GetCount(); i++) {
+      xs.push_back(static_cast<int>(path.GetPoint(i).x));
+      EXPECT_EQ(path.GetPoint(i).y, 7);
+    }
+    std::sort(xs.begin(), xs.end());
+    EXPECT_EQ(xs, c.xs) << c.point;
+  }
+  chart->DetachDrivers();
+  const struct {
+    VtSeries *series;
+    int x, answer, index;
+  } hits[] = {{series(0), 2, -1, 2}, {series(1), 0, -1, 0}, {series(1), 4, 0, -1},
+              {series(2), 1, 0, -1}};
+  for (const auto &c : hits) {
+    int index = 9;
+    EXPECT_EQ(plot->HitSeries(driver, chart.Get(), c.series, VtPoint2i(c.x, 0), &index, 3),
+              c.answer)
+        << c.x;
+    EXPECT_EQ(index, c.index) << c.x;
+  }
+  chart->GetElementList()->RemoveAll();
 }
 
 // The chart's own legend painter: once laid out, nothing asks for
