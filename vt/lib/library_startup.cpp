@@ -210,7 +210,10 @@ bool started = false;
 }  // namespace
 
 void VtChartLibraryStartup() {
-  if (started) return;
+  if (started) {
+    VtDateTime::BuildNames();  // again after a shutdown freed them
+    return;
+  }
   started = true;
   for (const ClassEntry &c : kClasses) {
     RegisterClassInfo(c.record, c.name, c.schema, c.parents, c.factory);
@@ -223,3 +226,5 @@ void VtChartLibraryStartup() {
   vt_graphics_startup();
   register_method_sets();
 }
+
+void VtChartLibraryShutdown() { VtDateTime::ReleaseNames(); }

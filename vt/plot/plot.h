@@ -164,9 +164,9 @@ class VtChartPlot : public VtChartSection {
 
   // What the selections and the rotate manager ask through the plot; each
   // answers null, 0 or nothing without a painter.
-  // The item of the series' point under the driver's pick: the out index
-  // is -1 first.
-  int HitSeries(VtRenderDriverBase &driver, VtWindow *window, VtSeries *series, int point,
+  // Whether a data element of the series has a handle within `tolerance`
+  // of the window point: the out index is -1 first, then the point hit.
+  int HitSeries(VtRenderDriverBase &driver, VtWindow *window, VtSeries *series, VtPoint2i point,
                 int *pointIndex, int tolerance);
   void AddSeriesHandles(VtPath2i *path, VtChart *chart, VtSeries *series, int point, int which);
   void AddInnerHandles(int kind, VtPath2i *path);

@@ -3,8 +3,19 @@
 // whether it is hidden, and where its labels go. Every setter that
 // changes what is drawn tells the series' observers (the chart).
 //
-// Series are stored only with their chart, which cannot be stored yet:
-// reading one answers 1107 and writing one 1004.
+// Stored form (schema 2; schema 1 has no name): line pen, point pen,
+// brush; the picture (null without an image) and the point records (an
+// empty array: the series holds none yet) as object references; show line,
+// three guide-line flags, edge pen; smoothing segments, statistic lines,
+// method option, hidden, legend hidden, slot, cluster index, position,
+// stacking; float label parameter, label offset and anchor; the name,
+// the series label and the legend text as objects; point-label
+// contents, second axis, automatic marker, point marker; series option, bar
+// sides, float bar taper, rising and falling colours; the index; short
+// 27 and the method ids, short 5 and the statistic styles, all shorts;
+// shorts smoothing kind, label location, label leader, point-label
+// location and leader; then the object part. Reading sets the fields
+// without notifying; counted lists keep their first 27 and 5 entries.
 #ifndef VORLA_VT_PLOT_SERIES_H
 #define VORLA_VT_PLOT_SERIES_H
 
@@ -13,6 +24,7 @@
 #include "vt/base/archive.h"
 #include "vt/base/geometry.h"
 #include "vt/graphics/brush.h"
+#include "vt/graphics/color.h"
 #include "vt/graphics/marker.h"
 #include "vt/graphics/pen.h"
 #include "vt/graphics/text_block.h"
@@ -187,6 +199,15 @@ class VtSeries : public VtObject, public VtObserverLink {
   // The negation of layout flag A, which the methods take as their
   // absolute-values flag.
   int AbsoluteFlag() const;
+  // The defaults of what is only stored and copied.
+  void SetKeptDefaults();
+  // The stored form's parts.
+  void WriteLooks(VtArchive &archive);
+  void WritePlace(VtArchive &archive);
+  void WriteLists(VtArchive &archive);
+  void ReadLooks(VtArchive &archive);
+  void ReadPlace(VtArchive &archive, int schema);
+  void ReadLists(VtArchive &archive);
 
   int32_t methodIds[kVtChartTypeCount] = {};
   VtBrush brush;
@@ -220,6 +241,23 @@ class VtSeries : public VtObject, public VtObserverLink {
   VtPicture pointPicture;
   int32_t barSides = 4;
   float barTaper = 1.0f;
+  // Stored and copied for the drawing methods and point records to come;
+  // nothing here reads them yet.
+  VtPen edgePen;
+  int32_t showLine = 0;
+  int32_t guideLines[3] = {};
+  int32_t smoothingKind = 0;
+  int32_t smoothingSegments = 0;
+  int32_t statisticLines = 0;
+  int32_t statisticStyles[5] = {};
+  float labelParameter = 0;
+  VtPoint2i labelAnchor;
+  VtTextBlock seriesLabel;
+  int32_t pointLabelContents = 0;
+  int32_t automaticMarker = 0;
+  int32_t seriesOption = 0;
+  VtColor risingColor;
+  VtColor fallingColor;
 };
 
 #endif

@@ -224,16 +224,18 @@ TEST_F(PlotTest, SelectionQueriesAnswerNothingWithoutAPainter) {
   ClipLog log{&text};
   PickingDriver driver{&text, &log};
   int index = 7;
-  EXPECT_EQ(plot->HitSeries(driver, nullptr, nullptr, 0, &index, 3), 0);
+  EXPECT_EQ(plot->HitSeries(driver, nullptr, nullptr, VtPoint2i(0, 0), &index, 3), 0);
   EXPECT_EQ(index, -1);
   EXPECT_EQ(plot->MovePoint(nullptr, 0, VtPoint2f(10, 10)), 0);
   EXPECT_EQ(plot->DrawPointFeedback(nullptr, &driver, nullptr, 0, VtPoint2f(10, 10)), 0);
   EXPECT_FALSE(plot->CanMovePoints());
   paint_as(plot.ref.Get(), kBar2d);
   index = 7;
-  EXPECT_EQ(plot->HitSeries(driver, nullptr, nullptr, 0, &index, 3), 0) << "no elements";
+  EXPECT_EQ(plot->HitSeries(driver, nullptr, nullptr, VtPoint2i(0, 0), &index, 3), 0) << "no elements";
   EXPECT_EQ(index, -1);
-  EXPECT_EQ(plot->GetPainter()->DataToPoint(plot.ref.Get(), 0, 0, 0, 0), VT_NOT_SUPPORTED);
+  VtPoint3f at(0, 0, 7);
+  EXPECT_EQ(plot->GetPainter()->DataToPoint(plot.ref.Get(), 1, 2, 3, &at), VT_NOT_SUPPORTED);
+  EXPECT_EQ(at, VtPoint3f(0, 0, 7));
 }
 
 TEST_F(PlotTest, SubPlotsAreMadeOnFirstUseWithTheSectionMargin) {
