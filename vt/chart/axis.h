@@ -326,8 +326,8 @@ class VtAxis : public VtObject, public VtObserverLink {
   // Layout, driven by the plot painter once per plot layout: Measure all
   // four axes, Fit them while any needs more room, Layout X, the second
   // Y before a Y linked to it, Z, then FinishLayout all four.
-  // The painter's measure answer; 0 without a painter. The two counts
-  // are not used by these axes.
+  // The painter's measure answer; 0 without a painter. Category painters
+  // take the two counts (the plot's Z categories and series).
   int Measure(VtRenderDriverBase *driver, VtChart *chart, const VtChartDataSource *source,
               VtAxisPlacement *placement, int count1, int count2);
   // Nonzero when the axis needs more room.

@@ -23,6 +23,7 @@
 #include "vt/chart/chart_text.h"
 #include "vt/chart/date_interval.h"
 #include "vt/chart/scale_interval.h"
+#include "vt/chart/category_axis.h"
 #include "vt/chart/value_axis.h"
 #include "vt/graphics/backdrop.h"
 #include "vt/graphics/bicubic.h"
@@ -67,6 +68,7 @@ VtClassInfo *const value_block_parent[] = {&VtValueBlock::classInfo, nullptr};
 VtClassInfo *const element_parent[] = {&VtChartElement::classInfo, nullptr};
 VtClassInfo *const axis_painter_parent[] = {&VtAxisPainter::classInfo, nullptr};
 VtClassInfo *const value_axis_parent[] = {&VtValueAxis::classInfo, nullptr};
+VtClassInfo *const category_axis_parent[] = {&VtCategoryAxis::classInfo, nullptr};
 VtClassInfo *const axis_parent[] = {&VtAxis::classInfo, nullptr};
 
 struct ClassEntry {
@@ -155,12 +157,17 @@ const ClassEntry kClasses[] = {
     {&VtValueAxis::classInfo, "VtValueAxis", 1, axis_painter_parent, VtValueAxis::Factory},
     {&VtXYAxis::classInfo, "VtXYAxis", 1, axis_parent, VtXYAxis::Factory},
     {&VtXYZAxis::classInfo, "VtXYZAxis", 1, value_axis_parent, VtXYZAxis::Factory},
+    // Category axes
+    {&VtCategoryAxis::classInfo, "VtCategoryAxis", 1, axis_painter_parent,
+     VtCategoryAxis::Factory},
+    {&VtZClusteredAxis::classInfo, "VtZClusteredAxis", 1, category_axis_parent,
+     VtZClusteredAxis::Factory},
     // Chart elements
     {&VtChartElement::classInfo, "VtChartElement", 1, object_parent, nullptr},
     {&VtBaseElement::classInfo, "VtBaseElement", 1, element_parent, VtBaseElement::Factory},
     {&VtAxisElement::classInfo, "VtAxisElement", 1, element_parent, VtAxisElement::Factory},
 };
-static_assert(std::size(kClasses) == 70);
+static_assert(std::size(kClasses) == 72);
 
 // The method set of every chart type, by type code; shared by all charts.
 void register_method_sets() {
