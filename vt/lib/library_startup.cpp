@@ -15,6 +15,7 @@
 #include "vt/chart/axis.h"
 #include "vt/chart/axis_painter.h"
 #include "vt/chart/axis_scale_block.h"
+#include "vt/chart/category_axis.h"
 #include "vt/chart/chart.h"
 #include "vt/chart/chart_data_source.h"
 #include "vt/chart/chart_element.h"
@@ -23,7 +24,6 @@
 #include "vt/chart/chart_text.h"
 #include "vt/chart/date_interval.h"
 #include "vt/chart/scale_interval.h"
-#include "vt/chart/category_axis.h"
 #include "vt/chart/value_axis.h"
 #include "vt/graphics/backdrop.h"
 #include "vt/graphics/bicubic.h"
@@ -158,8 +158,7 @@ const ClassEntry kClasses[] = {
     {&VtXYAxis::classInfo, "VtXYAxis", 1, axis_parent, VtXYAxis::Factory},
     {&VtXYZAxis::classInfo, "VtXYZAxis", 1, value_axis_parent, VtXYZAxis::Factory},
     // Category axes
-    {&VtCategoryAxis::classInfo, "VtCategoryAxis", 1, axis_painter_parent,
-     VtCategoryAxis::Factory},
+    {&VtCategoryAxis::classInfo, "VtCategoryAxis", 1, axis_painter_parent, VtCategoryAxis::Factory},
     {&VtZClusteredAxis::classInfo, "VtZClusteredAxis", 1, category_axis_parent,
      VtZClusteredAxis::Factory},
     // Chart elements
