@@ -110,8 +110,9 @@ class VtAxis : public VtObject, public VtObserverLink {
 
   // Creation and wiring.
   using VtObserverLink::Attach;
-  // Stores the id. The axis's selections are made by the selection
-  // classes when they exist; none can be made yet, so none are held.
+  // Stores the id and the chart (not counted). The axis's selections are
+  // made by the selection classes when they exist; none can be made yet,
+  // so none are held.
   void Attach(VtChart *chart, int axisId);
   int GetId() const { return id; }
   // Takes the painter (counted) after letting it adopt the old one's
@@ -392,6 +393,9 @@ class VtAxis : public VtObject, public VtObserverLink {
   // Back to the defaults a plot starts from; everything is told.
   void Reset();
 
+  // The chart whose element list a flat axis joins to be drawn.
+  VtChart *GetChart() const { return chart; }
+
   // The older chart engine's record of this axis, field by field. The
   // record's title reference is overwritten, so it must hold nothing; a
   // literal title's text and font name then belong to the record (freed
@@ -495,6 +499,7 @@ class VtAxis : public VtObject, public VtObserverLink {
   int32_t laidOut = 0;
   int32_t secondPass = 0;
   int32_t labels3D = 0;
+  VtChart *chart = nullptr;  // the owner's owner
 };
 
 // Text at `angle` degrees about its anchor `at` (y up): level text through
