@@ -120,8 +120,7 @@ int VtChartPlotPainter::LayoutPlot(VtRenderDriverBase &driver, const VtRect2f &c
       placements[i]->Classify(kinds[i][0], kinds[i][1], rotation, elevation);
     }
   }
-  VtAxis *axes[4] = {plot->GetXAxis(), plot->GetYAxis(), plot->GetSecondYAxis(),
-                     plot->GetZAxis()};
+  VtAxis *axes[4] = {plot->GetXAxis(), plot->GetYAxis(), plot->GetSecondYAxis(), plot->GetZAxis()};
   VtChartDataSource *source = chart->GetDataSource();
   for (int i = 0; i < 4; i++) {
     if (axes[i] == nullptr || placements[i] == nullptr) continue;

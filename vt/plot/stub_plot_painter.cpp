@@ -5,6 +5,7 @@
 #include "vt/chart/category_axis.h"
 #include "vt/chart/chart_data_source.h"
 #include "vt/chart/value_axis.h"
+#include "vt/graphics/render_driver_base.h"
 #include "vt/plot/method_set.h"
 #include "vt/plot/plot.h"
 
@@ -20,8 +21,9 @@ constexpr bool kType3d[kVtChartTypeCount] = {
 
 // The flat bar, line, area, step and combination charts, by type code.
 constexpr bool kTypeFramed[kVtChartTypeCount] = {
-    false, true,  false, true,  false, true,  false, true,  false, true,  false, false, false, false,
-    false, false, false, false, false, false, false, false, false, false, false, false, false,
+    false, true,  false, true,  false, true,  false, true,  false,
+    true,  false, false, false, false, false, false, false, false,
+    false, false, false, false, false, false, false, false, false,
 };
 
 // The painter (count 1) with its interval, or null when memory runs out.
@@ -59,6 +61,20 @@ VtAxisPainter *VtStubPlotPainter::CreateYAxisPainter(VtChartPlot *plot) {
     return VtChartPlotPainter::CreateYAxisPainter(plot);
   }
   return with_interval(vt_new<VtValueAxis>(), CreateScaleInterval(plot->GetYAxis()));
+}
+
+int VtStubPlotPainter::LayoutBox(VtRenderDriverBase &driver, const VtRect2f &content,
+                                 VtChart *chart, VtChartPlot *plot, int pass, const VtBox3f &in,
+                                 VtBox3f *out, int flags) {
+  const int status =
+      VtChartPlotPainter::LayoutBox(driver, content, chart, plot, pass, in, out, flags);
+  if (status != VT_OK || !HasAxes()) return status;
+  VtBox3f box(VtPoint3f(content.min.x, content.min.y, 0),
+              VtPoint3f(content.max.x, content.max.y, 0));
+  VtBox3f outer;
+  driver.SetView3D(plot->GetView(), content, 1.0f, nullptr, box, outer);
+  *out = box;
+  return VT_OK;
 }
 
 int VtStubPlotPainter::PrepareData(VtChart *chart, VtChartPlot *plot, VtChartDataSource *source,

@@ -51,9 +51,8 @@ class CategoryAxisTest : public GridSheetTest {
       for (int s = 0; s < series; s++) enter(2 + r, 2 + s, std::to_string(r + s));
     }
     grid.Adopt(vt_new<VtDataGrid>());
-    grid->SetSourceRange({1, static_cast<int16_t>(1 + categories), 1,
-                          static_cast<int16_t>(1 + series), 0},
-                         doc_);
+    grid->SetSourceRange(
+        {1, static_cast<int16_t>(1 + categories), 1, static_cast<int16_t>(1 + series), 0}, doc_);
     source.SetGrid(grid.Get());
   }
 
@@ -119,9 +118,7 @@ class CategoryAxisTest : public GridSheetTest {
 
 TEST_F(CategoryAxisTest, CountsOneDivisionPerCategoryOrOneFewerOnTheTicks) {
   fill(5);
-  const struct {
-    int onTicks, divisions;
-  } cases[] = {{0, 5}, {-1, 4}};
+  const struct { int onTicks, divisions; } cases[] = {{0, 5}, {-1, 4}};
   for (const auto &c : cases) {
     install();
     axis.SetOnTickMarksAllowed(-1);
@@ -271,9 +268,7 @@ TEST_F(CategoryAxisTest, AMapWithoutALabelShowsTheNearestEarlierOne) {
 }
 
 TEST_F(CategoryAxisTest, AxesWithoutCategoriesOrDivisionsStayFinite) {
-  const struct {
-    int categories, onTicks;
-  } cases[] = {{0, 0}, {0, -1}, {1, -1}, {1, 0}};
+  const struct { int categories, onTicks; } cases[] = {{0, 0}, {0, -1}, {1, -1}, {1, 0}};
   for (const auto &c : cases) {
     SCOPED_TRACE(std::to_string(c.categories) + " " + std::to_string(c.onTicks));
     TearDown();
@@ -289,7 +284,8 @@ TEST_F(CategoryAxisTest, AxesWithoutCategoriesOrDivisionsStayFinite) {
     painter->DrawTickMarks(&driver, &axis);
     painter->DrawGridLines(&driver, &axis);
     for (const DeviceCallLog &call : lines()) {
-      for (const VtPoint2f &p : call.rings[0]) EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+      for (const VtPoint2f &p : call.rings[0])
+        EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
     }
   }
 }
