@@ -69,6 +69,7 @@ int VtStubPlotPainter::LayoutBox(VtRenderDriverBase &driver, const VtRect2f &con
   const int status =
       VtChartPlotPainter::LayoutBox(driver, content, chart, plot, pass, in, out, flags);
   if (status != VT_OK || !HasAxes()) return status;
+  // The box in twips, so that labels keep their size along the axes.
   VtBox3f box(VtPoint3f(content.min.x, content.min.y, 0),
               VtPoint3f(content.max.x, content.max.y, 0));
   VtBox3f outer;

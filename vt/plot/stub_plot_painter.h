@@ -27,8 +27,8 @@ class VtStubPlotPainter : public VtChartPlotPainter {
   VtAxisPainter *CreateXAxisPainter(VtChartPlot *plot) override;
   // Values on the Y axis's scale type.
   VtAxisPainter *CreateYAxisPainter(VtChartPlot *plot) override;
-  // A framed chart is laid out in twips: its box is the content
-  // rectangle, viewed flat; others as the base lays them out.
+  // A framed chart's box is the content rectangle in twips, viewed
+  // flat; others as the base lays them out.
   int LayoutBox(VtRenderDriverBase &driver, const VtRect2f &content, VtChart *chart,
                 VtChartPlot *plot, int pass, const VtBox3f &in, VtBox3f *out, int flags) override;
   // The base's, then every cell widens the Y axis's scale.

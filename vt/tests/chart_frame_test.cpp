@@ -16,6 +16,7 @@
 #include "vt/plot/plot.h"
 #include "vt/tests/grid_fixture.h"
 #include "vt/tests/render_fixture.h"
+#include "vt/tests/section_fixture.h"
 
 namespace vt_test {
 namespace {
@@ -67,7 +68,7 @@ class ChartFrameTest : public GridSheetTest {
   }
 
   FixedText text;
-  RenderLog log{&text};
+  ClipLog log{&text};
   PickingDriver driver{&text, &log};
   VtDisplayDriver display;
   VtRef<VtDataGrid> grid;
@@ -99,6 +100,28 @@ TEST_F(ChartFrameTest, AFlatBarChartLaysOutAndQueuesItsAxes) {
   for (const char *month : {"Jan", "Feb", "Mar", "Apr"}) EXPECT_TRUE(has(texts, month)) << month;
   EXPECT_TRUE(has(texts, "40"));
   EXPECT_GT(log.count("path") + log.count("line"), 4 + y->GetMajorDivisions());
+}
+
+TEST_F(ChartFrameTest, TheChartsDrawingShowsTheFrameInsideThePlot) {
+  const std::vector<std::string> texts = draw(1);
+  for (const char *month : {"Jan", "Feb", "Mar", "Apr"}) EXPECT_TRUE(has(texts, month)) << month;
+  // The value labels: the first is 0, not the first cell's text that the
+  // block's link to the series' cells once put in its place.
+  EXPECT_TRUE(has(texts, "0"));
+  EXPECT_TRUE(has(texts, "40"));
+  // Everything the axes drew lies inside the plot's clip.
+  int drawn = 0;
+  for (const auto &call : log.calls) {
+    if (call.kind != "path" && call.kind != "text" && call.kind != "textf") continue;
+    for (const auto &ring : call.rings) {
+      for (const VtPoint2f &p : ring) {
+        EXPECT_TRUE(p.x >= 120 && p.x <= 9480 && p.y >= 120 && p.y <= 7080)
+            << call.kind << " " << p.x << "," << p.y;
+        drawn++;
+      }
+    }
+  }
+  EXPECT_GT(drawn, 20);
 }
 
 TEST_F(ChartFrameTest, APieChartHasNoFrame) {
