@@ -15,6 +15,7 @@
 #include "vt/chart/axis.h"
 #include "vt/chart/axis_painter.h"
 #include "vt/chart/axis_scale_block.h"
+#include "vt/chart/category_axis.h"
 #include "vt/chart/chart.h"
 #include "vt/chart/chart_data_source.h"
 #include "vt/chart/chart_element.h"
@@ -69,6 +70,7 @@ VtClassInfo *const value_block_parent[] = {&VtValueBlock::classInfo, nullptr};
 VtClassInfo *const element_parent[] = {&VtChartElement::classInfo, nullptr};
 VtClassInfo *const axis_painter_parent[] = {&VtAxisPainter::classInfo, nullptr};
 VtClassInfo *const value_axis_parent[] = {&VtValueAxis::classInfo, nullptr};
+VtClassInfo *const category_axis_parent[] = {&VtCategoryAxis::classInfo, nullptr};
 VtClassInfo *const axis_parent[] = {&VtAxis::classInfo, nullptr};
 // Data elements and bar methods
 VtClassInfo *const method_parent[] = {&VtChartMethod::classInfo, nullptr};
@@ -163,6 +165,10 @@ const ClassEntry kClasses[] = {
     {&VtValueAxis::classInfo, "VtValueAxis", 1, axis_painter_parent, VtValueAxis::Factory},
     {&VtXYAxis::classInfo, "VtXYAxis", 1, axis_parent, VtXYAxis::Factory},
     {&VtXYZAxis::classInfo, "VtXYZAxis", 1, value_axis_parent, VtXYZAxis::Factory},
+    // Category axes
+    {&VtCategoryAxis::classInfo, "VtCategoryAxis", 1, axis_painter_parent, VtCategoryAxis::Factory},
+    {&VtZClusteredAxis::classInfo, "VtZClusteredAxis", 1, category_axis_parent,
+     VtZClusteredAxis::Factory},
     // Chart elements
     {&VtChartElement::classInfo, "VtChartElement", 1, object_parent, nullptr},
     {&VtBaseElement::classInfo, "VtBaseElement", 1, element_parent, VtBaseElement::Factory},
@@ -183,7 +189,7 @@ const ClassEntry kClasses[] = {
      VtGantt3dMethod::Factory},
     {&VtDates2dMethod::classInfo, "VtDates2dMethod", 1, bar2d_parent, VtDates2dMethod::Factory},
 };
-static_assert(std::size(kClasses) == 79);
+static_assert(std::size(kClasses) == 81);
 
 // The method set of every chart type, by type code; shared by all charts.
 void register_method_sets() {

@@ -86,10 +86,13 @@ void VtDataElement::DrawStackLabels(VtRenderDriverBase &driver, int pass, int la
 }
 
 int VtDataElement::BeginClip(VtRenderDriverBase &driver, VtChartPlot *plot) {
-  if (plot == nullptr || plot->Is3D()) return VT_OK;
-  const VtAxis *y = plot->GetYAxis();
-  const VtAxis *x = plot->GetXAxis();
-  if (x == nullptr || y == nullptr) return VT_OK;
+  // Plot units reach the device through the plot's view, which the
+  // element takes up while it draws, as the axis elements do.
+  was3d = driver.Enable3D(0);
+  const VtAxis *y = plot != nullptr ? plot->GetYAxis() : nullptr;
+  const VtAxis *x = plot != nullptr ? plot->GetXAxis() : nullptr;
+  clipped = plot != nullptr && !plot->Is3D() && x != nullptr && y != nullptr ? -1 : 0;
+  if (clipped == 0) return VT_OK;
   const bool upright = y->GetDirection() == 1;
   const VtAxis *across = upright ? x : y;
   const VtAxis *up = upright ? y : x;
@@ -98,14 +101,18 @@ int VtDataElement::BeginClip(VtRenderDriverBase &driver, VtChartPlot *plot) {
   // A reversed axis ends below its start; the clip is the same rectangle.
   const VtRect2f clip(VtPoint2f(std::min(a.x, b.x), std::min(a.y, b.y)),
                       VtPoint2f(std::max(a.x, b.x), std::max(a.y, b.y)));
-  return driver.PushClipRectF(clip);
+  const int status = driver.PushClipRectF(clip);
+  if (status != VT_OK) {
+    clipped = 0;
+    EndClip(driver, plot);
+  }
+  return status;
 }
 
-void VtDataElement::EndClip(VtRenderDriverBase &driver, VtChartPlot *plot) {
-  if (plot != nullptr && !plot->Is3D() && plot->GetXAxis() != nullptr &&
-      plot->GetYAxis() != nullptr) {
-    driver.PopClip();
-  }
+void VtDataElement::EndClip(VtRenderDriverBase &driver, VtChartPlot *) {
+  if (clipped != 0) driver.PopClip();
+  clipped = 0;
+  if (was3d == 0) driver.Disable3D(0);
 }
 
 void VtDataElement::DrawShape(VtRenderDriverBase &) {}

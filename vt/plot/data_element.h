@@ -42,8 +42,8 @@ class VtDataElement : public VtChartElement {
   void Draw(VtRenderDriverBase &driver, int labelMode) override;
   // A stack top draws the labels of `labelPass` for its stack.
   void DrawLabels(VtRenderDriverBase &driver, int labelPass, int labelMode) override;
-  // A 2D plot clips to the axes' rectangle (the driver's status); a 3D
-  // one draws unclipped.
+  // The plot's view taken up for the element; a 2D plot then clips to
+  // the axes' rectangle (the driver's status), a 3D one draws unclipped.
   int BeginClip(VtRenderDriverBase &driver, VtChartPlot *plot) override;
   void EndClip(VtRenderDriverBase &driver, VtChartPlot *plot) override;
 
@@ -105,6 +105,8 @@ class VtDataElement : public VtChartElement {
   int32_t isStacked = 0;
   int32_t pointIndex = 0;
   float seriesDepth = 0.0f;
+  int32_t was3d = 0;    // the driver's state before BeginClip
+  int32_t clipped = 0;  // BeginClip pushed a clip
 };
 
 #endif

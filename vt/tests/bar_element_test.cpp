@@ -168,19 +168,25 @@ TEST_F(BarElementTest, TwoDBarsClipToTheAxesThreeDBarsDoNot) {
   VtBar3dElement *bar = make2d(kTall);
   log.calls.clear();
   ASSERT_EQ(bar->BeginClip(driver, plot), VT_OK);
+  // The device rectangle of the axes' plot rectangle in the plot's view,
+  // whichever corner comes first.
+  const VtPoint2f a = driver.MapPoint(VtPoint3f(0, 0, 0));
+  const VtPoint2f b = driver.MapPoint(VtPoint3f(400, 400, 0));
   bar->EndClip(driver, plot);
   ASSERT_EQ(log.calls.size(), 2u);
   EXPECT_EQ(log.calls[0].kind, "clip");
-  // The device rectangle of the axes' plot rectangle, whichever corner
-  // comes first.
-  const VtPoint2f a = driver.MapPoint(VtPoint3f(0, 0, 0));
-  const VtPoint2f b = driver.MapPoint(VtPoint3f(400, 400, 0));
   const VtPoint2f lo(std::min(a.x, b.x), std::min(a.y, b.y));
   const VtPoint2f hi(std::max(a.x, b.x), std::max(a.y, b.y));
   const std::vector<VtPoint2f> &clip = log.calls[0].rings[0];
   EXPECT_EQ(VtPoint2f(std::min(clip[0].x, clip[1].x), std::min(clip[0].y, clip[1].y)), lo);
   EXPECT_EQ(VtPoint2f(std::max(clip[0].x, clip[1].x), std::max(clip[0].y, clip[1].y)), hi);
   EXPECT_EQ(log.calls[1].kind, "pop");
+  chart->CreatePainter(0);  // a 3D bar chart
+  lay_axes(false);
+  log.calls.clear();
+  ASSERT_EQ(bar->BeginClip(driver, plot), VT_OK);
+  bar->EndClip(driver, plot);
+  EXPECT_TRUE(log.calls.empty());
 }
 
 TEST_F(BarElementTest, WedgesTakeTheirAxisAndCrossSectionFromTheBox) {

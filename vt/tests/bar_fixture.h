@@ -52,6 +52,14 @@ class BarChartTest : public GridSheetTest {
   void SetUp() override {
     GridSheetTest::SetUp();
     driver.SetView2D(VtPoint2f(0, 0), VtPoint2f(0, 0), VtPoint2f(1440, 1440));
+    // The plot's flat view, which the elements take up while they draw.
+    VtView3 flat;
+    flat.Set(3, 0, 0, VtPoint3f(0.5f, 0.5f, 2.0f), 0);
+    VtBox3f data(VtPoint3f(0, 0, 0), VtPoint3f(1000, 1000, 0));
+    VtBox3f outer = data;
+    driver.SetView3D(flat, VtRect2f(VtPoint2f(0, 0), VtPoint2f(5760, 5760)), 0, nullptr, data,
+                     outer);
+    driver.Disable3D(0);
   }
   void TearDown() override {
     chart.Reset();
