@@ -12,7 +12,6 @@
 namespace vt_test {
 namespace {
 
-constexpr int kBar2d = 1;
 
 class BarElementTest : public BarChartTest {
  protected:

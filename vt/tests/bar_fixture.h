@@ -24,6 +24,12 @@
 
 namespace vt_test {
 
+// Chart types the bar tests draw.
+constexpr int kBar3d = 0;
+constexpr int kBar2d = 1;
+constexpr int kBarHorz2d = 11;
+constexpr int kGantt2d = 21;
+
 // The painter of a category axis: positions by index, no value scale.
 class CategoryTestPainter : public VtAxisPainter {
  public:

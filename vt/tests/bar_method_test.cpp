@@ -13,10 +13,6 @@
 namespace vt_test {
 namespace {
 
-constexpr int kBar3d = 0;
-constexpr int kBar2d = 1;
-constexpr int kBarHorz2d = 11;
-constexpr int kGantt2d = 21;
 
 using BarMethodTest = BarChartTest;
 
