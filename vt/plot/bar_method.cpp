@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/memory.h"
 #include "vt/base/array.h"
 #include "vt/base/status.h"
 #include "vt/base/vt_memory.h"
@@ -18,6 +19,50 @@
 
 VT_CONCRETE(VtBar3dMethod)
 
+namespace {
+
+// The elements of the series below, one per point, found in one walk of
+// the element list, so that linking a stack costs no walk per bar. Not
+// exact when that series has a whole-series element or two at one
+// point: only the walk links those in the list's order.
+class BelowIndex {
+ public:
+  BelowIndex() = default;
+  BelowIndex(const BelowIndex &) = delete;
+  BelowIndex &operator=(const BelowIndex &) = delete;
+  ~BelowIndex() { mem_free_and_null(reinterpret_cast<void **>(&byPoint)); }
+
+  void Build(const VtSeries *below, const VtBtree &elements, int points) {
+    exact = below == nullptr;
+    if (below == nullptr || points <= 0) return;
+    byPoint = static_cast<VtDataElement **>(
+        mem_alloc_zero(sizeof(VtDataElement *) * static_cast<size_t>(points)));
+    if (byPoint == nullptr) return;
+    count = points;
+    VtPosition at = nullptr;
+    for (VtObject *o = elements.GetFirst(&at); o != nullptr; o = elements.GetNext(&at)) {
+      if (!o->IsA(&VtDataElement::classInfo)) continue;
+      auto *element = static_cast<VtDataElement *>(o);
+      if (element->GetSeries() != below) continue;
+      const int point = element->GetPointIndex();
+      if (point < 0 || point >= count || byPoint[point] != nullptr) return;
+      byPoint[point] = element;
+    }
+    exact = true;
+  }
+  VtDataElement *At(int point) const {
+    return byPoint != nullptr && point >= 0 && point < count ? byPoint[point] : nullptr;
+  }
+
+  bool exact = false;
+
+ private:
+  VtDataElement **byPoint = nullptr;
+  int count = 0;
+};
+
+}  // namespace
+
 // What stays the same for every bar of one series' layout.
 struct VtBar3dMethod::Frame {
   VtChartDataSource *source;
@@ -26,6 +71,9 @@ struct VtBar3dMethod::Frame {
   const VtAxis *value;
   const VtArray *series;
   VtBtree *elements;
+  const VtSeries *below;  // the series the bars stand on
+  const BelowIndex *index;
+  int shared;  // other visible series share the stack
   int dates;
   int oblique;
   int absolute;
@@ -182,6 +230,10 @@ void VtBar3dMethod::LayoutSeries(VtRenderDriverBase *driver, VtChartPlot *plot, 
   frame.minimum = std::min(value->GetMinimum(), value->GetMaximum());
   frame.maximum = std::max(value->GetMinimum(), value->GetMaximum());
   const int points = source->GetCellCount();
+  frame.below = VtDataElement::FindSeriesBelow(series, *frame.series, &frame.shared);
+  BelowIndex index;
+  index.Build(frame.below, *frame.elements, points);
+  frame.index = &index;
   for (int i = 0; i < points; i++) LayoutPoint(*driver, plot, series, i, frame);
 }
 
@@ -232,7 +284,11 @@ void VtBar3dMethod::LayoutPoint(VtRenderDriverBase &driver, VtChartPlot *plot, V
   VtDataElement *element = CreateElement(frame.source, series, point, frame.seriesDepth, depth,
                                          box, negative, baseFace, frame.oblique);
   if (element == nullptr) return;
-  element->LinkToStack(*frame.series, *frame.elements);
+  if (frame.index->exact) {
+    element->LinkToStackBelow(frame.shared, frame.index->At(point));
+  } else {
+    element->LinkToStack(*frame.series, *frame.elements);
+  }
   frame.elements->AddObject(element);
   element->Release();  // the list holds the only reference now
 }

@@ -143,31 +143,44 @@ void VtDataElement::AddHandles(VtRenderDriverBase &, int, VtPath2i *) {}
 
 bool VtDataElement::HitTest(VtRenderDriverBase &, int, int, int *, int) { return false; }
 
-int VtDataElement::LinkToStack(const VtArray &list, const VtBtree &elements) {
-  isStacked = 0;
-  if (!series || !series->IsInStack() || series->IsStacked() <= 0) return 0;
+const VtSeries *VtDataElement::FindSeriesBelow(const VtSeries *series, const VtArray &list,
+                                               int *shared) {
+  *shared = 0;
+  if (series == nullptr || !series->IsInStack() || series->IsStacked() <= 0) return nullptr;
   const int level = series->IsStacked();
   const VtSeries *below = nullptr;
   VtPosition at = nullptr;
   for (VtObject *o = list.GetFirst(&at); o != nullptr; o = list.GetNext(&at)) {
     const auto *other = static_cast<const VtSeries *>(o);
-    if (other == series.Get() || other->IsHidden() || !other->IsInStack() ||
+    if (other == series || other->IsHidden() || !other->IsInStack() ||
         other->GetPosition() != series->GetPosition()) {
       continue;
     }
-    isStacked = -1;
+    *shared = -1;
     const int otherLevel = other->IsStacked();
     if (otherLevel < level && (below == nullptr || otherLevel > below->IsStacked())) below = other;
   }
+  return below;
+}
+
+int VtDataElement::LinkToStack(const VtArray &list, const VtBtree &elements) {
+  int shared = 0;
+  const VtSeries *below = FindSeriesBelow(series.Get(), list, &shared);
+  isStacked = shared;
   if (below == nullptr) return 0;
-  at = nullptr;
+  VtPosition at = nullptr;
   for (VtObject *o = elements.GetFirst(&at); o != nullptr; o = elements.GetNext(&at)) {
     if (!o->IsA(&VtDataElement::classInfo)) continue;
     auto *element = static_cast<VtDataElement *>(o);
     if (element->series.Get() != below || !points_match(element->pointIndex, pointIndex)) continue;
-    if (stackedElements.AddObject(element) != VT_OK) break;
-    element->isStackTop = 0;
-    element->isStacked = -1;
+    LinkToStackBelow(shared, element);
   }
   return -1;
+}
+
+void VtDataElement::LinkToStackBelow(int shared, VtDataElement *child) {
+  isStacked = shared;
+  if (child == nullptr || stackedElements.AddObject(child) != VT_OK) return;
+  child->isStackTop = 0;
+  child->isStacked = -1;
 }

@@ -73,6 +73,14 @@ class VtDataElement : public VtChartElement {
   // Adopts the elements of the highest visible series stacked below at
   // this series' position: -1 when one was found, else 0.
   virtual int LinkToStack(const VtArray &series, const VtBtree &elements);
+  // LinkToStack's choice made once for a whole series: the series whose
+  // elements its elements adopt (null for none) and whether other
+  // visible series share its stack.
+  static const VtSeries *FindSeriesBelow(const VtSeries *series, const VtArray &list,
+                                         int *shared);
+  // What LinkToStack does once the series below and its one element at
+  // this point (null for none) are known.
+  void LinkToStackBelow(int shared, VtDataElement *child);
 
   // The label of the point between the two anchors (plot units in the
   // current plane), nothing for a point without one.
