@@ -132,8 +132,8 @@ int VtBar3dMethod::ComputeSeries(VtChartPlot *plot, VtSeries *series, VtChartDat
 }
 
 bool VtBar3dMethod::GetPointRange(VtChartDataSource *source, int point, VtSeries *series,
-                                  const VtAxis *valueAxis, double *low, double *high,
-                                  int *negative, int absolute) {
+                                  const VtAxis *valueAxis, double *low, double *high, int *negative,
+                                  int absolute) {
   const int column = series->GetIndex();
   *negative = 0;
   if (columnCount == 2) {
@@ -184,8 +184,8 @@ void VtBar3dMethod::ComputeClusterLayout(VtChart *chart, VtChartPlot *plot, VtSe
   if (x->GetDirectionSign() * x->GetScaleSign() < 0) barOffset = -barOffset - barWidth;
 }
 
-VtDataElement *VtBar3dMethod::CreateElement(VtChartDataSource *source, VtSeries *series,
-                                            int point, float seriesDepth, float elementDepth,
+VtDataElement *VtBar3dMethod::CreateElement(VtChartDataSource *source, VtSeries *series, int point,
+                                            float seriesDepth, float elementDepth,
                                             const VtBox3f &box, int negative, int baseFace,
                                             int oblique) {
   const int horizontal = IsHorizontalBar() ? -1 : 0;
@@ -281,8 +281,8 @@ void VtBar3dMethod::LayoutPoint(VtRenderDriverBase &driver, VtChartPlot *plot, V
   }
   const int baseFace = TestBaseFace(driver, box);
   const float depth = plot->GetPointDepth(driver, reference);
-  VtDataElement *element = CreateElement(frame.source, series, point, frame.seriesDepth, depth,
-                                         box, negative, baseFace, frame.oblique);
+  VtDataElement *element = CreateElement(frame.source, series, point, frame.seriesDepth, depth, box,
+                                         negative, baseFace, frame.oblique);
   if (element == nullptr) return;
   if (frame.index->exact) {
     element->LinkToStackBelow(frame.shared, frame.index->At(point));

@@ -71,7 +71,8 @@ void VtDataElement::DrawLabels(VtRenderDriverBase &driver, int pass, int labelMo
 
 void VtDataElement::DrawStackLines(VtRenderDriverBase &driver) {
   VtPosition at = nullptr;
-  for (VtObject *o = stackedElements.GetFirst(&at); o != nullptr; o = stackedElements.GetNext(&at)) {
+  for (VtObject *o = stackedElements.GetFirst(&at); o != nullptr;
+       o = stackedElements.GetNext(&at)) {
     static_cast<VtDataElement *>(o)->DrawStackLines(driver);
   }
   if (HasVisibleSeries()) DrawLines(driver);
@@ -79,7 +80,8 @@ void VtDataElement::DrawStackLines(VtRenderDriverBase &driver) {
 
 void VtDataElement::DrawStackLabels(VtRenderDriverBase &driver, int pass, int labelMode) {
   VtPosition at = nullptr;
-  for (VtObject *o = stackedElements.GetFirst(&at); o != nullptr; o = stackedElements.GetNext(&at)) {
+  for (VtObject *o = stackedElements.GetFirst(&at); o != nullptr;
+       o = stackedElements.GetNext(&at)) {
     static_cast<VtDataElement *>(o)->DrawStackLabels(driver, pass, labelMode);
   }
   if (HasVisibleSeries() && labelPass == pass) DrawLabel(driver, labelMode);
@@ -125,7 +127,8 @@ int VtDataElement::GetStackOrder() const { return series ? series->IsStacked() :
 bool VtDataElement::GetBasePoint(int point, VtPoint2f *out) const {
   VtPosition at = nullptr;
   const VtDataElement *chosen = nullptr;
-  for (VtObject *o = stackedElements.GetFirst(&at); o != nullptr; o = stackedElements.GetNext(&at)) {
+  for (VtObject *o = stackedElements.GetFirst(&at); o != nullptr;
+       o = stackedElements.GetNext(&at)) {
     auto *child = static_cast<const VtDataElement *>(o);
     if (chosen == nullptr) chosen = child;
     if (pointIndex >= 0) break;

@@ -76,8 +76,7 @@ class VtDataElement : public VtChartElement {
   // LinkToStack's choice made once for a whole series: the series whose
   // elements its elements adopt (null for none) and whether other
   // visible series share its stack.
-  static const VtSeries *FindSeriesBelow(const VtSeries *series, const VtArray &list,
-                                         int *shared);
+  static const VtSeries *FindSeriesBelow(const VtSeries *series, const VtArray &list, int *shared);
   // What LinkToStack does once the series below and its one element at
   // this point (null for none) are known.
   void LinkToStackBelow(int shared, VtDataElement *child);

@@ -1,17 +1,17 @@
 // The bar elements on the recording driver: the face that carries the
 // labels, labels and markers on a bar's ends, stack order, end points,
 // handles and hit tests, wedge geometry and facets, clipping.
+#include "vt/plot/bar_element.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "vt/base/status.h"
-#include "vt/plot/bar_element.h"
 #include "vt/tests/bar_fixture.h"
 
 namespace vt_test {
 namespace {
-
 
 class BarElementTest : public BarChartTest {
  protected:
@@ -21,8 +21,7 @@ class BarElementTest : public BarChartTest {
     owner = series(0);
   }
   // A bar of series 0, point 0, kept to the end of the test.
-  VtBar3dElement *make2d(const VtBox3f &box, int negative = 0, int values = 1,
-                         int horizontal = 0) {
+  VtBar3dElement *make2d(const VtBox3f &box, int negative = 0, int values = 1, int horizontal = 0) {
     return keep(vt_new<VtBar2dElement>(chart->GetDataSource(), owner, 0, 0, 0, box, values,
                                        negative, horizontal));
   }
@@ -223,8 +222,8 @@ TEST_F(BarElementTest, RoundBarsGetThirtyToOneHundredTwentyFacets) {
     int sides;
     float radius;
     int facets;
-  } cases[] = {{0, 50, 30}, {1, 50, 30}, {0, 300, 36}, {0, 1500, 120}, {1, 5000, 120},
-               {6, 5000, 6},  {2, 50, 2}};
+  } cases[] = {{0, 50, 30},    {1, 50, 30},  {0, 300, 36}, {0, 1500, 120},
+               {1, 5000, 120}, {6, 5000, 6}, {2, 50, 2}};
   for (const auto &c : cases) {
     owner->SetBarShape(c.sides, 1);
     const VtBox3f box(VtPoint3f(0, 0, 0), VtPoint3f(2 * c.radius, 100, 2 * c.radius));
@@ -240,8 +239,7 @@ TEST_F(BarElementTest, AThreeDBarIsAShadedBoxAndAWedgeAPrism) {
   view.Set(2, 30, 20, VtPoint3f(0.5f, 0.5f, 2.0f), 0);
   VtBox3f data(VtPoint3f(0, 0, 0), VtPoint3f(1000, 1000, 1000));
   VtBox3f outer = data;
-  driver.SetView3D(view, VtRect2f(VtPoint2f(0, 0), VtPoint2f(5760, 5760)), 0, nullptr, data,
-                   outer);
+  driver.SetView3D(view, VtRect2f(VtPoint2f(0, 0), VtPoint2f(5760, 5760)), 0, nullptr, data, outer);
   log.calls.clear();
   make3d(kTall, 0, 0, 0)->DrawShape(driver);
   const int faces = static_cast<int>(log.calls.size());

@@ -96,7 +96,8 @@ class BarChartTest : public GridSheetTest {
     // Series of one position stack in the next series pass.
     if (stacked) {
       VtArray *all = chart->GetSeriesArray();
-      for (int k = 0; k < all->GetSize(); k++) static_cast<VtSeries *>(all->GetAt(k))->SetPosition(0);
+      for (int k = 0; k < all->GetSize(); k++)
+        static_cast<VtSeries *>(all->GetAt(k))->SetPosition(0);
     }
     chart->CreatePainter(type);
     plot = chart->GetPlot();

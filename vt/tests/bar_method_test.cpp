@@ -2,17 +2,17 @@
 // bar widths and offsets, clamping, floating, Gantt, stacked and
 // horizontal bars, the element each method makes, and the bars drawn
 // through the plot painter on the recording driver.
+#include "vt/plot/bar_method.h"
+
 #include <gtest/gtest.h>
 
 #include "vt/base/status.h"
 #include "vt/plot/bar_element.h"
-#include "vt/plot/bar_method.h"
 #include "vt/plot/plot_painter.h"
 #include "vt/tests/bar_fixture.h"
 
 namespace vt_test {
 namespace {
-
 
 using BarMethodTest = BarChartTest;
 
@@ -65,7 +65,7 @@ TEST_F(BarMethodTest, ClusterWidthsAndOffsets) {
       {1, 1, 0, false, 50, {-25}},
       {3, 1, 0, false, 25, {-37.5f, -12.5f, 12.5f}},
       {2, 0, 1, false, 100 / 3.0f, {-50, 50 / 3.0f}},
-      {2, 0, -1, false, 100, {-50, -50}},  // -1 lays the bars over each other
+      {2, 0, -1, false, 100, {-50, -50}},            // -1 lays the bars over each other
       {3, 1, 0, true, 25, {12.5f, -12.5f, -37.5f}},  // mirrored
   };
   for (const Case &c : cases) {
@@ -220,7 +220,8 @@ TEST_F(BarMethodTest, ThreeDMethodsMakeBoxesOrWedgesByTheBarShape) {
   for (const auto &c : cases) {
     series(0)->SetBarShape(c.sides, c.taper);
     VtRef<VtDataElement> element;
-    element.Adopt(method(0)->CreateElement(chart->GetDataSource(), series(0), 0, 0, 0, box, 0, 0, 0));
+    element.Adopt(
+        method(0)->CreateElement(chart->GetDataSource(), series(0), 0, 0, 0, box, 0, 0, 0));
     ASSERT_NE(element.Get(), nullptr);
     EXPECT_EQ(dynamic_cast<VtWedge3dElement *>(element.Get()) != nullptr, c.wedge) << c.sides;
   }

@@ -1,6 +1,8 @@
 // The data element base: drawing order (and its tie by creation), the
 // stack links, the drawing passes over a stack, label coordinates and
 // the base point asked of the element below.
+#include "vt/plot/data_element.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,7 +12,6 @@
 #include "vt/base/status.h"
 #include "vt/base/vt_memory.h"
 #include "vt/lib/btree.h"
-#include "vt/plot/data_element.h"
 #include "vt/plot/series.h"
 #include "vt/plot/series_stack.h"
 #include "vt/tests/render_fixture.h"
@@ -59,8 +60,7 @@ class DataElementTest : public RenderTest {
   VtSeries *series(int k) const { return static_cast<VtSeries *>(list.GetAt(k)); }
 
   // A new element in the element list (which holds it), linked first.
-  TracedElement *add(const std::string &name, int k, int point, float depth = 0,
-                     float order = 0) {
+  TracedElement *add(const std::string &name, int k, int point, float depth = 0, float order = 0) {
     auto *e = vt_new<TracedElement>(&trace, name, series(k), point, depth, order);
     e->LinkToStack(list, elements);
     elements.AddObject(e);
@@ -182,8 +182,8 @@ TEST_F(DataElementTest, TheStackTopDrawsItsStacksLinesAndLabels) {
   add("b", 1, 0);
   TracedElement *top = add("c", 2, 0);
   top->Draw(driver, 0);
-  EXPECT_EQ(trace, (std::vector<std::string>{"c shape", "a lines", "b lines", "c lines",
-                                             "b label", "c label"}))
+  EXPECT_EQ(trace, (std::vector<std::string>{"c shape", "a lines", "b lines", "c lines", "b label",
+                                             "c label"}))
       << "labels of pass -1 only";
   trace.clear();
   top->DrawLabels(driver, 0, 0);
@@ -229,8 +229,8 @@ TEST_F(DataElementTest, LabelCoordinatesFollowThePositionCode) {
     int horizontal;
     float expected;
   } cases[] = {
-      {1, 0, 400, 0, 470},  {2, 0, 400, 0, 330},    {5, 0, 400, 0, 330}, {3, 0, 400, 0, 200},
-      {4, 0, 400, 0, 70},   {6, 0, 400, 0, 470},    {1, 0, 400, -1, 490}, {1, 0, -400, 0, -470},
+      {1, 0, 400, 0, 470},   {2, 0, 400, 0, 330},   {5, 0, 400, 0, 330},  {3, 0, 400, 0, 200},
+      {4, 0, 400, 0, 70},    {6, 0, 400, 0, 470},   {1, 0, 400, -1, 490}, {1, 0, -400, 0, -470},
       {4, 0, -400, -1, -90}, {1, 100, 100, 0, 170},  // equal ends take the gap as it is
   };
   VtDataElement element(nullptr, series(0), 0, 0, 0);
