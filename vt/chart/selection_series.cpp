@@ -86,7 +86,7 @@ int VtChSeriesSelection::SetSelected(bool extend) {
   return series->PressSelection(this, extend);
 }
 
-bool VtChSeriesSelection::HitTest(VtPoint2i) {
+bool VtChSeriesSelection::HitTest(VtPoint2i point) {
   VtChart *chart = GetChart();
   VtChartPlot *plot = GetPlotSection();
   if (chart == nullptr || plot == nullptr || series == nullptr) return false;
@@ -95,7 +95,7 @@ bool VtChSeriesSelection::HitTest(VtPoint2i) {
   {
     VtAttachedDrivers attached(chart);
     if (!attached.Ok()) return false;
-    hit = plot->HitSeries(*chart->GetRenderDriver(), chart, series, -1, &pointIndex,
+    hit = plot->HitSeries(*chart->GetRenderDriver(), chart, series, point, &pointIndex,
                           kSeriesTolerance);
   }
   if (hit == 0) return false;

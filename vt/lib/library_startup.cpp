@@ -15,6 +15,7 @@
 #include "vt/chart/axis.h"
 #include "vt/chart/axis_painter.h"
 #include "vt/chart/axis_scale_block.h"
+#include "vt/chart/category_axis.h"
 #include "vt/chart/chart.h"
 #include "vt/chart/chart_data_source.h"
 #include "vt/chart/chart_element.h"
@@ -46,7 +47,9 @@
 #include "vt/lib/matrix2.h"
 #include "vt/lib/system_resources.h"
 #include "vt/lib/units.h"
+#include "vt/plot/bar_method.h"
 #include "vt/plot/chart_method.h"
+#include "vt/plot/data_element.h"
 #include "vt/plot/method_set.h"
 #include "vt/plot/plot.h"
 #include "vt/plot/plot_painter.h"
@@ -77,7 +80,14 @@ VtClassInfo *const value_block_parent[] = {&VtValueBlock::classInfo, nullptr};
 VtClassInfo *const element_parent[] = {&VtChartElement::classInfo, nullptr};
 VtClassInfo *const axis_painter_parent[] = {&VtAxisPainter::classInfo, nullptr};
 VtClassInfo *const value_axis_parent[] = {&VtValueAxis::classInfo, nullptr};
+VtClassInfo *const category_axis_parent[] = {&VtCategoryAxis::classInfo, nullptr};
 VtClassInfo *const axis_parent[] = {&VtAxis::classInfo, nullptr};
+// Data elements and bar methods
+VtClassInfo *const method_parent[] = {&VtChartMethod::classInfo, nullptr};
+VtClassInfo *const bar3d_parent[] = {&VtBar3dMethod::classInfo, nullptr};
+VtClassInfo *const bar2d_parent[] = {&VtBar2dMethod::classInfo, nullptr};
+VtClassInfo *const bar_horz2d_parent[] = {&VtBarHorz2dMethod::classInfo, nullptr};
+VtClassInfo *const bar_horz3d_parent[] = {&VtBarHorz3dMethod::classInfo, nullptr};
 
 struct ClassEntry {
   VtClassInfo *record;
@@ -165,6 +175,10 @@ const ClassEntry kClasses[] = {
     {&VtValueAxis::classInfo, "VtValueAxis", 1, axis_painter_parent, VtValueAxis::Factory},
     {&VtXYAxis::classInfo, "VtXYAxis", 1, axis_parent, VtXYAxis::Factory},
     {&VtXYZAxis::classInfo, "VtXYZAxis", 1, value_axis_parent, VtXYZAxis::Factory},
+    // Category axes
+    {&VtCategoryAxis::classInfo, "VtCategoryAxis", 1, axis_painter_parent, VtCategoryAxis::Factory},
+    {&VtZClusteredAxis::classInfo, "VtZClusteredAxis", 1, category_axis_parent,
+     VtZClusteredAxis::Factory},
     // Chart elements
     {&VtChartElement::classInfo, "VtChartElement", 1, object_parent, nullptr},
     {&VtBaseElement::classInfo, "VtBaseElement", 1, element_parent, VtBaseElement::Factory},
@@ -203,8 +217,23 @@ const ClassEntry kClasses[] = {
      VtChSeriesLabelSelection::Factory},
     {&VtChDataPointLabelSelection::classInfo, "VtChDataPointLabelSelection", 1,
      label_selection_parent, VtChDataPointLabelSelection::Factory},
+    // Data elements and bar methods
+    {&VtDataElement::classInfo, "VtDataElement", 1, element_parent, VtDataElement::Factory},
+    {&VtBar3dMethod::classInfo, "VtBar3dMethod", 1, method_parent, VtBar3dMethod::Factory},
+    {&VtBar2dMethod::classInfo, "VtBar2dMethod", 1, bar3d_parent, VtBar2dMethod::Factory},
+    {&VtBarHorz2dMethod::classInfo, "VtBarHorz2dMethod", 1, bar2d_parent,
+     VtBarHorz2dMethod::Factory},
+    {&VtBarHorz3dMethod::classInfo, "VtBarHorz3dMethod", 1, bar_horz2d_parent,
+     VtBarHorz3dMethod::Factory},
+    {&VtBarZClust3dMethod::classInfo, "VtBarZClust3dMethod", 1, bar2d_parent,
+     VtBarZClust3dMethod::Factory},
+    {&VtGantt2dMethod::classInfo, "VtGantt2dMethod", 1, bar_horz2d_parent,
+     VtGantt2dMethod::Factory},
+    {&VtGantt3dMethod::classInfo, "VtGantt3dMethod", 1, bar_horz3d_parent,
+     VtGantt3dMethod::Factory},
+    {&VtDates2dMethod::classInfo, "VtDates2dMethod", 1, bar2d_parent, VtDates2dMethod::Factory},
 };
-static_assert(std::size(kClasses) == 87);
+static_assert(std::size(kClasses) == 98);
 
 // The method set of every chart type, by type code; shared by all charts.
 void register_method_sets() {
@@ -231,7 +260,10 @@ bool started = false;
 }  // namespace
 
 void VtChartLibraryStartup() {
-  if (started) return;
+  if (started) {
+    VtDateTime::BuildNames();  // again after a shutdown freed them
+    return;
+  }
   started = true;
   for (const ClassEntry &c : kClasses) {
     RegisterClassInfo(c.record, c.name, c.schema, c.parents, c.factory);
@@ -244,3 +276,5 @@ void VtChartLibraryStartup() {
   vt_graphics_startup();
   register_method_sets();
 }
+
+void VtChartLibraryShutdown() { VtDateTime::ReleaseNames(); }
