@@ -5,6 +5,7 @@
 #include "vt/base/array.h"
 #include "vt/base/status.h"
 #include "vt/chart/axis.h"
+#include "vt/chart/item_tag.h"
 #include "vt/graphics/render_driver_base.h"
 #include "vt/lib/btree.h"
 #include "vt/plot/plot.h"
@@ -58,8 +59,16 @@ int VtDataElement::CompareDepth(const VtDataElement *other) const {
 
 bool VtDataElement::HasVisibleSeries() const { return series && !series->IsHidden(); }
 
+// The shape draws under its point's tag, so that a pick finds it.
 void VtDataElement::Draw(VtRenderDriverBase &driver, int labelMode) {
-  if (HasVisibleSeries()) DrawShape(driver);
+  if (HasVisibleSeries()) {
+    VtChPointTag tag;
+    tag.dataSource = dataSource.Get();
+    tag.pointIndex = pointIndex;
+    series->BeginPointTag(driver, &tag);
+    DrawShape(driver);
+    vt_end_item(driver, &tag);
+  }
   if (isStackTop == 0) return;
   DrawStackLines(driver);
   DrawStackLabels(driver, -1, labelMode);

@@ -38,6 +38,7 @@ class VtChDataPointLabelSelection;
 class VtChDataPointSelection;
 class VtChPointLabelTag;
 class VtChPointTag;
+class VtDeviceDriver;
 class VtChSeriesLabelSelection;
 class VtChSeriesLabelTag;
 class VtChSeriesSelection;
@@ -204,6 +205,10 @@ class VtSeries : public VtObject, public VtObserverLink {
   // A press on the selected series' point presses a copy of the point's
   // selection; otherwise the series is pressed. 1100 when no copy.
   int PressSelection(VtChSeriesSelection *pressed, bool extend);
+  // Names the series and its data source in a data point's tag (code
+  // 20139) and opens it on the driver with the chart's tag sink; close it
+  // with vt_end_item.
+  void BeginPointTag(VtDeviceDriver &driver, VtChPointTag *tag);
   // The corners (window pixels) and extent (twips) of the label of the
   // point (-1 the series label); 1004 while labels are not laid out.
   int GetLabelFrame(int point, VtPath2i *corners, VtPoint2i *extent) const;

@@ -120,6 +120,13 @@ void VtSeries::ApplySeriesLabelTag(VtChSeriesLabelTag *tag) {
   tag->selection = label;
 }
 
+void VtSeries::BeginPointTag(VtDeviceDriver &driver, VtChPointTag *tag) {
+  tag->series = this;
+  if (tag->dataSource == nullptr && chart != nullptr) tag->dataSource = chart->GetDataSource();
+  tag->tagCode = VT_TAG_DATA_POINT;
+  vt_begin_item(driver, vt_chart_tag_sink(), tag);
+}
+
 int VtSeries::PressSelection(VtChSeriesSelection *pressed, bool extend) {
   ChartItemId selected;
   VtChSeriesSelection *own = GetSeriesSelection();
