@@ -10,6 +10,8 @@
 #include "vt/base/status.h"
 #include "vt/chart/chart.h"
 #include "vt/chart/chart_legend.h"
+#include "vt/chart/select_manager.h"
+#include "vt/chart/selection_classes.h"
 #include "vt/graphics/display_driver.h"
 #include "vt/plot/plot.h"
 #include "vt/plot/series.h"
@@ -98,6 +100,31 @@ TEST_F(BarChartDrawTest, ANegativeValueHangsFromTheBase) {
   ASSERT_EQ(bars.size(), 4u);
   EXPECT_NEAR(bars[1].max.y, bars[0].min.y, 1) << "its top is the others' base";
   EXPECT_NEAR(bars[1].Height(), 2 * bars[0].Height(), 2);
+}
+
+// Picking the drawn bars: the first click selects the series, a second
+// click on the same bar its point.
+TEST_F(BarChartDrawTest, TheFirstClickOnABarSelectsTheSeriesTheSecondItsPoint) {
+  chart_of({"10", "20", "30", "40"});
+  chart->SetLayoutEditing(0);
+  chart->ClearSelections();
+  VtPoint2i at(-1, 200);
+  for (int x = 0; x < 640 && at.x < 0; x += 8) {
+    ChartItemId id;
+    if (chart->GetItemAt(VtPoint2i(x, at.y), &id) == VT_OK && id.kind == VT_ITEM_SERIES) at.x = x;
+  }
+  ASSERT_GE(at.x, 0) << "no bar found along the row";
+  vt_ch_select_manager()->OnPress(chart.Get(), 0, at);
+  ChartItemId id;
+  ASSERT_EQ(chart->GetSelectedItem(&id), VT_OK);
+  EXPECT_EQ(id.kind, VT_ITEM_SERIES);
+  EXPECT_EQ(id.index[0], 0);
+  vt_ch_select_manager()->OnPress(chart.Get(), 0, at);
+  ASSERT_EQ(chart->GetSelectedItem(&id), VT_OK);
+  EXPECT_EQ(id.kind, VT_ITEM_POINT);
+  EXPECT_EQ(id.index[0], 0);
+  EXPECT_GE(id.index[1], 0);
+  EXPECT_LT(id.index[1], 4);
 }
 
 }  // namespace
