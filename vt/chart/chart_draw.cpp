@@ -190,7 +190,7 @@ int VtChart::RenderThrough(VtRenderDriver *render, VtDisplayDriver *display, VtP
   return status;
 }
 
-int VtChart::ExportTo(VtDisplayDriver *display, int kind, int) {
+int VtChart::ExportTo(VtDisplayDriver *display, int kind, int flags) {
   SetHostWindow(current_sheet_window);
   int status = AttachTextDriver();
   if (status != VT_OK) return status;
@@ -200,6 +200,7 @@ int VtChart::ExportTo(VtDisplayDriver *display, int kind, int) {
     return VT_NO_MEMORY;
   }
   MapForWindow(*render, GetResolution());
+  render->SetColorOption(flags & 2);
   status = DrawWith(render, display, VtRect2iFromFloat(bounds));
   if (kind == 2 || kind == 4) SetResolution(GetResolution());
   vt_delete(render);

@@ -92,11 +92,16 @@ class VtRenderDriver : public VtRenderDriverBase {
   // One part of a revolved sector that needs no split at a silhouette.
   int DrawRevolvedPiece(const VtPath2f &profile, const VtBrush &brush, const VtPen &pen,
                         float start, float sweep, int step, int startCap, int endCap);
+  // The colour option an export asks for, 0 or 1; kept for the devices,
+  // no drawing reads it yet.
+  int GetColorOption() const { return colorOption; }
+  void SetColorOption(int option) { colorOption = option != 0 ? 1 : 0; }
 
  protected:
   VtDrawDriver *device;
   int textMode = 0;
   int currentTextMode = 0;
+  int colorOption = 0;
 
  private:
   // Whether 2D shapes reach the device as they are, at its own resolution.

@@ -15,6 +15,7 @@
 #include "vt/chart/axis.h"
 #include "vt/chart/axis_painter.h"
 #include "vt/chart/axis_scale_block.h"
+#include "vt/chart/category_axis.h"
 #include "vt/chart/chart.h"
 #include "vt/chart/chart_data_source.h"
 #include "vt/chart/chart_element.h"
@@ -26,7 +27,10 @@
 #include "vt/chart/date_interval.h"
 #include "vt/chart/polar_axis.h"
 #include "vt/chart/radar_axis.h"
+#include "vt/chart/rotate_manager.h"
 #include "vt/chart/scale_interval.h"
+#include "vt/chart/select_manager.h"
+#include "vt/chart/selection_classes.h"
 #include "vt/chart/value_axis.h"
 #include "vt/graphics/backdrop.h"
 #include "vt/graphics/bicubic.h"
@@ -47,7 +51,9 @@
 #include "vt/lib/matrix2.h"
 #include "vt/lib/system_resources.h"
 #include "vt/lib/units.h"
+#include "vt/plot/bar_method.h"
 #include "vt/plot/chart_method.h"
+#include "vt/plot/data_element.h"
 #include "vt/plot/method_set.h"
 #include "vt/plot/plot.h"
 #include "vt/plot/plot_painter.h"
@@ -62,6 +68,13 @@ VtClassInfo *const collection_parent[] = {&VtCollection::classInfo, nullptr};
 VtClassInfo *const value_parent[] = {&VtValue::classInfo, nullptr};
 VtClassInfo *const btree_parent[] = {&VtBtree::classInfo, nullptr};
 VtClassInfo *const mouse_manager_parent[] = {&VtMouseManager::classInfo, nullptr};
+// Item selection
+VtClassInfo *const select_manager_parent[] = {&VtSelectManager::classInfo, nullptr};
+VtClassInfo *const selection_parent[] = {&VtSelection::classInfo, nullptr};
+VtClassInfo *const item_selection_parent[] = {&VtChartItemSelection::classInfo, nullptr};
+VtClassInfo *const text_selection_parent[] = {&VtChTextSectionSelection::classInfo, nullptr};
+VtClassInfo *const axis_selection_parent[] = {&VtChAxisSelection::classInfo, nullptr};
+VtClassInfo *const label_selection_parent[] = {&VtChBaseLabelSelection::classInfo, nullptr};
 VtClassInfo *const window_parent[] = {&VtWindow::classInfo, nullptr};
 VtClassInfo *const section_parent[] = {&VtChartSection::classInfo, nullptr};
 VtClassInfo *const text_parent[] = {&VtChartText::classInfo, nullptr};
@@ -71,11 +84,18 @@ VtClassInfo *const value_block_parent[] = {&VtValueBlock::classInfo, nullptr};
 VtClassInfo *const element_parent[] = {&VtChartElement::classInfo, nullptr};
 VtClassInfo *const axis_painter_parent[] = {&VtAxisPainter::classInfo, nullptr};
 VtClassInfo *const value_axis_parent[] = {&VtValueAxis::classInfo, nullptr};
+VtClassInfo *const category_axis_parent[] = {&VtCategoryAxis::classInfo, nullptr};
 VtClassInfo *const axis_parent[] = {&VtAxis::classInfo, nullptr};
 VtClassInfo *const legend_painter_parent[] = {&VtChartLegendPainter::classInfo, nullptr};
 VtClassInfo *const line_legend_parent[] = {&VtCLineLegendPainter::classInfo, nullptr};
 VtClassInfo *const polar_axis_parent[] = {&VtPolarAxis::classInfo, nullptr};
 VtClassInfo *const value_polar_axis_parent[] = {&VtValuePolarAxis::classInfo, nullptr};
+// Data elements and bar methods
+VtClassInfo *const method_parent[] = {&VtChartMethod::classInfo, nullptr};
+VtClassInfo *const bar3d_parent[] = {&VtBar3dMethod::classInfo, nullptr};
+VtClassInfo *const bar2d_parent[] = {&VtBar2dMethod::classInfo, nullptr};
+VtClassInfo *const bar_horz2d_parent[] = {&VtBarHorz2dMethod::classInfo, nullptr};
+VtClassInfo *const bar_horz3d_parent[] = {&VtBarHorz3dMethod::classInfo, nullptr};
 
 struct ClassEntry {
   VtClassInfo *record;
@@ -174,12 +194,65 @@ const ClassEntry kClasses[] = {
      VtValuePolarAxis::Factory},
     {&VtValueRadarAxis::classInfo, "VtValueRadarAxis", 1, value_polar_axis_parent,
      VtValueRadarAxis::Factory},
+    // Category axes
+    {&VtCategoryAxis::classInfo, "VtCategoryAxis", 1, axis_painter_parent, VtCategoryAxis::Factory},
+    {&VtZClusteredAxis::classInfo, "VtZClusteredAxis", 1, category_axis_parent,
+     VtZClusteredAxis::Factory},
     // Chart elements
     {&VtChartElement::classInfo, "VtChartElement", 1, object_parent, nullptr},
     {&VtBaseElement::classInfo, "VtBaseElement", 1, element_parent, VtBaseElement::Factory},
     {&VtAxisElement::classInfo, "VtAxisElement", 1, element_parent, VtAxisElement::Factory},
+    // Item selection
+    {&VtChSelectManager::classInfo, "VtChSelectManager", 1, select_manager_parent,
+     VtChSelectManager::Factory},
+    {&VtChRotateManager::classInfo, "VtChRotateManager", 1, mouse_manager_parent,
+     VtChRotateManager::Factory},
+    {&VtChartItemSelection::classInfo, "VtChartItemSelection", 1, selection_parent, nullptr},
+    {&VtChartSelection::classInfo, "VtChartSelection", 1, item_selection_parent,
+     VtChartSelection::Factory},
+    {&VtChTextSectionSelection::classInfo, "VtChTextSectionSelection", 1, item_selection_parent,
+     nullptr},
+    {&VtChTitleSelection::classInfo, "VtChTitleSelection", 1, text_selection_parent,
+     VtChTitleSelection::Factory},
+    {&VtChFootnoteSelection::classInfo, "VtChFootnoteSelection", 1, text_selection_parent,
+     VtChFootnoteSelection::Factory},
+    {&VtChLegendSelection::classInfo, "VtChLegendSelection", 1, text_selection_parent,
+     VtChLegendSelection::Factory},
+    {&VtChPlotSelection::classInfo, "VtChPlotSelection", 1, item_selection_parent,
+     VtChPlotSelection::Factory},
+    {&VtChAxisSelection::classInfo, "VtChAxisSelection", 1, item_selection_parent,
+     VtChAxisSelection::Factory},
+    {&VtChAxisLabelSelection::classInfo, "VtChAxisLabelSelection", 1, axis_selection_parent,
+     VtChAxisLabelSelection::Factory},
+    {&VtChAxisTitleSelection::classInfo, "VtChAxisTitleSelection", 1, item_selection_parent,
+     VtChAxisTitleSelection::Factory},
+    {&VtChSeriesSelection::classInfo, "VtChSeriesSelection", 1, item_selection_parent,
+     VtChSeriesSelection::Factory},
+    {&VtChDataPointSelection::classInfo, "VtChDataPointSelection", 1, item_selection_parent,
+     VtChDataPointSelection::Factory},
+    {&VtChBaseLabelSelection::classInfo, "VtChBaseLabelSelection", 1, item_selection_parent,
+     nullptr},
+    {&VtChSeriesLabelSelection::classInfo, "VtChSeriesLabelSelection", 1, label_selection_parent,
+     VtChSeriesLabelSelection::Factory},
+    {&VtChDataPointLabelSelection::classInfo, "VtChDataPointLabelSelection", 1,
+     label_selection_parent, VtChDataPointLabelSelection::Factory},
+    // Data elements and bar methods
+    {&VtDataElement::classInfo, "VtDataElement", 1, element_parent, VtDataElement::Factory},
+    {&VtBar3dMethod::classInfo, "VtBar3dMethod", 1, method_parent, VtBar3dMethod::Factory},
+    {&VtBar2dMethod::classInfo, "VtBar2dMethod", 1, bar3d_parent, VtBar2dMethod::Factory},
+    {&VtBarHorz2dMethod::classInfo, "VtBarHorz2dMethod", 1, bar2d_parent,
+     VtBarHorz2dMethod::Factory},
+    {&VtBarHorz3dMethod::classInfo, "VtBarHorz3dMethod", 1, bar_horz2d_parent,
+     VtBarHorz3dMethod::Factory},
+    {&VtBarZClust3dMethod::classInfo, "VtBarZClust3dMethod", 1, bar2d_parent,
+     VtBarZClust3dMethod::Factory},
+    {&VtGantt2dMethod::classInfo, "VtGantt2dMethod", 1, bar_horz2d_parent,
+     VtGantt2dMethod::Factory},
+    {&VtGantt3dMethod::classInfo, "VtGantt3dMethod", 1, bar_horz3d_parent,
+     VtGantt3dMethod::Factory},
+    {&VtDates2dMethod::classInfo, "VtDates2dMethod", 1, bar2d_parent, VtDates2dMethod::Factory},
 };
-static_assert(std::size(kClasses) == 77);
+static_assert(std::size(kClasses) == 105);
 
 // The method set of every chart type, by type code; shared by all charts.
 void register_method_sets() {
@@ -206,7 +279,10 @@ bool started = false;
 }  // namespace
 
 void VtChartLibraryStartup() {
-  if (started) return;
+  if (started) {
+    VtDateTime::BuildNames();  // again after a shutdown freed them
+    return;
+  }
   started = true;
   for (const ClassEntry &c : kClasses) {
     RegisterClassInfo(c.record, c.name, c.schema, c.parents, c.factory);
@@ -219,3 +295,5 @@ void VtChartLibraryStartup() {
   vt_graphics_startup();
   register_method_sets();
 }
+
+void VtChartLibraryShutdown() { VtDateTime::ReleaseNames(); }

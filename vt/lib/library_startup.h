@@ -4,7 +4,10 @@
 #define VORLA_VT_LIB_LIBRARY_STARTUP_H
 
 // Registers the class records, copies the host's date names and makes the
-// current environment and units; later calls do nothing.
+// current environment and units; later calls only copy the date names
+// again when a shutdown freed them.
 void VtChartLibraryStartup();
+// Frees the date names.
+void VtChartLibraryShutdown();
 
 #endif

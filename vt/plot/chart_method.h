@@ -12,6 +12,7 @@ class VtChart;
 class VtChartDataSource;
 class VtChartPlot;
 class VtDrawDriver;
+class VtRenderDriverBase;
 class VtSeries;
 class VtString;
 class VtColor;
@@ -53,7 +54,7 @@ class VtChartMethod : public VtObject {
   // grid); the colour stays.
   virtual int GetPointLabelText(VtChartPlot *plot, VtSeries *series, VtChartDataSource *source,
                                 int point, VtColor *colour, VtString *text);
-  virtual void LayoutSeries(VtDrawDriver *driver, VtChartPlot *plot, VtChart *chart,
+  virtual void LayoutSeries(VtRenderDriverBase *driver, VtChartPlot *plot, VtChart *chart,
                             VtSeries *series, int absolute);
   // Measures the legend entry through the series' label block: the base
   // lets the block place itself and lay out, and gives its extent, and the

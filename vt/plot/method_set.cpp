@@ -1,6 +1,7 @@
 #include "vt/plot/method_set.h"
 
 #include "vt/base/vt_memory.h"
+#include "vt/plot/bar_method.h"
 
 namespace {
 
@@ -31,9 +32,9 @@ void VtChartMethodSet::ResolveMethodId(int, int &methodId) const {
   methodId = GetDefaultMethodId();
 }
 
-VtChartMethod *VtChartMethodSet::chart_method_create(int) const {
-  // The chart types' own drawing methods are not built yet: every id
-  // gives a plain method.
+VtChartMethod *VtChartMethodSet::chart_method_create(int methodId) const {
+  // Ids whose drawing methods are not built yet give a plain method.
+  if (bar_method_is_bar(methodId)) return bar_method_create(methodId);
   return vt_new<VtChartMethod>();
 }
 

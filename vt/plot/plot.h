@@ -164,9 +164,9 @@ class VtChartPlot : public VtChartSection {
 
   // What the selections and the rotate manager ask through the plot; each
   // answers null, 0 or nothing without a painter.
-  // The item of the series' point under the driver's pick: the out index
-  // is -1 first.
-  int HitSeries(VtRenderDriverBase &driver, VtWindow *window, VtSeries *series, int point,
+  // Whether a data element of the series has a handle within `tolerance`
+  // of the window point: the out index is -1 first, then the point hit.
+  int HitSeries(VtRenderDriverBase &driver, VtWindow *window, VtSeries *series, VtPoint2i point,
                 int *pointIndex, int tolerance);
   void AddSeriesHandles(VtPath2i *path, VtChart *chart, VtSeries *series, int point, int which);
   void AddInnerHandles(int kind, VtPath2i *path);
@@ -261,6 +261,12 @@ class VtChartPlot : public VtChartSection {
   VtTextBlock *GetSubPlotLabel(int index) const;
   int SetSubPlotMargin(int index, float margin);
   int SetSubPlotLabel(int index, const VtTextBlock &label);
+
+  // Data element depth
+  // How far the point lies from the viewer, which orders the elements:
+  // with display option 1 its distance from the far point (10000, 10000,
+  // -10000), else the driver's depth of it.
+  float GetPointDepth(VtRenderDriverBase &driver, VtPoint3f point) const;
 
  private:
   // Stores `value` in `field` and notifies `code` when they differ.

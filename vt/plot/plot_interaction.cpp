@@ -4,7 +4,7 @@
 #include "vt/plot/plot.h"
 
 int VtChartPlot::HitSeries(VtRenderDriverBase &driver, VtWindow *window, VtSeries *series,
-                           int point, int *pointIndex, int tolerance) {
+                           VtPoint2i point, int *pointIndex, int tolerance) {
   *pointIndex = -1;
   if (!painter) return 0;
   return painter->FindElementItem(driver, static_cast<VtChart *>(window), series, point, pointIndex,

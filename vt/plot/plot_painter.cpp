@@ -84,7 +84,9 @@ float VtChartPlotPainter::GetRotationPeriod(const VtChartPlot *plot) const {
   return plot->GetView().GetProjection() == 1 ? 90.0f : 360.0f;
 }
 
-int VtChartPlotPainter::DataToPoint(VtChartPlot *, int, int, int, int) { return VT_NOT_SUPPORTED; }
+int VtChartPlotPainter::DataToPoint(VtChartPlot *, double, double, double, VtPoint3f *) {
+  return VT_NOT_SUPPORTED;
+}
 
 int VtChartPlotPainter::MovePoint(VtChartPlot *, VtSeries *, int, VtPoint2f) { return 0; }
 

@@ -65,8 +65,7 @@ class VtChartPlotPainter : public VtObject {
   // Only the pie painters let points be dragged.
   virtual bool CanMovePoints() const { return false; }
   // Every series computed by its method, then the date series' values as
-  // the X axis's category values. The last status; the negative date
-  // series index when there is none.
+  // the X axis's category values. The last series' status.
   virtual int PrepareData(VtChart *chart, VtChartPlot *plot, VtChartDataSource *source,
                           VtCollection *series);
   // The chart's change code for a plot change code.
@@ -89,8 +88,10 @@ class VtChartPlotPainter : public VtObject {
   virtual void AddInnerHandles(int kind, VtChartPlot *plot, VtPath2i *path);
   // The percent basis the painter gives the X, Y and Z axes.
   virtual int GetPercentBasis() const { return 4; }
-  // The handles of the series' data elements (of `point` when both it and
-  // `which` are not negative).
+  // The handles of set `which` of the series' data elements, through the
+  // chart's render driver (none while it is not attached); only the
+  // element of `point` when both the point and the element's point index
+  // are not negative.
   virtual void AddSeriesHandles(VtPath2i *path, VtChart *chart, VtSeries *series, int point,
                                 int which);
   virtual VtBox3f GetPlotBox() const { return plotBox; }
@@ -125,8 +126,9 @@ class VtChartPlotPainter : public VtObject {
   // the value axis's largest magnitude.
   virtual void LayoutSeriesLabels(VtChartPlot *plot, VtChart *chart, VtSeries *series,
                                   VtChartDataSource *source);
-  // 1004: the base places no data.
-  virtual int DataToPoint(VtChartPlot *plot, int series, int point, int x, int y);
+  // The plot point of data (x, y, z) into `out` (a component the painter
+  // does not map keeps its value). 1004: the base maps no data.
+  virtual int DataToPoint(VtChartPlot *plot, double x, double y, double z, VtPoint3f *out);
   // 0: the base moves no point.
   virtual int MovePoint(VtChartPlot *plot, VtSeries *series, int point, VtPoint2f delta);
   virtual void SetViewAngles(VtWindow *window, float rotation, float elevation);
@@ -140,11 +142,16 @@ class VtChartPlotPainter : public VtObject {
   // interrupt.
   void DrawElements(VtRenderDriverBase &driver, const VtRect2f &content, VtChartPlot *plot,
                     VtChart *chart);
-  // The first non-zero answer of the series' data elements' hit test.
-  int FindElementItem(VtRenderDriverBase &driver, VtChart *chart, VtSeries *series, int which,
-                      void *out, int flags);
+  // The first non-zero answer of the series' data elements' hit test at
+  // the window point, which gives the point index; 0 when none hits.
+  int FindElementItem(VtRenderDriverBase &driver, VtChart *chart, VtSeries *series, VtPoint2i point,
+                      int *pointIndex, int tolerance);
 
  protected:
+  // The date series' values (when the plot has one) into the X axis's
+  // scale, point by point.
+  static void FeedDates(VtChartPlot *plot, VtChartDataSource *source);
+
   VtBox3f plotBox;
   VtBox3f box3d;
   VtBox3f frameBox;

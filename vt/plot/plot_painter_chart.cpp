@@ -4,7 +4,10 @@
 #include "vt/base/vt_memory.h"
 #include "vt/chart/axis.h"
 #include "vt/chart/chart.h"
+#include "vt/chart/chart_data_source.h"
 #include "vt/chart/chart_element.h"
+#include "vt/graphics/render_driver.h"
+#include "vt/plot/data_element.h"
 #include "vt/plot/plot.h"
 #include "vt/plot/plot_painter.h"
 #include "vt/plot/series.h"
@@ -23,7 +26,22 @@ int VtChartPlotPainter::PrepareData(VtChart *, VtChartPlot *plot, VtChartDataSou
   for (VtObject *o = series->GetFirst(&at); o != nullptr; o = series->GetNext(&at)) {
     status = static_cast<VtSeries *>(o)->Compute(plot, source);
   }
+  FeedDates(plot, source);
   return status;
+}
+
+// Each point's value in the date series' column is the point's category
+// value: the X axis's scale takes it in.
+void VtChartPlotPainter::FeedDates(VtChartPlot *plot, VtChartDataSource *source) {
+  const int dates = plot->GetDateSeriesIndex();
+  VtAxis *x = plot->GetXAxis();
+  if (dates < 0 || x == nullptr || source == nullptr) return;
+  const int points = source->GetCellCount();
+  for (int i = 0; i < points; i++) {
+    double value = 0;
+    if (x->GetDataValue(source, i, dates, &value, nullptr) != 0)
+      x->FeedRange(i, dates, value, value);
+  }
 }
 
 bool VtChartPlotPainter::CanDraw(VtChart *chart) const {
@@ -51,7 +69,34 @@ VtChartElement *VtChartPlotPainter::CreateBaseElement(VtChart *chart, VtChartPlo
   return vt_new<VtBaseElement>(chart, plot);
 }
 
-void VtChartPlotPainter::AddSeriesHandles(VtPath2i *, VtChart *, VtSeries *, int, int) {}
+namespace {
+
+// Calls `visit` with each data element of the series in the chart's
+// element list until it answers true.
+template <typename Visit>
+void each_series_element(VtChart *chart, const VtSeries *series, Visit visit) {
+  if (chart == nullptr || series == nullptr) return;
+  const VtBtree *elements = chart->GetElementList();
+  VtPosition at = nullptr;
+  for (VtObject *o = elements->GetFirst(&at); o != nullptr; o = elements->GetNext(&at)) {
+    if (!o->IsKindOf(&VtDataElement::classInfo)) continue;
+    auto *element = static_cast<VtDataElement *>(o);
+    if (element->GetSeries() == series && visit(element)) return;
+  }
+}
+
+}  // namespace
+
+void VtChartPlotPainter::AddSeriesHandles(VtPath2i *path, VtChart *chart, VtSeries *series,
+                                          int point, int which) {
+  VtRenderDriver *driver = chart != nullptr ? chart->GetRenderDriver() : nullptr;
+  if (driver == nullptr) return;
+  each_series_element(chart, series, [&](VtDataElement *element) {
+    const int own = element->GetPointIndex();
+    if (point < 0 || own < 0 || own == point) element->AddHandles(*driver, which, path);
+    return false;
+  });
+}
 
 void VtChartPlotPainter::LayoutSeriesLabels(VtChartPlot *, VtChart *, VtSeries *,
                                             VtChartDataSource *) {}
@@ -75,7 +120,13 @@ void VtChartPlotPainter::DrawElements(VtRenderDriverBase &driver, const VtRect2f
   }
 }
 
-int VtChartPlotPainter::FindElementItem(VtRenderDriverBase &, VtChart *, VtSeries *, int, void *,
-                                        int) {
-  return 0;
+int VtChartPlotPainter::FindElementItem(VtRenderDriverBase &driver, VtChart *chart,
+                                        VtSeries *series, VtPoint2i point, int *pointIndex,
+                                        int tolerance) {
+  int found = 0;
+  each_series_element(chart, series, [&](VtDataElement *element) {
+    found = element->HitTest(driver, point.x, point.y, pointIndex, tolerance) ? -1 : 0;
+    return found != 0;
+  });
+  return found;
 }

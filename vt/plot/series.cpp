@@ -1,13 +1,12 @@
 #include "vt/plot/series.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "vt/base/status.h"
 #include "vt/base/vt_memory.h"
 
 VT_CONCRETE(VtSeries)
-
-int VtSeries::ReadContents(VtArchive &, int) { return VT_UNKNOWN_CLASS; }
-
-int VtSeries::WriteContents(VtArchive &) { return VT_NOT_SUPPORTED; }
 
 bool VtSeries::IsEqual(const VtObject *other) const { return Compare(other) == 0; }
 
@@ -49,8 +48,26 @@ int VtSeries::SetDefaults() {
   secondAxis = 0;
   layoutFlags = 0;
   stack.Reset();
+  SetKeptDefaults();
   SetSeriesStyle(-1);
   return VT_OK;
+}
+
+void VtSeries::SetKeptDefaults() {
+  edgePen = VtPen::Solid(VtColor::Black);
+  showLine = -1;
+  std::fill(std::begin(guideLines), std::end(guideLines), 0);
+  smoothingKind = 0;
+  smoothingSegments = 12;
+  statisticLines = 0;
+  const int32_t styles[] = {2, 4, 3, 1, 5};
+  std::copy(std::begin(styles), std::end(styles), statisticStyles);
+  labelParameter = 0;
+  labelAnchor = VtPoint2i();
+  seriesLabel.SetAnchor(2);
+  pointLabelContents = 4;
+  automaticMarker = 0;
+  seriesOption = -1;
 }
 
 void VtSeries::CopyAttributes(const VtSeries &other) {
@@ -69,6 +86,23 @@ void VtSeries::CopyAttributes(const VtSeries &other) {
   pointPen = other.pointPen;
   pointLabelLocation = other.pointLabelLocation;
   pointLabelLeader = other.pointLabelLeader;
+  edgePen = other.edgePen;
+  showLine = other.showLine;
+  std::copy(std::begin(other.guideLines), std::end(other.guideLines), guideLines);
+  smoothingKind = other.smoothingKind;
+  smoothingSegments = other.smoothingSegments;
+  statisticLines = other.statisticLines;
+  std::copy(std::begin(other.statisticStyles), std::end(other.statisticStyles), statisticStyles);
+  labelParameter = other.labelParameter;
+  labelAnchor = other.labelAnchor;
+  pointLabelContents = other.pointLabelContents;
+  automaticMarker = other.automaticMarker;
+  pointMarker = other.pointMarker;
+  seriesOption = other.seriesOption;
+  barSides = other.barSides;
+  barTaper = other.barTaper;
+  risingColor = other.risingColor;
+  fallingColor = other.fallingColor;
 }
 
 int VtSeries::GetMethodId(int chartType) const {
@@ -105,12 +139,15 @@ void VtSeries::SetSeriesStyle(int style) {
 
 int VtSeries::Compute(VtChartPlot *plot, VtChartDataSource *source) {
   if (!method) return VT_WRONG_DIRECTION;
-  return method->ComputeSeries(plot, this, source, -HasLayoutFlagA());
+  return method->ComputeSeries(plot, this, source, AbsoluteFlag());
 }
 
-void VtSeries::Draw(VtDrawDriver &driver, VtChartPlot *plot, VtChart *chart) {
-  if (method) method->LayoutSeries(&driver, plot, chart, this, -HasLayoutFlagA());
+void VtSeries::Draw(VtRenderDriverBase &driver, VtChartPlot *plot, VtChart *chart) {
+  if (method) method->LayoutSeries(&driver, plot, chart, this, AbsoluteFlag());
 }
+
+// Values count by their size only in a stack whose methods disagree.
+int VtSeries::AbsoluteFlag() const { return HasLayoutFlagA() == 0 ? -1 : 0; }
 
 int VtSeries::GetGroupIndex() const {
   const int columns = GetMethodColumns();

@@ -3,8 +3,19 @@
 // whether it is hidden, and where its labels go. Every setter that
 // changes what is drawn tells the series' observers (the chart).
 //
-// Series are stored only with their chart, which cannot be stored yet:
-// reading one answers 1107 and writing one 1004.
+// Stored form (schema 2; schema 1 has no name): line pen, point pen,
+// brush; the picture (null without an image) and the point records (an
+// empty array: the series holds none yet) as object references; show line,
+// three guide-line flags, edge pen; smoothing segments, statistic lines,
+// method option, hidden, legend hidden, slot, cluster index, position,
+// stacking; float label parameter, label offset and anchor; the name,
+// the series label and the legend text as objects; point-label
+// contents, second axis, automatic marker, point marker; series option, bar
+// sides, float bar taper, rising and falling colours; the index; short
+// 27 and the method ids, short 5 and the statistic styles, all shorts;
+// shorts smoothing kind, label location, label leader, point-label
+// location and leader; then the object part. Reading sets the fields
+// without notifying; counted lists keep their first 27 and 5 entries.
 #ifndef VORLA_VT_PLOT_SERIES_H
 #define VORLA_VT_PLOT_SERIES_H
 
@@ -13,6 +24,8 @@
 #include "vt/base/archive.h"
 #include "vt/base/geometry.h"
 #include "vt/graphics/brush.h"
+#include "vt/graphics/color.h"
+#include "vt/graphics/marker.h"
 #include "vt/graphics/pen.h"
 #include "vt/graphics/text_block.h"
 #include "vt/lib/observer.h"
@@ -21,10 +34,22 @@
 
 class VtChart;
 class VtChartDataSource;
+class VtChDataPointLabelSelection;
+class VtChDataPointSelection;
+class VtChPointLabelTag;
+class VtChPointTag;
+class VtDeviceDriver;
+class VtChSeriesLabelSelection;
+class VtChSeriesLabelTag;
+class VtChSeriesSelection;
+class VtPath2i;
 class VtRenderDriverBase;
 
 // What a series tells its observers when its drawing changes.
 constexpr int VT_SERIES_CHANGED = 16;
+
+// A marker of size 0, which draws nothing.
+VtMarker vt_series_no_marker();
 
 class VtSeries : public VtObject, public VtObserverLink {
   VT_CLASS(VtSeries)
@@ -71,7 +96,7 @@ class VtSeries : public VtObject, public VtObserverLink {
   int Compute(VtChartPlot *plot, VtChartDataSource *source);
   // Lays the series out through its method, as the plot's last layout
   // step; nothing without a method.
-  void Draw(VtDrawDriver &driver, VtChartPlot *plot, VtChart *chart);
+  void Draw(VtRenderDriverBase &driver, VtChartPlot *plot, VtChart *chart);
 
   int GetIndex() const { return index; }
   void SetIndex(int value) { index = value; }
@@ -162,8 +187,61 @@ class VtSeries : public VtObject, public VtObserverLink {
   void DrawLegendEntry(VtRenderDriverBase &driver, VtChart *owner, const VtRect2f &symbol,
                        const VtRect2f &text, const VtFont &legendFont);
 
+  // Item selection
+  // The four selections the series' items are picked as, made for the
+  // chart when the series joins it (1100 when one cannot be made).
+  int AttachSelections(VtChart *owner);
+  VtChSeriesSelection *GetSeriesSelection() const;
+  VtChDataPointSelection *GetPointSelection() const;
+  VtChSeriesLabelSelection *GetSeriesLabelSelection() const;
+  VtChDataPointLabelSelection *GetPointLabelSelection() const;
+  // The place of the series in the chart's series array, -1 outside one.
+  int GetSeriesIndex() const;
+  // A point tag names the series or its point, as the chart picks
+  // (series first) and what is selected; the tag's selection is set.
+  void ApplyPointTag(VtChPointTag *tag);
+  void ApplyPointLabelTag(VtChPointLabelTag *tag);
+  void ApplySeriesLabelTag(VtChSeriesLabelTag *tag);
+  // A press on the selected series' point presses a copy of the point's
+  // selection; otherwise the series is pressed. 1100 when no copy.
+  int PressSelection(VtChSeriesSelection *pressed, bool extend);
+  // Names the series and its data source in a data point's tag (code
+  // 20139) and opens it on the driver with the chart's tag sink; close it
+  // with vt_end_item.
+  void BeginPointTag(VtDeviceDriver &driver, VtChPointTag *tag);
+  // The corners (window pixels) and extent (twips) of the label of the
+  // point (-1 the series label); 1004 while labels are not laid out.
+  int GetLabelFrame(int point, VtPath2i *corners, VtPoint2i *extent) const;
+  // What the drawing methods read
+  // The block a point's data label is drawn in: every point shares the
+  // series' block, whose margin is the label's spacing.
+  VtTextBlock &GetPointLabelBlock(int) { return pointLabel; }
+  // The point's marker: size 0 (the default) draws none.
+  const VtMarker &GetPointMarker(int) const { return pointMarker; }
+  void SetPointMarker(const VtMarker &next);
+  // The point's picture, null unless it holds an image.
+  const VtPicture *GetPointPicture(int) const;
+  void SetPointPicture(const VtPicture &next);
+  // Bar shape: sides (0 and 1 round, 4 a box) and the top-to-bottom size
+  // ratio (1 straight), clamped to 0..30 and 0..100.
+  int GetBarSides() const { return barSides; }
+  float GetBarTaper() const { return barTaper; }
+  void SetBarShape(int sides, float taper);
+
  private:
   void Change(int32_t &field, int value);
+  // The negation of layout flag A, which the methods take as their
+  // absolute-values flag.
+  int AbsoluteFlag() const;
+  // The defaults of what is only stored and copied.
+  void SetKeptDefaults();
+  // The stored form's parts.
+  void WriteLooks(VtArchive &archive);
+  void WritePlace(VtArchive &archive);
+  void WriteLists(VtArchive &archive);
+  void ReadLooks(VtArchive &archive);
+  void ReadPlace(VtArchive &archive, int schema);
+  void ReadLists(VtArchive &archive);
 
   int32_t methodIds[kVtChartTypeCount] = {};
   VtBrush brush;
@@ -191,6 +269,31 @@ class VtSeries : public VtObject, public VtObserverLink {
   int32_t pointLabelLeader = 0;
   VtChart *chart = nullptr;  // borrowed: the chart holds the series
   VtString name;
+  // Item selection: series, point, series label, point label.
+  VtObjectRef selections[4];
+  // What the drawing methods read
+  VtTextBlock pointLabel;
+  VtMarker pointMarker = vt_series_no_marker();
+  VtPicture pointPicture;
+  int32_t barSides = 4;
+  float barTaper = 1.0f;
+  // Stored and copied for the drawing methods and point records to come;
+  // nothing here reads them yet.
+  VtPen edgePen;
+  int32_t showLine = 0;
+  int32_t guideLines[3] = {};
+  int32_t smoothingKind = 0;
+  int32_t smoothingSegments = 0;
+  int32_t statisticLines = 0;
+  int32_t statisticStyles[5] = {};
+  float labelParameter = 0;
+  VtPoint2i labelAnchor;
+  VtTextBlock seriesLabel;
+  int32_t pointLabelContents = 0;
+  int32_t automaticMarker = 0;
+  int32_t seriesOption = 0;
+  VtColor risingColor;
+  VtColor fallingColor;
 };
 
 #endif

@@ -5,6 +5,7 @@
 #define VORLA_VT_PLOT_SERIES_STACK_H
 
 #include "vt/base/archive.h"
+#include "vt/lib/path.h"
 
 class VtSeriesStack : public VtObject {
   VT_CLASS(VtSeriesStack)
@@ -26,10 +27,17 @@ class VtSeriesStack : public VtObject {
   bool IsStacking() const { return stacking; }
   void SetStacking(bool value) { stacking = value; }
 
+  // Stack outline
+  // The outline of the series laid out last, for the series stacked
+  // next: the bar layout fills it with its bars' top anchors.
+  VtPath2f &GetTopOutline() { return topOutline; }
+
  private:
   double *totals = nullptr;
   int pointCount = 0;
   bool stacking = false;
+  // Stack outline
+  VtPath2f topOutline;
 };
 
 #endif

@@ -3,6 +3,7 @@
 // script's finding, inserting and deleting of series, and the 3D view.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -12,8 +13,13 @@
 #include "foundation/value.h"
 #include "sheet/repaint.h"
 #include "vt/base/status.h"
+#include "vt/chart/axis.h"
 #include "vt/chart/chart.h"
+#include "vt/chart/scale_interval.h"
+#include "vt/chart/value_axis.h"
 #include "vt/graphics/display_driver.h"
+#include "vt/lib/path.h"
+#include "vt/plot/data_element.h"
 #include "vt/plot/plot.h"
 #include "vt/plot/series.h"
 #include "vt/plot/stub_plot_painter.h"
@@ -371,6 +377,132 @@ TEST_F(ChartDrawing, DrawWithDrawsEverySectionWhateverThePainter) {
   ASSERT_FALSE(texts.empty());
   EXPECT_EQ(texts.front(), none);
   EXPECT_EQ(texts.back(), "Sales");
+}
+
+// With a date series the X axis takes each point's value in that
+// series' column as its category value; without one it takes nothing.
+TEST_F(ChartBinding, ADateSeriesGivesTheCategoryAxisItsValues) {
+  VtChartPlot *plot = chart->GetPlot();
+  VtAxis *x = plot->GetXAxis();
+  const struct {
+    int dates;
+    bool fed;
+    double low, high;
+  } cases[] = {{-1, false, 0, 0}, {2, true, 3, 33}, {0, true, 1, 31}};
+  for (const auto &c : cases) {
+    VtRef<VtValueAxis> painter;
+    painter.Adopt(vt_new<VtValueAxis>());
+    VtRef<VtScaleInterval> interval;
+    interval.Adopt(vt_new<VtScaleInterval>());
+    painter->SetInterval(interval.Get());
+    x->SetPainter(painter.Get());
+    plot->SetDateSeriesIndex(c.dates);
+    VtArray none;
+    EXPECT_EQ(plot->GetPainter()->PrepareData(chart.Get(), plot, chart->GetDataSource(), &none),
+              VT_OK);
+    EXPECT_EQ(x->IsScaleEmpty() == 0, c.fed) << c.dates;
+    if (!c.fed) continue;
+    EXPECT_EQ(interval->GetMinimumValue(), c.low) << c.dates;
+    EXPECT_EQ(interval->GetMaximumValue(), c.high) << c.dates;
+  }
+}
+
+// A data element whose handle is its point index on the x axis: it
+// adds (point, handle set) and is hit at x = point.
+class HandleElement : public VtDataElement {
+ public:
+  HandleElement(VtSeries *series, int point) : VtDataElement(nullptr, series, point, 0, 0) {}
+  void AddHandles(VtRenderDriverBase &, int handleSet, VtPath2i *out) override {
+    out->AddPoint(VtPoint2f(static_cast<float>(GetPointIndex()), static_cast<float>(handleSet)));
+  }
+  bool HitTest(VtRenderDriverBase &, int x, int, int *point, int) override {
+    if (x != GetPointIndex()) return false;
+    *point = x;
+    return true;
+  }
+};
+
+// The painter finds a series' handles and hits among its data elements
+// in the chart's element list, and leaves other series' alone.
+TEST_F(ChartDrawing, HandlesAndHitsComeFromTheSeriesDataElements) {
+  for (int point : {0, 1, 2}) {
+    for (VtSeries *s : {series(0), series(1)}) {
+      VtRef<HandleElement> element;
+      element.Adopt(vt_new<HandleElement>(s, point));
+      ASSERT_EQ(chart->GetElementList()->AddObject(element.Get()), VT_OK);
+    }
+  }
+  VtChartPlot *plot = chart->GetPlot();
+  const struct {
+    int point;
+    std::vector<int> xs;
+  } handles[] = {{-1, {0, 1, 2}}, {1, {1}}, {5, {}}};
+  // The selections ask while the chart's drivers are attached.
+  ASSERT_EQ(chart->AttachDrivers(), VT_OK);
+  for (const auto &c : handles) {
+    VtPath2i path;
+    plot->AddSeriesHandles(&path, chart.Get(), series(1), c.point, 7);
+    std::vector<int> xs;
+    for (uint32_t i = 0; i < path.GetCount(); i++) {
+      xs.push_back(static_cast<int>(path.GetPoint(i).x));
+      EXPECT_EQ(path.GetPoint(i).y, 7);
+    }
+    std::sort(xs.begin(), xs.end());
+    EXPECT_EQ(xs, c.xs) << c.point;
+  }
+  chart->DetachDrivers();
+  const struct {
+    VtSeries *series;
+    int x, answer, index;
+  } hits[] = {
+      {series(0), 2, -1, 2}, {series(1), 0, -1, 0}, {series(1), 4, 0, -1}, {series(2), 1, 0, -1}};
+  for (const auto &c : hits) {
+    int index = 9;
+    EXPECT_EQ(plot->HitSeries(driver, chart.Get(), c.series, VtPoint2i(c.x, 0), &index, 3),
+              c.answer)
+        << c.x;
+    EXPECT_EQ(index, c.index) << c.x;
+  }
+  chart->GetElementList()->RemoveAll();
+}
+
+// The chart's own legend painter: once laid out, nothing asks for
+// another layout, and the legend lists every series by name.
+TEST_F(ChartDrawing, TheDefaultLegendPainterListsTheSeries) {
+  ASSERT_NE(chart->GetLegend()->GetPainter(), nullptr);
+  ASSERT_EQ(draw(), VT_OK);
+  EXPECT_FALSE(chart->LayoutNeeded());
+  EXPECT_EQ(chart->GetLegend()->entryCount, 5u);
+  const std::vector<std::string> texts = drawn_texts(log);
+  for (const char *name : {"<1>", "<2>", "<3>", "<4>", "<5>"})
+    EXPECT_NE(std::find(texts.begin(), texts.end(), name), texts.end()) << name;
+}
+
+// A chart with series is stored, loaded and stored again to the same
+// bytes; the loaded chart draws its series' legend as the first did.
+TEST_F(ChartDrawing, AChartWithSeriesRoundTrips) {
+  series(1)->SetLegendHidden(-1);
+  series(2)->SetHidden(-1);
+  int status = -1;
+  const Bytes first = store(chart.Get(), &status);
+  ASSERT_EQ(status, VT_OK);
+  VtRef<VtChart> loaded;
+  loaded.Adopt(static_cast<VtChart *>(load(first, &VtChart::classInfo, &status)));
+  ASSERT_EQ(status, VT_OK);
+  ASSERT_NE(loaded.Get(), nullptr);
+  EXPECT_EQ(store(loaded.Get()), first);
+  ASSERT_EQ(loaded->GetSeriesCount(), 5);
+  auto *hidden = static_cast<VtSeries *>(loaded->GetSeriesArray()->GetAt(1));
+  EXPECT_TRUE(hidden->IsLegendHidden());
+  EXPECT_TRUE(static_cast<VtSeries *>(loaded->GetSeriesArray()->GetAt(2))->IsHidden());
+  EXPECT_NE(hidden->GetMethod(), nullptr);
+  loaded->SetExtent(VtPoint2i(641, 481));
+  log.calls.clear();
+  ASSERT_EQ(loaded->DrawWith(&driver, &display, VtRect2iFromFloat(loaded->GetBounds())), VT_OK);
+  EXPECT_FALSE(loaded->LayoutNeeded());
+  const std::vector<std::string> texts = drawn_texts(log);
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "<1>"), texts.end());
+  EXPECT_EQ(std::find(texts.begin(), texts.end(), "<2>"), texts.end());
 }
 
 // Asks the chart for a repaint while it draws the legend.

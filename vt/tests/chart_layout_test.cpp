@@ -4,13 +4,20 @@
 // the glue resets.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "graphics/device.h"
+#include "testsupport/recording_device.h"
 #include "vt/base/status.h"
 #include "vt/base/string_value.h"
 #include "vt/chart/chart.h"
 #include "vt/graphics/display_driver.h"
+#include "vt/graphics/render_driver.h"
+#include "vt/plot/plot.h"
+#include "vt/plot/stub_plot_painter.h"
 #include "vt/tests/section_fixture.h"
 
 namespace {
@@ -156,6 +163,106 @@ TEST_F(ChartLayout, AnEmptyRectangleKeepsTheOldPlaces) {
   ASSERT_EQ(chart->Layout(&driver, &display), VT_OK);
   EXPECT_EQ(chart->GetTitle()->GetRect(), placed);
   EXPECT_EQ(chart->GetTitle()->IsLayoutValid(), 0);
+}
+
+// Maps data to plot points as a hundred twips a unit; z as given.
+class ScalingPainter : public VtStubPlotPainter {
+ public:
+  int DataToPoint(VtChartPlot *, double x, double y, double, VtPoint3f *out) override {
+    out->x = static_cast<float>(x * 100);
+    out->y = static_cast<float>(y * 100);
+    return VT_OK;
+  }
+};
+
+// A data point through the painter and the window mapping, rounded
+// down; a painter that maps no data answers 1004.
+TEST_F(ChartLayout, ADataPointProjectsToWholeWindowPixels) {
+  chart->SetExtent(VtPoint2i(101, 51));
+  VtPoint2i at(-1, -1);
+  EXPECT_EQ(chart->ProjectDataPoint(VtPoint3f(1, 2, 0), &at), VT_NOT_SUPPORTED);
+  auto *painter = vt_new<ScalingPainter>();
+  chart->GetPlot()->SetPainter(chart.Get(), painter);
+  painter->Release();
+  // Without a 3D view the projection is the identity: the plot point
+  // itself, rounded down on both axes.
+  const struct {
+    VtPoint3f data;
+    VtPoint2i expected;
+  } cases[] = {
+      {{14.405f, 2.405f, 0}, {1440, 240}}, {{-0.005f, -1.5f, 0}, {-1, -150}}, {{0, 0, 9}, {0, 0}}};
+  for (const auto &c : cases) {
+    ASSERT_EQ(chart->ProjectDataPoint(c.data, &at), VT_OK);
+    EXPECT_EQ(at, c.expected) << c.data.x << "," << c.data.y;
+  }
+}
+
+// Records the colour option of the driver the legend draws with.
+class ColourProbe : public VtChartLegendPainter {
+ public:
+  void DrawEntries(VtRenderDriverBase &driver, const VtRect2f &, VtChart *,
+                   VtChartLegend &) override {
+    options.push_back(static_cast<VtRenderDriver &>(driver).GetColorOption());
+  }
+  int Measure(VtRenderDriverBase &, VtChart *, VtChartLegend &legend, VtPoint2f,
+              VtPoint2f *size) override {
+    *size = VtPoint2f(100, 100);
+    legend.gridValid = -1;
+    return 1;
+  }
+  std::vector<int> options;
+};
+
+// The chart on the recording device, which a new display driver draws
+// on.
+class ChartExport : public ChartLayout {
+ protected:
+  void SetUp() override {
+    ChartLayout::SetUp();
+    saved_table_ = device_tables[DEVICE_SCREEN];
+    recording_device_install(DEVICE_SCREEN);
+    recorded_calls.clear();
+  }
+  void TearDown() override {
+    device_tables[DEVICE_SCREEN] = saved_table_;
+    dev_select(DEVICE_SCREEN);
+    ChartLayout::TearDown();
+  }
+
+ private:
+  DeviceOps saved_table_{};
+};
+
+// Export draws through a new display driver for kinds 1 and 3 only, with
+// the colour option from bit 1 of the flags; the window keeps no image,
+// so the export answers 1500 and no file is made.
+TEST_F(ChartExport, AnExportDrawsButKeepsNoImage) {
+  chart->SetExtent(VtPoint2i(101, 51));
+  auto *probe = vt_new<ColourProbe>();
+  chart->GetLegend()->SetPainter(probe);
+  probe->Release();
+  const struct {
+    int kind, flags, status, colour;
+  } cases[] = {{0, 0, VT_NOT_SUPPORTED, -1}, {2, 0, VT_NOT_SUPPORTED, -1},
+               {4, 0, VT_NOT_SUPPORTED, -1}, {1, 0, VT_NOT_DRAWN, 0},
+               {3, 2, VT_NOT_DRAWN, 1},      {1, 1, VT_NOT_DRAWN, 0}};
+  for (const auto &c : cases) {
+    probe->options.clear();
+    intptr_t image = 5;
+    EXPECT_EQ(chart->ExportToHost(&image, c.kind, c.flags), c.status) << c.kind;
+    EXPECT_EQ(image, 0);
+    EXPECT_EQ(probe->options, c.colour < 0 ? std::vector<int>{} : std::vector<int>{c.colour})
+        << c.kind << " " << c.flags;
+    EXPECT_EQ(chart->GetDisplayAttachCount(), 0);
+    // The device saw the drawing only for the kinds that export.
+    EXPECT_EQ(recorded_calls.empty(), c.colour < 0) << c.kind;
+    recorded_calls.clear();
+  }
+  const std::string name = testing::TempDir() + "chart_export_image";
+  std::remove(name.c_str());
+  EXPECT_EQ(chart->ExportToFile(name.c_str(), 1, 0), VT_NOT_DRAWN);
+  EXPECT_EQ(std::fopen(name.c_str(), "rb"), nullptr);
+  EXPECT_EQ(chart->ExportToFile(name.c_str(), 2, 0), VT_NOT_SUPPORTED);
 }
 
 }  // namespace

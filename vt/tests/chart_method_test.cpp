@@ -21,7 +21,7 @@ class ChartMethodTest : public vt_test::VtTest {
     VtTest::SetUp();
     series.Adopt(vt_new<VtSeries>());
     series->SetDefaults();
-    ASSERT_EQ(series->SetChartType(1), VT_OK);
+    ASSERT_EQ(series->SetChartType(14), VT_OK);  // a plain method
   }
   VtChartMethod *method() const { return series->GetMethod(); }
 
@@ -95,7 +95,7 @@ class PointLabelTextTest : public vt_test::GridSheetTest {
     source->SetGrid(&grid);
     series.Adopt(vt_new<VtSeries>());
     series->SetDefaults();
-    ASSERT_EQ(series->SetChartType(1), VT_OK);
+    ASSERT_EQ(series->SetChartType(14), VT_OK);  // a plain method
   }
   void TearDown() override {
     source.Reset();

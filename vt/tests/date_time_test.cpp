@@ -10,6 +10,7 @@
 #include "foundation/datetime.h"
 #include "vt/base/numbers.h"
 #include "vt/base/string_value.h"
+#include "vt/lib/library_startup.h"
 #include "vt/tests/vt_fixture.h"
 
 namespace {
@@ -233,6 +234,15 @@ class DateNames : public VtTest {
     VtTest::TearDown();
   }
 };
+
+// The library's shutdown frees the names; a later start-up copies them
+// again.
+TEST_F(DateNames, ShutdownFreesTheNamesAndStartUpBringsThemBack) {
+  VtChartLibraryShutdown();
+  EXPECT_STREQ(VtDateTime::GetMonthName(1), "");
+  VtChartLibraryStartup();
+  EXPECT_STREQ(VtDateTime::GetMonthName(1), "January");
+}
 
 TEST_F(DateNames, NamesComeFromTheHost) {
   EXPECT_STREQ(VtDateTime::GetMonthName(1), "January");

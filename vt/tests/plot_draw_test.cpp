@@ -236,7 +236,7 @@ struct CountingMethod : VtChartMethod {
     steps += 'C';
     return VT_OK;
   }
-  void LayoutSeries(VtDrawDriver *, VtChartPlot *, VtChart *, VtSeries *, int) override {
+  void LayoutSeries(VtRenderDriverBase *, VtChartPlot *, VtChart *, VtSeries *, int) override {
     steps += 'L';
   }
   int id;

@@ -36,6 +36,7 @@ void paint_as(VtChartPlot *plot, int chartType) {
 
 constexpr int kBar3d = 0;
 constexpr int kBar2d = 1;
+constexpr int kPie2d = 14;  // its series keep a plain method
 
 class PlotTest : public VtTest {};
 
@@ -223,16 +224,19 @@ TEST_F(PlotTest, SelectionQueriesAnswerNothingWithoutAPainter) {
   ClipLog log{&text};
   PickingDriver driver{&text, &log};
   int index = 7;
-  EXPECT_EQ(plot->HitSeries(driver, nullptr, nullptr, 0, &index, 3), 0);
+  EXPECT_EQ(plot->HitSeries(driver, nullptr, nullptr, VtPoint2i(0, 0), &index, 3), 0);
   EXPECT_EQ(index, -1);
   EXPECT_EQ(plot->MovePoint(nullptr, 0, VtPoint2f(10, 10)), 0);
   EXPECT_EQ(plot->DrawPointFeedback(nullptr, &driver, nullptr, 0, VtPoint2f(10, 10)), 0);
   EXPECT_FALSE(plot->CanMovePoints());
   paint_as(plot.ref.Get(), kBar2d);
   index = 7;
-  EXPECT_EQ(plot->HitSeries(driver, nullptr, nullptr, 0, &index, 3), 0) << "no elements";
+  EXPECT_EQ(plot->HitSeries(driver, nullptr, nullptr, VtPoint2i(0, 0), &index, 3), 0)
+      << "no elements";
   EXPECT_EQ(index, -1);
-  EXPECT_EQ(plot->GetPainter()->DataToPoint(plot.ref.Get(), 0, 0, 0, 0), VT_NOT_SUPPORTED);
+  VtPoint3f at(0, 0, 7);
+  EXPECT_EQ(plot->GetPainter()->DataToPoint(plot.ref.Get(), 1, 2, 3, &at), VT_NOT_SUPPORTED);
+  EXPECT_EQ(at, VtPoint3f(0, 0, 7));
 }
 
 TEST_F(PlotTest, SubPlotsAreMadeOnFirstUseWithTheSectionMargin) {
@@ -479,7 +483,7 @@ class SeriesPassTest : public GridSheetTest {
       s->SetDefaults();
       ASSERT_EQ(all.SetAt(i, s), VT_OK);
       s->Release();
-      ASSERT_EQ(s->SetChartType(kBar2d), VT_OK);
+      ASSERT_EQ(s->SetChartType(kPie2d), VT_OK);
       s->GetMethod()->columnCount = columns;
     }
   }

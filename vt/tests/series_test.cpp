@@ -99,12 +99,15 @@ TEST_F(Series, ChartTypeMakesAMethodAndComputeNeedsOne) {
   EXPECT_EQ(s->SetChartType(-1), VT_OUT_OF_RANGE);
   EXPECT_EQ(s->SetChartType(kVtChartTypeCount), VT_OUT_OF_RANGE);
   EXPECT_EQ(s->GetMethod(), nullptr);
-  ASSERT_EQ(s->SetChartType(1), VT_OK);
+  ASSERT_EQ(s->SetChartType(14), VT_OK);  // a 2D pie draws in its painter
   ASSERT_NE(s->GetMethod(), nullptr);
   EXPECT_EQ(s->GetMethod()->GetRefCount(), 0);  // the series' own
   EXPECT_EQ(s->GetMethodColumns(), 1);
   // The plain method cannot compute; its answer is the series' answer.
   EXPECT_EQ(s->Compute(nullptr, nullptr), VT_NOT_SUPPORTED);
+  // A bar method without a plot has nothing to feed.
+  ASSERT_EQ(s->SetChartType(1), VT_OK);
+  EXPECT_EQ(s->Compute(nullptr, nullptr), VT_WRONG_DIRECTION);
 }
 
 TEST_F(Series, StyleChangesNotifyOnlyWhenAnIdChanges) {
@@ -269,11 +272,67 @@ TEST_F(Series, AStackWithoutMemoryHasNoPoints) {
   EXPECT_EQ(stack->GetPointCount(), 0);
 }
 
-TEST_F(Series, ASeriesIsNotStoredBeforeItsChartCanBe) {
+// What a series holds comes back from its stored form, and is stored
+// again byte for byte; the load notifies no one.
+TEST_F(Series, ASeriesRoundTripsItsStoredForm) {
   Owned s;
-  int status = 0;
-  store(s.ref.Get(), &status);
-  EXPECT_EQ(status, VT_NOT_SUPPORTED);
+  s->SetPosition(3);
+  s->SetStacked(1);
+  s->SetHidden(-1);
+  s->SetLegendHidden(-1);
+  s->SetSecondAxis(-1);
+  s->SetLabelLocation(7);
+  s->SetLabelOffset(5, -6);
+  s->SetPointLabelLocation(2);
+  s->SetBrush(VtBrush::Solid(VtColor(10, 20, 30)));
+  s->SetIndex(4);
+  s->SetStackIndex(2);
+  s->SetClusterIndex(1);
+  s->SetBarShape(6, 0.5f);
+  VtMarker marker;
+  marker.symbol = 3;
+  s->SetPointMarker(marker);
+  int status = -1;
+  const vt_test::Bytes bytes = store(s.ref.Get(), &status);
+  ASSERT_EQ(status, VT_OK);
+  VtRef<VtSeries> loaded;
+  loaded.Adopt(static_cast<VtSeries *>(load(bytes, &VtSeries::classInfo, &status)));
+  ASSERT_EQ(status, VT_OK);
+  ASSERT_NE(loaded.Get(), nullptr);
+  EXPECT_EQ(store(loaded.Get()), bytes);
+  EXPECT_EQ(loaded->GetPosition(), 3);
+  EXPECT_EQ(loaded->IsStacked(), 1);
+  EXPECT_TRUE(loaded->IsHidden());
+  EXPECT_TRUE(loaded->IsLegendHidden());
+  EXPECT_EQ(loaded->GetLabelLocation(), 7);
+  EXPECT_EQ(loaded->GetLabelOffset(), VtPoint2i(5, -6));
+  EXPECT_EQ(loaded->GetPointLabelLocation(0), 2);
+  EXPECT_TRUE(loaded->GetBrush().IsSame(s->GetBrush()));
+  EXPECT_EQ(loaded->GetIndex(), 4);
+  EXPECT_EQ(loaded->GetStackIndex(), 2);
+  EXPECT_EQ(loaded->GetClusterIndex(), 1);
+  EXPECT_EQ(loaded->GetLabelLeader(), 1);
+  EXPECT_EQ(loaded->GetBarSides(), 6);
+  EXPECT_EQ(loaded->GetBarTaper(), 0.5f);
+  EXPECT_EQ(loaded->GetPointMarker(0).symbol, 3);
+  for (int type = 0; type < kVtChartTypeCount; type++)
+    EXPECT_EQ(loaded->GetMethodId(type), s->GetMethodId(type)) << type;
+  EXPECT_TRUE(loaded->IsEqual(s.ref.Get()));
+  // The method is not stored: the chart's type makes it again.
+  EXPECT_EQ(loaded->GetMethod(), nullptr);
+}
+
+TEST_F(Series, EveryCutOfAStoredSeriesFailsItsLoad) {
+  Owned s;
+  const vt_test::Bytes bytes = store(s.ref.Get());
+  for (size_t cut = 0; cut < bytes.size(); cut++) {
+    int status = VT_OK;
+    VtObjectRef loaded;
+    loaded.Adopt(load(vt_test::Bytes(bytes.begin(), bytes.begin() + static_cast<long>(cut)),
+                      &VtSeries::classInfo, &status));
+    EXPECT_NE(status, VT_OK) << cut;
+    EXPECT_EQ(loaded.Get(), nullptr) << cut;
+  }
 }
 
 TEST_F(Series, ASurfaceDescriptionRoundTripsEmpty) {
@@ -304,7 +363,8 @@ TEST_F(Series, StubPaintersKnowTheirTypeAndDrawAsTold) {
     ASSERT_NE(painter.Get(), nullptr) << c.type;
     EXPECT_EQ(painter->GetChartType(), c.type);
     EXPECT_EQ(painter->Is3D(), c.is3d) << c.type;
-    EXPECT_FALSE(painter->HasAxes());
+    // Of these only the flat bar and combination charts get axes.
+    EXPECT_EQ(painter->HasAxes(), c.type == 1 || c.type == 9) << c.type;
     EXPECT_TRUE(painter->CanDraw(nullptr));
     painter->SetCanDraw(false);
     EXPECT_FALSE(painter->CanDraw(nullptr));

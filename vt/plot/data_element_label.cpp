@@ -1,0 +1,80 @@
+// A data element's point labels and markers.
+#include "vt/base/string_value.h"
+#include "vt/base/vt_memory.h"
+#include "vt/graphics/render_driver_base.h"
+#include "vt/plot/chart_method.h"
+#include "vt/plot/data_element.h"
+
+namespace {
+
+// The point's label text through the series' method: every point shares
+// one block, so the text is the point's at each drawing.
+void fill_label_text(VtSeries *series, VtChartDataSource *source, int point) {
+  VtChartMethod *method = series->GetMethod();
+  VtString *text = vt_new<VtString>();
+  if (method == nullptr || text == nullptr) {
+    if (text != nullptr) text->Release();
+    return;
+  }
+  VtColor colour;
+  if (method->GetPointLabelText(nullptr, series, source, point, &colour, text) == VT_OK) {
+    series->GetPointLabelBlock(point).SetText(text);
+  }
+  text->Release();  // the block holds its own reference
+}
+
+}  // namespace
+
+float VtDataElement::GetLabelCoordinate(VtPoint2f size, float base, float end, int horizontal,
+                                        int point) const {
+  VtSeries *owner = GetSeries();
+  const int code = owner != nullptr ? owner->GetPointLabelLocation(point) : 0;
+  const float spacing =
+      owner != nullptr ? static_cast<float>(owner->GetPointLabelBlock(point).GetMargin()) : 0.0f;
+  float gap = spacing + (horizontal != 0 ? size.x : size.y);
+  // A bar that grows toward smaller coordinates takes its label the other
+  // way.
+  if (base > end) gap = -gap;
+  switch (code == 5 ? 2 : code) {
+    case 2:
+      return end - gap;  // inside the end
+    case 3:
+      return (base + end) / 2;
+    case 4:
+      return base + gap;  // inside the base
+    default:
+      return end + gap;  // outside the end
+  }
+}
+
+void VtDataElement::DrawPointLabel(VtRenderDriverBase &driver, VtPoint2f base, VtPoint2f end,
+                                   int horizontal, int point, int) {
+  VtSeries *owner = GetSeries();
+  if (owner == nullptr || owner->GetPointLabelLocation(point) == 0) return;
+  fill_label_text(owner, GetDataSource(), point);
+  VtTextBlock &block = owner->GetPointLabelBlock(point);
+  block.SetAutoPlacement(-1);
+  if (block.Layout(driver) != VT_OK) return;
+  const VtPoint2i extent = block.GetOffset();
+  const VtPoint2f size(static_cast<float>(extent.x), static_cast<float>(extent.y));
+  VtPoint2f centre;
+  if (horizontal != 0) {
+    centre =
+        VtPoint2f(GetLabelCoordinate(size, base.x, end.x, horizontal, point), (base.y + end.y) / 2);
+  } else {
+    centre =
+        VtPoint2f((base.x + end.x) / 2, GetLabelCoordinate(size, base.y, end.y, horizontal, point));
+  }
+  const VtPoint2i corner(static_cast<int>(centre.x - size.x / 2),
+                         static_cast<int>(centre.y - size.y / 2));
+  block.SetPosition(corner + owner->GetPointLabelOffset(point));
+  block.Draw(driver);
+}
+
+void VtDataElement::DrawMarker(VtRenderDriverBase &driver, int point, VtPoint2f at) {
+  VtSeries *owner = GetSeries();
+  if (owner == nullptr) return;
+  const VtMarker &marker = owner->GetPointMarker(point);
+  if (!(marker.size > 0.0f)) return;
+  driver.DrawMarker3D(VtPoint3fFrom2f(at), marker);
+}
