@@ -2,7 +2,8 @@
 // the same at two and four times the points, through a recording render
 // driver. Every round lays the chart out from scratch (the series pass,
 // the stacks, the data preparation, the plot box and each series through
-// its method); the time should grow linearly with the points.
+// its method); the time should grow linearly with the points. The bar
+// frame over many categories likewise.
 #include <benchmark/benchmark.h>
 
 #include "bench/chart_data_block.h"
@@ -77,5 +78,32 @@ BENCHMARK(BM_ChartLayoutOfManyPoints)
     ->Arg(10000)
     ->Arg(20000)
     ->Unit(benchmark::kMillisecond);
+
+// The bar chart's frame over 5,000 categories: the category axis counts,
+// measures each label once, thins them and draws what it keeps, beside
+// the value axis, through a recording render driver.
+void BM_BarFrameOfManyCategories(benchmark::State &state) {
+  const int points = static_cast<int>(state.range(0));
+  LayoutBench bench;
+  if (const char *why = bench.make(1, points)) {
+    state.SkipWithError(why);
+    return;
+  }
+  vt_test::RenderLog log;
+  VtRenderDriver render(&VtNullTextDriver::Instance, &log);
+  VtDisplayDriver display;
+  const VtRect2f sizes[2] = {VtRect2f(VtPoint2f(0, 0), VtPoint2f(9600, 7200)),
+                             VtRect2f(VtPoint2f(0, 0), VtPoint2f(9000, 7000))};
+  const VtRect2i target(VtPoint2i(0, 0), VtPoint2i(640, 480));
+  int round = 0;
+  for (auto _ : state) {
+    // A new size: the axes are measured, fitted and drawn again.
+    bench.chart->SetBounds(sizes[round++ & 1]);
+    bench.chart->DrawWith(&render, &display, target);
+    log.calls.clear();
+  }
+  state.SetItemsProcessed(state.iterations() * points);
+}
+BENCHMARK(BM_BarFrameOfManyCategories)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
