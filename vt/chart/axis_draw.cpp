@@ -184,13 +184,13 @@ void VtAxis::DrawScaleLabel(VtRenderDriverBase *driver, VtAxisScaleBlock *block,
   const bool upward = direction == 1;
   const float along =
       static_cast<float>(upward ? frame.min.y + frame.max.y : frame.min.x + frame.max.x) / 2;
-  const int32_t edge = labelSide < 0 ? (upward ? frame.max.x : frame.max.y)
-                                     : (upward ? frame.min.x : frame.min.y);
+  const int32_t edge =
+      labelSide < 0 ? (upward ? frame.max.x : frame.max.y) : (upward ? frame.min.x : frame.min.y);
   const VtPoint3f local = upward ? VtPoint3f(static_cast<float>(edge), along, 0)
                                  : VtPoint3f(along, static_cast<float>(edge), 0);
   const VtPoint3f anchor = placeTransform.TransformPoint3(local);
-  vt_chart_queue_element(chart, vt_new<VtAxisLabelElement>(this, row, anchor, direction,
-                                                           crossDirection, anchor.z));
+  vt_chart_queue_element(
+      chart, vt_new<VtAxisLabelElement>(this, row, anchor, direction, crossDirection, anchor.z));
 }
 
 VtTransform3 VtAxis::TitleFrame(VtRenderDriverBase *driver) const {
