@@ -9,8 +9,11 @@
 #include "vt/base/string_value.h"
 #include "vt/base/vt_memory.h"
 #include "vt/chart/axis.h"
+#include "vt/chart/axis_placement.h"
 #include "vt/chart/axis_scale_block.h"
+#include "vt/chart/chart.h"
 #include "vt/chart/chart_element.h"
+#include "vt/chart/value_axis.h"
 #include "vt/tests/render_fixture.h"
 
 namespace vt_test {
@@ -90,6 +93,47 @@ TEST_F(AxisElementPartsTest, ATitleDrawsTheAxisTitle) {
   title.Adopt(vt_new<VtAxisTitleElement>(&axis, VtPoint3f(500, -300, 0), 0, 1));
   title->Draw(driver, 0);
   EXPECT_EQ(texts(), std::vector<std::string>{"Months"});
+}
+
+// A depth axis seen turned puts its ticks and labels into the chart's
+// element list instead of drawing them.
+TEST_F(AxisElementPartsTest, AnAxisInTheSceneQueuesItsTicksAndLabels) {
+  view3d(2, 30, 20);
+  VtRef<VtChart> chart;
+  chart.Adopt(vt_new<VtChart>());
+  VtAxis z;
+  z.Attach(chart.Get(), VT_AXIS_Z);
+  VtRef<VtScaleInterval> interval;
+  interval.Adopt(vt_new<VtScaleInterval>());
+  interval->AddValue(0, 0, 0);
+  interval->AddValue(0, 0, 10);
+  VtRef<VtValueAxis> painter;
+  painter.Adopt(vt_new<VtValueAxis>());
+  painter->SetInterval(interval.Get());
+  z.SetPainter(painter.Get());
+  z.SetTickStyle(3);
+  VtRef<VtAxisScaleBlock> block;
+  block.Adopt(vt_new<VtAxisScaleBlock>());
+  z.SetScaleLabel(0, block.Get());
+  VtBox3f spare, frame{{0, 0, 0}, {1000, 1000, 1000}}, cube = frame, margins;
+  VtRotatingAxisPlacement p(&spare, &frame, &cube, &margins);
+  p.Classify(2, 0, 30, 20);
+  z.Measure(&driver, chart.Get(), nullptr, &p, 0, 0);
+  ASSERT_NE(z.AreLabels3D(), 0) << "a depth axis seen from the side";
+  z.Fit(&driver, nullptr, &p, -1);
+  z.Layout(&driver, nullptr, &p);
+  log.calls.clear();
+  z.FinishLayout(&driver, nullptr);
+  int lines = 0, labels = 0;
+  VtPosition at = nullptr;
+  const VtBtree *list = chart->GetElementList();
+  for (VtObject *o = list->GetFirst(&at); o != nullptr; o = list->GetNext(&at)) {
+    lines += dynamic_cast<VtAxisLineElement *>(o) != nullptr;
+    labels += dynamic_cast<VtAxisLabelElement *>(o) != nullptr;
+  }
+  EXPECT_GE(lines, z.GetMajorDivisions() + 1) << "the line and a mark at every tick";
+  EXPECT_EQ(labels, z.GetMajorDivisions() + 1);
+  EXPECT_TRUE(texts().empty()) << "no label drawn at once";
 }
 
 }  // namespace
