@@ -2,7 +2,8 @@
 // the same at two and four times the points, through a recording render
 // driver. Every round lays the chart out from scratch (the series pass,
 // the stacks, the data preparation, the plot box and each series through
-// its method); the time should grow linearly with the points.
+// its method); the time should grow linearly with the points. The bar
+// frame over many categories likewise.
 #include <benchmark/benchmark.h>
 
 #include "bench/chart_data_block.h"
@@ -51,10 +52,13 @@ struct LayoutBench {
   }
 };
 
-void BM_ChartLayoutOfManyPoints(benchmark::State &state) {
+// Every round gives the chart of `series` and state.range(0) points a
+// new size, then runs `work` (chart, render and display drivers).
+template <typename Work>
+void run_resized(benchmark::State &state, int series, Work work) {
   const int points = static_cast<int>(state.range(0));
   LayoutBench bench;
-  if (const char *why = bench.make(kSeries, points)) {
+  if (const char *why = bench.make(series, points)) {
     state.SkipWithError(why);
     return;
   }
@@ -65,17 +69,34 @@ void BM_ChartLayoutOfManyPoints(benchmark::State &state) {
                              VtRect2f(VtPoint2f(0, 0), VtPoint2f(9000, 7000))};
   int round = 0;
   for (auto _ : state) {
-    // A new size: the series and every section are laid out again.
     bench.chart->SetBounds(sizes[round++ & 1]);
-    bench.chart->Layout(&render, &display);
+    work(bench.chart.Get(), &render, &display);
     log.calls.clear();
   }
-  state.SetItemsProcessed(state.iterations() * kSeries * points);
+  state.SetItemsProcessed(state.iterations() * series * points);
+}
+
+// A new size: the series and every section are laid out again.
+void BM_ChartLayoutOfManyPoints(benchmark::State &state) {
+  run_resized(state, kSeries, [](VtChart *chart, VtRenderDriver *render, VtDisplayDriver *display) {
+    chart->Layout(render, display);
+  });
 }
 BENCHMARK(BM_ChartLayoutOfManyPoints)
     ->Arg(5000)
     ->Arg(10000)
     ->Arg(20000)
     ->Unit(benchmark::kMillisecond);
+
+// The bar chart's frame over 5,000 categories: the category axis counts,
+// measures each label once, thins them and draws what it keeps, beside
+// the value axis, through a recording render driver.
+void BM_BarFrameOfManyCategories(benchmark::State &state) {
+  const VtRect2i target(VtPoint2i(0, 0), VtPoint2i(640, 480));
+  run_resized(state, 1, [&](VtChart *chart, VtRenderDriver *render, VtDisplayDriver *display) {
+    chart->DrawWith(render, display, target);
+  });
+}
+BENCHMARK(BM_BarFrameOfManyCategories)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,8 +3,10 @@
 // the plot edge and again at the crossing with the other axis.
 #include <cmath>
 
+#include "vt/base/vt_memory.h"
 #include "vt/chart/axis.h"
 #include "vt/chart/axis_scale_block.h"
+#include "vt/chart/chart_element.h"
 #include "vt/graphics/render_driver_base.h"
 #include "vt/lib/numeric.h"
 #include "vt/lib/path.h"
@@ -66,7 +68,14 @@ void vt_axis_draw_text(VtRenderDriverBase &driver, const char *text, VtPoint2f a
 
 void VtAxis::DrawTick(VtRenderDriverBase *driver, VtPoint3f from, VtPoint3f to) {
   if (driver == nullptr) return;
-  driver->DrawLineF(VtPoint2fFrom3f(from), VtPoint2fFrom3f(to), linePen);
+  if (labels3D == 0) {
+    driver->DrawLineF(VtPoint2fFrom3f(from), VtPoint2fFrom3f(to), linePen);
+    return;
+  }
+  // Into the scene, sorted by the depth of its leading end.
+  const VtBox3f segment(placeTransform.TransformPoint3(from), placeTransform.TransformPoint3(to));
+  const float order = directionSign * scaleSign > 0 ? segment.max.z : segment.min.z;
+  vt_chart_queue_element(chart, vt_new<VtAxisLineElement>(this, segment, order));
 }
 
 void VtAxis::DrawLabelText(VtRenderDriverBase *driver, const char *text, const VtTickRecord &record,
@@ -132,7 +141,8 @@ void VtAxis::DrawScale(VtRenderDriverBase *driver, int) {
   });
 }
 
-void VtAxis::DrawScaleLabel(VtRenderDriverBase *driver, VtAxisScaleBlock *block, int, int flip) {
+void VtAxis::DrawScaleLabel(VtRenderDriverBase *driver, VtAxisScaleBlock *block, int row,
+                            int flip) {
   if (driver == nullptr || block == nullptr || labelsOff != 0) return;
   const VtRect2i anchorBox = block->GetFrame();
   block->SetAutoPlacement(-1);
@@ -165,7 +175,22 @@ void VtAxis::DrawScaleLabel(VtRenderDriverBase *driver, VtAxisScaleBlock *block,
   block->Layout(*driver);
   block->SetLabelFlag(1);
   block->SetLabelFlag(IsValueScale());
-  block->Draw(*driver);
+  if (labels3D == 0) {
+    block->Draw(*driver);
+    return;
+  }
+  // Into the scene, anchored at the middle of the edge facing the axis.
+  const VtRect2i &frame = block->GetFrame();
+  const bool upward = direction == 1;
+  const float along =
+      static_cast<float>(upward ? frame.min.y + frame.max.y : frame.min.x + frame.max.x) / 2;
+  const int32_t edge =
+      labelSide < 0 ? (upward ? frame.max.x : frame.max.y) : (upward ? frame.min.x : frame.min.y);
+  const VtPoint3f local = upward ? VtPoint3f(static_cast<float>(edge), along, 0)
+                                 : VtPoint3f(along, static_cast<float>(edge), 0);
+  const VtPoint3f anchor = placeTransform.TransformPoint3(local);
+  vt_chart_queue_element(
+      chart, vt_new<VtAxisLabelElement>(this, row, anchor, direction, crossDirection, anchor.z));
 }
 
 VtTransform3 VtAxis::TitleFrame(VtRenderDriverBase *driver) const {

@@ -9,6 +9,7 @@
 #include "vt/chart/category_axis.h"
 #include "vt/chart/chart.h"
 #include "vt/chart/chart_data_source.h"
+#include "vt/chart/chart_element.h"
 #include "vt/graphics/render_driver_base.h"
 
 namespace {
@@ -163,7 +164,12 @@ void VtAxis::PlaceTitle() {
       (static_cast<int32_t>(length * static_cast<float>(directionSign)) - alongExtent) / 2;
   int32_t across = static_cast<int32_t>((title.GetMargin() + labelBand) * labelSide);
   if (labelSide < 0) across -= acrossExtent;
-  title.SetPosition(direction == 1 ? VtPoint2i(across, along) : VtPoint2i(along, across));
+  const VtPoint2i at = direction == 1 ? VtPoint2i(across, along) : VtPoint2i(along, across);
+  title.SetPosition(at);
+  if (labels3D == 0) return;
+  const VtPoint3f anchor = placeTransform.TransformPoint3(VtPoint3fFrom2i(at));
+  vt_chart_queue_element(chart,
+                         vt_new<VtAxisTitleElement>(this, anchor, direction, crossDirection));
 }
 
 int VtAxis::FacingTest(VtRenderDriverBase *driver) const {

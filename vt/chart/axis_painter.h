@@ -48,7 +48,8 @@ class VtAxisPainter : public VtObject {
   // The mark at the tick as the axis's tick style says (minor ones half
   // as long); a 3D axis draws only the outer part.
   virtual void DrawTickMark(VtTickRecord &record);
-  // With 3D labels, the axis body and then its labels at once. A flat
+  // With 3D labels, the axis body, scale and labels at once (ticks and
+  // labels join the chart's elements as they are drawn). A flat
   // axis joins its chart's element list (an axis element), to be drawn
   // whole when the chart draws its elements.
   virtual void DrawAxisPart(VtRenderDriverBase *driver, VtAxis *axis, int part);

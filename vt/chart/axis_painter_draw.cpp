@@ -8,7 +8,6 @@
 #include "vt/chart/axis.h"
 #include "vt/chart/axis_painter.h"
 #include "vt/chart/axis_placement.h"
-#include "vt/chart/chart.h"
 #include "vt/chart/chart_element.h"
 #include "vt/graphics/render_driver_base.h"
 #include "vt/lib/path.h"
@@ -129,17 +128,14 @@ void VtAxisPainter::DrawGridSegment(VtRenderDriverBase *driver, VtPoint3f from, 
 
 void VtAxisPainter::DrawAxisPart(VtRenderDriverBase *driver, VtAxis *axis, int part) {
   if (axis->AreLabels3D() != 0) {
+    // The body now; the ticks and labels go into the scene as elements.
     axis->DrawAxisBody(driver);
+    axis->DrawScale(driver, part);
     DrawLabels(driver, axis, part);
     return;
   }
   // A flat axis is drawn whole when the chart draws its elements.
-  VtChart *chart = axis->GetChart();
-  if (chart == nullptr) return;
-  VtAxisElement *element = vt_new<VtAxisElement>(axis, part, 0.0f);
-  if (element == nullptr) return;
-  chart->GetElementList()->AddObject(element);
-  element->Release();  // the list holds the only reference now
+  vt_chart_queue_element(axis->GetChart(), vt_new<VtAxisElement>(axis, part, 0.0f));
 }
 
 void VtAxisPainter::DrawTickMarks(VtRenderDriverBase *driver, VtAxis *axis) {

@@ -220,8 +220,8 @@ int VtCategoryAxis::FitLabels(VtRenderDriverBase *driver, VtAxis *axis,
   const int n = axis->GetMajorDivisions();
   axis->SetUnitLength(length / static_cast<float>(divisions_of(*axis)));
   const bool ticks = on_ticks(*axis);
-  const float slot =
-      ticks ? length / static_cast<float>(divisions_of(*axis)) - 1 : axis->GetUnitLength();
+  const float slot = std::max(
+      0.0f, ticks ? length / static_cast<float>(divisions_of(*axis)) - 1 : axis->GetUnitLength());
   float band = ticks ? axis->GetTickOutside() : 0.0f;
   const VtAxisScaleBlock *first = axis->GetScaleLabel(0);
   const VtBackdrop *backdrop = first != nullptr ? first->GetBackdrop() : nullptr;

@@ -13,11 +13,13 @@
 #include <cstdint>
 
 #include "vt/base/archive.h"
+#include "vt/base/geometry.h"
 
 class VtAxis;
 class VtChart;
 class VtChartPlot;
 class VtRenderDriverBase;
+class VtTextBlock;
 
 class VtChartElement : public VtObject {
   VT_CLASS(VtChartElement)
@@ -109,5 +111,56 @@ class VtAxisElement : public VtChartElement {
   int32_t drawFlags;
   int32_t was3d = 0;  // the driver's state before BeginClip
 };
+
+// The parts of an axis whose labels go into the 3D scene, each sorted by
+// its own depth. They answer the plain axis element's class and kind, so
+// that a new instance of any of them is a plain axis element.
+
+// One tick line, its two points already in the scene.
+class VtAxisLineElement : public VtAxisElement {
+ public:
+  VtAxisLineElement(VtAxis *axis, const VtBox3f &segment, float order);
+  // A 3D line between the two points with the axis's line pen.
+  void Draw(VtRenderDriverBase &driver, int labelMode) override;
+  const VtBox3f &GetSegment() const { return segment; }
+
+ private:
+  VtBox3f segment;
+};
+
+// One scale label, drawn in the plane of the axis directions `planeX`
+// and `planeY` at `anchor`.
+class VtAxisLabelElement : public VtAxisElement {
+ public:
+  VtAxisLabelElement(VtAxis *axis, int labelIndex, VtPoint3f anchor, int planeX, int planeY,
+                     float order);
+  // The axis's scale label of the index (nothing when it is gone),
+  // level unless it keeps a stacked orientation.
+  void Draw(VtRenderDriverBase &driver, int labelMode) override;
+  int GetLabelIndex() const { return labelIndex; }
+  VtPoint3f GetAnchor() const { return anchor; }
+
+ protected:
+  // The block's frame at the anchor, in the element's plane; nothing when
+  // the driver cannot take the plane.
+  void DrawAnchored(VtRenderDriverBase &driver, VtTextBlock &block) const;
+
+ private:
+  int32_t labelIndex;
+  VtPoint3f anchor;
+  int32_t planeX;
+  int32_t planeY;
+};
+
+// The axis title in the scene.
+class VtAxisTitleElement : public VtAxisLabelElement {
+ public:
+  VtAxisTitleElement(VtAxis *axis, VtPoint3f anchor, int planeX, int planeY);
+  void Draw(VtRenderDriverBase &driver, int labelMode) override;
+};
+
+// Adds the element (count 1, the caller's) to the chart's element list,
+// which keeps the only reference; without a chart the element goes.
+void vt_chart_queue_element(VtChart *chart, VtChartElement *element);
 
 #endif

@@ -323,5 +323,30 @@ TEST_F(CategoryAxisTest, CopiesItsMeasurementsAndRefusesOtherPainters) {
   EXPECT_EQ(painter->GetDefaultTickStyle(), 3);
 }
 
+TEST_F(CategoryAxisTest, LabelsOffLeaveTheTicks) {
+  fill(4);
+  VtCategoryAxis *painter = install();
+  axis.SetTickStyle(3);
+  layOut(3000, driver);
+  axis.SetLabelsOff(-1);
+  painter->DrawTickMarks(&driver, &axis);
+  EXPECT_TRUE(labels().empty());
+  EXPECT_EQ(lines().size(), 1u + 4u + 2u) << "the line, a tick per slot, both ends";
+}
+
+// The sheet charts place an axis by its length and offset alone.
+TEST_F(CategoryAxisTest, LengthAndOffsetPlaceTheSlots) {
+  fill(4);
+  VtCategoryAxis *painter = install();
+  layOut(3000, driver);
+  axis.SetLength(4000);
+  axis.SetOffset(500);
+  painter->SaveScale(nullptr, &axis);
+  EXPECT_FLOAT_EQ(axis.GetUnitLength(), 1000);
+  EXPECT_FLOAT_EQ(axis.ValueToPosition(0), 500 + 500);
+  EXPECT_FLOAT_EQ(axis.ValueToPosition(3), 500 + 3500);
+  EXPECT_FLOAT_EQ(axis.GetEndPosition(), 4500);
+}
+
 }  // namespace
 }  // namespace vt_test
