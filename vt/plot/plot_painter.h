@@ -144,8 +144,8 @@ class VtChartPlotPainter : public VtObject {
                     VtChart *chart);
   // The first non-zero answer of the series' data elements' hit test at
   // the window point, which gives the point index; 0 when none hits.
-  int FindElementItem(VtRenderDriverBase &driver, VtChart *chart, VtSeries *series,
-                      VtPoint2i point, int *pointIndex, int tolerance);
+  int FindElementItem(VtRenderDriverBase &driver, VtChart *chart, VtSeries *series, VtPoint2i point,
+                      int *pointIndex, int tolerance);
 
  protected:
   // The date series' values (when the plot has one) into the X axis's

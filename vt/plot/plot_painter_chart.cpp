@@ -39,7 +39,8 @@ void VtChartPlotPainter::FeedDates(VtChartPlot *plot, VtChartDataSource *source)
   const int points = source->GetCellCount();
   for (int i = 0; i < points; i++) {
     double value = 0;
-    if (x->GetDataValue(source, i, dates, &value, nullptr) != 0) x->FeedRange(i, dates, value, value);
+    if (x->GetDataValue(source, i, dates, &value, nullptr) != 0)
+      x->FeedRange(i, dates, value, value);
   }
 }
 

@@ -454,8 +454,8 @@ TEST_F(ChartDrawing, HandlesAndHitsComeFromTheSeriesDataElements) {
   const struct {
     VtSeries *series;
     int x, answer, index;
-  } hits[] = {{series(0), 2, -1, 2}, {series(1), 0, -1, 0}, {series(1), 4, 0, -1},
-              {series(2), 1, 0, -1}};
+  } hits[] = {
+      {series(0), 2, -1, 2}, {series(1), 0, -1, 0}, {series(1), 4, 0, -1}, {series(2), 1, 0, -1}};
   for (const auto &c : hits) {
     int index = 9;
     EXPECT_EQ(plot->HitSeries(driver, chart.Get(), c.series, VtPoint2i(c.x, 0), &index, 3),

@@ -189,9 +189,8 @@ TEST_F(ChartLayout, ADataPointProjectsToWholeWindowPixels) {
   const struct {
     VtPoint3f data;
     VtPoint2i expected;
-  } cases[] = {{{14.405f, 2.405f, 0}, {1440, 240}},
-               {{-0.005f, -1.5f, 0}, {-1, -150}},
-               {{0, 0, 9}, {0, 0}}};
+  } cases[] = {
+      {{14.405f, 2.405f, 0}, {1440, 240}}, {{-0.005f, -1.5f, 0}, {-1, -150}}, {{0, 0, 9}, {0, 0}}};
   for (const auto &c : cases) {
     ASSERT_EQ(chart->ProjectDataPoint(c.data, &at), VT_OK);
     EXPECT_EQ(at, c.expected) << c.data.x << "," << c.data.y;

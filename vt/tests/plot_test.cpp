@@ -231,7 +231,8 @@ TEST_F(PlotTest, SelectionQueriesAnswerNothingWithoutAPainter) {
   EXPECT_FALSE(plot->CanMovePoints());
   paint_as(plot.ref.Get(), kBar2d);
   index = 7;
-  EXPECT_EQ(plot->HitSeries(driver, nullptr, nullptr, VtPoint2i(0, 0), &index, 3), 0) << "no elements";
+  EXPECT_EQ(plot->HitSeries(driver, nullptr, nullptr, VtPoint2i(0, 0), &index, 3), 0)
+      << "no elements";
   EXPECT_EQ(index, -1);
   VtPoint3f at(0, 0, 7);
   EXPECT_EQ(plot->GetPainter()->DataToPoint(plot.ref.Get(), 1, 2, 3, &at), VT_NOT_SUPPORTED);
