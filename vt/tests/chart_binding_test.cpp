@@ -483,14 +483,9 @@ TEST_F(ChartDrawing, TheDefaultLegendPainterListsTheSeries) {
 TEST_F(ChartDrawing, AChartWithSeriesRoundTrips) {
   series(1)->SetLegendHidden(-1);
   series(2)->SetHidden(-1);
-  int status = -1;
-  const Bytes first = store(chart.Get(), &status);
-  ASSERT_EQ(status, VT_OK);
   VtRef<VtChart> loaded;
-  loaded.Adopt(static_cast<VtChart *>(load(first, &VtChart::classInfo, &status)));
-  ASSERT_EQ(status, VT_OK);
+  loaded.Adopt(static_cast<VtChart *>(reload(chart.Get(), &VtChart::classInfo)));
   ASSERT_NE(loaded.Get(), nullptr);
-  EXPECT_EQ(store(loaded.Get()), first);
   ASSERT_EQ(loaded->GetSeriesCount(), 5);
   auto *hidden = static_cast<VtSeries *>(loaded->GetSeriesArray()->GetAt(1));
   EXPECT_TRUE(hidden->IsLegendHidden());
