@@ -500,6 +500,21 @@ TEST_F(ChartDrawing, AChartWithSeriesRoundTrips) {
   EXPECT_EQ(std::find(texts.begin(), texts.end(), "<2>"), texts.end());
 }
 
+// A cut stored chart with series fails its load and leaves no chart.
+// Every 17th cut keeps the test quick; a series alone is cut everywhere
+// in the series tests.
+TEST_F(ChartDrawing, ACutChartWithSeriesFailsItsLoad) {
+  const Bytes bytes = store(chart.Get());
+  for (size_t cut = 0; cut < bytes.size(); cut += 17) {
+    int status = VT_OK;
+    VtObjectRef loaded;
+    loaded.Adopt(load(Bytes(bytes.begin(), bytes.begin() + static_cast<long>(cut)),
+                      &VtChart::classInfo, &status));
+    EXPECT_NE(status, VT_OK) << cut;
+    EXPECT_EQ(loaded.Get(), nullptr) << cut;
+  }
+}
+
 // Asks the chart for a repaint while it draws the legend.
 class RepaintingLegendPainter : public VtChartLegendPainter {
  public:
