@@ -6,6 +6,7 @@
 #include "graphics/device.h"
 #include "graphics/port.h"
 #include "objects/frames/objtrack.h"
+#include "objects/object_select.h"
 #include "sheet/current_window.h"
 #include "sheet/document.h"
 #include "sheet/sheets.h"
@@ -142,6 +143,7 @@ void chart_install_host_hooks() {
       .chart_glue_sync_origins = chart_glue_sync_origins,
       .chart_glue_on_chart_selected = chart_glue_on_chart_selected,
       .chart_glue_show_handles = chart_glue_show_handles,
+      .draw_selection_handle = draw_selection_handle,
       .current_window_document = current_window_document,
       .current_window_objects = current_window_objects,
       .current_window_visible_range = current_window_visible_range,

@@ -20,6 +20,12 @@ bool no_position(WindowRecord *, int32_t pos[2]) {
 void no_charts(ObjectItem *) {}
 void no_selection(VtChart *) {}
 void no_handles(VtChart *, int) {}
+void no_handle_box(int h, int v, int, int, int32_t box[4]) {
+  box[0] = v - 3;
+  box[1] = h - 3;
+  box[2] = v + 3;
+  box[3] = h + 3;
+}
 WorksheetDocument *no_current_document() { return nullptr; }
 DrawObject *no_current_objects() { return nullptr; }
 bool no_visible_range(int32_t range[4]) {
@@ -46,6 +52,7 @@ VtHostHooks vt_host_hooks = {
     .chart_glue_sync_origins = no_charts,
     .chart_glue_on_chart_selected = no_selection,
     .chart_glue_show_handles = no_handles,
+    .draw_selection_handle = no_handle_box,
     .current_window_document = no_current_document,
     .current_window_objects = no_current_objects,
     .current_window_visible_range = no_visible_range,

@@ -65,6 +65,9 @@ struct VtHostHooks {
   void (*chart_glue_on_chart_selected)(VtChart *chart);
   // Shows (flag -1) or removes the sheet handles of the chart's object.
   void (*chart_glue_show_handles)(VtChart *chart, int flag);
+  // A selection handle of the given look centred on (h, v), host-window
+  // pixels, toggled in highlight mode (mode 1); its box into `box`.
+  void (*draw_selection_handle)(int h, int v, int look, int mode, int32_t box[4]);
   // The current worksheet window's document, or null without one.
   WorksheetDocument *(*current_window_document)();
   // The drawing objects of the sheet the current worksheet window shows,

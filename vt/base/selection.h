@@ -125,6 +125,7 @@ class VtSelection : public VtObject {
 
  protected:
   friend class VtSelectManager;
+  friend class VtChSelectManager;
   friend class VtGestureManager;
   friend class VtDragManager;
   friend class VtResizeManager;

@@ -79,6 +79,7 @@ int VtChart::Initialize() {
   InvalidateAll();
   status = AttachDrivers();
   if (status == VT_OK) status = MakeSections();
+  if (status == VT_OK) status = AttachSelections();
   if (status == VT_OK) status = GetPlot()->AttachToChart(this);
   if (status == VT_OK) status = UpdateDataSource();
   if (status == VT_OK) {

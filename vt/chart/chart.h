@@ -32,6 +32,8 @@
 
 class VtChartPlot;
 class VtCollection;
+class VtMouseManager;
+struct ChartItemId;
 class VtRenderDriverBase;
 struct ValueRecord;
 class VtDisplayDriver;
@@ -41,6 +43,9 @@ class VtSelection;
 class VtSeries;
 class VtTextDriver;
 struct DrawObject;
+
+// Item selection: the next number in creation order.
+uint64_t vt_chart_next_creation_number();
 
 class VtChart : public VtWindow {
   VT_CLASS(VtChart)
@@ -254,6 +259,35 @@ class VtChart : public VtWindow {
   // As ExportToHost; with no image to write, no file is made.
   int ExportToFile(const char *name, int kind, int flags);
 
+  // Item selection
+  // The chart's select manager.
+  VtMouseManager *GetDefaultMouseManager() override;
+  // A selected item's handle under the point, else the pick pass.
+  VtSelection *HitTest(VtPoint2i point) override;
+  // A copy of what the pick at the point finds, refined within its
+  // section; null for nothing.
+  VtSelection *CopySelectionAt(VtPoint2i point) override;
+  // One chart, title, footnote, legend or plot selection of each, one
+  // series selection per series, one axis selection per axis.
+  bool CanAddSelection(VtSelection *selection) override;
+  // The whole chart's selection and each section's (1100 when one
+  // cannot be made).
+  int AttachSelections();
+  // The first selection's identity; 1102 with none.
+  int GetSelectedItem(ChartItemId *out);
+  // The identity of what a pick at the point finds; 1102 for nothing.
+  int GetItemAt(VtPoint2i point, ChartItemId *out);
+  // The kind's selection alone in the list; 1100 for a kind outside
+  // 0..11 or when it cannot be made.
+  int SelectItem(const ChartItemId &item);
+  // Part 1 title, 2 footnote, 3 legend, 5 plot, else the chart.
+  void CollectPartSelection(VtCollection *collection, int part);
+  // The first selection's default action; 1104 without one.
+  int RunDefaultAction();
+  void SetLayoutEditing(int flag);
+  // Orders charts the same way in every run.
+  uint64_t GetCreationNumber() const { return creationNumber; }
+
  private:
   // The title, footnote, legend and plot, in that order, null where
   // missing.
@@ -325,6 +359,10 @@ class VtChart : public VtWindow {
   VtBitmap bitmap;
   VtSeries *lastMovedSeries = nullptr;  // borrowed from seriesArray
   VtRef<VtSelection> chartSelection;
+  // Item selection: a pick pass in `mode` at the point; the picked
+  // selection or null.
+  VtSelection *RunPickPass(VtPoint2i point, int mode, VtChartSection *only);
+  uint64_t creationNumber = vt_chart_next_creation_number();
 
   // Type, series and binding: a series leaves the array.
   void Forget(VtSeries *series);

@@ -82,6 +82,8 @@ class VtChartLegend : public VtChartSection {
   int MeasureContent(VtRenderDriverBase &driver, VtPoint2f available, VtChart *chart,
                      VtPoint2f *size) override;
   void SectionChanged(int16_t change) override;
+  // Item selection
+  VtSelection *CreateSelection() override;
   // Entry sizes first when the grid or the place is invalid.
   int Layout(VtRenderDriverBase &driver, VtRect2f *free, VtChart *chart) override;
   // At the right, centred; the shown flag stays.

@@ -2,6 +2,9 @@
 
 #include "vt/base/status.h"
 #include "vt/base/window.h"
+#include "vt/chart/item_tag.h"
+#include "vt/chart/selection_item.h"
+#include "vt/graphics/render_driver_base.h"
 
 VT_CONCRETE(VtChartSection)
 
@@ -106,8 +109,11 @@ void VtChartSection::SectionChanged(int16_t) {}
 int VtChartSection::AttachSelection(VtWindow *window) {
   VtSelection *made = CreateSelection();
   if (made == nullptr) return VT_NO_MEMORY;
-  selection.Assign(made);
+  selection.Adopt(made);
   made->SetWindow(window);
+  auto *item =
+      static_cast<VtChartItemSelection *>(vt_cast_check(made, &VtChartItemSelection::classInfo));
+  if (item != nullptr) item->SetSection(this);
   return VT_OK;
 }
 
@@ -172,9 +178,17 @@ void VtChartSection::ActivateSelection() {
   if (selection.Get() == nullptr) {
     VtSelection *made = CreateSelection();
     if (made == nullptr) return;
-    selection.Assign(made);
+    selection.Adopt(made);
   }
   selection->Select(true);
+}
+
+bool VtChartSection::OpenItemTag(VtRenderDriverBase &driver, VtChItemTag *tag) {
+  tag->selection = static_cast<VtChartItemSelection *>(
+      vt_cast_check(selection.Get(), &VtChartItemSelection::classInfo));
+  if (tag->selection == nullptr) return false;
+  vt_begin_item(driver, vt_chart_tag_sink(), tag);
+  return true;
 }
 
 int VtChartSection::NeedsLayout(VtChart *chart) {

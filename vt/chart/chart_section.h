@@ -22,6 +22,7 @@
 #include "vt/lib/observer.h"
 
 class VtChart;
+class VtChItemTag;
 class VtRenderDriverBase;
 class VtWindow;
 
@@ -134,6 +135,9 @@ class VtChartSection : public VtObject, public VtObserverLink {
   void SetContentValid(int value) { contentValid = value; }
   VtSelection *GetSelection() const { return selection.Get(); }
   void ActivateSelection();
+  // Names the section's selection in the tag and opens it on the driver;
+  // false (nothing opened) without a selection.
+  bool OpenItemTag(VtRenderDriverBase &driver, VtChItemTag *tag);
   // The rectangle less the backdrop's room and the spacing.
   VtRect2f GetContentRect(VtRenderDriverBase &driver) const;
 
@@ -151,6 +155,8 @@ class VtChartSection : public VtObject, public VtObserverLink {
   VtRect2f Insets() const;
   void PlaceDocked(const VtRect2f &inner, VtPoint2f size, VtRect2f *free);
   void ArrangeIfNeeded(VtRenderDriverBase &driver, VtChart *chart);
+  // Draw's work inside the section's item tag.
+  void DrawTagged(VtRenderDriverBase &driver, VtChart *chart);
 
   int16_t margin = 120;
   int16_t spacing = 120;

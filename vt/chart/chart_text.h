@@ -75,6 +75,8 @@ class VtChartTitle : public VtChartText {
   int WriteContents(VtArchive &archive) override;
   int CompareText(const VtChartText *other) const override;
   void SectionChanged(int16_t change) override { NotifyChart(change, VT_TITLE_SOURCE); }
+  // Item selection
+  VtSelection *CreateSelection() override;
   // Hidden at the top centre.
   int SetDefaults() override;
   virtual int CompareTitle(const VtChartTitle *other) const;
@@ -88,6 +90,8 @@ class VtChartFootnote : public VtChartText {
   int WriteContents(VtArchive &archive) override;
   int CompareText(const VtChartText *other) const override;
   void SectionChanged(int16_t change) override { NotifyChart(change, VT_FOOTNOTE_SOURCE); }
+  // Item selection
+  VtSelection *CreateSelection() override;
   // Hidden at the bottom left.
   int SetDefaults() override;
   virtual int CompareFootnote(const VtChartFootnote *other) const;

@@ -4,6 +4,7 @@
 #include "vt/base/status.h"
 #include "vt/base/window.h"
 #include "vt/chart/chart_section.h"
+#include "vt/chart/item_tag.h"
 #include "vt/graphics/render_driver_base.h"
 
 namespace {
@@ -116,6 +117,7 @@ int VtChartSection::Layout(VtRenderDriverBase &driver, VtRect2f *free, VtChart *
 
 void VtChartSection::ArrangeIfNeeded(VtRenderDriverBase &driver, VtChart *chart) {
   if (contentValid != 0) return;
+  if (selection.Get() != nullptr) selection->Refresh();
   const VtRect2f content = GetContentRect(driver);
   if (!is_empty(content)) ArrangeContent(driver, content, chart);
   contentValid = -1;
@@ -126,6 +128,13 @@ void VtChartSection::SetupDriver(VtRenderDriverBase &driver) { driver.Disable3D(
 void VtChartSection::Draw(VtRenderDriverBase &driver, VtChart *chart) {
   if (placement.shown == 0) return;
   driver.Disable3D(-1);
+  VtChItemTag tag(nullptr, GetTagCode());
+  const bool tagged = OpenItemTag(driver, &tag);
+  DrawTagged(driver, chart);
+  if (tagged) vt_end_item(driver, &tag);
+}
+
+void VtChartSection::DrawTagged(VtRenderDriverBase &driver, VtChart *chart) {
   const int mode = driver.GetPickMode();
   if (mode == 1) {
     driver.DrawRectF(placement.rect, kPickBrush, VtPen::Null);

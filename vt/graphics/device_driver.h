@@ -56,6 +56,10 @@ class VtDeviceDriver : public VtDriver {
   virtual void SetPickTarget(VtPickTarget *) {}
   virtual void SetPickTargetPart(VtPickTarget *, intptr_t) {}
   virtual void SetPickTargetKey(VtPickTarget *, intptr_t) {}
+  // The target and key named now (null and 0 when none), so that an
+  // item drawn inside another can name the outer one again.
+  virtual VtPickTarget *GetPickTarget() { return nullptr; }
+  virtual intptr_t GetPickKey() { return 0; }
   // The pick mode in force, 0 when not picking.
   virtual int GetPickMode() { return 0; }
 

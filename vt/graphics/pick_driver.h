@@ -43,6 +43,8 @@ class VtPickDriver : public VtDrawDriver {
   void SetPickTarget(VtPickTarget *target) override;
   void SetPickTargetPart(VtPickTarget *target, intptr_t key) override;
   void SetPickTargetKey(VtPickTarget *target, intptr_t key) override;
+  VtPickTarget *GetPickTarget() override { return pickTarget; }
+  intptr_t GetPickKey() override { return pickKey; }
   int GetPickMode() override { return pickMode; }
 
   // 0, or 1100 with the stack unchanged.

@@ -27,6 +27,8 @@ class VtPickRenderDriver : public VtRenderDriver {
   void SetPickTargetKey(VtPickTarget *target, intptr_t key) override {
     pick.SetPickTargetKey(target, key);
   }
+  VtPickTarget *GetPickTarget() override { return pick.GetPickTarget(); }
+  intptr_t GetPickKey() override { return pick.GetPickKey(); }
   int GetPickMode() override { return pick.GetPickMode(); }
   // Text in a plane of the scene: its box as an area, unless the text
   // mode in force is 0. -1 when not tested.

@@ -22,7 +22,10 @@
 #include "vt/chart/chart_section.h"
 #include "vt/chart/chart_text.h"
 #include "vt/chart/date_interval.h"
+#include "vt/chart/rotate_manager.h"
 #include "vt/chart/scale_interval.h"
+#include "vt/chart/select_manager.h"
+#include "vt/chart/selection_classes.h"
 #include "vt/chart/value_axis.h"
 #include "vt/graphics/backdrop.h"
 #include "vt/graphics/bicubic.h"
@@ -60,6 +63,13 @@ VtClassInfo *const collection_parent[] = {&VtCollection::classInfo, nullptr};
 VtClassInfo *const value_parent[] = {&VtValue::classInfo, nullptr};
 VtClassInfo *const btree_parent[] = {&VtBtree::classInfo, nullptr};
 VtClassInfo *const mouse_manager_parent[] = {&VtMouseManager::classInfo, nullptr};
+// Item selection
+VtClassInfo *const select_manager_parent[] = {&VtSelectManager::classInfo, nullptr};
+VtClassInfo *const selection_parent[] = {&VtSelection::classInfo, nullptr};
+VtClassInfo *const item_selection_parent[] = {&VtChartItemSelection::classInfo, nullptr};
+VtClassInfo *const text_selection_parent[] = {&VtChTextSectionSelection::classInfo, nullptr};
+VtClassInfo *const axis_selection_parent[] = {&VtChAxisSelection::classInfo, nullptr};
+VtClassInfo *const label_selection_parent[] = {&VtChBaseLabelSelection::classInfo, nullptr};
 VtClassInfo *const window_parent[] = {&VtWindow::classInfo, nullptr};
 VtClassInfo *const section_parent[] = {&VtChartSection::classInfo, nullptr};
 VtClassInfo *const text_parent[] = {&VtChartText::classInfo, nullptr};
@@ -182,8 +192,42 @@ const ClassEntry kClasses[] = {
     {&VtGantt3dMethod::classInfo, "VtGantt3dMethod", 1, bar_horz3d_parent,
      VtGantt3dMethod::Factory},
     {&VtDates2dMethod::classInfo, "VtDates2dMethod", 1, bar2d_parent, VtDates2dMethod::Factory},
+    // Item selection
+    {&VtChSelectManager::classInfo, "VtChSelectManager", 1, select_manager_parent,
+     VtChSelectManager::Factory},
+    {&VtChRotateManager::classInfo, "VtChRotateManager", 1, mouse_manager_parent,
+     VtChRotateManager::Factory},
+    {&VtChartItemSelection::classInfo, "VtChartItemSelection", 1, selection_parent, nullptr},
+    {&VtChartSelection::classInfo, "VtChartSelection", 1, item_selection_parent,
+     VtChartSelection::Factory},
+    {&VtChTextSectionSelection::classInfo, "VtChTextSectionSelection", 1, item_selection_parent,
+     nullptr},
+    {&VtChTitleSelection::classInfo, "VtChTitleSelection", 1, text_selection_parent,
+     VtChTitleSelection::Factory},
+    {&VtChFootnoteSelection::classInfo, "VtChFootnoteSelection", 1, text_selection_parent,
+     VtChFootnoteSelection::Factory},
+    {&VtChLegendSelection::classInfo, "VtChLegendSelection", 1, text_selection_parent,
+     VtChLegendSelection::Factory},
+    {&VtChPlotSelection::classInfo, "VtChPlotSelection", 1, item_selection_parent,
+     VtChPlotSelection::Factory},
+    {&VtChAxisSelection::classInfo, "VtChAxisSelection", 1, item_selection_parent,
+     VtChAxisSelection::Factory},
+    {&VtChAxisLabelSelection::classInfo, "VtChAxisLabelSelection", 1, axis_selection_parent,
+     VtChAxisLabelSelection::Factory},
+    {&VtChAxisTitleSelection::classInfo, "VtChAxisTitleSelection", 1, item_selection_parent,
+     VtChAxisTitleSelection::Factory},
+    {&VtChSeriesSelection::classInfo, "VtChSeriesSelection", 1, item_selection_parent,
+     VtChSeriesSelection::Factory},
+    {&VtChDataPointSelection::classInfo, "VtChDataPointSelection", 1, item_selection_parent,
+     VtChDataPointSelection::Factory},
+    {&VtChBaseLabelSelection::classInfo, "VtChBaseLabelSelection", 1, item_selection_parent,
+     nullptr},
+    {&VtChSeriesLabelSelection::classInfo, "VtChSeriesLabelSelection", 1, label_selection_parent,
+     VtChSeriesLabelSelection::Factory},
+    {&VtChDataPointLabelSelection::classInfo, "VtChDataPointLabelSelection", 1,
+     label_selection_parent, VtChDataPointLabelSelection::Factory},
 };
-static_assert(std::size(kClasses) == 79);
+static_assert(std::size(kClasses) == 96);
 
 // The method set of every chart type, by type code; shared by all charts.
 void register_method_sets() {

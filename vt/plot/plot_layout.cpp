@@ -31,8 +31,6 @@ VtPoint2i truncated(VtPoint2f p) { return VtPoint2i(static_cast<int>(p.x), stati
 
 }  // namespace
 
-VtSelection *VtChartPlot::CreateSelection() { return nullptr; }
-
 void VtChartPlot::DrawContents(VtRenderDriverBase &driver, const VtRect2f &content,
                                VtChart *chart) {
   if (VtChart::IsInterrupted() || !painter) return;

@@ -34,6 +34,14 @@
 
 class VtChart;
 class VtChartDataSource;
+class VtChDataPointLabelSelection;
+class VtChDataPointSelection;
+class VtChPointLabelTag;
+class VtChPointTag;
+class VtChSeriesLabelSelection;
+class VtChSeriesLabelTag;
+class VtChSeriesSelection;
+class VtPath2i;
 class VtRenderDriverBase;
 
 // What a series tells its observers when its drawing changes.
@@ -194,6 +202,28 @@ class VtSeries : public VtObject, public VtObserverLink {
   float GetBarTaper() const { return barTaper; }
   void SetBarShape(int sides, float taper);
 
+  // Item selection
+  // The four selections the series' items are picked as, made for the
+  // chart when the series joins it (1100 when one cannot be made).
+  int AttachSelections(VtChart *owner);
+  VtChSeriesSelection *GetSeriesSelection() const;
+  VtChDataPointSelection *GetPointSelection() const;
+  VtChSeriesLabelSelection *GetSeriesLabelSelection() const;
+  VtChDataPointLabelSelection *GetPointLabelSelection() const;
+  // The place of the series in the chart's series array, -1 outside one.
+  int GetSeriesIndex() const;
+  // A point tag names the series or its point, as the chart picks
+  // (series first) and what is selected; the tag's selection is set.
+  void ApplyPointTag(VtChPointTag *tag);
+  void ApplyPointLabelTag(VtChPointLabelTag *tag);
+  void ApplySeriesLabelTag(VtChSeriesLabelTag *tag);
+  // A press on the selected series' point presses a copy of the point's
+  // selection; otherwise the series is pressed. 1100 when no copy.
+  int PressSelection(VtChSeriesSelection *pressed, bool extend);
+  // The corners (window pixels) and extent (twips) of the label of the
+  // point (-1 the series label); 1004 while labels are not laid out.
+  int GetLabelFrame(int point, VtPath2i *corners, VtPoint2i *extent) const;
+
  private:
   void Change(int32_t &field, int value);
   // The defaults of what is only stored and copied.
@@ -255,6 +285,8 @@ class VtSeries : public VtObject, public VtObserverLink {
   int32_t seriesOption = 0;
   VtColor risingColor;
   VtColor fallingColor;
+  // Item selection: series, point, series label, point label.
+  VtObjectRef selections[4];
 };
 
 #endif

@@ -43,6 +43,7 @@ VtPoint2i truncated(VtPoint2f p) { return VtPoint2i(static_cast<int>(p.x), stati
 void VtSeries::SetChart(VtChart *owner, int seriesIndex) {
   chart = owner;
   index = seriesIndex;
+  AttachSelections(owner);
 }
 
 int VtSeries::UpdateLabels(VtChartDataSource *source) {
