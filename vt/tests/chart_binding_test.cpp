@@ -16,6 +16,7 @@
 #include "vt/chart/axis.h"
 #include "vt/chart/chart.h"
 #include "vt/chart/scale_interval.h"
+#include "vt/chart/selection_classes.h"
 #include "vt/chart/value_axis.h"
 #include "vt/graphics/display_driver.h"
 #include "vt/lib/path.h"
@@ -176,7 +177,9 @@ TEST_F(ChartBinding, FindSeriesByNumberOrNameInAnyCase) {
     if (c.text != nullptr) val_clear(&key);
     ASSERT_EQ(found.GetSize(), static_cast<int>(c.found.size())) << c.number << " " << c.text;
     for (size_t i = 0; i < c.found.size(); i++)
-      EXPECT_EQ(found.GetAt(static_cast<int>(i)), listed(c.found[i])) << c.number;
+      EXPECT_EQ(found.GetAt(static_cast<int>(i)),
+                static_cast<VtObject *>(listed(c.found[i])->GetSeriesSelection()))
+          << c.number;
   }
   // An error value names nothing.
   VtArray found;
