@@ -2,8 +2,9 @@
 // at the window's 96 dots per inch, and rendered onto the PostScript
 // device through RenderTo, rasterised by Ghostscript: with a painter that
 // can draw, backdrop, title, footnote and legend show, and the title sits
-// on paper where the screen has it; with one that cannot, only the
-// backdrop and the plot's message.
+// on paper where the screen has it; the bar chart's frame shows its axes,
+// grid lines and value labels on both; with a painter that cannot draw,
+// only the backdrop and the plot's message.
 #include <gtest/gtest.h>
 
 #include "print/tests/chart_pixels_fixture.h"
@@ -202,6 +203,55 @@ TEST_F(ChartWindowPixelsX, AFittedRenderingFillsItsTargetAndLeavesTheChartAsItWa
   EXPECT_NEAR(inside.right, kWindowChartWidth / 2 - 1, 2) << inside;
   EXPECT_FALSE(
       printed.bounds(kWindowChartWidth / 2 + 3, 0, kWindowChartWidth, kWindowChartHeight).any);
+}
+
+}  // namespace
+
+namespace {
+
+// Rows (columns with `vertical`) of the area holding at least `least`
+// pixels darker than white (grid lines are grey): the lines running
+// across it.
+int lines_across(const InkMask &mask, const SectionArea &r, int least, bool vertical) {
+  int lines = 0;
+  const int outer0 = vertical ? r.left : r.top, outer1 = vertical ? r.right : r.bottom;
+  const int inner0 = vertical ? r.top : r.left, inner1 = vertical ? r.bottom : r.right;
+  for (int a = outer0; a <= outer1; a++) {
+    int inked = 0;
+    for (int b = inner0; b <= inner1; b++) {
+      const int x = vertical ? a : b, y = vertical ? b : a;
+      inked += mask.grey[static_cast<size_t>(y) * static_cast<size_t>(mask.width) + x] < 230;
+    }
+    if (inked >= least) lines++;
+  }
+  return lines;
+}
+
+// The value labels stand left of the Y axis, which runs up the plot's
+// left side at about x 38; the X axis along its bottom at about y 232.
+constexpr SectionArea kValueLabels{"value labels", 11, 55, 33, 240};
+constexpr SectionArea kPlotFrame{"plot frame", 36, 60, 312, 240};
+
+TEST_F(ChartWindowPixelsX, TheBarFrameShowsAxesGridLinesAndLabels) {
+  ChartScene scene;
+  InkMask screen, printed;
+  ASSERT_TRUE(on_screen(draw_chart_on_window, &scene, &screen));
+  ASSERT_TRUE(in_postscript(render_chart_on_paper, &scene, &printed));
+  for (const InkMask *mask : {&screen, &printed}) {
+    const char *where = mask == &screen ? "screen" : "paper";
+    // The X axis and the value grid lines run across the plot; the Y axis
+    // and the category grid lines up it.
+    EXPECT_GE(lines_across(*mask, kPlotFrame, 250, false), 3) << where;
+    EXPECT_GE(lines_across(*mask, kPlotFrame, 150, true), 4) << where;
+    EXPECT_TRUE(ink_of_area(*mask, kValueLabels).any) << where;
+  }
+  // The lowest and highest value labels stand on paper where the screen
+  // has them.
+  const InkBounds on = ink_of_area(screen, kValueLabels);
+  const InkBounds in = ink_of_area(printed, kValueLabels);
+  EXPECT_NEAR(on.top, in.top, 8) << on << " " << in;
+  EXPECT_NEAR(on.bottom, in.bottom, 8) << on << " " << in;
+  EXPECT_NEAR(on.right, in.right, 6) << on << " " << in;
 }
 
 }  // namespace

@@ -105,7 +105,10 @@ void VtAxis::Update(VtObserverLink *subject, const VtClassInfo *sender, int what
   VtObserverLink::Update(subject, sender, what, data);
 }
 
-void VtAxis::Attach(VtChart *, int axisId) { id = axisId; }
+void VtAxis::Attach(VtChart *owner, int axisId) {
+  chart = owner;
+  id = axisId;
+}
 
 void VtAxis::SetPainter(VtAxisPainter *next) {
   linkedAxis = nullptr;

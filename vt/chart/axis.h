@@ -110,8 +110,9 @@ class VtAxis : public VtObject, public VtObserverLink {
 
   // Creation and wiring.
   using VtObserverLink::Attach;
-  // Stores the id. The axis's selections are made by the selection
-  // classes when they exist; none can be made yet, so none are held.
+  // Stores the id and the chart (not counted). The axis's selections are
+  // made by the selection classes when they exist; none can be made yet,
+  // so none are held.
   void Attach(VtChart *chart, int axisId);
   int GetId() const { return id; }
   // Takes the painter (counted) after letting it adopt the old one's
@@ -326,8 +327,8 @@ class VtAxis : public VtObject, public VtObserverLink {
   // Layout, driven by the plot painter once per plot layout: Measure all
   // four axes, Fit them while any needs more room, Layout X, the second
   // Y before a Y linked to it, Z, then FinishLayout all four.
-  // The painter's measure answer; 0 without a painter. The two counts
-  // are not used by these axes.
+  // The painter's measure answer; 0 without a painter. Category painters
+  // take the two counts (the plot's Z categories and series).
   int Measure(VtRenderDriverBase *driver, VtChart *chart, const VtChartDataSource *source,
               VtAxisPlacement *placement, int count1, int count2);
   // Nonzero when the axis needs more room.
@@ -391,6 +392,9 @@ class VtAxis : public VtObject, public VtObserverLink {
 
   // Back to the defaults a plot starts from; everything is told.
   void Reset();
+
+  // The chart whose element list a flat axis joins to be drawn.
+  VtChart *GetChart() const { return chart; }
 
   // The older chart engine's record of this axis, field by field. The
   // record's title reference is overwritten, so it must hold nothing; a
@@ -495,6 +499,7 @@ class VtAxis : public VtObject, public VtObserverLink {
   int32_t laidOut = 0;
   int32_t secondPass = 0;
   int32_t labels3D = 0;
+  VtChart *chart = nullptr;  // the owner's owner
 };
 
 // Text at `angle` degrees about its anchor `at` (y up): level text through

@@ -6,6 +6,7 @@
 #include "vt/chart/axis.h"
 #include "vt/chart/axis_placement.h"
 #include "vt/chart/axis_scale_block.h"
+#include "vt/chart/category_axis.h"
 #include "vt/chart/chart.h"
 #include "vt/chart/chart_data_source.h"
 #include "vt/graphics/render_driver_base.h"
@@ -33,7 +34,7 @@ void VtAxis::TakeFrame(VtAxisPlacement *placement) {
 }
 
 int VtAxis::Measure(VtRenderDriverBase *driver, VtChart *chart, const VtChartDataSource *source,
-                    VtAxisPlacement *placement, int, int) {
+                    VtAxisPlacement *placement, int count1, int count2) {
   laidOut = -1;
   if (placement->planeKind != direction) {
     direction = static_cast<int16_t>(placement->planeKind);
@@ -54,7 +55,15 @@ int VtAxis::Measure(VtRenderDriverBase *driver, VtChart *chart, const VtChartDat
   }
   UpdateTickOutside();
   if (!(fixedMaximum > fixedMinimum)) fixedMaximum = fixedMinimum + 1.0;
-  return painter->Measure(driver, this, source, placement);
+  auto *category = painter->IsKindOf(&VtCategoryAxis::classInfo)
+                       ? static_cast<VtCategoryAxis *>(painter.Get())
+                       : nullptr;
+  if (category == nullptr) return painter->Measure(driver, this, source, placement);
+  // A category axis takes the plot's counts; given a count of its own it
+  // measures nothing and the axis waits for another layout.
+  const int status = category->MeasureLabels(driver, this, source, placement, count1, count2);
+  if (status == VT_OK && !category->HasMeasurements()) laidOut = 0;
+  return status;
 }
 
 int VtAxis::PrepareLabels(int chartType, int projection, const VtChartDataSource *source) {

@@ -49,8 +49,8 @@ class VtAxisPainter : public VtObject {
   // as long); a 3D axis draws only the outer part.
   virtual void DrawTickMark(VtTickRecord &record);
   // With 3D labels, the axis body and then its labels at once. A flat
-  // axis is drawn later, when the chart draws its elements (the plot
-  // draws its body, scale and title then); nothing is queued here.
+  // axis joins its chart's element list (an axis element), to be drawn
+  // whole when the chart draws its elements.
   virtual void DrawAxisPart(VtRenderDriverBase *driver, VtAxis *axis, int part);
   // Unless the axis is a plain line: the line, then a mark at every tick.
   virtual void DrawTickMarks(VtRenderDriverBase *driver, VtAxis *axis);

@@ -4,9 +4,12 @@
 // along the axis (y for a vertical axis) and the other across it.
 #include <utility>
 
+#include "vt/base/vt_memory.h"
 #include "vt/chart/axis.h"
 #include "vt/chart/axis_painter.h"
 #include "vt/chart/axis_placement.h"
+#include "vt/chart/chart.h"
+#include "vt/chart/chart_element.h"
 #include "vt/graphics/render_driver_base.h"
 #include "vt/lib/path.h"
 
@@ -119,9 +122,18 @@ void VtAxisPainter::DrawGridSegment(VtRenderDriverBase *driver, VtPoint3f from, 
 }
 
 void VtAxisPainter::DrawAxisPart(VtRenderDriverBase *driver, VtAxis *axis, int part) {
-  if (axis->AreLabels3D() == 0) return;
-  axis->DrawAxisBody(driver);
-  DrawLabels(driver, axis, part);
+  if (axis->AreLabels3D() != 0) {
+    axis->DrawAxisBody(driver);
+    DrawLabels(driver, axis, part);
+    return;
+  }
+  // A flat axis is drawn whole when the chart draws its elements.
+  VtChart *chart = axis->GetChart();
+  if (chart == nullptr) return;
+  VtAxisElement *element = vt_new<VtAxisElement>(axis, part, 0.0f);
+  if (element == nullptr) return;
+  chart->GetElementList()->AddObject(element);
+  element->Release();  // the list holds the only reference now
 }
 
 void VtAxisPainter::DrawTickMarks(VtRenderDriverBase *driver, VtAxis *axis) {

@@ -247,19 +247,6 @@ class VtChart : public VtWindow {
   void ResetRenderState(VtRenderDriverBase &driver);
   void ResetSectionLayout(int flag);
 
-  // Export and data points
-  // The window point of plot coordinates (x, y, z), rounded down; 1004
-  // without a plot, its painter or a render driver, else the painter's
-  // status.
-  int ProjectDataPoint(const VtPoint3f &data, VtPoint2i *out);
-  // The chart drawn for export through a new display driver that the
-  // window attaches over the bounds (kinds 1 and 3, else 1004). The
-  // window keeps no image: `*out` stays 0 and the window's end of the
-  // export answers 1500, which is returned when the drawing succeeded.
-  int ExportToHost(intptr_t *out, int kind, int flags);
-  // As ExportToHost; with no image to write, no file is made.
-  int ExportToFile(const char *name, int kind, int flags);
-
   // Item selection
   // The chart's select manager.
   VtMouseManager *GetDefaultMouseManager() override;
@@ -288,6 +275,18 @@ class VtChart : public VtWindow {
   void SetLayoutEditing(int flag);
   // Orders charts the same way in every run.
   uint64_t GetCreationNumber() const { return creationNumber; }
+  // Export and data points
+  // The window point of plot coordinates (x, y, z), rounded down; 1004
+  // without a plot, its painter or a render driver, else the painter's
+  // status.
+  int ProjectDataPoint(const VtPoint3f &data, VtPoint2i *out);
+  // The chart drawn for export through a new display driver that the
+  // window attaches over the bounds (kinds 1 and 3, else 1004). The
+  // window keeps no image: `*out` stays 0 and the window's end of the
+  // export answers 1500, which is returned when the drawing succeeded.
+  int ExportToHost(intptr_t *out, int kind, int flags);
+  // As ExportToHost; with no image to write, no file is made.
+  int ExportToFile(const char *name, int kind, int flags);
 
  private:
   // The title, footnote, legend and plot, in that order, null where

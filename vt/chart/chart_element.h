@@ -92,6 +92,10 @@ class VtAxisElement : public VtChartElement {
   // CompareAxisElements.
   int Compare(const VtObject *other) const override;
   void Draw(VtRenderDriverBase &driver, int labelMode) override;
+  // The axis draws through its frames, which the plot's 3D view places:
+  // the view is taken up for the element and left as it was after.
+  int BeginClip(VtRenderDriverBase &driver, VtChartPlot *plot) override;
+  void EndClip(VtRenderDriverBase &driver, VtChartPlot *plot) override;
   // The same axis: CompareOrder. Different axes facing alike: a marked
   // axis after an unmarked one when both answered 1, else by axis id
   // (reversed when one is the X axis). Facing differently: by facing.
@@ -103,6 +107,7 @@ class VtAxisElement : public VtChartElement {
  private:
   VtAxis *axis;  // not counted
   int32_t drawFlags;
+  int32_t was3d = 0;  // the driver's state before BeginClip
 };
 
 #endif

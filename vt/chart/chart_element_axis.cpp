@@ -1,6 +1,7 @@
 // The axis elements' place in the drawing order and their drawing.
 #include "vt/chart/axis.h"
 #include "vt/chart/chart_element.h"
+#include "vt/graphics/render_driver_base.h"
 
 VT_CONCRETE(VtAxisElement)
 
@@ -32,6 +33,15 @@ int VtAxisElement::Compare(const VtObject *other) const {
   if (other->IsA(&VtBaseElement::classInfo)) return facing == 0 ? -1 : 1;
   // A data element.
   return facing == 0 || (facing == 1 && !is_marked(axis)) ? -1 : 1;
+}
+
+int VtAxisElement::BeginClip(VtRenderDriverBase &driver, VtChartPlot *) {
+  was3d = driver.Enable3D(0);
+  return 0;
+}
+
+void VtAxisElement::EndClip(VtRenderDriverBase &driver, VtChartPlot *) {
+  if (was3d == 0) driver.Disable3D(0);
 }
 
 void VtAxisElement::Draw(VtRenderDriverBase &driver, int) {

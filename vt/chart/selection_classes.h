@@ -296,8 +296,8 @@ class VtChSeriesSelection : public VtChartItemSelection {
   int CompareFields(const VtChartItemSelection *other) const override;
   int Select(bool extend) override;
   int SetSelected(bool extend) override;
-  // Through the plot's series hit test (3 pixels, at the chart's pick
-  // point); a point hit prepares the series' point selection.
+  // Through the plot's series hit test (3 pixels); a point hit prepares
+  // the series' point selection.
   bool HitTest(VtPoint2i point) override;
   void ComputeHandlePoints(VtRenderDriverBase *driver, VtPath2i *path) override;
   void DrawHandles(VtRenderDriverBase *driver) override;

@@ -28,6 +28,11 @@ void VtValueBlock::SetValue(VtValue *shown) {
   Notify(0, 0, nullptr);
 }
 
+void VtValueBlock::Notify(int what, intptr_t data, const VtClassInfo *sender) {
+  VtTextBlock::Notify(what, data, sender);
+  if (what == 0 && IsLinked() && value.Get() != nullptr) valueValid = 0;
+}
+
 void VtValueBlock::MakeText() {
   baseColour = font.GetColor();
   if (linkedRange == nullptr) {

@@ -27,6 +27,10 @@ class VtValueBlock : public VtTextBlock {
   // 0 whatever the text block's layout answered.
   int Layout(VtDeviceDriver &driver) override;
   int CompareContents(const VtObject *) const override { return 0; }
+  // A linked block takes its cell's text on notice 0 (a new value, or
+  // another setting told so): with a value, the next layout makes the
+  // value's text again, so a shown value never gives way to the cell's.
+  void Notify(int what, intptr_t data, const VtClassInfo *sender) override;
 
   // Shares the value; notifies (0), so a linked block first takes its
   // cell's text, which the next layout replaces.

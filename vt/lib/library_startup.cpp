@@ -15,6 +15,7 @@
 #include "vt/chart/axis.h"
 #include "vt/chart/axis_painter.h"
 #include "vt/chart/axis_scale_block.h"
+#include "vt/chart/category_axis.h"
 #include "vt/chart/chart.h"
 #include "vt/chart/chart_data_source.h"
 #include "vt/chart/chart_element.h"
@@ -79,6 +80,7 @@ VtClassInfo *const value_block_parent[] = {&VtValueBlock::classInfo, nullptr};
 VtClassInfo *const element_parent[] = {&VtChartElement::classInfo, nullptr};
 VtClassInfo *const axis_painter_parent[] = {&VtAxisPainter::classInfo, nullptr};
 VtClassInfo *const value_axis_parent[] = {&VtValueAxis::classInfo, nullptr};
+VtClassInfo *const category_axis_parent[] = {&VtCategoryAxis::classInfo, nullptr};
 VtClassInfo *const axis_parent[] = {&VtAxis::classInfo, nullptr};
 // Data elements and bar methods
 VtClassInfo *const method_parent[] = {&VtChartMethod::classInfo, nullptr};
@@ -173,25 +175,14 @@ const ClassEntry kClasses[] = {
     {&VtValueAxis::classInfo, "VtValueAxis", 1, axis_painter_parent, VtValueAxis::Factory},
     {&VtXYAxis::classInfo, "VtXYAxis", 1, axis_parent, VtXYAxis::Factory},
     {&VtXYZAxis::classInfo, "VtXYZAxis", 1, value_axis_parent, VtXYZAxis::Factory},
+    // Category axes
+    {&VtCategoryAxis::classInfo, "VtCategoryAxis", 1, axis_painter_parent, VtCategoryAxis::Factory},
+    {&VtZClusteredAxis::classInfo, "VtZClusteredAxis", 1, category_axis_parent,
+     VtZClusteredAxis::Factory},
     // Chart elements
     {&VtChartElement::classInfo, "VtChartElement", 1, object_parent, nullptr},
     {&VtBaseElement::classInfo, "VtBaseElement", 1, element_parent, VtBaseElement::Factory},
     {&VtAxisElement::classInfo, "VtAxisElement", 1, element_parent, VtAxisElement::Factory},
-    // Data elements and bar methods
-    {&VtDataElement::classInfo, "VtDataElement", 1, element_parent, VtDataElement::Factory},
-    {&VtBar3dMethod::classInfo, "VtBar3dMethod", 1, method_parent, VtBar3dMethod::Factory},
-    {&VtBar2dMethod::classInfo, "VtBar2dMethod", 1, bar3d_parent, VtBar2dMethod::Factory},
-    {&VtBarHorz2dMethod::classInfo, "VtBarHorz2dMethod", 1, bar2d_parent,
-     VtBarHorz2dMethod::Factory},
-    {&VtBarHorz3dMethod::classInfo, "VtBarHorz3dMethod", 1, bar_horz2d_parent,
-     VtBarHorz3dMethod::Factory},
-    {&VtBarZClust3dMethod::classInfo, "VtBarZClust3dMethod", 1, bar2d_parent,
-     VtBarZClust3dMethod::Factory},
-    {&VtGantt2dMethod::classInfo, "VtGantt2dMethod", 1, bar_horz2d_parent,
-     VtGantt2dMethod::Factory},
-    {&VtGantt3dMethod::classInfo, "VtGantt3dMethod", 1, bar_horz3d_parent,
-     VtGantt3dMethod::Factory},
-    {&VtDates2dMethod::classInfo, "VtDates2dMethod", 1, bar2d_parent, VtDates2dMethod::Factory},
     // Item selection
     {&VtChSelectManager::classInfo, "VtChSelectManager", 1, select_manager_parent,
      VtChSelectManager::Factory},
@@ -226,8 +217,23 @@ const ClassEntry kClasses[] = {
      VtChSeriesLabelSelection::Factory},
     {&VtChDataPointLabelSelection::classInfo, "VtChDataPointLabelSelection", 1,
      label_selection_parent, VtChDataPointLabelSelection::Factory},
+    // Data elements and bar methods
+    {&VtDataElement::classInfo, "VtDataElement", 1, element_parent, VtDataElement::Factory},
+    {&VtBar3dMethod::classInfo, "VtBar3dMethod", 1, method_parent, VtBar3dMethod::Factory},
+    {&VtBar2dMethod::classInfo, "VtBar2dMethod", 1, bar3d_parent, VtBar2dMethod::Factory},
+    {&VtBarHorz2dMethod::classInfo, "VtBarHorz2dMethod", 1, bar2d_parent,
+     VtBarHorz2dMethod::Factory},
+    {&VtBarHorz3dMethod::classInfo, "VtBarHorz3dMethod", 1, bar_horz2d_parent,
+     VtBarHorz3dMethod::Factory},
+    {&VtBarZClust3dMethod::classInfo, "VtBarZClust3dMethod", 1, bar2d_parent,
+     VtBarZClust3dMethod::Factory},
+    {&VtGantt2dMethod::classInfo, "VtGantt2dMethod", 1, bar_horz2d_parent,
+     VtGantt2dMethod::Factory},
+    {&VtGantt3dMethod::classInfo, "VtGantt3dMethod", 1, bar_horz3d_parent,
+     VtGantt3dMethod::Factory},
+    {&VtDates2dMethod::classInfo, "VtDates2dMethod", 1, bar2d_parent, VtDates2dMethod::Factory},
 };
-static_assert(std::size(kClasses) == 96);
+static_assert(std::size(kClasses) == 98);
 
 // The method set of every chart type, by type code; shared by all charts.
 void register_method_sets() {

@@ -131,8 +131,7 @@ void VtBar3dElement::AddHandles(VtRenderDriverBase &driver, int, VtPath2i *out) 
   for (const VtPoint3f &p : ends) out->AddPoint(driver.MapPoint(p));
 }
 
-bool VtBar3dElement::HitTest(VtRenderDriverBase &driver, int x, int y, int *point,
-                             int tolerance) {
+bool VtBar3dElement::HitTest(VtRenderDriverBase &driver, int x, int y, int *point, int tolerance) {
   VtPoint3f ends[2];
   GetHandlePoints(driver, false, ends);
   for (const VtPoint3f &p : ends) {

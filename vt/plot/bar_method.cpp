@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/memory.h"
 #include "vt/base/array.h"
 #include "vt/base/status.h"
 #include "vt/base/vt_memory.h"
@@ -18,6 +19,50 @@
 
 VT_CONCRETE(VtBar3dMethod)
 
+namespace {
+
+// The elements of the series below, one per point, found in one walk of
+// the element list, so that linking a stack costs no walk per bar. Not
+// exact when that series has a whole-series element or two at one
+// point: only the walk links those in the list's order.
+class BelowIndex {
+ public:
+  BelowIndex() = default;
+  BelowIndex(const BelowIndex &) = delete;
+  BelowIndex &operator=(const BelowIndex &) = delete;
+  ~BelowIndex() { mem_free_and_null(reinterpret_cast<void **>(&byPoint)); }
+
+  void Build(const VtSeries *below, const VtBtree &elements, int points) {
+    exact = below == nullptr;
+    if (below == nullptr || points <= 0) return;
+    byPoint = static_cast<VtDataElement **>(
+        mem_alloc_zero(sizeof(VtDataElement *) * static_cast<size_t>(points)));
+    if (byPoint == nullptr) return;
+    count = points;
+    VtPosition at = nullptr;
+    for (VtObject *o = elements.GetFirst(&at); o != nullptr; o = elements.GetNext(&at)) {
+      if (!o->IsA(&VtDataElement::classInfo)) continue;
+      auto *element = static_cast<VtDataElement *>(o);
+      if (element->GetSeries() != below) continue;
+      const int point = element->GetPointIndex();
+      if (point < 0 || point >= count || byPoint[point] != nullptr) return;
+      byPoint[point] = element;
+    }
+    exact = true;
+  }
+  VtDataElement *At(int point) const {
+    return byPoint != nullptr && point >= 0 && point < count ? byPoint[point] : nullptr;
+  }
+
+  bool exact = false;
+
+ private:
+  VtDataElement **byPoint = nullptr;
+  int count = 0;
+};
+
+}  // namespace
+
 // What stays the same for every bar of one series' layout.
 struct VtBar3dMethod::Frame {
   VtChartDataSource *source;
@@ -26,6 +71,9 @@ struct VtBar3dMethod::Frame {
   const VtAxis *value;
   const VtArray *series;
   VtBtree *elements;
+  const VtSeries *below;  // the series the bars stand on
+  const BelowIndex *index;
+  int shared;  // other visible series share the stack
   int dates;
   int oblique;
   int absolute;
@@ -84,8 +132,8 @@ int VtBar3dMethod::ComputeSeries(VtChartPlot *plot, VtSeries *series, VtChartDat
 }
 
 bool VtBar3dMethod::GetPointRange(VtChartDataSource *source, int point, VtSeries *series,
-                                  const VtAxis *valueAxis, double *low, double *high,
-                                  int *negative, int absolute) {
+                                  const VtAxis *valueAxis, double *low, double *high, int *negative,
+                                  int absolute) {
   const int column = series->GetIndex();
   *negative = 0;
   if (columnCount == 2) {
@@ -136,8 +184,8 @@ void VtBar3dMethod::ComputeClusterLayout(VtChart *chart, VtChartPlot *plot, VtSe
   if (x->GetDirectionSign() * x->GetScaleSign() < 0) barOffset = -barOffset - barWidth;
 }
 
-VtDataElement *VtBar3dMethod::CreateElement(VtChartDataSource *source, VtSeries *series,
-                                            int point, float seriesDepth, float elementDepth,
+VtDataElement *VtBar3dMethod::CreateElement(VtChartDataSource *source, VtSeries *series, int point,
+                                            float seriesDepth, float elementDepth,
                                             const VtBox3f &box, int negative, int baseFace,
                                             int oblique) {
   const int horizontal = IsHorizontalBar() ? -1 : 0;
@@ -182,6 +230,10 @@ void VtBar3dMethod::LayoutSeries(VtRenderDriverBase *driver, VtChartPlot *plot, 
   frame.minimum = std::min(value->GetMinimum(), value->GetMaximum());
   frame.maximum = std::max(value->GetMinimum(), value->GetMaximum());
   const int points = source->GetCellCount();
+  frame.below = VtDataElement::FindSeriesBelow(series, *frame.series, &frame.shared);
+  BelowIndex index;
+  index.Build(frame.below, *frame.elements, points);
+  frame.index = &index;
   for (int i = 0; i < points; i++) LayoutPoint(*driver, plot, series, i, frame);
 }
 
@@ -229,10 +281,14 @@ void VtBar3dMethod::LayoutPoint(VtRenderDriverBase &driver, VtChartPlot *plot, V
   }
   const int baseFace = TestBaseFace(driver, box);
   const float depth = plot->GetPointDepth(driver, reference);
-  VtDataElement *element = CreateElement(frame.source, series, point, frame.seriesDepth, depth,
-                                         box, negative, baseFace, frame.oblique);
+  VtDataElement *element = CreateElement(frame.source, series, point, frame.seriesDepth, depth, box,
+                                         negative, baseFace, frame.oblique);
   if (element == nullptr) return;
-  element->LinkToStack(*frame.series, *frame.elements);
+  if (frame.index->exact) {
+    element->LinkToStackBelow(frame.shared, frame.index->At(point));
+  } else {
+    element->LinkToStack(*frame.series, *frame.elements);
+  }
   frame.elements->AddObject(element);
   element->Release();  // the list holds the only reference now
 }

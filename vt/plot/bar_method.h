@@ -28,8 +28,8 @@ class VtBar3dMethod : public VtChartMethod {
   // Each point's low and high into the value axis's scale. 0.
   int ComputeSeries(VtChartPlot *plot, VtSeries *series, VtChartDataSource *source,
                     int absolute) override;
-  void LayoutSeries(VtRenderDriverBase *driver, VtChartPlot *plot, VtChart *chart,
-                    VtSeries *series, int absolute) override;
+  void LayoutSeries(VtRenderDriverBase *driver, VtChartPlot *plot, VtChart *chart, VtSeries *series,
+                    int absolute) override;
 
   // The point's low and high values and whether it is negative; false
   // for a missing cell. One value stacks on the series below.

@@ -63,8 +63,7 @@ int VtBarHorz3dMethod::TestBaseFace(VtRenderDriverBase &driver, const VtBox3f &b
   return driver.ShadeTriangle(a, b, c, 1, 0) != -1 ? -1 : 0;
 }
 
-void VtBarZClust3dMethod::DrawSymbol(VtDrawDriver *driver, VtSeries *series,
-                                     const VtRect2f &rect) {
+void VtBarZClust3dMethod::DrawSymbol(VtDrawDriver *driver, VtSeries *series, const VtRect2f &rect) {
   VtChartMethod::DrawSymbol(driver, series, rect);
 }
 

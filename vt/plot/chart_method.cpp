@@ -14,8 +14,7 @@ int VtChartMethod::ComputeSeries(VtChartPlot *, VtSeries *, VtChartDataSource *,
 
 void VtChartMethod::PrepareSeries(VtSeries *, VtChartPlot *) {}
 
-void VtChartMethod::LayoutSeries(VtRenderDriverBase *, VtChartPlot *, VtChart *, VtSeries *,
-                                 int) {}
+void VtChartMethod::LayoutSeries(VtRenderDriverBase *, VtChartPlot *, VtChart *, VtSeries *, int) {}
 
 void VtChartMethod::DrawSymbol(VtDrawDriver *driver, VtSeries *series, const VtRect2f &rect) {
   driver->DrawRectF(rect, series->GetPointBrush(-1), VtPen::Solid(series->GetPointPen(-1).colour));

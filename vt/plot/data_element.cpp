@@ -71,7 +71,8 @@ void VtDataElement::DrawLabels(VtRenderDriverBase &driver, int pass, int labelMo
 
 void VtDataElement::DrawStackLines(VtRenderDriverBase &driver) {
   VtPosition at = nullptr;
-  for (VtObject *o = stackedElements.GetFirst(&at); o != nullptr; o = stackedElements.GetNext(&at)) {
+  for (VtObject *o = stackedElements.GetFirst(&at); o != nullptr;
+       o = stackedElements.GetNext(&at)) {
     static_cast<VtDataElement *>(o)->DrawStackLines(driver);
   }
   if (HasVisibleSeries()) DrawLines(driver);
@@ -79,17 +80,21 @@ void VtDataElement::DrawStackLines(VtRenderDriverBase &driver) {
 
 void VtDataElement::DrawStackLabels(VtRenderDriverBase &driver, int pass, int labelMode) {
   VtPosition at = nullptr;
-  for (VtObject *o = stackedElements.GetFirst(&at); o != nullptr; o = stackedElements.GetNext(&at)) {
+  for (VtObject *o = stackedElements.GetFirst(&at); o != nullptr;
+       o = stackedElements.GetNext(&at)) {
     static_cast<VtDataElement *>(o)->DrawStackLabels(driver, pass, labelMode);
   }
   if (HasVisibleSeries() && labelPass == pass) DrawLabel(driver, labelMode);
 }
 
 int VtDataElement::BeginClip(VtRenderDriverBase &driver, VtChartPlot *plot) {
-  if (plot == nullptr || plot->Is3D()) return VT_OK;
-  const VtAxis *y = plot->GetYAxis();
-  const VtAxis *x = plot->GetXAxis();
-  if (x == nullptr || y == nullptr) return VT_OK;
+  // Plot units reach the device through the plot's view, which the
+  // element takes up while it draws, as the axis elements do.
+  was3d = driver.Enable3D(0);
+  const VtAxis *y = plot != nullptr ? plot->GetYAxis() : nullptr;
+  const VtAxis *x = plot != nullptr ? plot->GetXAxis() : nullptr;
+  clipped = plot != nullptr && !plot->Is3D() && x != nullptr && y != nullptr ? -1 : 0;
+  if (clipped == 0) return VT_OK;
   const bool upright = y->GetDirection() == 1;
   const VtAxis *across = upright ? x : y;
   const VtAxis *up = upright ? y : x;
@@ -98,14 +103,18 @@ int VtDataElement::BeginClip(VtRenderDriverBase &driver, VtChartPlot *plot) {
   // A reversed axis ends below its start; the clip is the same rectangle.
   const VtRect2f clip(VtPoint2f(std::min(a.x, b.x), std::min(a.y, b.y)),
                       VtPoint2f(std::max(a.x, b.x), std::max(a.y, b.y)));
-  return driver.PushClipRectF(clip);
+  const int status = driver.PushClipRectF(clip);
+  if (status != VT_OK) {
+    clipped = 0;
+    EndClip(driver, plot);
+  }
+  return status;
 }
 
-void VtDataElement::EndClip(VtRenderDriverBase &driver, VtChartPlot *plot) {
-  if (plot != nullptr && !plot->Is3D() && plot->GetXAxis() != nullptr &&
-      plot->GetYAxis() != nullptr) {
-    driver.PopClip();
-  }
+void VtDataElement::EndClip(VtRenderDriverBase &driver, VtChartPlot *) {
+  if (clipped != 0) driver.PopClip();
+  clipped = 0;
+  if (was3d == 0) driver.Disable3D(0);
 }
 
 void VtDataElement::DrawShape(VtRenderDriverBase &) {}
@@ -118,7 +127,8 @@ int VtDataElement::GetStackOrder() const { return series ? series->IsStacked() :
 bool VtDataElement::GetBasePoint(int point, VtPoint2f *out) const {
   VtPosition at = nullptr;
   const VtDataElement *chosen = nullptr;
-  for (VtObject *o = stackedElements.GetFirst(&at); o != nullptr; o = stackedElements.GetNext(&at)) {
+  for (VtObject *o = stackedElements.GetFirst(&at); o != nullptr;
+       o = stackedElements.GetNext(&at)) {
     auto *child = static_cast<const VtDataElement *>(o);
     if (chosen == nullptr) chosen = child;
     if (pointIndex >= 0) break;
@@ -136,31 +146,44 @@ void VtDataElement::AddHandles(VtRenderDriverBase &, int, VtPath2i *) {}
 
 bool VtDataElement::HitTest(VtRenderDriverBase &, int, int, int *, int) { return false; }
 
-int VtDataElement::LinkToStack(const VtArray &list, const VtBtree &elements) {
-  isStacked = 0;
-  if (!series || !series->IsInStack() || series->IsStacked() <= 0) return 0;
+const VtSeries *VtDataElement::FindSeriesBelow(const VtSeries *series, const VtArray &list,
+                                               int *shared) {
+  *shared = 0;
+  if (series == nullptr || !series->IsInStack() || series->IsStacked() <= 0) return nullptr;
   const int level = series->IsStacked();
   const VtSeries *below = nullptr;
   VtPosition at = nullptr;
   for (VtObject *o = list.GetFirst(&at); o != nullptr; o = list.GetNext(&at)) {
     const auto *other = static_cast<const VtSeries *>(o);
-    if (other == series.Get() || other->IsHidden() || !other->IsInStack() ||
+    if (other == series || other->IsHidden() || !other->IsInStack() ||
         other->GetPosition() != series->GetPosition()) {
       continue;
     }
-    isStacked = -1;
+    *shared = -1;
     const int otherLevel = other->IsStacked();
     if (otherLevel < level && (below == nullptr || otherLevel > below->IsStacked())) below = other;
   }
+  return below;
+}
+
+int VtDataElement::LinkToStack(const VtArray &list, const VtBtree &elements) {
+  int shared = 0;
+  const VtSeries *below = FindSeriesBelow(series.Get(), list, &shared);
+  isStacked = shared;
   if (below == nullptr) return 0;
-  at = nullptr;
+  VtPosition at = nullptr;
   for (VtObject *o = elements.GetFirst(&at); o != nullptr; o = elements.GetNext(&at)) {
     if (!o->IsA(&VtDataElement::classInfo)) continue;
     auto *element = static_cast<VtDataElement *>(o);
     if (element->series.Get() != below || !points_match(element->pointIndex, pointIndex)) continue;
-    if (stackedElements.AddObject(element) != VT_OK) break;
-    element->isStackTop = 0;
-    element->isStacked = -1;
+    LinkToStackBelow(shared, element);
   }
   return -1;
+}
+
+void VtDataElement::LinkToStackBelow(int shared, VtDataElement *child) {
+  isStacked = shared;
+  if (child == nullptr || stackedElements.AddObject(child) != VT_OK) return;
+  child->isStackTop = 0;
+  child->isStacked = -1;
 }

@@ -42,8 +42,8 @@ class VtDataElement : public VtChartElement {
   void Draw(VtRenderDriverBase &driver, int labelMode) override;
   // A stack top draws the labels of `labelPass` for its stack.
   void DrawLabels(VtRenderDriverBase &driver, int labelPass, int labelMode) override;
-  // A 2D plot clips to the axes' rectangle (the driver's status); a 3D
-  // one draws unclipped.
+  // The plot's view taken up for the element; a 2D plot then clips to
+  // the axes' rectangle (the driver's status), a 3D one draws unclipped.
   int BeginClip(VtRenderDriverBase &driver, VtChartPlot *plot) override;
   void EndClip(VtRenderDriverBase &driver, VtChartPlot *plot) override;
 
@@ -73,6 +73,13 @@ class VtDataElement : public VtChartElement {
   // Adopts the elements of the highest visible series stacked below at
   // this series' position: -1 when one was found, else 0.
   virtual int LinkToStack(const VtArray &series, const VtBtree &elements);
+  // LinkToStack's choice made once for a whole series: the series whose
+  // elements its elements adopt (null for none) and whether other
+  // visible series share its stack.
+  static const VtSeries *FindSeriesBelow(const VtSeries *series, const VtArray &list, int *shared);
+  // What LinkToStack does once the series below and its one element at
+  // this point (null for none) are known.
+  void LinkToStackBelow(int shared, VtDataElement *child);
 
   // The label of the point between the two anchors (plot units in the
   // current plane), nothing for a point without one.
@@ -105,6 +112,8 @@ class VtDataElement : public VtChartElement {
   int32_t isStacked = 0;
   int32_t pointIndex = 0;
   float seriesDepth = 0.0f;
+  int32_t was3d = 0;    // the driver's state before BeginClip
+  int32_t clipped = 0;  // BeginClip pushed a clip
 };
 
 #endif

@@ -59,11 +59,11 @@ void VtDataElement::DrawPointLabel(VtRenderDriverBase &driver, VtPoint2f base, V
   const VtPoint2f size(static_cast<float>(extent.x), static_cast<float>(extent.y));
   VtPoint2f centre;
   if (horizontal != 0) {
-    centre = VtPoint2f(GetLabelCoordinate(size, base.x, end.x, horizontal, point),
-                       (base.y + end.y) / 2);
+    centre =
+        VtPoint2f(GetLabelCoordinate(size, base.x, end.x, horizontal, point), (base.y + end.y) / 2);
   } else {
-    centre = VtPoint2f((base.x + end.x) / 2,
-                       GetLabelCoordinate(size, base.y, end.y, horizontal, point));
+    centre =
+        VtPoint2f((base.x + end.x) / 2, GetLabelCoordinate(size, base.y, end.y, horizontal, point));
   }
   const VtPoint2i corner(static_cast<int>(centre.x - size.x / 2),
                          static_cast<int>(centre.y - size.y / 2));

@@ -6,6 +6,7 @@
 #include "vt/chart/axis_painter.h"
 #include "vt/chart/axis_placement.h"
 #include "vt/chart/chart.h"
+#include "vt/chart/chart_data_source.h"
 #include "vt/chart/scale_interval.h"
 #include "vt/graphics/render_driver_base.h"
 #include "vt/plot/plot.h"
@@ -21,6 +22,23 @@ void give_painter(VtAxis *axis, VtAxisPainter *made) {
   }
   axis->SetPainter(made);
   if (made != nullptr) made->Release();
+}
+
+constexpr int kMaxFitPasses = 16;
+
+// X, the second Y before a Y linked to it, Z; then each finishes.
+void lay_out_axes(VtRenderDriverBase &driver, VtChartDataSource *source, VtAxis *const axes[4],
+                  VtAxisPlacement *const placements[4]) {
+  const bool linked = axes[1] != nullptr && axes[1]->IsLinked() != 0;
+  const int order[4] = {0, linked ? 2 : 1, linked ? 1 : 2, 3};
+  for (const int i : order) {
+    if (axes[i] != nullptr && placements[i] != nullptr) {
+      axes[i]->Layout(&driver, source, placements[i]);
+    }
+  }
+  for (int i = 0; i < 4; i++) {
+    if (axes[i] != nullptr) axes[i]->FinishLayout(&driver, source);
+  }
 }
 
 }  // namespace
@@ -102,12 +120,33 @@ int VtChartPlotPainter::LayoutPlot(VtRenderDriverBase &driver, const VtRect2f &c
       placements[i]->Classify(kinds[i][0], kinds[i][1], rotation, elevation);
     }
   }
+  VtAxis *axes[4] = {plot->GetXAxis(), plot->GetYAxis(), plot->GetSecondYAxis(), plot->GetZAxis()};
+  VtChartDataSource *source = chart->GetDataSource();
+  for (int i = 0; i < 4; i++) {
+    if (axes[i] == nullptr || placements[i] == nullptr) continue;
+    const bool z = i == 3;
+    axes[i]->Measure(&driver, chart, source, placements[i], z ? GetZCategoryCount(chart) : 0,
+                     z ? GetZSeriesCount(chart) : 0);
+  }
   const int status = LayoutBox(driver, content, chart, plot, 0, plotBox, &plotBox, 0);
   if (status == VT_OK) {
     const VtBox3f available = plotBox;
-    VtBox3f out;
-    FitBox(driver, content, plot, margins, &plotBox, &out, available);
+    // Margins only grow, so the fit ends; the bound guards a placement
+    // that would answer a change for ever.
+    for (int pass = 0; pass < kMaxFitPasses; pass++) {
+      plotBox = available;
+      VtBox3f out;
+      const int fit = FitBox(driver, content, plot, margins, &plotBox, &out, available);
+      int changed = 0;
+      for (int i = 0; i < 4; i++) {
+        if (axes[i] != nullptr && placements[i] != nullptr) {
+          changed |= axes[i]->Fit(&driver, source, placements[i], fit);
+        }
+      }
+      if (fit == 0 || changed == 0) break;
+    }
     AdjustBox(plot, &plotBox, &box3d, &frameBox);
+    lay_out_axes(driver, source, axes, placements);
   }
   for (VtAxisPlacement *placement : placements) vt_delete(placement);
   return status;

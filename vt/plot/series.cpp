@@ -139,12 +139,15 @@ void VtSeries::SetSeriesStyle(int style) {
 
 int VtSeries::Compute(VtChartPlot *plot, VtChartDataSource *source) {
   if (!method) return VT_WRONG_DIRECTION;
-  return method->ComputeSeries(plot, this, source, -HasLayoutFlagA());
+  return method->ComputeSeries(plot, this, source, AbsoluteFlag());
 }
 
 void VtSeries::Draw(VtRenderDriverBase &driver, VtChartPlot *plot, VtChart *chart) {
-  if (method) method->LayoutSeries(&driver, plot, chart, this, -HasLayoutFlagA());
+  if (method) method->LayoutSeries(&driver, plot, chart, this, AbsoluteFlag());
 }
+
+// Values count by their size only in a stack whose methods disagree.
+int VtSeries::AbsoluteFlag() const { return HasLayoutFlagA() == 0 ? -1 : 0; }
 
 int VtSeries::GetGroupIndex() const {
   const int columns = GetMethodColumns();

@@ -186,22 +186,6 @@ class VtSeries : public VtObject, public VtObserverLink {
   void DrawLegendEntry(VtRenderDriverBase &driver, VtChart *owner, const VtRect2f &symbol,
                        const VtRect2f &text, const VtFont &legendFont);
 
-  // What the drawing methods read
-  // The block a point's data label is drawn in: every point shares the
-  // series' block, whose margin is the label's spacing.
-  VtTextBlock &GetPointLabelBlock(int) { return pointLabel; }
-  // The point's marker: size 0 (the default) draws none.
-  const VtMarker &GetPointMarker(int) const { return pointMarker; }
-  void SetPointMarker(const VtMarker &next);
-  // The point's picture, null unless it holds an image.
-  const VtPicture *GetPointPicture(int) const;
-  void SetPointPicture(const VtPicture &next);
-  // Bar shape: sides (0 and 1 round, 4 a box) and the top-to-bottom size
-  // ratio (1 straight), clamped to 0..30 and 0..100.
-  int GetBarSides() const { return barSides; }
-  float GetBarTaper() const { return barTaper; }
-  void SetBarShape(int sides, float taper);
-
   // Item selection
   // The four selections the series' items are picked as, made for the
   // chart when the series joins it (1100 when one cannot be made).
@@ -223,9 +207,27 @@ class VtSeries : public VtObject, public VtObserverLink {
   // The corners (window pixels) and extent (twips) of the label of the
   // point (-1 the series label); 1004 while labels are not laid out.
   int GetLabelFrame(int point, VtPath2i *corners, VtPoint2i *extent) const;
+  // What the drawing methods read
+  // The block a point's data label is drawn in: every point shares the
+  // series' block, whose margin is the label's spacing.
+  VtTextBlock &GetPointLabelBlock(int) { return pointLabel; }
+  // The point's marker: size 0 (the default) draws none.
+  const VtMarker &GetPointMarker(int) const { return pointMarker; }
+  void SetPointMarker(const VtMarker &next);
+  // The point's picture, null unless it holds an image.
+  const VtPicture *GetPointPicture(int) const;
+  void SetPointPicture(const VtPicture &next);
+  // Bar shape: sides (0 and 1 round, 4 a box) and the top-to-bottom size
+  // ratio (1 straight), clamped to 0..30 and 0..100.
+  int GetBarSides() const { return barSides; }
+  float GetBarTaper() const { return barTaper; }
+  void SetBarShape(int sides, float taper);
 
  private:
   void Change(int32_t &field, int value);
+  // The negation of layout flag A, which the methods take as their
+  // absolute-values flag.
+  int AbsoluteFlag() const;
   // The defaults of what is only stored and copied.
   void SetKeptDefaults();
   // The stored form's parts.
@@ -262,6 +264,8 @@ class VtSeries : public VtObject, public VtObserverLink {
   int32_t pointLabelLeader = 0;
   VtChart *chart = nullptr;  // borrowed: the chart holds the series
   VtString name;
+  // Item selection: series, point, series label, point label.
+  VtObjectRef selections[4];
   // What the drawing methods read
   VtTextBlock pointLabel;
   VtMarker pointMarker = vt_series_no_marker();
@@ -285,8 +289,6 @@ class VtSeries : public VtObject, public VtObserverLink {
   int32_t seriesOption = 0;
   VtColor risingColor;
   VtColor fallingColor;
-  // Item selection: series, point, series label, point label.
-  VtObjectRef selections[4];
 };
 
 #endif

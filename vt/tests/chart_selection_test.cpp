@@ -11,6 +11,7 @@
 #include "vt/chart/select_manager.h"
 #include "vt/chart/selection_classes.h"
 #include "vt/graphics/render_driver.h"
+#include "vt/plot/series.h"
 #include "vt/tests/chart_event_fixture.h"
 
 namespace chart_selection_test {

@@ -1,0 +1,149 @@
+// The frame of a flat bar chart over a real data grid, drawn by the stub
+// painter through a recording render driver: the plot lays its axes out,
+// they join the chart's element list and draw their lines, ticks, grid
+// lines and labels.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "vt/base/status.h"
+#include "vt/chart/axis.h"
+#include "vt/chart/chart.h"
+#include "vt/chart/chart_element.h"
+#include "vt/graphics/display_driver.h"
+#include "vt/plot/plot.h"
+#include "vt/tests/grid_fixture.h"
+#include "vt/tests/render_fixture.h"
+#include "vt/tests/section_fixture.h"
+
+namespace vt_test {
+namespace {
+
+// Months in B3:B6, one series of 10..40 in C3:C6 named in C2.
+class ChartFrameTest : public GridSheetTest {
+ protected:
+  void SetUp() override {
+    GridSheetTest::SetUp();
+    enter(1, 2, "Sales");
+    const char *months[] = {"Jan", "Feb", "Mar", "Apr"};
+    for (int r = 0; r < 4; r++) {
+      enter(2 + r, 1, months[r]);
+      enter(2 + r, 2, std::to_string(10 * (r + 1)));
+    }
+    grid.Adopt(vt_new<VtDataGrid>());
+    grid->SetSourceRange({1, 5, 1, 2, 0}, doc_);
+    chart.Adopt(vt_new<VtChart>());
+    ASSERT_EQ(chart->AttachDataGrid(grid.Get()), VT_OK);
+    chart->SetExtent(VtPoint2i(641, 481));
+    chart->GetLegend()->SetShown(0);
+  }
+  void TearDown() override {
+    chart.Reset();
+    grid.Reset();
+    GridSheetTest::TearDown();
+  }
+
+  std::vector<std::string> draw(int type) {
+    log.calls.clear();
+    chart->SetChartType(type);
+    EXPECT_EQ(chart->DrawWith(&driver, &display, VtRect2iFromFloat(chart->GetBounds())), VT_OK);
+    std::vector<std::string> out;
+    for (const auto &call : log.calls)
+      if (!call.text.empty()) out.push_back(call.text);
+    return out;
+  }
+  int axis_elements() {
+    int n = 0;
+    VtPosition at = nullptr;
+    const VtBtree *list = chart->GetElementList();
+    for (VtObject *o = list->GetFirst(&at); o != nullptr; o = list->GetNext(&at)) {
+      if (o->IsA(&VtAxisElement::classInfo)) n++;
+    }
+    return n;
+  }
+  static bool has(const std::vector<std::string> &texts, const std::string &text) {
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+  }
+
+  FixedText text;
+  ClipLog log{&text};
+  PickingDriver driver{&text, &log};
+  VtDisplayDriver display;
+  VtRef<VtDataGrid> grid;
+  VtRef<VtChart> chart;
+};
+
+TEST_F(ChartFrameTest, AFlatBarChartLaysOutAndQueuesItsAxes) {
+  draw(1);
+  EXPECT_EQ(axis_elements(), 2) << "the X and Y axes; the others have no painter";
+  VtAxis *x = chart->GetPlot()->GetXAxis();
+  VtAxis *y = chart->GetPlot()->GetYAxis();
+  EXPECT_EQ(x->GetMajorDivisions(), 4);
+  EXPECT_NE(x->IsLaidOut(), 0);
+  EXPECT_GT(x->GetLength(), 1440.0f) << "laid out in twips";
+  EXPECT_GT(y->GetLength(), 1440.0f);
+  EXPECT_GT(x->GetLabelBand(), 0.0f);
+  EXPECT_LE(y->GetMinimum(), 10.0);
+  EXPECT_GE(y->GetMaximum(), 40.0);
+  // Each queued axis draws its line, ticks, grid lines and labels.
+  log.calls.clear();
+  VtPosition at = nullptr;
+  const VtBtree *list = chart->GetElementList();
+  for (VtObject *o = list->GetFirst(&at); o != nullptr; o = list->GetNext(&at)) {
+    if (o->IsA(&VtAxisElement::classInfo)) static_cast<VtChartElement *>(o)->Draw(driver, 0);
+  }
+  std::vector<std::string> texts;
+  for (const auto &call : log.calls)
+    if (!call.text.empty()) texts.push_back(call.text);
+  for (const char *month : {"Jan", "Feb", "Mar", "Apr"}) EXPECT_TRUE(has(texts, month)) << month;
+  EXPECT_TRUE(has(texts, "40"));
+  EXPECT_GT(log.count("path") + log.count("line"), 4 + y->GetMajorDivisions());
+}
+
+TEST_F(ChartFrameTest, TheChartsDrawingShowsTheFrameInsideThePlot) {
+  const std::vector<std::string> texts = draw(1);
+  for (const char *month : {"Jan", "Feb", "Mar", "Apr"}) EXPECT_TRUE(has(texts, month)) << month;
+  // The value labels: the first is 0, not the first cell's text that the
+  // block's link to the series' cells once put in its place.
+  EXPECT_TRUE(has(texts, "0"));
+  EXPECT_TRUE(has(texts, "40"));
+  // Everything the axes drew lies inside the plot's clip.
+  int drawn = 0;
+  for (const auto &call : log.calls) {
+    if (call.kind != "path" && call.kind != "text" && call.kind != "textf") continue;
+    for (const auto &ring : call.rings) {
+      for (const VtPoint2f &p : ring) {
+        EXPECT_TRUE(p.x >= 120 && p.x <= 9480 && p.y >= 120 && p.y <= 7080)
+            << call.kind << " " << p.x << "," << p.y;
+        drawn++;
+      }
+    }
+  }
+  EXPECT_GT(drawn, 20);
+}
+
+TEST_F(ChartFrameTest, APieChartHasNoFrame) {
+  const std::vector<std::string> texts = draw(14);
+  EXPECT_EQ(axis_elements(), 0);
+  EXPECT_FALSE(has(texts, "Jan"));
+}
+
+TEST_F(ChartFrameTest, AHiddenAxisIsLeftOut) {
+  chart->GetPlot()->GetXAxis()->SetHidden(-1);
+  draw(1);
+  VtPosition at = nullptr;
+  const VtBtree *list = chart->GetElementList();
+  for (VtObject *o = list->GetFirst(&at); o != nullptr; o = list->GetNext(&at)) {
+    if (o->IsA(&VtAxisElement::classInfo)) static_cast<VtChartElement *>(o)->Draw(driver, 0);
+  }
+  std::vector<std::string> texts;
+  for (const auto &call : log.calls)
+    if (!call.text.empty()) texts.push_back(call.text);
+  EXPECT_FALSE(has(texts, "Jan"));
+  EXPECT_TRUE(has(texts, "40"));
+}
+
+}  // namespace
+}  // namespace vt_test
