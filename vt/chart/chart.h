@@ -203,7 +203,8 @@ class VtChart : public VtWindow {
   int GetSeriesCount();
   int GetStackCount();
   int GetSecondAxisStackCount();
-  // Adds the series a script value names to `found`.
+  // Adds the selection objects of the series a script value names to
+  // `found`.
   void FindSeries(VtCollection *found, const ValueRecord &key);
   // The series last added to the grid go after the given series' group;
   // 1101 when it is not in the array or there are none to move.

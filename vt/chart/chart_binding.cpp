@@ -14,6 +14,7 @@
 #include "vt/chart/chart.h"
 #include "vt/chart/chart_data_source.h"
 #include "vt/chart/chart_legend.h"
+#include "vt/chart/selection_classes.h"
 #include "vt/plot/plot.h"
 #include "vt/plot/series.h"
 #include "vt/plot/stub_plot_painter.h"
@@ -68,9 +69,11 @@ class Snapshot {
   int size;
 };
 
-void add_found(VtCollection *found, VtSeries *series) {
+// The script finds a series as its selection object.
+void add_found(VtCollection *found, const VtSeries *series) {
   VtPosition at;
-  if (series != nullptr) found->Add(series, &at);
+  VtObject *selection = series != nullptr ? series->GetSeriesSelection() : nullptr;
+  if (selection != nullptr) found->Add(selection, &at);
 }
 
 // A new series at the index with the next position, observed by the

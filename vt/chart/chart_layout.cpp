@@ -5,6 +5,7 @@
 #include "sheet/current_window.h"
 #include "vt/base/status.h"
 #include "vt/chart/chart.h"
+#include "vt/chart/selection_item.h"
 #include "vt/graphics/display_driver.h"
 #include "vt/graphics/render_driver.h"
 #include "vt/plot/plot.h"
@@ -52,6 +53,12 @@ void VtChart::PlaceSections(VtRenderDriverBase &render) {
   }
   if (legend.Get() != nullptr) legend->Layout(render, &free, this);
   if (plotSection != nullptr) plotSection->Layout(render, &free, this);
+  // The selections' rectangles follow the items' new places.
+  for (int i = 0; i < GetSelectionCount(); i++) {
+    VtSelection *selection = GetSelectionAt(i);
+    if (selection != nullptr && selection->IsKindOf(&VtChartItemSelection::classInfo))
+      static_cast<VtChartItemSelection *>(selection)->ResetRects();
+  }
 }
 
 int VtChart::Relayout() {

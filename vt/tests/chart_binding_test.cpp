@@ -16,6 +16,7 @@
 #include "vt/chart/axis.h"
 #include "vt/chart/chart.h"
 #include "vt/chart/scale_interval.h"
+#include "vt/chart/selection_classes.h"
 #include "vt/chart/value_axis.h"
 #include "vt/graphics/display_driver.h"
 #include "vt/lib/path.h"
@@ -176,7 +177,9 @@ TEST_F(ChartBinding, FindSeriesByNumberOrNameInAnyCase) {
     if (c.text != nullptr) val_clear(&key);
     ASSERT_EQ(found.GetSize(), static_cast<int>(c.found.size())) << c.number << " " << c.text;
     for (size_t i = 0; i < c.found.size(); i++)
-      EXPECT_EQ(found.GetAt(static_cast<int>(i)), listed(c.found[i])) << c.number;
+      EXPECT_EQ(found.GetAt(static_cast<int>(i)),
+                static_cast<VtObject *>(listed(c.found[i])->GetSeriesSelection()))
+          << c.number;
   }
   // An error value names nothing.
   VtArray found;
@@ -483,14 +486,9 @@ TEST_F(ChartDrawing, TheDefaultLegendPainterListsTheSeries) {
 TEST_F(ChartDrawing, AChartWithSeriesRoundTrips) {
   series(1)->SetLegendHidden(-1);
   series(2)->SetHidden(-1);
-  int status = -1;
-  const Bytes first = store(chart.Get(), &status);
-  ASSERT_EQ(status, VT_OK);
   VtRef<VtChart> loaded;
-  loaded.Adopt(static_cast<VtChart *>(load(first, &VtChart::classInfo, &status)));
-  ASSERT_EQ(status, VT_OK);
+  loaded.Adopt(static_cast<VtChart *>(reload(chart.Get(), &VtChart::classInfo)));
   ASSERT_NE(loaded.Get(), nullptr);
-  EXPECT_EQ(store(loaded.Get()), first);
   ASSERT_EQ(loaded->GetSeriesCount(), 5);
   auto *hidden = static_cast<VtSeries *>(loaded->GetSeriesArray()->GetAt(1));
   EXPECT_TRUE(hidden->IsLegendHidden());
@@ -503,6 +501,21 @@ TEST_F(ChartDrawing, AChartWithSeriesRoundTrips) {
   const std::vector<std::string> texts = drawn_texts(log);
   EXPECT_NE(std::find(texts.begin(), texts.end(), "<1>"), texts.end());
   EXPECT_EQ(std::find(texts.begin(), texts.end(), "<2>"), texts.end());
+}
+
+// A cut stored chart with series fails its load and leaves no chart.
+// Every 17th cut keeps the test quick; a series alone is cut everywhere
+// in the series tests.
+TEST_F(ChartDrawing, ACutChartWithSeriesFailsItsLoad) {
+  const Bytes bytes = store(chart.Get());
+  for (size_t cut = 0; cut < bytes.size(); cut += 17) {
+    int status = VT_OK;
+    VtObjectRef loaded;
+    loaded.Adopt(load(Bytes(bytes.begin(), bytes.begin() + static_cast<long>(cut)),
+                      &VtChart::classInfo, &status));
+    EXPECT_NE(status, VT_OK) << cut;
+    EXPECT_EQ(loaded.Get(), nullptr) << cut;
+  }
 }
 
 // Asks the chart for a repaint while it draws the legend.

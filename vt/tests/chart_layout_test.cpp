@@ -14,6 +14,7 @@
 #include "vt/base/status.h"
 #include "vt/base/string_value.h"
 #include "vt/chart/chart.h"
+#include "vt/chart/selection_item.h"
 #include "vt/graphics/display_driver.h"
 #include "vt/graphics/render_driver.h"
 #include "vt/plot/plot.h"
@@ -163,6 +164,28 @@ TEST_F(ChartLayout, AnEmptyRectangleKeepsTheOldPlaces) {
   ASSERT_EQ(chart->Layout(&driver, &display), VT_OK);
   EXPECT_EQ(chart->GetTitle()->GetRect(), placed);
   EXPECT_EQ(chart->GetTitle()->IsLayoutValid(), 0);
+}
+
+// A layout moves the rectangles of the selected items with them.
+TEST_F(ChartLayout, ASelectedItemFollowsTheLayout) {
+  chart->SetExtent(VtPoint2i(641, 481));
+  show_text(chart->GetTitle(), "Sales");
+  ChartItemId title;
+  title.kind = VT_ITEM_TITLE;
+  ASSERT_EQ(chart->SelectItem(title), VT_OK);
+  ASSERT_EQ(chart->GetSelectionCount(), 1);
+  const VtSelection *selected = chart->GetSelectionAt(0);
+  const struct {
+    VtPoint2i extent;
+    int centre;  // of the title, in window pixels
+  } cases[] = {{{641, 481}, 320}, {{321, 241}, 160}};
+  for (const auto &c : cases) {
+    chart->SetExtent(c.extent);
+    ASSERT_EQ(chart->Relayout(), VT_OK);
+    const VtRect2i bounds = selected->GetBounds();
+    EXPECT_GT(bounds.max.x, bounds.min.x) << c.centre;
+    EXPECT_NEAR((bounds.min.x + bounds.max.x) / 2, c.centre, 2);
+  }
 }
 
 // Maps data to plot points as a hundred twips a unit; z as given.

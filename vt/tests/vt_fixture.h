@@ -154,6 +154,21 @@ class VtTest : public ::testing::Test {
     return root;
   }
 
+  // Stores `root`, loads it back as `expected` and expects the loaded
+  // object to store to the same bytes; the loaded object (the caller's
+  // reference) or null.
+  VtObject *reload(VtObject *root, const VtClassInfo *expected) {
+    int status = -1;
+    const Bytes first = store(root, &status);
+    EXPECT_EQ(status, 0);
+    VtObject *loaded = load(first, expected, &status);
+    EXPECT_EQ(status, 0);
+    if (loaded != nullptr) {
+      EXPECT_EQ(store(loaded), first);
+    }
+    return loaded;
+  }
+
   Medium medium;
 
  private:
