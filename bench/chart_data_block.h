@@ -7,7 +7,12 @@
 
 #include "bench/workload_entry.h"
 #include "sheet/cell_store.h"
+#include "sheet/current_window.h"
 #include "sheet/document.h"
+#include "vt/base/status.h"
+#include "vt/base/vt_memory.h"
+#include "vt/chart/chart.h"
+#include "vt/lib/library_startup.h"
 
 // A label row, then `points` rows of `series` numbers, with a label
 // column: the block A1 to (points + 1, series + 1).
@@ -26,5 +31,39 @@ inline void chart_data_block_fill(WorksheetDocument *document, int series, int p
     }
   }
 }
+
+// A chart over such a block in a new document, freed with the document.
+struct ChartOverBlock {
+  WorksheetDocument *document = nullptr;
+  VtRef<VtDataGrid> grid;
+  VtRef<VtChart> chart;
+
+  ChartOverBlock() = default;
+  ChartOverBlock(const ChartOverBlock &) = delete;
+  ChartOverBlock &operator=(const ChartOverBlock &) = delete;
+  ~ChartOverBlock() {
+    chart.Reset();
+    grid.Reset();
+    if (document != nullptr) doc_free(document, 1);
+    current_document = nullptr;
+  }
+
+  // Null, or why the chart could not be made.
+  const char *make(const char *name, int series, int points) {
+    VtChartLibraryStartup();
+    if (!workload_commands_loaded()) return "no commands file";
+    document = workload_new_document(name);
+    if (document == nullptr) return "no document";
+    chart_data_block_fill(document, series, points);
+    grid.Adopt(vt_new<VtDataGrid>());
+    chart.Adopt(vt_new<VtChart>());
+    if (grid.Get() == nullptr || chart.Get() == nullptr) return "no memory";
+    grid->SetSourceRange({0, static_cast<int16_t>(points), 0, static_cast<int16_t>(series), 0},
+                         document);
+    if (chart->AttachDataGrid(grid.Get()) != VT_OK) return "the chart did not take the grid";
+    if (chart->GetSeriesCount() != series) return "the chart did not find the series";
+    return nullptr;
+  }
+};
 
 #endif
