@@ -5,10 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/chart_data_block.h"
-#include "vt/graphics/display_driver.h"
-#include "vt/graphics/render_driver.h"
 #include "vt/plot/series.h"
-#include "vt/tests/render_log.h"
 
 namespace {
 
@@ -33,18 +30,10 @@ void BM_StackedBarsRedraw(benchmark::State &state) {
     state.SkipWithError(why);
     return;
   }
-  vt_test::RenderLog log;
-  VtRenderDriver render(&VtNullTextDriver::Instance, &log);
-  VtDisplayDriver display;
-  const VtRect2f sizes[2] = {VtRect2f(VtPoint2f(0, 0), VtPoint2f(9600, 7200)),
-                             VtRect2f(VtPoint2f(0, 0), VtPoint2f(9000, 7000))};
-  int round = 0;
-  for (auto _ : state) {
-    // A new size: laid out again, then every bar drawn.
-    bench.chart->SetBounds(sizes[round++ & 1]);
+  // Laid out again, then every bar drawn.
+  bench.Rounds(state, [&](VtRenderDriver &render, VtDisplayDriver &display) {
     bench.chart->DrawWith(&render, &display, VtRect2iFromFloat(bench.chart->GetBounds()));
-    log.calls.clear();
-  }
+  });
   state.SetItemsProcessed(state.iterations() * kSeries * points);
 }
 BENCHMARK(BM_StackedBarsRedraw)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond);

@@ -3,6 +3,8 @@
 #ifndef VORLA_BENCH_CHART_DATA_BLOCK_H
 #define VORLA_BENCH_CHART_DATA_BLOCK_H
 
+#include <benchmark/benchmark.h>
+
 #include <string>
 
 #include "bench/workload_entry.h"
@@ -12,7 +14,10 @@
 #include "vt/base/status.h"
 #include "vt/base/vt_memory.h"
 #include "vt/chart/chart.h"
+#include "vt/graphics/display_driver.h"
+#include "vt/graphics/render_driver.h"
 #include "vt/lib/library_startup.h"
+#include "vt/tests/render_log.h"
 
 // A label row, then `points` rows of `series` numbers, with a label
 // column: the block A1 to (points + 1, series + 1).
@@ -63,6 +68,24 @@ struct ChartOverBlock {
     if (chart->AttachDataGrid(grid.Get()) != VT_OK) return "the chart did not take the grid";
     if (chart->GetSeriesCount() != series) return "the chart did not find the series";
     return nullptr;
+  }
+
+  // The benchmark's rounds through a recording render driver: each gives
+  // the chart the other of two sizes, so that it is laid out again, and
+  // runs `step` (render driver, display driver).
+  template <typename Step>
+  void Rounds(benchmark::State &state, Step step) {
+    vt_test::RenderLog log;
+    VtRenderDriver render(&VtNullTextDriver::Instance, &log);
+    VtDisplayDriver display;
+    const VtRect2f sizes[2] = {VtRect2f(VtPoint2f(0, 0), VtPoint2f(9600, 7200)),
+                               VtRect2f(VtPoint2f(0, 0), VtPoint2f(9000, 7000))};
+    int round = 0;
+    for (auto _ : state) {
+      chart->SetBounds(sizes[round++ & 1]);
+      step(render, display);
+      log.calls.clear();
+    }
   }
 };
 

@@ -29,18 +29,10 @@ void BM_ChartLayoutOfManyPoints(benchmark::State &state) {
     state.SkipWithError(why);
     return;
   }
-  vt_test::RenderLog log;
-  VtRenderDriver render(&VtNullTextDriver::Instance, &log);
-  VtDisplayDriver display;
-  const VtRect2f sizes[2] = {VtRect2f(VtPoint2f(0, 0), VtPoint2f(9600, 7200)),
-                             VtRect2f(VtPoint2f(0, 0), VtPoint2f(9000, 7000))};
-  int round = 0;
-  for (auto _ : state) {
-    // A new size: the series and every section are laid out again.
-    bench.chart->SetBounds(sizes[round++ & 1]);
+  // The series and every section are laid out again.
+  bench.Rounds(state, [&](VtRenderDriver &render, VtDisplayDriver &display) {
     bench.chart->Layout(&render, &display);
-    log.calls.clear();
-  }
+  });
   state.SetItemsProcessed(state.iterations() * kSeries * points);
 }
 BENCHMARK(BM_ChartLayoutOfManyPoints)
