@@ -25,7 +25,7 @@ int VtHashTable::GrowAndAdd(uint64_t key, int32_t *index, bool *added) {
 int VtHashTable::Grow() {
   const int bigger = capacity == 0 ? kFirstCapacity : capacity * 2;
   if (bigger <= 0) return VT_NO_MEMORY;
-  const int keysWanted = bigger / 2;
+  const int keysWanted = bigger / 4;
   // Only the keys held are copied; the rest of the block is written as
   // keys come.
   auto *moved =
