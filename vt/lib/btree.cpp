@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "foundation/memory.h"
 #include "vt/base/status.h"
 #include "vt/base/vt_memory.h"
 
