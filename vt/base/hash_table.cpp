@@ -40,7 +40,14 @@ int VtHashTable::Grow() {
   mem_free_and_null(&slots);
   slots = fresh;
   capacity = bigger;
-  for (int i = 0; i < count; i++) slots[Probe(keys[i])] = i + 1;
+  // The keys are apart: each goes to the first free slot from its home,
+  // with no key read to compare.
+  const auto mask = static_cast<uint32_t>(capacity - 1);
+  for (int i = 0; i < count; i++) {
+    uint32_t at = Home(keys[i], mask);
+    while (slots[at] != 0) at = (at + 1) & mask;
+    slots[at] = i + 1;
+  }
   return VT_OK;
 }
 
