@@ -25,7 +25,7 @@ int VtHashTable::GrowAndAdd(uint64_t key, int32_t *index, bool *added) {
 int VtHashTable::Grow() {
   const int bigger = capacity == 0 ? kFirstCapacity : capacity * 2;
   if (bigger <= 0) return VT_NO_MEMORY;
-  const int keysWanted = bigger / 2;
+  const int keysWanted = bigger / 4;
   // Only the keys held are copied; the rest of the block is written as
   // keys come.
   auto *moved =
@@ -40,7 +40,14 @@ int VtHashTable::Grow() {
   mem_free_and_null(&slots);
   slots = fresh;
   capacity = bigger;
-  for (int i = 0; i < count; i++) slots[Probe(keys[i])] = i + 1;
+  // The keys are apart: each goes to the first free slot from its home,
+  // with no key read to compare.
+  const auto mask = static_cast<uint32_t>(capacity - 1);
+  for (int i = 0; i < count; i++) {
+    uint32_t at = Home(keys[i], mask);
+    while (slots[at] != 0) at = (at + 1) & mask;
+    slots[at] = i + 1;
+  }
   return VT_OK;
 }
 

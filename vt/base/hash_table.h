@@ -36,8 +36,10 @@ class VtHashTable {
         *added = false;
         return VT_OK;
       }
-      // At most half full: probes stay short.
-      if ((count + 1) * 2 <= capacity) {
+      // At most a quarter full: objects lie packed in the objects' pool,
+      // so the homes of a region's neighbours fill every other slot or
+      // more, and two regions overlaid in a half-full table chain long.
+      if ((count + 1) * 4 <= capacity) {
         *index = Insert(at, key);
         *added = true;
         return VT_OK;

@@ -50,8 +50,8 @@ class VtObject {
   static VtClassInfo classInfo;
   static VtObject *Factory() { return nullptr; }
 
-  VtObject() : refCount(0) {}
-  VtObject(const VtObject &) : refCount(0) {}
+  VtObject() : blockClass(0), refCount(0) {}
+  VtObject(const VtObject &) : blockClass(0), refCount(0) {}
   VtObject &operator=(const VtObject &) { return *this; }
 
   // Slot 1 onwards.
@@ -85,6 +85,10 @@ class VtObject {
   // A static order on two object pointers: null first.
   static int CompareObjects(const VtObject *a, const VtObject *b);
   bool operator!=(const VtObject &other) const { return !IsEqual(&other); }
+
+  // The size class of the pool block vt_new built the object in, 0 for a
+  // block of its own or none (vt/base/vt_memory.h); a copy keeps its own.
+  uint8_t blockClass;
 
  private:
   int32_t refCount;

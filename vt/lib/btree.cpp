@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "foundation/memory.h"
 #include "vt/base/status.h"
 #include "vt/base/vt_memory.h"
 
@@ -21,16 +20,21 @@ Leaf *as_leaf(VtBtreeNode *node) { return static_cast<Leaf *>(node); }
 Inner *as_inner(VtBtreeNode *node) { return static_cast<Inner *>(node); }
 
 Leaf *new_leaf() {
-  auto *leaf = static_cast<Leaf *>(mem_alloc_zero(sizeof(Leaf)));
+  auto *leaf = static_cast<Leaf *>(vt_part_alloc(sizeof(Leaf)));
   if (leaf == nullptr) return nullptr;
   for (VtBtreeEntry &e : leaf->entries) e.leaf = leaf;
   return leaf;
 }
 
 Inner *new_inner(int level) {
-  auto *inner = static_cast<Inner *>(mem_alloc_zero(sizeof(Inner)));
+  auto *inner = static_cast<Inner *>(vt_part_alloc(sizeof(Inner)));
   if (inner != nullptr) inner->level = level;
   return inner;
+}
+
+template <typename T>
+void free_node(T **node) {
+  vt_part_free(node, (*node)->level == 0 ? sizeof(Leaf) : sizeof(Inner));
 }
 
 int total_of(const VtBtreeNode *node) {
@@ -50,7 +54,7 @@ void destroy_node(VtBtreeNode *node) {
     for (int i = 0; i < inner->count; i++) inner->keys[i]->Release();
     for (int i = 0; i <= inner->count; i++) destroy_node(inner->children[i]);
   }
-  mem_free_and_null(&node);
+  free_node(&node);
 }
 
 void replace_key(Inner *parent, int at, VtObject *key) {
@@ -200,7 +204,7 @@ int VtBtree::SplitChild(VtBtreeNode *node, Inner **parent) {
   VtBtreeNode *sibling = node->level == 0 ? static_cast<VtBtreeNode *>(new_leaf())
                                           : static_cast<VtBtreeNode *>(new_inner(node->level));
   if (sibling == nullptr) {
-    mem_free_and_null(&newRoot);
+    if (newRoot != nullptr) free_node(&newRoot);
     return VT_NO_MEMORY;
   }
   if (newRoot != nullptr) {
@@ -245,11 +249,17 @@ int VtBtree::SplitChild(VtBtreeNode *node, Inner **parent) {
   return VT_OK;
 }
 
+// Elements mostly come in ascending order when they come one after another
+// at the end (a stored tree read back, a copy): after such an insertion
+// one compare with the last element tells whether the next one goes down
+// the right edge, every separator and element below it. The tree is the
+// one the searches would build.
 int VtBtree::Add(VtObject *object, VtPosition *position) {
   if (root == nullptr) {
     root = new_leaf();
     if (root == nullptr) return VT_NO_MEMORY;
   }
+  const bool atEnd = appending && count > 0 && CompareElements(object, LastElement()) > 0;
   VtBtreeNode *node = root;
   Inner *parent = nullptr;
   int ci = 0;
@@ -272,18 +282,18 @@ int VtBtree::Add(VtObject *object, VtPosition *position) {
           return status;
         }
       }
-      ci = FindChild(parent, object);
+      ci = atEnd ? parent->count : FindChild(parent, object);
       node = parent->children[ci];
     }
     if (parent != nullptr) parent->childCounts[ci]++;
     if (node->level == 0) break;
     parent = as_inner(node);
-    ci = FindChild(parent, object);
+    ci = atEnd ? parent->count : FindChild(parent, object);
     node = parent->children[ci];
   }
   Leaf *leaf = as_leaf(node);
   bool found = false;
-  const int at = LeafFind(leaf, object, &found);
+  const int at = atEnd ? leaf->count : LeafFind(leaf, object, &found);
   if (found || leaf->count == kCap) {
     UndoPath(object, -1, nullptr);
     if (!found) return VT_NOT_FOUND;
@@ -294,8 +304,15 @@ int VtBtree::Add(VtObject *object, VtPosition *position) {
   leaf->entries[at].object = object->AddRef();
   leaf->count++;
   count++;
+  appending = at == leaf->count - 1 && leaf->next == nullptr;
   *position = &leaf->entries[at];
   return VT_OK;
+}
+
+VtObject *VtBtree::LastElement() const {
+  VtBtreeNode *node = root;
+  while (node->level > 0) node = as_inner(node)->children[node->count];
+  return as_leaf(node)->entries[node->count - 1].object;
 }
 
 void VtBtree::MergePair(Inner **parent, int rightIndex) {
@@ -332,10 +349,10 @@ void VtBtree::MergePair(Inner **parent, int rightIndex) {
     l->count += r->count + 1;
   }
   // The right node's contents moved: free its block alone.
-  mem_free_and_null(&right);
+  free_node(&right);
   if (p == root && p->count == 0) {
     root = left;
-    mem_free_and_null(parent);
+    free_node(parent);
   }
 }
 

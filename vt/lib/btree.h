@@ -40,7 +40,7 @@ class VtBtree : public VtCollection {
   VT_CLASS(VtBtree)
 
  public:
-  VtBtree() : root(nullptr), elementClass(&VtObject::classInfo) {}
+  VtBtree() : root(nullptr), elementClass(&VtObject::classInfo), appending(false) {}
   ~VtBtree() override;
   int ReadContents(VtArchive &archive, int schema) override;
   int WriteContents(VtArchive &archive) override;
@@ -84,9 +84,13 @@ class VtBtree : public VtCollection {
                    int expected) const;
   int FindChild(const VtBtreeInnerNode *node, const VtObject *key) const;
   int LeafFind(const VtBtreeLeafNode *leaf, const VtObject *key, bool *found) const;
+  // The greatest element; the tree holds one at least.
+  VtObject *LastElement() const;
 
   VtBtreeNode *root;
   const VtClassInfo *elementClass;
+  // The last insertion went to the end.
+  bool appending;
 };
 
 #endif

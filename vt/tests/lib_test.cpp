@@ -404,4 +404,39 @@ TEST_F(VtTest, TreesStayValidUnderScatteredEdits) {
   EXPECT_EQ(tree.GetRootLevel(), 0);
 }
 
+// Keys past the last go down the right edge without a search: also after
+// the greatest were removed, and a key equal to the last is still found.
+TEST_F(VtTest, AscendingRunsAfterRemovalsStayValid) {
+  VtBtree tree;
+  std::vector<int> expected;
+  for (int v = 1; v <= 60; v++) {
+    ASSERT_EQ(add(&tree, v), 0);
+    expected.push_back(v);
+  }
+  for (int v = 60; v > 45; v--) {
+    VtInteger key(v);
+    VtObject *out = nullptr;
+    ASSERT_EQ(tree.RemoveEqual(&key, &out), 0);
+    out->Release();
+    expected.pop_back();
+    ASSERT_EQ(tree.Validate(), 0) << v;
+  }
+  for (int v = 50; v <= 120; v += 2) {
+    ASSERT_EQ(add(&tree, v), 0);
+    expected.push_back(v);
+    ASSERT_EQ(tree.Validate(), 0) << v;
+  }
+  VtInteger last(120);
+  VtPosition at = nullptr;
+  EXPECT_EQ(tree.Add(&last, &at), VT_DUPLICATE_KEY);
+  EXPECT_EQ(static_cast<VtInteger *>(tree.GetAt(at))->GetValue(), 120);
+  ASSERT_EQ(add(&tree, 47), 0);
+  expected.insert(std::lower_bound(expected.begin(), expected.end(), 47), 47);
+  ASSERT_EQ(add(&tree, 121), 0);
+  expected.push_back(121);
+  EXPECT_EQ(tree.Validate(), 0);
+  EXPECT_EQ(walk(tree), expected);
+  EXPECT_EQ(tree.GetCount(), static_cast<int>(expected.size()));
+}
+
 }  // namespace

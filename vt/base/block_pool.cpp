@@ -1,0 +1,65 @@
+#include "vt/base/block_pool.h"
+
+#include <cstring>
+
+#include "foundation/errors.h"
+#include "foundation/mem_fault.h"
+#include "foundation/memory.h"
+
+VtBlockPool vt_object_blocks;
+
+namespace {
+
+// A large block: one link, then room for 4,095 blocks of the least size.
+constexpr size_t kLargeBlock = 64 * 1024;
+constexpr size_t kLink = VT_BLOCK_STEP;
+
+bool add_large_block(VtBlockPool *pool) {
+  auto *large = static_cast<uint8_t *>(mem_alloc_zero(kLargeBlock));
+  if (large == nullptr) return false;
+  std::memcpy(large, &pool->largeBlocks, sizeof pool->largeBlocks);
+  pool->largeBlocks = large;
+  pool->carve = large + kLink;
+  pool->carveLeft = kLargeBlock - kLink;
+  return true;
+}
+
+}  // namespace
+
+void *vt_block_take(VtBlockPool *pool, int sizeClass) {
+  const size_t size = static_cast<size_t>(sizeClass) * VT_BLOCK_STEP;
+  void *block = pool->freeBlocks[sizeClass];
+  if (block == nullptr && pool->carveLeft < size) {
+    // The new large block is this take's one allocation.
+    if (!add_large_block(pool)) return nullptr;
+  } else if (mem_fault_fails()) {
+    mem_report_out_of_memory();
+    return nullptr;
+  }
+  if (block != nullptr) {
+    std::memcpy(&pool->freeBlocks[sizeClass], block, sizeof block);
+    std::memset(block, 0, size);
+    return block;
+  }
+  // Carved room was zero-filled with its large block and never used.
+  block = pool->carve;
+  pool->carve += size;
+  pool->carveLeft -= size;
+  return block;
+}
+
+void vt_block_give(VtBlockPool *pool, void *block, int sizeClass) {
+  std::memcpy(block, &pool->freeBlocks[sizeClass], sizeof block);
+  pool->freeBlocks[sizeClass] = block;
+}
+
+void vt_block_pool_clear(VtBlockPool *pool) {
+  void *large = pool->largeBlocks;
+  while (large != nullptr) {
+    void *next;
+    std::memcpy(&next, large, sizeof next);
+    mem_free_and_null(&large);
+    large = next;
+  }
+  *pool = VtBlockPool{};
+}
