@@ -1,5 +1,7 @@
 #include "formula/range_deps.h"
 
+#include <algorithm>
+
 #include "formula/dep_index.h"
 #include "formula/dependencies.h"
 #include "formula/deps_impl.h"
@@ -223,6 +225,34 @@ void deps_register_range(WorksheetDocument *document, const RangeRef *range) {
   dep_index_names_changed(document);
 }
 
+namespace {
+
+// Room for one more entry at the end of the range list: its arrays grow
+// by doubling, so that a sheet of many formulas naming large ranges does
+// not copy the list for each. False when memory is short.
+bool range_list_grow(WorksheetDocument *document, DependencyTable *table) {
+  const unsigned count = document->range_list_count;
+  const unsigned room = table != nullptr && table->range_list_room_of == document->range_list &&
+                                table->range_list_room >= count
+                            ? table->range_list_room
+                            : count;
+  if (count < room) return true;
+  const unsigned grown = std::min<unsigned>(UINT16_MAX, std::max(16u, 2 * room));
+  // Both arrays keep their room on failure: a grown first one only has more.
+  if (!mem_resize(&document->range_list_keys, room * sizeof(int16_t), grown * sizeof(int16_t)) ||
+      !mem_resize(&document->range_list, room * sizeof(SheetBounds), grown * sizeof(SheetBounds))) {
+    if (table != nullptr) table->range_list_room_of = nullptr;
+    return false;
+  }
+  if (table != nullptr) {
+    table->range_list_room_of = document->range_list;
+    table->range_list_room = grown;
+  }
+  return true;
+}
+
+}  // namespace
+
 int doc_range_list_add(WorksheetDocument *document, int sheet, const SheetBounds *bounds) {
   unsigned count = document->range_list_count;
   RangeCover *cover = range_cover_ready(document);
@@ -234,12 +264,7 @@ int doc_range_list_add(WorksheetDocument *document, int sheet, const SheetBounds
   while (slot < count && document->range_list_keys[slot] != -1) slot++;
   if (slot == count && table != nullptr) table->range_list_free = 0;
   if (slot == count) {
-    if (count == UINT16_MAX ||
-        !mem_resize(&document->range_list, count * sizeof(SheetBounds),
-                    (count + 1) * sizeof(SheetBounds)) ||
-        !mem_resize(&document->range_list_keys, count * sizeof(int16_t),
-                    (count + 1) * sizeof(int16_t))) {
-      // Both arrays keep `count` entries: a grown first one only has room.
+    if (count == UINT16_MAX || !range_list_grow(document, table)) {
       document->recalc_phase = DEPS_NO_MEMORY;
       return 0;
     }
