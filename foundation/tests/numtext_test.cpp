@@ -319,8 +319,8 @@ TEST_F(NumTextTest, RealToDigitsSpecialValues) {
 // zeros after them, and show in the general format as written.
 TEST_F(NumTextTest, WholeNumbersGiveTheirOwnDigits) {
   std::mt19937_64 rng(75);
-  std::vector<double> values = {1, 9, 10, 99, 100, 7919, 999999999999999, 100000000000000,
-                                123456789012345, 4503599627370495};
+  std::vector<double> values = {
+      1, 9, 10, 99, 100, 7919, 999999999999999, 100000000000000, 123456789012345, 4503599627370495};
   for (int i = 0; i < 20000; i++) {
     const uint64_t digits = 1 + rng() % 15;
     uint64_t top = 1;
