@@ -74,6 +74,8 @@ void BM_WorkloadFullRecalc(benchmark::State &state) {
     state.SkipWithError("no commands file or document");
     return;
   }
+  // The first full recalculation takes the order the later ones replay.
+  if (!rebuild) recalc_everything(document);
   const uint64_t evaluated = recalc_cells_evaluated;
   for (auto _ : state) {
     if (rebuild) {

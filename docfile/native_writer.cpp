@@ -10,6 +10,7 @@
 #include "docfile/native_convert.h"
 #include "docfile/native_records.h"
 #include "docfile/serializer.h"
+#include "formula/range_deps.h"
 #include "foundation/byteorder.h"
 #include "foundation/errors.h"
 #include "foundation/filesys.h"
@@ -78,6 +79,8 @@ int current_position(const WorksheetDocument *document) {
 
 // Records 33 and 12 of every sheet (version 10) or of the current one.
 int write_cells(WorksheetDocument *document, int version) {
+  // The file keeps each cell's whole dependents count.
+  deps_count_all_ranges(document);
   if (version < NATIVE_V10) {
     int p = current_position(document);
     return p < 0 || write_row_cells(document, &document->sheets[p], version);

@@ -133,6 +133,7 @@ int phase_reset(WorksheetDocument *document) {
 // Clears every cell's dependency bookkeeping and walk marks, and every
 // name's use count: the registration walk counts them all again.
 int phase_clear(WorksheetDocument *document) {
+  deps_forget_counted_ranges(document);
   for_each_cell(document, [](CellSlot *slot, int, int, int) {
     slot->link_flags &= static_cast<uint16_t>(~DEPS_CELL_BITS);
     slot->dep_link = 0;
@@ -151,7 +152,6 @@ int phase_clear(WorksheetDocument *document) {
 
 void register_all(WorksheetDocument *document) {
   doc_deps_state(document) = DEPS_CLASSES;
-  deps_batch_begin(document);
   for_each_cell(document, [document](CellSlot *slot, int sheet, int row, int column) {
     if (!is_formula(slot)) return;
     deps_register_cell(document, slot, sheet, row, column);
@@ -159,7 +159,6 @@ void register_all(WorksheetDocument *document) {
     if (again != nullptr) again->marks |= CELL_MARK_RECALC;
   });
   deps_register_text_objects(document);
-  deps_batch_end();
   doc_recalc_phase(document) = PHASE_REBUILT;
 }
 

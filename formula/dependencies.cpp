@@ -66,6 +66,8 @@ void walk_references(WorksheetDocument *document, unsigned index, int sheet, int
 void register_formula(WorksheetDocument *document, unsigned index, int sheet, int row, int column) {
   walk_summary_invalidate();
   sweep_order_forget(document);
+  // The cell's own count must be whole before it decides whether it is a root.
+  deps_count_ranges_at(document, sheet, row, column);
   walk_references(document, index, sheet, row, column, true);
   // A failure leaves the document to be rebuilt.
   dep_index_formula(document, index, sheet, row, column);

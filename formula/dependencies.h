@@ -3,7 +3,9 @@
 // its dependents: it counts the formula cells of its document that refer
 // to it, and the formula cells nobody refers to (the roots) wait in four
 // queues per document, one per recalculation class. Ranges of more than
-// 1000 cells go to the document's range list instead of being counted.
+// 1000 cells go to the document's range list instead of being counted;
+// those of 8 to 1000 cells that hold no formula are counted as a whole
+// (formula/range_deps.h).
 #ifndef VORLA_FORMULA_DEPENDENCIES_H
 #define VORLA_FORMULA_DEPENDENCIES_H
 
@@ -71,7 +73,15 @@ struct DependencyTable {
   // Free entries of the document's range list; RANGE_LIST_FREE_UNKNOWN
   // until a search or a rebuild has counted them (a list read from a file).
   int32_t range_list_free;
-  RangeCover cover;     // which cells the range list holds (formula/range_cover.h)
+  // Entries the range list's arrays have room for, while they are the
+  // arrays `range_list_room_of` names; arrays made elsewhere (read from a
+  // file) have room for their entries only.
+  const SheetBounds *range_list_room_of;
+  uint32_t range_list_room;
+  RangeCover cover;  // which cells the range list holds (formula/range_cover.h)
+  // Ranges of 8 to 1000 cells holding no formula cell, with how many
+  // formulas registered each, not yet counted into their cells' dep_link.
+  RangeCover counted;
   DepCell *unresolved;  // owned: formulas evaluated on every pass
   int32_t unresolved_count;
   int32_t unresolved_capacity;

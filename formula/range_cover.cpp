@@ -66,18 +66,23 @@ CoverRange *find(RangeCover *c, int sheet, const SheetBounds &b) {
   return at >= 0 ? &c->ranges[at] : nullptr;
 }
 
-bool rehash(RangeCover *c, int32_t slot_count) {
-  auto *slots = static_cast<int32_t *>(
-      mem_alloc_zero_quiet(sizeof(int32_t) * static_cast<size_t>(slot_count)));
-  if (slots == nullptr) return false;
-  std::fill(slots, slots + slot_count, -1);
-  mem_free_and_null(&c->slots);
-  c->slots = slots;
-  c->slot_count = slot_count;
+// Files every range in the hash slots, emptied first.
+void index_slots(RangeCover *c) {
+  std::fill(c->slots, c->slots + c->slot_count, -1);
   for (int32_t i = 0; i < c->count; i++) {
     const CoverRange &r = c->ranges[i];
     *probe(c, r.sheet, bounds_of(r)) = i;
   }
+}
+
+bool rehash(RangeCover *c, int32_t slot_count) {
+  auto *slots = static_cast<int32_t *>(
+      mem_alloc_zero_quiet(sizeof(int32_t) * static_cast<size_t>(slot_count)));
+  if (slots == nullptr) return false;
+  mem_free_and_null(&c->slots);
+  c->slots = slots;
+  c->slot_count = slot_count;
+  index_slots(c);
   return true;
 }
 
@@ -179,26 +184,30 @@ bool make(RangeCover *c, const WorksheetDocument *document) {
   return true;
 }
 
-// Whether a range of the tree of order[lo, hi) holds the cell.
-bool tree_holds(const RangeCover *c, int32_t lo, int32_t hi, int row, int column) {
+// The index in `ranges` of a range of the tree of order[lo, hi) holding
+// the cell, or -1.
+int32_t tree_find(const RangeCover *c, int32_t lo, int32_t hi, int row, int column) {
   while (lo < hi) {
     const int32_t mid = lo + (hi - lo) / 2;
-    if (c->tree_max[mid] < row) return false;
+    if (c->tree_max[mid] < row) return -1;
     const CoverRange &r = c->ranges[c->order[mid]];
     // Ranges after the node start at or below its first row.
     if (r.first_row > row) {
       hi = mid;
       continue;
     }
-    if (holds(r, row, column) || tree_holds(c, lo, mid, row, column)) return true;
+    if (holds(r, row, column)) return c->order[mid];
+    const int32_t below = tree_find(c, lo, mid, row, column);
+    if (below >= 0) return below;
     lo = mid + 1;
   }
-  return false;
+  return -1;
 }
 
-bool cover_holds(const RangeCover *c, int sheet, int row, int column) {
+// The index in `ranges` of a range holding the cell, or -1.
+int32_t cover_find(const RangeCover *c, int sheet, int row, int column) {
   for (int32_t i = c->sorted; i < c->count; i++) {
-    if (c->ranges[i].sheet == sheet && holds(c->ranges[i], row, column)) return true;
+    if (c->ranges[i].sheet == sheet && holds(c->ranges[i], row, column)) return i;
   }
   const CoverRange *ranges = c->ranges;
   const int32_t *first = c->order, *end = c->order + c->sorted;
@@ -206,8 +215,32 @@ bool cover_holds(const RangeCover *c, int sheet, int row, int column) {
                                        [ranges](int32_t i, int s) { return ranges[i].sheet < s; });
   const int32_t *hi =
       std::upper_bound(lo, end, sheet, [ranges](int s, int32_t i) { return s < ranges[i].sheet; });
-  return tree_holds(c, static_cast<int32_t>(lo - first), static_cast<int32_t>(hi - first), row,
-                    column);
+  return tree_find(c, static_cast<int32_t>(lo - first), static_cast<int32_t>(hi - first), row,
+                   column);
+}
+
+bool cover_holds(const RangeCover *c, int sheet, int row, int column) {
+  return cover_find(c, sheet, row, column) >= 0;
+}
+
+// A range of the set lost its last use: an empty set starts again, and
+// dead ranges go once they outnumber the living.
+void set_range_died(RangeCover *c) {
+  c->dead++;
+  if (c->dead == c->count) {
+    c->count = c->dead = c->sorted = 0;
+    if (c->slots != nullptr) std::fill(c->slots, c->slots + c->slot_count, -1);
+    return;
+  }
+  if (c->dead <= c->count - c->dead + kTailMin) return;
+  int32_t kept = 0;
+  for (int32_t i = 0; i < c->count; i++) {
+    if (c->ranges[i].uses > 0) c->ranges[kept++] = c->ranges[i];
+  }
+  c->count = kept;
+  c->dead = 0;
+  index_slots(c);
+  sort_all(c);
 }
 
 bool list_holds(const WorksheetDocument *document, int sheet, int row, int column) {
@@ -274,4 +307,40 @@ void range_cover_free(RangeCover *cover) {
   mem_free_and_null(&cover->order);
   mem_free_and_null(&cover->tree_max);
   *cover = RangeCover{};
+}
+
+bool range_set_add(RangeCover *set, int sheet, const SheetBounds &bounds) {
+  return add(set, sheet, bounds, 0);
+}
+
+bool range_set_remove(RangeCover *set, int sheet, const SheetBounds &bounds) {
+  CoverRange *r = find(set, sheet, bounds);
+  if (r == nullptr || r->uses <= 0) return false;
+  if (--r->uses == 0) set_range_died(set);
+  return true;
+}
+
+int32_t range_set_uses(const RangeCover *set, int sheet, const SheetBounds &bounds) {
+  const CoverRange *r = find(const_cast<RangeCover *>(set), sheet, bounds);
+  return r != nullptr ? r->uses : 0;
+}
+
+bool range_set_holds(const RangeCover *set, int sheet, int row, int column) {
+  return set->count > set->dead && cover_find(set, sheet, row, column) >= 0;
+}
+
+bool range_set_take(RangeCover *set, int sheet, int row, int column, CoverRange *taken) {
+  int32_t at = -1;
+  if (row >= 0) {
+    if (set->count > set->dead) at = cover_find(set, sheet, row, column);
+  } else {
+    for (int32_t i = 0; at < 0 && i < set->count; i++) {
+      if (set->ranges[i].uses > 0) at = i;
+    }
+  }
+  if (at < 0) return false;
+  *taken = set->ranges[at];
+  set->ranges[at].uses = 0;
+  set_range_died(set);
+  return true;
 }

@@ -79,4 +79,19 @@ void range_cover_forget(RangeCover *cover);
 // Frees the index's arrays.
 void range_cover_free(RangeCover *cover);
 
+// The same index kept as a set of its own, with no list behind it: each
+// range with how many times it was added.
+
+// One more use of the range; false when memory is short (nothing changed).
+bool range_set_add(RangeCover *set, int sheet, const SheetBounds &bounds);
+// One use less; false when the set holds no use of the range.
+bool range_set_remove(RangeCover *set, int sheet, const SheetBounds &bounds);
+// The uses the set holds of exactly this range.
+int32_t range_set_uses(const RangeCover *set, int sheet, const SheetBounds &bounds);
+// Whether a range of the set holds the cell.
+bool range_set_holds(const RangeCover *set, int sheet, int row, int column);
+// Takes one range out of the set with all its uses: one holding the cell
+// (row -1: any range); false when there is none.
+bool range_set_take(RangeCover *set, int sheet, int row, int column, CoverRange *taken);
+
 #endif

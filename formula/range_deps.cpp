@@ -1,5 +1,7 @@
 #include "formula/range_deps.h"
 
+#include <algorithm>
+
 #include "formula/dep_index.h"
 #include "formula/dependencies.h"
 #include "formula/deps_impl.h"
@@ -68,13 +70,14 @@ bool for_each_slot(WorksheetDocument *document, int sheet, const SheetBounds &b,
   return true;
 }
 
-// One referenced cell of the registering document gains a dependent.
-void count_up(WorksheetDocument *document, CellSlot *slot, int sheet, int row, int column) {
+// One referenced cell of the registering document gains `uses` dependents.
+void count_up(WorksheetDocument *document, CellSlot *slot, int sheet, int row, int column,
+              int32_t uses = 1) {
   if (cell_is_formula(slot->state) && (slot->link_flags & DEPS_QUEUED) &&
       (slot->link_flags & CELL_LINK_DEP_CLASS) != RECALC_CLASS_CYCLE) {
     deps_leave_queue(document, slot, sheet, row, column);
   }
-  slot->dep_link++;
+  slot->dep_link += uses;
 }
 
 // One referenced cell loses a dependent; a formula cell left with none
@@ -88,47 +91,14 @@ void count_down(WorksheetDocument *document, CellSlot *slot, int sheet, int row,
   }
 }
 
-// Ranges registered while every formula of a document is registered at
-// once: a range holding no formula cell only gains dependents, which
-// nothing reads before the registration ends, so its cells are counted
-// then, once, by the number of formulas that registered it.
-struct BatchEntry {
-  bool used;
-  bool has_formula;  // counted cell by cell as it comes
-  int16_t sheet;
-  SheetBounds bounds;
-  int32_t uses;
-};
-
-// A fixed table, so that the batch never allocates: past half full,
-// ranges are counted as they come. Ranges of fewer cells than
-// kBatchCellsMin always are.
-constexpr uint32_t kBatchCapacity = 4096;
-constexpr long kBatchCellsMin = 8;
-
-struct RangeBatch {
-  WorksheetDocument *document;  // null: no batch under way
-  BatchEntry entries[kBatchCapacity];
-  uint32_t used;
-} batch;
-
-bool same_bounds(const SheetBounds &a, const SheetBounds &b) {
-  return a.first_row == b.first_row && a.last_row == b.last_row &&
-         a.first_column == b.first_column && a.last_column == b.last_column;
-}
-
-BatchEntry *batch_probe(int sheet, const SheetBounds &b) {
-  const uint64_t key = static_cast<uint64_t>(static_cast<uint16_t>(b.first_row)) << 48 |
-                       static_cast<uint64_t>(static_cast<uint16_t>(b.last_row)) << 32 |
-                       static_cast<uint64_t>(static_cast<uint16_t>(b.first_column)) << 16 |
-                       static_cast<uint16_t>(b.last_column);
-  uint32_t at = static_cast<uint32_t>(
-      ((key ^ static_cast<uint64_t>(sheet) << 24) * 0x9E3779B97F4A7C15ull) >> 32);
-  for (;; at++) {
-    BatchEntry &e = batch.entries[at % kBatchCapacity];
-    if (!e.used || (e.sheet == sheet && same_bounds(e.bounds, b))) return &e;
-  }
-}
+// Ranges counted as a whole: a range of kWholeCellsMin to 1000 cells
+// holding no formula cell only gives its cells dependents, which matter
+// to a value cell only as "some formula refers to it". Such a range is
+// kept once in the document's `counted` set with the number of formulas
+// that registered it, whatever its size; its cells' dep_link leave it
+// out. A formula registered in one of its cells, or a native file written,
+// counts it into the cells first. Smaller ranges are counted as they come.
+constexpr long kWholeCellsMin = 8;
 
 bool holds_formula(WorksheetDocument *document, int sheet, const SheetBounds &b) {
   bool found = false;
@@ -138,40 +108,55 @@ bool holds_formula(WorksheetDocument *document, int sheet, const SheetBounds &b)
   return found;
 }
 
-// Takes the registration of a range of the batch's document into the
-// batch; false when it must be counted now.
-bool batch_takes(WorksheetDocument *document, int sheet, const SheetBounds &b) {
-  if (batch.document != document || cells_of(b) < kBatchCellsMin) return false;
-  BatchEntry *e = batch_probe(sheet, b);
-  if (!e->used) {
-    if (2 * (batch.used + 1) > kBatchCapacity) return false;
-    *e = BatchEntry{true, holds_formula(document, sheet, b), static_cast<int16_t>(sheet), b, 0};
-    batch.used++;
-  }
-  if (e->has_formula) return false;
-  e->uses++;
-  return true;
+enum class Whole { kNo, kCounted, kNoMemory };
+
+// Takes the registration of a range of the registering document into its
+// counted set: kNo when it must be counted cell by cell, kNoMemory when
+// the set cannot grow (the document's state is then 4).
+Whole counted_whole(WorksheetDocument *document, int sheet, const SheetBounds &b) {
+  DependencyTable *table = document->deps_table;
+  if (table == nullptr || cells_of(b) < kWholeCellsMin) return Whole::kNo;
+  RangeCover *set = &table->counted;
+  if (range_set_uses(set, sheet, b) == 0 && holds_formula(document, sheet, b)) return Whole::kNo;
+  if (range_set_add(set, sheet, b)) return Whole::kCounted;
+  document->recalc_phase = DEPS_NO_MEMORY;
+  return Whole::kNoMemory;
+}
+
+// Counts a range taken out of the counted set into its cells; false when
+// a cell cannot be made (the document's state is then 4).
+bool count_into_cells(WorksheetDocument *document, const CoverRange &r) {
+  const SheetBounds b{r.first_row, r.last_row, r.first_column, r.last_column};
+  return for_each_slot(document, r.sheet, b, true, [&](CellSlot *slot, int row, int column) {
+    count_up(document, slot, r.sheet, row, column, r.uses);
+  });
 }
 
 }  // namespace
 
-void deps_batch_begin(WorksheetDocument *document) {
-  deps_batch_end();
-  batch.document = document;
+void deps_count_ranges_at(WorksheetDocument *document, int sheet, int row, int column) {
+  DependencyTable *table = document->deps_table;
+  CoverRange taken;
+  while (table != nullptr && range_set_take(&table->counted, sheet, row, column, &taken)) {
+    if (!count_into_cells(document, taken)) return;
+  }
 }
 
-void deps_batch_end() {
-  WorksheetDocument *document = batch.document;
-  batch.document = nullptr;
-  for (uint32_t i = 0; batch.used != 0 && i < kBatchCapacity; i++) {
-    BatchEntry &e = batch.entries[i];
-    if (e.used && !e.has_formula && document != nullptr) {
-      for_each_slot(document, e.sheet, e.bounds, true,
-                    [&](CellSlot *slot, int, int) { slot->dep_link += e.uses; });
-    }
-    e.used = false;
+void deps_count_all_ranges(WorksheetDocument *document) {
+  DependencyTable *table = document->deps_table;
+  CoverRange taken;
+  while (table != nullptr && range_set_take(&table->counted, 0, -1, 0, &taken)) {
+    if (!count_into_cells(document, taken)) return;
   }
-  batch.used = 0;
+}
+
+void deps_forget_counted_ranges(WorksheetDocument *document) {
+  if (document->deps_table != nullptr) range_cover_free(&document->deps_table->counted);
+}
+
+bool deps_counted_by_range(const WorksheetDocument *document, int sheet, int row, int column) {
+  const DependencyTable *table = document != nullptr ? document->deps_table : nullptr;
+  return table != nullptr && range_set_holds(&table->counted, sheet, row, column);
 }
 
 int deps_add_range(WorksheetDocument *document, const RangeRef *range, int dirty) {
@@ -186,7 +171,10 @@ int deps_add_range(WorksheetDocument *document, const RangeRef *range, int dirty
       if (!doc_range_list_add(target, sheet, &b)) result = 0;
       return result != 0;
     }
-    if (target == document && !dirty && batch_takes(document, sheet, b)) return true;
+    const Whole whole =
+        target == document && !dirty ? counted_whole(document, sheet, b) : Whole::kNo;
+    if (whole == Whole::kNoMemory) result = 0;
+    if (whole != Whole::kNo) return result != 0;
     const bool made =
         for_each_slot(target, sheet, b, true, [&](CellSlot *slot, int row, int column) {
           if (target == document) {
@@ -216,6 +204,10 @@ void deps_remove_range(WorksheetDocument *document, const RangeRef *range) {
       return true;
     }
     if (target != document) return true;
+    if (document->deps_table != nullptr &&
+        range_set_remove(&document->deps_table->counted, sheet, b)) {
+      return true;
+    }
     for_each_slot(document, sheet, b, false, [&](CellSlot *slot, int row, int column) {
       count_down(document, slot, sheet, row, column);
     });
@@ -233,6 +225,34 @@ void deps_register_range(WorksheetDocument *document, const RangeRef *range) {
   dep_index_names_changed(document);
 }
 
+namespace {
+
+// Room for one more entry at the end of the range list: its arrays grow
+// by doubling, so that a sheet of many formulas naming large ranges does
+// not copy the list for each. False when memory is short.
+bool range_list_grow(WorksheetDocument *document, DependencyTable *table) {
+  const unsigned count = document->range_list_count;
+  const unsigned room = table != nullptr && table->range_list_room_of == document->range_list &&
+                                table->range_list_room >= count
+                            ? table->range_list_room
+                            : count;
+  if (count < room) return true;
+  const unsigned grown = std::min<unsigned>(UINT16_MAX, std::max(16u, 2 * room));
+  // Both arrays keep their room on failure: a grown first one only has more.
+  if (!mem_resize(&document->range_list_keys, room * sizeof(int16_t), grown * sizeof(int16_t)) ||
+      !mem_resize(&document->range_list, room * sizeof(SheetBounds), grown * sizeof(SheetBounds))) {
+    if (table != nullptr) table->range_list_room_of = nullptr;
+    return false;
+  }
+  if (table != nullptr) {
+    table->range_list_room_of = document->range_list;
+    table->range_list_room = grown;
+  }
+  return true;
+}
+
+}  // namespace
+
 int doc_range_list_add(WorksheetDocument *document, int sheet, const SheetBounds *bounds) {
   unsigned count = document->range_list_count;
   RangeCover *cover = range_cover_ready(document);
@@ -244,12 +264,7 @@ int doc_range_list_add(WorksheetDocument *document, int sheet, const SheetBounds
   while (slot < count && document->range_list_keys[slot] != -1) slot++;
   if (slot == count && table != nullptr) table->range_list_free = 0;
   if (slot == count) {
-    if (count == UINT16_MAX ||
-        !mem_resize(&document->range_list, count * sizeof(SheetBounds),
-                    (count + 1) * sizeof(SheetBounds)) ||
-        !mem_resize(&document->range_list_keys, count * sizeof(int16_t),
-                    (count + 1) * sizeof(int16_t))) {
-      // Both arrays keep `count` entries: a grown first one only has room.
+    if (count == UINT16_MAX || !range_list_grow(document, table)) {
       document->recalc_phase = DEPS_NO_MEMORY;
       return 0;
     }

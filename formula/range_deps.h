@@ -23,12 +23,20 @@ void deps_unregister_range(WorksheetDocument *document, const RangeRef *range);
 // Registers it again after, marking its cells for recalculation.
 void deps_register_range(WorksheetDocument *document, const RangeRef *range);
 
-// Registering every formula of a document at once (the rebuild): between
-// deps_batch_begin and deps_batch_end, a range of at most 1000 cells of
-// that document holding no formula cell has its cells counted once at
-// the end, by the number of formulas that registered it.
-void deps_batch_begin(WorksheetDocument *document);
-void deps_batch_end();
+// Ranges of 8 to 1000 cells holding no formula cell are counted as a
+// whole: their cells' dep_link leave them out until these count them in.
+
+// Counts into their cells the ranges counted as a whole that hold the
+// cell, before a formula registered there reads its own count.
+void deps_count_ranges_at(WorksheetDocument *document, int sheet, int row, int column);
+// Counts every range counted as a whole into its cells (before the cells'
+// counts are written out).
+void deps_count_all_ranges(WorksheetDocument *document);
+// Drops the ranges counted as a whole (a rebuild counts everything anew).
+void deps_forget_counted_ranges(WorksheetDocument *document);
+// Whether a range counted as a whole holds the cell: some formula of the
+// document refers to it beyond what its dep_link says.
+bool deps_counted_by_range(const WorksheetDocument *document, int sheet, int row, int column);
 
 // The range list (one entry per sheet and referencing occurrence)
 

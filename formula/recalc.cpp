@@ -5,6 +5,7 @@
 #include "formula/dep_walk.h"
 #include "formula/dependencies.h"
 #include "formula/range_cover.h"
+#include "formula/range_deps.h"
 #include "formula/recalc_command.h"
 #include "formula/recalc_impl.h"
 #include "formula/recalc_poll.h"
@@ -66,6 +67,7 @@ bool cell_change_needs_recalc(const WorksheetDocument *document, uint16_t link_f
       (link_flags & DEPS_QUEUED) && (link_flags & CELL_LINK_DEP_CLASS) != RECALC_CLASS_CYCLE;
   if (dep_link > 0 && !queued_entry) return true;
   return doc_range_list_contains(document, sheet, row, column) ||
+         deps_counted_by_range(document, sheet, row, column) ||
          (link_flags & DEPS_REFERENCED_ELSEWHERE);
 }
 

@@ -82,6 +82,14 @@ int write_uint_digits(uint64_t n, char *digits) {
 
 // The significant mode: q (0..15) digits, E counted from q.
 int significant_digits(double x, int q, int *exponent, char *digits) {
+  // A whole number of at most q digits is its own digits with zeros after
+  // them: the scaling below comes to the same without its cost.
+  if (q > 0 && x < kExact10[q] && x == std::floor(x)) {
+    const int n = write_uint_digits(static_cast<uint64_t>(x), digits);
+    std::memset(digits + n, '0', static_cast<size_t>(q - n));
+    *exponent = n;
+    return q;
+  }
   int e2;
   std::frexp(x, &e2);
   // floor(log10(x)) estimated from the base-2 exponent (1233/4096 ~ log10 2).

@@ -7,6 +7,7 @@
 
 #include "formula/bytecode.h"
 #include "formula/dependencies.h"
+#include "formula/range_deps.h"
 #include "formula/recalc.h"
 #include "foundation/memory.h"
 #include "script/format_table.h"
@@ -41,6 +42,7 @@ bool has_dependents(const Dest &d, uint16_t link_flags, int32_t dep_link) {
       ((link_flags & CELL_LINK_REFS_REGISTERED) == 0 || (link_flags & CELL_LINK_DEP_CLASS) == 2) &&
       dep_link != 0;
   return referred || doc_range_list_contains(d.document, d.sheet, d.row, d.column) ||
+         deps_counted_by_range(d.document, d.sheet, d.row, d.column) ||
          (link_flags & CELL_LINK_RECALC) != 0;
 }
 

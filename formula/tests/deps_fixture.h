@@ -98,11 +98,27 @@ class DepsTest : public BuiltCommandsTest {
     return cell_slot_find(d, sheet, r.first_row, r.first_column);
   }
   CellSlot *slot(const char *cell, int sheet = 0) { return slot_in(doc_, sheet, cell); }
-  // The dependents count of a cell that is not a queued root; -1 when the
-  // cell has no slot.
+  // The dependents count of a cell that is not a queued root, with the
+  // ranges counted as a whole that hold it; -1 when the cell has no slot
+  // and no such range holds it.
   int dependents(const char *cell, int sheet = 0) {
     CellSlot *s = slot(cell, sheet);
-    return s == nullptr ? -1 : s->dep_link;
+    const int whole = counted_whole(at(doc_, sheet, cell));
+    return s == nullptr ? (whole > 0 ? whole : -1) : s->dep_link + whole;
+  }
+  // The uses of the ranges counted as a whole that hold the cell.
+  int counted_whole(const RangeRef &cell) const {
+    const DependencyTable *table = doc_->deps_table;
+    int uses = 0;
+    for (int i = 0; table != nullptr && i < table->counted.count; i++) {
+      const CoverRange &r = table->counted.ranges[i];
+      if (r.sheet == cell.first_sheet && cell.first_row >= r.first_row &&
+          cell.first_row <= r.last_row && cell.first_column >= r.first_column &&
+          cell.first_column <= r.last_column) {
+        uses += r.uses;
+      }
+    }
+    return uses;
   }
   bool queued(const char *cell, int sheet = 0) {
     CellSlot *s = slot(cell, sheet);

@@ -315,6 +315,44 @@ TEST_F(NumTextTest, RealToDigitsSpecialValues) {
   EXPECT_EQ(0, neg);
 }
 
+// Whole numbers of up to as many digits as asked give their own digits,
+// zeros after them, and show in the general format as written.
+TEST_F(NumTextTest, WholeNumbersGiveTheirOwnDigits) {
+  std::mt19937_64 rng(75);
+  std::vector<double> values = {
+      1, 9, 10, 99, 100, 7919, 999999999999999, 100000000000000, 123456789012345, 4503599627370495};
+  for (int i = 0; i < 20000; i++) {
+    const uint64_t digits = 1 + rng() % 15;
+    uint64_t top = 1;
+    for (uint64_t k = 0; k < digits; k++) top *= 10;
+    values.push_back(static_cast<double>(rng() % top));
+  }
+  for (const double whole : values) {
+    for (const double v : {whole, -whole}) {
+      if (v == 0) continue;
+      const std::string written = std::to_string(static_cast<long long>(v));
+      if (std::fabs(v) < 1e15) {
+        EXPECT_EQ(format(v, 15), written);
+      }
+      for (const int16_t count : {15, 12, 6, 1}) {
+        const std::string own = written.substr(v < 0 ? 1 : 0);
+        if (static_cast<int>(own.size()) > count) continue;
+        char digits[DIGIT_BUFFER_SIZE];
+        int16_t e = 0, neg = 0;
+        const int n = real_to_digits(&v, count, DIGITS_SIGNIFICANT, &e, &neg, digits);
+        // The count's digits, then (for a count above 1) as many zeros
+        // again as the number has.
+        ASSERT_EQ(n, count + (count > 1 ? static_cast<int>(own.size()) : 0)) << v;
+        const std::string got(digits, static_cast<size_t>(n));
+        ASSERT_EQ(got.substr(0, own.size()), own) << v << " " << count;
+        ASSERT_EQ(got.find_first_not_of('0', own.size()), std::string::npos) << v << " " << count;
+        ASSERT_EQ(e, static_cast<int16_t>(own.size())) << v;
+        ASSERT_EQ(neg, v < 0 ? 1 : 0);
+      }
+    }
+  }
+}
+
 // The digit buffer is never overrun, whatever count is asked for.
 TEST_F(NumTextTest, RealToDigitsStaysInBuffer) {
   std::mt19937_64 rng(12345);
