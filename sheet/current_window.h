@@ -18,6 +18,16 @@ extern SheetView *current_view;
 // worksheet window, else null.
 WindowRecord *sheet_current_view_window();
 
+// The view of the worksheet window activated last, kept by the window
+// layer as windows activate and go (sheet_set_front_view); null when none.
+extern SheetView *front_view;
+void sheet_set_front_view(SheetView *view);
+// The view a command on the front worksheet means: the current view, else
+// the one activated last; null when there is none.
+SheetView *sheet_front_view();
+// The window showing the front view, or null.
+WindowRecord *sheet_front_view_window();
+
 // Makes `window` current and `view`, the view it shows (null for a window
 // that shows no worksheet), the current view: the one way both change.
 void sheet_set_current(WindowRecord *window, SheetView *view);
