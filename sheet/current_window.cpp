@@ -15,6 +15,14 @@ WindowRecord *sheet_current_view_window() {
   return current_view != nullptr ? current_view->window : nullptr;
 }
 
+SelectionItem *sheet_current_selection() {
+  return current_view != nullptr ? &current_view->sel.head : nullptr;
+}
+
+WorksheetDocument *sheet_current_view_document() {
+  return current_view != nullptr ? current_view->document : nullptr;
+}
+
 void sheet_set_front_view(SheetView *view) { front_view = view; }
 
 SheetView *sheet_front_view() { return current_view != nullptr ? current_view : front_view; }

@@ -6,8 +6,10 @@
 #ifndef VORLA_SHEET_CURRENT_WINDOW_H
 #define VORLA_SHEET_CURRENT_WINDOW_H
 
+struct SelectionItem;
 struct SheetView;
 struct WindowRecord;
+struct WorksheetDocument;
 
 // The current window, or null when none.
 extern WindowRecord *current_sheet_window;
@@ -17,6 +19,10 @@ extern SheetView *current_view;
 // The window showing the current view: the current window when it is a
 // worksheet window, else null.
 WindowRecord *sheet_current_view_window();
+// The current view's selection list and document; null without a current
+// view.
+SelectionItem *sheet_current_selection();
+WorksheetDocument *sheet_current_view_document();
 
 // The view of the worksheet window activated last, kept by the window
 // layer as windows activate and go (sheet_set_front_view); null when none.
