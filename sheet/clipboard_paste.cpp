@@ -25,8 +25,8 @@
 #include "sheet/text_import.h"
 #include "sheet/undo.h"
 #include "sheet/user_hooks.h"
+#include "sheet/window_helpers.h"
 #include "sheetwin/axis.h"
-#include "sheetwin/handlers.h"
 #include "sheetwin/worksheet_window.h"
 #include "shell/clip.h"
 #include "shell/window_registry.h"
@@ -298,7 +298,7 @@ int16_t clipboard_paste(int type) {
   if (view == nullptr) return 0;
   WindowRecord *window = view->window;
   SelectionItem *selection = &view->sel.head;
-  sheetwin_prepare_view(window);
+  front_view_make_current();
   current_port = &window->port;
   if (type == 7) return 0;
   if (type == 8) type = 0;
