@@ -333,7 +333,7 @@ int open_window(Detection *d) {
       d->document, request.rect_given ? &request.rect : nullptr, flags, request.type_code);
   if (window == nullptr) return 0;
   // A workbook opens on the sheet it was left on.
-  if (d->workbook_sheet >= 0 && current_sheet_window == window)
+  if (d->workbook_sheet >= 0 && sheet_current_view_window() == window)
     sheetwin_select_sheet(window, d->workbook_sheet);
   return 1;
 }

@@ -318,8 +318,8 @@ int new_worksheet(int sub, const uint8_t **cursor, OpenRequest *request) {
 int new_window(const uint8_t **cursor, OpenRequest *request) {
   const int flag = arg_raw_byte(cursor);
   if (flag != 0 && !read_rect(cursor, request)) return 0;
-  WindowRecord *window = current_sheet_window;
-  const WorksheetWindowTail *tail = window != nullptr ? sheetwin_tail(window) : nullptr;
+  WindowRecord *window = sheet_current_view_window();
+  const WorksheetWindowTail *tail = sheetwin_tail(window);
   if (tail == nullptr) {
     report_error(ERR_NO_DOCUMENT);
     return 0;

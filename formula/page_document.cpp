@@ -23,6 +23,7 @@
 #include "sheet/cell_storage.h"
 #include "sheet/cell_store.h"
 #include "sheet/current_cell.h"
+#include "sheet/current_window.h"
 #include "sheet/document.h"
 #include "sheet/entry_line.h"
 #include "sheet/names.h"
@@ -254,7 +255,7 @@ double window_rect_edge(int id) {
 // 133, 134, 149, 150: a view measure of the front worksheet window; 0
 // without one.
 void view_measure(ValueRecord *v, int id) {
-  WindowRecord *window = find_window(WINDOW_KIND_WORKSHEET);
+  WindowRecord *window = sheet_front_view_window();
   int32_t measures[4] = {0, 0, 0, 0};
   if (window != nullptr && view_measure_hooks.measures != nullptr)
     view_measure_hooks.measures(window, measures);

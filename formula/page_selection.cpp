@@ -13,12 +13,11 @@
 #include "formula/value_ref.h"
 #include "formula/value_stack.h"
 #include "foundation/picture.h"
+#include "sheet/current_window.h"
 #include "sheet/document.h"
 #include "sheet/reference.h"
-#include "sheetwin/selection.h"
-#include "sheetwin/sheet_window.h"
+#include "sheet/sheet_view.h"
 #include "sheetwin/window_state.h"
-#include "shell/window_kinds.h"
 #include "shell/window_registry.h"
 
 namespace {
@@ -179,10 +178,10 @@ void attribute_value(ValueRecord *v, int id) {
   }
 }
 
-// The selection list of the front worksheet window, or null.
+// The selection list of the front view, or null.
 SelectionItem *selected_items() {
-  WindowRecord *window = find_window(WINDOW_KIND_WORKSHEET);
-  return window != nullptr ? sheetwin_selection(window) : nullptr;
+  SheetView *view = sheet_front_view();
+  return view != nullptr ? &view->sel.head : nullptr;
 }
 
 // The n-th item (from 1) whose kind is not 0, or null.
@@ -254,11 +253,10 @@ void item_property(ValueRecord *v, int id) {
 // The row height (131) or column width (132) at the front worksheet
 // window's cell pointer: the size of the run that covers it.
 void pointer_size(ValueRecord *v, int id) {
-  WindowRecord *window = find_window(WINDOW_KIND_WORKSHEET);
-  WorksheetDocument *document = window != nullptr ? win_document(window) : nullptr;
+  const SheetView *front = sheet_front_view();
+  WorksheetDocument *document = front != nullptr ? front->document : nullptr;
   if (document == nullptr) return page_set_error(v, PAGE_ERR_NOTHING_SELECTED);
-  const ViewState *view = sheetwin_view(window);
-  if (view == nullptr) view = &document->view;
+  const ViewState *view = &front->view;
   bool rows = id == SEL_ROW_HEIGHT;
   const SizeRun *runs = rows ? document->row_heights : document->column_widths;
   int count = rows ? document->row_height_count : document->column_width_count;

@@ -9,21 +9,19 @@
 #include "foundation/value.h"
 #include "sheet/cell_storage.h"
 #include "sheet/cell_store.h"
+#include "sheet/current_window.h"
 #include "sheet/links.h"
 #include "sheet/reference.h"
 #include "sheet/reference_text.h"
 #include "sheet/row_table.h"
+#include "sheet/sheet_view.h"
 #include "sheet/sheets.h"
-#include "sheetwin/sheet_window.h"
-#include "shell/window_registry.h"
 
 int16_t vm_cell_row_last_column = -1;
 int16_t vm_cell_error_word;
 
 namespace {
 
-// Window selector of find_window: the front worksheet window.
-constexpr int FRONT_WORKSHEET_WINDOW = 0;
 // Payload bytes of a cell-position reference that hold its four bytes (the
 // place of a reference's document).
 constexpr size_t POSITION_BYTES_AT = offsetof(ValueRef, document);
@@ -305,7 +303,8 @@ int val_from_item_value(ValueRecord *value, const StoredItemValue *item) {
   if (kind == STORED_ITEM_ON) {
     value->number = 1;
   } else if (kind == STORED_ITEM_RANGE) {
-    WorksheetDocument *document = sheetwin_document(find_window(FRONT_WORKSHEET_WINDOW));
+    const SheetView *front = sheet_front_view();
+    WorksheetDocument *document = front != nullptr ? front->document : nullptr;
     int16_t sheet = document != nullptr
                         ? static_cast<int16_t>(resolve_current_sheet(document, SHEET_CURRENT))
                         : current_sheet;

@@ -14,8 +14,10 @@
 #include "objects/object_tree.h"
 #include "script/args.h"
 #include "script/dispatch.h"
+#include "sheet/current_window.h"
 #include "sheet/document.h"
 #include "sheet/draw_object.h"
+#include "sheet/sheet_view.h"
 #include "sheet/sheets.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/selection.h"
@@ -28,8 +30,7 @@ namespace {
 // order; `with_locked` also gives locked ones.
 template <typename Fn>
 void each_selected(bool with_control_text, bool with_locked, Fn fn) {
-  for (const SelectionItem *item = sheetwin_selection(current_sheet_window); item != nullptr;
-       item = item->next) {
+  for (const SelectionItem *item = sheet_current_selection(); item != nullptr; item = item->next) {
     DrawObject *object = selected_object(item, with_control_text);
     if (object == nullptr || (!with_locked && (object->flags & OBJECT_LOCKED))) continue;
     fn(object);
@@ -37,7 +38,7 @@ void each_selected(bool with_control_text, bool with_locked, Fn fn) {
 }
 
 void shapes_changed() {
-  doc_rebuild_object_items(sheetwin_document(current_sheet_window));
+  doc_rebuild_object_items(sheet_current_view_document());
   objsel_invalidate_in_windows(1);
 }
 
@@ -142,15 +143,14 @@ int set_textbox_option(bool on) {
     changed = changed || flags != control->flags;
     control->flags = flags;
   });
-  const uint16_t view = sheetwin_tail(current_sheet_window)->view.view_flags;
+  const uint16_t view = current_view->view.view_flags;
   if (changed && (view & (VIEW_HIDE_TEXT_BOXES | VIEW_HIDE_TEXT_FIELDS)) != 0) shapes_changed();
   return 1;
 }
 
 // The byte goes to the selected charts through the chart library.
 int chart_byte(uint8_t byte) {
-  for (const SelectionItem *item = sheetwin_selection(current_sheet_window); item != nullptr;
-       item = item->next) {
+  for (const SelectionItem *item = sheet_current_selection(); item != nullptr; item = item->next) {
     const auto *object = static_cast<const DrawObject *>(item->object);
     const bool chart_item = item->kind == SEL_ITEM_OBJECT || item->kind == SEL_ITEM_OBJECT_PART;
     if (chart_item && object != nullptr && object->type == OBJECT_CHART &&
@@ -186,8 +186,7 @@ int group_objects(uint8_t group) {
 int exec_object_command(const uint8_t *block) {
   const uint8_t *cursor = block;
   const uint8_t sub = arg_raw_byte(&cursor);
-  WorksheetDocument *document =
-      current_sheet_window != nullptr ? sheetwin_document(current_sheet_window) : nullptr;
+  WorksheetDocument *document = sheet_current_view_document();
   if (document == nullptr && !(sub == OBJCMD_ARROW_SIZE && gfx_context_depth != 0)) {
     report_error(ERR_NO_DOCUMENT);
     return 0;

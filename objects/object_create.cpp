@@ -9,6 +9,7 @@
 #include "objects/object_select.h"
 #include "objects/object_templates.h"
 #include "objects/object_tree.h"
+#include "sheet/current_window.h"
 #include "sheet/document.h"
 #include "sheet/draw_object.h"
 #include "sheet/sheets.h"
@@ -95,8 +96,7 @@ DrawObject *create_object_from_template(const int16_t rows[2], const int16_t col
                                         const uint8_t fractions[4], int type, DrawObject *source,
                                         int quiet) {
   const DrawObject *model = object_template(type);
-  WorksheetDocument *document =
-      current_sheet_window != nullptr ? sheetwin_document(current_sheet_window) : nullptr;
+  WorksheetDocument *document = sheet_current_view_document();
   DrawObject *object = nullptr;
   if (model == nullptr || document == nullptr ||
       (type == OBJECT_CONTROL_HOST && (source == nullptr || source->data == nullptr)) ||

@@ -20,6 +20,7 @@
 #include "objects/object_style.h"
 #include "objects/object_tree.h"
 #include "script/window_events.h"
+#include "sheet/current_window.h"
 #include "sheet/draw_object.h"
 #include "sheetwin/axis.h"
 #include "sheetwin/command_hooks.h"
@@ -87,8 +88,7 @@ int tool_press(int tool, int32_t v, int32_t h, int flags) {
 // Whether the object is the only selected one.
 bool only_selected(const DrawObject *object) {
   int count = 0;
-  for (const SelectionItem *item = sheetwin_selection(current_sheet_window); item != nullptr;
-       item = item->next) {
+  for (const SelectionItem *item = sheet_current_selection(); item != nullptr; item = item->next) {
     const DrawObject *selected = selected_object(item, true);
     if (selected != nullptr && (selected != object || ++count > 1)) return false;
   }
@@ -121,8 +121,7 @@ int handle_press(int32_t v, int32_t h, int flags, DrawObject **pressed_object) {
   int32_t frame[4], union_rect[4];
   object_pixel_frame(object, frame);
   const int32_t *selection =
-      objsel_bounds(sheetwin_selection(current_sheet_window), union_rect, 0) != 0 ? union_rect
-                                                                                  : nullptr;
+      objsel_bounds(sheet_current_selection(), union_rect, 0) != 0 ? union_rect : nullptr;
   if (object->type == OBJECT_LINE) return lineend_press(v, h, frame, line_flags(object), selection);
   return resize_press(v, h, frame, selection);
 }
@@ -141,8 +140,7 @@ int object_press(ObjectItem *item, int32_t v, int32_t h, int flags) {
       !(object->flags & OBJECT_LOCKED) && only_selected(object))
     return polygon_insert_vertex_at(v, h, item);
   int32_t bounds[4], active[4];
-  if (objsel_bounds(sheetwin_selection(current_sheet_window), bounds, 0) == 0)
-    return TRACK_TOOL_IDLE;
+  if (objsel_bounds(sheet_current_selection(), bounds, 0) == 0) return TRACK_TOOL_IDLE;
   sheetwin_active_area_rect(active);
   int32_t *clamp = objtrack()->clamp;
   clamp[0] = active[0] + std::min(v - bounds[0], 32767);

@@ -12,6 +12,7 @@
 #include "objects/object_select.h"
 #include "objects/object_templates.h"
 #include "objects/object_tree.h"
+#include "sheet/current_window.h"
 #include "sheet/document.h"
 #include "sheet/draw_object.h"
 #include "sheetwin/entry_window.h"
@@ -20,12 +21,11 @@
 
 namespace {
 
-WorksheetDocument *window_document() { return sheetwin_document(current_sheet_window); }
+WorksheetDocument *window_document() { return sheet_current_view_document(); }
 
 void mark_selected(DrawObject *list, bool with_chart_parts, bool with_locked) {
   for (DrawObject *o = list; o != nullptr; o = o->next) o->mark = 0;
-  for (const SelectionItem *item = sheetwin_selection(current_sheet_window); item != nullptr;
-       item = item->next) {
+  for (const SelectionItem *item = sheet_current_selection(); item != nullptr; item = item->next) {
     DrawObject *object = selected_object(item, true);
     if (object == nullptr && with_chart_parts && item->kind == SEL_ITEM_OBJECT_PART)
       object = static_cast<DrawObject *>(item->object);
@@ -75,8 +75,7 @@ void reorder(bool to_front) {
 }
 
 bool has_object_item() {
-  for (const SelectionItem *item = sheetwin_selection(current_sheet_window); item != nullptr;
-       item = item->next)
+  for (const SelectionItem *item = sheet_current_selection(); item != nullptr; item = item->next)
     if (selected_object(item, true) != nullptr) return true;
   return false;
 }
@@ -258,8 +257,7 @@ int objects_group() {
 void objects_ungroup() {
   WorksheetDocument *document = window_document();
   int total = 0;
-  for (const SelectionItem *item = sheetwin_selection(current_sheet_window); item != nullptr;
-       item = item->next) {
+  for (const SelectionItem *item = sheet_current_selection(); item != nullptr; item = item->next) {
     const DrawObject *o = selected_object(item, true);
     if (o != nullptr) total += 1 + (o->type == OBJECT_GROUP ? member_count(o) : 0);
   }
@@ -268,8 +266,7 @@ void objects_ungroup() {
   if (chosen == nullptr) return;
   objsel_invalidate_in_windows(0);
   int count = 0;
-  for (const SelectionItem *item = sheetwin_selection(current_sheet_window); item != nullptr;
-       item = item->next) {
+  for (const SelectionItem *item = sheet_current_selection(); item != nullptr; item = item->next) {
     DrawObject *o = selected_object(item, true);
     if (o == nullptr) continue;
     if (o->type != OBJECT_GROUP || (o->flags & OBJECT_LOCKED)) {

@@ -14,6 +14,7 @@
 #include "objects/object_templates.h"
 #include "objects/object_tree.h"
 #include "script/args.h"
+#include "sheet/current_window.h"
 #include "sheet/draw_object.h"
 #include "sheetwin/axis.h"
 #include "sheetwin/entry_window.h"
@@ -69,8 +70,7 @@ void object_rect(const DrawObject *object, int32_t out[4]) {
 bool selection_box(int32_t box[4], int *count) {
   bool any = false, fits = true;
   *count = 0;
-  for (const SelectionItem *item = sheetwin_selection(current_sheet_window); item != nullptr;
-       item = item->next) {
+  for (const SelectionItem *item = sheet_current_selection(); item != nullptr; item = item->next) {
     const DrawObject *object = selected_object(item, true);
     if (object == nullptr) continue;
     ++*count;
@@ -220,12 +220,11 @@ int objects_place(const uint8_t *block, int keep_size) {
   p.several = count > 1;
   p.keep_size = keep_size != 0;
   objsel_invalidate_in_windows(0);
-  for (const SelectionItem *item = sheetwin_selection(current_sheet_window); item != nullptr;
-       item = item->next) {
+  for (const SelectionItem *item = sheet_current_selection(); item != nullptr; item = item->next) {
     DrawObject *object = selected_object(item, true);
     if (object != nullptr && !(object->flags & OBJECT_LOCKED)) place_object(p, object);
   }
-  doc_rebuild_object_items(sheetwin_document(current_sheet_window));
+  doc_rebuild_object_items(sheet_current_view_document());
   objsel_invalidate_in_windows(1);
   return 1;
 }

@@ -15,6 +15,7 @@
 #include "objects/object_hit.h"
 #include "objects/object_items.h"
 #include "objects/object_style.h"
+#include "sheet/current_window.h"
 #include "sheet/draw_object.h"
 #include "sheet/drawing_flag.h"
 #include "sheet/repaint.h"
@@ -264,8 +265,7 @@ void objsel_clear_links(WindowRecord *window) {
 }
 
 SelectionItem *objsel_handle_at_point(int v, int h) {
-  for (SelectionItem *item = sheetwin_selection(current_sheet_window); item != nullptr;
-       item = item->next) {
+  for (SelectionItem *item = sheet_current_selection(); item != nullptr; item = item->next) {
     if (item->kind != SEL_ITEM_OBJECT || item->item_link == nullptr) continue;
     const auto *object = static_cast<const DrawObject *>(item->object);
     if (object->flags & OBJECT_LOCKED) continue;
@@ -308,7 +308,7 @@ void objsel_invalidate_in_windows(int redraw) {
 }
 
 SelectionItem *objsel_add_object(DrawObject *object) {
-  SelectionItem *head = sheetwin_selection(current_sheet_window);
+  SelectionItem *head = sheet_current_selection();
   if (head == nullptr) return nullptr;
   SelectionItem *last = head;
   for (SelectionItem *item = head; item != nullptr; item = item->next) {

@@ -12,6 +12,7 @@
 #include "graphics/port.h"
 #include "sheet/cell_storage.h"
 #include "sheet/current_cell.h"
+#include "sheet/current_window.h"
 #include "sheet/document.h"
 #include "sheet/range_walk.h"
 #include "sheet/row_table.h"
@@ -78,7 +79,7 @@ void page_window_free(WindowRecord *window) {
   if (window == nullptr) return;
   WorksheetWindowTail *tail = sheetwin_tail(window);
   if (dev_ops != nullptr && dev_ops->close_port != nullptr) dev_ops->close_port(&window->port);
-  if (current_sheet_window == window) sheetwin_make_current(nullptr);
+  if (sheet_current_view_window() == window) sheetwin_make_current(nullptr);
   sheetwin_free(window);
   mem_free_and_null(&tail);
   mem_free_and_null(&window);

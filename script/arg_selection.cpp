@@ -2,8 +2,8 @@
 // for commands that act on each in turn.
 #include "foundation/memory.h"
 #include "script/args.h"
-#include "sheetwin/selection.h"
-#include "shell/window_registry.h"
+#include "sheet/current_window.h"
+#include "sheet/sheet_view.h"
 
 namespace {
 
@@ -22,9 +22,9 @@ SelectionRanges collected = {nullptr, 0, 0, 0};
 
 int sel_collect_ranges() {
   collected.count = collected.next = 0;
-  WindowRecord *window = find_window(0);
-  if (window == nullptr) return 0;
-  for (const SelectionItem *item = sheetwin_selection(window); item != nullptr; item = item->next) {
+  const SheetView *view = sheet_front_view();
+  if (view == nullptr) return 0;
+  for (const SelectionItem *item = &view->sel.head; item != nullptr; item = item->next) {
     if (item->kind != SEL_ITEM_CELLS) continue;
     if (collected.count == collected.capacity) {
       const size_t old_size = sizeof(SheetBounds) * collected.capacity;

@@ -46,8 +46,7 @@ void settle_selection_change() {
 // Ends the recorded operation; command 1 keeps the dependency state of the
 // current worksheet window's document across it.
 void end_recorded_operation(int command) {
-  WorksheetDocument *document =
-      current_sheet_window != nullptr ? win_document(current_sheet_window) : nullptr;
+  WorksheetDocument *document = current_view != nullptr ? current_view->document : nullptr;
   int16_t deps_state = document != nullptr ? doc_deps_state(document) : 0;
   oprec_end(0);
   if (command == CMD_SAVE && document != nullptr) doc_deps_state(document) = deps_state;
@@ -70,10 +69,10 @@ int16_t exec_command(const uint8_t *block) {
   context.active_kind =
       context.active != nullptr && !context.offscreen ? win_kind(context.active) : -1;
   context.front = find_window(WIN_SELECT_FRONT_DOCUMENT);
-  SheetView *front_view = context.front != nullptr
-                              ? sheet_view_of_window(win_document(context.front), context.front)
-                              : nullptr;
-  sheet_set_current(context.front, front_view);
+  SheetView *view = context.front != nullptr
+                        ? sheet_view_of_window(win_document(context.front), context.front)
+                        : nullptr;
+  sheet_set_current(context.front, view);
   const uint8_t *saved_pc = vm_pc;
   context.saved_pc = &saved_pc;
 

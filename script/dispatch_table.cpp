@@ -30,6 +30,7 @@
 #include "sheet/cell_attribute.h"
 #include "sheet/clear_cells.h"
 #include "sheet/clipboard.h"
+#include "sheet/current_window.h"
 #include "sheet/db_query.h"
 #include "sheet/doc_commands.h"
 #include "sheet/doc_settings.h"
@@ -159,7 +160,7 @@ int cmd_save(CommandContext &c) {
   if (sub == 2 || sub == 3 || sub == 4 || sub == 9) {
     window = c.front;
   } else if (sub == 5 || sub == 6) {
-    window = find_window(WINDOW_KIND_WORKSHEET);
+    window = sheet_front_view_window();
     worksheet_wanted = true;
   }
   if (window == nullptr) {
@@ -177,8 +178,7 @@ int cmd_document_settings(CommandContext &c) {
 // 3: print the front worksheet or script editor.
 int cmd_print(CommandContext &c) {
   const int sub = c.args[0];
-  WindowRecord *window =
-      sub == 5 || sub == 7 || sub == 10 ? find_window(WINDOW_KIND_WORKSHEET) : c.front;
+  WindowRecord *window = sub == 5 || sub == 7 || sub == 10 ? sheet_front_view_window() : c.front;
   if (window == nullptr) return 0;
   switch (win_kind(window)) {
     case WINDOW_KIND_WORKSHEET:

@@ -12,14 +12,13 @@
 #include "script/args.h"
 #include "script/format_table.h"
 #include "sheet/cell_storage.h"
+#include "sheet/current_window.h"
 #include "sheet/format_family.h"
 #include "sheet/object_window_hooks.h"
 #include "sheet/range_walk.h"
 #include "sheet/repaint.h"
+#include "sheet/sheet_view.h"
 #include "sheet/sheets.h"
-#include "sheetwin/sheet_window.h"
-#include "shell/window_kinds.h"
-#include "shell/window_registry.h"
 
 CellAttributeChange cell_attribute_change;
 
@@ -265,8 +264,8 @@ int apply_to_objects(WindowRecord *window, const uint8_t *block) {
 }  // namespace
 
 int cell_attribute_command(const uint8_t *block) {
-  WindowRecord *window = find_window(WINDOW_KIND_WORKSHEET);
-  WorksheetDocument *document = window != nullptr ? sheetwin_document(window) : nullptr;
+  const SheetView *view = sheet_front_view();
+  WorksheetDocument *document = view != nullptr ? view->document : nullptr;
   if (document == nullptr) {
     report_error(ARGERR_NO_DOCUMENT);
     return 0;
@@ -281,7 +280,7 @@ int cell_attribute_command(const uint8_t *block) {
   // Cells already changed when the walk stops stay changed: the
   // document is marked modified all the same.
   int status = cells ? walk_selection(document, sub) : 1;
-  if (status != 0 && objects_take(sub)) status = apply_to_objects(window, block);
+  if (status != 0 && objects_take(sub)) status = apply_to_objects(view->window, block);
   doc_mark_changed(document, -1, true);
   return status;
 }

@@ -271,9 +271,7 @@ int store_cell_result(const RangeRef *range, const ValueRecord *value, uint16_t 
 constexpr uint16_t CHART_GENERAL_DIGITS = 0x0a;
 
 // The document the sheet charts read: that of the current view.
-static WorksheetDocument *chart_document() {
-  return current_view != nullptr ? current_view->document : nullptr;
-}
+static WorksheetDocument *chart_document() { return sheet_current_view_document(); }
 
 // Looks up the cell the origin and offsets name; 0 for no origin or a
 // negative origin row.

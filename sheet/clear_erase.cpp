@@ -16,12 +16,8 @@
 #include "sheet/repaint.h"
 #include "sheet/sheet_view.h"
 #include "sheet/sheets.h"
-#include "sheet/user_hooks.h"
 #include "sheetwin/command_hooks.h"
 #include "sheetwin/selection.h"
-#include "sheetwin/sheet_window.h"
-#include "shell/window_kinds.h"
-#include "shell/window_registry.h"
 
 namespace {
 
@@ -90,24 +86,24 @@ int sheet_erase_step() {
 
 int sheet_clear_selection() {
   walk_saw_marks = 0;
-  WindowRecord *front = find_window(WINDOW_KIND_WORKSHEET);
-  if (front == nullptr) return 0;
-  WorksheetDocument *document = sheetwin_document(front);
-  SheetView *view = sheet_view_of_window(document, front);
+  SheetView *view = sheet_front_view();
+  if (view == nullptr) return 0;
+  WindowRecord *front = view->window;
+  WorksheetDocument *document = view->document;
   sheet_set_current(front, view);
   const int result = sel_for_each_range_saved(sheet_erase_step, nullptr, SEL_WALK_CHECK_PROTECTION,
                                               INVALIDATE_CELL_CHANGE, CLEAR_NOTIFY_ERASED);
   if (result == 0) return 0;
   if (walk_saw_marks != 0) sel_for_each_range_saved(nullptr, nullptr, 0, CLEAR_REPAINT_MARKS, 0);
   // A chart with an element selected gives the element up instead.
-  if (only_charts_with_elements(user_hooks.selection(front))) {
+  if (only_charts_with_elements(&view->sel.head)) {
     chart_attribute_command(CHART_ELEMENT_COMMAND);
     return 0;
   }
   object_window_hooks.invalidate_selected(1);
   // A copy cut short by memory still names what it holds.
   SelectionItem copy{};
-  sel_list_copy(user_hooks.selection(front), &copy);
+  sel_list_copy(&view->sel.head, &copy);
   refresh_document_windows(document, front);
   sheet_set_current(front, view);
   keep_erased_selection(&copy);

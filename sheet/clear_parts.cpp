@@ -9,14 +9,13 @@
 #include "sheet/cell_store.h"
 #include "sheet/clear_cells.h"
 #include "sheet/clear_impl.h"
+#include "sheet/current_window.h"
 #include "sheet/document.h"
 #include "sheet/formula_table.h"
 #include "sheet/range_walk.h"
 #include "sheet/repaint.h"
+#include "sheet/sheet_view.h"
 #include "sheet/sheets.h"
-#include "sheetwin/sheet_window.h"
-#include "shell/window_kinds.h"
-#include "shell/window_registry.h"
 
 namespace {
 
@@ -101,14 +100,14 @@ void clear_notify_addins(WorksheetDocument *document, uint8_t state, uint16_t fo
 }
 
 int sheet_clear_parts(int mode) {
-  WindowRecord *front = find_window(WINDOW_KIND_WORKSHEET);
+  const SheetView *front = sheet_front_view();
   walk_saw_marks = 0;
   clear_mode = static_cast<int16_t>(mode);
   const int result = sel_for_each_range_saved(sheet_clear_step, nullptr, SEL_WALK_CHECK_PROTECTION,
                                               INVALIDATE_CELL_CHANGE, notify_kind_of(mode));
   if (result != 0) {
     if (walk_saw_marks != 0) sel_for_each_range_saved(nullptr, nullptr, 0, CLEAR_REPAINT_MARKS, 0);
-    if (front != nullptr) doc_mark_changed(sheetwin_document(front), -1, true);
+    if (front != nullptr) doc_mark_changed(front->document, -1, true);
   }
   return result;
 }

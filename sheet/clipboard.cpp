@@ -5,13 +5,12 @@
 #include <cstring>
 
 #include "foundation/memory.h"
+#include "sheet/current_window.h"
 #include "sheet/document.h"
 #include "sheet/row_table.h"
+#include "sheet/sheet_view.h"
 #include "sheet/sheets.h"
-#include "sheet/user_hooks.h"
-#include "sheetwin/handlers.h"
-#include "sheetwin/worksheet_window.h"
-#include "shell/window_registry.h"
+#include "sheet/window_helpers.h"
 
 WorksheetDocument *clipboard_document;
 SelectionItem clipboard_selection;
@@ -81,14 +80,14 @@ void free_copy(WorksheetDocument **store, SelectionItem *selection) {
 
 int16_t clipboard_copy_selection(WorksheetDocument **store, SelectionItem *selection,
                                  const LenString *name) {
-  WindowRecord *window = find_window(0);
+  SheetView *view = sheet_front_view();
   free_copy(store, selection);
-  if (window == nullptr) return 0;
-  sheetwin_save_view(window);
-  sheet_current_from_front();
+  if (view == nullptr) return 0;
+  sheetwin_save_view(view->window);
+  front_view_make_current();
   WorksheetDocument *source = current_document;
-  const SelectionItem *list = user_hooks.selection(window);
-  if (source == nullptr || list == nullptr) return 0;
+  const SelectionItem *list = &view->sel.head;
+  if (source == nullptr) return 0;
 
   int16_t rows[2], columns[2];
   sel_list_bounds(list, rows, columns, nullptr);
@@ -105,8 +104,7 @@ int16_t clipboard_copy_selection(WorksheetDocument **store, SelectionItem *selec
   }
   *store = copy;
   if (store == &clipboard_document) {
-    const WorksheetWindowTail *tail = sheetwin_tail(window);
-    clipboard_source_sheet = static_cast<int16_t>(sheet_position(source, tail->shown_sheet));
+    clipboard_source_sheet = static_cast<int16_t>(sheet_position(source, view->shown_sheet));
   }
   return sel_list_copy_blocks(list, source, selection, copy, SHEET_CURRENT, rows[0], columns[0]);
 }

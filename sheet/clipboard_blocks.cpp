@@ -7,14 +7,13 @@
 #include "sheet/block_copy.h"
 #include "sheet/cell_storage.h"
 #include "sheet/clipboard.h"
+#include "sheet/current_window.h"
 #include "sheet/document.h"
 #include "sheet/draw_object.h"
 #include "sheet/range_walk.h"
 #include "sheet/ref_adjust.h"
 #include "sheet/repaint.h"
-#include "sheet/user_hooks.h"
-#include "sheetwin/worksheet_window.h"
-#include "shell/window_registry.h"
+#include "sheet/sheet_view.h"
 
 namespace {
 
@@ -172,13 +171,13 @@ int16_t sel_list_copy_blocks(const SelectionItem *source, WorksheetDocument *sou
 
 int16_t clipboard_paste_into_selection(WorksheetDocument *source, SelectionItem *list,
                                        WorksheetDocument *cut_source) {
-  WindowRecord *window = find_window(0);
-  SelectionItem *selection = window != nullptr ? user_hooks.selection(window) : nullptr;
-  if (selection == nullptr) return 0;
+  SheetView *view = sheet_front_view();
+  if (view == nullptr) return 0;
+  SelectionItem *selection = &view->sel.head;
   int16_t rows[2], columns[2];
   sel_list_bounds(list, rows, columns, nullptr);
-  sel_for_each_range(window, nullptr, 0, nullptr, CHANGE_CELLS, 4, 0);
-  const int sheet = sheetwin_tail(window)->shown_sheet;
+  sel_for_each_range(view, nullptr, 0, nullptr, CHANGE_CELLS, 4, 0);
+  const int sheet = view->shown_sheet;
   int16_t status =
       sel_list_copy_blocks(list, source, selection, current_document, sheet, rows[0], columns[0]);
   // A cut block pasted once: what referred to it now refers to its new place.
@@ -191,6 +190,6 @@ int16_t clipboard_paste_into_selection(WorksheetDocument *source, SelectionItem 
     block_move_references(current_document, clipboard_source_sheet, from_rows, from_columns,
                           to_rows, to_columns);
   }
-  sel_for_each_range(window, nullptr, 0, nullptr, CHANGE_CELLS, 118, 0);
+  sel_for_each_range(view, nullptr, 0, nullptr, CHANGE_CELLS, 118, 0);
   return status;
 }

@@ -14,17 +14,19 @@
 #include "script/run_script.h"
 #include "sheet/cell_storage.h"
 #include "sheet/clipboard.h"
+#include "sheet/current_window.h"
 #include "sheet/document.h"
 #include "sheet/draw_object.h"
 #include "sheet/oprec.h"
 #include "sheet/range_walk.h"
 #include "sheet/repaint.h"
+#include "sheet/sheet_view.h"
 #include "sheet/sheets.h"
 #include "sheet/text_import.h"
 #include "sheet/undo.h"
 #include "sheet/user_hooks.h"
+#include "sheet/window_helpers.h"
 #include "sheetwin/axis.h"
-#include "sheetwin/handlers.h"
 #include "sheetwin/worksheet_window.h"
 #include "shell/clip.h"
 #include "shell/window_registry.h"
@@ -292,10 +294,11 @@ int16_t paste_from_other_program(WindowRecord *window, const SelectionItem *sele
 }  // namespace
 
 int16_t clipboard_paste(int type) {
-  WindowRecord *window = find_window(0);
-  SelectionItem *selection = window != nullptr ? user_hooks.selection(window) : nullptr;
-  if (selection == nullptr) return 0;
-  sheetwin_prepare_view(window);
+  SheetView *view = sheet_front_view();
+  if (view == nullptr) return 0;
+  WindowRecord *window = view->window;
+  SelectionItem *selection = &view->sel.head;
+  front_view_make_current();
   current_port = &window->port;
   if (type == 7) return 0;
   if (type == 8) type = 0;

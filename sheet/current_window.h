@@ -6,8 +6,10 @@
 #ifndef VORLA_SHEET_CURRENT_WINDOW_H
 #define VORLA_SHEET_CURRENT_WINDOW_H
 
+struct SelectionItem;
 struct SheetView;
 struct WindowRecord;
+struct WorksheetDocument;
 
 // The current window, or null when none.
 extern WindowRecord *current_sheet_window;
@@ -17,6 +19,20 @@ extern SheetView *current_view;
 // The window showing the current view: the current window when it is a
 // worksheet window, else null.
 WindowRecord *sheet_current_view_window();
+// The current view's selection list and document; null without a current
+// view.
+SelectionItem *sheet_current_selection();
+WorksheetDocument *sheet_current_view_document();
+
+// The view of the worksheet window activated last, kept by the window
+// layer as windows activate and go (sheet_set_front_view); null when none.
+extern SheetView *front_view;
+void sheet_set_front_view(SheetView *view);
+// The view a command on the front worksheet means: the current view, else
+// the one activated last; null when there is none.
+SheetView *sheet_front_view();
+// The window showing the front view, or null.
+WindowRecord *sheet_front_view_window();
 
 // Makes `window` current and `view`, the view it shows (null for a window
 // that shows no worksheet), the current view: the one way both change.

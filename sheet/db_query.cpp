@@ -22,8 +22,6 @@
 #include "sheetwin/changed_marks.h"
 #include "sheetwin/command_hooks.h"
 #include "sheetwin/selection.h"
-#include "shell/window_kinds.h"
-#include "shell/window_registry.h"
 
 SheetBounds db_extract_range = {BOUNDS_UNSET, BOUNDS_UNSET, 0, 0};
 

@@ -1,8 +1,8 @@
 #include "sheet/doc_commands_impl.h"
 #include "sheet/document.h"
 #include "sheet/selection.h"
+#include "sheet/sheet_view.h"
 #include "sheet/sheets.h"
-#include "sheet/user_hooks.h"
 
 void doc_save_current_sheet(WorksheetDocument *document) {
   const int id = document->current_sheet;
@@ -10,9 +10,9 @@ void doc_save_current_sheet(WorksheetDocument *document) {
     doc_save_sheet_settings(document, document->sheet_index[id].position);
 }
 
-const SelectionItem *front_cell_range(WindowRecord *window, const SelectionItem *after) {
-  if (window == nullptr) return nullptr;
-  const SelectionItem *item = after != nullptr ? after->next : user_hooks.selection(window);
+const SelectionItem *front_cell_range(const SheetView *view, const SelectionItem *after) {
+  if (view == nullptr) return nullptr;
+  const SelectionItem *item = after != nullptr ? after->next : &view->sel.head;
   while (item != nullptr && item->kind != SEL_ITEM_CELLS) item = item->next;
   return item;
 }

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 struct SelectionItem;
-struct WindowRecord;
+struct SheetView;
 struct WorksheetDocument;
 
 // Repaint option of a change that repaints the whole sheet.
@@ -15,8 +15,8 @@ constexpr uint16_t PAINT_ALL_OPTION = 7;
 // counter, and the current sheet no longer untouched.
 // Saves the document's current-sheet settings into the sheet's record.
 void doc_save_current_sheet(WorksheetDocument *document);
-// The front worksheet window's first cell-range item after `after` (null:
-// from the start), or null.
-const SelectionItem *front_cell_range(WindowRecord *window, const SelectionItem *after);
+// The view's first cell-range item after `after` (null: from the start),
+// or null (also for no view).
+const SelectionItem *front_cell_range(const SheetView *view, const SelectionItem *after);
 
 #endif

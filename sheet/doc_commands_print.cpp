@@ -9,6 +9,7 @@
 #include "foundation/memory.h"
 #include "script/args.h"
 #include "sheet/cell_storage.h"
+#include "sheet/current_window.h"
 #include "sheet/doc_commands.h"
 #include "sheet/doc_commands_impl.h"
 #include "sheet/document.h"
@@ -17,9 +18,8 @@
 #include "sheet/print_job_options.h"
 #include "sheet/repaint.h"
 #include "sheet/selection.h"
+#include "sheet/sheet_view.h"
 #include "sheet/sheets.h"
-#include "shell/window_kinds.h"
-#include "shell/window_registry.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ constexpr int16_t NO_BREAK = -2;
 constexpr int LAST_PAGE = 0x7fff;
 
 struct PrintTarget {
-  WindowRecord *window;
+  const SheetView *view;
   WorksheetDocument *document;
 };
 
@@ -58,7 +58,7 @@ void layout_changed(const PrintTarget &t) {
 
 // The header (or footer) takes the first cell range of the selection.
 int band_from_selection(const PrintTarget &t, PageBand *band) {
-  const SelectionItem *item = front_cell_range(t.window, nullptr);
+  const SelectionItem *item = front_cell_range(t.view, nullptr);
   std::fill(std::begin(band->source), std::end(band->source), 0);
   band->source[0] = BOUNDS_UNSET;
   band->kind = BAND_SOURCE_NONE;
@@ -128,8 +128,8 @@ void remove_breaks(WorksheetDocument *d, ManualBreak unwanted) {
 
 int change_breaks(const PrintTarget &t, bool add) {
   int ok = 1;
-  for (const SelectionItem *item = front_cell_range(t.window, nullptr); item != nullptr && ok;
-       item = front_cell_range(t.window, item)) {
+  for (const SelectionItem *item = front_cell_range(t.view, nullptr); item != nullptr && ok;
+       item = front_cell_range(t.view, item)) {
     if (add)
       ok = add_breaks(t.document, breaks_after(*item));
     else
@@ -147,7 +147,7 @@ int clear_breaks(const PrintTarget &t) {
 }
 
 int print_area_from_selection(const PrintTarget &t) {
-  const SelectionItem *item = front_cell_range(t.window, nullptr);
+  const SelectionItem *item = front_cell_range(t.view, nullptr);
   if (item != nullptr)
     t.document->print_area =
         SheetBounds{item->first_row, item->last_row, item->first_column, item->last_column};
@@ -208,7 +208,7 @@ void own_page_setup(const PrintTarget &t) {
   if (d->sheet_index == nullptr || id < 0 || id >= d->sheet_index_count ||
       d->sheet_index[id].own_setup)
     return;
-  sheet_make_own_page_setup(t.window, id);
+  sheet_make_own_page_setup(t.view->window, id);
 }
 
 int run_sub_command(const PrintTarget &t, int sub, const uint8_t **cursor) {
@@ -250,8 +250,8 @@ int run_sub_command(const PrintTarget &t, int sub, const uint8_t **cursor) {
 }  // namespace
 
 int print_command(const uint8_t *block) {
-  PrintTarget t{find_window(WINDOW_KIND_WORKSHEET), nullptr};
-  t.document = t.window != nullptr ? win_document(t.window) : nullptr;
+  const SheetView *view = sheet_front_view();
+  PrintTarget t{view, view != nullptr ? view->document : nullptr};
   if (t.document == nullptr) {
     report_error(ERR_NO_DOCUMENT);
     return 0;

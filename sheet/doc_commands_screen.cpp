@@ -8,6 +8,7 @@
 #include "objects/control.h"
 #include "script/args.h"
 #include "sheet/cell_storage.h"
+#include "sheet/current_window.h"
 #include "sheet/doc_commands.h"
 #include "sheet/doc_commands_impl.h"
 #include "sheet/document.h"
@@ -15,6 +16,7 @@
 #include "sheet/drawing_flag.h"
 #include "sheet/object_window_hooks.h"
 #include "sheet/repaint.h"
+#include "sheet/sheet_view.h"
 #include "sheet/user_hooks.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/paint.h"
@@ -56,18 +58,18 @@ int repaint_range(const uint8_t **cursor) {
 }
 
 int paint_front_sheet() {
-  WindowRecord *window = find_window(WINDOW_KIND_WORKSHEET);
-  if (window == nullptr) return 0;
-  sheet_invalidate_range(win_document(window), -1, -1, SHEET_LAST_ROW, -1, SHEET_LAST_COLUMN,
+  const SheetView *view = sheet_front_view();
+  if (view == nullptr) return 0;
+  sheet_invalidate_range(view->document, -1, -1, SHEET_LAST_ROW, -1, SHEET_LAST_COLUMN,
                          NO_CHANGE_FLAGS, PAINT_ALL_OPTION);
-  repaint_hooks.update_window(window, 1);
+  repaint_hooks.update_window(view->window, 1);
   return 1;
 }
 
 int suspend_selection(const uint8_t **cursor) {
   const uint8_t on = arg_raw_byte(cursor);
-  WindowRecord *window = find_window(WINDOW_KIND_WORKSHEET);
-  if (window != nullptr && sheetwin_has_saved_selection(window)) return 1;
+  const SheetView *view = sheet_front_view();
+  if (view != nullptr && view->sel.saved != 0) return 1;
   if (on != 0)
     paint_extra_flags |= PAINT_DEFER;
   else
@@ -117,8 +119,8 @@ int read_object_names(const uint8_t **cursor, ObjectNames *names) {
 int redraw_objects(const uint8_t **cursor) {
   ObjectNames names;
   if (!read_object_names(cursor, &names)) return 0;
-  WindowRecord *window = find_window(WINDOW_KIND_WORKSHEET);
-  WorksheetDocument *document = window != nullptr ? win_document(window) : nullptr;
+  const SheetView *view = sheet_front_view();
+  WorksheetDocument *document = view != nullptr ? view->document : nullptr;
   if (document == nullptr) return 0;
   bool handles_hidden = false;
   object_drawing_flag = static_cast<int16_t>(object_drawing_flag * 2);
@@ -128,7 +130,7 @@ int redraw_objects(const uint8_t **cursor) {
     handles_hidden = true;
     sheet_invalidate_range(document, -1, object->first_row, object->last_row, object->first_column,
                            object->last_column, NO_CHANGE_FLAGS, PAINT_ALL_OPTION);
-    repaint_hooks.update_window(window, 1);
+    repaint_hooks.update_window(view->window, 1);
   }
   if (handles_hidden) object_window_hooks.draw_handles(0, 0);
   object_drawing_flag = static_cast<int16_t>(std::max(object_drawing_flag / 2, 1));

@@ -7,6 +7,7 @@
 #include "foundation/memory.h"
 #include "script/args.h"
 #include "sheet/cell_storage.h"
+#include "sheet/current_window.h"
 #include "sheet/doc_commands.h"
 #include "sheet/doc_commands_impl.h"
 #include "sheet/document.h"
@@ -14,8 +15,6 @@
 #include "sheet/repaint.h"
 #include "sheet/selection.h"
 #include "sheet/sheets.h"
-#include "shell/window_kinds.h"
-#include "shell/window_registry.h"
 
 namespace {
 
@@ -90,9 +89,9 @@ int read_spans(const uint8_t **cursor, int source, int columns, std::vector<Span
     if (span.first > span.last) std::swap(span.first, span.last);
     spans->push_back(span);
   } else if (source == SOURCE_SELECTION) {
-    WindowRecord *window = find_window(WINDOW_KIND_WORKSHEET);
-    for (const SelectionItem *item = front_cell_range(window, nullptr); item != nullptr;
-         item = front_cell_range(window, item)) {
+    const SheetView *view = sheet_front_view();
+    for (const SelectionItem *item = front_cell_range(view, nullptr); item != nullptr;
+         item = front_cell_range(view, item)) {
       spans->push_back(columns ? Span{item->first_column, item->last_column}
                                : Span{item->first_row, item->last_row});
     }

@@ -4,12 +4,11 @@
 
 #include "sheet/block_copy.h"
 #include "sheet/cell_copy.h"
+#include "sheet/current_window.h"
 #include "sheet/document.h"
 #include "sheet/selection.h"
+#include "sheet/sheet_view.h"
 #include "sheet/sheets.h"
-#include "sheet/user_hooks.h"
-#include "sheetwin/sheet_window.h"
-#include "shell/window_registry.h"
 
 namespace {
 
@@ -35,12 +34,11 @@ int fill_item(WorksheetDocument *document, const SelectionItem &item, bool down)
 }  // namespace
 
 int sheet_fill_selection(int down) {
-  WindowRecord *window = find_window(0);
-  WorksheetDocument *document = window != nullptr ? sheetwin_document(window) : nullptr;
+  SheetView *view = sheet_front_view();
+  WorksheetDocument *document = view != nullptr ? view->document : nullptr;
   if (document == nullptr) return 0;
   int result = 1;
-  for (const SelectionItem *item = user_hooks.selection(window); item != nullptr;
-       item = item->next) {
+  for (const SelectionItem *item = &view->sel.head; item != nullptr; item = item->next) {
     if (item->kind != SEL_ITEM_CELLS) continue;
     result = fill_item(document, *item, down != 0);
     if (!result) break;

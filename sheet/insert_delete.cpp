@@ -15,6 +15,7 @@
 #include "sheet/addin_events.h"
 #include "sheet/adjust_impl.h"
 #include "sheet/cell_storage.h"
+#include "sheet/current_window.h"
 #include "sheet/document.h"
 #include "sheet/links.h"
 #include "sheet/listeners.h"
@@ -25,12 +26,10 @@
 #include "sheet/row_table.h"
 #include "sheet/row_vector_stamp.h"
 #include "sheet/selection.h"
+#include "sheet/sheet_view.h"
 #include "sheet/sheets.h"
 #include "sheet/size_runs.h"
 #include "sheet/undo.h"
-#include "sheet/user_hooks.h"
-#include "sheetwin/entry_window.h"
-#include "shell/window_registry.h"
 
 InsertDeleteRecord insdel_edit;
 InsertDeleteEdit insert_delete_last;
@@ -38,8 +37,6 @@ InsertDeleteEdit insert_delete_last;
 namespace {
 
 constexpr int LAST = SHEET_LAST_ROW;
-// find_window's selector of the front worksheet window.
-constexpr int FRONT_WORKSHEET_WINDOW = 0;
 
 enum Shape { SHAPE_ROWS, SHAPE_COLUMNS, SHAPE_BLOCK_ROWS, SHAPE_BLOCK_COLUMNS };
 
@@ -457,13 +454,12 @@ int sheet_insert_delete(const int16_t rows[2], const int16_t columns[2],
 
 int sheet_insert_delete_selection(int insert, int shift_down) {
   if (current_document != nullptr) addin_events.document_changed(doc_name(current_document));
-  WindowRecord *window = find_window(FRONT_WORKSHEET_WINDOW);
-  SelectionItem *selection = window != nullptr ? user_hooks.selection(window) : nullptr;
+  SheetView *view = sheet_front_view();
+  SelectionItem *selection = view != nullptr ? &view->sel.head : nullptr;
   // A window where nothing was selected yet (a script's new window) acts
   // on its cell pointer, which becomes the selection, as a click makes it.
   if (selection != nullptr && selection->kind == SEL_ITEM_EMPTY) {
-    int16_t row = 0, column = 0;
-    sheetwin_cell_pointer(window, &row, &column);
+    const int16_t row = view->view.pointer_row, column = view->view.pointer_column;
     *selection = SelectionItem{};
     selection->first_row = selection->last_row = row;
     selection->first_column = selection->last_column = column;

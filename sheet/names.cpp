@@ -19,6 +19,7 @@
 #include "script/args.h"
 #include "sheet/compile_error_slot.h"
 #include "sheet/current_cell.h"
+#include "sheet/current_window.h"
 #include "sheet/document.h"
 #include "sheet/link_source.h"
 #include "sheet/range_walk.h"
@@ -26,11 +27,10 @@
 #include "sheet/reference_text.h"
 #include "sheet/repaint.h"
 #include "sheet/selection.h"
+#include "sheet/sheet_view.h"
 #include "sheet/sheets.h"
 #include "sheet/token_scan.h"
 #include "sheet/user_hooks.h"
-#include "sheetwin/sheet_window.h"
-#include "shell/window_registry.h"
 
 int name_index_only = 0;
 int name_index = -1;
@@ -487,21 +487,21 @@ int16_t clamp_index(int16_t index) { return index < 0 ? 0 : index; }
 }  // namespace
 
 int names_from_labels_command(int top_row) {
-  WindowRecord *window = find_window(0);
-  WorksheetDocument *document = window != nullptr ? sheetwin_document(window) : nullptr;
+  SheetView *view = sheet_front_view();
+  WorksheetDocument *document = view != nullptr ? view->document : nullptr;
   if (document == nullptr) {
     report_error(ERR_NO_DOCUMENT);
     return 0;
   }
   CurrentCellGuard saved_cell;
   current_document = document;
-  current_sheet = static_cast<int16_t>(sheetwin_shown_sheet(window));
+  current_sheet = view->shown_sheet;
   RangeIterState saved_walk;
   range_iter_save(&saved_walk);
 
   label_run = LabelRun{top_row != 0, {}, false, false};
-  for (const SelectionItem *item = user_hooks.selection(window);
-       item != nullptr && !label_run.stopped; item = item->next) {
+  for (const SelectionItem *item = &view->sel.head; item != nullptr && !label_run.stopped;
+       item = item->next) {
     if (item->kind != SEL_ITEM_CELLS) continue;
     SheetBounds &b = label_run.item;
     b = {clamp_index(item->first_row), item->last_row, clamp_index(item->first_column),

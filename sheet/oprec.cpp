@@ -4,19 +4,15 @@
 #include "script/script_window.h"
 #include "sheet/clipboard.h"
 #include "sheet/current_cell.h"
+#include "sheet/current_window.h"
 #include "sheet/document.h"
 #include "sheet/draw_object.h"
 #include "sheet/row_table.h"
-#include "sheet/user_hooks.h"
-#include "sheetwin/sheet_window.h"
-#include "shell/window_registry.h"
+#include "sheet/sheet_view.h"
 
 OperationRecord operation_record{};
 
 namespace {
-
-// find_window's selector of the front worksheet window.
-constexpr int FRONT_WORKSHEET_WINDOW = 0;
 
 const LenString UNDO_DOCUMENT_NAME[] = "\x06UNDOWS";
 
@@ -27,11 +23,9 @@ const LenString UNDO_DOCUMENT_NAME[] = "\x06UNDOWS";
 void oprec_begin(int kind) {
   if (kind > 0) {
     operation_record.document = current_document;
-    operation_record.window = find_window(FRONT_WORKSHEET_WINDOW);
-    operation_record.sheet =
-        operation_record.window != nullptr
-            ? static_cast<int16_t>(sheetwin_shown_sheet(operation_record.window))
-            : current_sheet;
+    const SheetView *front = sheet_front_view();
+    operation_record.window = front != nullptr ? front->window : nullptr;
+    operation_record.sheet = front != nullptr ? front->shown_sheet : current_sheet;
     operation_record.kind = static_cast<int16_t>(kind);
   } else {
     operation_record.kind = static_cast<int16_t>(-kind);
@@ -51,9 +45,9 @@ int undo_save_selection() {
 }
 
 int undo_save_block(const SheetBounds &cover) {
-  WindowRecord *window = find_window(FRONT_WORKSHEET_WINDOW);
-  SelectionItem *selection = window != nullptr ? user_hooks.selection(window) : nullptr;
-  if (selection == nullptr) return 0;
+  SheetView *front = sheet_front_view();
+  if (front == nullptr) return 0;
+  SelectionItem *selection = &front->sel.head;
   const SelectionItem kept = *selection;
   SelectionItem stand_in{};
   stand_in.kind = SEL_ITEM_CELLS;
@@ -68,9 +62,8 @@ int undo_save_block(const SheetBounds &cover) {
 }
 
 void oprec_begin_block(int kind, WorksheetDocument *document, const SheetBounds &cover) {
-  WindowRecord *front = find_window(FRONT_WORKSHEET_WINDOW);
-  if (front == nullptr || document == nullptr ||
-      sheetwin_shown_sheet(front) != document->current_sheet)
+  const SheetView *front = sheet_front_view();
+  if (front == nullptr || document == nullptr || front->shown_sheet != document->current_sheet)
     return;
   // The copy comes from the front window's document, made current for
   // it: kept only when that is `document`.

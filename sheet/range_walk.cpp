@@ -12,16 +12,15 @@
 #include "sheet/cell_storage.h"
 #include "sheet/cell_store.h"
 #include "sheet/current_cell.h"
+#include "sheet/current_window.h"
 #include "sheet/draw_object.h"
 #include "sheet/formula_table.h"
 #include "sheet/listeners.h"
 #include "sheet/reference_text.h"
 #include "sheet/repaint.h"
 #include "sheet/row_table.h"
+#include "sheet/sheet_view.h"
 #include "sheet/sheets.h"
-#include "sheet/user_hooks.h"
-#include "sheetwin/sheet_window.h"
-#include "shell/window_registry.h"
 
 RangeIterState range_iter;
 int16_t walk_saw_marks;
@@ -345,20 +344,21 @@ int sel_walk_items(WorksheetDocument *d, const SelectionItem *list, RangeWalkFn 
   return 1;
 }
 
-int sel_for_each_range(WindowRecord *window, RangeWalkFn cell_fn, int flags, RangePrepareFn prepare,
-                       uint16_t change_flags, uint16_t repaint_options, int notify_kind) {
-  return sel_walk_items(sheetwin_document(window), user_hooks.selection(window), cell_fn, flags,
-                        prepare, change_flags, repaint_options, notify_kind);
+int sel_for_each_range(const SheetView *view, RangeWalkFn cell_fn, int flags,
+                       RangePrepareFn prepare, uint16_t change_flags, uint16_t repaint_options,
+                       int notify_kind) {
+  return sel_walk_items(view->document, &view->sel.head, cell_fn, flags, prepare, change_flags,
+                        repaint_options, notify_kind);
 }
 
 int sel_for_each_range_saved(RangeWalkFn cell_fn, RangePrepareFn prepare, int flags,
                              uint16_t repaint_options, int notify_kind) {
-  WindowRecord *window = find_window(0);
-  if (!window) return 1;
+  const SheetView *view = sheet_front_view();
+  if (view == nullptr) return 1;
   RangeIterState saved;
   range_iter_save(&saved);
   int result =
-      sel_for_each_range(window, cell_fn, flags, prepare, 0x580, repaint_options, notify_kind);
+      sel_for_each_range(view, cell_fn, flags, prepare, 0x580, repaint_options, notify_kind);
   range_iter_restore(&saved);
   return result;
 }

@@ -21,6 +21,7 @@
 #include "sheet/reference.h"
 #include "sheet/selection.h"
 
+struct SheetView;
 struct WindowRecord;
 
 // A per-cell (or per-row) step: 0 stops the walk.
@@ -123,12 +124,12 @@ int range_make_cells();
 int sel_walk_items(WorksheetDocument *document, const SelectionItem *list, RangeWalkFn cell_fn,
                    int flags, RangePrepareFn prepare, uint16_t change_flags,
                    uint16_t repaint_options, int notify_kind);
-// sel_walk_items over the worksheet window's document and selection.
-int sel_for_each_range(WindowRecord *window, RangeWalkFn cell_fn, int flags, RangePrepareFn prepare,
-                       uint16_t change_flags, uint16_t repaint_options, int notify_kind);
-// sel_for_each_range on the front worksheet window with change flags
-// 0x580, the state saved and restored around it; 1 without a front
-// worksheet window.
+// sel_walk_items over the view's document and selection.
+int sel_for_each_range(const SheetView *view, RangeWalkFn cell_fn, int flags,
+                       RangePrepareFn prepare, uint16_t change_flags, uint16_t repaint_options,
+                       int notify_kind);
+// sel_for_each_range on the front view with change flags 0x580, the
+// state saved and restored around it; 1 without a front view.
 int sel_for_each_range_saved(RangeWalkFn cell_fn, RangePrepareFn prepare, int flags,
                              uint16_t repaint_options, int notify_kind);
 

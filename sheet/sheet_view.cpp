@@ -10,8 +10,10 @@ void sheet_view_link(SheetView *view, WorksheetDocument *document) {
 }
 
 void sheet_view_unlink(SheetView *view) {
-  // The view is going: the current one must not be left pointing at it.
+  // The view is going: neither the current nor the front one may be left
+  // pointing at it.
   if (current_view == view) current_view = nullptr;
+  if (front_view == view) front_view = nullptr;
   if (view->document == nullptr) return;
   for (SheetView **link = &view->document->views; *link != nullptr; link = &(*link)->next) {
     if (*link != view) continue;

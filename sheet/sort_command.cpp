@@ -14,8 +14,6 @@
 #include "sheet/sheets.h"
 #include "sheet/user_hooks.h"
 #include "sheet/window_helpers.h"
-#include "shell/window_kinds.h"
-#include "shell/window_registry.h"
 
 namespace {
 

@@ -24,12 +24,8 @@
 #include "sheet/sheet_view.h"
 #include "sheet/undo_impl.h"
 #include "sheet/user_hooks.h"
-#include "sheetwin/sheet_window.h"
 #include "sheetwin/show_current_cell.h"
-#include "sheetwin/worksheet_window.h"
 #include "shell/clip.h"
-#include "shell/window_kinds.h"
-#include "shell/window_registry.h"
 
 int16_t undo_in_progress = 0;
 WorksheetDocument *undo_record_cut_source = nullptr;
@@ -54,21 +50,20 @@ int undo_text_edit() {
   return result;
 }
 
-// The front window shows the record's cell and saved selection.
-void show_recorded_selection(WindowRecord *front) {
-  WorksheetWindowTail *tail = sheetwin_tail(front);
-  sheet_set_current(front, tail);
-  user_hooks.place_pointer_box(front, 0);
-  tail->view.pointer_row = current_row = operation_record.row;
-  tail->view.pointer_column = current_column = operation_record.column;
+// The front view shows the record's cell and saved selection.
+void show_recorded_selection(SheetView *front) {
+  sheet_set_current(front->window, front);
+  user_hooks.place_pointer_box(front->window, 0);
+  front->view.pointer_row = current_row = operation_record.row;
+  front->view.pointer_column = current_column = operation_record.column;
   sel_for_each_range(front, nullptr, 0, nullptr, SELECTION_CHANGE, SELECTION_REPAINT_OLD, 0);
   object_window_hooks.draw_handles(0, 1);
-  SelectionItem *head = &tail->sel.head;
+  SelectionItem *head = &front->sel.head;
   list_free_all(head);
   sel_list_copy(&operation_record.saved_selection, head);
-  tail->sel.current = head;
+  front->sel.current = head;
   sel_for_each_range(front, nullptr, 0, nullptr, SELECTION_CHANGE, SELECTION_REPAINT_NEW, 0);
-  sheetwin_show_current_cell(front, 0, nullptr);
+  sheetwin_show_current_cell(front->window, 0, nullptr);
 }
 
 // Walks one rectangle of the record's sheet with `step`.
@@ -217,9 +212,9 @@ int run_kind(int kind, int done, bool *finished) {
 // stands around the cell the undo left the pointer on.
 void tell_front_window() {
   undo_in_progress = 0;
-  if (WindowRecord *front = find_window(WINDOW_KIND_WORKSHEET)) {
+  if (const SheetView *front = sheet_front_view()) {
     sel_for_each_range(front, nullptr, 0, nullptr, 0, 0, UNDONE_NOTIFY_KIND);
-    user_hooks.place_pointer_box(front, 1);
+    user_hooks.place_pointer_box(front->window, 1);
   }
 }
 
@@ -231,7 +226,7 @@ int undo_command() {
   if (record.kind == OPREC_TEXT_EDIT) return undo_text_edit();
   int result = 1;
   if (record.kind != OPREC_NONE && record.document != nullptr) {
-    if (WindowRecord *front = find_window(WINDOW_KIND_WORKSHEET)) show_recorded_selection(front);
+    if (SheetView *front = sheet_front_view()) show_recorded_selection(front);
     bool finished = false;
     result = run_kind(record.kind, record.done, &finished);
     if (finished) {

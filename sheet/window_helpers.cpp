@@ -2,15 +2,25 @@
 
 #include "data/messages.h"
 #include "foundation/errors.h"
+#include "sheet/current_window.h"
 #include "sheet/document.h"
-#include "shell/window_kinds.h"
-#include "shell/window_registry.h"
+#include "sheet/sheet_view.h"
 
 WorksheetDocument *front_sheet_document(WindowRecord **window) {
-  *window = find_window(WINDOW_KIND_WORKSHEET);
-  WorksheetDocument *document = *window != nullptr ? win_document(*window) : nullptr;
+  const SheetView *view = sheet_front_view();
+  *window = view != nullptr ? view->window : nullptr;
+  WorksheetDocument *document = view != nullptr ? view->document : nullptr;
   if (document == nullptr) report_error(ERR_NO_DOCUMENT);
   return document;
+}
+
+SheetView *front_view_make_current() {
+  SheetView *view = sheet_front_view();
+  if (view == nullptr) return nullptr;
+  sheet_set_current(view->window, view);
+  current_document = view->document;
+  if (current_document != nullptr) current_sheet = current_document->current_sheet;
+  return view;
 }
 
 WorksheetDocument *front_sheet_make_current(WindowRecord **window) {

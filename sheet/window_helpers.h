@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+struct SheetView;
 struct WindowRecord;
 struct WorksheetDocument;
 
@@ -14,6 +15,10 @@ WorksheetDocument *front_sheet_document(WindowRecord **window);
 // front_sheet_document, made the current document on its current sheet;
 // the caller's CurrentCellGuard puts the old ones back.
 WorksheetDocument *front_sheet_make_current(WindowRecord **window);
+// Makes the front view current as preparing its window does: the view,
+// its document and that document's current sheet. The view, or null (and
+// nothing changes) when there is none.
+SheetView *front_view_make_current();
 // Closes a worksheet window (sheetwin/window_close.cpp): takes it out of
 // the registry and frees it; when no other window shows its document,
 // the documents that link to it copy the values they use and the document

@@ -173,5 +173,5 @@ void sheetwin_show_selection(WindowRecord *window, int gained) {
     paint_sheet_rect(window, first_row, item->last_row, first_column, item->last_column,
                      PAINT_DEFER);
   }
-  sel_for_each_range(window, nullptr, 0, nullptr, 0, PAINT_CELLS, 0);
+  sel_for_each_range(tail, nullptr, 0, nullptr, 0, PAINT_CELLS, 0);
 }

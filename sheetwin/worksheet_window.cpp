@@ -156,6 +156,9 @@ WindowRecord *open_worksheet_window(WorksheetDocument *document, const WindowRec
   } else {
     tail->window = win_register(WINDOW_KIND_WORKSHEET, document);
     if (tail->window != nullptr) tail->window->tail = tail;
+    // Registering activated the window before it had its view.
+    if (tail->window != nullptr && win_last_of_kind(WINDOW_KIND_WORKSHEET) == tail->window)
+      sheetwin_make_front(tail->window);
   }
   if (tail->window == nullptr) {
     tails = tail->next_tail;
@@ -194,6 +197,8 @@ WorksheetWindowTail *sheetwin_tail(const WindowRecord *window) {
 void sheetwin_make_current(WindowRecord *window) {
   sheet_set_current(window, sheetwin_tail(window));
 }
+
+void sheetwin_make_front(WindowRecord *window) { sheet_set_front_view(sheetwin_tail(window)); }
 
 void worksheet_window_forget(WindowRecord *window) {
   for (WorksheetWindowTail **link = &tails; *link != nullptr; link = &(*link)->next_tail) {

@@ -72,6 +72,9 @@ WorksheetWindowTail *sheetwin_tail(const WindowRecord *window);
 // Makes the window current (any kind; null for none) and, for a worksheet
 // window, the view it shows the current view.
 void sheetwin_make_current(WindowRecord *window);
+// Makes the view of `window` (null: none) the model's front view: the
+// registry calls it as it remembers the last worksheet window.
+void sheetwin_make_front(WindowRecord *window);
 // Drops a worksheet window: its model side and its registration; the
 // front worksheet window's document becomes current.
 void worksheet_window_forget(WindowRecord *window);

@@ -10,6 +10,7 @@
 #include "script/menu_bar.h"
 #include "script/recorder.h"
 #include "script/script_call.h"
+#include "sheetwin/worksheet_window.h"
 #include "shell/window_manager.h"
 #include "shell/window_options.h"
 #include "shell/window_registry_impl.h"
@@ -45,8 +46,8 @@ WindowRecord *representative(WindowRecord *old) {
     palette_window = defining_window != nullptr && defining_window->kind == WINDOW_KIND_PALETTE
                          ? defining_window
                          : n;
-  } else if (WindowRecord **slot = reg_last_slot(kind)) {
-    *slot = n;
+  } else {
+    reg_set_last(kind, n);
   }
   if (is_dialog_kind(kind)) {
     n = defining_window != nullptr ? defining_window : registry_lists.modal;
@@ -59,8 +60,8 @@ WindowRecord *representative(WindowRecord *old) {
 void remember_as_last(WindowRecord *window) {
   if (window->kind == WINDOW_KIND_PALETTE) {
     palette_window = window;
-  } else if (WindowRecord **slot = reg_last_slot(window->kind)) {
-    *slot = window;
+  } else {
+    reg_set_last(window->kind, window);
   }
 }
 
@@ -81,6 +82,13 @@ WindowRecord **reg_last_slot(int kind) {
   for (int i = 0; i < 8; i++)
     if (kSlotKinds[i] == kind) return &last_of_kind[i];
   return nullptr;
+}
+
+void reg_set_last(int kind, WindowRecord *window) {
+  WindowRecord **slot = reg_last_slot(kind);
+  if (slot == nullptr) return;
+  *slot = window;
+  if (kind == WINDOW_KIND_WORKSHEET) sheetwin_make_front(window);
 }
 
 WindowRecord *win_last_of_kind(int kind) {

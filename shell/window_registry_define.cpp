@@ -221,8 +221,7 @@ void settle_palettes_in_front() {
 
 void forget_last_slots(WindowRecord *window) {
   for (int kind : {0, 7, 9, 10, 11, 13, 15, 16}) {
-    WindowRecord **slot = reg_last_slot(kind);
-    if (*slot == window) *slot = nullptr;
+    if (*reg_last_slot(kind) == window) reg_set_last(kind, nullptr);
   }
   if (palette_window == window) palette_window = registry_lists.palettes;
 }

@@ -28,5 +28,8 @@ void reg_relink_defined_modeless();
 // The kinds that keep one last-window slot each, and the slot of a kind
 // (null for the others).
 WindowRecord **reg_last_slot(int kind);
+// Remembers `window` (or none) as the last of `kind` when the kind keeps a
+// slot; the last worksheet window's view becomes the model's front view.
+void reg_set_last(int kind, WindowRecord *window);
 
 #endif

@@ -6,8 +6,11 @@
 
 #include "docfile/import_services.h"
 #include "docfile/tests/open_fixture.h"
+#include "sheet/current_window.h"
 #include "sheet/doc_attach_file.h"
+#include "sheet/sheet_view.h"
 #include "sheet/sheets.h"
+#include "shell/window_registry.h"
 
 namespace {
 
@@ -65,6 +68,28 @@ TEST_F(WorksheetWindowTest, TheDocumentKeepsItsWindowsViews) {
   EXPECT_EQ(d->views->next, nullptr);
   worksheet_window_forget(first);
   EXPECT_EQ(d->views, nullptr);
+}
+
+// The model's front view follows the windows as they are activated and
+// go; the current view, where there is one, comes first.
+TEST_F(WorksheetWindowTest, TheFrontViewFollowsActivation) {
+  WindowRecord *first = open_worksheet_window(new_document("Book"), nullptr, 0, 0);
+  WindowRecord *second = open_worksheet_window(new_document("Other"), nullptr, 0, 0);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(front_view, sheetwin_tail(second));
+  win_bring_to_front(first);
+  EXPECT_EQ(front_view, sheetwin_tail(first));
+  sheet_set_current(nullptr, nullptr);
+  EXPECT_EQ(sheet_front_view(), sheetwin_tail(first));
+  EXPECT_EQ(sheet_front_view_window(), first);
+  sheetwin_make_current(second);
+  EXPECT_EQ(sheet_front_view(), sheetwin_tail(second));
+  worksheet_window_forget(first);
+  EXPECT_EQ(front_view, sheetwin_tail(second));
+  worksheet_window_forget(second);
+  EXPECT_EQ(front_view, nullptr);
+  EXPECT_EQ(sheet_front_view(), nullptr);
 }
 
 TEST_F(WorksheetWindowTest, TakesTheViewFlagsAndBecomesCurrent) {

@@ -11,11 +11,11 @@
 #include "foundation/stream_text.h"
 #include "graphics/pict_record.h"
 #include "sheet/clipboard.h"
+#include "sheet/current_window.h"
 #include "sheet/document.h"
 #include "sheet/repaint.h"
 #include "sheet/selection.h"
-#include "sheetwin/worksheet_window.h"
-#include "shell/window_registry.h"
+#include "sheet/sheet_view.h"
 
 namespace {
 
@@ -96,7 +96,7 @@ int html_write_gif(const LenString *path, PictRecord *picture) {
 // Copies the object into the hidden document: the copy takes the front
 // window's selection, which is this one item while it runs.
 int16_t html_copy_item(const SelectionItem *item, WorksheetDocument **copy, SelectionItem *list) {
-  WorksheetWindowTail *front = sheetwin_tail(find_window(0));
+  SheetView *front = sheet_front_view();
   if (front == nullptr) return 0;
   SheetSelection &selection = front->sel;
   const SelectionItem kept_head = selection.head;

@@ -25,6 +25,11 @@ class HtmlExportTest : public ScriptDocumentTest {
  protected:
   void SetUp() override {
     ScriptDocumentTest::SetUp();
+    // The pages are exported from a bare window record: no view of it is
+    // front, so an image (which copies the front view's selection) cannot
+    // be made, as without a drawing device.
+    worksheet_window_forget(window_);
+    window_ = win_register(WINDOW_KIND_WORKSHEET, doc_);
     char pattern[] = "/tmp/vlhtmlXXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir_ = pattern;

@@ -61,12 +61,12 @@ class ScriptDocumentTest : public DepsTest {
   void SetUp() override {
     DepsTest::SetUp();
     keyword_index_build();
-    window_ = win_register(WINDOW_KIND_WORKSHEET, doc_);
+    window_ = open_worksheet_window(doc_, nullptr, 0, 0);
   }
   void TearDown() override {
     // Statements may have made the window the current worksheet window.
     if (current_sheet_window == window_) sheetwin_make_current(nullptr);
-    if (window_ != nullptr) win_unregister(window_);
+    if (window_ != nullptr) worksheet_window_forget(window_);
     DepsTest::TearDown();
   }
 

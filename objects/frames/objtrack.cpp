@@ -16,6 +16,7 @@
 #include "objects/object_select.h"
 #include "script/namedset.h"
 #include "script/window_events.h"
+#include "sheet/current_window.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/selection.h"
 #include "shell/window_registry.h"
@@ -109,7 +110,7 @@ int release_by_state(int32_t v, int32_t h) {
       control_release(v, h);
       break;
     case TRACK_DOUBLE_CLICK:
-      objtrack_double_click_release(sheetwin_selection(current_sheet_window));
+      objtrack_double_click_release(sheet_current_selection());
       break;
     default:
       break;

@@ -17,6 +17,7 @@
 #include "script/recorder.h"
 #include "script/run_script.h"
 #include "script/window_events.h"
+#include "sheet/current_window.h"
 #include "sheet/range_walk.h"
 #include "sheet/reference.h"
 #include "sheet/reference_text.h"
@@ -32,8 +33,7 @@ constexpr int OBJECT_SELECTION_EVENT = 27;
 
 // The selection's first cell range, open ends clipped to the used range.
 bool first_cell_range(RangeRef *range) {
-  for (const SelectionItem *item = sheetwin_selection(current_sheet_window); item != nullptr;
-       item = item->next) {
+  for (const SelectionItem *item = sheet_current_selection(); item != nullptr; item = item->next) {
     if (item->kind != SEL_ITEM_CELLS) continue;
     *range = RangeRef{
         item->first_row, item->last_row, item->first_column, item->last_column, nullptr, -1, -1};

@@ -22,6 +22,7 @@
 #include "objects/object_select.h"
 #include "objects/object_shape_hit.h"
 #include "objects/object_style.h"
+#include "sheet/current_window.h"
 #include "sheet/draw_object.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/sheet_window.h"
@@ -101,7 +102,7 @@ void refitted_frame(const VertexRun &r, int32_t out[4]) {
 
 void repaint_changed() {
   objsel_invalidate_in_windows(0);
-  doc_rebuild_object_items(sheetwin_document(current_sheet_window));
+  doc_rebuild_object_items(sheet_current_view_document());
   objsel_invalidate_in_windows(1);
 }
 

@@ -360,9 +360,12 @@ TEST_F(DispatchTest, PrintGoesByTheKindOfTheFrontWindow) {
   EXPECT_EQ(run(command_block(CMD_PRINT).byte(0)), 5);
   EXPECT_EQ(seen.window, editor);
   EXPECT_EQ(run(command_block(CMD_PRINT).byte(5)), 0);  // wants a worksheet
-  open_window(WINDOW_KIND_WORKSHEET);
+  // A worksheet counts by its view: a window that shows one.
+  WindowRecord *sheet = open_worksheet_window(doc_, nullptr, 0, 0);
+  ASSERT_NE(sheet, nullptr);
   EXPECT_EQ(run(command_block(CMD_PRINT).byte(5)), 11);
   EXPECT_EQ(error(), 0);
+  worksheet_window_forget(sheet);
 }
 
 // The controls' router records the window's kind itself.

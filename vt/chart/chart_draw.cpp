@@ -73,7 +73,7 @@ VtRenderDriver *new_render_driver(VtTextDriver *text, VtDisplayDriver *display,
 void VtChart::Draw() { Draw(0); }
 
 int VtChart::Draw(int) {
-  SetHostWindow(current_sheet_window);
+  SetHostWindow(sheet_current_view_window());
   if (!IsScreenUpdating() || IsInterrupted()) return VT_OK;
   const bool drawing = renderDriver == nullptr || renderDriver->GetPickMode() == 0;
   int status = VT_OK;
@@ -116,7 +116,7 @@ int VtChart::DrawDirect() {
 }
 
 int VtChart::DrawWith(VtRenderDriver *render, VtDisplayDriver *display, const VtRect2i &rect) {
-  SetHostWindow(current_sheet_window);
+  SetHostWindow(sheet_current_view_window());
   VtDisplayDriver *const ownDisplay = displayDriver;
   VtRenderDriver *const ownRender = renderDriver;
   displayDriver = display;
@@ -153,7 +153,7 @@ int VtChart::RenderTo(VtDisplayDriver *display, VtPoint2i resolution, const VtRe
                       int fitLayout, int fitScale) {
   int status = VT_OUT_OF_RANGE;
   if (display != nullptr && resolution.x > 0 && resolution.y > 0) {
-    SetHostWindow(current_sheet_window);
+    SetHostWindow(sheet_current_view_window());
     VtRenderDriver *render = new_render_driver(textDriver, display, renderDriver);
     status = render == nullptr ? VT_NO_MEMORY : AttachTextDriver();
     if (status == VT_OK) {
@@ -191,7 +191,7 @@ int VtChart::RenderThrough(VtRenderDriver *render, VtDisplayDriver *display, VtP
 }
 
 int VtChart::ExportTo(VtDisplayDriver *display, int kind, int flags) {
-  SetHostWindow(current_sheet_window);
+  SetHostWindow(sheet_current_view_window());
   int status = AttachTextDriver();
   if (status != VT_OK) return status;
   VtRenderDriver *render = new_render_driver(textDriver, display, renderDriver);

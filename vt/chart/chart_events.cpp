@@ -205,7 +205,7 @@ int VtChart::FireDetached(int id, void *data) {
 }
 
 void VtChart::Update(VtObserverLink *, const VtClassInfo *sender, int what, intptr_t data) {
-  SetHostWindow(current_sheet_window);
+  SetHostWindow(sheet_current_view_window());
   const bool visible = IsVisible();
   if (notificationsEnabled == 0) return;
   HideSelectionHandles();
