@@ -102,6 +102,11 @@ long utf8_to_codes(char *text, long n) {
   auto *out = in;
   while (in < end) {
     const uint8_t lead = *in;
+    if (lead < 0x80) {
+      *out++ = lead;
+      in++;
+      continue;
+    }
     const int followers = utf8_followers(lead);
     int whole = 0;
     while (followers > 0 && whole < followers && in + 1 + whole < end &&
