@@ -96,12 +96,30 @@ void utf8_line_to_internal(char *line) {
   xlat_bytes(line, line, n, ExternalToInternalTable, 0);
 }
 
+// Where the ASCII run at `in` ends, read eight bytes at a time: it
+// decodes to itself, so a text's leading run needs no rewriting.
+static uint8_t *ascii_run_end(uint8_t *in, const uint8_t *end) {
+  uint64_t word = 0;
+  while (end - in >= 8) {
+    std::memcpy(&word, in, sizeof word);
+    if ((word & 0x8080808080808080ULL) != 0) break;
+    in += 8;
+  }
+  while (in < end && *in < 0x80) in++;
+  return in;
+}
+
 long utf8_to_codes(char *text, long n) {
-  auto *in = reinterpret_cast<uint8_t *>(text);
-  const uint8_t *end = in + n;
+  const auto *end = reinterpret_cast<uint8_t *>(text) + n;
+  auto *in = ascii_run_end(reinterpret_cast<uint8_t *>(text), end);
   auto *out = in;
   while (in < end) {
     const uint8_t lead = *in;
+    if (lead < 0x80) {
+      *out++ = lead;
+      in++;
+      continue;
+    }
     const int followers = utf8_followers(lead);
     int whole = 0;
     while (followers > 0 && whole < followers && in + 1 + whole < end &&

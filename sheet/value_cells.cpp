@@ -37,10 +37,17 @@ void touch(ValueCellsRun *run, int row, int column) {
 // The cell as it is, when it may take a value (its old content then
 // given back); false with the error posted.
 bool take_cell(ValueCellsRun *run, int row, int column, CellImage *old) {
-  cell_lookup(run->document, run->sheet, row, column);
-  *old = cell_lookup_state.image;
+  CellSlot *slot = cell_slot_find(run->document, run->sheet, row, column);
+  if (slot == nullptr || slot->state == 0) {
+    // An empty cell reads as empty, keeping only what lets formulas that
+    // refer to it work (as a lookup gives it, without one).
+    *old = CellImage{};
+    if (slot != nullptr) old->link_flags = slot->link_flags, old->dep_link = slot->dep_link;
+  } else {
+    cell_lookup(run->document, run->sheet, row, column);
+    *old = cell_lookup_state.image;
+  }
   if (!cell_accepts_entry(run->document, old)) return false;
-  CellSlot *slot = cell_lookup_state.slot;
   if (slot != nullptr && slot->state != 0)
     cell_remove_content(run->document, slot, 1, run->sheet, row, column);
   touch(run, row, column);
@@ -68,7 +75,7 @@ int stored(ValueCellsRun *run, int row, int column, const uint8_t *text, const C
 }  // namespace
 
 int value_cells_begin(ValueCellsRun *run, WorksheetDocument *document, int sheet) {
-  *run = ValueCellsRun{document, sheet, -1, -1, -1, -1};
+  *run = ValueCellsRun{document, sheet, -1, -1, -1, -1, -1};
   if (document == nullptr) {
     report_error(ERR_NO_DOCUMENT);
     return 0;
@@ -80,6 +87,10 @@ int value_cells_begin(ValueCellsRun *run, WorksheetDocument *document, int sheet
 }
 
 int value_cells_reserve(ValueCellsRun *run, int row, int first_column, int last_column) {
+  if (row > run->rows_ahead) {
+    const int ahead = std::min(SHEET_LAST_ROW, std::max(row + ROW_TABLE_STEP, 2 * row));
+    if (sheet_reserve_rows(run->document, run->sheet, ahead)) run->rows_ahead = ahead;
+  }
   if (cell_make_room(run->document, run->sheet, row, first_column, last_column)) return 1;
   report_error(ERR_OUT_OF_MEMORY);
   return 0;
@@ -139,6 +150,7 @@ void value_cells_end(ValueCellsRun *run) {
   WorksheetDocument *document = run->document;
   if (document == nullptr) return;
   entry_bulk_end(document);
+  if (run->first_row < 0 && run->rows_ahead >= 0) sheet_shrink_row_table(document, run->sheet);
   if (run->first_row >= 0) {
     doc_mark_changed(document, run->sheet, true);
     sheet_invalidate_range(document, run->sheet, run->first_row, run->last_row, run->first_column,

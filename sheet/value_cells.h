@@ -14,12 +14,14 @@
 struct ValueRecord;
 struct WorksheetDocument;
 
-// One run of stores into one sheet, and the block of cells it touched
-// (first_row -1: none yet).
+// One run of stores into one sheet, the block of cells it touched
+// (first_row -1: none yet), and the last row the sheet's row table has
+// been grown to ahead of the stores (-1: not grown).
 struct ValueCellsRun {
   WorksheetDocument *document;
   int sheet;
   int first_row, last_row, first_column, last_column;
+  int rows_ahead;
 };
 
 // Starts a run on the sheet (SHEET_CURRENT: the document's current one).
@@ -27,7 +29,10 @@ struct ValueCellsRun {
 int value_cells_begin(ValueCellsRun *run, WorksheetDocument *document, int sheet);
 // Makes room at once for the cells of row `row` from `first_column` to
 // `last_column` that stores will fill, rather than growing the row cell
-// by cell. 0 with error 21 posted when memory runs out.
+// by cell; the sheet's rows grow ahead by doubling, so that rows stored
+// one below the other move the row table a few times, not at every step
+// (the end of the run gives back what stayed unused). 0 with error 21
+// posted when memory runs out.
 int value_cells_reserve(ValueCellsRun *run, int row, int first_column, int last_column);
 // Stores a number. `family` a date or time family gives the cell that
 // format unless it shows dates or times already; 0 keeps the cell's

@@ -8,6 +8,8 @@
 
 #include "db/tests/db_cells_fixture.h"
 #include "db/tests/odbc_fixture.h"
+#include "sheet/document.h"
+#include "sheet/row_table.h"
 
 namespace {
 
@@ -74,6 +76,17 @@ TEST_F(DbFetchValuesTest, ManyRowsFillTheTargetEachRight) {
     }
     EXPECT_EQ(notices_.find("left out") != std::string::npos, c.left) << c.into << notices_;
   }
+}
+
+// Rows fetched down from a single cell grow the sheet ahead of them; what
+// they did not fill is given back, the sheet ending at the last row.
+TEST_F(DbFetchValuesTest, RowsGrownAheadAreGivenBack) {
+  Rows(700);
+  Fetch("SELECT a, b FROM r ORDER BY a", "SQL FETCH ALL FROM \"k\" INTO A1");
+  EXPECT_EQ(pending_error.last_code, 0) << shown_;
+  EXPECT_EQ(Cell(699, 0), 700);
+  EXPECT_EQ(Text(699, 1), "x700");
+  EXPECT_EQ(sheet_record_of(doc_, 0)->last_row, 699);
 }
 
 // A database text that looks like a formula, a date or a number comes in

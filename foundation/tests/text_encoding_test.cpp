@@ -60,6 +60,11 @@ TEST(TextEncodingTest, Utf8LinesDecodeIntoTheInternalSet) {
        "b"},  // a byte that begins nothing
       {"cut \xc3", "cut \xc3"},
       {"", ""},
+      // Leading ASCII runs of a word's length and more, and their edges.
+      {"12345678\xc3\xa9", "12345678\xe9"},
+      {"1234567\xc3\xa9 after the accent", "1234567\xe9 after the accent"},
+      {"sixteen bytes ok caf\xc3\xa9", "sixteen bytes ok caf\xe9"},
+      {"plain ASCII only, longer than a word", "plain ASCII only, longer than a word"},
   };
   for (const auto &c : cases) {
     std::string line = c.line;
