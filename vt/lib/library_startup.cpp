@@ -49,6 +49,7 @@
 #include "vt/lib/units.h"
 #include "vt/plot/bar_method.h"
 #include "vt/plot/bubble_method.h"
+#include "vt/plot/bubble_plot.h"
 #include "vt/plot/chart_method.h"
 #include "vt/plot/data_element.h"
 #include "vt/plot/hilo_method.h"
@@ -94,6 +95,7 @@ VtClassInfo *const bar_horz3d_parent[] = {&VtBarHorz3dMethod::classInfo, nullptr
 VtClassInfo *const hilo_parent[] = {&VtHiLo2dMethod::classInfo, nullptr};
 VtClassInfo *const hlc_parent[] = {&VtHLC2dMethod::classInfo, nullptr};
 VtClassInfo *const ohlc_parent[] = {&VtOHLC2dMethod::classInfo, nullptr};
+VtClassInfo *const stub_painter_parent[] = {&VtStubPlotPainter::classInfo, nullptr};
 
 struct ClassEntry {
   VtClassInfo *record;
@@ -248,8 +250,10 @@ const ClassEntry kClasses[] = {
     {&VtOHLC2dMethod::classInfo, "VtOHLC2dMethod", 1, hlc_parent, VtOHLC2dMethod::Factory},
     {&VtOHLCBar2dMethod::classInfo, "VtOHLCBar2dMethod", 1, ohlc_parent,
      VtOHLCBar2dMethod::Factory},
+    {&VtBubble2dPlot::classInfo, "VtBubble2dPlot", 1, stub_painter_parent,
+     VtBubble2dPlot::Factory},
 };
-static_assert(std::size(kClasses) == 104);
+static_assert(std::size(kClasses) == 105);
 
 // The method set of every chart type, by type code; shared by all charts.
 void register_method_sets() {
