@@ -54,7 +54,7 @@ const VtPen &VtHiLo2dElement::GetDrawingPen(VtRenderDriverBase &driver) const {
 void VtHiLo2dElement::DrawShape(VtRenderDriverBase &driver) {
   stemPen = GetSeries()->GetLinePen();
   if (penWidthLimit >= 0) stemPen.width = std::min(stemPen.width, penWidthLimit);
-  stemPen.width = snapped_width(stemPen.width, driver.GetResolution().x);
+  stemPen.width = snapped_width(stemPen.width, driver.GetOutputDriver()->GetResolution().x);
   const float x = GetStemX();
   driver.DrawLineF(VtPoint2f(x, range.min.y), VtPoint2f(x, range.max.y), GetDrawingPen(driver));
   DrawOpenTick(driver, x);
