@@ -241,8 +241,7 @@ const ClassEntry kClasses[] = {
      VtGantt3dMethod::Factory},
     {&VtDates2dMethod::classInfo, "VtDates2dMethod", 1, bar2d_parent, VtDates2dMethod::Factory},
     // Bubble and high-low methods
-    {&VtBubble2dMethod::classInfo, "VtBubble2dMethod", 1, method_parent,
-     VtBubble2dMethod::Factory},
+    {&VtBubble2dMethod::classInfo, "VtBubble2dMethod", 1, method_parent, VtBubble2dMethod::Factory},
     {&VtHiLo2dMethod::classInfo, "VtHiLo2dMethod", 1, method_parent, VtHiLo2dMethod::Factory},
     {&VtHLC2dMethod::classInfo, "VtHLC2dMethod", 1, hilo_parent, VtHLC2dMethod::Factory},
     {&VtHLCRight2dMethod::classInfo, "VtHLCRight2dMethod", 1, hlc_parent,
@@ -250,8 +249,7 @@ const ClassEntry kClasses[] = {
     {&VtOHLC2dMethod::classInfo, "VtOHLC2dMethod", 1, hlc_parent, VtOHLC2dMethod::Factory},
     {&VtOHLCBar2dMethod::classInfo, "VtOHLCBar2dMethod", 1, ohlc_parent,
      VtOHLCBar2dMethod::Factory},
-    {&VtBubble2dPlot::classInfo, "VtBubble2dPlot", 1, stub_painter_parent,
-     VtBubble2dPlot::Factory},
+    {&VtBubble2dPlot::classInfo, "VtBubble2dPlot", 1, stub_painter_parent, VtBubble2dPlot::Factory},
 };
 static_assert(std::size(kClasses) == 105);
 

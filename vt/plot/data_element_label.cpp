@@ -48,7 +48,7 @@ float VtDataElement::GetLabelCoordinate(VtPoint2f size, float base, float end, i
 }
 
 VtTextBlock *VtDataElement::LayoutPointLabel(VtRenderDriverBase &driver, int point,
-                                              VtPoint2f *size) {
+                                             VtPoint2f *size) {
   VtSeries *owner = GetSeries();
   if (owner == nullptr || owner->GetPointLabelLocation(point) == 0) return nullptr;
   fill_label_text(owner, GetDataSource(), point);
@@ -60,8 +60,8 @@ VtTextBlock *VtDataElement::LayoutPointLabel(VtRenderDriverBase &driver, int poi
   return &block;
 }
 
-void VtDataElement::DrawLabelBlock(VtRenderDriverBase &driver, VtTextBlock &block,
-                                   VtPoint2f centre, VtPoint2f size, int point) {
+void VtDataElement::DrawLabelBlock(VtRenderDriverBase &driver, VtTextBlock &block, VtPoint2f centre,
+                                   VtPoint2f size, int point) {
   const VtPoint2i corner(static_cast<int>(centre.x - size.x / 2),
                          static_cast<int>(centre.y - size.y / 2));
   block.SetPosition(corner + GetSeries()->GetPointLabelOffset(point));

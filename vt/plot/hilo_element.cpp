@@ -84,8 +84,7 @@ void VtHiLo2dElement::AddHandles(VtRenderDriverBase &driver, int, VtPath2i *out)
   element_points_add(driver, points, GetHandlePoints(points), out);
 }
 
-bool VtHiLo2dElement::HitTest(VtRenderDriverBase &driver, int x, int y, int *point,
-                              int tolerance) {
+bool VtHiLo2dElement::HitTest(VtRenderDriverBase &driver, int x, int y, int *point, int tolerance) {
   VtPoint3f points[4];
   if (!element_points_hit(driver, points, GetHandlePoints(points), x, y, tolerance)) return false;
   *point = GetPointIndex();

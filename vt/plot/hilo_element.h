@@ -86,8 +86,8 @@ class VtOHLC2dElement : public VtHLCRight2dElement {
 // A candlestick: its change is its own close less its open.
 class VtOHLCBar2dElement : public VtHiLo2dElement {
  public:
-  VtOHLCBar2dElement(VtChartDataSource *source, VtSeries *series, int point,
-                     const VtRect2f &range, float close, float open, float change);
+  VtOHLCBar2dElement(VtChartDataSource *source, VtSeries *series, int point, const VtRect2f &range,
+                     float close, float open, float change);
 
   // The stem, then the body from the open to the close.
   void DrawShape(VtRenderDriverBase &driver) override;

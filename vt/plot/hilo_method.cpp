@@ -114,8 +114,9 @@ void VtHiLo2dMethod::LayoutSeries(VtRenderDriverBase *, VtChartPlot *plot, VtCha
     // The change runs between drawn points: a skipped one keeps the close.
     if (first) previous = close;
     first = false;
-    VtDataElement *element = CreateElement(source, series, i, VtRect2f(VtPoint2f(x0, y0),
-                                           VtPoint2f(x0 + w, y1)), close, open, close - previous);
+    VtDataElement *element =
+        CreateElement(source, series, i, VtRect2f(VtPoint2f(x0, y0), VtPoint2f(x0 + w, y1)), close,
+                      open, close - previous);
     previous = close;
     if (element == nullptr) continue;
     chart->GetElementList()->AddObject(element);
@@ -145,9 +146,9 @@ int VtHiLo2dMethod::PlaceLabel(VtDrawDriver *driver, VtSeries *series, float pai
   return status;
 }
 
-VtDataElement *VtHiLo2dMethod::CreateElement(VtChartDataSource *source, VtSeries *series,
-                                             int point, const VtRect2f &range, float close,
-                                             float open, float change) {
+VtDataElement *VtHiLo2dMethod::CreateElement(VtChartDataSource *source, VtSeries *series, int point,
+                                             const VtRect2f &range, float close, float open,
+                                             float change) {
   return vt_new<VtHiLo2dElement>(source, series, point, range, close, open, change);
 }
 
@@ -163,9 +164,9 @@ VtDataElement *VtHLCRight2dMethod::CreateElement(VtChartDataSource *source, VtSe
   return vt_new<VtHLCRight2dElement>(source, series, point, range, close, open, change);
 }
 
-VtDataElement *VtOHLC2dMethod::CreateElement(VtChartDataSource *source, VtSeries *series,
-                                             int point, const VtRect2f &range, float close,
-                                             float open, float change) {
+VtDataElement *VtOHLC2dMethod::CreateElement(VtChartDataSource *source, VtSeries *series, int point,
+                                             const VtRect2f &range, float close, float open,
+                                             float change) {
   return vt_new<VtOHLC2dElement>(source, series, point, range, close, open, change);
 }
 

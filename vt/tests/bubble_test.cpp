@@ -45,12 +45,11 @@ TEST_F(BubbleTest, RadiusFollowsTheLargestSize) {
     int sizeByWidth;
     float radius;
   } cases[] = {
-      {8, 8, 1, 40},   // the largest size: the shorter axis times the ratio
-      {2, 8, 1, 10},   // by width: a quarter size, a quarter radius
-      {2, 8, 0, 20},   // by area: a quarter size, half the radius
-      {-8, 8, 1, 40},  // a negative size as its absolute value
-      {0, 8, 1, 0},
-      {5, 0, 1, 0},  // no size above 0: no radius, no division by 0
+      {8, 8, 1, 40},                 // the largest size: the shorter axis times the ratio
+      {2, 8, 1, 10},                 // by width: a quarter size, a quarter radius
+      {2, 8, 0, 20},                 // by area: a quarter size, half the radius
+      {-8, 8, 1, 40},                // a negative size as its absolute value
+      {0, 8, 1, 0},   {5, 0, 1, 0},  // no size above 0: no radius, no division by 0
       {5, 0, 0, 0},
   };
   for (const Case &c : cases) {
@@ -136,11 +135,11 @@ TEST_F(BubbleTest, HandlesAreTheFourExtremes) {
   EXPECT_NE(left.x, right.x);
   EXPECT_EQ(left.y, right.y);
   int point = -1;
-  EXPECT_TRUE(list[0]->HitTest(driver, static_cast<int>(right.x) + 3,
-                               static_cast<int>(right.y), &point, 3));
+  EXPECT_TRUE(list[0]->HitTest(driver, static_cast<int>(right.x) + 3, static_cast<int>(right.y),
+                               &point, 3));
   EXPECT_EQ(point, 0);
-  EXPECT_FALSE(list[0]->HitTest(driver, static_cast<int>(right.x) + 4,
-                                static_cast<int>(right.y), &point, 3));
+  EXPECT_FALSE(list[0]->HitTest(driver, static_cast<int>(right.x) + 4, static_cast<int>(right.y),
+                                &point, 3));
 }
 
 TEST_F(BubbleTest, PadOfTheLargestBubble) {

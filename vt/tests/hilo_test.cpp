@@ -47,8 +47,8 @@ TEST_F(HiLoTest, EachIdMakesItsMethod) {
     const char *name;
     int columns;
   } cases[] = {
-      {16, "VtHiLo2dMethod", 2},     {17, "VtHLC2dMethod", 3},     {18, "VtHLCRight2dMethod", 3},
-      {19, "VtOHLC2dMethod", 4},     {20, "VtOHLCBar2dMethod", 4},
+      {16, "VtHiLo2dMethod", 2}, {17, "VtHLC2dMethod", 3},     {18, "VtHLCRight2dMethod", 3},
+      {19, "VtOHLC2dMethod", 4}, {20, "VtOHLCBar2dMethod", 4},
   };
   for (const Case &c : cases) {
     VtRef<VtChartMethod> m;
@@ -75,7 +75,10 @@ TEST_F(HiLoTest, StemRangeTicksAndChange) {
     int count;
   } cases[] = {
       // high, low: the open is the low.
-      {16, {{"80", "20"}, {"30", "60"}}, {{0, -25, 200, 800, 0, 200, 0}, {1, 75, 300, 600, 0, 300, 0}}, 2},
+      {16,
+       {{"80", "20"}, {"30", "60"}},
+       {{0, -25, 200, 800, 0, 200, 0}, {1, 75, 300, 600, 0, 300, 0}},
+       2},
       // high, low, close: a close beyond the high widens the stem; the
       // first change is 0.
       {17,
@@ -195,7 +198,7 @@ TEST_F(HiLoTest, CandleBodyColours) {
     EXPECT_EQ(candle->GetFillColor().IsSame(c.brush), 1);
     const auto calls = drawn(candle);
     ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(calls[0].rings[0].size(), 2u);  // the stem
+    EXPECT_EQ(calls[0].rings[0].size(), 2u);                // the stem
     EXPECT_TRUE(calls[1].brush.background.IsSame(c.body));  // the body
   }
 }
@@ -222,7 +225,7 @@ TEST_F(HiLoTest, StemPenSnapsToWholePixels) {
     int dpi;
     float width, snapped;
   } cases[] = {
-      {96, 20, 15},    // 1.33 pixels: 1
+      {96, 20, 15},     // 1.33 pixels: 1
       {96, 22.5f, 30},  // 1.5 pixels: half away from zero, 2
       {96, 5, 0},
       {1440, 7, 7},
