@@ -54,6 +54,7 @@
 #include "vt/plot/data_element.h"
 #include "vt/plot/hilo_method.h"
 #include "vt/plot/method_set.h"
+#include "vt/plot/pie.h"
 #include "vt/plot/plot.h"
 #include "vt/plot/plot_painter.h"
 #include "vt/plot/series.h"
@@ -250,8 +251,11 @@ const ClassEntry kClasses[] = {
     {&VtOHLCBar2dMethod::classInfo, "VtOHLCBar2dMethod", 1, ohlc_parent,
      VtOHLCBar2dMethod::Factory},
     {&VtBubble2dPlot::classInfo, "VtBubble2dPlot", 1, stub_painter_parent, VtBubble2dPlot::Factory},
+    // Pies
+    {&VtSlice::classInfo, "VtSlice", 1, object_parent, VtSlice::Factory},
+    {&VtPie2D::classInfo, "VtPie2D", 1, object_parent, VtPie2D::Factory},
 };
-static_assert(std::size(kClasses) == 105);
+static_assert(std::size(kClasses) == 107);
 
 // The method set of every chart type, by type code; shared by all charts.
 void register_method_sets() {
