@@ -141,7 +141,7 @@ void VtPie2D::SetAngles(const VtChartPlot *plot) {
   float sum = 0;
   float previous = origin;
   VtPosition at = nullptr;
-  for (VtObject *o = slices.GetFirst(&at); o != nullptr;) {
+  for (VtObject *o = slices.GetFirst(&at); o != nullptr; o = slices.GetNext(&at)) {
     auto *slice = static_cast<VtSlice *>(o);
     sum += slice->value;
     const float a = sum * 360 / total;
@@ -160,10 +160,23 @@ void VtPie2D::SetAngles(const VtChartPlot *plot) {
                           ? 90
                           : vt_normalize_degrees(slice->startAngle + slice->sweepAngle / 2);
     previous = end;
-    const VtPosition here = at;
-    o = slices.GetNext(&at);
-    // A hidden series keeps its share of the circle as a gap.
-    if (slice->series->IsHidden()) slices.RemoveAt(here, nullptr);
+  }
+  RemoveHiddenSlices();
+}
+
+// A hidden series keeps its share of the circle as a gap.
+void VtPie2D::RemoveHiddenSlices() {
+  for (;;) {
+    VtObject *hidden = nullptr;
+    VtPosition at = nullptr;
+    for (VtObject *o = slices.GetFirst(&at); o != nullptr && hidden == nullptr;
+         o = slices.GetNext(&at)) {
+      if (static_cast<VtSlice *>(o)->series->IsHidden()) hidden = o;
+    }
+    if (hidden == nullptr) return;
+    VtObject *removed = nullptr;
+    if (slices.Remove(hidden, &removed) != VT_OK) return;
+    if (removed != nullptr) removed->Release();
   }
 }
 

@@ -102,6 +102,7 @@ class VtPie2D : public VtObject {
  private:
   // The slices' angles around the circle from the plot's start angle.
   void SetAngles(const VtChartPlot *plot);
+  void RemoveHiddenSlices();
 };
 
 // The radius at which a slice of the pie fits half-extents `half` of its
