@@ -3,11 +3,21 @@
 #ifndef VORLA_BENCH_CHART_DATA_BLOCK_H
 #define VORLA_BENCH_CHART_DATA_BLOCK_H
 
+#include <benchmark/benchmark.h>
+
 #include <string>
 
 #include "bench/workload_entry.h"
 #include "sheet/cell_store.h"
+#include "sheet/current_window.h"
 #include "sheet/document.h"
+#include "vt/base/status.h"
+#include "vt/base/vt_memory.h"
+#include "vt/chart/chart.h"
+#include "vt/graphics/display_driver.h"
+#include "vt/graphics/render_driver.h"
+#include "vt/lib/library_startup.h"
+#include "vt/tests/render_log.h"
 
 // A label row, then `points` rows of `series` numbers, with a label
 // column: the block A1 to (points + 1, series + 1).
@@ -26,5 +36,57 @@ inline void chart_data_block_fill(WorksheetDocument *document, int series, int p
     }
   }
 }
+
+// A chart over such a block in a new document, freed with the document.
+struct ChartOverBlock {
+  WorksheetDocument *document = nullptr;
+  VtRef<VtDataGrid> grid;
+  VtRef<VtChart> chart;
+
+  ChartOverBlock() = default;
+  ChartOverBlock(const ChartOverBlock &) = delete;
+  ChartOverBlock &operator=(const ChartOverBlock &) = delete;
+  ~ChartOverBlock() {
+    chart.Reset();
+    grid.Reset();
+    if (document != nullptr) doc_free(document, 1);
+    current_document = nullptr;
+  }
+
+  // Null, or why the chart could not be made.
+  const char *make(const char *name, int series, int points) {
+    VtChartLibraryStartup();
+    if (!workload_commands_loaded()) return "no commands file";
+    document = workload_new_document(name);
+    if (document == nullptr) return "no document";
+    chart_data_block_fill(document, series, points);
+    grid.Adopt(vt_new<VtDataGrid>());
+    chart.Adopt(vt_new<VtChart>());
+    if (grid.Get() == nullptr || chart.Get() == nullptr) return "no memory";
+    grid->SetSourceRange({0, static_cast<int16_t>(points), 0, static_cast<int16_t>(series), 0},
+                         document);
+    if (chart->AttachDataGrid(grid.Get()) != VT_OK) return "the chart did not take the grid";
+    if (chart->GetSeriesCount() != series) return "the chart did not find the series";
+    return nullptr;
+  }
+
+  // The benchmark's rounds through a recording render driver: each gives
+  // the chart the other of two sizes, so that it is laid out again, and
+  // runs `step` (render driver, display driver).
+  template <typename Step>
+  void Rounds(benchmark::State &state, Step step) {
+    vt_test::RenderLog log;
+    VtRenderDriver render(&VtNullTextDriver::Instance, &log);
+    VtDisplayDriver display;
+    const VtRect2f sizes[2] = {VtRect2f(VtPoint2f(0, 0), VtPoint2f(9600, 7200)),
+                               VtRect2f(VtPoint2f(0, 0), VtPoint2f(9000, 7000))};
+    int round = 0;
+    for (auto _ : state) {
+      chart->SetBounds(sizes[round++ & 1]);
+      step(render, display);
+      log.calls.clear();
+    }
+  }
+};
 
 #endif

@@ -22,54 +22,17 @@ namespace {
 
 constexpr int kSeries = 20;
 
-struct LayoutBench {
-  WorksheetDocument *document = nullptr;
-  VtRef<VtDataGrid> grid;
-  VtRef<VtChart> chart;
-
-  // Null, or why the chart could not be made.
-  const char *make(int series, int points) {
-    VtChartLibraryStartup();
-    if (!workload_commands_loaded()) return "no commands file";
-    document = workload_new_document("Layout");
-    if (document == nullptr) return "no document";
-    chart_data_block_fill(document, series, points);
-    grid.Adopt(vt_new<VtDataGrid>());
-    chart.Adopt(vt_new<VtChart>());
-    if (grid.Get() == nullptr || chart.Get() == nullptr) return "no memory";
-    grid->SetSourceRange({0, static_cast<int16_t>(points), 0, static_cast<int16_t>(series), 0},
-                         document);
-    if (chart->AttachDataGrid(grid.Get()) != VT_OK) return "the chart did not take the grid";
-    if (chart->GetSeriesCount() != series) return "the chart did not find the series";
-    return nullptr;
-  }
-  ~LayoutBench() {
-    chart.Reset();
-    grid.Reset();
-    if (document != nullptr) doc_free(document, 1);
-    current_document = nullptr;
-  }
-};
-
 void BM_ChartLayoutOfManyPoints(benchmark::State &state) {
   const int points = static_cast<int>(state.range(0));
-  LayoutBench bench;
-  if (const char *why = bench.make(kSeries, points)) {
+  ChartOverBlock bench;
+  if (const char *why = bench.make("Layout", kSeries, points)) {
     state.SkipWithError(why);
     return;
   }
-  vt_test::RenderLog log;
-  VtRenderDriver render(&VtNullTextDriver::Instance, &log);
-  VtDisplayDriver display;
-  const VtRect2f sizes[2] = {VtRect2f(VtPoint2f(0, 0), VtPoint2f(9600, 7200)),
-                             VtRect2f(VtPoint2f(0, 0), VtPoint2f(9000, 7000))};
-  int round = 0;
-  for (auto _ : state) {
-    // A new size: the series and every section are laid out again.
-    bench.chart->SetBounds(sizes[round++ & 1]);
+  // The series and every section are laid out again.
+  bench.Rounds(state, [&](VtRenderDriver &render, VtDisplayDriver &display) {
     bench.chart->Layout(&render, &display);
-    log.calls.clear();
-  }
+  });
   state.SetItemsProcessed(state.iterations() * kSeries * points);
 }
 BENCHMARK(BM_ChartLayoutOfManyPoints)

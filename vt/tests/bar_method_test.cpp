@@ -140,6 +140,19 @@ TEST_F(BarMethodTest, StackedBarsStandOnTheSeriesBelow) {
   EXPECT_EQ(bar_of(2, 1)->GetStackedElements().GetCount(), 0);
   EXPECT_NE(bar_of(0, 1)->IsStackTop(), 0);
   EXPECT_NE(bar_of(2, 1)->IsStacked(), 0);
+  // The bars linked through the method's index of the bars below adopt
+  // what the walk of the whole element list finds.
+  for (VtBar3dElement *bar : bars()) {
+    VtDataElement probe(chart->GetDataSource(), bar->GetSeries(), bar->GetPointIndex(), 0, 0);
+    probe.LinkToStack(chart->GetSeriesList(), *chart->GetElementList());
+    // (A bar adopted from below is marked stacked by its adopter.)
+    if (bar->GetSeries()->IsStacked() > 0) {
+      EXPECT_EQ(probe.IsStacked(), bar->IsStacked());
+    }
+    ASSERT_EQ(probe.GetStackedElements().GetCount(), bar->GetStackedElements().GetCount());
+    VtPosition a = nullptr, b = nullptr;
+    EXPECT_EQ(probe.GetStackedElements().GetFirst(&a), bar->GetStackedElements().GetFirst(&b));
+  }
   // The stack's outline holds the top anchors of the last series.
   VtPath2f &outline = series(2)->GetStack()->GetTopOutline();
   ASSERT_EQ(outline.GetCount(), 2u);
