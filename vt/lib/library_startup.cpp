@@ -52,9 +52,13 @@
 #include "vt/lib/system_resources.h"
 #include "vt/lib/units.h"
 #include "vt/plot/bar_method.h"
+#include "vt/plot/bubble_method.h"
+#include "vt/plot/bubble_plot.h"
 #include "vt/plot/chart_method.h"
 #include "vt/plot/data_element.h"
+#include "vt/plot/hilo_method.h"
 #include "vt/plot/method_set.h"
+#include "vt/plot/pie.h"
 #include "vt/plot/plot.h"
 #include "vt/plot/plot_painter.h"
 #include "vt/plot/series.h"
@@ -96,6 +100,11 @@ VtClassInfo *const bar3d_parent[] = {&VtBar3dMethod::classInfo, nullptr};
 VtClassInfo *const bar2d_parent[] = {&VtBar2dMethod::classInfo, nullptr};
 VtClassInfo *const bar_horz2d_parent[] = {&VtBarHorz2dMethod::classInfo, nullptr};
 VtClassInfo *const bar_horz3d_parent[] = {&VtBarHorz3dMethod::classInfo, nullptr};
+// Bubble and high-low methods
+VtClassInfo *const hilo_parent[] = {&VtHiLo2dMethod::classInfo, nullptr};
+VtClassInfo *const hlc_parent[] = {&VtHLC2dMethod::classInfo, nullptr};
+VtClassInfo *const ohlc_parent[] = {&VtOHLC2dMethod::classInfo, nullptr};
+VtClassInfo *const stub_painter_parent[] = {&VtStubPlotPainter::classInfo, nullptr};
 
 struct ClassEntry {
   VtClassInfo *record;
@@ -251,8 +260,21 @@ const ClassEntry kClasses[] = {
     {&VtGantt3dMethod::classInfo, "VtGantt3dMethod", 1, bar_horz3d_parent,
      VtGantt3dMethod::Factory},
     {&VtDates2dMethod::classInfo, "VtDates2dMethod", 1, bar2d_parent, VtDates2dMethod::Factory},
+    // Bubble and high-low methods
+    {&VtBubble2dMethod::classInfo, "VtBubble2dMethod", 1, method_parent, VtBubble2dMethod::Factory},
+    {&VtHiLo2dMethod::classInfo, "VtHiLo2dMethod", 1, method_parent, VtHiLo2dMethod::Factory},
+    {&VtHLC2dMethod::classInfo, "VtHLC2dMethod", 1, hilo_parent, VtHLC2dMethod::Factory},
+    {&VtHLCRight2dMethod::classInfo, "VtHLCRight2dMethod", 1, hlc_parent,
+     VtHLCRight2dMethod::Factory},
+    {&VtOHLC2dMethod::classInfo, "VtOHLC2dMethod", 1, hlc_parent, VtOHLC2dMethod::Factory},
+    {&VtOHLCBar2dMethod::classInfo, "VtOHLCBar2dMethod", 1, ohlc_parent,
+     VtOHLCBar2dMethod::Factory},
+    {&VtBubble2dPlot::classInfo, "VtBubble2dPlot", 1, stub_painter_parent, VtBubble2dPlot::Factory},
+    // Pies
+    {&VtSlice::classInfo, "VtSlice", 1, object_parent, VtSlice::Factory},
+    {&VtPie2D::classInfo, "VtPie2D", 1, object_parent, VtPie2D::Factory},
 };
-static_assert(std::size(kClasses) == 105);
+static_assert(std::size(kClasses) == 114);
 
 // The method set of every chart type, by type code; shared by all charts.
 void register_method_sets() {

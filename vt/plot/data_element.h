@@ -97,6 +97,13 @@ class VtDataElement : public VtChartElement {
 
  protected:
   bool HasVisibleSeries() const;
+  // The point's label block with the point's text, laid out, its extent
+  // in `size`; null for a point without a label.
+  VtTextBlock *LayoutPointLabel(VtRenderDriverBase &driver, int point, VtPoint2f *size);
+  // The block of `size` centred on `centre` (plot units), moved by the
+  // point's label offset, and drawn.
+  void DrawLabelBlock(VtRenderDriverBase &driver, VtTextBlock &block, VtPoint2f centre,
+                      VtPoint2f size, int point);
 
   int32_t labelPass = -1;
 

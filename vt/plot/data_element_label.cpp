@@ -47,16 +47,32 @@ float VtDataElement::GetLabelCoordinate(VtPoint2f size, float base, float end, i
   }
 }
 
-void VtDataElement::DrawPointLabel(VtRenderDriverBase &driver, VtPoint2f base, VtPoint2f end,
-                                   int horizontal, int point, int) {
+VtTextBlock *VtDataElement::LayoutPointLabel(VtRenderDriverBase &driver, int point,
+                                             VtPoint2f *size) {
   VtSeries *owner = GetSeries();
-  if (owner == nullptr || owner->GetPointLabelLocation(point) == 0) return;
+  if (owner == nullptr || owner->GetPointLabelLocation(point) == 0) return nullptr;
   fill_label_text(owner, GetDataSource(), point);
   VtTextBlock &block = owner->GetPointLabelBlock(point);
   block.SetAutoPlacement(-1);
-  if (block.Layout(driver) != VT_OK) return;
+  if (block.Layout(driver) != VT_OK) return nullptr;
   const VtPoint2i extent = block.GetOffset();
-  const VtPoint2f size(static_cast<float>(extent.x), static_cast<float>(extent.y));
+  *size = VtPoint2f(static_cast<float>(extent.x), static_cast<float>(extent.y));
+  return &block;
+}
+
+void VtDataElement::DrawLabelBlock(VtRenderDriverBase &driver, VtTextBlock &block, VtPoint2f centre,
+                                   VtPoint2f size, int point) {
+  const VtPoint2i corner(static_cast<int>(centre.x - size.x / 2),
+                         static_cast<int>(centre.y - size.y / 2));
+  block.SetPosition(corner + GetSeries()->GetPointLabelOffset(point));
+  block.Draw(driver);
+}
+
+void VtDataElement::DrawPointLabel(VtRenderDriverBase &driver, VtPoint2f base, VtPoint2f end,
+                                   int horizontal, int point, int) {
+  VtPoint2f size;
+  VtTextBlock *block = LayoutPointLabel(driver, point, &size);
+  if (block == nullptr) return;
   VtPoint2f centre;
   if (horizontal != 0) {
     centre =
@@ -65,10 +81,7 @@ void VtDataElement::DrawPointLabel(VtRenderDriverBase &driver, VtPoint2f base, V
     centre =
         VtPoint2f((base.x + end.x) / 2, GetLabelCoordinate(size, base.y, end.y, horizontal, point));
   }
-  const VtPoint2i corner(static_cast<int>(centre.x - size.x / 2),
-                         static_cast<int>(centre.y - size.y / 2));
-  block.SetPosition(corner + owner->GetPointLabelOffset(point));
-  block.Draw(driver);
+  DrawLabelBlock(driver, *block, centre, size, point);
 }
 
 void VtDataElement::DrawMarker(VtRenderDriverBase &driver, int point, VtPoint2f at) {

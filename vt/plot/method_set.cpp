@@ -2,6 +2,8 @@
 
 #include "vt/base/vt_memory.h"
 #include "vt/plot/bar_method.h"
+#include "vt/plot/bubble_method.h"
+#include "vt/plot/hilo_method.h"
 
 namespace {
 
@@ -35,6 +37,8 @@ void VtChartMethodSet::ResolveMethodId(int, int &methodId) const {
 VtChartMethod *VtChartMethodSet::chart_method_create(int methodId) const {
   // Ids whose drawing methods are not built yet give a plain method.
   if (bar_method_is_bar(methodId)) return bar_method_create(methodId);
+  if (methodId == 15) return vt_new<VtBubble2dMethod>();
+  if (methodId >= 16 && methodId <= 20) return hilo_method_create(methodId);
   return vt_new<VtChartMethod>();
 }
 

@@ -228,6 +228,18 @@ class VtSeries : public VtObject, public VtObserverLink {
   float GetBarTaper() const { return barTaper; }
   void SetBarShape(int sides, float taper);
 
+  // High-low candle colours: a colour whose flag holds kAutomaticColor
+  // is not set.
+  static constexpr uint8_t kAutomaticColor = 1;
+  const VtColor &GetUpColor() const { return risingColor; }
+  const VtColor &GetDownColor() const { return fallingColor; }
+  void SetUpColor(const VtColor &colour) { SetCandleColor(&risingColor, colour); }
+  void SetDownColor(const VtColor &colour) { SetCandleColor(&fallingColor, colour); }
+  static void SetCandleColor(VtColor *target, const VtColor &colour) {
+    *target = colour;
+    target->SetFlag(colour.GetFlag());  // assignment alone keeps the old flag
+  }
+
  private:
   void Change(int32_t &field, int value);
   // The negation of layout flag A, which the methods take as their
@@ -292,8 +304,8 @@ class VtSeries : public VtObject, public VtObserverLink {
   int32_t pointLabelContents = 0;
   int32_t automaticMarker = 0;
   int32_t seriesOption = 0;
-  VtColor risingColor;
-  VtColor fallingColor;
+  VtColor risingColor{0, 0, 0, kAutomaticColor};
+  VtColor fallingColor{0, 0, 0, kAutomaticColor};
 };
 
 #endif

@@ -6,6 +6,7 @@
 #include "vt/chart/chart_data_source.h"
 #include "vt/chart/value_axis.h"
 #include "vt/graphics/render_driver_base.h"
+#include "vt/plot/bubble_plot.h"
 #include "vt/plot/method_set.h"
 #include "vt/plot/plot.h"
 
@@ -42,6 +43,8 @@ VtAxisPainter *with_interval(VtAxisPainter *painter, VtScaleInterval *interval) 
 
 VtStubPlotPainter *VtStubPlotPainter::CreateForType(int chartType) {
   if (chartType < 0 || chartType >= kVtChartTypeCount) return nullptr;
+  // The bubble chart's painter keeps room for its bubbles.
+  if (chartType == 19) return vt_new<VtBubble2dPlot>();
   VtStubPlotPainter *painter = vt_new<VtStubPlotPainter>();
   if (painter != nullptr) painter->chartType = chartType;
   return painter;

@@ -36,6 +36,9 @@ class VtStubPlotPainter : public VtChartPlotPainter {
                   VtCollection *series) override;
   void SetCanDraw(bool value) { canDraw = value; }
 
+ protected:
+  void SetChartType(int type) { chartType = type; }
+
  private:
   int chartType = 1;
   bool canDraw = true;

@@ -1,0 +1,198 @@
+#include "vt/plot/pie.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+#include "vt/base/status.h"
+#include "vt/base/vt_memory.h"
+#include "vt/chart/item_tag.h"
+#include "vt/graphics/arc.h"
+#include "vt/graphics/render_driver_base.h"
+#include "vt/lib/numeric.h"
+#include "vt/plot/plot.h"
+#include "vt/plot/series.h"
+
+VT_CONCRETE(VtSlice)
+VT_CONCRETE(VtPie2D)
+
+namespace {
+
+float radians(float degrees) { return degrees * std::numbers::pi_v<float> / 180.0f; }
+
+int sign_of(float a, float b) { return a < b ? -1 : (a > b ? 1 : 0); }
+
+// The angular distance of an angle from the back of the pie at 90.
+float from_back(float a) {
+  a = vt_normalize_degrees(a);
+  if (a < 90) return 90 - a;
+  if (a < 270) return a - 90;
+  return 450 - a;
+}
+
+}  // namespace
+
+int VtSlice::Compare(const VtObject *other) const {
+  if (other == nullptr) return 1;
+  // Another class: by class name, the same at every run.
+  if (!other->IsA(&VtSlice::classInfo)) {
+    const int order = std::strcmp(GetClassName(), other->GetClassName());
+    return order < 0 ? -1 : (order > 0 ? 1 : 0);
+  }
+  return CompareSlices(*static_cast<const VtSlice *>(other));
+}
+
+int VtSlice::CopyFrom(const VtObject *other) {
+  if (other == nullptr || !other->IsA(&VtSlice::classInfo)) return VT_INCOMPATIBLE;
+  const auto &from = *static_cast<const VtSlice *>(other);
+  series = from.series;
+  index = from.index;
+  value = from.value;
+  startAngle = from.startAngle;
+  sweepAngle = from.sweepAngle;
+  midAngle = from.midAngle;
+  drawStartSide = from.drawStartSide;
+  drawEndSide = from.drawEndSide;
+  return VT_OK;
+}
+
+float VtSlice::GetDepthKey() const {
+  const float s = startAngle;
+  const float e = s + sweepAngle;
+  if ((s < 270 && 270 < e) || (s < 630 && 630 < e)) return 180;
+  return std::max(from_back(s), from_back(e));
+}
+
+int VtSlice::CompareSlices(const VtSlice &other) const {
+  if (&other == this) return 0;
+  int order = 0;
+  if (sortMode == 1) order = sign_of(value, other.value);
+  if (sortMode == 2) order = sign_of(other.value, value);
+  if (sortMode == 3) order = sign_of(GetDepthKey(), other.GetDepthKey());
+  if (order != 0) return order;
+  return index < other.index ? -1 : 1;
+}
+
+float pie_slice_fit(const VtSlice &slice, VtPoint2f half) {
+  if (slice.sweepAngle == 360) return std::min(half.x, half.y);
+  // Turned into the first quadrant, the cell's sides exchanged for the
+  // odd quadrants.
+  const int q = static_cast<int>(slice.midAngle / 90);
+  const float turn = 90.0f * static_cast<float>(q);
+  if (q == 1 || q == 3) std::swap(half.x, half.y);
+  const float s = slice.startAngle - turn;
+  const float e = vt_normalize_degrees(s + slice.sweepAngle);
+  const float before = e - slice.sweepAngle;  // below 0 when the slice holds angle 0
+  const VtPoint2f reach(before > 0 ? std::cos(radians(before)) : 1.0f,
+                        e >= 90 ? 1.0f : std::sin(radians(e)));
+  // A reach of 0 one way leaves the other way to decide.
+  const float rx = reach.x > 0 ? half.x / reach.x : half.x * 1e6f;
+  const float ry = reach.y > 0 ? half.y / reach.y : half.y * 1e6f;
+  return std::min(rx, ry);
+}
+
+VtPie2D::VtPie2D() = default;
+
+int VtPie2D::Layout(VtChartPlot *plot, const VtPieSource &source, int pie) {
+  slices.RemoveAll();
+  pieIndex = pie;
+  total = 0;
+  int status = VT_OK;
+  for (int i = 0; i < source.GetSliceCount(); i++) {
+    VtSeries *series = source.GetSliceSeries(i);
+    const float value = source.GetSliceValue(i, pie);
+    if (series == nullptr || series->IsExcluded() || value == 0) continue;
+    VtSlice *slice = vt_new<VtSlice>();
+    if (slice == nullptr) {
+      status = VT_NOT_DRAWN;
+      break;
+    }
+    slice->series = series;
+    slice->index = static_cast<uint32_t>(i);
+    slice->value = std::fabs(value);
+    slice->sortMode = plot->GetSliceSortOrder();
+    total += slice->value;
+    VtPosition at = nullptr;
+    const int added = slices.Add(slice, &at);
+    slice->Release();  // the tree holds it
+    if (added != VT_OK) {
+      status = VT_NOT_DRAWN;
+      break;
+    }
+  }
+  SetAngles(plot);
+  bounds = source.GetPieCell(pie, labelsOff);
+  const VtPoint2f half((bounds.max.x - bounds.min.x) / 2, (bounds.max.y - bounds.min.y) / 2);
+  radius = std::min(half.x, half.y);
+  VtPosition at = nullptr;
+  for (VtObject *o = slices.GetFirst(&at); o != nullptr; o = slices.GetNext(&at)) {
+    radius = std::min(radius, pie_slice_fit(*static_cast<VtSlice *>(o), half));
+  }
+  radius = std::max(radius, 1.0f);
+  const int mode = plot->GetPieTotalMode();
+  sizeValue = mode == 1 ? total : (mode == 2 ? source.GetSliceValue(-1, pie) : 1.0f);
+  if (sizeValue < 0) sizeValue = 1.0f;
+  return status;
+}
+
+void VtPie2D::SetAngles(const VtChartPlot *plot) {
+  const float origin = plot->GetStartAngle();
+  float sum = 0;
+  float previous = origin;
+  VtPosition at = nullptr;
+  for (VtObject *o = slices.GetFirst(&at); o != nullptr; o = slices.GetNext(&at)) {
+    auto *slice = static_cast<VtSlice *>(o);
+    sum += slice->value;
+    const float a = sum * 360 / total;
+    float end = 0;
+    if (plot->GetClockwise() == 0) {
+      end = a + origin;
+      slice->startAngle = vt_normalize_degrees(previous);
+      slice->sweepAngle = end - previous;
+    } else {
+      end = origin - a;
+      slice->startAngle = vt_normalize_degrees(end);
+      slice->sweepAngle = previous - end;
+    }
+    slice->fraction = slice->value / total;
+    slice->midAngle = slice->sweepAngle == 360
+                          ? 90
+                          : vt_normalize_degrees(slice->startAngle + slice->sweepAngle / 2);
+    previous = end;
+  }
+  RemoveHiddenSlices();
+}
+
+// A hidden series keeps its share of the circle as a gap.
+void VtPie2D::RemoveHiddenSlices() {
+  for (;;) {
+    VtObject *hidden = nullptr;
+    VtPosition at = nullptr;
+    for (VtObject *o = slices.GetFirst(&at); o != nullptr && hidden == nullptr;
+         o = slices.GetNext(&at)) {
+      if (static_cast<VtSlice *>(o)->series->IsHidden()) hidden = o;
+    }
+    if (hidden == nullptr) return;
+    VtObject *removed = nullptr;
+    if (slices.Remove(hidden, &removed) != VT_OK) return;
+    if (removed != nullptr) removed->Release();
+  }
+}
+
+int VtPie2D::Draw(VtRenderDriverBase &driver) {
+  const VtPoint2f centre((bounds.min.x + bounds.max.x) / 2, (bounds.min.y + bounds.max.y) / 2);
+  VtPosition at = nullptr;
+  for (VtObject *o = slices.GetFirst(&at); o != nullptr; o = slices.GetNext(&at)) {
+    const auto *slice = static_cast<VtSlice *>(o);
+    const VtArc2f wedge(VtSegment2f(centre, VtPoint2f(radius, radius)), slice->startAngle,
+                        slice->sweepAngle);
+    VtChPointTag tag;
+    tag.pointIndex = pieIndex;
+    slice->series->BeginPointTag(driver, &tag);
+    driver.DrawArc(wedge, 2, slice->series->GetPointBrush(pieIndex),
+                   slice->series->GetPointPen(pieIndex));
+    vt_end_item(driver, &tag);
+  }
+  return VT_OK;
+}
