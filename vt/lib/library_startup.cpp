@@ -54,6 +54,7 @@
 #include "vt/plot/bar_method.h"
 #include "vt/plot/chart_method.h"
 #include "vt/plot/data_element.h"
+#include "vt/plot/line_method.h"
 #include "vt/plot/method_set.h"
 #include "vt/plot/plot.h"
 #include "vt/plot/plot_painter.h"
@@ -96,6 +97,8 @@ VtClassInfo *const bar3d_parent[] = {&VtBar3dMethod::classInfo, nullptr};
 VtClassInfo *const bar2d_parent[] = {&VtBar2dMethod::classInfo, nullptr};
 VtClassInfo *const bar_horz2d_parent[] = {&VtBarHorz2dMethod::classInfo, nullptr};
 VtClassInfo *const bar_horz3d_parent[] = {&VtBarHorz3dMethod::classInfo, nullptr};
+// Line methods
+VtClassInfo *const line3d_parent[] = {&VtLine3dMethod::classInfo, nullptr};
 
 struct ClassEntry {
   VtClassInfo *record;
@@ -251,8 +254,11 @@ const ClassEntry kClasses[] = {
     {&VtGantt3dMethod::classInfo, "VtGantt3dMethod", 1, bar_horz3d_parent,
      VtGantt3dMethod::Factory},
     {&VtDates2dMethod::classInfo, "VtDates2dMethod", 1, bar2d_parent, VtDates2dMethod::Factory},
+    // Line methods
+    {&VtLine3dMethod::classInfo, "VtLine3dMethod", 1, method_parent, VtLine3dMethod::Factory},
+    {&VtLine2dMethod::classInfo, "VtLine2dMethod", 1, line3d_parent, VtLine2dMethod::Factory},
 };
-static_assert(std::size(kClasses) == 105);
+static_assert(std::size(kClasses) == 107);
 
 // The method set of every chart type, by type code; shared by all charts.
 void register_method_sets() {

@@ -2,6 +2,7 @@
 
 #include "vt/base/vt_memory.h"
 #include "vt/plot/bar_method.h"
+#include "vt/plot/line_method.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ void VtChartMethodSet::ResolveMethodId(int, int &methodId) const {
 VtChartMethod *VtChartMethodSet::chart_method_create(int methodId) const {
   // Ids whose drawing methods are not built yet give a plain method.
   if (bar_method_is_bar(methodId)) return bar_method_create(methodId);
+  if (line_method_is_line(methodId)) return line_method_create(methodId);
   return vt_new<VtChartMethod>();
 }
 
