@@ -21,8 +21,8 @@ VtPolyline3dElement::VtPolyline3dElement(VtChartDataSource *source, VtSeries *se
                                          float ribbon, int back)
     : VtDataElement(source, series, -1, depth, 0.0f), ribbonDepth(ribbon), backFacing(back) {}
 
-VtPolyline2dElement::VtPolyline2dElement(VtChartDataSource *source, VtSeries *series,
-                                         float depth, float ribbon)
+VtPolyline2dElement::VtPolyline2dElement(VtChartDataSource *source, VtSeries *series, float depth,
+                                         float ribbon)
     : VtPolyline3dElement(source, series, depth, ribbon, 0) {
   labelPass = 0;
 }

@@ -149,8 +149,8 @@ void VtLine3dMethod::BeginLayout(VtRenderDriverBase &, VtChartPlot *plot,
   categoryStep = plot->GetXAxis()->GetDirectionSign() < 0 ? -1 : 1;
 }
 
-bool VtLine3dMethod::AddSeriesElement(VtRenderDriverBase &driver, VtChartPlot *plot,
-                                      VtChart *chart, VtSeries *series) {
+bool VtLine3dMethod::AddSeriesElement(VtRenderDriverBase &driver, VtChartPlot *plot, VtChart *chart,
+                                      VtSeries *series) {
   VtChartDataSource *source = chart->GetDataSource();
   if (source == nullptr) return false;
   const VtAxis *z = plot->GetZAxis();
@@ -242,12 +242,13 @@ void VtLine3dMethod::ComputeVertex(int point, int column, VtChartPlot *plot,
   vertex->SetFlag1To(missing);
 }
 
+// The axis's position already carries its scale's sign.
 float VtLine3dMethod::PointToX(const VtAxis *axis, int, double value, int) {
-  return axis->PointToPosition(&value) * static_cast<float>(axis->GetScaleSign());
+  return axis->PointToPosition(&value);
 }
 
 float VtLine3dMethod::IndexToX(const VtAxis *axis, int point) {
-  return axis->ValueToPosition(point) * static_cast<float>(axis->GetScaleSign());
+  return axis->ValueToPosition(point);
 }
 
 float VtLine3dMethod::PointToY(const VtAxis *axis, int, double value, int) {
