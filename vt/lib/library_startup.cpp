@@ -54,6 +54,7 @@
 #include "vt/plot/bar_method.h"
 #include "vt/plot/chart_method.h"
 #include "vt/plot/data_element.h"
+#include "vt/plot/area_method.h"
 #include "vt/plot/line_method.h"
 #include "vt/plot/method_set.h"
 #include "vt/plot/plot.h"
@@ -99,6 +100,7 @@ VtClassInfo *const bar_horz2d_parent[] = {&VtBarHorz2dMethod::classInfo, nullptr
 VtClassInfo *const bar_horz3d_parent[] = {&VtBarHorz3dMethod::classInfo, nullptr};
 // Line methods
 VtClassInfo *const line3d_parent[] = {&VtLine3dMethod::classInfo, nullptr};
+VtClassInfo *const area3d_parent[] = {&VtArea3dMethod::classInfo, nullptr};
 
 struct ClassEntry {
   VtClassInfo *record;
@@ -257,8 +259,10 @@ const ClassEntry kClasses[] = {
     // Line methods
     {&VtLine3dMethod::classInfo, "VtLine3dMethod", 1, method_parent, VtLine3dMethod::Factory},
     {&VtLine2dMethod::classInfo, "VtLine2dMethod", 1, line3d_parent, VtLine2dMethod::Factory},
+    {&VtArea3dMethod::classInfo, "VtArea3dMethod", 1, line3d_parent, VtArea3dMethod::Factory},
+    {&VtArea2dMethod::classInfo, "VtArea2dMethod", 1, area3d_parent, VtArea2dMethod::Factory},
 };
-static_assert(std::size(kClasses) == 107);
+static_assert(std::size(kClasses) == 109);
 
 // The method set of every chart type, by type code; shared by all charts.
 void register_method_sets() {

@@ -181,3 +181,33 @@ bool VtPolyline3dElement::HitTest(VtRenderDriverBase &driver, int x, int y, int 
   }
   return false;
 }
+
+VtPolygon3dElement::VtPolygon3dElement(VtChartDataSource *source, VtSeries *series, float depth,
+                                       float ribbon, int fill, int back)
+    : VtPolyline3dElement(source, series, depth, ribbon, back), filled(fill != 0 ? -1 : 0) {}
+
+VtPolygon2dElement::VtPolygon2dElement(VtChartDataSource *source, VtSeries *series, float depth,
+                                       float ribbon, int fill)
+    : VtPolygon3dElement(source, series, depth, ribbon, fill, 0) {
+  labelPass = 0;
+}
+
+void VtPolygon3dElement::DrawSeriesShape(VtRenderDriverBase &driver) {
+  VtSeries *owner = GetSeries();
+  if (owner == nullptr || linePath.GetCount() == 0) return;
+  driver.DrawRibbons(linePath, ribbonDepth, owner->GetPointBrush(-1), owner->GetPointPen(-1), 1);
+}
+
+void VtPolygon2dElement::DrawSeriesShape(VtRenderDriverBase &driver) {
+  VtSeries *owner = GetSeries();
+  if (owner == nullptr) return;
+  VtPath2i ring;
+  if (to_int_path(linePath, &ring)) {
+    if (filled != 0) {
+      driver.DrawPolygon(ring, owner->GetPointBrush(-1), owner->GetPointPen(-1));
+    } else if (owner->ShowsLine()) {
+      driver.DrawPath(ring, VtBrush::Null, owner->GetLinePen(), missingFlag != 0 ? 0 : 1);
+    }
+  }
+  DrawDropLines(driver);
+}

@@ -81,4 +81,31 @@ class VtPolyline2dElement : public VtPolyline3dElement {
   VtRect2f plotRect;
 };
 
+// The area: the ring of the line and its base, extruded by the ribbon
+// depth (3D). Only the top of a stack draws the stack's faces.
+class VtPolygon3dElement : public VtPolyline3dElement {
+ public:
+  VtPolygon3dElement(VtChartDataSource *source, VtSeries *series, float depth, float ribbon,
+                     int filled, int backFacing);
+
+  void DrawSeriesShape(VtRenderDriverBase &driver) override;
+  int IsFilled() const { return filled; }
+
+ protected:
+  int32_t filled = -1;
+};
+
+// The flat area: a filled polygon, or an outline when not filled (open
+// at gaps).
+class VtPolygon2dElement : public VtPolygon3dElement {
+ public:
+  VtPolygon2dElement(VtChartDataSource *source, VtSeries *series, float depth, float ribbon,
+                     int filled);
+
+  void DrawLines(VtRenderDriverBase &) override {}
+  void DrawSeriesShape(VtRenderDriverBase &driver) override;
+  bool PushPlaneTransform(VtRenderDriverBase &) override { return true; }
+  void PopPlaneTransform(VtRenderDriverBase &) override {}
+};
+
 #endif

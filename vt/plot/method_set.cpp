@@ -1,6 +1,7 @@
 #include "vt/plot/method_set.h"
 
 #include "vt/base/vt_memory.h"
+#include "vt/plot/area_method.h"
 #include "vt/plot/bar_method.h"
 #include "vt/plot/line_method.h"
 
@@ -37,6 +38,7 @@ VtChartMethod *VtChartMethodSet::chart_method_create(int methodId) const {
   // Ids whose drawing methods are not built yet give a plain method.
   if (bar_method_is_bar(methodId)) return bar_method_create(methodId);
   if (line_method_is_line(methodId)) return line_method_create(methodId);
+  if (area_method_is_area(methodId)) return area_method_create(methodId);
   return vt_new<VtChartMethod>();
 }
 
