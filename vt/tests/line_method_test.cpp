@@ -225,6 +225,52 @@ TEST_F(LineMethodTest, FlatLineDrawsItsPathAndDropLines) {
   EXPECT_EQ(drawn[2].rings[0].size(), 4u);
 }
 
+TEST_F(LineMethodTest, MissingPointsGetNoMarker) {
+  chart_over({{"10"}, {""}, {"30"}, {"40"}}, kLine2d);
+  break_at_gaps();
+  VtMarker marker;
+  marker.size = 100;
+  marker.symbol = 1;
+  series(0)->SetPointMarker(marker);
+  layout();
+  log.calls.clear();
+  VtPolyline3dElement *line = line_of(0);
+  ASSERT_EQ(line->BeginClip(driver, plot), VT_OK);
+  line->DrawLabels(driver, 0, 0);
+  line->EndClip(driver, plot);
+  EXPECT_EQ(log.count("marker"), 3);
+}
+
+TEST_F(LineMethodTest, HandlesAndHitsAtTheDataPoints) {
+  chart_over({{"10"}, {"20"}}, kLine2d);
+  layout();
+  VtPolyline3dElement *line = line_of(0);
+  ASSERT_EQ(line->BeginClip(driver, plot), VT_OK);
+  VtPath2i handles;
+  line->AddHandles(driver, -1, &handles);
+  ASSERT_EQ(handles.GetCount(), 2u);
+  VtPath2i one;
+  line->AddHandles(driver, 1, &one);
+  ASSERT_EQ(one.GetCount(), 1u);
+  EXPECT_EQ(one.GetPoint(0), handles.GetPoint(1));
+  const VtPoint2f at = handles.GetPoint(1);
+  struct Case {
+    int dx, tolerance;
+    bool hit;
+  } cases[] = {{3, 3, true}, {4, 3, false}, {0, 0, true}};
+  for (const Case &c : cases) {
+    int point = -5;
+    EXPECT_EQ(line->HitTest(driver, static_cast<int>(at.x) + c.dx, static_cast<int>(at.y), &point,
+                            c.tolerance),
+              c.hit)
+        << c.dx;
+    if (c.hit) {
+      EXPECT_EQ(point, 1);
+    }
+  }
+  line->EndClip(driver, plot);
+}
+
 TEST_F(LineMethodTest, RibbonLineLaysOutInItsRow) {
   chart_over({{"10"}, {"20"}}, kLine3d);
   layout();
