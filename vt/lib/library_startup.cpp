@@ -51,12 +51,14 @@
 #include "vt/lib/matrix2.h"
 #include "vt/lib/system_resources.h"
 #include "vt/lib/units.h"
+#include "vt/plot/area_method.h"
 #include "vt/plot/bar_method.h"
 #include "vt/plot/bubble_method.h"
 #include "vt/plot/bubble_plot.h"
 #include "vt/plot/chart_method.h"
 #include "vt/plot/data_element.h"
 #include "vt/plot/hilo_method.h"
+#include "vt/plot/line_method.h"
 #include "vt/plot/method_set.h"
 #include "vt/plot/pie.h"
 #include "vt/plot/plot.h"
@@ -105,6 +107,9 @@ VtClassInfo *const hilo_parent[] = {&VtHiLo2dMethod::classInfo, nullptr};
 VtClassInfo *const hlc_parent[] = {&VtHLC2dMethod::classInfo, nullptr};
 VtClassInfo *const ohlc_parent[] = {&VtOHLC2dMethod::classInfo, nullptr};
 VtClassInfo *const stub_painter_parent[] = {&VtStubPlotPainter::classInfo, nullptr};
+// Line methods
+VtClassInfo *const line3d_parent[] = {&VtLine3dMethod::classInfo, nullptr};
+VtClassInfo *const area3d_parent[] = {&VtArea3dMethod::classInfo, nullptr};
 
 struct ClassEntry {
   VtClassInfo *record;
@@ -273,8 +278,13 @@ const ClassEntry kClasses[] = {
     // Pies
     {&VtSlice::classInfo, "VtSlice", 1, object_parent, VtSlice::Factory},
     {&VtPie2D::classInfo, "VtPie2D", 1, object_parent, VtPie2D::Factory},
+    // Line methods
+    {&VtLine3dMethod::classInfo, "VtLine3dMethod", 1, method_parent, VtLine3dMethod::Factory},
+    {&VtLine2dMethod::classInfo, "VtLine2dMethod", 1, line3d_parent, VtLine2dMethod::Factory},
+    {&VtArea3dMethod::classInfo, "VtArea3dMethod", 1, line3d_parent, VtArea3dMethod::Factory},
+    {&VtArea2dMethod::classInfo, "VtArea2dMethod", 1, area3d_parent, VtArea2dMethod::Factory},
 };
-static_assert(std::size(kClasses) == 114);
+static_assert(std::size(kClasses) == 118);
 
 // The method set of every chart type, by type code; shared by all charts.
 void register_method_sets() {

@@ -1,9 +1,11 @@
 #include "vt/plot/method_set.h"
 
 #include "vt/base/vt_memory.h"
+#include "vt/plot/area_method.h"
 #include "vt/plot/bar_method.h"
 #include "vt/plot/bubble_method.h"
 #include "vt/plot/hilo_method.h"
+#include "vt/plot/line_method.h"
 
 namespace {
 
@@ -39,6 +41,8 @@ VtChartMethod *VtChartMethodSet::chart_method_create(int methodId) const {
   if (bar_method_is_bar(methodId)) return bar_method_create(methodId);
   if (methodId == 15) return vt_new<VtBubble2dMethod>();
   if (methodId >= 16 && methodId <= 20) return hilo_method_create(methodId);
+  if (line_method_is_line(methodId)) return line_method_create(methodId);
+  if (area_method_is_area(methodId)) return area_method_create(methodId);
   return vt_new<VtChartMethod>();
 }
 

@@ -227,6 +227,18 @@ class VtSeries : public VtObject, public VtObserverLink {
   int GetBarSides() const { return barSides; }
   float GetBarTaper() const { return barTaper; }
   void SetBarShape(int sides, float taper);
+  // Line drawing
+  // The line between the points is drawn.
+  bool ShowsLine() const { return showLine != 0; }
+  void SetShowLine(int value);
+  // Drop lines: 0 vertical (down to the base), 1 horizontal (to the
+  // value axis).
+  bool HasDropLines(int which) const { return which >= 0 && which < 2 && guideLines[which] != 0; }
+  void SetDropLines(int vertical, int horizontal);
+  const VtPen &GetEdgePen() const { return edgePen; }
+  // Smoothing kind (0 none, 1 quadratic, 2 cubic) and steps per segment.
+  void GetSmoothing(int *kind, int *steps) const;
+  void SetSmoothing(int kind, int steps);
 
   // High-low candle colours: a colour whose flag holds kAutomaticColor
   // is not set.

@@ -1,0 +1,213 @@
+// Drawing, handles and hits of the line elements.
+#include "vt/plot/line_element.h"
+
+#include <cstdlib>
+
+#include "vt/graphics/render_driver_base.h"
+
+namespace {
+
+bool is_data_vertex(const VtPathVertex &v) { return v.TestFlag0() != 0; }
+bool is_missing(const VtPathVertex &v) { return v.TestFlag1() != 0; }
+
+// The line in device-ready form: one ring per sub-path.
+bool to_int_path(const VtPath2f &line, VtPath2i *out) {
+  return line.GetCount() > 0 && VtPath2iFromPath2f(line, out) == VT_OK;
+}
+
+}  // namespace
+
+VtPolyline3dElement::VtPolyline3dElement(VtChartDataSource *source, VtSeries *series, float depth,
+                                         float ribbon, int back)
+    : VtDataElement(source, series, -1, depth, 0.0f), ribbonDepth(ribbon), backFacing(back) {}
+
+VtPolyline2dElement::VtPolyline2dElement(VtChartDataSource *source, VtSeries *series, float depth,
+                                         float ribbon)
+    : VtPolyline3dElement(source, series, depth, ribbon, 0) {
+  labelPass = 0;
+}
+
+void VtPolyline3dElement::SetPlane(VtPoint3f origin, int direction, int oblique) {
+  int alignment = 0;
+  plane.SetPlaneOrientation(origin, direction, oblique != 0 ? 1 : 0, alignment, 0);
+  planeFace = alignment;
+}
+
+int VtPolyline3dElement::PointOfVertex(int vertex) const {
+  const int count = static_cast<int>(pointPath.GetCount());
+  return backFacing != 0 ? count - 1 - vertex : vertex;
+}
+
+int VtPolyline3dElement::VertexOfPoint(int point) const {
+  const int count = static_cast<int>(pointPath.GetCount());
+  const int vertex = backFacing != 0 ? count - 1 - point : point;
+  return vertex >= 0 && vertex < count ? vertex : -1;
+}
+
+void VtPolyline3dElement::Draw(VtRenderDriverBase &driver, int labelMode) {
+  VtSeries *owner = GetSeries();
+  if (owner != nullptr && owner->IsHidden() && IsStacked() != 0) DrawShape(driver);
+  VtDataElement::Draw(driver, labelMode);
+}
+
+void VtPolyline3dElement::DrawShape(VtRenderDriverBase &driver) {
+  if (!PushPlaneTransform(driver)) return;
+  DrawSeriesShape(driver);
+  PopPlaneTransform(driver);
+}
+
+bool VtPolyline3dElement::PushPlaneTransform(VtRenderDriverBase &driver) {
+  const int face = planeFace >= 0 && planeFace <= kVtAnyFace ? planeFace : kVtAnyFace;
+  return driver.PushTransform(plane, face) == VT_OK;
+}
+
+void VtPolyline3dElement::PopPlaneTransform(VtRenderDriverBase &driver) { driver.PopTransform(); }
+
+void VtPolyline3dElement::DrawSeriesShape(VtRenderDriverBase &driver) {
+  VtSeries *owner = GetSeries();
+  if (owner == nullptr || linePath.GetCount() == 0) return;
+  driver.DrawLineRibbon(linePath, ribbonDepth, owner->GetLinePen(), owner->GetPointPen(-1));
+}
+
+void VtPolyline2dElement::DrawSeriesShape(VtRenderDriverBase &driver) {
+  VtSeries *owner = GetSeries();
+  if (owner == nullptr) return;
+  VtPath2i line;
+  if (owner->ShowsLine() && to_int_path(linePath, &line)) {
+    driver.DrawPath(line, owner->GetPointBrush(-1), owner->GetLinePen(), 0);
+  }
+  DrawDropLines(driver);
+}
+
+void VtPolyline3dElement::DrawLines(VtRenderDriverBase &driver) {
+  if (!PushPlaneTransform(driver)) return;
+  DrawConnectorLines(driver);
+  PopPlaneTransform(driver);
+}
+
+void VtPolyline3dElement::DrawConnectorLines(VtRenderDriverBase &driver) { DrawDropLines(driver); }
+
+void VtPolyline3dElement::DrawDropLines(VtRenderDriverBase &driver) {
+  VtSeries *owner = GetSeries();
+  if (owner == nullptr) return;
+  const bool vertical = owner->HasDropLines(0);
+  const bool horizontal = owner->HasDropLines(1);
+  if (!vertical && !horizontal) return;
+  const int count = static_cast<int>(markerPath.GetCount());
+  for (int i = 0; i < count; i++) {
+    if (is_missing(markerPath.GetVertex(i))) continue;
+    VtPoint2f base;
+    VtPoint2f top;
+    if (!GetBasePoint(i, &base) || !GetTopPoint(i, &top)) continue;
+    if (vertical) driver.DrawLineF(base, top, owner->GetEdgePen());
+    if (horizontal) driver.DrawLineF(VtPoint2f(axesOrigin.x, top.y), top, owner->GetEdgePen());
+  }
+}
+
+bool VtPolyline3dElement::GetBasePoint(int point, VtPoint2f *out) const {
+  if (GetStackedElements().GetCount() > 0) return VtDataElement::GetBasePoint(point, out);
+  const int vertex = VertexOfPoint(point);
+  if (vertex < 0) return false;
+  *out = VtPoint2f(pointPath.GetVertex(vertex).x, axesOrigin.y);
+  return true;
+}
+
+bool VtPolyline3dElement::GetTopPoint(int point, VtPoint2f *out) const {
+  const int vertex = VertexOfPoint(point);
+  if (vertex < 0) return false;
+  *out = pointPath.GetVertex(vertex);
+  return true;
+}
+
+void VtPolyline3dElement::DrawLabel(VtRenderDriverBase &driver, int labelMode) {
+  if (!PushPlaneTransform(driver)) return;
+  const int count = static_cast<int>(pointPath.GetCount());
+  for (int i = 0; i < count; i++) {
+    if (is_missing(pointPath.GetVertex(i))) continue;
+    const int point = PointOfVertex(i);
+    VtPoint2f base;
+    VtPoint2f top;
+    if (GetBasePoint(point, &base) && GetTopPoint(point, &top)) {
+      DrawPointLabel(driver, base, top, 0, point, labelMode);
+    }
+  }
+  DrawMarkers(driver);
+  PopPlaneTransform(driver);
+}
+
+void VtPolyline3dElement::DrawMarkers(VtRenderDriverBase &driver) {
+  const int count = static_cast<int>(markerPath.GetCount());
+  for (int i = 0; i < count; i++) {
+    const VtPathVertex &v = markerPath.GetVertex(i);
+    if (!is_missing(v)) DrawMarker(driver, PointOfVertex(i), v);
+  }
+}
+
+VtPoint2f VtPolyline3dElement::MapToDevice(VtRenderDriverBase &driver, VtPoint2f p) const {
+  return driver.MapPoint(plane.TransformPoint2(p));
+}
+
+void VtPolyline3dElement::AddHandles(VtRenderDriverBase &driver, int handleSet, VtPath2i *out) {
+  if (handleSet >= 0) {
+    const int vertex = VertexOfPoint(handleSet);
+    if (vertex >= 0) out->AddPoint(MapToDevice(driver, pointPath.GetVertex(vertex)));
+    return;
+  }
+  for (const VtPath2f *sub = &linePath; sub != nullptr; sub = sub->GetNextSubPath()) {
+    for (uint32_t i = 0; i < sub->GetCount(); i++) {
+      if (is_data_vertex(sub->GetVertex(i))) out->AddPoint(MapToDevice(driver, sub->GetVertex(i)));
+    }
+  }
+}
+
+bool VtPolyline3dElement::HitTest(VtRenderDriverBase &driver, int x, int y, int *point,
+                                  int tolerance) {
+  auto near = [&](VtPoint2f p) {
+    const VtPoint2f d = MapToDevice(driver, p);
+    return std::abs(static_cast<int>(d.x) - x) <= tolerance &&
+           std::abs(static_cast<int>(d.y) - y) <= tolerance;
+  };
+  for (uint32_t i = 0; i < pointPath.GetCount(); i++) {
+    const VtPathVertex &v = pointPath.GetVertex(i);
+    if (is_data_vertex(v) && !is_missing(v) && near(v)) {
+      *point = PointOfVertex(static_cast<int>(i));
+      return true;
+    }
+  }
+  for (const VtPath2f *sub = &linePath; sub != nullptr; sub = sub->GetNextSubPath()) {
+    for (uint32_t i = 0; i < sub->GetCount(); i++) {
+      if (is_data_vertex(sub->GetVertex(i)) && near(sub->GetVertex(i))) return true;
+    }
+  }
+  return false;
+}
+
+VtPolygon3dElement::VtPolygon3dElement(VtChartDataSource *source, VtSeries *series, float depth,
+                                       float ribbon, int fill, int back)
+    : VtPolyline3dElement(source, series, depth, ribbon, back), filled(fill != 0 ? -1 : 0) {}
+
+VtPolygon2dElement::VtPolygon2dElement(VtChartDataSource *source, VtSeries *series, float depth,
+                                       float ribbon, int fill)
+    : VtPolygon3dElement(source, series, depth, ribbon, fill, 0) {
+  labelPass = 0;
+}
+
+void VtPolygon3dElement::DrawSeriesShape(VtRenderDriverBase &driver) {
+  VtSeries *owner = GetSeries();
+  if (owner == nullptr || linePath.GetCount() == 0) return;
+  driver.DrawRibbons(linePath, ribbonDepth, owner->GetPointBrush(-1), owner->GetPointPen(-1), 1);
+}
+
+void VtPolygon2dElement::DrawSeriesShape(VtRenderDriverBase &driver) {
+  VtSeries *owner = GetSeries();
+  if (owner == nullptr) return;
+  VtPath2i ring;
+  if (to_int_path(linePath, &ring)) {
+    if (filled != 0) {
+      driver.DrawPolygon(ring, owner->GetPointBrush(-1), owner->GetPointPen(-1));
+    } else if (owner->ShowsLine()) {
+      driver.DrawPath(ring, VtBrush::Null, owner->GetLinePen(), missingFlag != 0 ? 0 : 1);
+    }
+  }
+  DrawDropLines(driver);
+}
