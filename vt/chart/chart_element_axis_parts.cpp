@@ -4,6 +4,7 @@
 #include "vt/chart/axis_scale_block.h"
 #include "vt/chart/chart.h"
 #include "vt/chart/chart_element.h"
+#include "vt/chart/item_tag.h"
 #include "vt/graphics/render_driver_base.h"
 
 VtAxisLineElement::VtAxisLineElement(VtAxis *axis, const VtBox3f &line, float order)
@@ -11,6 +12,8 @@ VtAxisLineElement::VtAxisLineElement(VtAxis *axis, const VtBox3f &line, float or
 
 void VtAxisLineElement::Draw(VtRenderDriverBase &driver, int) {
   if (GetAxis() == nullptr) return;
+  VtChItemTag tag(GetAxis()->GetAxisSelection(), VT_TAG_AXIS_TICKS);
+  VtItemScope item(driver, &tag);
   driver.DrawLine3D(segment.min, segment.max, GetAxis()->GetLinePen());
 }
 
@@ -33,6 +36,8 @@ void VtAxisLabelElement::DrawAnchored(VtRenderDriverBase &driver, VtTextBlock &b
 void VtAxisLabelElement::Draw(VtRenderDriverBase &driver, int) {
   VtAxisScaleBlock *block = GetAxis() != nullptr ? GetAxis()->GetScaleLabel(labelIndex) : nullptr;
   if (block == nullptr) return;
+  VtChAxisLabelTag tag(GetAxis()->GetLabelSelection(), labelIndex);
+  VtItemScope item(driver, &tag);
   const int orientation = block->GetOrientation();
   if (block->GetLabelFlag() != 0 && orientation != 1) block->SetOrientation(0);
   DrawAnchored(driver, *block);
@@ -43,7 +48,11 @@ VtAxisTitleElement::VtAxisTitleElement(VtAxis *axis, VtPoint3f at, int x, int y)
     : VtAxisLabelElement(axis, -1, at, x, y, 0.0f) {}
 
 void VtAxisTitleElement::Draw(VtRenderDriverBase &driver, int) {
-  if (GetAxis() != nullptr) DrawAnchored(driver, GetAxis()->GetTitle());
+  if (GetAxis() == nullptr) return;
+  // The code the title's selection was made with, as on the flat title.
+  VtChItemTag tag(GetAxis()->GetTitleSelection(), VT_TAG_AXIS_TITLE);
+  VtItemScope item(driver, &tag);
+  DrawAnchored(driver, GetAxis()->GetTitle());
 }
 
 void vt_chart_queue_element(VtChart *chart, VtChartElement *element) {

@@ -6,12 +6,15 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "vt/base/status.h"
 #include "vt/chart/axis.h"
 #include "vt/chart/chart.h"
 #include "vt/chart/chart_element.h"
+#include "vt/chart/item_tag.h"
+#include "vt/chart/selection_classes.h"
 #include "vt/graphics/display_driver.h"
 #include "vt/plot/plot.h"
 #include "vt/tests/grid_fixture.h"
@@ -20,6 +23,23 @@
 
 namespace vt_test {
 namespace {
+
+// Notes each chart item a drawing opens: its tag code and selection.
+class TaggingDriver : public PickingDriver {
+ public:
+  using PickingDriver::PickingDriver;
+  void SetPickTargetPart(VtPickTarget *target, intptr_t part) override {
+    if (target == vt_chart_tag_sink()) {
+      const auto *tag = reinterpret_cast<const VtChItemTag *>(part);
+      opened.emplace_back(tag->tagCode, tag->selection);
+    }
+    PickingDriver::SetPickTargetPart(target, part);
+  }
+  bool Opened(int code, const VtChartItemSelection *selection) const {
+    return std::find(opened.begin(), opened.end(), std::make_pair(code, selection)) != opened.end();
+  }
+  std::vector<std::pair<int, const VtChartItemSelection *>> opened;
+};
 
 // Months in B3:B6, one series of 10..40 in C3:C6 named in C2.
 class ChartFrameTest : public GridSheetTest {
@@ -69,7 +89,7 @@ class ChartFrameTest : public GridSheetTest {
 
   FixedText text;
   ClipLog log{&text};
-  PickingDriver driver{&text, &log};
+  TaggingDriver driver{&text, &log};
   VtDisplayDriver display;
   VtRef<VtDataGrid> grid;
   VtRef<VtChart> chart;
@@ -143,6 +163,49 @@ TEST_F(ChartFrameTest, AHiddenAxisIsLeftOut) {
     if (!call.text.empty()) texts.push_back(call.text);
   EXPECT_FALSE(has(texts, "Jan"));
   EXPECT_TRUE(has(texts, "40"));
+}
+
+}  // namespace
+}  // namespace vt_test
+
+namespace vt_test {
+namespace {
+
+TEST_F(ChartFrameTest, EachAxisOwnsThreeSelectionsOnThePlot) {
+  VtAxis *y = chart->GetPlot()->GetYAxis();
+  const VtChartItemSelection *made[3] = {y->GetAxisSelection(), y->GetLabelSelection(),
+                                         y->GetTitleSelection()};
+  const VtClassInfo *classes[3] = {&VtChAxisSelection::classInfo,
+                                   &VtChAxisLabelSelection::classInfo,
+                                   &VtChAxisTitleSelection::classInfo};
+  for (int i = 0; i < 3; i++) {
+    ASSERT_NE(made[i], nullptr) << i;
+    EXPECT_TRUE(made[i]->IsA(classes[i])) << i;
+    EXPECT_EQ(made[i]->GetSection(), chart->GetPlot()) << i;
+  }
+  EXPECT_EQ(static_cast<const VtChAxisSelection *>(made[0])->GetAxis(), y);
+  EXPECT_EQ(made[2]->GetTagCode(), VT_TAG_AXIS_TITLE);
+  // The label selection knows its axis by id, as the events carry it.
+  ChartItemId id;
+  ASSERT_EQ(made[1]->GetItemId(&id), VT_OK);
+  EXPECT_EQ(id.kind, VT_ITEM_AXIS_LABEL);
+  EXPECT_EQ(id.index[0], 1) << "the Y axis's identity index";
+}
+
+TEST_F(ChartFrameTest, TheAxesDrawingsNameTheirSelections) {
+  VtAxis *x = chart->GetPlot()->GetXAxis();
+  VtAxis *y = chart->GetPlot()->GetYAxis();
+  VtRef<VtString> units;
+  units.Adopt(vt_new<VtString>("Units"));
+  y->GetTitle().SetText(units.Get());
+  y->SetTitleHidden(0);
+  draw(1);
+  for (VtAxis *axis : {x, y}) {
+    EXPECT_TRUE(driver.Opened(VT_TAG_AXIS_TICKS, axis->GetAxisSelection())) << axis->GetId();
+    EXPECT_TRUE(driver.Opened(VT_TAG_AXIS_LABEL, axis->GetLabelSelection())) << axis->GetId();
+  }
+  EXPECT_TRUE(driver.Opened(VT_TAG_AXIS_TITLE, y->GetTitleSelection()));
+  EXPECT_FALSE(driver.Opened(VT_TAG_AXIS_TITLE, x->GetTitleSelection())) << "no title text";
 }
 
 }  // namespace
