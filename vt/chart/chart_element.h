@@ -14,6 +14,8 @@
 
 #include "vt/base/archive.h"
 #include "vt/base/geometry.h"
+#include "vt/base/string_value.h"
+#include "vt/base/value.h"
 
 class VtAxis;
 class VtChart;
@@ -135,7 +137,8 @@ class VtAxisLabelElement : public VtAxisElement {
   VtAxisLabelElement(VtAxis *axis, int labelIndex, VtPoint3f anchor, int planeX, int planeY,
                      float order);
   // The axis's scale label of the index (nothing when it is gone),
-  // level unless it keeps a stacked orientation.
+  // showing what it showed when queued, level unless it keeps a stacked
+  // orientation.
   void Draw(VtRenderDriverBase &driver, int labelMode) override;
   int GetLabelIndex() const { return labelIndex; }
   VtPoint3f GetAnchor() const { return anchor; }
@@ -150,6 +153,10 @@ class VtAxisLabelElement : public VtAxisElement {
   VtPoint3f anchor;
   int32_t planeX;
   int32_t planeY;
+  // One block serves a whole label row: the value or text it held when
+  // this label was queued.
+  VtRef<VtValue> measureLink;
+  VtRef<VtString> labelText;
 };
 
 // The axis title in the scene.

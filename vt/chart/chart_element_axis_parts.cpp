@@ -19,7 +19,13 @@ void VtAxisLineElement::Draw(VtRenderDriverBase &driver, int) {
 
 VtAxisLabelElement::VtAxisLabelElement(VtAxis *axis, int index, VtPoint3f at, int x, int y,
                                        float order)
-    : VtAxisElement(axis, 0, order), labelIndex(index), anchor(at), planeX(x), planeY(y) {}
+    : VtAxisElement(axis, 0, order), labelIndex(index), anchor(at), planeX(x), planeY(y) {
+  const VtAxisScaleBlock *block = axis != nullptr ? axis->GetScaleLabel(index) : nullptr;
+  if (block == nullptr) return;
+  // A value block makes its text from the value.
+  measureLink.Assign(block->GetValue());
+  if (!measureLink) labelText.Assign(block->GetText());
+}
 
 void VtAxisLabelElement::DrawAnchored(VtRenderDriverBase &driver, VtTextBlock &block) const {
   const VtViewTransform3 *view = driver.GetViewTransform();
@@ -38,6 +44,11 @@ void VtAxisLabelElement::Draw(VtRenderDriverBase &driver, int) {
   if (block == nullptr) return;
   VtChAxisLabelTag tag(GetAxis()->GetLabelSelection(), labelIndex);
   VtItemScope item(driver, &tag);
+  if (measureLink) {
+    block->SetValue(measureLink.Get());
+  } else {
+    block->SetText(labelText.Get());
+  }
   const int orientation = block->GetOrientation();
   if (block->GetLabelFlag() != 0 && orientation != 1) block->SetOrientation(0);
   DrawAnchored(driver, *block);

@@ -11,12 +11,14 @@
 
 #include "vt/base/status.h"
 #include "vt/chart/axis.h"
+#include "vt/chart/axis_placement.h"
 #include "vt/chart/chart.h"
 #include "vt/chart/chart_element.h"
 #include "vt/chart/item_tag.h"
 #include "vt/chart/selection_classes.h"
 #include "vt/graphics/display_driver.h"
 #include "vt/plot/plot.h"
+#include "vt/plot/stub_plot_painter.h"
 #include "vt/tests/grid_fixture.h"
 #include "vt/tests/render_fixture.h"
 #include "vt/tests/section_fixture.h"
@@ -206,6 +208,85 @@ TEST_F(ChartFrameTest, TheAxesDrawingsNameTheirSelections) {
   }
   EXPECT_TRUE(driver.Opened(VT_TAG_AXIS_TITLE, y->GetTitleSelection()));
   EXPECT_FALSE(driver.Opened(VT_TAG_AXIS_TITLE, x->GetTitleSelection())) << "no title text";
+}
+
+}  // namespace
+}  // namespace vt_test
+
+namespace vt_test {
+namespace {
+
+TEST_F(ChartFrameTest, ThreeDimensionalChartsGetTheFrameOfTheirFlatKind) {
+  chart->SetRotation(30);
+  chart->SetElevation(30);
+  for (const int type : {0, 2, 4, 6, 8}) {
+    const std::vector<std::string> texts = draw(type);
+    ASSERT_TRUE(chart->GetPlot()->Is3D()) << type;
+    VtAxis *x = chart->GetPlot()->GetXAxis();
+    VtAxis *y = chart->GetPlot()->GetYAxis();
+    EXPECT_EQ(x->GetMajorDivisions(), 4) << type;
+    EXPECT_NE(x->IsLaidOut(), 0) << type;
+    EXPECT_NE(y->IsLaidOut(), 0) << type;
+    EXPECT_GE(y->GetMaximum(), 40.0) << type;
+    EXPECT_GE(axis_elements(), 2) << type;
+    for (const char *month : {"Jan", "Feb", "Mar", "Apr"}) {
+      EXPECT_TRUE(has(texts, month)) << type << " " << month;
+    }
+    EXPECT_TRUE(has(texts, "40")) << type;
+  }
+}
+
+TEST_F(ChartFrameTest, TheThreeDimensionalBoxIsThePlotBoxWithDepth) {
+  draw(0);
+  const VtChartPlotPainter *painter = chart->GetPlot()->GetPainter();
+  ASSERT_NE(painter, nullptr);
+  const VtBox3f *box = painter->Get3dBox();
+  ASSERT_NE(box, nullptr);
+  EXPECT_GT(box->max.x - box->min.x, 1440.0f);
+  EXPECT_GT(box->max.y - box->min.y, 1440.0f);
+  EXPECT_GT(box->max.z - box->min.z, 720.0f);
+  const VtBox3f frame = painter->GetFrameBox();
+  EXPECT_EQ(frame.max.z, box->max.z);
+  EXPECT_EQ(frame.min.y, box->min.y);
+}
+
+// The X axis runs along the edge the view's quadrant turns to: the z
+// edge at quadrant 0, the x edge at quadrant 1; Y stays upright. A whole
+// quadrant more leaves the view's own angle alone, yet lays out again.
+TEST_F(ChartFrameTest, TurningTheViewMovesTheXAxisToAnotherEdge) {
+  struct Case {
+    float rotation;
+    int xDirection;
+  } cases[] = {{30, 2}, {120, 0}, {210, 2}, {300, 0}};
+  for (const Case &c : cases) {
+    chart->SetRotation(c.rotation);
+    draw(0);
+    EXPECT_EQ(chart->GetPlot()->GetXAxis()->GetDirection(), c.xDirection) << c.rotation;
+    EXPECT_EQ(chart->GetPlot()->GetYAxis()->GetDirection(), 1) << c.rotation;
+  }
+}
+
+TEST_F(ChartFrameTest, FramedThreeDimensionalTypesTakeRotatingOrObliquePlacements) {
+  VtBox3f boxes[4];
+  struct Case {
+    int type, projection;
+    const char *kind;
+  } cases[] = {
+      {0, 0, "rotating"}, {6, 2, "rotating"}, {0, 1, "oblique"}, {1, 0, "flat"}, {14, 0, "flat"}};
+  for (const Case &c : cases) {
+    VtRef<VtStubPlotPainter> painter;
+    painter.Adopt(VtStubPlotPainter::CreateForType(c.type));
+    VtAxisPlacement *placement =
+        painter->CreateAxisPlacement(c.projection, &boxes[0], &boxes[1], &boxes[2], &boxes[3]);
+    ASSERT_NE(placement, nullptr);
+    const std::string kind =
+        dynamic_cast<VtObliqueAxisPlacement *>(placement) != nullptr    ? "oblique"
+        : dynamic_cast<VtRotatingAxisPlacement *>(placement) != nullptr ? "rotating"
+        : dynamic_cast<VtFlatAxisPlacement *>(placement) != nullptr     ? "flat"
+                                                                        : "other";
+    EXPECT_EQ(kind, c.kind) << c.type << " " << c.projection;
+    vt_delete(placement);
+  }
 }
 
 }  // namespace
