@@ -121,6 +121,8 @@ class VtAxisElement : public VtChartElement {
 // One tick line, its two points already in the scene.
 class VtAxisLineElement : public VtAxisElement {
  public:
+  // Its name in the registry, whose factory makes a plain axis element.
+  static VtClassInfo nameRecord;
   VtAxisLineElement(VtAxis *axis, const VtBox3f &segment, float order);
   // A 3D line between the two points with the axis's line pen.
   void Draw(VtRenderDriverBase &driver, int labelMode) override;
@@ -134,6 +136,7 @@ class VtAxisLineElement : public VtAxisElement {
 // and `planeY` at `anchor`.
 class VtAxisLabelElement : public VtAxisElement {
  public:
+  static VtClassInfo nameRecord;  // as the line element's
   VtAxisLabelElement(VtAxis *axis, int labelIndex, VtPoint3f anchor, int planeX, int planeY,
                      float order);
   // The axis's scale label of the index (nothing when it is gone),
@@ -162,6 +165,7 @@ class VtAxisLabelElement : public VtAxisElement {
 // The axis title in the scene.
 class VtAxisTitleElement : public VtAxisLabelElement {
  public:
+  static VtClassInfo nameRecord;  // as the line element's
   VtAxisTitleElement(VtAxis *axis, VtPoint3f anchor, int planeX, int planeY);
   void Draw(VtRenderDriverBase &driver, int labelMode) override;
 };

@@ -7,6 +7,10 @@
 #include "vt/chart/item_tag.h"
 #include "vt/graphics/render_driver_base.h"
 
+VtClassInfo VtAxisLineElement::nameRecord;
+VtClassInfo VtAxisLabelElement::nameRecord;
+VtClassInfo VtAxisTitleElement::nameRecord;
+
 VtAxisLineElement::VtAxisLineElement(VtAxis *axis, const VtBox3f &line, float order)
     : VtAxisElement(axis, 0, order), segment(line) {}
 
