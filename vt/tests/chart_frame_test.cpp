@@ -22,26 +22,10 @@
 #include "vt/tests/grid_fixture.h"
 #include "vt/tests/render_fixture.h"
 #include "vt/tests/section_fixture.h"
+#include "vt/tests/tagging_driver.h"
 
 namespace vt_test {
 namespace {
-
-// Notes each chart item a drawing opens: its tag code and selection.
-class TaggingDriver : public PickingDriver {
- public:
-  using PickingDriver::PickingDriver;
-  void SetPickTargetPart(VtPickTarget *target, intptr_t part) override {
-    if (target == vt_chart_tag_sink()) {
-      const auto *tag = reinterpret_cast<const VtChItemTag *>(part);
-      opened.emplace_back(tag->tagCode, tag->selection);
-    }
-    PickingDriver::SetPickTargetPart(target, part);
-  }
-  bool Opened(int code, const VtChartItemSelection *selection) const {
-    return std::find(opened.begin(), opened.end(), std::make_pair(code, selection)) != opened.end();
-  }
-  std::vector<std::pair<int, const VtChartItemSelection *>> opened;
-};
 
 // Months in B3:B6, one series of 10..40 in C3:C6 named in C2.
 class ChartFrameTest : public GridSheetTest {
