@@ -105,11 +105,6 @@ void VtAxis::Update(VtObserverLink *subject, const VtClassInfo *sender, int what
   VtObserverLink::Update(subject, sender, what, data);
 }
 
-void VtAxis::Attach(VtChart *owner, int axisId) {
-  chart = owner;
-  id = axisId;
-}
-
 void VtAxis::SetPainter(VtAxisPainter *next) {
   linkedAxis = nullptr;
   if (next != nullptr) next->Adopt(this, painter.Get());

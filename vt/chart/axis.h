@@ -33,6 +33,7 @@
 #include "vt/base/archive.h"
 #include "vt/base/array.h"
 #include "vt/chart/axis_painter.h"
+#include "vt/chart/selection_item.h"
 #include "vt/graphics/pen.h"
 #include "vt/graphics/text_block.h"
 #include "vt/graphics/transform3.h"
@@ -110,9 +111,8 @@ class VtAxis : public VtObject, public VtObserverLink {
 
   // Creation and wiring.
   using VtObserverLink::Attach;
-  // Stores the id and the chart (not counted). The axis's selections are
-  // made by the selection classes when they exist; none can be made yet,
-  // so none are held.
+  // Stores the id and the chart (not counted) and makes the axis's three
+  // selections on the chart's plot; one that cannot be made is skipped.
   void Attach(VtChart *chart, int axisId);
   int GetId() const { return id; }
   // Takes the painter (counted) after letting it adopt the old one's
@@ -405,6 +405,13 @@ class VtAxis : public VtObject, public VtObserverLink {
   // itself is linked by the sheet-chart glue.
   void FromAxisRecord(const ChartAxis &record);
 
+  // Item selections: what the axis line and ticks, the scale labels and
+  // the title name while they draw, so that a pick finds them. Null
+  // before Attach.
+  VtChartItemSelection *GetAxisSelection() const { return axisSelection.Get(); }
+  VtChartItemSelection *GetLabelSelection() const { return labelSelection.Get(); }
+  VtChartItemSelection *GetTitleSelection() const { return titleSelection.Get(); }
+
  private:
   // Stores `value` in `field` and notifies (code 2) when it changed and
   // `notify` holds. Whether it changed.
@@ -500,6 +507,10 @@ class VtAxis : public VtObject, public VtObserverLink {
   int32_t secondPass = 0;
   int32_t labels3D = 0;
   VtChart *chart = nullptr;  // the owner's owner
+  // Item selections.
+  VtRef<VtChartItemSelection> axisSelection;
+  VtRef<VtChartItemSelection> labelSelection;
+  VtRef<VtChartItemSelection> titleSelection;
 };
 
 // Text at `angle` degrees about its anchor `at` (y up): level text through

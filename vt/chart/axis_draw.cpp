@@ -7,6 +7,7 @@
 #include "vt/chart/axis.h"
 #include "vt/chart/axis_scale_block.h"
 #include "vt/chart/chart_element.h"
+#include "vt/chart/item_tag.h"
 #include "vt/graphics/render_driver_base.h"
 #include "vt/lib/numeric.h"
 #include "vt/lib/path.h"
@@ -69,6 +70,8 @@ void vt_axis_draw_text(VtRenderDriverBase &driver, const char *text, VtPoint2f a
 void VtAxis::DrawTick(VtRenderDriverBase *driver, VtPoint3f from, VtPoint3f to) {
   if (driver == nullptr) return;
   if (labels3D == 0) {
+    VtChItemTag tag(axisSelection.Get(), VT_TAG_AXIS_TICKS);
+    VtItemScope item(*driver, &tag);
     driver->DrawLineF(VtPoint2fFrom3f(from), VtPoint2fFrom3f(to), linePen);
     return;
   }
@@ -118,6 +121,10 @@ void VtAxis::DrawAxisLine(VtRenderDriverBase *driver) {
   const VtPoint3f b = lineTransform.TransformPoint3(VtPoint3f(1, 0, 0));
   const VtPoint3f c = lineTransform.TransformPoint3(VtPoint3f(1, -1, 0));
   if (driver->ShadeTriangle(a, b, c, -1, 0) == -1) return;
+  // In plain style the line stands for the linked axis.
+  const VtAxis *named = plainStyle != 0 && linkedAxis != nullptr ? linkedAxis : this;
+  VtChItemTag tag(named->axisSelection.Get(), VT_TAG_AXIS_LINE);
+  VtItemScope item(*driver, &tag);
   if (driver->PushTransform(lineTransform, lineCode) != 0) return;
   painter->DrawAxisLine(driver, this);
   driver->PopTransform();
@@ -135,6 +142,8 @@ void VtAxis::DrawAxisBody(VtRenderDriverBase *driver) {
 void VtAxis::DrawScale(VtRenderDriverBase *driver, int) {
   if (driver == nullptr || !CanDraw()) return;
   AtBothPositions(driver, [this](VtRenderDriverBase *d) {
+    VtChItemTag tag(axisSelection.Get(), VT_TAG_AXIS_TICKS);
+    VtItemScope item(*d, &tag);
     if (d->PushTransform(placeTransform, placeCode) != 0) return;
     painter->DrawTickMarks(d, this);
     d->PopTransform();
@@ -176,6 +185,8 @@ void VtAxis::DrawScaleLabel(VtRenderDriverBase *driver, VtAxisScaleBlock *block,
   block->SetLabelFlag(1);
   block->SetLabelFlag(IsValueScale());
   if (labels3D == 0) {
+    VtChAxisLabelTag tag(labelSelection.Get(), row);
+    VtItemScope item(*driver, &tag);
     block->Draw(*driver);
     return;
   }
@@ -212,6 +223,8 @@ VtTransform3 VtAxis::TitleFrame(VtRenderDriverBase *driver) const {
 
 void VtAxis::DrawTitle(VtRenderDriverBase *driver) {
   if (driver == nullptr || !CanDraw() || painter->ShowsTitle() == 0 || !ShowsTitleNow()) return;
+  VtChItemTag tag(titleSelection.Get(), VT_TAG_AXIS_TITLE);
+  VtItemScope item(*driver, &tag);
   if (driver->PushTransform(TitleFrame(driver), titleCode) != 0) return;
   title.Draw(*driver);
   driver->PopTransform();

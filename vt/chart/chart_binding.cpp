@@ -366,7 +366,13 @@ int VtChart::SetRotation(float degrees) {
   if (chartPlot == nullptr) return VT_WRONG_DIRECTION;
   const float r = chartPlot->NormalizeRotation(degrees);
   const float m = static_cast<float>(static_cast<long>(std::trunc(r)) % 90);
+  const bool turnedQuadrant = rotationBase != r - m;
   rotationBase = r - m;
+  // A whole quadrant more leaves the view's part as it was, yet the axes
+  // move to other edges: the plot's view changed all the same.
+  if (turnedQuadrant && chartPlot->GetView().GetRotation() == m) {
+    chartPlot->NotifyChanged(VT_PLOT_VIEW_CHANGED);
+  }
   chartPlot->SetRotation(m);
   return VT_OK;
 }

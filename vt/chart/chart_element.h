@@ -14,6 +14,8 @@
 
 #include "vt/base/archive.h"
 #include "vt/base/geometry.h"
+#include "vt/base/string_value.h"
+#include "vt/base/value.h"
 
 class VtAxis;
 class VtChart;
@@ -119,6 +121,8 @@ class VtAxisElement : public VtChartElement {
 // One tick line, its two points already in the scene.
 class VtAxisLineElement : public VtAxisElement {
  public:
+  // Its name in the registry, whose factory makes a plain axis element.
+  static VtClassInfo nameRecord;
   VtAxisLineElement(VtAxis *axis, const VtBox3f &segment, float order);
   // A 3D line between the two points with the axis's line pen.
   void Draw(VtRenderDriverBase &driver, int labelMode) override;
@@ -132,10 +136,12 @@ class VtAxisLineElement : public VtAxisElement {
 // and `planeY` at `anchor`.
 class VtAxisLabelElement : public VtAxisElement {
  public:
+  static VtClassInfo nameRecord;  // as the line element's
   VtAxisLabelElement(VtAxis *axis, int labelIndex, VtPoint3f anchor, int planeX, int planeY,
                      float order);
   // The axis's scale label of the index (nothing when it is gone),
-  // level unless it keeps a stacked orientation.
+  // showing what it showed when queued, level unless it keeps a stacked
+  // orientation.
   void Draw(VtRenderDriverBase &driver, int labelMode) override;
   int GetLabelIndex() const { return labelIndex; }
   VtPoint3f GetAnchor() const { return anchor; }
@@ -150,11 +156,16 @@ class VtAxisLabelElement : public VtAxisElement {
   VtPoint3f anchor;
   int32_t planeX;
   int32_t planeY;
+  // One block serves a whole label row: the value or text it held when
+  // this label was queued.
+  VtRef<VtValue> measureLink;
+  VtRef<VtString> labelText;
 };
 
 // The axis title in the scene.
 class VtAxisTitleElement : public VtAxisLabelElement {
  public:
+  static VtClassInfo nameRecord;  // as the line element's
   VtAxisTitleElement(VtAxis *axis, VtPoint3f anchor, int planeX, int planeY);
   void Draw(VtRenderDriverBase &driver, int labelMode) override;
 };

@@ -59,6 +59,9 @@ class VtChItemTag {
 // An axis scale label: its numbers go to the axis label selection.
 class VtChAxisLabelTag : public VtChItemTag {
  public:
+  VtChAxisLabelTag() = default;
+  VtChAxisLabelTag(VtChartItemSelection *target, int first)
+      : VtChItemTag(target, VT_TAG_AXIS_LABEL), firstLabelNumber(first) {}
   void Apply() override;
 
   int firstLabelNumber = 0;

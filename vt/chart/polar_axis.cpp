@@ -9,6 +9,7 @@
 #include "vt/chart/axis.h"
 #include "vt/chart/axis_placement.h"
 #include "vt/chart/axis_scale_block.h"
+#include "vt/chart/item_tag.h"
 #include "vt/graphics/arc.h"
 #include "vt/graphics/brush.h"
 #include "vt/graphics/render_driver_base.h"
@@ -95,7 +96,10 @@ void VtPolarAxis::ForEachMinorSpoke(VtAxis *axis, Visit visit) const {
 }
 
 void VtPolarAxis::DrawGridLines(VtRenderDriverBase *driver, VtAxis *axis) {
+  if (driver == nullptr) return;
   const float inner = radialAxis != nullptr ? radialAxis->GetUnitLength() : 0.0f;
+  VtChItemTag tag(axis->GetAxisSelection(), VT_TAG_AXIS_LINE);
+  VtItemScope item(*driver, &tag);
   ForEachMinorSpoke(axis, [&](float at) {
     DrawGridSegment(driver, flat(vt_polar_point(at, inner)), flat(vt_polar_point(at, Radius())),
                     axis->GetMinorGridPen());
@@ -177,6 +181,8 @@ void VtPolarAxis::DrawLabels(VtRenderDriverBase *driver, VtAxis *axis, int) {
   VtAxisScaleBlock *block = axis->GetScaleLabel(0);
   const float unitAngle = axis->GetUnitLength();
   if (driver == nullptr || block == nullptr || !(unitAngle >= 1)) return;
+  VtChAxisLabelTag tag(axis->GetLabelSelection(), 0);
+  VtItemScope item(*driver, &tag);
   const int orientation = block->GetOrientation();
   const int justification = block->GetJustification();
   const int anchor = block->GetAnchor();

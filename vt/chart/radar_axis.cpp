@@ -6,6 +6,7 @@
 #include "vt/chart/axis.h"
 #include "vt/chart/axis_scale_block.h"
 #include "vt/chart/chart_data_source.h"
+#include "vt/chart/item_tag.h"
 #include "vt/graphics/render_driver_base.h"
 #include "vt/lib/numeric.h"
 
@@ -55,6 +56,8 @@ int VtRadarAxis::Measure(VtRenderDriverBase *driver, VtAxis *axis, const VtChart
 void VtRadarAxis::DrawLabels(VtRenderDriverBase *driver, VtAxis *axis, int) {
   VtAxisScaleBlock *block = axis->GetScaleLabel(0);
   if (driver == nullptr || block == nullptr || axis->IsHidden() != 0) return;
+  VtChAxisLabelTag tag(axis->GetLabelSelection(), 0);
+  VtItemScope item(*driver, &tag);
   const float unitAngle = axis->GetUnitLength();
   const int spokes = axis->GetMajorDivisions();
   float angle = 0;

@@ -148,6 +148,11 @@ VtChAxisLabelSelection::VtChAxisLabelSelection(VtChart *chart, int axisIndex, in
       firstLabelNumber(first),
       secondLabelNumber(second) {}
 
+void VtChAxisLabelSelection::SetAxis(VtAxis *owner) {
+  VtChAxisSelection::SetAxis(owner);
+  axisId = axis_id_of(owner);
+}
+
 int VtChAxisLabelSelection::CopyFrom(const VtObject *source) {
   if (source == nullptr || !source->IsKindOf(GetClassInfo())) return VT_INCOMPATIBLE;
   const auto *other = static_cast<const VtChAxisLabelSelection *>(source);

@@ -194,7 +194,7 @@ class VtChAxisSelection : public VtChartItemSelection {
   int GetItemKind() const override { return VT_ITEM_AXIS; }
   int GetItemId(ChartItemId *out) const override;
   int CheckItem() const override { return 0; }
-  void SetAxis(VtAxis *owner) { axis = owner; }
+  virtual void SetAxis(VtAxis *owner) { axis = owner; }
   VtAxis *GetAxis() const { return axis; }
 
  protected:
@@ -232,6 +232,8 @@ class VtChAxisLabelSelection : public VtChAxisSelection {
   void SetLineValueC(int16_t) override {}
   int GetItemKind() const override { return VT_ITEM_AXIS_LABEL; }
   int GetItemId(ChartItemId *out) const override;
+  // The axis and its id, which the identity keeps.
+  void SetAxis(VtAxis *owner) override;
   void SetLabelNumbers(int first, int second) {
     firstLabelNumber = first;
     secondLabelNumber = second;

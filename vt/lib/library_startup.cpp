@@ -88,6 +88,7 @@ VtClassInfo *const painter_parent[] = {&VtChartPlotPainter::classInfo, nullptr};
 VtClassInfo *const interval_parent[] = {&VtScaleInterval::classInfo, nullptr};
 VtClassInfo *const value_block_parent[] = {&VtValueBlock::classInfo, nullptr};
 VtClassInfo *const element_parent[] = {&VtChartElement::classInfo, nullptr};
+VtClassInfo *const axis_element_parent[] = {&VtAxisElement::classInfo, nullptr};
 VtClassInfo *const axis_painter_parent[] = {&VtAxisPainter::classInfo, nullptr};
 VtClassInfo *const value_axis_parent[] = {&VtValueAxis::classInfo, nullptr};
 VtClassInfo *const category_axis_parent[] = {&VtCategoryAxis::classInfo, nullptr};
@@ -216,6 +217,13 @@ const ClassEntry kClasses[] = {
     {&VtChartElement::classInfo, "VtChartElement", 1, object_parent, nullptr},
     {&VtBaseElement::classInfo, "VtBaseElement", 1, element_parent, VtBaseElement::Factory},
     {&VtAxisElement::classInfo, "VtAxisElement", 1, element_parent, VtAxisElement::Factory},
+    // The axis parts answer as axis elements; by name they make one.
+    {&VtAxisLineElement::nameRecord, "VtAxisLineElement", 1, axis_element_parent,
+     VtAxisElement::Factory},
+    {&VtAxisLabelElement::nameRecord, "VtAxisLabelElement", 1, axis_element_parent,
+     VtAxisElement::Factory},
+    {&VtAxisTitleElement::nameRecord, "VtAxisTitleElement", 1, axis_element_parent,
+     VtAxisElement::Factory},
     // Item selection
     {&VtChSelectManager::classInfo, "VtChSelectManager", 1, select_manager_parent,
      VtChSelectManager::Factory},
@@ -284,7 +292,7 @@ const ClassEntry kClasses[] = {
     {&VtArea3dMethod::classInfo, "VtArea3dMethod", 1, line3d_parent, VtArea3dMethod::Factory},
     {&VtArea2dMethod::classInfo, "VtArea2dMethod", 1, area3d_parent, VtArea2dMethod::Factory},
 };
-static_assert(std::size(kClasses) == 118);
+static_assert(std::size(kClasses) == 121);
 
 // The method set of every chart type, by type code; shared by all charts.
 void register_method_sets() {

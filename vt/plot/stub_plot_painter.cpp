@@ -1,7 +1,11 @@
 #include "vt/plot/stub_plot_painter.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "vt/base/vt_memory.h"
 #include "vt/chart/axis.h"
+#include "vt/chart/axis_placement.h"
 #include "vt/chart/category_axis.h"
 #include "vt/chart/chart_data_source.h"
 #include "vt/chart/value_axis.h"
@@ -20,12 +24,16 @@ constexpr bool kType3d[kVtChartTypeCount] = {
     false, true,  false, false, false, false, false, false, true, true,  false, true,  true,
 };
 
-// The flat bar, line, area, step and combination charts, by type code.
+// The bar, line, area, step and combination charts, 3D and flat, by
+// type code.
 constexpr bool kTypeFramed[kVtChartTypeCount] = {
-    false, true,  false, true,  false, true,  false, true,  false,
+    true,  true,  true,  true,  true,  true,  true,  true,  true,
     true,  false, false, false, false, false, false, false, false,
     false, false, false, false, false, false, false, false, false,
 };
+
+// The oblique projection of the views.
+constexpr int kObliqueProjection = 1;
 
 // The painter (count 1) with its interval, or null when memory runs out.
 VtAxisPainter *with_interval(VtAxisPainter *painter, VtScaleInterval *interval) {
@@ -66,19 +74,47 @@ VtAxisPainter *VtStubPlotPainter::CreateYAxisPainter(VtChartPlot *plot) {
   return with_interval(vt_new<VtValueAxis>(), CreateScaleInterval(plot->GetYAxis()));
 }
 
+VtAxisPlacement *VtStubPlotPainter::CreateAxisPlacement(int displayOption, VtBox3f *margins,
+                                                        VtBox3f *cube, VtBox3f *frame,
+                                                        VtBox3f *spare) {
+  if (!HasAxes() || !Is3D()) {
+    return VtChartPlotPainter::CreateAxisPlacement(displayOption, margins, cube, frame, spare);
+  }
+  if (displayOption == kObliqueProjection) {
+    return vt_new<VtObliqueAxisPlacement>(spare, frame, cube, margins);
+  }
+  return vt_new<VtRotatingAxisPlacement>(spare, frame, cube, margins);
+}
+
 int VtStubPlotPainter::LayoutBox(VtRenderDriverBase &driver, const VtRect2f &content,
                                  VtChart *chart, VtChartPlot *plot, int pass, const VtBox3f &in,
                                  VtBox3f *out, int flags) {
+  // The base views flat; a 3D chart keeps the projection it was given.
+  const int projection = plot->GetView().GetProjection();
   const int status =
       VtChartPlotPainter::LayoutBox(driver, content, chart, plot, pass, in, out, flags);
   if (status != VT_OK || !HasAxes()) return status;
   // The box in twips, so that labels keep their size along the axes.
+  const float depth =
+      Is3D() ? std::min(std::fabs(content.Width()), std::fabs(content.Height())) / 2 : 0.0f;
   VtBox3f box(VtPoint3f(content.min.x, content.min.y, 0),
-              VtPoint3f(content.max.x, content.max.y, 0));
+              VtPoint3f(content.max.x, content.max.y, depth));
+  if (Is3D()) plot->GetView().SetProjection(projection);
   VtBox3f outer;
   driver.SetView3D(plot->GetView(), content, 1.0f, nullptr, box, outer);
   *out = box;
+  if (Is3D()) AdjustBox(plot, out, &box3d, &frameBox);
   return VT_OK;
+}
+
+void VtStubPlotPainter::AdjustBox(VtChartPlot *plot, VtBox3f *box, VtBox3f *inner,
+                                  VtBox3f *painterBox) {
+  if (!HasAxes() || !Is3D()) {
+    VtChartPlotPainter::AdjustBox(plot, box, inner, painterBox);
+    return;
+  }
+  *inner = *box;
+  *painterBox = *box;
 }
 
 int VtStubPlotPainter::PrepareData(VtChart *chart, VtChartPlot *plot, VtChartDataSource *source,

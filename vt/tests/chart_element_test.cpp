@@ -241,13 +241,19 @@ TEST_F(ChartElementTest, ClassesAndCopies) {
   // Against other objects the classes' order, both ways.
   EXPECT_EQ(a->Compare(&plainAxis), -plainAxis.Compare(a.Get()));
   EXPECT_NE(base->Compare(&plainAxis), 0);
-  VtClassInfo *record = FindClassInfo("VtAxisElement");
-  ASSERT_NE(record, nullptr);
-  VtObject *made = record->factory();
-  ASSERT_NE(made, nullptr);
-  EXPECT_TRUE(made->IsA(&VtAxisElement::classInfo));
-  EXPECT_TRUE(made->IsKindOf(&VtChartElement::classInfo));
-  made->Release();
+  // Every axis element's name makes a plain axis element.
+  for (const char *name :
+       {"VtAxisElement", "VtAxisLineElement", "VtAxisLabelElement", "VtAxisTitleElement"}) {
+    VtClassInfo *record = FindClassInfo(name);
+    ASSERT_NE(record, nullptr) << name;
+    VtObject *made = record->factory();
+    ASSERT_NE(made, nullptr) << name;
+    EXPECT_EQ(made->GetClassInfo(), &VtAxisElement::classInfo) << name;
+    EXPECT_TRUE(made->IsKindOf(&VtChartElement::classInfo)) << name;
+    made->Release();
+  }
+  VtAxisLineElement line(axis(VT_AXIS_X, 0), VtBox3f(), 0.0f);
+  EXPECT_EQ(line.GetClassInfo(), &VtAxisElement::classInfo) << "a part answers as its kind";
   EXPECT_EQ(FindClassInfo("VtChartElement")->factory, nullptr);
 }
 

@@ -6,17 +6,23 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "vt/base/status.h"
 #include "vt/chart/axis.h"
+#include "vt/chart/axis_placement.h"
 #include "vt/chart/chart.h"
 #include "vt/chart/chart_element.h"
+#include "vt/chart/item_tag.h"
+#include "vt/chart/selection_classes.h"
 #include "vt/graphics/display_driver.h"
 #include "vt/plot/plot.h"
+#include "vt/plot/stub_plot_painter.h"
 #include "vt/tests/grid_fixture.h"
 #include "vt/tests/render_fixture.h"
 #include "vt/tests/section_fixture.h"
+#include "vt/tests/tagging_driver.h"
 
 namespace vt_test {
 namespace {
@@ -69,7 +75,7 @@ class ChartFrameTest : public GridSheetTest {
 
   FixedText text;
   ClipLog log{&text};
-  PickingDriver driver{&text, &log};
+  TaggingDriver driver{&text, &log};
   VtDisplayDriver display;
   VtRef<VtDataGrid> grid;
   VtRef<VtChart> chart;
@@ -143,6 +149,128 @@ TEST_F(ChartFrameTest, AHiddenAxisIsLeftOut) {
     if (!call.text.empty()) texts.push_back(call.text);
   EXPECT_FALSE(has(texts, "Jan"));
   EXPECT_TRUE(has(texts, "40"));
+}
+
+}  // namespace
+}  // namespace vt_test
+
+namespace vt_test {
+namespace {
+
+TEST_F(ChartFrameTest, EachAxisOwnsThreeSelectionsOnThePlot) {
+  VtAxis *y = chart->GetPlot()->GetYAxis();
+  const VtChartItemSelection *made[3] = {y->GetAxisSelection(), y->GetLabelSelection(),
+                                         y->GetTitleSelection()};
+  const VtClassInfo *classes[3] = {&VtChAxisSelection::classInfo,
+                                   &VtChAxisLabelSelection::classInfo,
+                                   &VtChAxisTitleSelection::classInfo};
+  for (int i = 0; i < 3; i++) {
+    ASSERT_NE(made[i], nullptr) << i;
+    EXPECT_TRUE(made[i]->IsA(classes[i])) << i;
+    EXPECT_EQ(made[i]->GetSection(), chart->GetPlot()) << i;
+  }
+  EXPECT_EQ(static_cast<const VtChAxisSelection *>(made[0])->GetAxis(), y);
+  EXPECT_EQ(made[2]->GetTagCode(), VT_TAG_AXIS_TITLE);
+  // The label selection knows its axis by id, as the events carry it.
+  ChartItemId id;
+  ASSERT_EQ(made[1]->GetItemId(&id), VT_OK);
+  EXPECT_EQ(id.kind, VT_ITEM_AXIS_LABEL);
+  EXPECT_EQ(id.index[0], 1) << "the Y axis's identity index";
+}
+
+TEST_F(ChartFrameTest, TheAxesDrawingsNameTheirSelections) {
+  VtAxis *x = chart->GetPlot()->GetXAxis();
+  VtAxis *y = chart->GetPlot()->GetYAxis();
+  VtRef<VtString> units;
+  units.Adopt(vt_new<VtString>("Units"));
+  y->GetTitle().SetText(units.Get());
+  y->SetTitleHidden(0);
+  draw(1);
+  for (VtAxis *axis : {x, y}) {
+    EXPECT_TRUE(driver.Opened(VT_TAG_AXIS_TICKS, axis->GetAxisSelection())) << axis->GetId();
+    EXPECT_TRUE(driver.Opened(VT_TAG_AXIS_LABEL, axis->GetLabelSelection())) << axis->GetId();
+  }
+  EXPECT_TRUE(driver.Opened(VT_TAG_AXIS_TITLE, y->GetTitleSelection()));
+  EXPECT_FALSE(driver.Opened(VT_TAG_AXIS_TITLE, x->GetTitleSelection())) << "no title text";
+}
+
+}  // namespace
+}  // namespace vt_test
+
+namespace vt_test {
+namespace {
+
+TEST_F(ChartFrameTest, ThreeDimensionalChartsGetTheFrameOfTheirFlatKind) {
+  chart->SetRotation(30);
+  chart->SetElevation(30);
+  for (const int type : {0, 2, 4, 6, 8}) {
+    const std::vector<std::string> texts = draw(type);
+    ASSERT_TRUE(chart->GetPlot()->Is3D()) << type;
+    VtAxis *x = chart->GetPlot()->GetXAxis();
+    VtAxis *y = chart->GetPlot()->GetYAxis();
+    EXPECT_EQ(x->GetMajorDivisions(), 4) << type;
+    EXPECT_NE(x->IsLaidOut(), 0) << type;
+    EXPECT_NE(y->IsLaidOut(), 0) << type;
+    EXPECT_GE(y->GetMaximum(), 40.0) << type;
+    EXPECT_GE(axis_elements(), 2) << type;
+    for (const char *month : {"Jan", "Feb", "Mar", "Apr"}) {
+      EXPECT_TRUE(has(texts, month)) << type << " " << month;
+    }
+    EXPECT_TRUE(has(texts, "40")) << type;
+  }
+}
+
+TEST_F(ChartFrameTest, TheThreeDimensionalBoxIsThePlotBoxWithDepth) {
+  draw(0);
+  const VtChartPlotPainter *painter = chart->GetPlot()->GetPainter();
+  ASSERT_NE(painter, nullptr);
+  const VtBox3f *box = painter->Get3dBox();
+  ASSERT_NE(box, nullptr);
+  EXPECT_GT(box->max.x - box->min.x, 1440.0f);
+  EXPECT_GT(box->max.y - box->min.y, 1440.0f);
+  EXPECT_GT(box->max.z - box->min.z, 720.0f);
+  const VtBox3f frame = painter->GetFrameBox();
+  EXPECT_EQ(frame.max.z, box->max.z);
+  EXPECT_EQ(frame.min.y, box->min.y);
+}
+
+// The X axis runs along the edge the view's quadrant turns to: the z
+// edge at quadrant 0, the x edge at quadrant 1; Y stays upright. A whole
+// quadrant more leaves the view's own angle alone, yet lays out again.
+TEST_F(ChartFrameTest, TurningTheViewMovesTheXAxisToAnotherEdge) {
+  struct Case {
+    float rotation;
+    int xDirection;
+  } cases[] = {{30, 2}, {120, 0}, {210, 2}, {300, 0}};
+  for (const Case &c : cases) {
+    chart->SetRotation(c.rotation);
+    draw(0);
+    EXPECT_EQ(chart->GetPlot()->GetXAxis()->GetDirection(), c.xDirection) << c.rotation;
+    EXPECT_EQ(chart->GetPlot()->GetYAxis()->GetDirection(), 1) << c.rotation;
+  }
+}
+
+TEST_F(ChartFrameTest, FramedThreeDimensionalTypesTakeRotatingOrObliquePlacements) {
+  VtBox3f boxes[4];
+  struct Case {
+    int type, projection;
+    const char *kind;
+  } cases[] = {
+      {0, 0, "rotating"}, {6, 2, "rotating"}, {0, 1, "oblique"}, {1, 0, "flat"}, {14, 0, "flat"}};
+  for (const Case &c : cases) {
+    VtRef<VtStubPlotPainter> painter;
+    painter.Adopt(VtStubPlotPainter::CreateForType(c.type));
+    VtAxisPlacement *placement =
+        painter->CreateAxisPlacement(c.projection, &boxes[0], &boxes[1], &boxes[2], &boxes[3]);
+    ASSERT_NE(placement, nullptr);
+    const std::string kind =
+        dynamic_cast<VtObliqueAxisPlacement *>(placement) != nullptr    ? "oblique"
+        : dynamic_cast<VtRotatingAxisPlacement *>(placement) != nullptr ? "rotating"
+        : dynamic_cast<VtFlatAxisPlacement *>(placement) != nullptr     ? "flat"
+                                                                        : "other";
+    EXPECT_EQ(kind, c.kind) << c.type << " " << c.projection;
+    vt_delete(placement);
+  }
 }
 
 }  // namespace

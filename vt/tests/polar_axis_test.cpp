@@ -15,11 +15,13 @@
 #include "vt/base/vt_memory.h"
 #include "vt/chart/axis.h"
 #include "vt/chart/axis_scale_block.h"
+#include "vt/chart/chart.h"
 #include "vt/chart/chart_data_source.h"
 #include "vt/chart/radar_axis.h"
 #include "vt/lib/path.h"
 #include "vt/tests/grid_fixture.h"
 #include "vt/tests/render_fixture.h"
+#include "vt/tests/tagging_driver.h"
 
 namespace vt_test {
 namespace {
@@ -62,10 +64,25 @@ class PolarAxisTest : public VtTest {
 
   FixedText text;
   RenderLog log{&text};
-  PickingDriver driver{&text, &log};
+  TaggingDriver driver{&text, &log};
   VtAxis angle;
   VtAxis radial;
 };
+
+// Spokes name the angle axis's selection, labels its label selection.
+TEST_F(PolarAxisTest, SpokesAndAngleLabelsOpenTheirItems) {
+  VtRef<VtChart> chart;
+  chart.Adopt(vt_new<VtChart>());
+  VtPolarAxis *painter = angles(4, 3);
+  angle.Attach(chart.Get(), VT_AXIS_X);
+  ASSERT_EQ(painter->Measure(&driver, &angle, nullptr, nullptr), VT_OK);
+  painter->DrawGridLines(&driver, &angle);
+  painter->DrawLabels(&driver, &angle, 0);
+  ASSERT_NE(angle.GetAxisSelection(), nullptr);
+  EXPECT_TRUE(driver.Opened(VT_TAG_AXIS_LINE, angle.GetAxisSelection()));
+  EXPECT_TRUE(driver.Opened(VT_TAG_AXIS_LABEL, angle.GetLabelSelection()));
+  EXPECT_FALSE(log.texts().empty());
+}
 
 TEST_F(PolarAxisTest, TheTurnIsDividedInStepsOfOneDegreeAtLeast) {
   struct Case {
