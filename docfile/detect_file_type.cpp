@@ -10,6 +10,7 @@
 #include "docfile/native_reader.h"
 #include "docfile/open_after_read.h"
 #include "docfile/open_state.h"
+#include "docfile/window_open_hooks.h"
 #include "formats/foreign_import.h"
 #include "foundation/byteorder.h"
 #include "foundation/errors.h"
@@ -26,8 +27,6 @@
 #include "sheet/text_import.h"
 #include "sheet/user_hooks.h"
 #include "sheetwin/page_setup.h"
-#include "sheetwin/tabs.h"
-#include "sheetwin/worksheet_window.h"
 
 FileFormat detected_format;
 
@@ -329,12 +328,12 @@ int open_window(Detection *d) {
   if (d->pass > 1) return 1;
   const OpenRequest &request = *d->request;
   const uint32_t flags = request.set_mask & request.clear_mask;
-  WindowRecord *window = open_worksheet_window(
+  SheetView *view = window_open_hooks.open_view(
       d->document, request.rect_given ? &request.rect : nullptr, flags, request.type_code);
-  if (window == nullptr) return 0;
+  if (view == nullptr) return 0;
   // A workbook opens on the sheet it was left on.
-  if (d->workbook_sheet >= 0 && sheet_current_view_window() == window)
-    sheetwin_select_sheet(window, d->workbook_sheet);
+  if (d->workbook_sheet >= 0 && current_view == view)
+    window_open_hooks.show_sheet(view, d->workbook_sheet);
   return 1;
 }
 

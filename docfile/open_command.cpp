@@ -8,6 +8,7 @@
 #include "docfile/native_reader.h"
 #include "docfile/open_document.h"
 #include "docfile/open_state.h"
+#include "docfile/window_open_hooks.h"
 #include "foundation/errors.h"
 #include "foundation/format_text.h"
 #include "foundation/hooks.h"
@@ -39,8 +40,6 @@ constexpr int SCRIPT_KIND = WINDOW_KIND_SCRIPT_EDITOR;
 constexpr int MAX_SHEETS = 32767;
 constexpr int NAME_NUMBER_LIMIT = 999;
 constexpr int COMMAND_TEXT_MAX = 253;
-// A new window keeps its creator's flags but these.
-constexpr uint16_t NEW_WINDOW_FLAG_MASK = 0xFF9F;
 constexpr int TYPE_VALUE_MAX = 16;
 constexpr int ANSWER_CANCEL = 2;
 constexpr int BUNDLE_LOAD_WHOLE = 14;  // the bundle's whole directory is read
@@ -300,9 +299,9 @@ int new_worksheet(int sub, const uint8_t **cursor, OpenRequest *request) {
     if (named && doc_create_for_file(name, 1, &d, attach, 0, count)) {
       if (!rename_sheets(d, o)) {
         doc_free(d, 1);
-      } else if (open_worksheet_window(d, given_rect(request),
-                                       request->set_mask & request->clear_mask & 0xFFFF,
-                                       type_code) == nullptr) {
+      } else if (window_open_hooks.open_view(d, given_rect(request),
+                                             request->set_mask & request->clear_mask & 0xFFFF,
+                                             type_code) == nullptr) {
         doc_free(d, 1);
       } else {
         result = 1;
@@ -318,16 +317,7 @@ int new_worksheet(int sub, const uint8_t **cursor, OpenRequest *request) {
 int new_window(const uint8_t **cursor, OpenRequest *request) {
   const int flag = arg_raw_byte(cursor);
   if (flag != 0 && !read_rect(cursor, request)) return 0;
-  WindowRecord *window = sheet_current_view_window();
-  const WorksheetWindowTail *tail = sheetwin_tail(window);
-  if (tail == nullptr) {
-    report_error(ERR_NO_DOCUMENT);
-    return 0;
-  }
-  sheetwin_save_view(window);
-  const int type_code = tail->type_code < 0 ? tail->type_code : 0;
-  return open_worksheet_window(win_document(window), given_rect(request),
-                               tail->flags & NEW_WINDOW_FLAG_MASK, type_code) != nullptr;
+  return window_open_hooks.open_another(current_view, given_rect(request)) != nullptr;
 }
 
 // Sub-commands 3, 9 and 18: open a file; 18 in recovery mode.

@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
+#include "docfile/window_open_hooks.h"
 #include "foundation/pstring.h"
-#include "sheetwin/worksheet_window.h"
 
 struct ScriptObject;
 

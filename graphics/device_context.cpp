@@ -134,7 +134,8 @@ int dc_render_picture(Port *context, PictRecord *picture, DcDrawFn draw, void *u
   if (which < 0) return 0;
   context->window_type = DC_WINDOW_TYPE;
   if (which != DC_BITMAP) return render_eps(context, picture, draw, user, which == DC_EPS_PREVIEW);
-  if (!dev_ops->open_port(context)) return 0;
+  // Without a selected drawing device (no display started) nothing draws.
+  if (dev_ops == nullptr || !dev_ops->open_port(context)) return 0;
   ImageRecord *bitmap = render_bitmap(context, draw, user);
   PictElement *element = bitmap != nullptr ? img_bitmap_element(bitmap) : nullptr;
   if (element != nullptr) {

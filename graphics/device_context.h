@@ -20,7 +20,7 @@ typedef void (*DcDrawFn)(Port *context, void *user);
 // was drawn), 3 or 11 EPS text, 4 or 12 EPS text with a preview. Sets the
 // picture's width and height. Opens and closes the context (device slots
 // 1 and 3). 1 on success; 0 on failure, with nothing left allocated, or
-// for another kind (nothing drawn).
+// for another kind or without a drawing device (nothing drawn).
 int dc_render_picture(Port *context, PictRecord *picture, DcDrawFn draw, void *user, int kind);
 // Renders `draw` on the port through the screen device into a new indexed
 // bitmap of the port's view (white where nothing was drawn); the port's

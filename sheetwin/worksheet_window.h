@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "docfile/window_open_hooks.h"
 #include "sheet/document.h"
 #include "sheet/sheet_view.h"
 #include "sheetwin/entry_part.h"
@@ -20,19 +21,6 @@
 struct ControlRecord;
 struct ObjectItem;
 struct WindowRecord;
-
-// A window rectangle in twips: left, top, width and height.
-struct WindowRect {
-  int32_t left;
-  int32_t top;
-  int32_t width;
-  int32_t height;
-};
-
-// Creation flags a worksheet window keeps.
-constexpr uint32_t SHEETWIN_FLAG_MASK = 0x17F0;
-// The file-type code that means the window's stored default.
-constexpr int SHEETWIN_DEFAULT_TYPE = -32768;
 
 // What the window keeps of its own beside the view it shows (the model's
 // record, sheet/sheet_view.h): layout, painting, events, the entry and

@@ -42,6 +42,7 @@
 #include "sheetwin/debugger_palette_text.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/object_painter.h"
+#include "sheetwin/open_hooks.h"
 #include "sheetwin/page_functions.h"
 #include "sheetwin/repaint.h"
 #include "sheetwin/script_slots.h"
@@ -250,6 +251,7 @@ void shell_install_foundation_hooks() {
   menu_model_hooks_install();
   menu_state_source_install();
   script_slots_install();
+  sheetwin_install_open_hooks();
   debugger_palette_text_install();
   debugger_loop_install();
   exec_install_file_dialogs(file_open_dialog_command, file_save_dialog_command);

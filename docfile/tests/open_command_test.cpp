@@ -10,6 +10,7 @@
 #include "docfile/open_document.h"
 #include "docfile/open_state.h"
 #include "docfile/tests/open_fixture.h"
+#include "docfile/window_open_hooks.h"
 #include "foundation/hooks.h"
 #include "script/arg_encode.h"
 #include "script/dispatch_impl.h"
@@ -90,6 +91,21 @@ TEST_F(OpenCommandTest, NewWindowRenumbersTheFirst) {
   EXPECT_EQ(sheetwin_tail(first)->number, 1);
   EXPECT_EQ(sheetwin_tail(current_sheet_window)->number, 2);
   EXPECT_EQ(documents_open(), 1);
+}
+
+TEST_F(OpenCommandTest, WithoutWindowsNothingOpensAndNoDocumentStays) {
+  // No worksheet window is current: another window has nothing to copy.
+  sheetwin_make_current(nullptr);
+  EXPECT_EQ(run("OPEN WINDOW"), 0);
+  EXPECT_EQ(pending_error.pending_code, ERR_NO_DOCUMENT);
+  // A program without windows makes no half-opened document.
+  const WindowOpenHooks saved = window_open_hooks;
+  window_open_hooks = window_open_quiet_hooks;
+  pending_error = PendingError{};
+  EXPECT_EQ(run("OPEN NEW WORKBOOK \"\""), 0);
+  window_open_hooks = saved;
+  EXPECT_EQ(pending_error.pending_code, ERR_NOT_AVAILABLE);
+  EXPECT_EQ(documents_open(), 0);
 }
 
 TEST_F(OpenCommandTest, OpensFilesInTheirWays) {

@@ -205,4 +205,22 @@ TEST_F(HtmlExportTest, FailedExportLeavesNoFile) {
   EXPECT_EQ(listing(), "page.html");
 }
 
+TEST_F(HtmlExportTest, ImageWithoutDrawingDeviceFailsCleanly) {
+  // A real view in front lets the object be copied; with no drawing device
+  // its picture cannot be drawn, so the export stops with the error.
+  WindowRecord *shown = open_worksheet_window(doc_, nullptr, 0, 0);
+  ASSERT_NE(shown, nullptr);
+  const std::string file = path("page.html");
+  std::ofstream(file) << "old";
+  DrawObject object{};
+  doc_->objects = &object;
+  EXPECT_EQ(html_export(window_, 1, pstr_temp(file)), 0);
+  EXPECT_NE(pending_error.pending_code, 0);
+  EXPECT_EQ(read(file), "old");
+  EXPECT_EQ(listing(), "page.html");
+  doc_->objects = nullptr;
+  sheetwin_make_current(nullptr);
+  worksheet_window_forget(shown);
+}
+
 }  // namespace

@@ -132,6 +132,19 @@ TEST_P(DeviceContext, OtherKindsMakeNothing) {
   EXPECT_EQ(draw_calls, 0);
 }
 
+TEST_P(DeviceContext, NoDeviceMakesNoBitmap) {
+  // Before a display starts no drawing device is selected.
+  dev_ops = nullptr;
+  Port context{};
+  context.view = Rect{0, 0, 9, 9};
+  Picture p;
+  for (int kind : {0, 9}) {
+    EXPECT_EQ(dc_render_picture(&context, &p.record, count_call, nullptr, kind), 0) << kind;
+  }
+  EXPECT_EQ(draw_calls, 0);
+  EXPECT_EQ(p.first(), nullptr);
+}
+
 // EPS is a one-page PostScript rendering of the drawing, kept as the
 // picture's EPS element with the drawing's box.
 TEST_P(DeviceContext, EpsIsRenderedAsPostScript) {

@@ -1,0 +1,28 @@
+#include "docfile/window_open_hooks.h"
+
+#include "data/messages.h"
+#include "foundation/errors.h"
+
+namespace {
+
+SheetView *no_window(WorksheetDocument *, const WindowRect *, uint32_t, int) {
+  report_error(ERR_NOT_AVAILABLE);
+  return nullptr;
+}
+
+SheetView *no_other_window(SheetView *, const WindowRect *) {
+  report_error(ERR_NOT_AVAILABLE);
+  return nullptr;
+}
+
+int no_sheet(SheetView *, int) { return 0; }
+
+}  // namespace
+
+constexpr WindowOpenHooks window_open_quiet_hooks = {
+    .open_view = no_window,
+    .open_another = no_other_window,
+    .show_sheet = no_sheet,
+};
+
+WindowOpenHooks window_open_hooks = window_open_quiet_hooks;
