@@ -406,13 +406,12 @@ int deps_push_work(int parent, int depth, WorksheetDocument *document, int sheet
   }
   if (sheet == SHEET_CURRENT) sheet = document->current_sheet;
   WalkItem &item = walk_stack.items[++walk_stack.top];
-  item.depth = static_cast<int8_t>(std::min(depth, 127));
+  item.depth = static_cast<uint8_t>(std::min(depth, WALK_DEPTH_MAX) & WALK_DEPTH_MAX);
   item.parent = parent;
   item.document = static_cast<int16_t>(document_at);
   item.sheet = static_cast<int16_t>(sheet);
   item.row = static_cast<int16_t>(first_row);
   item.column = static_cast<int16_t>(first_column);
-  item.first_row = static_cast<int16_t>(first_row);
   item.last_row = static_cast<int16_t>(last_row);
   item.first_column = static_cast<int16_t>(first_column);
   item.last_column = static_cast<int16_t>(last_column);

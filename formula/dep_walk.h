@@ -27,7 +27,7 @@ enum WalkMode {
   WALK_CYCLE = 5,        // finds a cycle through the starting cell
 };
 
-// One entry of the work stack: 24 bytes, since a long chain of formulas
+// One entry of the work stack: 20 bytes, since a long chain of formulas
 // puts one item per formula on the stack.
 struct WalkItem {
   int32_t parent;    // index of the parent item, -1 for the starting one
@@ -35,18 +35,21 @@ struct WalkItem {
   int16_t sheet;
   int16_t row;  // the cell being handled
   int16_t column;
-  int16_t first_row;  // the range the item stands for
+  // The range the item stands for, from the row and column it started at
+  // (the current row never goes back, so its first row is not kept).
   int16_t last_row;
   int16_t first_column;
   int16_t last_column;
-  int8_t flag;     // a precedent changed or did not decode, or a cycle below
-  int8_t entered;  // 1 once the current cell's first visit is done
-  // 0 for the starting cell, one more a level down, up to 127: only the
-  // first levels are told apart.
-  int8_t depth;
+  uint8_t flag : 1;     // a precedent changed or did not decode, or a cycle below
+  uint8_t entered : 1;  // 1 once the current cell's first visit is done
+  // 0 for the starting cell, one more a level down, up to WALK_DEPTH_MAX:
+  // only the first levels are told apart.
+  uint8_t depth : 6;
 };
 
-static_assert(sizeof(WalkItem) == 24);
+constexpr int WALK_DEPTH_MAX = 63;
+
+static_assert(sizeof(WalkItem) == 20);
 
 struct WalkStack {
   WalkItem *items;  // owned; allocated at the first push

@@ -99,6 +99,30 @@ TEST_F(TraceTest, ACellReachedFirstBelowTheFirstLevelIsStillADirectPrecedent) {
   EXPECT_EQ(trace("C1", TRACE_PRECEDENTS | TRACE_DIRECT_ONLY), (Cells{"A1", "D1"}));
 }
 
+TEST_F(TraceTest, AChainDeeperThanTheLevelsToldApartKeepsItsFirstLevel) {
+  // The 100 cells of the corner, row by row, each one more than the one
+  // before: J10's precedents reach 99 levels down.
+  Cells all;
+  std::string before;
+  for (int row = 0; row < 10; row++) {
+    for (int column = 0; column < 10; column++) {
+      const std::string name =
+          std::string(1, static_cast<char>('A' + column)) + std::to_string(row + 1);
+      const std::string typed = before.empty() ? "1" : "=" + before + "+1";
+      ASSERT_EQ(enter(name.c_str(), typed.c_str()), 1) << name;
+      if (name != "J10") all.insert(name);
+      before = name;
+    }
+  }
+  run();
+  clear_changed();
+  EXPECT_EQ(trace("J10", TRACE_PRECEDENTS | TRACE_DIRECT_ONLY), (Cells{"I10"}));
+  clear_changed();
+  EXPECT_EQ(trace("J10", TRACE_PRECEDENTS), all);
+  expect_no_walk_marks();
+  EXPECT_EQ(number("J10"), 100);
+}
+
 TEST_F(TraceTest, PrecedentsInARangeAreMarkedCellByCell) {
   build({{"A1", "1"}, {"A2", "2"}, {"B1", "=A3*2"}, {"A3", "4"}, {"C1", "=SUM(A1..A3)"}});
   EXPECT_EQ(trace("C1", TRACE_PRECEDENTS), (Cells{"A1", "A2", "A3"}));
