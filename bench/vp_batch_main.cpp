@@ -37,6 +37,7 @@
 #include "sheet/sheets.h"
 #include "sheet/text_import.h"
 #include "sheet/user_hooks.h"
+#include "sheetwin/open_hooks.h"
 #include "shell/core_init.h"
 
 namespace {
@@ -126,10 +127,12 @@ int batch_ask(const char *text, int buttons) {
 
 int batch_box(const char *text, const char *, int buttons) { return batch_ask(text, buttons); }
 
-// The model's own hooks and questions answered without a box:
-// nothing of the windows is installed.
+// The model's own hooks and questions answered without a box. Of the
+// windows only the opening of a worksheet window is installed: a read
+// document is shown in one, which needs no display.
 void install_batch_hooks() {
   model_hooks_install();
+  sheetwin_install_open_hooks();
   foundation_hooks.message_box = batch_box;
   user_hooks.ask = batch_ask;
 }
