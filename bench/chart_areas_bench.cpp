@@ -27,18 +27,8 @@ const char *chart_as(VtChart *chart, int type, bool stacked) {
 }
 
 void redraw(benchmark::State &state, const char *name, int series, int type, bool stacked) {
-  const int points = static_cast<int>(state.range(0));
-  ChartOverBlock bench;
-  const char *why = bench.make(name, series, points);
-  if (why == nullptr) why = chart_as(bench.chart.Get(), type, stacked);
-  if (why != nullptr) {
-    state.SkipWithError(why);
-    return;
-  }
-  bench.Rounds(state, [&](VtRenderDriver &render, VtDisplayDriver &display) {
-    bench.chart->DrawWith(&render, &display, VtRect2iFromFloat(bench.chart->GetBounds()));
-  });
-  state.SetItemsProcessed(state.iterations() * series * points);
+  chart_redraw_rounds(state, name, series,
+                      [&](VtChart *chart) { return chart_as(chart, type, stacked); });
 }
 
 void BM_LineRedraw(benchmark::State &state) { redraw(state, "Line", 1, kLine2d, false); }

@@ -22,19 +22,8 @@ const char *stack_all(VtChart *chart) {
 }
 
 void BM_StackedBarsRedraw(benchmark::State &state) {
-  const int points = static_cast<int>(state.range(0));
-  ChartOverBlock bench;
-  const char *why = bench.make("Bars", kSeries, points);
-  if (why == nullptr) why = stack_all(bench.chart.Get());
-  if (why != nullptr) {
-    state.SkipWithError(why);
-    return;
-  }
   // Laid out again, then every bar drawn.
-  bench.Rounds(state, [&](VtRenderDriver &render, VtDisplayDriver &display) {
-    bench.chart->DrawWith(&render, &display, VtRect2iFromFloat(bench.chart->GetBounds()));
-  });
-  state.SetItemsProcessed(state.iterations() * kSeries * points);
+  chart_redraw_rounds(state, "Bars", kSeries, stack_all);
 }
 BENCHMARK(BM_StackedBarsRedraw)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond);
 

@@ -89,4 +89,23 @@ struct ChartOverBlock {
   }
 };
 
+// Redraws a chart of `series` over state.range(0) points in every round,
+// laid out again first; `prepare` (chart) answers null, or why the chart
+// cannot be drawn as the benchmark asks.
+template <typename Prepare>
+void chart_redraw_rounds(benchmark::State &state, const char *name, int series, Prepare prepare) {
+  const int points = static_cast<int>(state.range(0));
+  ChartOverBlock bench;
+  const char *why = bench.make(name, series, points);
+  if (why == nullptr) why = prepare(bench.chart.Get());
+  if (why != nullptr) {
+    state.SkipWithError(why);
+    return;
+  }
+  bench.Rounds(state, [&](VtRenderDriver &render, VtDisplayDriver &display) {
+    bench.chart->DrawWith(&render, &display, VtRect2iFromFloat(bench.chart->GetBounds()));
+  });
+  state.SetItemsProcessed(state.iterations() * series * points);
+}
+
 #endif
