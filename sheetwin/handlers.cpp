@@ -126,8 +126,8 @@ void sheetwin_activate(WindowRecord *window, int on) {
     if (document != nullptr && document->current_sheet != tail->shown_sheet)
       sheetwin_switch_sheet(window, sheet_position(document, document->current_sheet), 0);
   } else {
-    tail->view.pointer_row = static_cast<int16_t>(current_row);
-    tail->view.pointer_column = static_cast<int16_t>(current_column);
+    // The view keeps the pointer as it moves; the shared current cell may
+    // belong to a window made current since (a new one): not copied back.
     oprec_end(1);
   }
   current_document = document;
