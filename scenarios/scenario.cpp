@@ -475,10 +475,19 @@ void Scenario::answer(Window box, int index) {
 
 bool Scenario::quit_discarding() {
   if (!quit_by_menu()) return false;
+  bool asked = false;
   Window box = None;
-  await([&] { return !running() || (box = window_titled("Vorla Professional", "msg_popup")); });
-  if (box != None) answer(box, 1);
-  return box != None;
+  // Each changed document asks in turn.
+  while (await([&] {
+           return !running() || (box = window_titled("Vorla Professional", "msg_popup")) != None;
+         }) &&
+         box != None) {
+    answer(box, 1);
+    asked = true;
+    await([&] { return window_titled("Vorla Professional", "msg_popup") != box; });
+    box = None;
+  }
+  return asked;
 }
 
 XPixels Scenario::picture(Window window, int x, int y, int width, int height) const {

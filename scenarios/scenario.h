@@ -183,8 +183,8 @@ class Scenario : public ::testing::Test {
   Window await_save_question();
   // Clicks button `index` of that box (0 Save, 1 Don't Save, 2 Cancel).
   void answer(Window box, int index);
-  // File > Quit, answering Don't Save should the question come; whether
-  // it came.
+  // File > Quit, answering Don't Save to each question that comes (one a
+  // changed document); whether one came.
   bool quit_discarding();
 
   // The picture of a cell (inside its grid lines) or of a part of a window.

@@ -1,6 +1,7 @@
 // The Window menu brings the window chosen to the front with the keyboard:
 // the worksheet from a script editor's bar, and the editor from the
-// worksheet's bar.
+// worksheet's bar; a worksheet brought back takes entries at its own
+// pointer.
 #include <X11/keysym.h>
 
 #include <algorithm>
@@ -102,6 +103,27 @@ TEST_F(WindowMenuScenario, RaisesTheEditorFromTheWorksheetsBar) {
   ASSERT_TRUE(await([&] { return has_focus(sheet) && above(sheet, editor); }));
   ASSERT_TRUE(key_last()) << "Alt+W did not open the Window menu";
   expect_in_front(editor, sheet, "the script editor");
+  quit_discarding();
+  expect_clean_exit();
+}
+
+// A newer window was current meanwhile: what is typed in the worksheet
+// brought back goes into the cell its pointer stands on, not into A1.
+TEST_F(WindowMenuScenario, EntryGoesWhereTheBroughtBackPointerStands) {
+  const Window book = start_new_document();
+  ASSERT_NE(book, None) << child_.err;
+  type("5\n7\n11\n");  // the pointer on A4
+  ASSERT_TRUE(choose_menu_item(MENU_FILE, "n")) << "no File menu";
+  const Window untitled = await_window("Untitled");
+  ASSERT_NE(untitled, None) << "File > New made no window: " << child_.err;
+  ASSERT_TRUE(await([&] { return has_focus(untitled); }));
+  type("42\n");
+  ASSERT_TRUE(click_last(MENU_WINDOW)) << "no Window menu";
+  ASSERT_TRUE(await([&] { return has_focus(book); })) << "Book1 did not come back";
+  type("9\n");
+  enter_column(book, {0, 2}, {"9", "5"});
+  EXPECT_TRUE(cells_alike(book, {3, 0}, {0, 2})) << "9 did not go into A4, the pointer's cell";
+  EXPECT_TRUE(cells_alike(book, {0, 0}, {1, 2})) << "A1 lost its 5";
   quit_discarding();
   expect_clean_exit();
 }
