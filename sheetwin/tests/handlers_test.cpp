@@ -249,18 +249,20 @@ TEST_F(HandlersTest, OpeningResetsThePointerStateAndOpensThePort) {
   EXPECT_EQ(current_sheet_window, window_);
 }
 
-TEST_F(HandlersTest, ActivationCarriesTheCellPointer) {
+TEST_F(HandlersTest, ActivationCarriesTheWindowsOwnCellPointer) {
   tail_->view.pointer_row = 7;
   tail_->view.pointer_column = 3;
   sheetwin_activate(window_, 1);
   EXPECT_EQ(current_row, 7);
   EXPECT_EQ(current_column, 3);
   EXPECT_EQ(active_sheet_window, window_);
+  // The shared current cell now another window's (one opened since):
+  // leaving the front keeps the window's own pointer.
   current_row = 9;
   current_column = 1;
   sheetwin_activate(window_, 0);
-  EXPECT_EQ(tail_->view.pointer_row, 9);
-  EXPECT_EQ(tail_->view.pointer_column, 1);
+  EXPECT_EQ(tail_->view.pointer_row, 7);
+  EXPECT_EQ(tail_->view.pointer_column, 3);
   EXPECT_EQ(current_document, doc_);
   active_sheet_window = nullptr;
 }
