@@ -46,7 +46,13 @@ class FunctionValuesTest : public BuiltCommandsTest {
     EXPECT_NE(d, nullptr);
     // A record made while another document is current has its sheets.
     if (d->sheets != nullptr) doc_free_sheets(d);
+    // A bare record first in the process must not become the template
+    // every later document's sheets are made from.
+    const SheetRecord saved_template = sheet_template;
+    const int template_pending = sheet_template_pending;
     EXPECT_EQ(doc_create_sheets(d, static_cast<int>(sheets.size())), 1);
+    sheet_template = saved_template;
+    sheet_template_pending = template_pending;
     d->reference_style = REF_STYLE_A1;
     int id = 0;
     for (const char *sheet : sheets) EXPECT_EQ(sheet_rename(d, id++, to_pstr(sheet, buf), 0), 1);

@@ -80,8 +80,15 @@ class SheetControlX : public BuiltCommandsTest {
       return nullptr;
     doc_rebuild_object_items(doc_);
     for (WindowRecord *w : windows_) win_invalidate_all(w);
+    const bool shown = run_until(
+        [this] {
+          for (WindowRecord *w : windows_)
+            if (frame_in(w) == nullptr) return false;
+          return true;
+        },
+        kWaitMs);
     x_drain(kWaitMs);
-    return button;
+    return shown ? button : nullptr;
   }
 
   // The button's frame in the window, in pixels {top, left, bottom, right}.

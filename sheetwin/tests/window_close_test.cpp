@@ -238,6 +238,11 @@ TEST_F(WindowCloseX, AHandlerThatClosesTheLastWindowTakesTheDocumentAlong) {
 }
 
 TEST(WindowDefaultRect, WithoutWindowsItFillsTheAreaAndAGivenPlaceIsKept) {
+  // A screen's working area, whether or not a server was ever met.
+  int32_t saved[4];
+  std::copy(desktop_rect, desktop_rect + 4, saved);
+  const int32_t screen[4] = {24, 0, 899, 1279};
+  std::copy(screen, screen + 4, desktop_rect);
   int32_t out[4], area[4];
   win_default_rect(nullptr, out, area);
   for (int i = 0; i < 4; i++) EXPECT_EQ(out[i], area[i]) << i;
@@ -247,6 +252,7 @@ TEST(WindowDefaultRect, WithoutWindowsItFillsTheAreaAndAGivenPlaceIsKept) {
   EXPECT_EQ(out[1] - area[1], scale_by_dpi(2880, screen_dpi_horizontal));
   EXPECT_EQ(out[2], out[0] + scale_by_dpi(2880, screen_dpi_vertical) - 1);
   EXPECT_EQ(out[3], out[1] + scale_by_dpi(1440, screen_dpi_horizontal) - 1);
+  std::copy(saved, saved + 4, desktop_rect);
 }
 
 }  // namespace
