@@ -64,6 +64,7 @@
 #include "vt/plot/plot.h"
 #include "vt/plot/plot_painter.h"
 #include "vt/plot/series.h"
+#include "vt/plot/step_method.h"
 #include "vt/plot/stub_plot_painter.h"
 #include "vt/plot/surface_desc.h"
 
@@ -111,6 +112,8 @@ VtClassInfo *const stub_painter_parent[] = {&VtStubPlotPainter::classInfo, nullp
 // Line methods
 VtClassInfo *const line3d_parent[] = {&VtLine3dMethod::classInfo, nullptr};
 VtClassInfo *const area3d_parent[] = {&VtArea3dMethod::classInfo, nullptr};
+// Step, XY and XYZ methods
+VtClassInfo *const step3d_parent[] = {&VtStep3dMethod::classInfo, nullptr};
 
 struct ClassEntry {
   VtClassInfo *record;
@@ -291,8 +294,11 @@ const ClassEntry kClasses[] = {
     {&VtLine2dMethod::classInfo, "VtLine2dMethod", 1, line3d_parent, VtLine2dMethod::Factory},
     {&VtArea3dMethod::classInfo, "VtArea3dMethod", 1, line3d_parent, VtArea3dMethod::Factory},
     {&VtArea2dMethod::classInfo, "VtArea2dMethod", 1, area3d_parent, VtArea2dMethod::Factory},
+    // Step, XY and XYZ methods
+    {&VtStep3dMethod::classInfo, "VtStep3dMethod", 1, area3d_parent, VtStep3dMethod::Factory},
+    {&VtStep2dMethod::classInfo, "VtStep2dMethod", 1, step3d_parent, VtStep2dMethod::Factory},
 };
-static_assert(std::size(kClasses) == 121);
+static_assert(std::size(kClasses) == 123);
 
 // The method set of every chart type, by type code; shared by all charts.
 void register_method_sets() {
