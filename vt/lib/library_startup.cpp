@@ -67,6 +67,8 @@
 #include "vt/plot/step_method.h"
 #include "vt/plot/stub_plot_painter.h"
 #include "vt/plot/surface_desc.h"
+#include "vt/plot/xy_method.h"
+#include "vt/plot/xyz_method.h"
 
 namespace {
 
@@ -114,6 +116,7 @@ VtClassInfo *const line3d_parent[] = {&VtLine3dMethod::classInfo, nullptr};
 VtClassInfo *const area3d_parent[] = {&VtArea3dMethod::classInfo, nullptr};
 // Step, XY and XYZ methods
 VtClassInfo *const step3d_parent[] = {&VtStep3dMethod::classInfo, nullptr};
+VtClassInfo *const line2d_parent[] = {&VtLine2dMethod::classInfo, nullptr};
 
 struct ClassEntry {
   VtClassInfo *record;
@@ -297,8 +300,10 @@ const ClassEntry kClasses[] = {
     // Step, XY and XYZ methods
     {&VtStep3dMethod::classInfo, "VtStep3dMethod", 1, area3d_parent, VtStep3dMethod::Factory},
     {&VtStep2dMethod::classInfo, "VtStep2dMethod", 1, step3d_parent, VtStep2dMethod::Factory},
+    {&VtXYMethod::classInfo, "VtXYMethod", 1, line2d_parent, VtXYMethod::Factory},
+    {&VtXYZ3dMethod::classInfo, "VtXYZ3dMethod", 1, method_parent, VtXYZ3dMethod::Factory},
 };
-static_assert(std::size(kClasses) == 123);
+static_assert(std::size(kClasses) == 125);
 
 // The method set of every chart type, by type code; shared by all charts.
 void register_method_sets() {
