@@ -1,6 +1,7 @@
 // A flat bar chart over a real data grid drawn whole by the stub painter
 // through a recording render driver: each value a bar standing on the
-// value axis's zero in its category, in the series' fill.
+// value axis's zero in its category, in the series' fill; a step chart
+// of the grid one outline of such boxes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -125,6 +126,47 @@ TEST_F(BarChartDrawTest, TheFirstClickOnABarSelectsTheSeriesTheSecondItsPoint) {
   EXPECT_EQ(id.index[0], 0);
   EXPECT_GE(id.index[1], 0);
   EXPECT_LT(id.index[1], 4);
+}
+
+// A step chart of the same grid: one filled outline of boxes on zero, a
+// category each.
+TEST_F(BarChartDrawTest, AStepChartIsOneOutlineOfBoxesOnZero) {
+  chart_of({"10", "20", "20", "40"});
+  chart->SetChartType(7);
+  const VtBrush red = VtBrush::Solid(VtColor(255, 0, 0));
+  static_cast<VtSeries *>(chart->GetSeriesArray()->GetAt(0))->SetBrush(red);
+  log.calls.clear();
+  ASSERT_EQ(chart->DrawWith(&driver, &display, VtRect2iFromFloat(chart->GetBounds())), VT_OK);
+  std::vector<DeviceCallLog> filled;
+  for (const DeviceCallLog &c : log.calls) {
+    if (c.brush.IsSame(red) && !c.rings.empty()) filled.push_back(c);
+  }
+  ASSERT_EQ(filled.size(), 1u);
+  ASSERT_EQ(filled[0].rings.size(), 1u);
+  const std::vector<VtPoint2f> &ring = filled[0].rings[0];
+  // Tops at 10, 20 (shared by two boxes) and 40 over one flat bottom:
+  // the outline steps up three times.
+  std::vector<float> xs, ys;
+  for (const VtPoint2f &p : ring) {
+    xs.push_back(p.x);
+    ys.push_back(p.y);
+  }
+  const float bottom = *std::min_element(ys.begin(), ys.end());
+  const float top = *std::max_element(ys.begin(), ys.end());
+  std::vector<float> levels;
+  for (float y : ys) {
+    if (y != bottom && std::find(levels.begin(), levels.end(), y) == levels.end())
+      levels.push_back(y);
+  }
+  ASSERT_EQ(levels.size(), 3u);
+  std::sort(levels.begin(), levels.end());
+  EXPECT_NEAR(levels[1] - bottom, 2 * (levels[0] - bottom), 2);
+  EXPECT_NEAR(top - bottom, 4 * (levels[0] - bottom), 3);
+  // Four boxes side by side, each a category wide.
+  std::sort(xs.begin(), xs.end());
+  xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+  ASSERT_EQ(xs.size(), 5u);
+  for (size_t i = 1; i < xs.size(); i++) EXPECT_NEAR(xs[i] - xs[i - 1], xs[1] - xs[0], 1) << i;
 }
 
 }  // namespace

@@ -180,6 +180,16 @@ class BarChartTest : public GridSheetTest {
     }
     return out;
   }
+  // The series' first data element in drawing order, or null.
+  VtDataElement *element_of(int k) {
+    VtPosition at = nullptr;
+    const VtBtree *list = chart->GetElementList();
+    for (VtObject *o = list->GetFirst(&at); o != nullptr; o = list->GetNext(&at)) {
+      auto *element = static_cast<VtDataElement *>(o);
+      if (o->IsA(&VtDataElement::classInfo) && element->GetSeries() == series(k)) return element;
+    }
+    return nullptr;
+  }
   VtBar3dElement *bar_of(int seriesIndex, int point) {
     for (VtBar3dElement *b : bars()) {
       if (b->GetSeries() == series(seriesIndex) && b->GetPointIndex() == point) return b;

@@ -19,17 +19,7 @@ using Ring = std::vector<VtPoint2f>;
 
 class StepMethodTest : public BarChartTest {
  protected:
-  VtPolygon3dElement *step_of(int k) {
-    VtPosition at = nullptr;
-    const VtBtree *list = chart->GetElementList();
-    for (VtObject *o = list->GetFirst(&at); o != nullptr; o = list->GetNext(&at)) {
-      auto *element = static_cast<VtDataElement *>(o);
-      if (o->IsA(&VtDataElement::classInfo) && element->GetSeries() == series(k)) {
-        return static_cast<VtPolygon3dElement *>(element);
-      }
-    }
-    return nullptr;
-  }
+  VtPolygon3dElement *step_of(int k) { return static_cast<VtPolygon3dElement *>(element_of(k)); }
   // The outlines in the order the boxes were made (new rings are chained
   // right behind the first).
   std::vector<Ring> outlines(int k) {

@@ -43,12 +43,7 @@ class XYMethodTest : public BarChartTest {
     set_axis(plot->GetXAxis(), false, 0, 10, 1, 0, 0);
     for (int k = 0; k < chart->GetSeriesCount(); k++) series(k)->SetLayoutFlags(flags);
   }
-  VtXY2dElement *scatter() {
-    for (VtDataElement *e : elements()) {
-      if (e->GetSeries() == series(0)) return static_cast<VtXY2dElement *>(e);
-    }
-    return nullptr;
-  }
+  VtXY2dElement *scatter() { return static_cast<VtXY2dElement *>(element_of(0)); }
   std::vector<VtDataElement *> elements() {
     std::vector<VtDataElement *> out;
     VtPosition at = nullptr;
