@@ -121,6 +121,20 @@ TEST_F(StepMethodTest, TouchingBoxesJoinIntoOneOutline) {
   EXPECT_EQ(top.GetVertex(top.GetCount() - 1), VtPoint2f(right(2), forty));
 }
 
+TEST_F(StepMethodTest, AReversedXAxisStillJoinsTheBoxes) {
+  chart_over({{"20"}, {"30"}}, kStep2d);
+  reverse_x();
+  layout();
+  const std::vector<Ring> rings = outlines(0);
+  ASSERT_EQ(rings.size(), 1u);
+  // Built from the last point, which now lies leftmost.
+  EXPECT_GT(plot->GetXAxis()->ValueToPosition(0), plot->GetXAxis()->ValueToPosition(1));
+  const float zero = y_of(0), twenty = y_of(20), thirty = y_of(30);
+  const Ring want = {{left(1), thirty}, {right(1), thirty}, {right(1), twenty}, {right(0), twenty},
+                     {right(0), zero},  {right(1), zero},   {left(1), zero}};
+  EXPECT_EQ(rings[0], want);
+}
+
 TEST_F(StepMethodTest, StackedStepsStandOnTheStepsBelow) {
   // The upper series' boxes 10..20 and 30..35 do not touch: two outlines.
   chart_over({{"10", "10"}, {"30", "5"}}, kStep2d, true);
