@@ -63,6 +63,7 @@
 #include "vt/plot/pie.h"
 #include "vt/plot/plot.h"
 #include "vt/plot/plot_painter.h"
+#include "vt/plot/polar_method.h"
 #include "vt/plot/series.h"
 #include "vt/plot/stub_plot_painter.h"
 #include "vt/plot/surface_desc.h"
@@ -111,6 +112,10 @@ VtClassInfo *const stub_painter_parent[] = {&VtStubPlotPainter::classInfo, nullp
 // Line methods
 VtClassInfo *const line3d_parent[] = {&VtLine3dMethod::classInfo, nullptr};
 VtClassInfo *const area3d_parent[] = {&VtArea3dMethod::classInfo, nullptr};
+// Polar and radar methods
+VtClassInfo *const line2d_parent[] = {&VtLine2dMethod::classInfo, nullptr};
+VtClassInfo *const polar2d_parent[] = {&VtPolar2dMethod::classInfo, nullptr};
+VtClassInfo *const radar_line_parent[] = {&VtRadarLine2dMethod::classInfo, nullptr};
 
 struct ClassEntry {
   VtClassInfo *record;
@@ -291,8 +296,14 @@ const ClassEntry kClasses[] = {
     {&VtLine2dMethod::classInfo, "VtLine2dMethod", 1, line3d_parent, VtLine2dMethod::Factory},
     {&VtArea3dMethod::classInfo, "VtArea3dMethod", 1, line3d_parent, VtArea3dMethod::Factory},
     {&VtArea2dMethod::classInfo, "VtArea2dMethod", 1, area3d_parent, VtArea2dMethod::Factory},
+    // Polar and radar methods
+    {&VtPolar2dMethod::classInfo, "VtPolar2dMethod", 1, line2d_parent, VtPolar2dMethod::Factory},
+    {&VtRadarLine2dMethod::classInfo, "VtRadarLine2dMethod", 1, polar2d_parent,
+     VtRadarLine2dMethod::Factory},
+    {&VtRadarArea2dMethod::classInfo, "VtRadarArea2dMethod", 1, radar_line_parent,
+     VtRadarArea2dMethod::Factory},
 };
-static_assert(std::size(kClasses) == 121);
+static_assert(std::size(kClasses) == 124);
 
 // The method set of every chart type, by type code; shared by all charts.
 void register_method_sets() {

@@ -6,6 +6,7 @@
 #include "vt/plot/bubble_method.h"
 #include "vt/plot/hilo_method.h"
 #include "vt/plot/line_method.h"
+#include "vt/plot/polar_method.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ VtChartMethod *VtChartMethodSet::chart_method_create(int methodId) const {
   if (methodId >= 16 && methodId <= 20) return hilo_method_create(methodId);
   if (line_method_is_line(methodId)) return line_method_create(methodId);
   if (area_method_is_area(methodId)) return area_method_create(methodId);
+  if (polar_method_is_polar(methodId)) return polar_method_create(methodId);
   return vt_new<VtChartMethod>();
 }
 
