@@ -65,8 +65,11 @@
 #include "vt/plot/plot_painter.h"
 #include "vt/plot/polar_method.h"
 #include "vt/plot/series.h"
+#include "vt/plot/step_method.h"
 #include "vt/plot/stub_plot_painter.h"
 #include "vt/plot/surface_desc.h"
+#include "vt/plot/xy_method.h"
+#include "vt/plot/xyz_method.h"
 
 namespace {
 
@@ -112,8 +115,11 @@ VtClassInfo *const stub_painter_parent[] = {&VtStubPlotPainter::classInfo, nullp
 // Line methods
 VtClassInfo *const line3d_parent[] = {&VtLine3dMethod::classInfo, nullptr};
 VtClassInfo *const area3d_parent[] = {&VtArea3dMethod::classInfo, nullptr};
-// Polar and radar methods
+// Step, XY and XYZ methods
+VtClassInfo *const step3d_parent[] = {&VtStep3dMethod::classInfo, nullptr};
 VtClassInfo *const line2d_parent[] = {&VtLine2dMethod::classInfo, nullptr};
+// Polar and radar methods
+VtClassInfo *const xy_parent[] = {&VtXYMethod::classInfo, nullptr};
 VtClassInfo *const polar2d_parent[] = {&VtPolar2dMethod::classInfo, nullptr};
 VtClassInfo *const radar_line_parent[] = {&VtRadarLine2dMethod::classInfo, nullptr};
 
@@ -296,14 +302,19 @@ const ClassEntry kClasses[] = {
     {&VtLine2dMethod::classInfo, "VtLine2dMethod", 1, line3d_parent, VtLine2dMethod::Factory},
     {&VtArea3dMethod::classInfo, "VtArea3dMethod", 1, line3d_parent, VtArea3dMethod::Factory},
     {&VtArea2dMethod::classInfo, "VtArea2dMethod", 1, area3d_parent, VtArea2dMethod::Factory},
+    // Step, XY and XYZ methods
+    {&VtStep3dMethod::classInfo, "VtStep3dMethod", 1, area3d_parent, VtStep3dMethod::Factory},
+    {&VtStep2dMethod::classInfo, "VtStep2dMethod", 1, step3d_parent, VtStep2dMethod::Factory},
+    {&VtXYMethod::classInfo, "VtXYMethod", 1, line2d_parent, VtXYMethod::Factory},
+    {&VtXYZ3dMethod::classInfo, "VtXYZ3dMethod", 1, method_parent, VtXYZ3dMethod::Factory},
     // Polar and radar methods
-    {&VtPolar2dMethod::classInfo, "VtPolar2dMethod", 1, line2d_parent, VtPolar2dMethod::Factory},
+    {&VtPolar2dMethod::classInfo, "VtPolar2dMethod", 1, xy_parent, VtPolar2dMethod::Factory},
     {&VtRadarLine2dMethod::classInfo, "VtRadarLine2dMethod", 1, polar2d_parent,
      VtRadarLine2dMethod::Factory},
     {&VtRadarArea2dMethod::classInfo, "VtRadarArea2dMethod", 1, radar_line_parent,
      VtRadarArea2dMethod::Factory},
 };
-static_assert(std::size(kClasses) == 124);
+static_assert(std::size(kClasses) == 128);
 
 // The method set of every chart type, by type code; shared by all charts.
 void register_method_sets() {

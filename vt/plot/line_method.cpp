@@ -178,12 +178,16 @@ VtPolyline3dElement *VtLine3dMethod::NewElement(VtChartDataSource *source, VtCha
 VtPolyline3dElement *VtLine2dMethod::NewElement(VtChartDataSource *source, VtChartPlot *plot,
                                                 VtSeries *series, float depth, float ribbon, int) {
   auto *element = vt_new<VtPolyline2dElement>(source, series, depth, ribbon);
-  if (element == nullptr) return nullptr;
+  if (element != nullptr) line_method_set_plot_rect(element, plot, series);
+  return element;
+}
+
+void line_method_set_plot_rect(VtPolyline2dElement *element, const VtChartPlot *plot,
+                               const VtSeries *series) {
   const VtAxis *x = plot->GetXAxis();
   const VtAxis *value = value_axis_of(plot, series);
   element->SetPlotRect(VtRect2f(VtPoint2f(x->GetOffset(), value->GetOffset()),
                                 VtPoint2f(x->GetEndPosition(), value->GetEndPosition())));
-  return element;
 }
 
 void VtLine3dMethod::AttachElement(VtRenderDriverBase &driver, VtChartPlot *plot, VtChart *,

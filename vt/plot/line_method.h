@@ -11,6 +11,7 @@
 #include "vt/plot/chart_method.h"
 
 class VtAxis;
+class VtPolyline2dElement;
 class VtPolyline3dElement;
 
 class VtLine3dMethod : public VtChartMethod {
@@ -96,5 +97,9 @@ class VtLine2dMethod : public VtLine3dMethod {
 // runs out.
 VtChartMethod *line_method_create(int methodId);
 bool line_method_is_line(int methodId);
+// The flat element's plot rectangle: the X axis's and the series' value
+// axis's spans.
+void line_method_set_plot_rect(VtPolyline2dElement *element, const VtChartPlot *plot,
+                               const VtSeries *series);
 
 #endif

@@ -7,6 +7,9 @@
 #include "vt/plot/hilo_method.h"
 #include "vt/plot/line_method.h"
 #include "vt/plot/polar_method.h"
+#include "vt/plot/step_method.h"
+#include "vt/plot/xy_method.h"
+#include "vt/plot/xyz_method.h"
 
 namespace {
 
@@ -44,6 +47,9 @@ VtChartMethod *VtChartMethodSet::chart_method_create(int methodId) const {
   if (methodId >= 16 && methodId <= 20) return hilo_method_create(methodId);
   if (line_method_is_line(methodId)) return line_method_create(methodId);
   if (area_method_is_area(methodId)) return area_method_create(methodId);
+  if (step_method_is_step(methodId)) return step_method_create(methodId);
+  if (methodId == 11) return vt_new<VtXYMethod>();
+  if (methodId == 34) return xyz_method_create(methodId);
   if (polar_method_is_polar(methodId)) return polar_method_create(methodId);
   return vt_new<VtChartMethod>();
 }

@@ -95,5 +95,5 @@ void VtCircleElement<Base>::DrawSeriesLabel(VtRenderDriverBase &driver) {
   block.Draw(driver);
 }
 
-template class VtCircleElement<VtPolyline2dElement>;
+template class VtCircleElement<VtXY2dElement>;
 template class VtCircleElement<VtPolygon2dElement>;

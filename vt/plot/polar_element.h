@@ -5,7 +5,7 @@
 #ifndef VORLA_VT_PLOT_POLAR_ELEMENT_H
 #define VORLA_VT_PLOT_POLAR_ELEMENT_H
 
-#include "vt/plot/line_element.h"
+#include "vt/plot/xy_element.h"
 
 // What polar and radar elements share over their line or polygon base.
 template <typename Base>
@@ -28,11 +28,17 @@ class VtCircleElement : public Base {
   void DrawSeriesLabel(VtRenderDriverBase &driver);
 };
 
-// The polar line.
-class VtPolar2dElement : public VtCircleElement<VtPolyline2dElement> {
+// The polar line: the scatter's, about the centre.
+class VtPolar2dElement : public VtCircleElement<VtXY2dElement> {
  public:
-  VtPolar2dElement(VtChartDataSource *source, VtSeries *series, float depth, float ribbon)
-      : VtCircleElement(source, series, depth, ribbon) {}
+  VtPolar2dElement(VtChartPlot *plot, VtChartDataSource *source, VtSeries *series, float depth,
+                   float ribbon)
+      : VtCircleElement(plot, source, series, depth, ribbon) {}
+
+  // From the centre to each point, as the radar's.
+  void DrawDropLines(VtRenderDriverBase &driver) override {
+    VtPolyline3dElement::DrawDropLines(driver);
+  }
 };
 
 // The radar polygon: an outline, open at gaps, or filled.
@@ -43,7 +49,7 @@ class VtRadar2dElement : public VtCircleElement<VtPolygon2dElement> {
       : VtCircleElement(source, series, depth, ribbon, filled) {}
 };
 
-extern template class VtCircleElement<VtPolyline2dElement>;
+extern template class VtCircleElement<VtXY2dElement>;
 extern template class VtCircleElement<VtPolygon2dElement>;
 
 #endif

@@ -94,38 +94,12 @@ int VtRadarLine2dMethod::ComputeSeries(VtChartPlot *plot, VtSeries *series,
   return VT_OK;
 }
 
-void VtPolar2dMethod::BeginLayout(VtRenderDriverBase &, VtChartPlot *, VtChartDataSource *source) {
-  pointCount = source->GetCellCount();
-  ribbonDepth = 0;
-  categoryStep = 1;
-}
-
 bool VtPolar2dMethod::GetXValue(VtChartPlot *plot, VtChartDataSource *source, int point, int column,
                                 double *value) {
-  if (plot->GetXAxis()->GetDataValue(source, point, column, value, nullptr) == 0) return false;
-  // An unknown unit gives 0.
+  if (!VtXYMethod::GetXValue(plot, source, point, column, value)) return false;
   *value =
       static_cast<double>(VtUnits::ToDegrees(static_cast<float>(*value), plot->GetAngleUnits()));
   return true;
-}
-
-bool VtPolar2dMethod::GetYValue(VtChartPlot *plot, VtChartDataSource *source, int point, int column,
-                                double *value) {
-  return plot->GetYAxis()->GetDataValue(source, point, column, value, nullptr) != 0;
-}
-
-void VtPolar2dMethod::ComputeVertex(int point, int column, VtChartPlot *plot,
-                                    VtChartDataSource *source, VtSeries *, VtPathVertex *vertex,
-                                    int) {
-  int missing = 0;
-  double angle = 0;
-  if (!GetXValue(plot, source, point, column, &angle)) missing = -1;
-  const float x = PointToX(plot->GetXAxis(), point, angle, missing);
-  double radius = 0;
-  if (!GetYValue(plot, source, point, column + 1, &radius)) missing = -1;
-  const float y = PointToY(plot->GetYAxis(), point, radius, missing);
-  *vertex = VtPathVertex(VtPoint2f(x, y));
-  vertex->SetFlag1To(missing);
 }
 
 void VtRadarLine2dMethod::ComputeVertex(int point, int column, VtChartPlot *plot,
@@ -158,7 +132,7 @@ void VtPolar2dMethod::BuildOutline(VtChartPlot *plot, VtSeries *series, int clos
     polar_to_cartesian(pointPath->GetVertex(n - 1), &last);
     if (static_cast<VtPoint2f>(first) == static_cast<VtPoint2f>(last)) closed = -1;
   }
-  VtLine2dMethod::BuildOutline(plot, series, closed);
+  VtXYMethod::BuildOutline(plot, series, closed);
   ConvertPaths();
 }
 
@@ -183,21 +157,9 @@ void VtRadarLine2dMethod::BuildOutline(VtChartPlot *plot, VtSeries *series, int)
   if (markerPath->GetCount() == n) polar_close_ring(markerPath, start);
 }
 
-VtPolyline3dElement *VtPolar2dMethod::NewXYElement(VtChartPlot *, VtChartDataSource *source,
+VtPolyline2dElement *VtPolar2dMethod::NewXYElement(VtChartPlot *plot, VtChartDataSource *source,
                                                    VtSeries *series, float depth, float ribbon) {
-  return vt_new<VtPolar2dElement>(source, series, depth, ribbon);
-}
-
-VtPolyline3dElement *VtPolar2dMethod::NewElement(VtChartDataSource *source, VtChartPlot *plot,
-                                                 VtSeries *series, float depth, float ribbon, int) {
-  VtPolyline3dElement *element = NewXYElement(plot, source, series, depth, ribbon);
-  if (element == nullptr) return nullptr;
-  const VtAxis *x = plot->GetXAxis();
-  const VtAxis *y = plot->GetYAxis();
-  static_cast<VtPolyline2dElement *>(element)->SetPlotRect(
-      VtRect2f(VtPoint2f(x->GetOffset(), y->GetOffset()),
-               VtPoint2f(x->GetEndPosition(), y->GetEndPosition())));
-  return element;
+  return vt_new<VtPolar2dElement>(plot, source, series, depth, ribbon);
 }
 
 VtPolyline3dElement *VtRadarLine2dMethod::NewElement(VtChartDataSource *source, VtChartPlot *,

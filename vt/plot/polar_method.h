@@ -10,50 +10,29 @@
 #ifndef VORLA_VT_PLOT_POLAR_METHOD_H
 #define VORLA_VT_PLOT_POLAR_METHOD_H
 
-#include "vt/plot/line_method.h"
+#include "vt/plot/xy_method.h"
 
-class VtPolar2dMethod : public VtLine2dMethod {
+class VtPolar2dMethod : public VtXYMethod {
   VT_CLASS(VtPolar2dMethod)
 
  public:
-  VtPolar2dMethod() { columnCount = 2; }
+  VtPolar2dMethod() = default;
 
   int GetMethodId() const override { return 12; }
-  bool SupportsSecondAxis() const override { return false; }
-  bool HasXValues() const override { return true; }
-  bool IsStackable() const override { return false; }
   // The radii into the radial axis; the angle axis always spans the
   // full turn, so the angles are not fed. 0.
   int ComputeSeries(VtChartPlot *plot, VtSeries *series, VtChartDataSource *source,
                     int absolute) override;
-  // Points in data order, no ribbon.
-  void BeginLayout(VtRenderDriverBase &driver, VtChartPlot *plot,
-                   VtChartDataSource *source) override;
-  // The angle and the radius through their axes, in (angle, radius)
-  // space; missing when either cell is.
-  void ComputeVertex(int point, int column, VtChartPlot *plot, VtChartDataSource *source,
-                     VtSeries *series, VtPathVertex *vertex, int absolute) override;
   // The line in (angle, radius) space, closed when its ends meet, then
   // every path about the centre.
   void BuildOutline(VtChartPlot *plot, VtSeries *series, int closed) override;
-  // The radial axis keeps every radius: nothing is cut.
-  void ClipToValueRange(VtChartPlot *, VtSeries *) override {}
-  VtPolyline3dElement *NewElement(VtChartDataSource *source, VtChartPlot *plot, VtSeries *series,
-                                  float depth, float ribbon, int backFacing) override;
-  void AddToStackOutline(VtRenderDriverBase &, VtSeries *) override {}
-  // Points match by order: angles need not grow.
-  int GetSmoothingMatch() const override { return 1; }
   bool IsClosedOutline() const override { return true; }
-
-  // The angle of the point in degrees, by the plot's angle unit; false
-  // when the cell has none.
-  virtual bool GetXValue(VtChartPlot *plot, VtChartDataSource *source, int point, int column,
-                         double *value);
-  virtual bool GetYValue(VtChartPlot *plot, VtChartDataSource *source, int point, int column,
-                         double *value);
-  // A new element with one reference, or null.
-  virtual VtPolyline3dElement *NewXYElement(VtChartPlot *plot, VtChartDataSource *source,
-                                            VtSeries *series, float depth, float ribbon);
+  // The scatter's value in degrees, by the plot's angle unit (an unknown
+  // unit gives 0).
+  bool GetXValue(VtChartPlot *plot, VtChartDataSource *source, int point, int column,
+                 double *value) override;
+  VtPolyline2dElement *NewXYElement(VtChartPlot *plot, VtChartDataSource *source, VtSeries *series,
+                                    float depth, float ribbon) override;
 
  protected:
   // The value pass over the column: every present value, and missing
