@@ -337,5 +337,103 @@ TEST_F(PolarMethodTest, ElementsNeitherClipNorDropLinesToTheAxis) {
   }
 }
 
+// The centre of the block's frame.
+VtPoint2f centre_of(const VtTextBlock &block) {
+  const VtRect2i &frame = block.GetFrame();
+  return VtPoint2f(static_cast<float>(frame.min.x + frame.max.x) / 2,
+                   static_cast<float>(frame.min.y + frame.max.y) / 2);
+}
+
+TEST_F(PolarMethodTest, PointLabelSitsBesideItsPointByItsCode) {
+  struct Case {
+    int type, code;
+    int dx, dy;  // directions of the shift
+  } cases[] = {{kRadar2d, 1, 0, 1}, {kRadar2d, 2, 0, -1}, {kRadar2d, 7, -1, 0}, {kRadar2d, 8, 1, 0},
+               {kRadar2d, 3, 0, 0}, {kPolar2d, 1, 0, 1},  {kPolar2d, 8, 1, 0}};
+  for (const Case &c : cases) {
+    if (c.type == kPolar2d) {
+      chart_over({{"90", "50"}, {"180", "30"}}, kPolar2d);
+    } else {
+      chart_over({{"50"}, {"30"}}, kRadar2d);
+    }
+    circle_axes(c.type == kRadar2d, 0, 100);
+    series(0)->SetPointLabelLocation(c.code);
+    VtTextBlock &block = series(0)->GetPointLabelBlock(0);
+    block.SetMargin(30);
+    layout();
+    VtPolyline3dElement *element = element_of(0);
+    // The last point's label is drawn last: it is the block's place now.
+    element->DrawLabel(driver, 0);
+    const VtPoint2i size = block.GetOffset();
+    ASSERT_GT(size.x, 0) << c.code;
+    const VtPoint2f at = element->GetMarkerPath().GetVertex(1);
+    const VtPoint2f centre = centre_of(block);
+    EXPECT_NEAR(centre.x, at.x + static_cast<float>(c.dx) * (30 + size.x / 2.0f), 1) << c.code;
+    EXPECT_NEAR(centre.y, at.y + static_cast<float>(c.dy) * (30 + size.y / 2.0f), 1) << c.code;
+  }
+}
+
+TEST_F(PolarMethodTest, SeriesLabelStandsAboveItsVertex) {
+  struct Case {
+    int code, vertex;
+  } cases[] = {{3, 2}, {7, 0}, {8, 3}, {1, -1}, {0, -1}};
+  for (const Case &c : cases) {
+    radar_over({"10", "20", "30", "40"});
+    VtTextBlock &label = series(0)->GetSeriesLabel();
+    VtRef<VtString> name;
+    name.Adopt(vt_new<VtString>());
+    name->SetText("Sales");
+    label.SetText(name.Get());
+    label.SetMargin(30);
+    series(0)->SetLabelLocation(c.code);
+    label.SetPosition(VtPoint2i(-9999, -9999));
+    layout();
+    element_of(0)->DrawLabel(driver, 0);
+    const VtRect2i &frame = label.GetFrame();
+    if (c.vertex < 0) {
+      EXPECT_EQ(frame.min, VtPoint2i(-9999, -9999)) << c.code;
+      continue;
+    }
+    const VtPoint2f at = spoke(c.vertex, 10 + 10 * c.vertex);
+    EXPECT_NEAR(centre_of(label).x, at.x, 1) << c.code;
+    EXPECT_NEAR(static_cast<float>(frame.min.y), at.y + 30, 1) << c.code;
+  }
+}
+
+TEST_F(PolarMethodTest, RadarAreaKeyIsTheSquareBox) {
+  radar_over({"10", "20"}, 0, 7);
+  series(0)->SetChartType(kRadar2d);
+  log.calls.clear();
+  const VtRect2f key(VtPoint2f(0, 0), VtPoint2f(200, 100));
+  ASSERT_EQ(series(0)->GetMethod()->DrawLegendSymbol(&log, series(0), key), VT_OK);
+  VtRef<VtChartMethod> plain;
+  plain.Adopt(vt_new<VtChartMethod>());
+  RenderLog expected{&text};
+  ASSERT_EQ(plain->DrawLegendSymbol(&expected, series(0), key), VT_OK);
+  ASSERT_FALSE(log.calls.empty());
+  ASSERT_EQ(log.calls.size(), expected.calls.size());
+  for (size_t i = 0; i < log.calls.size(); i++) {
+    EXPECT_EQ(log.calls[i].kind, expected.calls[i].kind);
+    EXPECT_EQ(log.calls[i].rings, expected.calls[i].rings);
+  }
+}
+
+TEST_F(PolarMethodTest, WithoutADataSourceNothingIsFedOrDrawn) {
+  for (int id : {12, 13, 14}) {
+    chart_over({{"10", "20"}}, id == 12 ? kPolar2d : kRadar2d);
+    VtRef<VtChartMethod> m;
+    m.Adopt(method_table_get(kRadar2d)->chart_method_create(id));
+    EXPECT_EQ(m->ComputeSeries(plot, series(0), nullptr, 0), VT_OK) << id;
+    EXPECT_EQ(m->ComputeSeries(nullptr, series(0), chart->GetDataSource(), 0), VT_OK) << id;
+    // A chart without a grid has no data source: no element.
+    VtRef<VtChart> bare;
+    bare.Adopt(vt_new<VtChart>());
+    bare->CreatePainter(id == 12 ? kPolar2d : kRadar2d);
+    ASSERT_EQ(bare->GetDataSource(), nullptr);
+    m->LayoutSeries(&driver, bare->GetPlot(), bare.Get(), series(0), 0);
+    EXPECT_EQ(bare->GetElementList()->GetCount(), 0) << id;
+  }
+}
+
 }  // namespace
 }  // namespace vt_test
