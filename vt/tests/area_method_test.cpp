@@ -47,15 +47,7 @@ VtPath2f *ring_of(const std::vector<VtPoint2f> &points, VtPath2f *path) {
 class AreaMethodTest : public BarChartTest {
  protected:
   VtPolygon3dElement *area_of(int k) {
-    VtPosition at = nullptr;
-    const VtBtree *list = chart->GetElementList();
-    for (VtObject *o = list->GetFirst(&at); o != nullptr; o = list->GetNext(&at)) {
-      auto *element = static_cast<VtDataElement *>(o);
-      if (o->IsA(&VtDataElement::classInfo) && element->GetSeries() == series(k)) {
-        return static_cast<VtPolygon3dElement *>(element);
-      }
-    }
-    return nullptr;
+    return static_cast<VtPolygon3dElement *>(series_element(k));
   }
   VtArea3dMethod *area_method(int k) {
     return static_cast<VtArea3dMethod *>(series(k)->GetMethod());

@@ -123,19 +123,27 @@ class BarChartTest : public GridSheetTest {
     } else {
       painter.Adopt(vt_new<VtAxisPainter>());
     }
+    install_axis(axis, painter.Get(), min, max, step, category ? 4 : -1);
+    axis->SetDirection(direction);
+    axis->SetOffset(offset);
+    axis->SetLength(400);
+    axis->SetUnitLength(100);
+  }
+
+  // `painter` on the axis with an interval of min..max in steps of `step`
+  // on which the table's empty cells are missing; `divisions` -1 divides
+  // the range by the step.
+  void install_axis(VtAxis *axis, VtAxisPainter *painter, double min, double max, double step,
+                    int divisions) {
     VtRef<GapInterval> interval;
     interval.Adopt(vt_new<GapInterval>());
     interval->gaps = gaps;
     interval->SetMinimum(min);
     interval->SetMaximum(max);
     interval->SetStep(step);
-    interval->SetDivisionCount(category ? 4 : static_cast<int>((max - min) / step));
+    interval->SetDivisionCount(divisions >= 0 ? divisions : static_cast<int>((max - min) / step));
     painter->SetInterval(interval.Get());
-    axis->SetPainter(painter.Get());
-    axis->SetDirection(direction);
-    axis->SetOffset(offset);
-    axis->SetLength(400);
-    axis->SetUnitLength(100);
+    axis->SetPainter(painter);
   }
 
   // The X axis running the other way (its frame's direction sign -1).
@@ -152,6 +160,16 @@ class BarChartTest : public GridSheetTest {
   }
 
   VtSeries *series(int k) { return static_cast<VtSeries *>(chart->GetSeriesList().GetAt(k)); }
+  // The first data element of series k in the chart's list, or null.
+  VtDataElement *series_element(int k) {
+    VtPosition at = nullptr;
+    const VtBtree *list = chart->GetElementList();
+    for (VtObject *o = list->GetFirst(&at); o != nullptr; o = list->GetNext(&at)) {
+      auto *element = static_cast<VtDataElement *>(o);
+      if (o->IsA(&VtDataElement::classInfo) && element->GetSeries() == series(k)) return element;
+    }
+    return nullptr;
+  }
   VtBar3dMethod *method(int k) { return static_cast<VtBar3dMethod *>(series(k)->GetMethod()); }
 
   // Every plotted series laid out through its method, as the plot's

@@ -24,15 +24,7 @@ class LineMethodTest : public BarChartTest {
     for (int k = 0; k < chart->GetSeriesCount(); k++) series(k)->SetLayoutFlags(3);
   }
   VtPolyline3dElement *line_of(int k) {
-    VtPosition at = nullptr;
-    const VtBtree *list = chart->GetElementList();
-    for (VtObject *o = list->GetFirst(&at); o != nullptr; o = list->GetNext(&at)) {
-      auto *element = static_cast<VtDataElement *>(o);
-      if (o->IsA(&VtDataElement::classInfo) && element->GetSeries() == series(k)) {
-        return static_cast<VtPolyline3dElement *>(element);
-      }
-    }
-    return nullptr;
+    return static_cast<VtPolyline3dElement *>(series_element(k));
   }
   float y_of(double value) { return plot->GetYAxis()->PointToPosition(&value); }
   float x_of(int point) { return plot->GetXAxis()->ValueToPosition(point); }

@@ -16,18 +16,13 @@
 #include "vt/plot/method_set.h"
 #include "vt/plot/polar_element.h"
 #include "vt/tests/bar_fixture.h"
+#include "vt/tests/path_points.h"
 
 namespace vt_test {
 namespace {
 
 constexpr int kPolar2d = 17;
 constexpr int kRadar2d = 18;
-
-std::vector<VtPoint2f> points_of(const VtPath2f &path) {
-  std::vector<VtPoint2f> out;
-  for (uint32_t i = 0; i < path.GetCount(); i++) out.push_back(path.GetVertex(i));
-  return out;
-}
 
 std::vector<std::vector<VtPoint2f>> runs_of(const VtPath2f &path) {
   std::vector<std::vector<VtPoint2f>> out;
@@ -68,29 +63,13 @@ class PolarMethodTest : public BarChartTest {
     y->SetUnitLength(100);
   }
   void install(VtAxis *axis, VtAxisPainter *painter, double min, double max, double step) {
-    VtRef<GapInterval> interval;
-    interval.Adopt(vt_new<GapInterval>());
-    interval->gaps = gaps;
-    interval->SetMinimum(min);
-    interval->SetMaximum(max);
-    interval->SetStep(step);
-    interval->SetDivisionCount(static_cast<int>((max - min) / step));
-    painter->SetInterval(interval.Get());
-    axis->SetPainter(painter);
+    install_axis(axis, painter, min, max, step, -1);
     axis->SetOffset(0);
     axis->SetLength(1000);
   }
 
   VtPolyline3dElement *element_of(int k) {
-    VtPosition at = nullptr;
-    const VtBtree *list = chart->GetElementList();
-    for (VtObject *o = list->GetFirst(&at); o != nullptr; o = list->GetNext(&at)) {
-      auto *element = static_cast<VtDataElement *>(o);
-      if (o->IsA(&VtDataElement::classInfo) && element->GetSeries() == series(k)) {
-        return static_cast<VtPolyline3dElement *>(element);
-      }
-    }
-    return nullptr;
+    return static_cast<VtPolyline3dElement *>(series_element(k));
   }
   float radius_of(double value) { return plot->GetYAxis()->PointToPosition(&value); }
   // Where category k of a radar with value v lies.
