@@ -57,7 +57,9 @@ class PolarMethodTest : public BarChartTest {
     install(x, angle.Get(), 0, 360, 90);
     install(y, radial.Get(), min, max, 10);
     x->SetPolarStartAngle(0);
+    // The plot's direction, as its painter gives the angle axis.
     x->SetPolarClockwise(clockwise);
+    plot->SetClockwise(clockwise);
     const int points = chart->GetDataSource()->GetCellCount();
     x->SetUnitLength(radar ? 360.0f / static_cast<float>(points) : 1.0f);
     y->SetUnitLength(100);
@@ -231,52 +233,65 @@ TEST_F(PolarMethodTest, RadarLineOpensAtItsGapsAndRunsAcrossTheStart) {
   }
 }
 
-TEST_F(PolarMethodTest, RadarWithoutGapsIsOneClosedRing) {
-  radar_over({"10", "20", "30", "40"});
-  series(0)->SetLinePen(VtPen(1, VtColor::Black, 0));
-  layout();
-  VtPolyline3dElement *element = element_of(0);
-  EXPECT_EQ(element->GetMissingFlag(), 0);
-  EXPECT_EQ(runs_of(element->GetLinePath()),
-            (std::vector<std::vector<VtPoint2f>>{
-                {spoke(0, 10), spoke(1, 20), spoke(2, 30), spoke(3, 40)}}));
-  log.calls.clear();
-  element->Draw(driver, 0);
-  const std::vector<DeviceCallLog> drawn = log.of({"path"});
-  ASSERT_EQ(drawn.size(), 1u);
-  EXPECT_NE(drawn[0].closed, 0);
-  EXPECT_TRUE(drawn[0].brush.IsEmpty());
+// The run across the start angle is smoothed as one piece: its angles go
+// on past the full turn (or below 0 when clockwise).
+TEST_F(PolarMethodTest, RadarRunAcrossTheStartIsSmoothedInOnePiece) {
+  for (int clockwise : {0, 1}) {
+    gaps.clear();
+    radar_over({"10", "20", "30", "40", "50", "", "70", "80"}, clockwise);
+    series(0)->SetSmoothing(2, 4);
+    layout();
+    VtPath2f run;
+    const VtAxis *x = plot->GetXAxis();
+    for (int k : {6, 7, 8, 9, 10, 11, 12}) {
+      const float turn = k < 8 ? 0.0f : clockwise != 0 ? -360.0f : 360.0f;
+      run.AppendVertex(
+          VtPathVertex(VtPoint2f(x->ValueToPosition(k % 8) + turn, radius_of(10 + 10 * (k % 8)))));
+    }
+    VtPath2f curve;
+    vt_smooth_path_into(run, &curve, 2, 4, 2, 0, -1);
+    Points expected;
+    for (const VtPoint2f &p : points_of(curve)) expected.push_back(cartesian(p.x, p.y));
+    EXPECT_EQ(runs_of(element_of(0)->GetLinePath()), (std::vector<Points>{expected})) << clockwise;
+    EXPECT_GT(expected.size(), 7u);
+  }
 }
 
-TEST_F(PolarMethodTest, RadarAreaWithGapsStaysClosed) {
-  radar_over({"50", "", "50", "40"}, 0, 7);
-  series(0)->SetChartType(kRadar2d);
-  ASSERT_EQ(series(0)->GetMethod()->GetMethodId(), 14);
-  layout();
-  VtPolyline3dElement *element = element_of(0);
-  EXPECT_EQ(element->GetMissingFlag(), 0);
-  EXPECT_EQ(runs_of(element->GetLinePath()),
-            (std::vector<std::vector<VtPoint2f>>{
-                {spoke(0, 50), VtPoint2f(0, 0), spoke(2, 50), spoke(3, 40)}}));
-  log.calls.clear();
-  element->Draw(driver, 0);
-  const std::vector<DeviceCallLog> drawn = log.of({"path"});
-  ASSERT_GE(drawn.size(), 1u);
-  EXPECT_NE(drawn[0].closed, 0);
-  EXPECT_FALSE(drawn[0].brush.IsEmpty());
-  EXPECT_EQ(drawn[0].rings[0].size(), 4u);
-}
-
-TEST_F(PolarMethodTest, RadarLineWithAGapDrawsOpen) {
-  radar_over({"50", "", "50", "40"});
-  series(0)->SetLinePen(VtPen(1, VtColor::Black, 0));
-  layout();
-  log.calls.clear();
-  element_of(0)->Draw(driver, 0);
-  const std::vector<DeviceCallLog> drawn = log.of({"path"});
-  ASSERT_EQ(drawn.size(), 1u);
-  EXPECT_EQ(drawn[0].closed, 0);
-  EXPECT_EQ(drawn[0].rings[0].size(), 3u);
+// A radar line is a closed ring without gaps and open at one; a filled
+// radar takes a gap as the centre and stays closed.
+TEST_F(PolarMethodTest, RadarShapeIsClosedUnlessALineHasGaps) {
+  struct Case {
+    const char *second;
+    int style;
+    bool missing, closed, filled;
+    size_t drawn;  // vertices of the drawn ring
+  } cases[] = {{"20", -1, false, true, false, 4},
+               {"", -1, true, false, false, 3},
+               {"", 7, false, true, true, 4}};
+  for (const Case &c : cases) {
+    gaps.clear();
+    radar_over({"50", c.second, "50", "40"}, 0, c.style);
+    series(0)->SetChartType(kRadar2d);
+    ASSERT_EQ(series(0)->GetMethod()->GetMethodId(), c.style == 7 ? 14 : 13);
+    // Thin pens: one drawing, no stroked outline.
+    series(0)->SetLinePen(VtPen(1, VtColor::Black, 0));
+    series(0)->SetPointPen(VtPen(1, VtColor::Black, 0));
+    layout();
+    VtPolyline3dElement *element = element_of(0);
+    EXPECT_EQ(element->GetMissingFlag() != 0, c.missing) << c.style;
+    if (c.style == 7) {
+      // The gap at the centre, inside the one ring.
+      const Points ring = {spoke(0, 50), VtPoint2f(0, 0), spoke(2, 50), spoke(3, 40)};
+      EXPECT_EQ(runs_of(element->GetLinePath()), (std::vector<Points>{ring}));
+    }
+    log.calls.clear();
+    element->Draw(driver, 0);
+    const std::vector<DeviceCallLog> drawn = log.of({"path"});
+    ASSERT_EQ(drawn.size(), 1u) << c.style;
+    EXPECT_EQ(drawn[0].closed != 0, c.closed) << c.style;
+    EXPECT_EQ(!drawn[0].brush.IsEmpty(), c.filled) << c.style;
+    EXPECT_EQ(drawn[0].rings[0].size(), c.drawn) << c.style;
+  }
 }
 
 TEST_F(PolarMethodTest, ElementsNeitherClipNorDropLinesToTheAxis) {
