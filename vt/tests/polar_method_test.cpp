@@ -12,6 +12,7 @@
 
 #include "vt/chart/polar_axis.h"
 #include "vt/chart/radar_axis.h"
+#include "vt/graphics/display_driver.h"
 #include "vt/lib/smooth.h"
 #include "vt/plot/method_set.h"
 #include "vt/plot/polar_element.h"
@@ -426,6 +427,27 @@ TEST_F(PolarMethodTest, WithoutADataSourceNothingIsFedOrDrawn) {
     ASSERT_EQ(bare->GetDataSource(), nullptr);
     m->LayoutSeries(&driver, bare->GetPlot(), bare.Get(), series(0), 0);
     EXPECT_EQ(bare->GetElementList()->GetCount(), 0) << id;
+  }
+}
+
+// Drawn whole through the chart and its plot, as the sheet draws it:
+// nothing fails, and the filled radar reaches the driver.
+TEST_F(PolarMethodTest, ChartDrawsItsSeriesWhole) {
+  for (int type : {kPolar2d, kRadar2d}) {
+    chart_over({{"30", "50"}, {"120", "20"}, {"250", "40"}}, type);
+    chart->SetExtent(VtPoint2i(641, 481));
+    const VtBrush red = VtBrush::Solid(VtColor(255, 0, 0));
+    series(0)->SetSeriesStyle(7);  // the radar's area, the polar's line
+    series(0)->SetChartType(type);
+    series(0)->SetBrush(red);
+    log.calls.clear();
+    VtDisplayDriver display;
+    ASSERT_EQ(chart->DrawWith(&driver, &display, VtRect2iFromFloat(chart->GetBounds())), VT_OK)
+        << type;
+    const bool filled = std::any_of(log.calls.begin(), log.calls.end(),
+                                    [&](const DeviceCallLog &c) { return c.brush.IsSame(red); });
+    // The radar area fills with the series' brush.
+    EXPECT_TRUE(filled || type != kRadar2d) << type;
   }
 }
 
