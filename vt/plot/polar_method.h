@@ -58,7 +58,7 @@ class VtRadarLine2dMethod : public VtPolar2dMethod {
   void ComputeVertex(int point, int column, VtChartPlot *plot, VtChartDataSource *source,
                      VtSeries *series, VtPathVertex *vertex, int absolute) override;
   // A closed ring without gaps; with gaps one open line per run, the run
-  // across the start angle in one piece.
+  // across the start angle unbroken.
   void BuildOutline(VtChartPlot *plot, VtSeries *series, int closed) override;
   VtPolyline3dElement *NewElement(VtChartDataSource *source, VtChartPlot *plot, VtSeries *series,
                                   float depth, float ribbon, int backFacing) override;

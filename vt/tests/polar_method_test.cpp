@@ -234,9 +234,9 @@ TEST_F(PolarMethodTest, RadarLineOpensAtItsGapsAndRunsAcrossTheStart) {
   }
 }
 
-// The run across the start angle is smoothed as one piece: its angles go
+// The run across the start angle is smoothed unbroken: its angles go
 // on past the full turn (or below 0 when clockwise).
-TEST_F(PolarMethodTest, RadarRunAcrossTheStartIsSmoothedInOnePiece) {
+TEST_F(PolarMethodTest, RadarRunAcrossTheStartIsSmoothedUnbroken) {
   for (int clockwise : {0, 1}) {
     gaps.clear();
     radar_over({"10", "20", "30", "40", "50", "", "70", "80"}, clockwise);
