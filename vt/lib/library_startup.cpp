@@ -63,6 +63,7 @@
 #include "vt/plot/pie.h"
 #include "vt/plot/plot.h"
 #include "vt/plot/plot_painter.h"
+#include "vt/plot/polar_method.h"
 #include "vt/plot/series.h"
 #include "vt/plot/step_method.h"
 #include "vt/plot/stub_plot_painter.h"
@@ -117,6 +118,10 @@ VtClassInfo *const area3d_parent[] = {&VtArea3dMethod::classInfo, nullptr};
 // Step, XY and XYZ methods
 VtClassInfo *const step3d_parent[] = {&VtStep3dMethod::classInfo, nullptr};
 VtClassInfo *const line2d_parent[] = {&VtLine2dMethod::classInfo, nullptr};
+// Polar and radar methods
+VtClassInfo *const xy_parent[] = {&VtXYMethod::classInfo, nullptr};
+VtClassInfo *const polar2d_parent[] = {&VtPolar2dMethod::classInfo, nullptr};
+VtClassInfo *const radar_line_parent[] = {&VtRadarLine2dMethod::classInfo, nullptr};
 
 struct ClassEntry {
   VtClassInfo *record;
@@ -302,8 +307,14 @@ const ClassEntry kClasses[] = {
     {&VtStep2dMethod::classInfo, "VtStep2dMethod", 1, step3d_parent, VtStep2dMethod::Factory},
     {&VtXYMethod::classInfo, "VtXYMethod", 1, line2d_parent, VtXYMethod::Factory},
     {&VtXYZ3dMethod::classInfo, "VtXYZ3dMethod", 1, method_parent, VtXYZ3dMethod::Factory},
+    // Polar and radar methods
+    {&VtPolar2dMethod::classInfo, "VtPolar2dMethod", 1, xy_parent, VtPolar2dMethod::Factory},
+    {&VtRadarLine2dMethod::classInfo, "VtRadarLine2dMethod", 1, polar2d_parent,
+     VtRadarLine2dMethod::Factory},
+    {&VtRadarArea2dMethod::classInfo, "VtRadarArea2dMethod", 1, radar_line_parent,
+     VtRadarArea2dMethod::Factory},
 };
-static_assert(std::size(kClasses) == 125);
+static_assert(std::size(kClasses) == 128);
 
 // The method set of every chart type, by type code; shared by all charts.
 void register_method_sets() {

@@ -6,6 +6,7 @@
 #include "vt/plot/bubble_method.h"
 #include "vt/plot/hilo_method.h"
 #include "vt/plot/line_method.h"
+#include "vt/plot/polar_method.h"
 #include "vt/plot/step_method.h"
 #include "vt/plot/xy_method.h"
 #include "vt/plot/xyz_method.h"
@@ -49,6 +50,7 @@ VtChartMethod *VtChartMethodSet::chart_method_create(int methodId) const {
   if (step_method_is_step(methodId)) return step_method_create(methodId);
   if (methodId == 11) return vt_new<VtXYMethod>();
   if (methodId == 34) return xyz_method_create(methodId);
+  if (polar_method_is_polar(methodId)) return polar_method_create(methodId);
   return vt_new<VtChartMethod>();
 }
 

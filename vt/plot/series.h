@@ -252,6 +252,9 @@ class VtSeries : public VtObject, public VtObserverLink {
     target->SetFlag(colour.GetFlag());  // assignment alone keeps the old flag
   }
 
+  // The series label drawn by the polar and radar elements.
+  VtTextBlock &GetSeriesLabel() { return seriesLabel; }
+
  private:
   void Change(int32_t &field, int value);
   // The negation of layout flag A, which the methods take as their

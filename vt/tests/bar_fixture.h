@@ -123,19 +123,27 @@ class BarChartTest : public GridSheetTest {
     } else {
       painter.Adopt(vt_new<VtAxisPainter>());
     }
+    install_axis(axis, painter.Get(), min, max, step, category ? 4 : -1);
+    axis->SetDirection(direction);
+    axis->SetOffset(offset);
+    axis->SetLength(400);
+    axis->SetUnitLength(100);
+  }
+
+  // `painter` on the axis with an interval of min..max in steps of `step`
+  // on which the table's empty cells are missing; `divisions` -1 divides
+  // the range by the step.
+  void install_axis(VtAxis *axis, VtAxisPainter *painter, double min, double max, double step,
+                    int divisions) {
     VtRef<GapInterval> interval;
     interval.Adopt(vt_new<GapInterval>());
     interval->gaps = gaps;
     interval->SetMinimum(min);
     interval->SetMaximum(max);
     interval->SetStep(step);
-    interval->SetDivisionCount(category ? 4 : static_cast<int>((max - min) / step));
+    interval->SetDivisionCount(divisions >= 0 ? divisions : static_cast<int>((max - min) / step));
     painter->SetInterval(interval.Get());
-    axis->SetPainter(painter.Get());
-    axis->SetDirection(direction);
-    axis->SetOffset(offset);
-    axis->SetLength(400);
-    axis->SetUnitLength(100);
+    axis->SetPainter(painter);
   }
 
   // The X axis running the other way (its frame's direction sign -1).
