@@ -72,7 +72,7 @@ class PolarMethodTest : public BarChartTest {
   }
 
   VtPolyline3dElement *element_of(int k) {
-    return static_cast<VtPolyline3dElement *>(element_of(k));
+    return static_cast<VtPolyline3dElement *>(BarChartTest::element_of(k));
   }
   float radius_of(double value) { return plot->GetYAxis()->PointToPosition(&value); }
   // Where category k of a radar with value v lies.
