@@ -7,7 +7,9 @@
 // without connecting; the counters give the tool's time and the ratio,
 // the resident memory before the first fetch and at its peak, what the
 // fetched cells cost the sheet itself (its cell storage and long texts)
-// and how many times that cost the fetch's peak growth is.
+// and how many times that cost the fetch's peak growth is. The peak is
+// the process's: the memory counters hold for one benchmark run alone
+// (a filter naming it, one repetition).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
