@@ -5,7 +5,11 @@
 // own command-line tool writing the same rows as CSV: `sqlite3 -csv` and
 // `psql \copy`. The time is the fetch's (cursor, open, fetch into cells)
 // without connecting; the counters give the tool's time and the ratio,
-// and the resident memory before the first fetch and at its peak.
+// the resident memory before the first fetch and at its peak, what the
+// fetched cells cost the sheet itself (its cell storage and long texts)
+// and how many times that cost the fetch's peak growth is. The peak is
+// the process's: the memory counters hold for one benchmark run alone
+// (a filter naming it, one repetition).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -18,6 +22,8 @@
 #include "bench/bench_db_session.h"
 #include "bench/script_document.h"
 #include "bench/workload_entry.h"
+#include "sheet/cell_storage.h"
+#include "sheet/document.h"
 #include "shell/foundation_hooks.h"
 #include "testsupport/pg_cluster.h"
 
@@ -92,6 +98,25 @@ double resident_mb() {
   return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1048576.0;
 }
 
+// What the document's cells cost the sheet: its cell storage and the
+// blocks of its long texts, in MB of 2^20 bytes.
+double sheet_mb(const WorksheetDocument *document) {
+  size_t bytes = cell_storage_bytes(document);
+  for (int p = 0; p < document->sheet_count; p++) {
+    const SheetRecord &sheet = document->sheets[p];
+    for (int r = 0; r <= sheet.last_row; r++) {
+      RowVector *row = sheet.rows[r];
+      if (row == nullptr) continue;
+      for (int c = row->first; c <= row->last; c++) {
+        const CellSlot *slot = row_slot(row, c);
+        if (cell_kind(slot->state) == CELL_LONG_TEXT)
+          bytes += slot->payload.ext->value.long_text[0] + 1u;
+      }
+    }
+  }
+  return static_cast<double>(bytes) / 1048576.0;
+}
+
 double seconds_since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -122,6 +147,7 @@ void fetch_against(benchmark::State &state, const std::string &connection,
     theirs += seconds_since(peer_start);
     state.ResumeTiming();
   }
+  const double cells_mb = sheet_mb(script.doc);
   script_document_run("SQL DISCONNECT");
   const double n = static_cast<double>(state.iterations());
   state.counters["peer_ms"] = theirs / n * 1e3;
@@ -131,6 +157,9 @@ void fetch_against(benchmark::State &state, const std::string &connection,
   getrusage(RUSAGE_SELF, &usage);
   state.counters["before_MB"] = before_mb;
   state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  state.counters["sheet_MB"] = cells_mb;
+  state.counters["growth/sheet"] =
+      cells_mb > 0 ? (state.counters["peak_MB"] - before_mb) / cells_mb : 0;
 }
 
 void BM_SqliteRowsIntoCellsAgainstSqlite3Csv(benchmark::State &state) {

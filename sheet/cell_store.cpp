@@ -144,21 +144,22 @@ static void store_state_reload(WorksheetDocument *document, int sheet, int row, 
   state.image = *image;
 }
 
-int store_cell(WorksheetDocument *document, int sheet, int row, int column, const uint8_t *data,
-               const CellImage *tmpl, int value_kind, size_t length) {
-  if (!document) return 0;
-  if (sheet == SHEET_CURRENT) sheet = document->current_sheet;
-  if (row < 0 || row > SHEET_LAST_ROW || column < 0 || column > SHEET_LAST_COLUMN) return 0;
-  if (!cell_make_room(document, sheet, row, column, column)) return 0;
-  CellSlot *slot = cell_store_state.slot;
-  CellImage *cell = &cell_store_state.image;
+// What store_into did: failed, stored, or stored a change that neither
+// recalculation nor the formula mark took, which range listeners are told.
+enum StoreOutcome { STORE_FAILED = 0, STORE_DONE = 1, STORE_TELL_LISTENERS = 2 };
+
+// The store proper, into `slot` whose content `cell` holds unpacked: the
+// new content replaces the image and goes into the slot.
+static StoreOutcome store_into(WorksheetDocument *document, int sheet, int row, int column,
+                               CellSlot *slot, CellImage *cell, const uint8_t *data,
+                               const CellImage *tmpl, int value_kind, size_t length) {
   const uint8_t old_state = cell->state;
   const uint8_t old_marks = cell->marks;
 
   // The kind-and-state byte is built from scratch.
   if (!build_content(document, sheet, cell, data, tmpl, value_kind, length)) {
     cell_unpack(slot, cell);
-    return 0;
+    return STORE_FAILED;
   }
   if (old_state != 0) adjust_cell_counts(document, sheet, -1);
   // Link flags and dependency link stay those of the slot.
@@ -174,8 +175,9 @@ int store_cell(WorksheetDocument *document, int sheet, int row, int column, cons
     doc_format_release(document, cell->style);
     if (old_state != 0) adjust_cell_counts(document, sheet, 1);
     cell_unpack(slot, cell);
-    return 0;
+    return STORE_FAILED;
   }
+  adjust_cell_counts(document, sheet, 1);
 
   if (cell_change_needs_recalc(document, cell->link_flags, cell->dep_link, sheet, row, column)) {
     recalc_mark_dirty(document, slot, sheet, row, column);
@@ -183,15 +185,39 @@ int store_cell(WorksheetDocument *document, int sheet, int row, int column, cons
   } else if (cell_is_formula(cell->state)) {
     slot->marks |= CELL_MARK_RECALC;
     cell->marks = slot->marks;
-  } else if (listener_tables.range_count > 0) {
+  } else {
+    return STORE_TELL_LISTENERS;
+  }
+  return STORE_DONE;
+}
+
+int store_cell(WorksheetDocument *document, int sheet, int row, int column, const uint8_t *data,
+               const CellImage *tmpl, int value_kind, size_t length) {
+  if (!document) return 0;
+  if (sheet == SHEET_CURRENT) sheet = document->current_sheet;
+  if (row < 0 || row > SHEET_LAST_ROW || column < 0 || column > SHEET_LAST_COLUMN) return 0;
+  if (!cell_make_room(document, sheet, row, column, column)) return 0;
+  CellImage *cell = &cell_store_state.image;
+  const StoreOutcome done = store_into(document, sheet, row, column, cell_store_state.slot, cell,
+                                       data, tmpl, value_kind, length);
+  if (done == STORE_TELL_LISTENERS && listener_tables.range_count > 0) {
     // A listener may store other cells: the store state is this cell's
     // again afterwards.
     const CellImage stored = *cell;
     notify_listeners(document, sheet, row, row, column, column, CHANGE_VALUES);
     store_state_reload(document, sheet, row, column, &stored);
   }
-  adjust_cell_counts(document, sheet, 1);
-  return 1;
+  return done != STORE_FAILED;
+}
+
+int store_cell_in_slot(WorksheetDocument *document, int sheet, int row, int column, CellSlot *slot,
+                       CellImage *image, const uint8_t *data, const CellImage *tmpl,
+                       int value_kind) {
+  const StoreOutcome done =
+      store_into(document, sheet, row, column, slot, image, data, tmpl, value_kind, 0);
+  if (done == STORE_TELL_LISTENERS && listener_tables.range_count > 0)
+    notify_listeners(document, sheet, row, row, column, column, CHANGE_VALUES);
+  return done != STORE_FAILED;
 }
 
 int store_cell_result(const RangeRef *range, const ValueRecord *value, uint16_t format,

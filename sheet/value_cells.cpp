@@ -34,19 +34,43 @@ void touch(ValueCellsRun *run, int row, int column) {
   run->last_column = std::max(run->last_column, column);
 }
 
+// The slot of a cell of the row the run made room for last, found in
+// that row's vector without a look at the sheet; null when the cell lies
+// elsewhere, the row's vector is no longer the one kept (something that
+// ran since moved it), or range listeners, who may store anywhere, are to
+// be told of each store.
+CellSlot *kept_slot(const ValueCellsRun *run, int row, int column) {
+  if (row != run->kept_row || listener_tables.range_count > 0) return nullptr;
+  if (row > run->record->last_row) return nullptr;
+  RowVector *vector = run->record->rows[row];
+  if (vector != run->kept || column < vector->first || column > vector->last) return nullptr;
+  return row_slot(vector, column);
+}
+
+CellSlot *find_slot(ValueCellsRun *run, int row, int column) {
+  CellSlot *slot = kept_slot(run, row, column);
+  return slot != nullptr ? slot : cell_slot_find(run->document, run->sheet, row, column);
+}
+
+// The cell's content as a lookup reads it: an empty or erased cell reads
+// as empty, keeping only what lets formulas that refer to it work.
+CellImage read_slot(const CellSlot *slot) {
+  CellImage image{};
+  if (slot == nullptr) return image;
+  if (slot->state != 0 && !(slot->state & CELL_ERASED)) {
+    cell_unpack(slot, &image);
+    return image;
+  }
+  image.link_flags = slot->link_flags;
+  image.dep_link = slot->dep_link;
+  return image;
+}
+
 // The cell as it is, when it may take a value (its old content then
 // given back); false with the error posted.
 bool take_cell(ValueCellsRun *run, int row, int column, CellImage *old) {
-  CellSlot *slot = cell_slot_find(run->document, run->sheet, row, column);
-  if (slot == nullptr || slot->state == 0) {
-    // An empty cell reads as empty, keeping only what lets formulas that
-    // refer to it work (as a lookup gives it, without one).
-    *old = CellImage{};
-    if (slot != nullptr) old->link_flags = slot->link_flags, old->dep_link = slot->dep_link;
-  } else {
-    cell_lookup(run->document, run->sheet, row, column);
-    *old = cell_lookup_state.image;
-  }
+  CellSlot *slot = find_slot(run, row, column);
+  *old = read_slot(slot);
   if (!cell_accepts_entry(run->document, old)) return false;
   if (slot != nullptr && slot->state != 0)
     cell_remove_content(run->document, slot, 1, run->sheet, row, column);
@@ -65,9 +89,21 @@ CellImage template_of(const CellImage &old) {
   return tmpl;
 }
 
+// Stores into the cell, straight into its slot when the run's kept row
+// holds it (the slot emptied by take_cell), else through a full store.
 int stored(ValueCellsRun *run, int row, int column, const uint8_t *text, const CellImage &tmpl,
            int kind) {
-  if (store_cell(run->document, run->sheet, row, column, text, &tmpl, kind, 0)) return 1;
+  CellSlot *slot = kept_slot(run, row, column);
+  int done = 0;
+  if (slot != nullptr) {
+    CellImage image{};
+    cell_unpack(slot, &image);
+    done =
+        store_cell_in_slot(run->document, run->sheet, row, column, slot, &image, text, &tmpl, kind);
+  } else {
+    done = store_cell(run->document, run->sheet, row, column, text, &tmpl, kind, 0);
+  }
+  if (done) return 1;
   report_error(ERR_OUT_OF_MEMORY);
   return 0;
 }
@@ -75,7 +111,7 @@ int stored(ValueCellsRun *run, int row, int column, const uint8_t *text, const C
 }  // namespace
 
 int value_cells_begin(ValueCellsRun *run, WorksheetDocument *document, int sheet) {
-  *run = ValueCellsRun{document, sheet, -1, -1, -1, -1, -1};
+  *run = ValueCellsRun{document, sheet, -1, -1, -1, -1, -1, -1, nullptr, nullptr};
   if (document == nullptr) {
     report_error(ERR_NO_DOCUMENT);
     return 0;
@@ -91,9 +127,15 @@ int value_cells_reserve(ValueCellsRun *run, int row, int first_column, int last_
     const int ahead = std::min(SHEET_LAST_ROW, std::max(row + ROW_TABLE_STEP, 2 * row));
     if (sheet_reserve_rows(run->document, run->sheet, ahead)) run->rows_ahead = ahead;
   }
-  if (cell_make_room(run->document, run->sheet, row, first_column, last_column)) return 1;
-  report_error(ERR_OUT_OF_MEMORY);
-  return 0;
+  if (!cell_make_room(run->document, run->sheet, row, first_column, last_column)) {
+    run->kept_row = -1;
+    report_error(ERR_OUT_OF_MEMORY);
+    return 0;
+  }
+  run->record = sheet_record_of(run->document, run->sheet);
+  run->kept = cell_store_state.row;
+  run->kept_row = row;
+  return 1;
 }
 
 int value_cells_number(ValueCellsRun *run, int row, int column, double number, uint16_t family) {
@@ -136,10 +178,10 @@ int value_cells_value(ValueCellsRun *run, int row, int column, const ValueRecord
 }
 
 int value_cells_clear(ValueCellsRun *run, int row, int column) {
-  CellSlot *slot = cell_slot_find(run->document, run->sheet, row, column);
+  CellSlot *slot = find_slot(run, row, column);
   if (slot == nullptr || cell_kind(slot->state) <= CELL_BLANK) return 1;
-  cell_lookup(run->document, run->sheet, row, column);
-  if (!cell_accepts_entry(run->document, &cell_lookup_state.image)) return 0;
+  const CellImage old = read_slot(slot);
+  if (!cell_accepts_entry(run->document, &old)) return 0;
   deps_unregister_cell(run->document, slot, run->sheet, row, column);
   cell_drop_value(run->document, slot, run->sheet);
   touch(run, row, column);

@@ -14,14 +14,22 @@
 struct ValueRecord;
 struct WorksheetDocument;
 
+struct RowVector;
+struct SheetRecord;
+
 // One run of stores into one sheet, the block of cells it touched
-// (first_row -1: none yet), and the last row the sheet's row table has
-// been grown to ahead of the stores (-1: not grown).
+// (first_row -1: none yet), the last row the sheet's row table has been
+// grown to ahead of the stores (-1: not grown), and the row room was last
+// made for (-1: none), with the sheet's record and that row's vector as
+// they were then: the stores into that row find their slots there.
 struct ValueCellsRun {
   WorksheetDocument *document;
   int sheet;
   int first_row, last_row, first_column, last_column;
   int rows_ahead;
+  int kept_row;
+  SheetRecord *record;
+  RowVector *kept;
 };
 
 // Starts a run on the sheet (SHEET_CURRENT: the document's current one).
@@ -31,8 +39,9 @@ int value_cells_begin(ValueCellsRun *run, WorksheetDocument *document, int sheet
 // `last_column` that stores will fill, rather than growing the row cell
 // by cell; the sheet's rows grow ahead by doubling, so that rows stored
 // one below the other move the row table a few times, not at every step
-// (the end of the run gives back what stayed unused). 0 with error 21
-// posted when memory runs out.
+// (the end of the run gives back what stayed unused). The stores into
+// that row then go straight into its slots, with no look at the sheet.
+// 0 with error 21 posted when memory runs out.
 int value_cells_reserve(ValueCellsRun *run, int row, int first_column, int last_column);
 // Stores a number. `family` a date or time family gives the cell that
 // format unless it shows dates or times already; 0 keeps the cell's

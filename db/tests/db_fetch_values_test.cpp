@@ -8,7 +8,10 @@
 
 #include "db/tests/db_cells_fixture.h"
 #include "db/tests/odbc_fixture.h"
+#include "sheet/cell_storage.h"
+#include "sheet/cell_store.h"
 #include "sheet/document.h"
+#include "sheet/listeners.h"
 #include "sheet/row_table.h"
 
 namespace {
@@ -258,6 +261,44 @@ TEST_F(DbFetchValuesTest, ARerunEmptiesTheRestOfTheRange) {
   EXPECT_EQ(Cell(2, 0), 3);
   EXPECT_EQ(Text(3, 0), "");
   EXPECT_EQ(Text(9, 0), "");
+}
+
+// A listener that, told of a cell of column A, stores its row's number far
+// to the right, so that the row's cells move while the fetch is still
+// filling that row.
+void echo_far_right(int32_t, const ListenerEvent *event, void *) {
+  const ListenerCell *cells = listener_event_cells(event);
+  for (int i = 0; i < event->count; i++) {
+    if (cells[i].column != 0) continue;
+    CellImage tmpl{};
+    tmpl.value.number = cells[i].row + 1;
+    store_cell(event->document, cells[i].sheet, cells[i].row, 200, nullptr, &tmpl, STORE_NUMBER, 0);
+  }
+}
+
+// Rows fetched over formulas and over the values of an earlier fetch,
+// under a formula that adds them up, and again while a listener stores
+// into the same rows as it is told: every value lands in its own cell and
+// the sum follows the fetched numbers.
+TEST_F(DbFetchValuesTest, RowsStoredOverFormulasAndBesideAListenerLandRight) {
+  Rows(300);
+  RunScript("PUT \"=1+1\" INTO A2\rPUT \"=A2\" INTO B3\rPUT \"=sum(B1..B300)\" INTO H1\r");
+  ASSERT_EQ(Cell(0, 7), 2);
+  for (const bool listened : {false, true}) {
+    const int32_t handle = listened ? add_range_listener(doc_, 0, 0, 0, 299, 0, 1, LISTEN_VALUES,
+                                                         echo_far_right, nullptr)
+                                    : -1;
+    Fetch("SELECT b, a FROM r ORDER BY a", "SQL FETCH ALL FROM \"k\" INTO A1..B300");
+    EXPECT_EQ(pending_error.last_code, 0) << shown_;
+    for (int row = 0; row < 300; row++) {
+      EXPECT_EQ(Text(row, 0), "x" + std::to_string(row + 1)) << row << " listened " << listened;
+      EXPECT_EQ(Cell(row, 1), row + 1) << row << " listened " << listened;
+      EXPECT_EQ(Cell(row, 200), listened ? row + 1 : 0) << row;
+    }
+    RunScript("RECALCULATE\r");
+    EXPECT_EQ(Cell(0, 7), 45150) << listened;
+    if (handle >= 0) remove_range_listener(handle);
+  }
 }
 
 }  // namespace
