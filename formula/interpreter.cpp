@@ -87,11 +87,7 @@ bool operands_missing(const Run *run, int n) {
 
 // The same for the function, call or statement whose opcode starts at `at`.
 bool arguments_missing(const Run *run, const uint8_t *at) {
-  BytecodeInstr in;
-  BytecodeStackEffect effect;
-  bytecode_decode(at, SIZE_MAX, &in);
-  bytecode_stack_effect(at, &in, &effect);
-  return operands_missing(run, effect.pops);
+  return operands_missing(run, bytecode_pops(at));
 }
 
 // A checked push: the new top, or null when the stack is full (the run
