@@ -642,6 +642,16 @@ int bytecode_stack_effect(const uint8_t *p, const BytecodeInstr *in, BytecodeSta
   return 1;
 }
 
+int bytecode_pops(const uint8_t *p) {
+  BytecodeInstr in{};
+  in.opcode_bytes = static_cast<uint8_t>(opcode_read(p, SIZE_MAX, &in.op));
+  OpcodeDescriptor d;
+  in.op_class = opcode_number_valid(in.op) && opcode_descriptor(in.op, &d) ? d.op_class : -1;
+  BytecodeStackEffect effect;
+  bytecode_stack_effect(p, &in, &effect);
+  return effect.pops;
+}
+
 bool bytecode_skips_conditional(const uint8_t *next, const uint8_t *target) {
   int last = -1;
   BytecodeInstr in;

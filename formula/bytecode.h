@@ -274,6 +274,10 @@ struct BytecodeStackEffect {
 // opcodes is the verifier's. Returns 0 when a count byte lies outside the
 // descriptor's minimum and maximum.
 int bytecode_stack_effect(const uint8_t *p, const BytecodeInstr *in, BytecodeStackEffect *out);
+// The values the instruction at `p` takes, as bytecode_stack_effect counts
+// them, read from its opcode and count byte alone: the interpreter asks it
+// of every function it runs, so its operands are not decoded.
+int bytecode_pops(const uint8_t *p);
 // Whether a false jump that goes on at `next` and lands at `target` skips
 // the then-part of a conditional without an else part: the last
 // instruction before `target`, layout aside, is that conditional's 142.

@@ -289,12 +289,15 @@ void store_array_result(CellSlot *slot, const ValueRecord *array) {
 }
 
 void evaluate_cell() {
+  evaluate_cell_slot(cell_slot_find(current_document, current_sheet, current_row, current_column));
+}
+
+void evaluate_cell_slot(CellSlot *slot) {
   CurrentCellGuard cell;
   WorksheetDocument *const document = cell.document;
   const int16_t sheet = cell.sheet;
   const int16_t row = cell.row;
   const int16_t column = cell.column;
-  CellSlot *slot = cell_slot_find(document, sheet, row, column);
   if (slot == nullptr || (slot->state & (CELL_FORMULA | CELL_ERASED)) != CELL_FORMULA) return;
   size_t length = 0;
   const uint8_t *code = doc_formula_code(document, slot->payload.ext->formula, &length);

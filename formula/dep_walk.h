@@ -158,6 +158,8 @@ int walk_refs_from_code(WorksheetDocument *document, unsigned index, int sheet, 
 // to the right of it, as far as the sheet reaches; the rest is dropped.
 // Counts cells evaluated in recalc_cells_evaluated.
 void evaluate_cell();
+// The same for a caller that holds the current cell's slot (or null).
+void evaluate_cell_slot(CellSlot *slot);
 // Stores `value` into the formula cell `slot` of the current document:
 // a number, text or error as itself, a byte-string datum as a datum cell
 // (other datums as error 21), anything else as error 4 or the error its

@@ -296,16 +296,21 @@ RefListCursor reflist_begin(const RefList *list) {
   return RefListCursor{reflist_bytes(list), reflist_bytes(list) + list->length};
 }
 
-bool reflist_names_ranges(const RefList *list) {
+bool reflist_names_cells(const RefList *list, int row, int column, long cells) {
   for (RefListCursor c = reflist_begin(list); c.at < c.end;) {
     const uint8_t code = c.at[0];
-    const bool cell = (code >= REFCODE_CELL && code <= REFCODE_CELL_ABS) ||
-                      (code >= REFCODE_LINK_CELL && code <= REFCODE_LINK_CELL_ABS) ||
-                      (code >= REFCODE_SHEET_CELL && code <= REFCODE_SHEET_CELL_ABS) ||
-                      (code >= REFCODE_LINK_SHEET_CELL && code <= REFCODE_LINK_SHEET_CELL_ABS);
+    const bool local = code >= REFCODE_CELL && code <= REFCODE_RANGE;
     const size_t n =
-        cell ? operand_length(code, c.at + 1, static_cast<size_t>(c.end - c.at - 1)) : 0;
+        local ? operand_length(code, c.at + 1, static_cast<size_t>(c.end - c.at - 1)) : 0;
     if (n == 0) return true;
+    if (code == REFCODE_RANGE) {
+      RangeRef range;
+      decode_bounds(c.at + 2, c.at[1], row, column, &range);
+      range_normalize(&range, nullptr);  // as decoding does
+      const long named =
+          (range.last_row - range.first_row + 1L) * (range.last_column - range.first_column + 1L);
+      if (named >= cells) return true;
+    }
     c.at += 1 + n;
   }
   return false;

@@ -68,9 +68,13 @@ void formula_free_refs(WorksheetDocument *document, unsigned index);
 const RefList *formula_refs(const WorksheetDocument *document, unsigned index);
 // A cursor at the first entry of `list` (an empty cursor for null).
 RefListCursor reflist_begin(const RefList *list);
-// Whether an entry of `list` may name more than one cell: a range, a
-// three-dimensional range or a name (entries that do not read count too).
-bool reflist_names_ranges(const RefList *list);
+// Whether an entry of `list`, read for the formula cell at (row, column),
+// may name `cells` cells or more: a range of the formula's own sheet that
+// large, or any entry other than a cell or range of that sheet (a
+// three-dimensional range, a name, a link; entries that do not read count
+// too). Decodes only the bounds: cheap enough to ask before every
+// evaluation.
+bool reflist_names_cells(const RefList *list, int row, int column, long cells);
 
 // Decoding
 

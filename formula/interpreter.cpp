@@ -12,6 +12,7 @@
 #include "formula/fn_finance.h"
 #include "formula/function_table.h"
 #include "formula/pages.h"
+#include "formula/range_cells.h"
 #include "formula/ref_operands.h"
 #include "formula/value_ref.h"
 #include "formula/vm_math.h"
@@ -87,11 +88,7 @@ bool operands_missing(const Run *run, int n) {
 
 // The same for the function, call or statement whose opcode starts at `at`.
 bool arguments_missing(const Run *run, const uint8_t *at) {
-  BytecodeInstr in;
-  BytecodeStackEffect effect;
-  bytecode_decode(at, SIZE_MAX, &in);
-  bytecode_stack_effect(at, &in, &effect);
-  return operands_missing(run, effect.pops);
+  return operands_missing(run, bytecode_pops(at));
 }
 
 // A checked push: the new top, or null when the stack is full (the run
@@ -255,7 +252,9 @@ void run_loop(Run *run_state) {
         }
         int row, column;
         vm_read_cell_operand(&run.pc, absolute, &row, &column);
-        vm_push_cell_value(run.sp, document, sheet, row, column);
+        if (!vm_load_number_cell(document, sheet, row, column, run.sp)) {
+          vm_push_cell_value(run.sp, document, sheet, row, column);
+        }
         break;
       }
       case OP_NUMBER:

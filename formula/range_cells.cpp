@@ -63,6 +63,14 @@ void walk_sheet(WorksheetDocument *document, int sheet, const RangeRef *range, R
 
 }  // namespace
 
+bool vm_load_number_cell(const WorksheetDocument *document, int sheet, int row, int column,
+                         ValueRecord *value) {
+  const SheetRecord *record = sheet_record_of(document, sheet);
+  const int at = row & SHEET_INDEX_MASK;
+  return record != nullptr && at <= record->last_row &&
+         load_number(record->rows[at], column, value);
+}
+
 int vm_for_each_range_cell(const RangeRef *range, RangeCellMode mode, RangeCellFn visit,
                            void *context) {
   WorksheetDocument *document = range->document;

@@ -1,11 +1,13 @@
 // Reading every cell of a range for the functions that take ranges as
 // lists of values (list statistics, net present value): sheets in the
-// document's tab order, rows top to bottom, columns left to right.
+// document's tab order, rows top to bottom, columns left to right; and the
+// interpreter's fast load of a number cell.
 #ifndef VORLA_FORMULA_RANGE_CELLS_H
 #define VORLA_FORMULA_RANGE_CELLS_H
 
 struct RangeRef;
 struct ValueRecord;
+struct WorksheetDocument;
 
 // Called with each cell's value (as vm_push_cell_value loads it) and the
 // caller's context. The value is released after the call.
@@ -16,6 +18,12 @@ enum RangeCellMode {
   RANGE_CELLS_NON_EMPTY = 1  // empty cells skipped; no row read past what it holds
 };
 
+// Loads the cell at (sheet, row, column) of the document into `value`, a
+// cleared entry, when it holds a number, straight from its slot as
+// vm_push_cell_value would load it; false for every other cell and for an
+// unknown document or sheet, which that function loads instead.
+bool vm_load_number_cell(const WorksheetDocument *document, int sheet, int row, int column,
+                         ValueRecord *value);
 // Calls `visit` for the cells of `range` (put in order, as val_to_reference
 // leaves it). Sheets of the range that the document does not have
 // contribute nothing. 0, with nothing visited, when the range names no open

@@ -318,18 +318,22 @@ int keep_finished(void *context, const WalkRef *ref) {
 // Evaluates the formula cell at (sheet, row, column) as the walk's
 // evaluation does; false when the cell is no longer a formula.
 bool evaluate_at(WorksheetDocument *document, int sheet, int row, int column) {
-  const CellSlot *slot = cell_slot_find(document, sheet, row, column);
+  CellSlot *slot = cell_slot_find(document, sheet, row, column);
   if (slot == nullptr || !is_formula(slot)) return false;
   const unsigned formula = slot->payload.ext->formula;
   const RefList *list = formula_refs(document, formula);
-  if (list == nullptr || reflist_names_ranges(list)) {
+  // Only ranges the walk would keep a summary of need it: smaller ones are
+  // read cell by cell.
+  if (list == nullptr || reflist_names_cells(list, row, column, WALK_SUMMARY_CELLS_MIN)) {
     walk_ref_source(document, formula, sheet, row, column, 1, keep_finished, document);
+    // The walk may have made cells and moved the row.
+    slot = cell_slot_find(document, sheet, row, column);
   }
   current_document = document;
   current_sheet = static_cast<int16_t>(sheet);
   current_row = static_cast<int16_t>(row);
   current_column = static_cast<int16_t>(column);
-  evaluate_cell();
+  evaluate_cell_slot(slot);
   recalc_poll_countdown--;
   return true;
 }

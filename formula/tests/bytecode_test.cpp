@@ -410,6 +410,26 @@ TEST_F(BytecodeTest, EveryValidNumberReadsBackAsWritten) {
   }
 }
 
+// The interpreter's count of a function's arguments reads the opcode and
+// count byte alone: for every opcode, with count bytes in and out of the
+// descriptors' bounds, it is the decoded instruction's.
+TEST_F(BytecodeTest, PopsAreTheDecodedStackEffects) {
+  for (int op = 0; op < OPCODE_COUNT; op++) {
+    if (!opcode_number_valid(op)) continue;
+    for (uint8_t count : {0, 1, 2, 3, 5, 30, 255}) {
+      uint8_t buf[16] = {};
+      const int n = opcode_write(buf, op);
+      buf[n] = count;
+      buf[n + 1] = count;  // a call's count byte follows its kind
+      BytecodeInstr in;
+      BytecodeStackEffect effect;
+      bytecode_decode(buf, sizeof buf, &in);
+      bytecode_stack_effect(buf, &in, &effect);
+      EXPECT_EQ(bytecode_pops(buf), effect.pops) << op << " count " << int{count};
+    }
+  }
+}
+
 TEST_F(BytecodeTest, WrittenForms) {
   struct Case {
     int op;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "formula/tests/deps_fixture.h"
 #include "sheet/links.h"
 #include "sheet/names.h"
@@ -66,6 +68,34 @@ TEST_F(FormulaRefsTest, RelativePartsFollowTheCellTheListIsDecodedFor) {
       EXPECT_EQ(r.document, doc_);
       EXPECT_EQ(r.first_sheet, 0);
     }
+  }
+}
+
+TEST_F(FormulaRefsTest, NamingCellsCountsRangesWhereTheListIsDecoded) {
+  struct Case {
+    const char *formula;  // entered at C3
+    int row;              // decoded for C(row + 1)
+    bool names_eight;
+  } cases[] = {
+      {"=A1+$B$2+C9", 2, false},
+      {"=sum(A1..A7)", 2, false},
+      {"=sum(A1..A8)", 2, true},
+      {"=sum(A1..B4)", 2, true},  // two columns of four
+      {"=sum(A1..C2)+sum(A1..C2)", 2, false},
+      // A relative end against an absolute one: put in order as decoding
+      // does, the range grows with the distance.
+      {"=sum(A2..$A$4)", 2, false},
+      {"=sum(A2..$A$4)", 9, false},
+      {"=sum(A2..$A$4)", 12, true},
+      {"=sum(A1..A$2)", 0, true},               // above row 0 wraps: nearly the whole column
+      {"=sum(Sheet2!A1..Sheet3!A2)", 2, true},  // other sheets count whatever their size
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.formula) + " at row " + std::to_string(c.row));
+    ASSERT_EQ(enter("C3", c.formula), 1);
+    const RefList *list = refs_of("C3");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(reflist_names_cells(list, c.row, 2, 8), c.names_eight);
   }
 }
 

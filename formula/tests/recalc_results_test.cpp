@@ -16,6 +16,7 @@
 #include "sheet/formula_table.h"
 #include "sheet/links.h"
 #include "sheet/names.h"
+#include "sheet/range_walk.h"
 #include "sheet/row_table.h"
 #include "sheet/sheets.h"
 
@@ -144,6 +145,22 @@ TEST_F(RecalcResultTest, AFormulaOfOneReferenceShowsTheCellsValue) {
   run();
   EXPECT_EQ(error_in("A1"), -1);
   EXPECT_EQ(number("A1"), 5);
+  EXPECT_EQ(error_in("A2"), -1);
+  EXPECT_EQ(number("A2"), 0);
+}
+
+// A formula reads a number, a formula's number and a cleared cell (empty,
+// though its slot stays for the formulas naming it) as they hold them.
+TEST_F(RecalcResultTest, ACellReferenceReadsNumbersFormulasAndClearedCells) {
+  ASSERT_EQ(enter("B1", "5"), 1);
+  ASSERT_EQ(enter("B2", "=B1*2"), 1);
+  ASSERT_EQ(enter("A1", "=B1+B2"), 1);
+  ASSERT_EQ(enter("A2", "=B1"), 1);
+  run();
+  EXPECT_EQ(number("A1"), 15);
+  cell_clear(doc_, 0, 0, 1);
+  EXPECT_EQ(recalc_everything(doc_), 1);
+  EXPECT_EQ(number("A1"), 0);
   EXPECT_EQ(error_in("A2"), -1);
   EXPECT_EQ(number("A2"), 0);
 }
