@@ -5,22 +5,13 @@
 #include "sheetwin/sheet_window.h"
 #include "shell/window_registry.h"
 
-namespace {
-
-// find_window's selector of the active document window.
-constexpr int ACTIVE_WINDOW = -1;
-
-}  // namespace
-
 void sheetwin_save_view(WindowRecord *window) {
   if (window == nullptr) return;
   ViewState *view = sheetwin_view(window);
   WorksheetDocument *document = sheetwin_document(window);
   if (view == nullptr || document == nullptr) return;
-  if (window == find_window(ACTIVE_WINDOW)) {
-    view->pointer_row = current_row;
-    view->pointer_column = current_column;
-  }
+  // The view keeps its pointer as it moves; the shared current cell may
+  // be another window's (one made current since): not copied in.
   document->view = *view;
   document->view.doc_type = window->doc_type;
 }
