@@ -45,6 +45,8 @@
 #include "sheet/series_fill.h"
 #include "sheet/sort_command.h"
 #include "sheet/undo.h"
+#include "sheet/window_find_hooks.h"
+#include "sheet/window_kind.h"
 #include "sheetwin/command_hooks.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/selection.h"
@@ -53,7 +55,6 @@
 #include "shell/dialog_exec.h"
 #include "shell/dialog_window.h"
 #include "shell/message_box.h"
-#include "shell/window_kinds.h"
 #include "shell/window_registry.h"
 
 // ---------------------------------------------------------------------
@@ -437,7 +438,7 @@ int cmd_view(CommandContext &c) {
     case 8:
     case 15:
       // Text insertion goes to the text boxes of a dialog-type window.
-      if (WindowRecord *target = find_window(WIN_SELECT_COMMAND_TARGET);
+      if (WindowRecord *target = window_find_hooks.command_target();
           target != nullptr && is_dialog_type_window(target))
         return dialog_insert_text(target, c.args);
       return call_pending(pending_executors.view_command, c.args);
@@ -470,7 +471,7 @@ int cmd_run_text(CommandContext &c) {
   if (!arg_as_string(&cursor, argument)) return 0;
   char *text = pstr_to_c_inplace(argument);
   if (text[0] != '\0') return run_script_text(text);
-  WindowRecord *editor = find_window(WINDOW_KIND_SCRIPT_EDITOR);
+  WindowRecord *editor = window_find_hooks.of_kind(WINDOW_KIND_SCRIPT_EDITOR);
   if (editor == nullptr) return 0;
   return call_pending(pending_executors.script_compile_and_run, editor);
 }
