@@ -7,6 +7,9 @@ void leave_box(WindowRecord *, int) {}
 void leave_marks(WindowRecord *, int, const SheetBounds *) {}
 void leave_entry(WindowRecord *, int, ControlRecord *) {}
 bool no_entry_line(WindowRecord *) { return false; }
+void first_cell(WindowRecord *, int16_t *row, int16_t *column) { *row = *column = 0; }
+int32_t no_size(WindowRecord *, int) { return 0; }
+int no_ranges(WindowRecord *, SheetBounds *) { return 0; }
 
 }  // namespace
 
@@ -16,6 +19,10 @@ const ViewHooks view_hooks_none = {
     .select_marked_cells = leave_marks,
     .show_current_cell = leave_entry,
     .entry_line_active = no_entry_line,
+    .hover_cell = first_cell,
+    .shown_ranges = no_ranges,
+    .row_height_px = no_size,
+    .column_width_px = no_size,
 };
 
 ViewHooks view_hooks = view_hooks_none;

@@ -1,11 +1,13 @@
 // What the model asks of the window that shows a view, beyond painting
 // (sheet/repaint.h) and asking the user (sheet/user_hooks.h): to move the
 // cell pointer and show it, to pick out the marked cells, to show the
-// current cell in the entry line. The window stays opaque here. The
-// worksheet windows install their answers at start-up
-// (sheetwin/view_hooks_install.h); until then nothing is shown.
+// current cell in the entry line, where the mouse points, cell sizes. The window stays opaque here.
+// The worksheet windows install their answers at start-up (sheetwin/view_hooks_install.h); until
+// then nothing is shown.
 #ifndef VORLA_SHEET_VIEW_HOOKS_H
 #define VORLA_SHEET_VIEW_HOOKS_H
+
+#include <cstdint>
 
 #include "sheet/document.h"
 
@@ -53,6 +55,9 @@ enum : int {
   MOVEF_NO_ENTRY_SHOW = 0x8000,
 };
 
+// The most panes a window shows cells in.
+constexpr int VIEW_PANES = 4;
+
 struct ViewHooks {
   // Moves and extends the window's selection (code 0: in place), as
   // sheetwin_move_cell_pointer does (sheetwin/command_hooks.h).
@@ -69,6 +74,16 @@ struct ViewHooks {
   void (*show_current_cell)(WindowRecord *window, int take, ControlRecord *control);
   // Whether the window's active editor is its entry line.
   bool (*entry_line_active)(WindowRecord *window);
+  // The cell under the mouse pointer when the window shows it, else the
+  // first cell the window shows.
+  void (*hover_cell)(WindowRecord *window, int16_t *row, int16_t *column);
+  // The cells the window's panes show (scrolling, left, top, corner),
+  // empty panes left out, into `ranges`; how many. 0 for a window that
+  // shows no worksheet.
+  int (*shown_ranges)(WindowRecord *window, SheetBounds ranges[VIEW_PANES]);
+  // A row's height and a column's width in the window, pixels.
+  int32_t (*row_height_px)(WindowRecord *window, int row);
+  int32_t (*column_width_px)(WindowRecord *window, int column);
 };
 
 extern ViewHooks view_hooks;
