@@ -45,11 +45,11 @@
 #include "sheet/series_fill.h"
 #include "sheet/sort_command.h"
 #include "sheet/undo.h"
+#include "sheet/user_hooks.h"
 #include "sheet/window_find_hooks.h"
 #include "sheet/window_kind.h"
 #include "sheetwin/command_hooks.h"
 #include "sheetwin/entry_window.h"
-#include "sheetwin/selection.h"
 #include "shell/app_words.h"
 #include "shell/cursor.h"
 #include "shell/dialog_exec.h"
@@ -319,7 +319,7 @@ int cmd_select_items(CommandContext &c) {
   if (!has_document_window(c)) return 0;
   if (pending_executors.select_items_command == nullptr) return command_not_available();
   int result = pending_executors.select_items_command(c.args);
-  const SelectionItem *selection = sheetwin_selection(c.front);
+  const SelectionItem *selection = user_hooks.selection(c.front);
   if (selection == nullptr || selection->kind == 0) {
     report_error(ERR_NOTHING_SELECTED);
     result = 0;
@@ -345,7 +345,7 @@ int cmd_copy_fill(CommandContext &c) {
   }
   if (!in_worksheet(c)) return 0;
   if (pending_executors.fill_command == nullptr) return command_not_available();
-  const SelectionItem *selection = sheetwin_selection(c.front);
+  const SelectionItem *selection = user_hooks.selection(c.front);
   const bool single = selection == nullptr || selection->next == nullptr;
   if (single && !undo_save_selection()) return 0;
   int result = pending_executors.fill_command(sub);
