@@ -234,7 +234,7 @@ class TextDrawingScope {
     if (text == sheetwin_entry_text(window)) {
       std::memset(bytes, 0, sizeof saved_);
       saved_cursor_ = current_cursor_kind;
-      set_cursor_kind(CURSOR_BUSY_NOW);
+      user_hooks.set_cursor(CURSOR_BUSY_NOW);
       busy_ = true;
     } else {
       sheetwin_text_drawing_bytes(window, bytes);
@@ -242,7 +242,7 @@ class TextDrawingScope {
   }
   ~TextDrawingScope() {
     if (port_ != nullptr) std::memcpy(port_->text_attributes, saved_, sizeof saved_);
-    if (busy_) set_cursor_kind(saved_cursor_);
+    if (busy_) user_hooks.set_cursor(saved_cursor_);
   }
   TextDrawingScope(const TextDrawingScope &) = delete;
   TextDrawingScope &operator=(const TextDrawingScope &) = delete;
