@@ -4,6 +4,8 @@ namespace {
 
 WindowRecord *none() { return nullptr; }
 WindowRecord *none_of_kind(int) { return nullptr; }
+WindowRecord *none_showing(const WorksheetDocument *) { return nullptr; }
+bool never_open(const WindowRecord *) { return false; }
 
 }  // namespace
 
@@ -14,6 +16,8 @@ const WindowFindHooks window_find_none = {
     .event_target = none,
     .event_dialog = none,
     .of_kind = none_of_kind,
+    .showing = none_showing,
+    .is_open = never_open,
 };
 
 WindowFindHooks window_find_hooks = window_find_none;
