@@ -38,7 +38,9 @@
 #include "sheet/text_import.h"
 #include "sheet/user_hooks.h"
 #include "sheetwin/open_hooks.h"
+#include "sheetwin/view_hooks_install.h"
 #include "shell/core_init.h"
+#include "shell/window_find_install.h"
 
 namespace {
 
@@ -128,11 +130,14 @@ int batch_ask(const char *text, int buttons) {
 int batch_box(const char *text, const char *, int buttons) { return batch_ask(text, buttons); }
 
 // The model's own hooks and questions answered without a box. Of the
-// windows only the opening of a worksheet window is installed: a read
-// document is shown in one, which needs no display.
+// windows only the opening of a worksheet window, what the model asks
+// of its view and the finding of windows are installed: a read document is shown in one, which
+// needs no display.
 void install_batch_hooks() {
   model_hooks_install();
   sheetwin_install_open_hooks();
+  sheetwin_install_view_hooks();
+  shell_install_window_find_hooks();
   foundation_hooks.message_box = batch_box;
   user_hooks.ask = batch_ask;
 }

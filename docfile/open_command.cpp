@@ -29,8 +29,9 @@
 #include "sheet/sheets.h"
 #include "sheet/text_import.h"
 #include "sheet/user_hooks.h"
+#include "sheet/window_find_hooks.h"
+#include "sheet/window_kind.h"
 #include "sheetwin/worksheet_window.h"
-#include "shell/window_kinds.h"
 #include "shell/window_registry.h"
 
 namespace {
@@ -440,7 +441,7 @@ int open_dialog(const uint8_t **cursor) {
 
 // Sub-command 5: read the current worksheet window's document again.
 int revert(OpenRequest *request) {
-  WindowRecord *window = find_window(WIN_SELECT_ACTIVE);
+  WindowRecord *window = window_find_hooks.active();
   if (window == nullptr) {
     report_error(ERR_NO_DOCUMENT);
     return 0;
@@ -479,7 +480,7 @@ int revert(OpenRequest *request) {
 int insert_text(const uint8_t **cursor) {
   LenString name[PSTR_MAX_LEN + 2];
   if (!arg_as_string(cursor, name)) return 0;
-  WindowRecord *window = find_window(WIN_SELECT_COMMAND_TARGET);
+  WindowRecord *window = window_find_hooks.command_target();
   if (window == nullptr || win_kind(window) == SCRIPT_KIND) {
     report_error(window == nullptr ? ERR_NO_DOCUMENT : ERR_NOT_AVAILABLE);
     return 0;

@@ -14,7 +14,7 @@
 #include "script/args.h"
 #include "sheet/document.h"
 #include "sheet/oprec.h"
-#include "shell/window_kinds.h"
+#include "sheet/window_kind.h"
 #include "shell/window_registry.h"
 
 namespace {

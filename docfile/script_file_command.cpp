@@ -22,7 +22,8 @@
 #include "script/script_window.h"
 #include "sheet/document.h"
 #include "sheet/user_hooks.h"
-#include "shell/window_kinds.h"
+#include "sheet/window_find_hooks.h"
+#include "sheet/window_kind.h"
 #include "shell/window_registry.h"
 
 namespace {
@@ -68,7 +69,7 @@ constexpr int ERR_NO_SCRIPTS_IN_WINDOW = 409;
 int trace_level;
 
 // The front script-editor window, or null.
-WindowRecord *active_editor() { return find_window(WINDOW_KIND_SCRIPT_EDITOR); }
+WindowRecord *active_editor() { return window_find_hooks.of_kind(WINDOW_KIND_SCRIPT_EDITOR); }
 
 uint32_t debugging_options(uint32_t options) {
   return debugger_watches_scripts() ? (options | DEBUGGING_ADDS) & ~DEBUGGING_REMOVES : options;
@@ -307,7 +308,7 @@ int edit_item(const ScriptSlotItem &item, void *) {
 // worksheet window, or to the controls of the dialogs of the active
 // window's kind. The last attachment's result.
 int attach(const uint8_t **cursor) {
-  WindowRecord *window = find_window(WIN_SELECT_COMMAND_TARGET);
+  WindowRecord *window = window_find_hooks.command_target();
   if (window == nullptr) {
     report_error(ERR_NO_WINDOW);
     return 0;

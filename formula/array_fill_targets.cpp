@@ -10,7 +10,7 @@
 #include "objects/control_value.h"
 #include "script/arg_encode.h"
 #include "sheet/reference.h"
-#include "shell/window_registry.h"
+#include "sheet/window_find_hooks.h"
 
 namespace {
 
@@ -131,7 +131,7 @@ int fill_parse_range_texts(const uint8_t **p, FillTarget **list) {
 }
 
 int fill_parse_targets(const uint8_t **p, bool controls, FillTarget **list) {
-  if (controls) return parse_controls(p, find_window(WIN_SELECT_EVENT_DIALOG), list);
+  if (controls) return parse_controls(p, window_find_hooks.event_dialog(), list);
   int error = arg_raw_byte(p) == 0 ? VALERR_INVALID : 0;  // the list's count byte
   while (error == 0) {
     error = parse_target(p, list);
@@ -265,7 +265,7 @@ int array_fill_targets(const uint8_t *p) {
     return 0;
   }
   c.by_name = arg_raw_byte(&p) != 0;
-  c.window = find_window(WIN_SELECT_EVENT_DIALOG);
+  c.window = window_find_hooks.event_dialog();
   const uint8_t *source = p;
   const bool items = arg_block_end == nullptr || source < arg_block_end ? source[0] != 0 : false;
   const bool literal_first =

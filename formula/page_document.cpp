@@ -30,7 +30,8 @@
 #include "sheet/oprec.h"
 #include "sheet/reference.h"
 #include "sheet/sheets.h"
-#include "shell/window_kinds.h"
+#include "sheet/window_find_hooks.h"
+#include "sheet/window_kind.h"
 #include "shell/window_registry.h"
 
 namespace {
@@ -187,7 +188,7 @@ void user_text_width(ValueRecord *v) {
 // 81: whether the front document window's document (or script) differs
 // from its file.
 void front_modified(ValueRecord *v) {
-  WindowRecord *window = find_window(WIN_SELECT_FRONT_DOCUMENT);
+  WindowRecord *window = window_find_hooks.front_document();
   if (window == nullptr) return page_set_error(v, PAGE_ERR_NO_WINDOW);
   switch (win_kind(window)) {
     case WINDOW_KIND_WORKSHEET:

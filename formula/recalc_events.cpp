@@ -8,19 +8,11 @@
 #include "sheet/current_window.h"
 #include "sheet/document.h"
 #include "sheet/sheet_view.h"
-#include "shell/window_kinds.h"
-#include "shell/window_registry.h"
+#include "sheet/window_find_hooks.h"
 
 namespace {
 
 // A handler may close windows and documents.
-bool window_open(const WindowRecord *window) {
-  for (const WindowRecord *w = win_next(nullptr); w != nullptr; w = win_next(w)) {
-    if (w == window) return true;
-  }
-  return false;
-}
-
 bool document_open(const WorksheetDocument *document) {
   for (const WorksheetDocument *d = doc_list; d != nullptr; d = d->next) {
     if (d == document) return true;
@@ -36,7 +28,7 @@ void recalc_fire_document_event(WorksheetDocument *document, int kind, bool need
       script->handler_offsets[kind] == 0) {
     return;
   }
-  WindowRecord *window = first_window_showing(document);
+  WindowRecord *window = window_find_hooks.showing(document);
   if (window == nullptr && needs_window) return;
   CurrentViewGuard saved_window;
   CurrentCellGuard saved_cell;
@@ -56,7 +48,7 @@ void recalc_fire_document_event(WorksheetDocument *document, int kind, bool need
   }
   script_fire_event(document->script, kind, nullptr, window);
 
-  if (saved_window.window == nullptr || window_open(saved_window.window)) {
+  if (saved_window.window == nullptr || window_find_hooks.is_open(saved_window.window)) {
     saved_window.restore();
     saved_cell.restore();
     if (!document_open(current_document)) current_document = nullptr;

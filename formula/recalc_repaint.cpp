@@ -7,9 +7,7 @@
 #include "sheet/cell_storage.h"
 #include "sheet/row_table.h"
 #include "sheet/sheet_view.h"
-#include "sheetwin/changed_marks.h"
-#include "sheetwin/layout.h"
-#include "sheetwin/worksheet_window.h"
+#include "sheet/view_hooks.h"
 
 namespace {
 
@@ -18,14 +16,9 @@ namespace {
 template <typename Each>
 void for_each_shown_pane(WorksheetDocument *document, Each each) {
   for (const SheetView *v = document->views; v != nullptr; v = v->next) {
-    const WorksheetWindowTail *tail = sheetwin_tail(v->window);
-    if (tail == nullptr) continue;
-    const SheetLayout &layout = tail->layout;
-    for (int p = PANE_SCROLLING; p <= PANE_CORNER; p++) {
-      const SheetPane &pane = layout.panes[p];
-      if (pane.rows[0] < 0 || pane.columns[0] < 0) continue;
-      each(*tail, SheetBounds{pane.rows[0], pane.rows[1], pane.columns[0], pane.columns[1]});
-    }
+    SheetBounds ranges[VIEW_PANES];
+    const int count = view_hooks.shown_ranges(v->window, ranges);
+    for (int i = 0; i < count; i++) each(*v, ranges[i]);
   }
 }
 
@@ -55,6 +48,6 @@ void recalc_mark_shown_cells(WorksheetDocument *document) {
 void recalc_repaint_changed(WorksheetDocument *document) {
   if (recalc_state.trace) return;
   for_each_shown_pane(document, [&](const SheetView &view, const SheetBounds &range) {
-    select_marked_cells(view.window, view.shown_sheet, &range);
+    view_hooks.select_marked_cells(view.window, view.shown_sheet, &range);
   });
 }

@@ -26,8 +26,8 @@
 #include "graphics/xl_font.h"
 #include "print/font_face_name.h"
 #include "script/arg_attributes.h"
+#include "sheet/window_find_hooks.h"
 #include "shell/dialog_font.h"
-#include "shell/window_registry.h"
 
 XFontSize *xfont_loaded[XFONT_LOADED_MAX];
 
@@ -305,7 +305,7 @@ int16_t *xfont_sizes(const LenString *name, int32_t *count) {
   // The active window is the port while the sizes are read: its layout
   // decides whether sizes mean anything.
   Port *saved = current_port;
-  if (WindowRecord *window = find_window(WIN_SELECT_ACTIVE)) device_set_port(window);
+  if (WindowRecord *window = window_find_hooks.active()) device_set_port(window);
   bool own_units = current_port != nullptr && (current_port->layout_flags & kLayoutOwnUnits);
   const XFontSize *first = xfont_find(name, -1);
   int16_t *sizes = nullptr;

@@ -18,9 +18,9 @@
 #include "script/script_events.h"
 #include "script/script_object.h"
 #include "sheet/user_hooks.h"
+#include "sheet/window_kind.h"
 #include "shell/app_words.h"
 #include "shell/dialog_window.h"
-#include "shell/window_kinds.h"
 #include "shell/window_options.h"
 #include "shell/window_registry.h"
 

@@ -11,10 +11,11 @@
 #include "sheet/oprec.h"
 #include "sheet/sheet_view.h"
 #include "sheet/user_hooks.h"
+#include "sheet/window_find_hooks.h"
+#include "sheet/window_kind.h"
 #include "sheetwin/command_hooks.h"
 #include "sheetwin/keys.h"
 #include "shell/app_words.h"
-#include "shell/window_kinds.h"
 #include "shell/window_registry.h"
 
 namespace {
@@ -30,7 +31,7 @@ bool ends_recorded_operation(int command) {
 // formula, else record the selection for the macro recorder.
 void settle_selection_change() {
   if (sheetwin_selection_changed == 0) return;
-  WindowRecord *front = find_window(WIN_SELECT_FRONT_DOCUMENT);
+  WindowRecord *front = window_find_hooks.front_document();
   if (key_select_mode != 0 || (front != nullptr && sheetwin_editing_formula(front))) {
     const SheetView *view =
         front != nullptr ? sheet_view_of_window(win_document(front), front) : nullptr;
@@ -65,10 +66,10 @@ int16_t exec_command(const uint8_t *block) {
 
   CommandContext context{};
   context.offscreen = gfx_context_depth != 0;
-  context.active = find_window(WIN_SELECT_ACTIVE);
+  context.active = window_find_hooks.active();
   context.active_kind =
       context.active != nullptr && !context.offscreen ? win_kind(context.active) : -1;
-  context.front = find_window(WIN_SELECT_FRONT_DOCUMENT);
+  context.front = window_find_hooks.front_document();
   SheetView *view = context.front != nullptr
                         ? sheet_view_of_window(win_document(context.front), context.front)
                         : nullptr;
@@ -94,7 +95,7 @@ int16_t exec_command(const uint8_t *block) {
 }
 
 int exec_on_active_window(WindowCommandFn handler, const uint8_t *block, int without_window) {
-  WindowRecord *window = find_window(WIN_SELECT_COMMAND_TARGET);
+  WindowRecord *window = window_find_hooks.command_target();
   if (window == nullptr && without_window == 0) {
     report_error(ERR_NO_WINDOW);
     return 0;
@@ -103,7 +104,7 @@ int exec_on_active_window(WindowCommandFn handler, const uint8_t *block, int wit
 }
 
 int exec_attribute_command(const uint8_t *block) {
-  WindowRecord *window = find_window(WIN_SELECT_COMMAND_TARGET);
+  WindowRecord *window = window_find_hooks.command_target();
   if (window == nullptr) {
     const uint8_t *cursor = block;
     return call_pending(pending_executors.arg_read_attribute, &cursor);

@@ -45,15 +45,16 @@
 #include "sheet/series_fill.h"
 #include "sheet/sort_command.h"
 #include "sheet/undo.h"
+#include "sheet/user_hooks.h"
+#include "sheet/window_find_hooks.h"
+#include "sheet/window_kind.h"
 #include "sheetwin/command_hooks.h"
 #include "sheetwin/entry_window.h"
-#include "sheetwin/selection.h"
 #include "shell/app_words.h"
 #include "shell/cursor.h"
 #include "shell/dialog_exec.h"
 #include "shell/dialog_window.h"
 #include "shell/message_box.h"
-#include "shell/window_kinds.h"
 #include "shell/window_registry.h"
 
 // ---------------------------------------------------------------------
@@ -233,7 +234,7 @@ class TextDrawingScope {
     if (text == sheetwin_entry_text(window)) {
       std::memset(bytes, 0, sizeof saved_);
       saved_cursor_ = current_cursor_kind;
-      set_cursor_kind(CURSOR_BUSY_NOW);
+      user_hooks.set_cursor(CURSOR_BUSY_NOW);
       busy_ = true;
     } else {
       sheetwin_text_drawing_bytes(window, bytes);
@@ -241,7 +242,7 @@ class TextDrawingScope {
   }
   ~TextDrawingScope() {
     if (port_ != nullptr) std::memcpy(port_->text_attributes, saved_, sizeof saved_);
-    if (busy_) set_cursor_kind(saved_cursor_);
+    if (busy_) user_hooks.set_cursor(saved_cursor_);
   }
   TextDrawingScope(const TextDrawingScope &) = delete;
   TextDrawingScope &operator=(const TextDrawingScope &) = delete;
@@ -318,7 +319,7 @@ int cmd_select_items(CommandContext &c) {
   if (!has_document_window(c)) return 0;
   if (pending_executors.select_items_command == nullptr) return command_not_available();
   int result = pending_executors.select_items_command(c.args);
-  const SelectionItem *selection = sheetwin_selection(c.front);
+  const SelectionItem *selection = user_hooks.selection(c.front);
   if (selection == nullptr || selection->kind == 0) {
     report_error(ERR_NOTHING_SELECTED);
     result = 0;
@@ -344,7 +345,7 @@ int cmd_copy_fill(CommandContext &c) {
   }
   if (!in_worksheet(c)) return 0;
   if (pending_executors.fill_command == nullptr) return command_not_available();
-  const SelectionItem *selection = sheetwin_selection(c.front);
+  const SelectionItem *selection = user_hooks.selection(c.front);
   const bool single = selection == nullptr || selection->next == nullptr;
   if (single && !undo_save_selection()) return 0;
   int result = pending_executors.fill_command(sub);
@@ -437,7 +438,7 @@ int cmd_view(CommandContext &c) {
     case 8:
     case 15:
       // Text insertion goes to the text boxes of a dialog-type window.
-      if (WindowRecord *target = find_window(WIN_SELECT_COMMAND_TARGET);
+      if (WindowRecord *target = window_find_hooks.command_target();
           target != nullptr && is_dialog_type_window(target))
         return dialog_insert_text(target, c.args);
       return call_pending(pending_executors.view_command, c.args);
@@ -470,7 +471,7 @@ int cmd_run_text(CommandContext &c) {
   if (!arg_as_string(&cursor, argument)) return 0;
   char *text = pstr_to_c_inplace(argument);
   if (text[0] != '\0') return run_script_text(text);
-  WindowRecord *editor = find_window(WINDOW_KIND_SCRIPT_EDITOR);
+  WindowRecord *editor = window_find_hooks.of_kind(WINDOW_KIND_SCRIPT_EDITOR);
   if (editor == nullptr) return 0;
   return call_pending(pending_executors.script_compile_and_run, editor);
 }

@@ -20,7 +20,7 @@
 #include "script/script_object.h"
 #include "script/script_use.h"
 #include "sheet/document.h"
-#include "shell/window_registry.h"
+#include "sheet/window_find_hooks.h"
 
 ScriptCallFrame *script_call_frames;
 
@@ -32,8 +32,6 @@ constexpr uint16_t DEBUG_ENTER_MASK = 0x2083;
 // The debugger takes run-time errors while it is armed and none of its own
 // activities is in progress.
 constexpr uint16_t DEBUG_REPORT_MASK = 0x2283;
-// find_window selector of the current event window.
-constexpr int CURRENT_EVENT_WINDOW = -3;
 // Bytes of a line marker: opcode, flags, kind, 32-bit source position,
 // 16-bit fragment length, 16-bit source length.
 constexpr size_t LINE_MARKER_SIZE = 11;
@@ -64,7 +62,7 @@ bool report_to_debugger(const LenString *text, int mode) {
   if (mode == 1) debugger_reported_count = pending_error.error_count;
   if (script->handler_offsets[SCRIPT_EVENT_ERROR] != 0 &&
       script->event_busy[SCRIPT_EVENT_ERROR] == 0) {
-    script_fire_event(script, SCRIPT_EVENT_ERROR, nullptr, find_window(CURRENT_EVENT_WINDOW));
+    script_fire_event(script, SCRIPT_EVENT_ERROR, nullptr, window_find_hooks.event_target());
   } else {
     debugger_hook(nullptr, 0, mode);
   }

@@ -16,8 +16,8 @@
 #include "script/script_object.h"
 #include "script/script_use.h"
 #include "sheet/user_hooks.h"
+#include "sheet/window_kind.h"
 #include "shell/event_window.h"
-#include "shell/window_kinds.h"
 #include "shell/window_registry.h"
 
 EventFrame *script_event_frame;

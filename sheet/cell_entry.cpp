@@ -37,7 +37,7 @@
 #include "sheet/selection.h"
 #include "sheet/sheet_view.h"
 #include "sheet/user_hooks.h"
-#include "sheetwin/entry_window.h"
+#include "sheet/view_hooks.h"
 
 EntryErrorSpan entry_error_span;
 CellImage entry_previous_image;
@@ -224,7 +224,7 @@ int cell_accepts_entry(const WorksheetDocument *document, const CellImage *cell)
     // Only a worksheet window has an entry line another editor can stand in for.
     const bool committing = editing_indicator != 0;
     const bool other_editor =
-        current_view != nullptr && !sheetwin_entry_line_active(current_view->window);
+        current_view != nullptr && !view_hooks.entry_line_active(current_view->window);
     if (!committing && !other_editor) {
       report_error(ERR_CONTROL_LINKED_CELL);
       return 0;

@@ -16,8 +16,7 @@
 #include "sheet/repaint.h"
 #include "sheet/sheet_view.h"
 #include "sheet/sheets.h"
-#include "sheetwin/command_hooks.h"
-#include "sheetwin/selection.h"
+#include "sheet/view_hooks.h"
 
 namespace {
 
@@ -49,9 +48,9 @@ void refresh_document_windows(WorksheetDocument *document, WindowRecord *front) 
   for (const SheetView *v = document->views; v != nullptr; v = v->next) {
     const int16_t row = v->view.pointer_row;
     const int16_t column = v->view.pointer_column;
-    sheetwin_move_cell_pointer(v->window, MOVE_CLEAR_OBJECTS | MOVE_NO_SCROLL, MOVEF_KEEP_ENTRY,
-                               row, column, row, column);
-    if (v->window != front) pointer_box_show(v->window, 1);
+    view_hooks.move_pointer(v->window, MOVE_CLEAR_OBJECTS | MOVE_NO_SCROLL, MOVEF_KEEP_ENTRY, row,
+                            column, row, column);
+    if (v->window != front) view_hooks.show_pointer_box(v->window, 1);
   }
 }
 

@@ -25,9 +25,8 @@
 #include "sheet/text_import.h"
 #include "sheet/undo.h"
 #include "sheet/user_hooks.h"
+#include "sheet/view_hooks.h"
 #include "sheet/window_helpers.h"
-#include "sheetwin/axis.h"
-#include "sheetwin/worksheet_window.h"
 #include "shell/clip.h"
 #include "shell/window_registry.h"
 
@@ -50,24 +49,12 @@ bool is_chart_item(const SelectionItem *item) {
   return item->kind == SEL_ITEM_OBJECT_PART && item->sub_kind == OBJECT_CHART;
 }
 
-// The cell under the mouse pointer when it is a cell the window shows,
-// else the first cell the window shows.
-void destination_cell(WindowRecord *window, int16_t *row, int16_t *column) {
-  const WorksheetWindowTail *tail = sheetwin_tail(window);
-  const SheetAxis &rows = tail->layout.rows, &columns = tail->layout.columns;
-  const int16_t *hover = tail->events.hover_cell;
-  const bool shown = hover[0] >= rows.scroll_index && hover[0] <= rows.last_full &&
-                     hover[1] >= columns.scroll_index && hover[1] <= columns.last_full;
-  *row = shown ? hover[0] : rows.scroll_index;
-  *column = shown ? hover[1] : columns.scroll_index;
-}
-
-// A clipboard of objects only pasted into an empty selection goes to that
-// cell.
+// A clipboard of objects only pasted into an empty selection goes to the
+// cell under the mouse pointer, else the first cell the window shows.
 void select_destination_cell(WindowRecord *window, SelectionItem *selection) {
   SelectionItem cell{};
   cell.kind = SEL_ITEM_CELLS;
-  destination_cell(window, &cell.first_row, &cell.first_column);
+  view_hooks.hover_cell(window, &cell.first_row, &cell.first_column);
   cell.last_row = cell.first_row;
   cell.last_column = cell.first_column;
   list_free_all(selection);
@@ -246,7 +233,7 @@ int last_cell_covered(WindowRecord *window, bool rows, int first, int32_t offset
   int32_t reach = offset + std::max(size, 1) - 1;
   for (int index = first; index <= SHEET_LAST_ROW; index++) {
     const int32_t cell =
-        rows ? sheetwin_row_height_px(window, index) : sheetwin_col_width_px(window, index);
+        rows ? view_hooks.row_height_px(window, index) : view_hooks.column_width_px(window, index);
     if (reach < cell) {
       *fraction = fraction_of(reach, cell);
       return index;
@@ -265,9 +252,9 @@ int16_t paste_picture(WindowRecord *window, const SelectionItem *selection, int 
   if (!clip_get_picture(&picture, kind, size)) return 0;
   int16_t row = current_row, column = current_column;
   const bool middle = selection->kind != SEL_ITEM_EMPTY;
-  if (!middle) destination_cell(window, &row, &column);
-  const int32_t row_offset = middle ? sheetwin_row_height_px(window, row) / 2 : 0;
-  const int32_t column_offset = middle ? sheetwin_col_width_px(window, column) / 2 : 0;
+  if (!middle) view_hooks.hover_cell(window, &row, &column);
+  const int32_t row_offset = middle ? view_hooks.row_height_px(window, row) / 2 : 0;
+  const int32_t column_offset = middle ? view_hooks.column_width_px(window, column) / 2 : 0;
   uint8_t fractions[4] = {0, 0, 0, 0};  // first row, last row, first column, last column
   if (middle) fractions[0] = fractions[2] = kMiddle;
   const int last_row = last_cell_covered(window, true, row, row_offset, size[0], &fractions[1]);

@@ -18,10 +18,8 @@
 #include "sheet/row_table.h"
 #include "sheet/sheets.h"
 #include "sheet/user_hooks.h"
+#include "sheet/view_hooks.h"
 #include "sheet/window_helpers.h"
-#include "sheetwin/changed_marks.h"
-#include "sheetwin/command_hooks.h"
-#include "sheetwin/selection.h"
 
 SheetBounds db_extract_range = {BOUNDS_UNSET, BOUNDS_UNSET, 0, 0};
 
@@ -211,8 +209,8 @@ void act_on_marked(WindowRecord *window, int sub) {
   if (p.done == 0) return;
   sheet_invalidate_range(d, -2, area.first_row, area.last_row, area.first_column, area.last_column,
                          CHANGE_CELLS, INVALIDATE_CELL_CHANGE);
-  sheetwin_move_cell_pointer(window, SELECT_RANGE, MOVEF_KEEP_ENTRY, area.first_row,
-                             area.first_column, area.last_row, area.last_column);
+  view_hooks.move_pointer(window, SELECT_RANGE, MOVEF_KEEP_ENTRY, area.first_row, area.first_column,
+                          area.last_row, area.last_column);
 }
 
 // Find, extract, delete and unmark: the ranges checked, the records
@@ -237,10 +235,10 @@ int query(WindowRecord *window, int sub) {
   // A deletion changes the records and everything below them up to the
   // database's last row: refused before anything is marked.
   if (sub == DB_DELETE && !unprotected(d, database, database.first_row + 1)) return 0;
-  sheetwin_move_cell_pointer(window, CLEAR_SELECTION, MOVEF_KEEP_ENTRY, 0, 0, 0, 0);
+  view_hooks.move_pointer(window, CLEAR_SELECTION, MOVEF_KEEP_ENTRY, 0, 0, 0, 0);
   db_match_records(nullptr, DB_MATCH_MARK);
   if (sub == DB_FIND) {
-    select_marked_cells(window, -1, nullptr);
+    view_hooks.select_marked_cells(window, -1, nullptr);
     return 1;
   }
   act_on_marked(window, sub);

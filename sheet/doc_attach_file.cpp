@@ -5,7 +5,7 @@
 #include "foundation/stream.h"
 #include "sheet/document.h"
 #include "sheet/user_hooks.h"
-#include "shell/window_kinds.h"
+#include "sheet/window_kind.h"
 #include "shell/window_registry.h"
 
 namespace {

@@ -3,6 +3,8 @@
 #include "foundation/date_entry.h"
 #include "sheet/document.h"
 
+DocAutosaveHooks doc_autosave_hooks = {.save_due = [](int) {}};
+
 void doc_arm_autosave(WorksheetDocument *document) {
   document->autosave_armed = 0;
   const LenString *file = document->autosave_file;

@@ -18,10 +18,8 @@
 #include "sheet/repaint.h"
 #include "sheet/sheet_view.h"
 #include "sheet/user_hooks.h"
-#include "sheetwin/entry_window.h"
-#include "sheetwin/paint.h"
-#include "shell/window_kinds.h"
-#include "shell/window_registry.h"
+#include "sheet/window_find_hooks.h"
+#include "sheet/window_kind.h"
 
 namespace {
 
@@ -41,7 +39,7 @@ constexpr uint16_t NO_CHANGE_FLAGS = 0;
 void invalidate_all_windows() { user_hooks.repaint_now(nullptr); }
 
 void invalidate_front_window() {
-  if (WindowRecord *w = find_window(WIN_SELECT_ACTIVE)) {
+  if (WindowRecord *w = window_find_hooks.active()) {
     user_hooks.repaint_now(w);
   } else {
     user_hooks.repaint_exposed();

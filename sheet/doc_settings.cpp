@@ -19,9 +19,7 @@
 #include "sheet/row_table.h"
 #include "sheet/sheets.h"
 #include "sheet/window_helpers.h"
-#include "sheetwin/autosave.h"
 #include "sheetwin/page_setup.h"
-#include "sheetwin/repaint.h"
 
 namespace {
 

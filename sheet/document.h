@@ -485,9 +485,8 @@ int doc_copy_named_range_cells(WorksheetDocument *source, WorksheetDocument *tar
 
 // Window view and walk range (sheet/document_view.cpp)
 
-// Copies the window's view into its document; for the active worksheet
-// window the current row and column become the cell pointer first. A null
-// window does nothing.
+// Copies the window's view, its own cell pointer included, into its
+// document. A null window does nothing.
 void sheetwin_save_view(WindowRecord *window);
 // Bounds the range walker's range by the current sheet's used range: its
 // last row (column) becomes the larger of the last used row (column) and

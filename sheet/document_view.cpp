@@ -2,26 +2,17 @@
 // range walker's range bounded by what the current sheet uses.
 #include "sheet/document.h"
 #include "sheet/range_walk.h"
-#include "sheetwin/sheet_window.h"
+#include "sheet/sheet_view.h"
 #include "shell/window_registry.h"
-
-namespace {
-
-// find_window's selector of the active document window.
-constexpr int ACTIVE_WINDOW = -1;
-
-}  // namespace
 
 void sheetwin_save_view(WindowRecord *window) {
   if (window == nullptr) return;
-  ViewState *view = sheetwin_view(window);
-  WorksheetDocument *document = sheetwin_document(window);
-  if (view == nullptr || document == nullptr) return;
-  if (window == find_window(ACTIVE_WINDOW)) {
-    view->pointer_row = current_row;
-    view->pointer_column = current_column;
-  }
-  document->view = *view;
+  WorksheetDocument *document = window->document;
+  const SheetView *shown = sheet_view_of_window(document, window);
+  if (shown == nullptr) return;
+  // The view keeps its pointer as it moves; the shared current cell may
+  // be another window's (one made current since): not copied in.
+  document->view = shown->view;
   document->view.doc_type = window->doc_type;
 }
 

@@ -6,6 +6,7 @@
 #include "sheet/cell_entry.h"
 #include "sheet/cell_release.h"
 #include "sheet/current_cell.h"
+#include "sheet/doc_autosave.h"
 #include "sheet/document.h"
 #include "sheet/draw_object.h"
 #include "sheet/links.h"
@@ -14,7 +15,6 @@
 #include "sheet/range_walk.h"
 #include "sheet/row_table.h"
 #include "sheet/undo.h"
-#include "sheetwin/autosave.h"
 
 namespace {
 
@@ -127,7 +127,7 @@ void oprec_end(int keep_text) {
   record.document = nullptr;
   record.window = nullptr;
   record.hold = 1;
-  autosave_due_documents(1);
+  doc_autosave_hooks.save_due(1);
 }
 
 void oprec_forget_document(WorksheetDocument *document) {

@@ -33,6 +33,21 @@ enum : uint16_t {
   CHANGE_INSERTED = CHANGE_CELLS | CHANGE_PAGE_SETUP,  // rows or columns inserted or deleted
 };
 
+// The kinds of a repaint area, also the flags of the sheet painter
+// (paint_sheet_rect, sheetwin/paint.h).
+enum : uint16_t {
+  PAINT_LINES = 0x01,       // title and grid lines; with PAINT_CELLS the background
+  PAINT_FULL_BIT = 0x02,    // no effect in the painter; callers pass 7 for a full repaint
+  PAINT_CELLS = 0x04,       // headings and cells
+  PAINT_DEFER = 0x08,       // only queue the rectangle
+  PAINT_LINES_ONLY = 0x20,  // lines without the background fill
+  PAINT_ALL = 0x07,
+};
+
+// ORed into every paint's flags; bit PAINT_DEFER while any worksheet
+// window holds a saved selection or a command asks it.
+extern uint16_t paint_extra_flags;
+
 // Options of sheet_invalidate_range besides the area's kinds (the paint
 // flags).
 enum : uint16_t {

@@ -14,6 +14,7 @@
 #include "sheet/row_table.h"
 
 int16_t screen_updating[2] = {1, 1};
+uint16_t paint_extra_flags = 0;
 
 namespace {
 

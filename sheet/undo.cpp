@@ -24,7 +24,7 @@
 #include "sheet/sheet_view.h"
 #include "sheet/undo_impl.h"
 #include "sheet/user_hooks.h"
-#include "sheetwin/show_current_cell.h"
+#include "sheet/view_hooks.h"
 #include "shell/clip.h"
 
 int16_t undo_in_progress = 0;
@@ -63,7 +63,7 @@ void show_recorded_selection(SheetView *front) {
   sel_list_copy(&operation_record.saved_selection, head);
   front->sel.current = head;
   sel_for_each_range(front, nullptr, 0, nullptr, SELECTION_CHANGE, SELECTION_REPAINT_NEW, 0);
-  sheetwin_show_current_cell(front->window, 0, nullptr);
+  view_hooks.show_current_cell(front->window, 0, nullptr);
 }
 
 // Walks one rectangle of the record's sheet with `step`.

@@ -7,27 +7,15 @@
 
 #include <cstdint>
 
-struct WindowRecord;
+#include "sheet/repaint.h"  // the paint flags, paint_extra_flags
 
-// Flags of paint_sheet_rect (also the kinds of a repaint area).
-enum : uint16_t {
-  PAINT_LINES = 0x01,       // title and grid lines; with PAINT_CELLS the background
-  PAINT_FULL_BIT = 0x02,    // no effect in the painter; callers pass 7 for a full repaint
-  PAINT_CELLS = 0x04,       // headings and cells
-  PAINT_DEFER = 0x08,       // only queue the rectangle
-  PAINT_LINES_ONLY = 0x20,  // lines without the background fill
-  PAINT_ALL = 0x07,
-};
+struct WindowRecord;
 
 // What the painter keeps in the window between calls.
 struct SheetPaintPart {
   int32_t painted[4];   // the painted-cells rectangle of the last call
   int32_t cell_margin;  // inner cell margin, pixels
 };
-
-// ORed into every paint's flags; bit PAINT_DEFER while any worksheet
-// window holds a saved selection or a command asks it.
-extern uint16_t paint_extra_flags;
 
 // Rows and columns are inclusive; -1 includes the heading, 0x7fff reaches
 // to the end.

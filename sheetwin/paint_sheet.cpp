@@ -16,8 +16,6 @@
 #include "sheetwin/worksheet_window.h"
 #include "shell/window_registry.h"
 
-uint16_t paint_extra_flags;
-
 namespace {
 
 constexpr uint16_t WINDOW_PAINTABLE_MASK = WIN_REALIZED | WIN_HIDDEN | WIN_ICONIFIED;

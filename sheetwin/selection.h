@@ -7,51 +7,11 @@
 #include <cstdint>
 
 #include "sheet/selection.h"
+#include "sheet/view_hooks.h"  // the movement codes and flags
 
 struct AxisEntry;
 struct SheetAxis;
 struct WindowRecord;
-
-// Movement code bits of sheetwin_move_cell_pointer (the low five bits
-// choose the movement).
-enum : int {
-  MOVE_UP = 1,
-  MOVE_LEFT = 2,
-  MOVE_DOWN = 3,
-  MOVE_RIGHT = 4,
-  MOVE_PAGE_UP = 5,
-  MOVE_PAGE_LEFT = 6,
-  MOVE_PAGE_DOWN = 7,
-  MOVE_PAGE_RIGHT = 8,
-  MOVE_FIRST_CELL = 9,
-  MOVE_LAST_CELL = 10,
-  MOVE_TO = 11,
-  MOVE_ROW_START = 13,
-  MOVE_BY = 14,
-  MOVE_WHOLE = 15,
-  MOVE_ENDS = 0x40,
-  MOVE_FROM_RANGE = 0x80,
-  MOVE_NEW_RANGE = 0x100,
-  MOVE_NO_SCROLL = 0x200,
-  MOVE_SET_VIEW = 0x400,
-  MOVE_RANGE_END = 0x800,
-  MOVE_EXTEND = 0x1000,
-  MOVE_POINTER = 0x2000,
-  MOVE_CLEAR_OBJECTS = 0x4000,
-  MOVE_CLEAR_CELLS = 0x8000,
-};
-
-// Flag-word bits of sheetwin_move_cell_pointer.
-enum : int {
-  MOVEF_FROM_POINT_ANCHOR = 0x0100,
-  MOVEF_SINGLE_POINT = 0x0200,
-  MOVEF_DROP_POINTING = 0x0400,
-  MOVEF_NEW_POINTING = 0x0800,
-  MOVEF_BUILT_COLUMNS = 0x1000,
-  MOVEF_BUILT_ROWS = 0x2000,
-  MOVEF_KEEP_ENTRY = 0x4000,
-  MOVEF_NO_ENTRY_SHOW = 0x8000,
-};
 
 // Shared by all worksheet windows.
 extern SelectionItem sel_work_item;

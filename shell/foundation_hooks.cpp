@@ -49,6 +49,7 @@
 #include "sheetwin/selection.h"
 #include "sheetwin/sheet_window.h"
 #include "sheetwin/view_command.h"
+#include "sheetwin/view_hooks_install.h"
 #include "sheetwin/view_measures.h"
 #include "sheetwin/view_range_function.h"
 #include "shell/analysis_dialog.h"
@@ -94,6 +95,7 @@
 #include "shell/window_commands.h"
 #include "shell/window_create.h"
 #include "shell/window_executors.h"
+#include "shell/window_find_install.h"
 #include "shell/window_manager.h"
 #include "shell/window_registry.h"
 #include "shell/window_toolkit_hooks.h"
@@ -252,6 +254,8 @@ void shell_install_foundation_hooks() {
   menu_state_source_install();
   script_slots_install();
   sheetwin_install_open_hooks();
+  sheetwin_install_view_hooks();
+  shell_install_window_find_hooks();
   debugger_palette_text_install();
   debugger_loop_install();
   exec_install_file_dialogs(file_open_dialog_command, file_save_dialog_command);

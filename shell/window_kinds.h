@@ -1,18 +1,9 @@
-// Window kinds: what a window is (stored in its record; the registry
-// chooses its list by the kind's WindowType).
+// Finding windows by kind (sheet/window_kind.h): what a window is, stored
+// in its record; the registry chooses its list by the kind's WindowType.
 #ifndef VORLA_SHELL_WINDOW_KINDS_H
 #define VORLA_SHELL_WINDOW_KINDS_H
 
-enum : int {
-  WINDOW_KIND_WORKSHEET = 0,
-  WINDOW_KIND_MODAL_DIALOG = 1,
-  WINDOW_KIND_DOC_DIALOG = 2,
-  WINDOW_KIND_HELP = 4,
-  WINDOW_KIND_MODELESS_DIALOG = 5,
-  WINDOW_KIND_SCRIPT_EDITOR = 7,
-  WINDOW_KIND_DOC_DIALOG_ALT = 8,
-  WINDOW_KIND_PALETTE = 14,
-};
+#include "sheet/window_kind.h"
 
 struct WindowRecord;
 struct WorksheetDocument;

@@ -22,6 +22,7 @@
 #include "sheet/reference.h"
 #include "sheet/sheets.h"
 #include "sheet/user_hooks.h"
+#include "sheet/window_find_hooks.h"
 #include "shell/window_geometry.h"
 #include "shell/window_registry.h"
 
@@ -145,7 +146,7 @@ int password() {
 
 int window1() {
   int32_t rect[4] = {DEFAULT_WINDOW[0], DEFAULT_WINDOW[1], DEFAULT_WINDOW[2], DEFAULT_WINDOW[3]};
-  WindowRecord *window = find_window(-9);
+  WindowRecord *window = window_find_hooks.command_target();
   uint16_t flags = 0;
   if (window != nullptr && win_document(window) == xlw.document)
     win_get_rect_twips(window, rect, &flags);

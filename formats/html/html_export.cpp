@@ -19,7 +19,7 @@
 #include "sheet/document.h"
 #include "sheet/draw_object.h"
 #include "sheet/range_walk.h"
-#include "sheetwin/selection.h"
+#include "sheet/user_hooks.h"
 #include "shell/window_registry.h"
 
 namespace {
@@ -115,7 +115,8 @@ int html_write_sheet(HtmlPage *page, WorksheetDocument *document) {
 }
 
 int html_write_selection(HtmlPage *page, WindowRecord *window, WorksheetDocument *document) {
-  for (const SelectionItem *item = sheetwin_selection(window); item != nullptr; item = item->next) {
+  for (const SelectionItem *item = user_hooks.selection(window); item != nullptr;
+       item = item->next) {
     int ok = 1;
     if (item->kind == SEL_ITEM_CELLS)
       ok = html_write_table(page->stream, item->first_row, item->first_column, item->last_row,

@@ -267,4 +267,28 @@ TEST_F(HandlersTest, ActivationCarriesTheWindowsOwnCellPointer) {
   active_sheet_window = nullptr;
 }
 
+// Saving the view of the active window, where the shared current cell
+// once overwrote its pointer: the current cell is its own, another
+// window's (one made current since), or the pointer's own again.
+TEST_F(HandlersTest, SavingTheViewKeepsTheWindowsOwnPointer) {
+  ASSERT_EQ(find_window(WIN_SELECT_ACTIVE), window_);
+  struct Case {
+    int16_t current_row, current_column;
+  };
+  const Case cases[] = {{7, 3}, {9, 1}, {0, 0}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.current_row << "," << c.current_column);
+    tail_->view.pointer_row = 7;
+    tail_->view.pointer_column = 3;
+    doc_->view.pointer_row = doc_->view.pointer_column = -1;
+    current_row = c.current_row;
+    current_column = c.current_column;
+    sheetwin_save_view(window_);
+    EXPECT_EQ(tail_->view.pointer_row, 7);
+    EXPECT_EQ(tail_->view.pointer_column, 3);
+    EXPECT_EQ(doc_->view.pointer_row, 7);
+    EXPECT_EQ(doc_->view.pointer_column, 3);
+  }
+}
+
 }  // namespace

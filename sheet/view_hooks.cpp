@@ -1,0 +1,28 @@
+#include "sheet/view_hooks.h"
+
+namespace {
+
+int leave_pointer(WindowRecord *, int, int, int, int, int, int) { return 0; }
+void leave_box(WindowRecord *, int) {}
+void leave_marks(WindowRecord *, int, const SheetBounds *) {}
+void leave_entry(WindowRecord *, int, ControlRecord *) {}
+bool no_entry_line(WindowRecord *) { return false; }
+void first_cell(WindowRecord *, int16_t *row, int16_t *column) { *row = *column = 0; }
+int32_t no_size(WindowRecord *, int) { return 0; }
+int no_ranges(WindowRecord *, SheetBounds *) { return 0; }
+
+}  // namespace
+
+const ViewHooks view_hooks_none = {
+    .move_pointer = leave_pointer,
+    .show_pointer_box = leave_box,
+    .select_marked_cells = leave_marks,
+    .show_current_cell = leave_entry,
+    .entry_line_active = no_entry_line,
+    .hover_cell = first_cell,
+    .shown_ranges = no_ranges,
+    .row_height_px = no_size,
+    .column_width_px = no_size,
+};
+
+ViewHooks view_hooks = view_hooks_none;

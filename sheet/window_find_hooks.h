@@ -1,0 +1,38 @@
+// The windows a command of the model means, found by the window layer:
+// the active window, the command's target, the front document window,
+// the event's window or dialog, the last window of a kind, the window
+// showing a document; and whether a window is still open. The model
+// keeps them opaque. The shell installs its registry's answers at
+// start-up (shell/window_find_install.h); until then there is no window.
+#ifndef VORLA_SHEET_WINDOW_FIND_HOOKS_H
+#define VORLA_SHEET_WINDOW_FIND_HOOKS_H
+
+struct WindowRecord;
+struct WorksheetDocument;
+
+struct WindowFindHooks {
+  // The current window, else the default one.
+  WindowRecord *(*active)();
+  // The window commands act on: the stepping or context window, the one
+  // under definition, else the default one.
+  WindowRecord *(*command_target)();
+  // The current or first shown document window.
+  WindowRecord *(*front_document)();
+  // The window an event went to.
+  WindowRecord *(*event_target)();
+  // The command target, else the event window when that is a document
+  // dialog.
+  WindowRecord *(*event_dialog)();
+  // The current or last activated window of `kind` (sheet/window_kind.h).
+  WindowRecord *(*of_kind)(int kind);
+  // The front worksheet window showing `document`.
+  WindowRecord *(*showing)(const WorksheetDocument *document);
+  // Whether `window` is still open: a handler may close windows.
+  bool (*is_open)(const WindowRecord *window);
+};
+
+extern WindowFindHooks window_find_hooks;
+// Answers no window.
+extern const WindowFindHooks window_find_none;
+
+#endif

@@ -1,0 +1,54 @@
+#include "sheetwin/view_hooks_install.h"
+
+#include "sheet/doc_autosave.h"
+#include "sheet/view_hooks.h"
+#include "sheetwin/autosave.h"
+#include "sheetwin/axis.h"
+#include "sheetwin/changed_marks.h"
+#include "sheetwin/command_hooks.h"
+#include "sheetwin/entry_window.h"
+#include "sheetwin/layout.h"
+#include "sheetwin/selection.h"
+#include "sheetwin/show_current_cell.h"
+#include "sheetwin/worksheet_window.h"
+
+namespace {
+
+void hover_cell(WindowRecord *window, int16_t *row, int16_t *column) {
+  const WorksheetWindowTail *tail = sheetwin_tail(window);
+  const SheetAxis &rows = tail->layout.rows, &columns = tail->layout.columns;
+  const int16_t *hover = tail->events.hover_cell;
+  const bool shown = hover[0] >= rows.scroll_index && hover[0] <= rows.last_full &&
+                     hover[1] >= columns.scroll_index && hover[1] <= columns.last_full;
+  *row = shown ? hover[0] : rows.scroll_index;
+  *column = shown ? hover[1] : columns.scroll_index;
+}
+
+int shown_ranges(WindowRecord *window, SheetBounds ranges[VIEW_PANES]) {
+  const WorksheetWindowTail *tail = sheetwin_tail(window);
+  if (tail == nullptr) return 0;
+  int count = 0;
+  for (int p = PANE_SCROLLING; p <= PANE_CORNER; p++) {
+    const SheetPane &pane = tail->layout.panes[p];
+    if (pane.rows[0] < 0 || pane.columns[0] < 0) continue;
+    ranges[count++] = SheetBounds{pane.rows[0], pane.rows[1], pane.columns[0], pane.columns[1]};
+  }
+  return count;
+}
+
+}  // namespace
+
+void sheetwin_install_view_hooks() {
+  view_hooks = {
+      .move_pointer = sheetwin_move_cell_pointer,
+      .show_pointer_box = pointer_box_show,
+      .select_marked_cells = select_marked_cells,
+      .show_current_cell = sheetwin_show_current_cell,
+      .entry_line_active = sheetwin_entry_line_active,
+      .hover_cell = hover_cell,
+      .shown_ranges = shown_ranges,
+      .row_height_px = sheetwin_row_height_px,
+      .column_width_px = sheetwin_col_width_px,
+  };
+  doc_autosave_hooks = {.save_due = autosave_due_documents};
+}

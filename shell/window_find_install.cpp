@@ -1,0 +1,29 @@
+#include "shell/window_find_install.h"
+
+#include "sheet/window_find_hooks.h"
+#include "shell/window_kinds.h"
+#include "shell/window_registry.h"
+
+namespace {
+
+bool is_open(const WindowRecord *window) {
+  for (const WindowRecord *w = win_next(nullptr); w != nullptr; w = win_next(w)) {
+    if (w == window) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void shell_install_window_find_hooks() {
+  window_find_hooks = {
+      .active = [] { return find_window(WIN_SELECT_ACTIVE); },
+      .command_target = [] { return find_window(WIN_SELECT_COMMAND_TARGET); },
+      .front_document = [] { return find_window(WIN_SELECT_FRONT_DOCUMENT); },
+      .event_target = [] { return find_window(WIN_SELECT_EVENT_TARGET); },
+      .event_dialog = [] { return find_window(WIN_SELECT_EVENT_DIALOG); },
+      .of_kind = find_window,
+      .showing = first_window_showing,
+      .is_open = is_open,
+  };
+}

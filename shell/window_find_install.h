@@ -1,0 +1,9 @@
+// Answers the model's window questions (sheet/window_find_hooks.h) from
+// the registry.
+#ifndef VORLA_SHELL_WINDOW_FIND_INSTALL_H
+#define VORLA_SHELL_WINDOW_FIND_INSTALL_H
+
+// Points window_find_hooks at find_window.
+void shell_install_window_find_hooks();
+
+#endif
