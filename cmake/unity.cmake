@@ -33,6 +33,17 @@ function(vorla_unity_target target)
   endif()
 endfunction()
 
+# Batches a program or tool the tests use that is neither a subsystem's
+# library nor test code (the locale generator, the stand-in server): it
+# keeps the build's flags and warnings, and only joins its files.
+function(vorla_unity_helper target)
+  if(VORLA_UNITY_TESTS)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON
+                          UNITY_BUILD_BATCH_SIZE ${VORLA_UNITY_BATCH})
+    set_property(GLOBAL APPEND PROPERTY VORLA_UNITY_TARGETS ${target})
+  endif()
+endfunction()
+
 # Marks the files of cmake/unity-skips.txt in every batched target that
 # compiles them. Called once, after every target is made.
 function(vorla_unity_skips)
