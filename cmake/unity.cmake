@@ -1,11 +1,12 @@
 # The batched test build (VORLA_UNITY_TESTS, which ./test.sh turns on):
 # the files of each test and benchmark program, and of the tests' shared
-# support, compile VORLA_UNITY_BATCH at a time as one unit, so the large
-# headers they share are parsed once a batch instead of once a file. The
-# libraries and the programs always compile file by file: the batch
-# tool's link check needs each library object to take only what its own
-# file calls, and the ordinary build stays the one that proves every file
-# includes what it uses.
+# support, and of the programs and tools only the tests use (the locale
+# generator, the stand-in server), compile VORLA_UNITY_BATCH at a time as
+# one unit, so the large headers they share are parsed once a batch
+# instead of once a file. The subsystems' libraries and the program always
+# compile file by file: tools/check-links and tools/check-cycles need each
+# library object to hold only its own file, and the ordinary build stays
+# the one that proves every file includes what it uses.
 #
 # Files of one batch share a unit: two file-local helpers of one name
 # (static functions, names in an anonymous namespace, fixtures of one
@@ -30,6 +31,17 @@ function(vorla_unity_target target)
     # A batch includes its files as headers: a case's fixture in an
     # anonymous namespace is then taken for one a header shares.
     target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+endfunction()
+
+# Batches a program or tool the tests use that is neither a subsystem's
+# library nor test code (the locale generator, the stand-in server): it
+# keeps the build's flags and warnings, and only joins its files.
+function(vorla_unity_helper target)
+  if(VORLA_UNITY_TESTS)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON
+                          UNITY_BUILD_BATCH_SIZE ${VORLA_UNITY_BATCH})
+    set_property(GLOBAL APPEND PROPERTY VORLA_UNITY_TARGETS ${target})
   endif()
 endfunction()
 

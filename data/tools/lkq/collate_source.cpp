@@ -40,7 +40,7 @@ struct Reader {
 
 bool read_file(Reader &r, const std::string &name, int depth);
 
-std::string trim(const std::string &text) {
+std::string trim_source(const std::string &text) {
   size_t first = text.find_first_not_of(" \t\r");
   if (first == std::string::npos) return "";
   return text.substr(first, text.find_last_not_of(" \t\r") + 1 - first);
@@ -73,7 +73,7 @@ std::vector<std::string> split(const std::string &text, char separator) {
   std::vector<std::string> parts;
   std::string part;
   std::istringstream in(text);
-  while (std::getline(in, part, separator)) parts.push_back(trim(part));
+  while (std::getline(in, part, separator)) parts.push_back(trim_source(part));
   return parts;
 }
 
@@ -138,7 +138,7 @@ void entry_line(Reader &r, const std::string &line) {
   CollateEntry entry;
   entry.name = line.substr(0, end);
   if (entry.name.find("..") != std::string::npos) return;
-  std::string rest = end == std::string::npos ? "" : trim(line.substr(end));
+  std::string rest = end == std::string::npos ? "" : trim_source(line.substr(end));
   if (rest.find("..") != std::string::npos) return;
   if (!rest.empty())
     for (const std::string &field : split(rest, ';')) entry.weights.push_back(weight_of(field));
@@ -148,7 +148,7 @@ void entry_line(Reader &r, const std::string &line) {
 bool element_line(Reader &r, const std::string &args, const std::string &where) {
   size_t from = args.find(" from ");
   if (from == std::string::npos) return r.fail(where, "collating-element without from");
-  std::string name = trim(args.substr(0, from));
+  std::string name = trim_source(args.substr(0, from));
   if (!r.rules.elements.count(name)) r.rules.element_order.push_back(name);
   r.rules.elements[name] = names_in(args.substr(from));
   return true;
@@ -183,7 +183,7 @@ std::string unquote(const std::string &text) {
 bool logical_line(Reader &r, const std::string &line, const std::string &where, int depth) {
   size_t end = line.find_first_of(" \t");
   std::string word = line.substr(0, end);
-  std::string args = end == std::string::npos ? "" : trim(line.substr(end));
+  std::string args = end == std::string::npos ? "" : trim_source(line.substr(end));
   if (condition_line(r, word, args) || !r.active()) return true;
   if (word == "define")
     r.defines.insert(args);
@@ -210,10 +210,10 @@ std::vector<std::string> collate_lines(const std::string &text) {
   std::string physical, logical;
   bool inside = false;
   while (std::getline(in, physical)) {
-    std::string line = trim(physical);
+    std::string line = trim_source(physical);
     if (line.rfind("comment_char ", 0) == 0 && line.size() > 13) comment = line[13];
     if (line.rfind("escape_char ", 0) == 0 && line.size() > 12) escape = line[12];
-    line = trim(strip_comment(line, comment));
+    line = trim_source(strip_comment(line, comment));
     if (!inside) {
       inside = line == "LC_COLLATE";
       continue;

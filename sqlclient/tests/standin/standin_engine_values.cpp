@@ -16,7 +16,7 @@ void put_be(uint8_t *out, int64_t v, int n) {
   for (int i = n - 1; i >= 0; --i, v >>= 8) out[i] = static_cast<uint8_t>(v);
 }
 
-int64_t get_be(const uint8_t *in, int n) {
+int64_t value_get_be(const uint8_t *in, int n) {
   int64_t v = (in[0] & 0x80) != 0 ? -1 : 0;
   for (int i = 0; i < n; ++i) v = v << 8 | in[i];
   return v;
@@ -42,7 +42,7 @@ int read_data(StandinEngine *e, int precision, EngineValue *v) {
     case 7: {
       int n = v->type == 1 ? 2 : 4;
       if (eng_get_bytes(e, b, n) != 0) return -1;
-      v->integer = get_be(b, n);
+      v->integer = value_get_be(b, n);
       if (v->type == 7) v->text = eng_day_text(static_cast<int32_t>(v->integer));
       return 0;
     }

@@ -25,13 +25,13 @@ namespace {
 int32_t get32(const char *at, int offset) {
   return __atomic_load_n(reinterpret_cast<const int32_t *>(at + offset), __ATOMIC_ACQUIRE);
 }
-void put32(char *at, int offset, int32_t v) {
+void bridge_put32(char *at, int offset, int32_t v) {
   __atomic_store_n(reinterpret_cast<int32_t *>(at + offset), v, __ATOMIC_RELEASE);
 }
 int16_t get16(const char *at, int offset) {
   return __atomic_load_n(reinterpret_cast<const int16_t *>(at + offset), __ATOMIC_ACQUIRE);
 }
-void put16(char *at, int offset, int16_t v) {
+void bridge_put16(char *at, int offset, int16_t v) {
   __atomic_store_n(reinterpret_cast<int16_t *>(at + offset), v, __ATOMIC_RELEASE);
 }
 uint8_t get8(const char *at, int offset) {
@@ -86,7 +86,8 @@ int free_receive(Bridge *g) {
           get32(g->block, SHM_RING_DOWN + 4 * g->down_pos) == -1)
         return j;
     }
-    put16(g->block, SHM_RELEASE_GEN, static_cast<int16_t>(get16(g->block, SHM_RELEASE_GEN) + 1));
+    bridge_put16(g->block, SHM_RELEASE_GEN,
+                 static_cast<int16_t>(get16(g->block, SHM_RELEASE_GEN) + 1));
     g->released.wait_for(hold, std::chrono::milliseconds(50));
   }
 }
@@ -98,13 +99,13 @@ void spoil(Bridge *g, char *buffer, int *entry) {
       *entry = 77;
       break;
     case SHM_HOSTILE_LENGTH:
-      put32(buffer, SHM_BUF_LENGTH, 5000);
+      bridge_put32(buffer, SHM_BUF_LENGTH, 5000);
       break;
     case SHM_HOSTILE_OFFSET:
-      put32(g->block + SHM_RECV_ENTRIES + SHM_SLOT_SIZE * *entry, 8, 0x7FFFFFF0);
+      bridge_put32(g->block + SHM_RECV_ENTRIES + SHM_SLOT_SIZE * *entry, 8, 0x7FFFFFF0);
       break;
     case SHM_HOSTILE_READPOS:
-      put16(g->block, SHM_READ_POS, 50);
+      bridge_put16(g->block, SHM_READ_POS, 50);
       break;
   }
   g->hostile = 0;
@@ -115,12 +116,12 @@ int deliver(Bridge *g, const char *data, int n) {
   if (j < 0) return -1;
   char *buffer = buffer_of(g, SHM_RECV_ENTRIES, j);
   std::memcpy(buffer + SHM_BUF_DATA, data, static_cast<size_t>(n));
-  put32(buffer, SHM_BUF_LENGTH, n);
+  bridge_put32(buffer, SHM_BUF_LENGTH, n);
   put8(buffer, SHM_BUF_STATUS, SHM_IN_USE);
   put8(g->block + SHM_RECV_ENTRIES + SHM_SLOT_SIZE * j, 4, SHM_IN_USE);
   int entry = j;
   if (g->hostile != 0) spoil(g, buffer, &entry);
-  put32(g->block, SHM_RING_DOWN + 4 * g->down_pos, entry);
+  bridge_put32(g->block, SHM_RING_DOWN + 4 * g->down_pos, entry);
   g->down_pos = (g->down_pos + 1) % SHM_SLOTS;
   wake_client(g);
   return 0;
@@ -168,19 +169,19 @@ void extend(Bridge *g) {
     put8(g->block + SHM_SEND_ENTRIES + SHM_SLOT_SIZE * k, 4, SHM_FREE);
   }
   int grown = in_use + ask < SHM_SLOTS ? in_use + ask : SHM_SLOTS;
-  put16(g->block, SHM_SEND_IN_USE, static_cast<int16_t>(grown));
-  put32(g->block, SHM_SEND_ASK, 0);
+  bridge_put16(g->block, SHM_SEND_IN_USE, static_cast<int16_t>(grown));
+  bridge_put32(g->block, SHM_SEND_ASK, 0);
 }
 
 void attention(Bridge *g) {
-  put32(g->flags, 4 * SHM_FLAG_ATTENTION, 0);
+  bridge_put32(g->flags, 4 * SHM_FLAG_ATTENTION, 0);
   uint8_t urgent = get8(g->block, SHM_URGENT);
   if (urgent != 0) {
     put8(g->block, SHM_URGENT, 0);
     send(g->fd, &urgent, 1, MSG_OOB);
   }
   if (get32(g->block, SHM_SEND_ASK) > 0) extend(g);
-  if (get32(g->block, SHM_RELEASED) != 0) put32(g->block, SHM_RELEASED, 0);
+  if (get32(g->block, SHM_RELEASED) != 0) bridge_put32(g->block, SHM_RELEASED, 0);
   std::lock_guard<std::mutex> hold(g->lock);
   g->released.notify_all();
 }
@@ -200,7 +201,7 @@ void upstream(Bridge *g) {
     bool worked = get32(g->flags, 4 * SHM_FLAG_ATTENTION) != 0;
     if (worked) attention(g);
     for (int32_t id; (id = get32(g->block, SHM_RING_UP + 4 * g->up_pos)) != -1; worked = true) {
-      put32(g->block, SHM_RING_UP + 4 * g->up_pos, -1);
+      bridge_put32(g->block, SHM_RING_UP + 4 * g->up_pos, -1);
       g->up_pos = (g->up_pos + 1) % SHM_UP_RING;
       closing = take_posted(g, id) != 0 || closing;
     }
