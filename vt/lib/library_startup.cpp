@@ -111,6 +111,9 @@ VtClassInfo *const stub_painter_parent[] = {&VtStubPlotPainter::classInfo, nullp
 // Line methods
 VtClassInfo *const line3d_parent[] = {&VtLine3dMethod::classInfo, nullptr};
 VtClassInfo *const area3d_parent[] = {&VtArea3dMethod::classInfo, nullptr};
+// 3D pies and donuts
+VtClassInfo *const pie2d_parent[] = {&VtPie2D::classInfo, nullptr};
+VtClassInfo *const pie3d_parent[] = {&VtPie3D::classInfo, nullptr};
 
 struct ClassEntry {
   VtClassInfo *record;
@@ -286,13 +289,15 @@ const ClassEntry kClasses[] = {
     // Pies
     {&VtSlice::classInfo, "VtSlice", 1, object_parent, VtSlice::Factory},
     {&VtPie2D::classInfo, "VtPie2D", 1, object_parent, VtPie2D::Factory},
+    {&VtPie3D::classInfo, "VtPie3D", 1, pie2d_parent, VtPie3D::Factory},
+    {&VtDonut::classInfo, "VtDonut", 1, pie3d_parent, VtDonut::Factory},
     // Line methods
     {&VtLine3dMethod::classInfo, "VtLine3dMethod", 1, method_parent, VtLine3dMethod::Factory},
     {&VtLine2dMethod::classInfo, "VtLine2dMethod", 1, line3d_parent, VtLine2dMethod::Factory},
     {&VtArea3dMethod::classInfo, "VtArea3dMethod", 1, line3d_parent, VtArea3dMethod::Factory},
     {&VtArea2dMethod::classInfo, "VtArea2dMethod", 1, area3d_parent, VtArea2dMethod::Factory},
 };
-static_assert(std::size(kClasses) == 121);
+static_assert(std::size(kClasses) == 123);
 
 // The method set of every chart type, by type code; shared by all charts.
 void register_method_sets() {

@@ -86,7 +86,7 @@ TEST_F(PieTest, SliceAnglesByOrderAndDirection) {
     if (c.hidden >= 0) series(c.hidden)->SetHidden(-1);
     VtRef<VtPie2D> pie;
     pie.Adopt(vt_new<VtPie2D>());
-    ASSERT_EQ(pie->Layout(plot, table, 0), VT_OK);
+    ASSERT_EQ(pie->Layout(nullptr, plot, table, 0), VT_OK);
     const auto list = slices_of(*pie.Get());
     ASSERT_EQ(list.size(), c.slices.size()) << c.values[0];
     for (size_t k = 0; k < list.size(); k++) {
@@ -123,11 +123,11 @@ TEST_F(PieTest, WedgesDrawInTheirCell) {
   pies_over({{1, 3}});
   VtRef<VtPie2D> pie;
   pie.Adopt(vt_new<VtPie2D>());
-  ASSERT_EQ(pie->Layout(plot, table, 0), VT_OK);
+  ASSERT_EQ(pie->Layout(nullptr, plot, table, 0), VT_OK);
   EXPECT_FLOAT_EQ(pie->GetRadius(), 1000);
   EXPECT_FLOAT_EQ(pie->GetTotal(), 4);
   log.calls.clear();
-  EXPECT_EQ(pie->Draw(driver), VT_OK);
+  EXPECT_EQ(pie->Draw(driver, plot), VT_OK);
   EXPECT_FALSE(log.calls.empty());
 }
 
@@ -148,7 +148,7 @@ TEST_F(PieTest, SetSizesPiesAgainstTheLargest) {
     plot->SetPieTotalMode(c.totalMode);
     plot->SetSizeByWidth(c.sizeByWidth);
     VtPieSet set;
-    ASSERT_EQ(set.LayoutPies(plot, table), VT_OK);
+    ASSERT_EQ(set.LayoutPies(nullptr, plot, table), VT_OK);
     for (size_t k = 0; k < c.radii.size(); k++) {
       EXPECT_FLOAT_EQ(set.GetPieRadius(static_cast<int>(k)).x, c.radii[k])
           << c.totalMode << " " << k;
@@ -161,9 +161,9 @@ TEST_F(PieTest, AllZeroPiesDrawNothingAndFailNothing) {
   pies_over({{0, 0}, {0, 0}});
   plot->SetPieTotalMode(2);
   VtPieSet set;
-  ASSERT_EQ(set.LayoutPies(plot, table), VT_OK);
+  ASSERT_EQ(set.LayoutPies(nullptr, plot, table), VT_OK);
   log.calls.clear();
-  EXPECT_EQ(set.DrawPies(driver), VT_OK);
+  EXPECT_EQ(set.DrawPies(driver, plot), VT_OK);
   EXPECT_TRUE(log.calls.empty());
   EXPECT_EQ(set.GetPieRadius(5).x, 720);  // no such pie
 }
