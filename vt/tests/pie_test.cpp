@@ -9,54 +9,10 @@
 
 #include "vt/base/status.h"
 #include "vt/plot/pie_set.h"
-#include "vt/tests/bar_fixture.h"
+#include "vt/tests/pie_fixture.h"
 
 namespace vt_test {
 namespace {
-
-constexpr int kPieChart2d = 14;
-
-// Values by (pie, slice) and square cells 2000 twips wide, side by side.
-class TablePies : public VtPieSource {
- public:
-  int GetPieCount() const override { return static_cast<int>(values.size()); }
-  int GetSliceCount() const override { return static_cast<int>(series.size()); }
-  VtSeries *GetSliceSeries(int slice) const override { return series[slice]; }
-  float GetSliceValue(int slice, int pie) const override {
-    return values[pie][slice < 0 ? 0 : slice];
-  }
-  VtRect2f GetPieCell(int pie, int) const override {
-    const float x = 2000.0f * static_cast<float>(pie);
-    return VtRect2f(VtPoint2f(x, 0), VtPoint2f(x + 2000, 2000));
-  }
-  VtPie2D *NewPie() const override { return vt_new<VtPie2D>(); }
-
-  std::vector<VtSeries *> series;
-  std::vector<std::vector<float>> values;
-};
-
-class PieTest : public BarChartTest {
- protected:
-  // One pie per row, a slice per column.
-  void pies_over(const std::vector<std::vector<float>> &rows) {
-    std::vector<std::string> cells(rows[0].size(), "1");
-    chart_over({cells}, kPieChart2d);
-    table.values = rows;
-    table.series.clear();
-    for (size_t k = 0; k < rows[0].size(); k++) table.series.push_back(series(static_cast<int>(k)));
-  }
-  std::vector<VtSlice *> slices_of(const VtPie2D &pie) {
-    std::vector<VtSlice *> out;
-    VtPosition at = nullptr;
-    for (VtObject *o = pie.GetSlices().GetFirst(&at); o != nullptr;
-         o = pie.GetSlices().GetNext(&at)) {
-      out.push_back(static_cast<VtSlice *>(o));
-    }
-    return out;
-  }
-
-  TablePies table;
-};
 
 TEST_F(PieTest, SliceAnglesByOrderAndDirection) {
   struct Slice {
