@@ -259,6 +259,8 @@ class VtSeries : public VtObject, public VtObserverLink {
   // Point -1 sets every point already given one. 1101 for a negative
   // offset, nothing changed; 1100 when memory runs out.
   int SetPointOffset(int point, float offset);
+  // The leader of the point labels: 0 none, 1 straight, 2 elbow.
+  void SetPointLabelLeader(int value);
 
  private:
   void Change(int32_t &field, int value);

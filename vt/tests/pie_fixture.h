@@ -47,8 +47,8 @@ class TablePies : public VtPieSource {
   int kind = 0;
 };
 
-// The wedges and solids a pie asks for: each wedge, prism and revolved
-// ring with its arguments, then drawn as usual.
+// The wedges, solids and leader lines a pie asks for, with their
+// arguments in the pie's units, then drawn as usual.
 class SolidsDriver : public PickingDriver {
  public:
   using PickingDriver::PickingDriver;
@@ -78,7 +78,13 @@ class SolidsDriver : public PickingDriver {
     inner--;
     return drawn;
   }
+  int DrawPolyline(VtPath2i &path, const VtPen &pen) override {
+    polylines.emplace_back();
+    for (uint32_t i = 0; i < path.GetCount(); i++) polylines.back().push_back(path.GetPoint(i));
+    return PickingDriver::DrawPolyline(path, pen);
+  }
   int inner = 0;
+  std::vector<std::vector<VtPoint2f>> polylines;
   std::vector<Solid> solids;
   std::vector<VtArc2f> arcs;
 };
@@ -87,8 +93,8 @@ class PieTest : public BarChartTest {
  protected:
   // One pie per row, a slice per column.
   void pies_over(const std::vector<std::vector<float>> &rows) {
-    std::vector<std::string> cells(rows[0].size(), "1");
-    chart_over({cells}, kPieChart2d);
+    const std::vector<std::string> cells(rows[0].size(), "1");
+    chart_over(std::vector<std::vector<std::string>>(rows.size(), cells), kPieChart2d);
     table.values = rows;
     table.series.clear();
     for (size_t k = 0; k < rows[0].size(); k++) table.series.push_back(series(static_cast<int>(k)));

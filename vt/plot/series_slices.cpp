@@ -1,4 +1,5 @@
-// A series' explode offsets, by point, which pull its pie slices out.
+// What a series' pie slices read: explode offsets by point, which pull
+// the slices out, and the leader of their labels.
 #include "vt/base/numbers.h"
 #include "vt/base/status.h"
 #include "vt/base/vt_memory.h"
@@ -32,3 +33,5 @@ int VtSeries::SetPointOffset(int point, float offset) {
   Notify(VT_SERIES_CHANGED, 0, nullptr);
   return VT_OK;
 }
+
+void VtSeries::SetPointLabelLeader(int value) { Change(pointLabelLeader, value); }
