@@ -174,5 +174,27 @@ TEST_F(Pie3dTest, ExplodedSlicesMoveOutAndShrinkThePie) {
   EXPECT_FLOAT_EQ(series(2)->GetPointOffset(7), 0) << "a point never set";
 }
 
+TEST_F(Pie3dTest, LabelsStandBesideTheSlab) {
+  pies_over({{1, 1, 2}});
+  for (int k = 0; k < 3; k++) series(k)->SetPointLabelLocation(6);
+  table.kind = 1;
+  VtPieSet set;
+  ASSERT_EQ(set.LayoutPies(&solids, plot, table), VT_OK);
+  ASSERT_EQ(set.DrawPies(solids, plot), VT_OK);
+  // The first slice's middle is at 135 degrees, the third's at 0: their
+  // labels stand left and right of the slab's middle, inside the cell.
+  const VtRect2i left = series(0)->GetPointLabelBlock(0).GetFrame();
+  const VtRect2i right = series(2)->GetPointLabelBlock(0).GetFrame();
+  EXPECT_LT(left.max.x, 1000);
+  EXPECT_GT(right.min.x, 1000);
+  for (const VtRect2i &r : {left, right}) {
+    EXPECT_GE(r.min.x, 0);
+    EXPECT_LE(r.max.x, 2000);
+    EXPECT_GE(r.min.y, 0);
+    EXPECT_LE(r.max.y, 2000);
+  }
+  EXPECT_EQ(solids.solids.size(), 3u) << "slices that only touch the back stay whole";
+}
+
 }  // namespace
 }  // namespace vt_test
