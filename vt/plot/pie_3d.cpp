@@ -89,6 +89,11 @@ int VtPie3D::AddDepthSlice(const VtSlice &slice) {
 }
 
 int VtPie3D::Draw(VtRenderDriverBase &driver, VtChartPlot *plot) {
+  // A pick elsewhere skips the wedges: the cell taken to the device as
+  // the flat plot maps it, before the slab's view.
+  const bool missed =
+      driver.GetPickMode() != 0 &&
+      !driver.ToDeviceRect(VtRect2iFromFloat(bounds)).Contains(driver.GetPickPoint());
   VtView3 view;
   view.Set(2, 0, plot->GetView().GetElevation(), VtPoint3f(0.5f, 0.5f, 2.0f), 0);
   const float h = radius * plot->GetPieDepth();
@@ -99,10 +104,6 @@ int VtPie3D::Draw(VtRenderDriverBase &driver, VtChartPlot *plot) {
   // The slab stands on its face, its middle at the centre.
   const bool pushed = driver.PushTransform(
                           VtTransform3().SetFaceOrientation(VtPoint3f(0, h / 2, 0), 4), 4) == VT_OK;
-  // A pick elsewhere skips the wedges.
-  const bool missed =
-      driver.GetPickMode() != 0 &&
-      !driver.ToDeviceRect(VtRect2iFromFloat(bounds)).Contains(driver.GetPickPoint());
   bool drawn = pushed;
   VtPosition at = nullptr;
   for (VtObject *o = missed ? nullptr : depthSlices.GetFirst(&at); o != nullptr && drawn;

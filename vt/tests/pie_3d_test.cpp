@@ -196,5 +196,26 @@ TEST_F(Pie3dTest, LabelsStandBesideTheSlab) {
   EXPECT_EQ(solids.solids.size(), 3u) << "slices that only touch the back stay whole";
 }
 
+TEST_F(Pie3dTest, APickElsewhereDrawsNoWedges) {
+  pies_over({{1, 1}});
+  VtPie3D *p = pie_of(1);
+  const VtRect2i cell = solids.ToDeviceRect(VtRect2iFromFloat(p->GetBounds()));
+  struct Case {
+    int pickMode;
+    VtPoint2i at;
+    size_t solids;
+  } cases[] = {{0, VtPoint2i(-5000, -5000), 2},
+               {1, VtPoint2i((cell.min.x + cell.max.x) / 2, (cell.min.y + cell.max.y) / 2), 2},
+               {1, VtPoint2i(-5000, -5000), 0}};
+  for (const Case &c : cases) {
+    solids.pickMode = c.pickMode;
+    solids.pickAt = c.at;
+    solids.solids.clear();
+    EXPECT_EQ(p->Draw(solids, plot), VT_OK);
+    EXPECT_EQ(solids.solids.size(), c.solids) << c.pickMode << " " << c.at.x;
+  }
+  solids.pickMode = 0;
+}
+
 }  // namespace
 }  // namespace vt_test

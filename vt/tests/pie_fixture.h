@@ -83,8 +83,10 @@ class SolidsDriver : public PickingDriver {
     for (uint32_t i = 0; i < path.GetCount(); i++) polylines.back().push_back(path.GetPoint(i));
     return PickingDriver::DrawPolyline(path, pen);
   }
+  VtPoint2i GetPickPoint() override { return pickAt; }
   int inner = 0;
   std::vector<std::vector<VtPoint2f>> polylines;
+  VtPoint2i pickAt;
   std::vector<Solid> solids;
   std::vector<VtArc2f> arcs;
 };
