@@ -79,11 +79,11 @@ int VtPie3D::AddDepthSlice(const VtSlice &slice) {
     made[0]->sweepAngle = e - cut;
     made[0]->startAngle = cut;
   }
-  for (VtSlice *part : made) {
-    if (part == nullptr) continue;
+  for (VtSlice *slice_made : made) {
+    if (slice_made == nullptr) continue;
     VtPosition at = nullptr;
-    if (status == VT_OK && depthSlices.Add(part, &at) != VT_OK) status = VT_NOT_DRAWN;
-    part->Release();  // the tree holds it
+    if (status == VT_OK && depthSlices.Add(slice_made, &at) != VT_OK) status = VT_NOT_DRAWN;
+    slice_made->Release();  // the tree holds it
   }
   return status == VT_OK ? VT_OK : VT_NOT_DRAWN;
 }

@@ -31,7 +31,7 @@ class Pie3dTest : public PieTest {
 };
 
 TEST_F(Pie3dTest, SlicesCrossingTheBackAreCutInTwo) {
-  struct Part {
+  struct Share {
     unsigned index;
     float start, sweep;
     int startSide, endSide;
@@ -39,7 +39,7 @@ TEST_F(Pie3dTest, SlicesCrossingTheBackAreCutInTwo) {
   struct Case {
     float startAngle;
     std::vector<float> values;
-    std::vector<Part> parts;  // back to front
+    std::vector<Share> parts;  // back to front
   } cases[] = {
       // 60 to 120 and 120 to 60 round the front: the first is cut at 90.
       {60, {1, 5}, {{0, 60, 30, -1, 0}, {0, 90, 30, 0, -1}, {1, 120, 300, -1, -1}}},
@@ -54,7 +54,7 @@ TEST_F(Pie3dTest, SlicesCrossingTheBackAreCutInTwo) {
     VtPie3D *p = pie_of(1);
     const auto list = slices_in(p->GetDepthSlices());
     ASSERT_EQ(list.size(), c.parts.size()) << c.startAngle;
-    for (const Part &e : c.parts) {
+    for (const Share &e : c.parts) {
       bool found = false;
       for (const VtSlice *s : list) {
         if (s->index != e.index || std::fabs(s->startAngle - e.start) > 0.01f) continue;
@@ -63,7 +63,7 @@ TEST_F(Pie3dTest, SlicesCrossingTheBackAreCutInTwo) {
         EXPECT_EQ(s->drawStartSide, e.startSide) << c.startAngle << " " << e.start;
         EXPECT_EQ(s->drawEndSide, e.endSide) << c.startAngle << " " << e.start;
       }
-      EXPECT_TRUE(found) << c.startAngle << " part at " << e.start;
+      EXPECT_TRUE(found) << c.startAngle << " share at " << e.start;
     }
     // Back to front: the depth keys never fall.
     for (size_t k = 1; k < list.size(); k++)
