@@ -74,7 +74,8 @@ void BM_DataGridReadsValuesAndLabels(benchmark::State &state) {
       benchmark::DoNotOptimize(grid.GetSeriesLabel(s, 0));
       for (int p = 0; p < bench.points; p++) {
         double d = 0;
-        grid.GetValue(p, s)->GetDouble(&d);
+        const VtValue *value = grid.GetValue(p, s);  // null for an empty cell
+        if (value != nullptr) value->GetDouble(&d);
         sum += d;
       }
     }

@@ -24,7 +24,8 @@ class VtChartDataSource : public VtObject {
 
   int GetSeriesCount() const;
   int GetCellCount() const;
-  // The grid's scratch value of the cell, or null for an index out of range.
+  // The grid's scratch value of the cell, or null for an empty cell (a
+  // missing value) or an index out of range.
   VtValue *GetCell(int point, int series) const;
   int GetSeriesLabelLevels() const;
   int GetCategoryLabelLevels() const;

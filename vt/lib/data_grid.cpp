@@ -242,7 +242,9 @@ VtValue *VtDataGrid::GetValue(int point, int seriesIndex) {
   if (range == nullptr || point < 0 || point >= GetPointCount()) return nullptr;
   GridCellRecord cell = {static_cast<int16_t>(point), 0, range->GetSheet()};
   range->CellAt(&cell, true);
-  return GetCellValue(cell);
+  // An empty cell is a missing value, which the series skip, not a 0.
+  const int kind = CellKind(cell.row, cell.column, cell.sheet);
+  return kind == VT_CELL_EMPTY ? nullptr : KindValue(kind);
 }
 
 int VtDataGrid::GetPointValueText(int seriesIndex, int point, LenString *out) {
@@ -589,8 +591,11 @@ VtString *VtDataGrid::NewLabelString(int kind, int index, int level) {
 // Cells
 
 VtValue *VtDataGrid::GetCellValue(const GridCellRecord &cell) {
+  return KindValue(CellKind(cell.row, cell.column, cell.sheet));
+}
+
+VtValue *VtDataGrid::KindValue(int kind) {
   scratchNumber.SetPrecision(0);
-  const int kind = CellKind(cell.row, cell.column, cell.sheet);
   const CellImage &image = cell_lookup_state.image;
   if (vt_grid_kind_is_text(kind)) {
     const LenString *text = cell_image_text(&image);

@@ -67,6 +67,8 @@ class VtDataGrid : public VtObject, public VtObserverLink {
   int ValidIndex(int point, int seriesIndex) const;
   VtGridRange *GetSeriesRangeAt(int n) const { return static_cast<VtGridRange *>(series.GetAt(n)); }
   void GetSeriesRange(int n, GridRangeRecord *out) const;
+  // The point's value; null for an empty cell (a missing value) or an
+  // index out of range.
   VtValue *GetValue(int point, int seriesIndex);
   int GetPointValueText(int seriesIndex, int point, LenString *out);
   int GetPointValueString(VtString *out, int seriesIndex, int point);
@@ -176,6 +178,9 @@ class VtDataGrid : public VtObject, public VtObserverLink {
   int Name(LabelGetter getter, int count, int index, VtString *out);
   int RangeText(const VtGridRange &range, VtString *out);
   int CellKind(int row, int column, int sheet);
+  // The value of the cell just looked up, whose kind is given: 0 for an
+  // empty or error cell.
+  VtValue *KindValue(int kind);
   void FormatNumber(double value, uint16_t format, uint16_t style, LenString *out) const;
   void SetLabelRange(int slot, const GridRangeRecord &record, bool seriesLabels);
   // One range per column (or row) of the block r1..r2 x c1..c2 as the

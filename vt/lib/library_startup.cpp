@@ -122,6 +122,9 @@ VtClassInfo *const line2d_parent[] = {&VtLine2dMethod::classInfo, nullptr};
 VtClassInfo *const xy_parent[] = {&VtXYMethod::classInfo, nullptr};
 VtClassInfo *const polar2d_parent[] = {&VtPolar2dMethod::classInfo, nullptr};
 VtClassInfo *const radar_line_parent[] = {&VtRadarLine2dMethod::classInfo, nullptr};
+// 3D pies and donuts
+VtClassInfo *const pie2d_parent[] = {&VtPie2D::classInfo, nullptr};
+VtClassInfo *const pie3d_parent[] = {&VtPie3D::classInfo, nullptr};
 
 struct ClassEntry {
   VtClassInfo *record;
@@ -297,6 +300,8 @@ const ClassEntry kClasses[] = {
     // Pies
     {&VtSlice::classInfo, "VtSlice", 1, object_parent, VtSlice::Factory},
     {&VtPie2D::classInfo, "VtPie2D", 1, object_parent, VtPie2D::Factory},
+    {&VtPie3D::classInfo, "VtPie3D", 1, pie2d_parent, VtPie3D::Factory},
+    {&VtDonut::classInfo, "VtDonut", 1, pie3d_parent, VtDonut::Factory},
     // Line methods
     {&VtLine3dMethod::classInfo, "VtLine3dMethod", 1, method_parent, VtLine3dMethod::Factory},
     {&VtLine2dMethod::classInfo, "VtLine2dMethod", 1, line3d_parent, VtLine2dMethod::Factory},
@@ -314,7 +319,7 @@ const ClassEntry kClasses[] = {
     {&VtRadarArea2dMethod::classInfo, "VtRadarArea2dMethod", 1, radar_line_parent,
      VtRadarArea2dMethod::Factory},
 };
-static_assert(std::size(kClasses) == 128);
+static_assert(std::size(kClasses) == 130);
 
 // The method set of every chart type, by type code; shared by all charts.
 void register_method_sets() {

@@ -16,6 +16,8 @@
 
 VT_CONCRETE(VtSlice)
 VT_CONCRETE(VtPie2D)
+VT_CONCRETE(VtPie3D)
+VT_CONCRETE(VtDonut)
 
 namespace {
 
@@ -74,27 +76,58 @@ int VtSlice::CompareSlices(const VtSlice &other) const {
   return index < other.index ? -1 : 1;
 }
 
-float pie_slice_fit(const VtSlice &slice, VtPoint2f half) {
+float pie_slice_fit(const VtSlice &slice, VtPoint2f half, float explode,
+                    const VtPieLabelFit *label) {
   if (slice.sweepAngle == 360) return std::min(half.x, half.y);
-  // Turned into the first quadrant, the cell's sides exchanged for the
-  // odd quadrants.
+  // Turned into the first quadrant, the cell's sides (and the label's)
+  // exchanged for the odd quadrants.
   const int q = static_cast<int>(slice.midAngle / 90);
   const float turn = 90.0f * static_cast<float>(q);
-  if (q == 1 || q == 3) std::swap(half.x, half.y);
+  const bool exchanged = q == 1 || q == 3;
+  if (exchanged) std::swap(half.x, half.y);
   const float s = slice.startAngle - turn;
+  const float m = slice.midAngle - turn;
   const float e = vt_normalize_degrees(s + slice.sweepAngle);
   const float before = e - slice.sweepAngle;  // below 0 when the slice holds angle 0
-  const VtPoint2f reach(before > 0 ? std::cos(radians(before)) : 1.0f,
-                        e >= 90 ? 1.0f : std::sin(radians(e)));
+  const VtPoint2f d(std::cos(radians(m)), std::sin(radians(m)));
+  const VtPoint2f reach(explode * d.x + (before > 0 ? std::cos(radians(before)) : 1.0f),
+                        explode * d.y + (e >= 90 ? 1.0f : std::sin(radians(e))));
   // A reach of 0 one way leaves the other way to decide.
-  const float rx = reach.x > 0 ? half.x / reach.x : half.x * 1e6f;
-  const float ry = reach.y > 0 ? half.y / reach.y : half.y * 1e6f;
-  return std::min(rx, ry);
+  VtPoint2f r(reach.x > 0 ? half.x / reach.x : half.x * 1e6f,
+              reach.y > 0 ? half.y / reach.y : half.y * 1e6f);
+  if (label != nullptr && label->outside != 0) {
+    VtPoint2f size = label->size;
+    if (exchanged) std::swap(size.x, size.y);
+    // The radius at which the label's far side meets `room` along `along`.
+    auto limit = [&](float *bound, float room, float along) {
+      *bound = std::min(*bound, (room / along - label->gap) / (1 + explode));
+    };
+    if (label->leader == kVtPieLeaderElbow) {
+      // The elbow's run lies across the slice's side of the cell.
+      const float w = exchanged ? size.x / 2 : size.x + kVtPieElbowRun;
+      const float t = exchanged ? size.y + kVtPieElbowRun : size.y / 2;
+      if (d.x > 0.01f) limit(&r.x, half.x - w, d.x);
+      if (d.y > 0.01f) limit(&r.y, half.y - t, d.y);
+    } else {
+      if (m < 67.5f) {
+        limit(&r.x, half.x - size.x, d.x);
+      } else if (d.x > 0.01f) {
+        limit(&r.x, half.x - size.x / 2, d.x);
+      }
+      if (m >= 22.5f) {
+        limit(&r.y, half.y - size.y, d.y);
+      } else if (d.y > 0.01f) {
+        limit(&r.y, half.y - size.y / 2, d.y);
+      }
+    }
+  }
+  return std::min(r.x, r.y);
 }
 
 VtPie2D::VtPie2D() = default;
 
-int VtPie2D::Layout(VtChartPlot *plot, const VtPieSource &source, int pie) {
+int VtPie2D::Layout(VtRenderDriverBase *driver, VtChartPlot *plot, const VtPieSource &source,
+                    int pie) {
   slices.RemoveAll();
   pieIndex = pie;
   total = 0;
@@ -123,17 +156,40 @@ int VtPie2D::Layout(VtChartPlot *plot, const VtPieSource &source, int pie) {
   }
   SetAngles(plot);
   bounds = source.GetPieCell(pie, labelsOff);
-  const VtPoint2f half((bounds.max.x - bounds.min.x) / 2, (bounds.max.y - bounds.min.y) / 2);
-  radius = std::min(half.x, half.y);
-  VtPosition at = nullptr;
-  for (VtObject *o = slices.GetFirst(&at); o != nullptr; o = slices.GetNext(&at)) {
-    radius = std::min(radius, pie_slice_fit(*static_cast<VtSlice *>(o), half));
-  }
-  radius = std::max(radius, 1.0f);
+  if (driver != nullptr && labelsOff == 0) MeasureLabels(*driver, plot);
+  radius = std::max(FitRadius(plot), 1.0f);
   const int mode = plot->GetPieTotalMode();
   sizeValue = mode == 1 ? total : (mode == 2 ? source.GetSliceValue(-1, pie) : 1.0f);
   if (sizeValue < 0) sizeValue = 1.0f;
   return status;
+}
+
+float VtPie2D::FitRadius(const VtChartPlot *plot) const {
+  const VtPoint2f half((bounds.max.x - bounds.min.x) / 2, (bounds.max.y - bounds.min.y) / 2);
+  float fit = std::min(half.x, half.y);
+  VtPosition at = nullptr;
+  for (VtObject *o = slices.GetFirst(&at); o != nullptr; o = slices.GetNext(&at)) {
+    const auto &slice = *static_cast<const VtSlice *>(o);
+    VtPieLabelFit label;
+    label.outside = GetLabelLocation(slice) == kVtPieLabelOutside ? -1 : 0;
+    label.leader = slice.series->GetPointLabelLeader(pieIndex);
+    label.size = slice.labelSize;
+    label.gap = plot->GetSubPlotMargin(pieIndex);
+    fit = std::min(fit, pie_slice_fit(slice, half, GetExplode(slice), &label));
+  }
+  return fit;
+}
+
+VtPoint2f VtPie2D::GetCentre() const {
+  return VtPoint2f((bounds.min.x + bounds.max.x) / 2, (bounds.min.y + bounds.max.y) / 2);
+}
+
+VtSlice *VtPie2D::FindSlice(const VtSeries *series) const {
+  VtPosition at = nullptr;
+  for (VtObject *o = slices.GetFirst(&at); o != nullptr; o = slices.GetNext(&at)) {
+    if (static_cast<VtSlice *>(o)->series == series) return static_cast<VtSlice *>(o);
+  }
+  return nullptr;
 }
 
 void VtPie2D::SetAngles(const VtChartPlot *plot) {
@@ -180,19 +236,29 @@ void VtPie2D::RemoveHiddenSlices() {
   }
 }
 
-int VtPie2D::Draw(VtRenderDriverBase &driver) {
-  const VtPoint2f centre((bounds.min.x + bounds.max.x) / 2, (bounds.min.y + bounds.max.y) / 2);
+VtPoint2f VtPie2D::ProjectPoint(VtPoint2f point, float, int, const VtTransform3 *) const {
+  return point;
+}
+
+int VtPie2D::Draw(VtRenderDriverBase &driver, VtChartPlot *plot) {
+  const VtPoint2f centre = GetCentre();
+  bool drawn = true;
   VtPosition at = nullptr;
-  for (VtObject *o = slices.GetFirst(&at); o != nullptr; o = slices.GetNext(&at)) {
+  for (VtObject *o = slices.GetFirst(&at); o != nullptr && drawn; o = slices.GetNext(&at)) {
     const auto *slice = static_cast<VtSlice *>(o);
-    const VtArc2f wedge(VtSegment2f(centre, VtPoint2f(radius, radius)), slice->startAngle,
+    // An exploded slice moves out along its middle.
+    const float out = radius * GetExplode(*slice);
+    const float mid = radians(slice->midAngle);
+    const VtPoint2f at_centre(centre.x + out * std::cos(mid), centre.y + out * std::sin(mid));
+    const VtArc2f wedge(VtSegment2f(at_centre, VtPoint2f(radius, radius)), slice->startAngle,
                         slice->sweepAngle);
     VtChPointTag tag;
     tag.pointIndex = pieIndex;
     slice->series->BeginPointTag(driver, &tag);
-    driver.DrawArc(wedge, 2, slice->series->GetPointBrush(pieIndex),
-                   slice->series->GetPointPen(pieIndex));
+    drawn = driver.DrawArc(wedge, 2, slice->series->GetPointBrush(pieIndex),
+                           slice->series->GetPointPen(pieIndex)) != 0;
     vt_end_item(driver, &tag);
   }
-  return VT_OK;
+  if (!drawn) return VT_NOT_DRAWN;
+  return DrawLabels(driver, plot, centre, 0, nullptr);
 }

@@ -1,9 +1,18 @@
 #include "vt/plot/pie_set.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "vt/base/status.h"
+#include "vt/graphics/render_driver_base.h"
 #include "vt/plot/plot.h"
+
+namespace {
+
+// The smallest radius a pie keeps its labels at.
+constexpr float kLabelledRadius = 60.0f;
+
+}  // namespace
 
 int VtPieSet::SetPieCount(const VtPieSource &source) {
   const int count = source.GetPieCount();
@@ -31,7 +40,30 @@ VtPoint2f VtPieSet::GetPieRadius(int index) const {
   return pie != nullptr ? VtPoint2f(pie->GetRadius(), pie->GetRadius()) : VtPoint2f(720, 720);
 }
 
-int VtPieSet::LayoutPies(VtChartPlot *plot, const VtPieSource &source) {
+int VtPieSet::GetPieIndexAt(int index) const {
+  const VtPie2D *pie = GetPie(index);
+  return pie != nullptr ? pie->GetPieIndex() : index;
+}
+
+VtSlice *VtPieSet::FindSlice(const VtSeries *series, int index) const {
+  const VtPie2D *pie = GetPie(index);
+  return pie != nullptr ? pie->FindSlice(series) : nullptr;
+}
+
+VtRect2f VtPieSet::GetPieBounds(int index, int aligned) const {
+  const VtPie2D *pie = GetPie(index);
+  if (pie == nullptr) return VtRect2f();
+  VtRect2f bounds = pie->GetBounds();
+  if (aligned != 0) {
+    const float centre = (bounds.min.y + bounds.max.y) / 2;
+    bounds.min.y = centre + belowExtent;
+    bounds.max.y = centre + aboveExtent;
+  }
+  return bounds;
+}
+
+int VtPieSet::LayoutPies(VtRenderDriverBase *driver, VtChartPlot *plot, const VtPieSource &source,
+                         int labelsOff) {
   int status = SetPieCount(source);
   if (status != VT_OK) return status;
   singlePie = plot->GetPieIndex();
@@ -39,7 +71,9 @@ int VtPieSet::LayoutPies(VtChartPlot *plot, const VtPieSource &source) {
   float scale = 0;    // R: the radius of the pie that has it
   for (int i = 0; i < pies.GetSize(); i++) {
     VtPie2D *pie = static_cast<VtPie2D *>(pies.GetAt(i));
-    if (pie->Layout(plot, source, singlePie >= 0 ? singlePie : i) != VT_OK) status = VT_NOT_DRAWN;
+    pie->SetLabelsOff(labelsOff);
+    if (pie->Layout(driver, plot, source, singlePie >= 0 ? singlePie : i) != VT_OK)
+      status = VT_NOT_DRAWN;
     if (i == 0 || pie->GetSizeValue() > largest) {
       largest = pie->GetSizeValue();
       scale = pie->GetRadius();
@@ -59,14 +93,27 @@ int VtPieSet::LayoutPies(VtChartPlot *plot, const VtPieSource &source) {
       scale = pie->GetRadius() / f;
     }
   }
+  belowExtent = aboveExtent = 0;
+  bool small = false;
   for (int i = 0; i < pies.GetSize(); i++) {
     VtPie2D *pie = static_cast<VtPie2D *>(pies.GetAt(i));
-    if (pie->GetSlices().GetCount() > 0) pie->SetRadius(scale * share(pie));
+    if (pie->GetSlices().GetCount() == 0) continue;
+    pie->SetRadius(scale * share(pie));
+    small = small || pie->GetRadius() < kLabelledRadius;
+    float below = 0;
+    float above = 0;
+    pie->GetVerticalExtents(plot, &below, &above);
+    belowExtent = std::min(belowExtent, below);
+    aboveExtent = std::max(aboveExtent, above);
   }
+  // Labels that leave a pie too small give way to the pies.
+  if (labelsOff == 0 && small) return LayoutPies(driver, plot, source, -1);
   return status;
 }
 
-int VtPieSet::DrawPies(VtRenderDriverBase &driver) {
-  for (int i = 0; i < pies.GetSize(); i++) static_cast<VtPie2D *>(pies.GetAt(i))->Draw(driver);
+int VtPieSet::DrawPies(VtRenderDriverBase &driver, VtChartPlot *plot) {
+  driver.Disable3D(-1);
+  for (int i = 0; i < pies.GetSize(); i++)
+    static_cast<VtPie2D *>(pies.GetAt(i))->Draw(driver, plot);
   return VT_OK;
 }

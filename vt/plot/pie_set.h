@@ -19,15 +19,28 @@ class VtPieSet {
   int SetPieCount(const VtPieSource &source);
   // The pie at the index; the first whenever the plot shows one pie.
   VtPie2D *GetPie(int index) const;
+  // The data point the pie shows; the index itself without a pie.
+  int GetPieIndexAt(int index) const;
   // (radius, radius); (720, 720) without a pie.
   VtPoint2f GetPieRadius(int index) const;
-  // Every pie laid out, then all sized against the largest size value.
-  int LayoutPies(VtChartPlot *plot, const VtPieSource &source);
+  // The pie's slice that shows the series, or null.
+  VtSlice *FindSlice(const VtSeries *series, int index) const;
+  // The pie's cell (empty without a pie); `aligned` spans it vertically
+  // from the lowest to the highest reach of all pies about its middle.
+  VtRect2f GetPieBounds(int index, int aligned) const;
+  // Every pie laid out (labels measured on `driver` unless `labelsOff`),
+  // then all sized against the largest size value; laid out again without
+  // labels when a pie would be smaller than 60 with them. 0, 1100 when
+  // the pies could not be made, or 1500.
+  int LayoutPies(VtRenderDriverBase *driver, VtChartPlot *plot, const VtPieSource &source,
+                 int labelsOff = 0);
   // Every pie drawn. 0.
-  int DrawPies(VtRenderDriverBase &driver);
+  int DrawPies(VtRenderDriverBase &driver, VtChartPlot *plot);
 
  private:
   VtArray pies;
+  float belowExtent = 0;
+  float aboveExtent = 0;
   int32_t singlePie = -1;
 };
 

@@ -22,6 +22,7 @@
 #include <cstdint>
 
 #include "vt/base/archive.h"
+#include "vt/base/array.h"
 #include "vt/base/geometry.h"
 #include "vt/graphics/brush.h"
 #include "vt/graphics/color.h"
@@ -251,6 +252,15 @@ class VtSeries : public VtObject, public VtObserverLink {
     *target = colour;
     target->SetFlag(colour.GetFlag());  // assignment alone keeps the old flag
   }
+  // Pie slices
+  // The point's explode offset, a fraction of the pie's radius; 0 for a
+  // point never set.
+  float GetPointOffset(int point) const;
+  // Point -1 sets every point already given one. 1101 for a negative
+  // offset, nothing changed; 1100 when memory runs out.
+  int SetPointOffset(int point, float offset);
+  // The leader of the point labels: 0 none, 1 straight, 2 elbow.
+  void SetPointLabelLeader(int value);
 
   // The series label drawn by the polar and radar elements.
   VtTextBlock &GetSeriesLabel() { return seriesLabel; }
@@ -321,6 +331,8 @@ class VtSeries : public VtObject, public VtObserverLink {
   int32_t seriesOption = 0;
   VtColor risingColor{0, 0, 0, kAutomaticColor};
   VtColor fallingColor{0, 0, 0, kAutomaticColor};
+  // Pie slices: explode offsets by point (VtFloat, null for none).
+  VtArray pointOffsets;
 };
 
 #endif

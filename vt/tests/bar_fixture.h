@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "sheet/range_walk.h"
 #include "vt/base/vt_memory.h"
 #include "vt/chart/axis.h"
 #include "vt/chart/axis_placement.h"
@@ -34,23 +35,6 @@ constexpr int kGantt2d = 21;
 class CategoryTestPainter : public VtAxisPainter {
  public:
   int GetScaleKind() const override { return 0; }
-};
-
-// A scale on which the cells left empty in the table are missing: the
-// data grid gives an empty cell as the number 0.
-class GapInterval : public VtScaleInterval {
- public:
-  int GetDataValue(const VtChartDataSource *source, int row, int column, double *value,
-                   double *raw) const override {
-    for (const auto &[r, c] : gaps) {
-      if (r == row && c == column) {
-        *value = 0;
-        return 0;
-      }
-    }
-    return VtScaleInterval::GetDataValue(source, row, column, value, raw);
-  }
-  std::vector<std::pair<int, int>> gaps;  // (point, series) pairs
 };
 
 class BarChartTest : public GridSheetTest {
@@ -84,8 +68,9 @@ class BarChartTest : public GridSheetTest {
       const int row = static_cast<int>(r) + 2;
       enter(row, 1, "P" + std::to_string(r));
       for (int c = 0; c < columns; c++) {
+        // An empty cell is cleared of what an earlier case left there.
+        if (rows[r][c].empty()) cell_clear(doc_, doc_->current_sheet, row, c + 2);
         if (!rows[r][c].empty()) enter(row, c + 2, rows[r][c]);
-        if (rows[r][c].empty()) gaps.emplace_back(static_cast<int>(r), c);
       }
     }
     grid.Adopt(vt_new<VtDataGrid>());
@@ -130,14 +115,12 @@ class BarChartTest : public GridSheetTest {
     axis->SetUnitLength(100);
   }
 
-  // `painter` on the axis with an interval of min..max in steps of `step`
-  // on which the table's empty cells are missing; `divisions` -1 divides
-  // the range by the step.
+  // `painter` on the axis with an interval of min..max in steps of `step`;
+  // `divisions` -1 divides the range by the step.
   void install_axis(VtAxis *axis, VtAxisPainter *painter, double min, double max, double step,
                     int divisions) {
-    VtRef<GapInterval> interval;
-    interval.Adopt(vt_new<GapInterval>());
-    interval->gaps = gaps;
+    VtRef<VtScaleInterval> interval;
+    interval.Adopt(vt_new<VtScaleInterval>());
     interval->SetMinimum(min);
     interval->SetMaximum(max);
     interval->SetStep(step);
@@ -211,7 +194,6 @@ class BarChartTest : public GridSheetTest {
   VtRef<VtDataGrid> grid;
   VtRef<VtChart> chart;
   VtChartPlot *plot = nullptr;
-  std::vector<std::pair<int, int>> gaps;
 };
 
 }  // namespace vt_test

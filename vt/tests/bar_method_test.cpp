@@ -111,6 +111,24 @@ TEST_F(BarMethodTest, ValuesBeyondTheAxisAreClampedToIt) {
   }
 }
 
+TEST_F(BarMethodTest, ABlankCellDrawsNoBarAndZeroDrawsAFlatOne) {
+  chart_over({{"30"}, {""}, {"0"}, {"20"}}, kBar2d);
+  plot->SetClusterGap(0);
+  layout();
+  const struct {
+    int point;
+    bool drawn;
+    float high;
+  } cases[] = {{0, true, 300}, {1, false, 0}, {2, true, 0}, {3, true, 200}};
+  for (const auto &c : cases) {
+    VtBar3dElement *bar = bar_of(0, c.point);
+    ASSERT_EQ(bar != nullptr, c.drawn) << c.point;
+    if (bar != nullptr) {
+      EXPECT_FLOAT_EQ(bar->GetBox().max.y, c.high) << c.point;
+    }
+  }
+}
+
 TEST_F(BarMethodTest, StackedBarsStandOnTheSeriesBelow) {
   chart_over({{"10", "20", "30"}, {"5", "", "7"}}, kBar2d, true);
   for (int k = 0; k < 3; k++) ASSERT_EQ(series(k)->IsStacked(), k);

@@ -11,6 +11,7 @@
 #include "sheet/cell_copy.h"
 #include "sheet/cell_store.h"
 #include "sheet/format_family.h"
+#include "sheet/range_walk.h"
 #include "vt/tests/grid_fixture.h"
 
 namespace vt_test {
@@ -187,6 +188,26 @@ TEST_F(DataGridTest, UnnamedSeriesTakeTheirNumberOrTheShownText) {
   EXPECT_EQ(text(grid.GetSeriesLabel(1, 0)), "2");
   EXPECT_EQ(text(grid.GetSeriesLabel(3, 0)), "(null)") << "past the series count";
   EXPECT_EQ(text(grid.GetSeriesLabelMapped(2, 0, nullptr)), "3");
+}
+
+TEST_F(DataGridTest, AnEmptyCellIsAMissingValueNotZero) {
+  struct Case {
+    const char *typed;  // null: the cell is cleared
+    bool present;
+    double value;
+  } cases[] = {{nullptr, false, 0}, {"0", true, 0}, {"7.5", true, 7.5}, {"word", true, 0}};
+  for (const Case &c : cases) {
+    if (c.typed != nullptr) enter(3, 3, c.typed);
+    if (c.typed == nullptr) cell_clear(doc_, doc_->current_sheet, 3, 3);
+    VtDataGrid grid;
+    build(grid, VT_GRID_COLUMNS);
+    VtValue *value = grid.GetValue(1, 1);  // D4
+    EXPECT_EQ(value != nullptr, c.present) << (c.typed ? c.typed : "cleared");
+    if (value != nullptr) {
+      EXPECT_EQ(number(value), c.value) << c.typed;
+    }
+    EXPECT_EQ(number(grid.GetValue(2, 1)), 31) << "its neighbour reads on";
+  }
 }
 
 TEST_F(DataGridTest, BadIndexesAnswerNothing) {

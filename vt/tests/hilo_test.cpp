@@ -96,7 +96,6 @@ TEST_F(HiLoTest, StemRangeTicksAndChange) {
       {19, {{"5", "80", "20", "50"}}, {{0, -25, 50, 800, 500, 50, 0}}, 1},
   };
   for (const Case &c : cases) {
-    gaps.clear();
     stocks_over(c.rows, c.id);
     const auto list = stems();
     ASSERT_EQ(static_cast<int>(list.size()), c.count) << c.id;

@@ -91,7 +91,6 @@ TEST_F(LineMethodTest, GapsBreakTheLineOrCountAsZero) {
     int subPaths, lineVertices, missing;
   } cases[] = {{true, 2, 4, -1}, {false, 1, 5, 0}};
   for (const Case &c : cases) {
-    gaps.clear();
     chart_over({{"10"}, {"20"}, {""}, {"30"}, {"40"}}, kLine2d);
     series(0)->SetLayoutFlags(c.breaks ? 3 : 0);
     layout();
