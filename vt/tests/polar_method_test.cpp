@@ -207,7 +207,6 @@ TEST_F(PolarMethodTest, RadarLineOpensAtItsGapsAndRunsAcrossTheStart) {
     std::vector<std::string> values;
     for (int k = 0; k < 8; k++)
       values.push_back(c.gaps.count(k) != 0 ? "" : std::to_string(10 + 10 * k));
-    gaps.clear();
     radar_over(values, c.clockwise);
     layout();
     VtPolyline3dElement *element = element_of(0);
@@ -238,7 +237,6 @@ TEST_F(PolarMethodTest, RadarLineOpensAtItsGapsAndRunsAcrossTheStart) {
 // on past the full turn (or below 0 when clockwise).
 TEST_F(PolarMethodTest, RadarRunAcrossTheStartIsSmoothedUnbroken) {
   for (int clockwise : {0, 1}) {
-    gaps.clear();
     radar_over({"10", "20", "30", "40", "50", "", "70", "80"}, clockwise);
     series(0)->SetSmoothing(2, 4);
     layout();
@@ -270,7 +268,6 @@ TEST_F(PolarMethodTest, RadarShapeIsClosedUnlessALineHasGaps) {
                {"", -1, true, false, false, 3},
                {"", 7, false, true, true, 4}};
   for (const Case &c : cases) {
-    gaps.clear();
     radar_over({"50", c.second, "50", "40"}, 0, c.style);
     series(0)->SetChartType(kRadar2d);
     ASSERT_EQ(series(0)->GetMethod()->GetMethodId(), c.style == 7 ? 14 : 13);

@@ -38,7 +38,6 @@ class XYMethodTest : public BarChartTest {
   // One XY series over (x, y) rows; X 0..10 at 100 twips a unit, Y
   // 0..100 at 10 twips a unit.
   void scatter_over(const std::vector<std::vector<std::string>> &rows, int flags = 3) {
-    gaps.clear();
     chart_over(rows, kScatter);
     set_axis(plot->GetXAxis(), false, 0, 10, 1, 0, 0);
     for (int k = 0; k < chart->GetSeriesCount(); k++) series(k)->SetLayoutFlags(flags);
@@ -262,7 +261,6 @@ TEST_F(XYMethodTest, DropLinesRunFromTheMarkersToTheAxes) {
 class XYZMethodTest : public XYMethodTest {
  protected:
   void cloud_over(const std::vector<std::vector<std::string>> &rows) {
-    gaps.clear();
     chart_over(rows, kXyz3d);
     set_axis(plot->GetXAxis(), false, 0, 10, 1, 0, 0);
     set_axis(plot->GetZAxis(), false, 0, 10, 1, 2, 0);
