@@ -62,9 +62,7 @@ TEST_F(AreaMethodTest, EachIdMakesItsMethod) {
   } cases[] = {{kArea3d, 7, "VtArea3dMethod", false}, {kArea2d, 8, "VtArea2dMethod", true}};
   for (const Case &c : cases) {
     VtRef<VtChartMethod> m;
-    m.Adopt(method_table_get(c.type)->chart_method_create(c.id));
-    ASSERT_NE(m.Get(), nullptr) << c.id;
-    EXPECT_STREQ(m->GetClassName(), c.name);
+    ASSERT_TRUE(make_method(&m, c.type, c.id, c.name)) << c.id;
     EXPECT_EQ(m->GetMethodId(), c.id);
     EXPECT_EQ(m->axisPlacement, -1);
     EXPECT_EQ(m->GetStackFlag1(), c.flag1);

@@ -17,6 +17,7 @@
 #include "vt/lib/btree.h"
 #include "vt/plot/bar_element.h"
 #include "vt/plot/bar_method.h"
+#include "vt/plot/method_set.h"
 #include "vt/plot/plot.h"
 #include "vt/plot/series.h"
 #include "vt/tests/grid_fixture.h"
@@ -142,6 +143,16 @@ class BarChartTest : public GridSheetTest {
     x->SetUnitLength(100);
   }
 
+  // Method `id` of chart type `type`'s method set into `out`, checked to
+  // be of class `name`: false when none is made.
+  static bool make_method(VtRef<VtChartMethod> *out, int type, int id, const char *name) {
+    VtChartMethodSet *set = method_table_get(type);
+    if (set == nullptr) return false;
+    out->Adopt(set->chart_method_create(id));
+    if (out->Get() == nullptr) return false;
+    EXPECT_STREQ((*out)->GetClassName(), name);
+    return true;
+  }
   VtSeries *series(int k) { return static_cast<VtSeries *>(chart->GetSeriesList().GetAt(k)); }
   VtBar3dMethod *method(int k) { return static_cast<VtBar3dMethod *>(series(k)->GetMethod()); }
 

@@ -48,9 +48,7 @@ TEST_F(LineMethodTest, EachIdMakesItsMethod) {
   } cases[] = {{kLine3d, 5, "VtLine3dMethod", false}, {kLine2d, 6, "VtLine2dMethod", true}};
   for (const Case &c : cases) {
     VtRef<VtChartMethod> m;
-    m.Adopt(method_table_get(c.type)->chart_method_create(c.id));
-    ASSERT_NE(m.Get(), nullptr) << c.id;
-    EXPECT_STREQ(m->GetClassName(), c.name);
+    ASSERT_TRUE(make_method(&m, c.type, c.id, c.name)) << c.id;
     EXPECT_EQ(m->GetMethodId(), c.id);
     EXPECT_EQ(m->columnCount, 1);
     EXPECT_EQ(m->axisPlacement, -1);

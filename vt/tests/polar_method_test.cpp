@@ -100,9 +100,7 @@ TEST_F(PolarMethodTest, EachIdMakesItsMethod) {
                {kRadar2d, 14, "VtRadarArea2dMethod", 1, 2}};
   for (const Case &c : cases) {
     VtRef<VtChartMethod> m;
-    m.Adopt(method_table_get(c.type)->chart_method_create(c.id));
-    ASSERT_NE(m.Get(), nullptr) << c.id;
-    EXPECT_STREQ(m->GetClassName(), c.name);
+    ASSERT_TRUE(make_method(&m, c.type, c.id, c.name)) << c.id;
     EXPECT_EQ(m->GetMethodId(), c.id);
     EXPECT_EQ(m->columnCount, c.columns);
     auto *polar = static_cast<VtPolar2dMethod *>(m.Get());

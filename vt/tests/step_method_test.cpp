@@ -49,13 +49,10 @@ TEST_F(StepMethodTest, EachIdMakesItsMethod) {
     const char *name;
   } cases[] = {{kStep3d, 9, "VtStep3dMethod"}, {kStep2d, 10, "VtStep2dMethod"}};
   for (const Case &c : cases) {
-    VtChartMethodSet *set = method_table_get(c.type);
-    ASSERT_NE(set, nullptr);
-    EXPECT_EQ(set->GetDefaultMethodId(), c.id);
+    ASSERT_NE(method_table_get(c.type), nullptr);
+    EXPECT_EQ(method_table_get(c.type)->GetDefaultMethodId(), c.id);
     VtRef<VtChartMethod> m;
-    m.Adopt(set->chart_method_create(c.id));
-    ASSERT_NE(m.Get(), nullptr) << c.id;
-    EXPECT_STREQ(m->GetClassName(), c.name);
+    ASSERT_TRUE(make_method(&m, c.type, c.id, c.name)) << c.id;
     EXPECT_EQ(m->GetMethodId(), c.id);
     EXPECT_EQ(m->axisPlacement, 0);
     EXPECT_EQ(m->columnCount, 1);

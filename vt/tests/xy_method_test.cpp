@@ -92,13 +92,10 @@ TEST_F(XYMethodTest, EachIdMakesItsMethod) {
                {kScatter3d, 34, -1, "VtXYZ3dMethod", 3, false},
                {kXyz3d, 34, -1, "VtXYZ3dMethod", 3, false}};
   for (const Case &c : cases) {
-    VtChartMethodSet *set = method_table_get(c.type);
-    ASSERT_NE(set, nullptr);
-    EXPECT_EQ(set->GetDefaultMethodId(), c.id);
+    ASSERT_NE(method_table_get(c.type), nullptr);
+    EXPECT_EQ(method_table_get(c.type)->GetDefaultMethodId(), c.id);
     VtRef<VtChartMethod> m;
-    m.Adopt(set->chart_method_create(c.id));
-    ASSERT_NE(m.Get(), nullptr) << c.id;
-    EXPECT_STREQ(m->GetClassName(), c.name);
+    ASSERT_TRUE(make_method(&m, c.type, c.id, c.name)) << c.id;
     EXPECT_EQ(m->GetMethodId(), c.made);
     EXPECT_EQ(m->columnCount, c.columns);
     EXPECT_EQ(m->HasXValues(), c.xValues);
