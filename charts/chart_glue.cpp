@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "charts/chart_record.h"
+#include "charts/vt_application.h"
 #include "data/messages.h"
 #include "foundation/errors.h"
 #include "sheet/cell_storage.h"
@@ -52,6 +53,8 @@ int32_t span_twips(const SizeRun *list, int count, int first, int last, int is_r
 }
 
 }  // namespace
+
+void chart_glue_init() { vt_application_startup(); }
 
 int chart_any_reference(const void *, ChartRefTest, const void *) { return 0; }
 

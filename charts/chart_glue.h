@@ -9,6 +9,10 @@
 struct DrawObject;
 struct WorksheetDocument;
 
+// The chart library's one-time host set-up, when the drawing-object
+// templates are made at start-up.
+void chart_glue_init();
+
 // A test on one cell reference {first row, last row, first column, last
 // column} of a chart.
 using ChartRefTest = bool (*)(const int16_t reference[4], const void *context);
