@@ -24,12 +24,12 @@ void chart_clear_selection(void *chart);
 // The chart's name for the n-th part selected inside it (0 the first)
 // into `out` (a LenString of 256 bytes). 0 when the chart names none.
 int chart_part_name(const void *chart, int n, LenString *out);
-// Shows or hides the selection of the charts of a worksheet window.
-void chart_selection_display(DrawObject *charts, int on);
-// Re-links the chart's title, footnote and data ranges to the cells of
-// `document`. 1 or 0.
+// Takes the cells the chart links to along into `document` (the
+// clipboard's), then has the chart read its cells there. 1, or 0 without
+// a document or chart.
 int chart_glue_relink_ranges(WorksheetDocument *document, void *chart);
-// The kind code of the element selected inside the chart (0 none).
+// The kind code of the element selected inside the chart (0 none: the
+// chart as a whole or nothing).
 int chart_glue_selected_item_kind(const void *chart);
 // Sets the menu states (512 bytes by command number) of the chart
 // commands for the chart's type.

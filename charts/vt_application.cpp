@@ -1,5 +1,6 @@
 #include "charts/vt_application.h"
 
+#include "charts/chart_glue.h"
 #include "vt/base/status.h"
 #include "vt/base/vt_memory.h"
 #include "vt/lib/library_startup.h"
@@ -27,3 +28,5 @@ void vt_application_startup() {
 }
 
 VtApplication *vt_application() { return instance; }
+
+void chart_glue_init() { vt_application_startup(); }

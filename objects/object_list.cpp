@@ -1,6 +1,6 @@
 #include "objects/object_list.h"
 
-#include "charts/chart_record.h"
+#include "charts/chart_object.h"
 #include "foundation/memory.h"
 #include "graphics/pict_record.h"
 #include "objects/control.h"
@@ -92,8 +92,8 @@ void object_free_parts(DrawObject *object) {
       break;
     case OBJECT_CHART:
     case OBJECT_DISCARD: {
-      auto *chart = static_cast<ChartRecord *>(object->data);
-      chart_record_free(&chart);
+      auto *chart = static_cast<VtChart *>(object->data);
+      chart_glue_free(&chart);
       break;
     }
     default:

@@ -3,6 +3,7 @@
 // handlers_paint.cpp, the window-manager slots in handlers_frame.cpp.
 #include "sheetwin/handlers.h"
 
+#include "charts/chart_host_hooks.h"
 #include "graphics/device.h"
 #include "graphics/port.h"
 #include "objects/object_mouse.h"
@@ -130,6 +131,7 @@ void sheetwin_activate(WindowRecord *window, int on) {
     // belong to a window made current since (a new one): not copied back.
     oprec_end(1);
   }
+  chart_glue_window_activated(tail->object_items, on);
   current_document = document;
   if (document == nullptr) {
     active_sheet_window = nullptr;
