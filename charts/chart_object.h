@@ -38,6 +38,9 @@ VtChart **chart_glue_free(VtChart **chart);
 // knowing `object` as its own; null when there is none or it cannot be
 // made.
 VtChart *chart_glue_copy(DrawObject *object);
+// The chart knows `object` as its drawing object (set for each chart the
+// reader makes).
+void chart_glue_set_host(VtChart *chart, DrawObject *object);
 // The chart's grid and its data source's grid read the cells of
 // `document`.
 void chart_glue_set_document(VtChart *chart, WorksheetDocument *document);

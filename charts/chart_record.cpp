@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <iterator>
 
+#include "charts/chart_object.h"
 #include "data/messages.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
@@ -145,7 +146,7 @@ int chart_glue_to_record(VtChart *chart, const DrawObject *object, ChartRecord *
   return 1;
 }
 
-int chart_glue_from_record(const ChartRecord *record, VtChart **slot) {
+int chart_glue_from_record(const ChartRecord *record, VtChart **slot, DrawObject *object) {
   *slot = nullptr;
   VtChart *chart = vt_new<VtChart>();
   if (chart == nullptr) return 0;
@@ -165,6 +166,7 @@ int chart_glue_from_record(const ChartRecord *record, VtChart **slot) {
   grid->Release();
   const uint8_t old_type = record->head.chart_type;
   if (old_type < std::size(kLibraryTypes)) chart->SetChartType(kLibraryTypes[old_type]);
+  chart_glue_set_host(chart, object);
   *slot = chart;
   return 1;
 }
@@ -179,7 +181,7 @@ int chart_glue_save(uint8_t **position, VtChart *chart) {
   return archive.IsGood() ? 1 : 0;
 }
 
-int chart_glue_load(uint8_t **cursor, VtChart **slot) {
+int chart_glue_load(uint8_t **cursor, VtChart **slot, DrawObject *object) {
   *slot = nullptr;
   VtStream stream(*cursor);
   VtObject *root;
@@ -197,5 +199,6 @@ int chart_glue_load(uint8_t **cursor, VtChart **slot) {
     return 0;
   }
   *slot = static_cast<VtChart *>(root);
+  chart_glue_set_host(*slot, object);
   return 1;
 }

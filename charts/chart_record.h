@@ -88,9 +88,6 @@ inline int16_t &chart_series_count(ChartRecord *record) { return record->head.wo
 // Drops one use of the record, freeing it with its data references,
 // series table and lists at the last; clears the pointer.
 void chart_record_free(ChartRecord **record);
-// The chart knows `object` as its drawing object: the reader calls it for
-// each chart object it reads.
-void chart_glue_set_host(VtChart *chart, DrawObject *object);
 
 // A fresh record of `chart` for an old-layout save of `object` (the
 // caller frees it): its type and source range, and an empty series table.
@@ -100,8 +97,9 @@ void chart_glue_set_host(VtChart *chart, DrawObject *object);
 int chart_glue_to_record(VtChart *chart, const DrawObject *object, ChartRecord **record,
                          int16_t *number);
 // A new chart of the record's source range (the current document's
-// current sheet) and type into the slot. 1, or 0 when memory fails.
-int chart_glue_from_record(const ChartRecord *record, VtChart **slot);
+// current sheet) and type into the slot, knowing `object` as its own. 1,
+// or 0 when memory fails.
+int chart_glue_from_record(const ChartRecord *record, VtChart **slot, DrawObject *object);
 // Adapts a record copy to the version-2 layout (`old` non-zero). 1.
 int chart_record_to_old_layout(ChartRecord *record, int old);
 // Writes or reads a chart as the chart library's object archive (version 4
@@ -109,9 +107,9 @@ int chart_record_to_old_layout(ChartRecord *record, int old);
 // the reader's cursor, which take the position after the archive back. A
 // stored root the library does not know, or one that is not a chart,
 // answers "not available" (error 35). 1 on success; on failure the slot
-// stays null.
+// stays null. The chart loaded knows `object` as its own.
 int chart_glue_save(uint8_t **position, VtChart *chart);
-int chart_glue_load(uint8_t **cursor, VtChart **slot);
+int chart_glue_load(uint8_t **cursor, VtChart **slot, DrawObject *object);
 
 // The bindings of the record's parts (the axis's is docfile's);
 // `version` picks the fourth block and series templates.

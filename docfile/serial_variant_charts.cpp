@@ -92,11 +92,7 @@ int rvar_chart_read(RecCall *call, uint8_t *field) {
   auto **slot = reinterpret_cast<VtChart **>(field);
   *slot = nullptr;
   auto *object = static_cast<DrawObject *>(call->object);
-  if (call->version >= 4) {
-    if (!chart_glue_load(&rec_io.in_pos, slot)) return 0;
-    chart_glue_set_host(*slot, object);
-    return 1;
-  }
+  if (call->version >= 4) return chart_glue_load(&rec_io.in_pos, slot, object);
   int16_t number = 0;
   if (!rec_get_i16(call, &number) || number == INT16_MIN) return 0;
   if (number > 0) {
@@ -109,8 +105,7 @@ int rvar_chart_read(RecCall *call, uint8_t *field) {
   if (record == nullptr) return 0;
   record->use_count = 1;
   record->number = static_cast<int16_t>(-number);
-  int ok = read_chart_parts(call, record) && chart_glue_from_record(record, slot);
+  const int ok = read_chart_parts(call, record) && chart_glue_from_record(record, slot, object);
   chart_record_free(&record);
-  if (ok) chart_glue_set_host(*slot, object);
   return ok;
 }

@@ -217,7 +217,7 @@ TEST_F(VtTest, TheGlueLoadsAChartOrSaysNotAvailable) {
   for (const Bytes &stored : {unknown, store(&text)}) {
     medium.begin_read(stored, 1024);
     VtChart *slot = nullptr;
-    EXPECT_EQ(chart_glue_load(&rec_io.in_pos, &slot), 0);
+    EXPECT_EQ(chart_glue_load(&rec_io.in_pos, &slot, nullptr), 0);
     EXPECT_EQ(slot, nullptr);
     EXPECT_EQ(pending_error.pending_code, ERR_NOT_AVAILABLE);
     pending_error = PendingError{};
@@ -230,7 +230,7 @@ TEST_F(VtTest, TheGlueLoadsAChartOrSaysNotAvailable) {
   stored.insert(stored.end(), {0x11, 0x22});
   uint8_t *start = medium.begin_read(stored, 1024);
   VtChart *slot = nullptr;
-  ASSERT_EQ(chart_glue_load(&rec_io.in_pos, &slot), 1);
+  ASSERT_EQ(chart_glue_load(&rec_io.in_pos, &slot, nullptr), 1);
   ASSERT_NE(slot, nullptr);
   EXPECT_EQ(slot->GetChartType(), 5);
   EXPECT_EQ(rec_io.in_pos - start, static_cast<long>(length));
