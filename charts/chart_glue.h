@@ -10,8 +10,12 @@ struct DrawObject;
 struct WorksheetDocument;
 
 // The chart library's one-time host set-up, when the drawing-object
-// templates are made at start-up.
+// templates are made at start-up, with the model's chart hooks
+// (sheet/chart_hooks.h). Tests that read or write charts without the
+// program's start-up call it too.
 void chart_glue_init();
+// Installs the charts' entries into the model's chart hooks.
+void chart_glue_install_hooks();
 
 // A test on one cell reference {first row, last row, first column, last
 // column} of a chart.

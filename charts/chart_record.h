@@ -12,9 +12,6 @@
 #include "docfile/chart_axis_record.h"
 #include "docfile/serializer.h"
 
-class VtChart;
-struct DrawObject;
-
 // The kind the seventh data reference of a version-3 head carries when
 // every series holds four references. Stored in documents: do not renumber.
 constexpr int16_t CHART_SERIES_MARKER = 666;
@@ -89,27 +86,8 @@ inline int16_t &chart_series_count(ChartRecord *record) { return record->head.wo
 // series table and lists at the last; clears the pointer.
 void chart_record_free(ChartRecord **record);
 
-// A fresh record of `chart` for an old-layout save of `object` (the
-// caller frees it): its type and source range, and an empty series table.
-// The number to store is negative, as for a chart's first view (every
-// chart object holds a chart of its own), and follows the object's id. 1,
-// or 0 when memory fails.
-int chart_glue_to_record(VtChart *chart, const DrawObject *object, ChartRecord **record,
-                         int16_t *number);
-// A new chart of the record's source range (the current document's
-// current sheet) and type into the slot, knowing `object` as its own. 1,
-// or 0 when memory fails.
-int chart_glue_from_record(const ChartRecord *record, VtChart **slot, DrawObject *object);
 // Adapts a record copy to the version-2 layout (`old` non-zero). 1.
 int chart_record_to_old_layout(ChartRecord *record, int old);
-// Writes or reads a chart as the chart library's object archive (version 4
-// and later) through an archive over the serializer's output position or
-// the reader's cursor, which take the position after the archive back. A
-// stored root the library does not know, or one that is not a chart,
-// answers "not available" (error 35). 1 on success; on failure the slot
-// stays null. The chart loaded knows `object` as its own.
-int chart_glue_save(uint8_t **position, VtChart *chart);
-int chart_glue_load(uint8_t **cursor, VtChart **slot, DrawObject *object);
 
 // The bindings of the record's parts (the axis's is docfile's);
 // `version` picks the fourth block and series templates.

@@ -29,4 +29,7 @@ void vt_application_startup() {
 
 VtApplication *vt_application() { return instance; }
 
-void chart_glue_init() { vt_application_startup(); }
+void chart_glue_init() {
+  vt_application_startup();
+  chart_glue_install_hooks();
+}

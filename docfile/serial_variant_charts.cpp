@@ -7,6 +7,7 @@
 #include "charts/chart_record.h"
 #include "docfile/serial_variant.h"
 #include "foundation/memory.h"
+#include "sheet/chart_hooks.h"
 #include "sheet/draw_object.h"
 
 namespace {
@@ -77,10 +78,11 @@ int read_chart_parts(RecCall *call, ChartRecord *record) {
 int rvar_chart_write(RecCall *call, uint8_t *field) {
   auto *chart = *reinterpret_cast<VtChart **>(field);
   if (chart == nullptr) return 0;
-  if (call->version >= 4) return chart_glue_save(&call->out, chart);
+  if (call->version >= 4) return chart_hooks.save(&call->out, chart);
   ChartRecord *record = nullptr;
   int16_t number = 0;
-  if (!chart_glue_to_record(chart, static_cast<const DrawObject *>(call->object), &record, &number))
+  if (!chart_hooks.to_record(chart, static_cast<const DrawObject *>(call->object), &record,
+                             &number))
     return 0;
   rec_put_i16(call, number);
   const int ok = write_chart_parts(call, record);
@@ -92,7 +94,7 @@ int rvar_chart_read(RecCall *call, uint8_t *field) {
   auto **slot = reinterpret_cast<VtChart **>(field);
   *slot = nullptr;
   auto *object = static_cast<DrawObject *>(call->object);
-  if (call->version >= 4) return chart_glue_load(&rec_io.in_pos, slot, object);
+  if (call->version >= 4) return chart_hooks.load(&rec_io.in_pos, slot, object);
   int16_t number = 0;
   if (!rec_get_i16(call, &number) || number == INT16_MIN) return 0;
   if (number > 0) {
@@ -105,7 +107,7 @@ int rvar_chart_read(RecCall *call, uint8_t *field) {
   if (record == nullptr) return 0;
   record->use_count = 1;
   record->number = static_cast<int16_t>(-number);
-  const int ok = read_chart_parts(call, record) && chart_glue_from_record(record, slot, object);
+  const int ok = read_chart_parts(call, record) && chart_hooks.from_record(record, slot, object);
   chart_record_free(&record);
   return ok;
 }

@@ -5,8 +5,9 @@
 // list.
 #include <gtest/gtest.h>
 
+#include "charts/chart_convert.h"
+#include "charts/chart_glue.h"
 #include "charts/chart_object.h"
-#include "charts/chart_record.h"
 #include "docfile/native_writer.h"
 #include "docfile/tests/native_reader_fixture.h"
 #include "foundation/errors.h"
@@ -18,7 +19,6 @@
 #include "vt/chart/chart.h"
 #include "vt/graphics/font.h"
 #include "vt/lib/data_grid.h"
-#include "vt/lib/library_startup.h"
 #include "vt/tests/graph_fixture.h"
 #include "vt/tests/vt_fixture.h"
 
@@ -58,7 +58,7 @@ class ChartArchive : public NativeReaderTest {
  protected:
   void SetUp() override {
     NativeReaderTest::SetUp();
-    VtChartLibraryStartup();
+    chart_glue_init();
   }
 
   // The object records of `list` as the writer stores them; 0 in `ok` when

@@ -2,7 +2,7 @@
 // the kind's template chosen on reading, polygons, pictures and charts.
 #include <gtest/gtest.h>
 
-#include "charts/chart_record.h"
+#include "charts/chart_glue.h"
 #include "docfile/tests/variant_fixture.h"
 #include "foundation/errors.h"
 #include "graphics/img_record.h"
@@ -11,7 +11,6 @@
 #include "vt/base/vt_memory.h"
 #include "vt/chart/chart.h"
 #include "vt/lib/data_grid.h"
-#include "vt/lib/library_startup.h"
 
 namespace {
 
@@ -30,7 +29,7 @@ PictElement *element(int16_t kind, const std::string &data) {
 
 // A library chart of `type` over rows 1 to 5 and columns 0 to 2.
 VtChart *make_chart(int type) {
-  VtChartLibraryStartup();
+  chart_glue_init();
   auto *grid = vt_new<VtDataGrid>();
   grid->SetSourceRange(GridRangeRecord{1, 5, 0, 2, -1}, nullptr);
   auto *chart = vt_new<VtChart>();
