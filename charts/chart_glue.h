@@ -5,21 +5,19 @@
 #include <cstdint>
 
 #include "foundation/pstring.h"
+#include "sheet/chart_hooks.h"
 
 struct DrawObject;
 struct WorksheetDocument;
 
-// The chart library's one-time host set-up, when the drawing-object
-// templates are made at start-up, with the model's chart hooks
-// (sheet/chart_hooks.h). Tests that read or write charts without the
-// program's start-up call it too.
+// The chart library's one-time host set-up with the model's chart hooks
+// (sheet/chart_hooks.h), for tests that make, read, write or free charts
+// without the program's start-up.
 void chart_glue_init();
-// Installs the charts' entries into the model's chart hooks.
+// Installs the charts' entries into the model's chart hooks: the program
+// does so before its core set-up, which starts the library through them
+// when the drawing-object templates are made, after the name lists.
 void chart_glue_install_hooks();
-
-// A test on one cell reference {first row, last row, first column, last
-// column} of a chart.
-using ChartRefTest = bool (*)(const int16_t reference[4], const void *context);
 
 // 1 when the test holds for one of the chart's cell references.
 int chart_any_reference(const void *chart, ChartRefTest test, const void *context);

@@ -3,7 +3,6 @@
 // never locked. The clipboard copies a selection's objects with it.
 #include "objects/object_duplicate.h"
 
-#include "charts/chart_object.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "objects/control.h"
@@ -16,6 +15,7 @@
 #include "script/script_copy.h"
 #include "script/script_object.h"
 #include "sheet/cell_storage.h"
+#include "sheet/chart_hooks.h"
 #include "sheet/current_cell.h"
 #include "sheet/document.h"
 #include "sheet/draw_object.h"
@@ -56,7 +56,7 @@ int copy_chart(WorksheetDocument *target, const DrawObject *source, DrawObject *
   const CurrentCellGuard guard;
   current_document = target;
   copy->data = source->data;
-  copy->data = chart_glue_copy(copy);
+  copy->data = chart_hooks.copy(copy);
   if (copy->data != nullptr) return 1;
   report_error(ERR_OUT_OF_MEMORY);
   return 0;
