@@ -1,14 +1,13 @@
 // The chart glue as the worksheet model, the worksheet window and the
-// drawing objects see it, until sheet charts are drawn by the chart
-// library: a chart has no cell references to test and no selection marks
-// to show; it remembers which kind of element is selected inside it, and
-// its data references name cells of the document it lies on, so they
-// follow it without re-binding.
+// drawing objects see it: the cells a chart links to, the element
+// selected inside it, the chart statement's element action and the page
+// bands.
 #include "charts/chart_glue.h"
 
 #include <cstring>
 
-#include "charts/chart_record.h"
+#include "charts/chart_links.h"
+#include "charts/chart_object.h"
 #include "data/messages.h"
 #include "foundation/errors.h"
 #include "sheet/cell_storage.h"
@@ -20,6 +19,9 @@
 #include "sheetwin/sheet_window.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
+#include "vt/base/status.h"
+#include "vt/chart/chart.h"
+#include "vt/chart/selection_item.h"
 
 int16_t chart_paste_flag = 0;
 
@@ -32,10 +34,10 @@ constexpr uint8_t CHART_ELEMENT_ACTION = 5;
 // given up; the chart is repainted. 1 when there was one.
 int give_up_element(WorksheetDocument *document, const SelectionItem &item) {
   auto *object = static_cast<DrawObject *>(item.object);
-  if (item.kind != SEL_ITEM_OBJECT || object == nullptr || object->type != OBJECT_CHART) return 0;
-  auto *chart = static_cast<ChartRecord *>(object->data);
-  if (chart == nullptr || chart->selected_item == 0) return 0;
-  chart->selected_item = 0;
+  if (item.kind != SEL_ITEM_OBJECT) return 0;
+  VtChart *chart = chart_glue_chart(object);
+  if (chart_glue_selected_item_kind(chart) == 0) return 0;
+  chart->ClearSelections();
   sheet_invalidate_range(document, -1, object->first_row, object->last_row, object->first_column,
                          object->last_column, 0, 0);
   return 1;
@@ -51,22 +53,45 @@ int32_t span_twips(const SizeRun *list, int count, int first, int last, int is_r
   return start_of_last + size - before;
 }
 
-}  // namespace
+struct ReferenceTest {
+  ChartRefTest test;
+  const void *context;
+  bool held;
+};
 
-int chart_any_reference(const void *, ChartRefTest, const void *) { return 0; }
-
-void chart_clear_selection(void *chart) {
-  if (chart != nullptr) static_cast<ChartRecord *>(chart)->selected_item = 0;
+bool test_reference(const GridRangeRecord &range, void *context) {
+  auto &t = *static_cast<ReferenceTest *>(context);
+  const int16_t reference[4] = {range.firstRow, range.lastRow, range.firstCol, range.lastCol};
+  t.held = t.test(reference, t.context);
+  return !t.held;
 }
 
-void chart_selection_display(DrawObject *, int) {}
+}  // namespace
+
+int chart_any_reference(const void *chart, ChartRefTest test, const void *context) {
+  if (chart == nullptr) return 0;
+  ReferenceTest t{test, context, false};
+  chart_for_each_link(static_cast<VtChart *>(const_cast<void *>(chart)), test_reference, &t);
+  return t.held ? 1 : 0;
+}
+
+void chart_clear_selection(void *chart) {
+  if (chart != nullptr) static_cast<VtChart *>(chart)->ClearSelections();
+}
 
 int chart_glue_relink_ranges(WorksheetDocument *document, void *chart) {
-  return document != nullptr && chart != nullptr ? 1 : 0;
+  if (document == nullptr || chart == nullptr) return 0;
+  auto *library_chart = static_cast<VtChart *>(chart);
+  chart_glue_copy_linked_cells(document, library_chart);
+  chart_glue_set_document(library_chart, document);
+  return 1;
 }
 
 int chart_glue_selected_item_kind(const void *chart) {
-  return chart != nullptr ? static_cast<const ChartRecord *>(chart)->selected_item : 0;
+  if (chart == nullptr) return 0;
+  ChartItemId item;
+  auto *library_chart = static_cast<VtChart *>(const_cast<void *>(chart));
+  return library_chart->GetSelectedItem(&item) == VT_OK ? item.kind : 0;
 }
 
 void chart_set_paste_flag(int16_t on) { chart_paste_flag = on; }

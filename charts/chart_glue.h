@@ -5,13 +5,19 @@
 #include <cstdint>
 
 #include "foundation/pstring.h"
+#include "sheet/chart_hooks.h"
 
 struct DrawObject;
 struct WorksheetDocument;
 
-// A test on one cell reference {first row, last row, first column, last
-// column} of a chart.
-using ChartRefTest = bool (*)(const int16_t reference[4], const void *context);
+// The chart library's one-time host set-up with the model's chart hooks
+// (sheet/chart_hooks.h), for tests that make, read, write or free charts
+// without the program's start-up.
+void chart_glue_init();
+// Installs the charts' entries into the model's chart hooks: the program
+// does so before its core set-up, which starts the library through them
+// when the drawing-object templates are made, after the name lists.
+void chart_glue_install_hooks();
 
 // 1 when the test holds for one of the chart's cell references.
 int chart_any_reference(const void *chart, ChartRefTest test, const void *context);
@@ -20,12 +26,12 @@ void chart_clear_selection(void *chart);
 // The chart's name for the n-th part selected inside it (0 the first)
 // into `out` (a LenString of 256 bytes). 0 when the chart names none.
 int chart_part_name(const void *chart, int n, LenString *out);
-// Shows or hides the selection of the charts of a worksheet window.
-void chart_selection_display(DrawObject *charts, int on);
-// Re-links the chart's title, footnote and data ranges to the cells of
-// `document`. 1 or 0.
+// Takes the cells the chart links to along into `document` (the
+// clipboard's), then has the chart read its cells there. 1, or 0 without
+// a document or chart.
 int chart_glue_relink_ranges(WorksheetDocument *document, void *chart);
-// The kind code of the element selected inside the chart (0 none).
+// The kind code of the element selected inside the chart (0 none: the
+// chart as a whole or nothing).
 int chart_glue_selected_item_kind(const void *chart);
 // Sets the menu states (512 bytes by command number) of the chart
 // commands for the chart's type.

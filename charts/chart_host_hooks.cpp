@@ -119,8 +119,6 @@ void host_invalidate_chart(WorksheetDocument *document, const int32_t rect[4]) {
     update_ops->invalidate(top, left, bottom, right);
 }
 
-void chart_glue_sync_origins(ObjectItem *) {}
-
 void chart_glue_on_chart_selected(VtChart *) {}
 
 void chart_glue_show_handles(VtChart *, int) {}

@@ -12,12 +12,14 @@ struct WorksheetDocument;
 // Installs the real entries of the chart library's host hooks.
 void chart_install_host_hooks();
 // Places the charts among a worksheet window's on-screen items, from the
-// first, at their positions in the window. Charts are not drawn by the
-// chart library yet, so none has a position of its own to keep.
+// first, at their positions in the window.
 void chart_glue_sync_origins(ObjectItem *first);
-// A chart's own selection and its handles reach its sheet object. Charts
-// do not yet know the sheet object that holds them, so there is none to
-// select or to show handles for.
+// Places them so too and tells each that its window became active (its
+// selections show their marks) or inactive (they hide them).
+void chart_glue_window_activated(ObjectItem *first, int active);
+// A chart's own selection and its handles would reach its sheet object;
+// until charts answer the mouse in the worksheet window, nothing is
+// selected or shown there.
 void chart_glue_on_chart_selected(VtChart *chart);
 void chart_glue_show_handles(VtChart *chart, int flag);
 // Shows the chart library's pointer shape 0 to 15 through a table of host

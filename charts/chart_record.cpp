@@ -1,13 +1,9 @@
 #include "charts/chart_record.h"
 
 #include <cstddef>
+#include <cstdint>
 
-#include "data/messages.h"
-#include "foundation/errors.h"
 #include "foundation/memory.h"
-#include "sheet/draw_object.h"
-#include "vt/base/archive.h"
-#include "vt/base/status.h"
 
 namespace {
 
@@ -55,9 +51,6 @@ constexpr RecBinding series_marked_binding =
     BINDING("chart-series-marked", series_marked_slots, ChartSeries);
 constexpr RecBinding point_binding = BINDING("chart-point", point_slots, ChartPointBlock);
 
-// Numbers of charts made in this run that have none yet.
-int16_t last_chart_number = 0;
-
 void free_refs(ChartDataRef *refs, int count) {
   for (int i = 0; i < count; i++) chart_dataref_clear(&refs[i]);
 }
@@ -81,19 +74,6 @@ const RecBinding *const chart_all_bindings[] = {
     &block2_binding, &block3_binding,        &block4_old_binding,     &block4_binding,
     &series_binding, &series_marked_binding, &point_binding,          nullptr};
 
-ChartRecord *chart_record_find(DrawObject *list, int number) {
-  for (DrawObject *object = list; object != nullptr; object = object->next) {
-    if (object->type == OBJECT_GROUP) {
-      ChartRecord *found = chart_record_find(static_cast<DrawObject *>(object->data), number);
-      if (found != nullptr) return found;
-    } else if (object->type == OBJECT_CHART && object->data != nullptr) {
-      auto *record = static_cast<ChartRecord *>(object->data);
-      if (record->number == number) return record;
-    }
-  }
-  return nullptr;
-}
-
 void chart_record_free(ChartRecord **record) {
   ChartRecord *r = *record;
   if (r == nullptr) return;
@@ -108,66 +88,7 @@ void chart_record_free(ChartRecord **record) {
   }
   mem_free_and_null(&r->series);
   mem_free_and_null(&r->block4.list.entries);
-  if (r->root != nullptr) r->root->Release();
   mem_free_and_null(&r);
 }
 
-void chart_tie_object(ChartRecord *chart, DrawObject *object) { chart->object = object; }
-
-int chart_glue_to_record(ChartRecord *chart, const DrawObject *object, ChartRecord **record,
-                         int16_t *number) {
-  if (chart->number <= 0) chart->number = ++last_chart_number;
-  if (last_chart_number < chart->number) last_chart_number = chart->number;
-  const bool first_view = chart->object == nullptr || chart->object == object;
-  *number = static_cast<int16_t>(first_view ? -chart->number : chart->number);
-  chart->use_count++;
-  *record = chart;
-  return 1;
-}
-
-int chart_glue_from_record(ChartRecord *record, ChartRecord **slot) {
-  record->use_count++;
-  *slot = record;
-  return 1;
-}
-
 int chart_record_to_old_layout(ChartRecord *, int) { return 1; }
-
-int chart_glue_save(uint8_t **position, ChartRecord *chart) {
-  if (chart->root == nullptr) {
-    report_error(ERR_NOT_AVAILABLE);
-    return 0;
-  }
-  VtStream stream(*position);
-  VtArchive archive(&stream, true);
-  archive.WriteObject(chart->root);
-  *position = stream.GetCursor();
-  return archive.IsGood() ? 1 : 0;
-}
-
-int chart_glue_load(uint8_t **cursor, ChartRecord **slot) {
-  *slot = nullptr;
-  VtStream stream(*cursor);
-  VtObject *root;
-  int status;
-  {
-    VtArchive archive(&stream, false);
-    root = archive.ReadObject(nullptr, &VtObject::classInfo);
-    status = archive.GetStatus();
-  }
-  *cursor = stream.GetCursor();
-  if (status != VT_OK || root == nullptr) {
-    if (root != nullptr) root->Release();
-    if (status == VT_UNKNOWN_CLASS || status == VT_OK) report_error(ERR_NOT_AVAILABLE);
-    return 0;
-  }
-  auto *record = static_cast<ChartRecord *>(mem_alloc_zero(sizeof(ChartRecord)));
-  if (record == nullptr) {
-    root->Release();
-    return 0;
-  }
-  record->use_count = 1;
-  record->root = root;
-  *slot = record;
-  return 1;
-}

@@ -1,19 +1,19 @@
 // An object's chart (code 20): the chart library's archive from version
-// 4 on, the older engine's ChartRecord before, stored once per chart with
-// further views referring to it by number.
+// 4 on, the older engine's ChartRecord before, made from the chart for
+// the write and turned into a chart when read; a further view of a chart
+// read from an old file refers to it by number and is dropped.
 #include <cstdint>
-#include <cstring>
 
 #include "charts/chart_record.h"
 #include "docfile/serial_variant.h"
 #include "foundation/memory.h"
-#include "sheet/document.h"
+#include "sheet/chart_hooks.h"
 #include "sheet/draw_object.h"
-#include "sheet/row_table.h"
 
 namespace {
 
-// Writes a record's parts from `record` (a copy the caller may change).
+// Writes a record's parts from `record` (made for this write: it may be
+// changed).
 int write_chart_parts(RecCall *call, ChartRecord *record) {
   const int version = call->version;
   if (record->head.chart_type == CHART_TYPE_5 || record->head.chart_type == CHART_TYPE_6) {
@@ -73,74 +73,41 @@ int read_chart_parts(RecCall *call, ChartRecord *record) {
   return 1;
 }
 
-// The record a positive number names: an earlier chart of the current
-// sheet, with one more use; null when there is none.
-ChartRecord *find_earlier_chart(int number) {
-  WorksheetDocument *document = current_document;
-  if (document == nullptr) return nullptr;
-  SheetRecord *sheet = sheet_record_of(document, document->current_sheet);
-  ChartRecord *record = chart_record_find(sheet != nullptr ? sheet->objects : nullptr, number);
-  if (record == nullptr) record = chart_record_find(document->objects, number);
-  if (record != nullptr) record->use_count++;
-  return record;
-}
-
 }  // namespace
 
 int rvar_chart_write(RecCall *call, uint8_t *field) {
-  auto *chart = *reinterpret_cast<ChartRecord **>(field);
+  auto *chart = *reinterpret_cast<VtChart **>(field);
   if (chart == nullptr) return 0;
-  if (call->version >= 4) {
-    if (!chart_glue_save(&call->out, chart)) return 0;
-    return 1;
-  }
+  if (call->version >= 4) return chart_hooks.save(&call->out, chart);
   ChartRecord *record = nullptr;
   int16_t number = 0;
-  if (!chart_glue_to_record(chart, static_cast<DrawObject *>(call->object), &record, &number)) {
+  if (!chart_hooks.to_record(chart, static_cast<const DrawObject *>(call->object), &record,
+                             &number))
     return 0;
-  }
   rec_put_i16(call, number);
-  int ok = 1;
-  if (number < 0) {
-    // The old layout's values go into a copy: the chart keeps its own.
-    auto *copy = static_cast<ChartRecord *>(mem_alloc_raw(sizeof(ChartRecord)));
-    ok = copy != nullptr;
-    if (ok) {
-      std::memcpy(static_cast<void *>(copy), record, sizeof(ChartRecord));
-      ok = write_chart_parts(call, copy);
-      mem_free_and_null(&copy);
-    }
-  }
+  const int ok = write_chart_parts(call, record);
   chart_record_free(&record);
   return ok;
 }
 
 int rvar_chart_read(RecCall *call, uint8_t *field) {
-  auto **slot = reinterpret_cast<ChartRecord **>(field);
+  auto **slot = reinterpret_cast<VtChart **>(field);
   *slot = nullptr;
-  if (call->version >= 4) return chart_glue_load(&rec_io.in_pos, slot);
+  auto *object = static_cast<DrawObject *>(call->object);
+  if (call->version >= 4) return chart_hooks.load(&rec_io.in_pos, slot, object);
   int16_t number = 0;
   if (!rec_get_i16(call, &number) || number == INT16_MIN) return 0;
-  ChartRecord *record = nullptr;
-  if (number < 0) {
-    record = static_cast<ChartRecord *>(mem_alloc_zero(sizeof(ChartRecord)));
-    if (record == nullptr) return 0;
-    record->use_count = 1;
-    record->number = static_cast<int16_t>(-number);
-    if (!read_chart_parts(call, record)) {
-      chart_record_free(&record);
-      return 0;
-    }
-  } else {
-    record = find_earlier_chart(number);
+  if (number > 0) {
+    // A further view of a chart an earlier object holds: the caller drops
+    // it.
+    if (object != nullptr) object->type = OBJECT_DISCARD;
+    return 1;
   }
-  if (record != nullptr) {
-    chart_glue_from_record(record, slot);
-    chart_record_free(&record);
-  }
-  // A further view of a chart an earlier object holds: the caller drops it.
-  if (number > 0 && call->object != nullptr) {
-    static_cast<DrawObject *>(call->object)->type = OBJECT_DISCARD;
-  }
-  return 1;
+  auto *record = static_cast<ChartRecord *>(mem_alloc_zero(sizeof(ChartRecord)));
+  if (record == nullptr) return 0;
+  record->use_count = 1;
+  record->number = static_cast<int16_t>(-number);
+  const int ok = read_chart_parts(call, record) && chart_hooks.from_record(record, slot, object);
+  chart_record_free(&record);
+  return ok;
 }

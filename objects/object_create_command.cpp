@@ -1,8 +1,10 @@
 // The create sub-command of the object statement: lines between two cell
-// positions, quarter arcs, polygons through a list of positions, and the
-// kinds made from their template alone.
+// positions, quarter arcs, polygons through a list of positions, charts of
+// a range, and the kinds made from their template alone.
+#include <algorithm>
 #include <cstdint>
 
+#include "charts/chart_object.h"
 #include "data/messages.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
@@ -13,6 +15,7 @@
 #include "script/args.h"
 #include "sheet/draw_object.h"
 #include "sheetwin/axis.h"
+#include "vt/lib/grid_range.h"
 
 namespace {
 
@@ -178,6 +181,23 @@ DrawObject *create_plain(const uint8_t *cursor, int type) {
   return make(frame, type, nullptr);
 }
 
+// A chart: the anchor range, then its data, a range of the current
+// document on one sheet; the glue makes and selects it.
+int create_chart(const uint8_t *cursor) {
+  AnchoredRange frame{};
+  SheetBounds data{};
+  int16_t sheet = 0;
+  if (!arg_as_range_ref(&cursor, &frame) || !arg_as_directed_range(&cursor, &data, &sheet))
+    return 0;
+  const GridRangeRecord range{std::min(data.first_row, data.last_row),
+                              std::max(data.first_row, data.last_row),
+                              std::min(data.first_column, data.last_column),
+                              std::max(data.first_column, data.last_column), sheet};
+  const int16_t anchor[4] = {frame.bounds.first_row, frame.bounds.last_row,
+                             frame.bounds.first_column, frame.bounds.last_column};
+  return chart_glue_create(range, anchor, frame.fractions) != 0;
+}
+
 DrawObject *create_by_kind(const uint8_t *cursor, int type) {
   switch (type) {
     case OBJECT_LINE:
@@ -202,12 +222,8 @@ DrawObject *create_by_kind(const uint8_t *cursor, int type) {
 int object_create_command(const uint8_t *block) {
   const uint8_t *cursor = block;
   const int type = arg_raw_byte(&cursor);
-  if (type == OBJECT_CHART) {
-    // Charts are made and drawn by the chart library, which is not built.
-    report_error(ERR_NOT_AVAILABLE);
-    return 0;
-  }
-  if (create_by_kind(cursor, type) != nullptr) return 1;
+  if (type == OBJECT_CHART ? create_chart(cursor) != 0 : create_by_kind(cursor, type) != nullptr)
+    return 1;
   report_error(ERR_OUT_OF_MEMORY);
   return 0;
 }

@@ -1,8 +1,11 @@
 // Drawing the objects of a worksheet window through the current device
 // table, so that the same drawing serves the screen, zoomed views and
-// printing. Each object draws in coordinates local to its frame.
+// printing. Each object draws in coordinates local to its frame; a chart
+// draws through the chart library in the port's.
 #include <algorithm>
 
+#include "charts/chart_device.h"
+#include "charts/chart_object.h"
 #include "foundation/hooks.h"
 #include "foundation/rect_point.h"
 #include "graphics/device.h"
@@ -224,6 +227,11 @@ void draw_in_frame(DrawObject *object, const int32_t frame[4]) {
   if (update_ops != nullptr && update_ops->clip_to_update != nullptr &&
       !update_ops->clip_to_update(&area))
     return;
+  // A chart draws in the port's coordinates, without the object's offset.
+  if (object->type == OBJECT_CHART) {
+    chart_glue_draw(chart_glue_chart(object), frame[0], frame[1], frame[2], frame[3]);
+    return;
+  }
   dev_ops->offset_origin(frame[0], frame[1]);
   draw_local(object, frame[2] - frame[0], frame[3] - frame[1]);
   dev_ops->offset_origin(-frame[0], -frame[1]);

@@ -15,6 +15,8 @@
 #include "script/script_copy.h"
 #include "script/script_object.h"
 #include "sheet/cell_storage.h"
+#include "sheet/chart_hooks.h"
+#include "sheet/current_cell.h"
 #include "sheet/document.h"
 #include "sheet/draw_object.h"
 #include "sheet/picture_parts.h"
@@ -47,6 +49,19 @@ int copy_control(WorksheetDocument *target, const DrawObject *source, DrawObject
   return 1;
 }
 
+// The copy starts out naming the source's chart, which the glue copies
+// with the target document current, so that the copy reads its cells. A
+// chart the library could not copy counts as memory run out.
+int copy_chart(WorksheetDocument *target, const DrawObject *source, DrawObject *copy) {
+  const CurrentCellGuard guard;
+  current_document = target;
+  copy->data = source->data;
+  copy->data = chart_hooks.copy(copy);
+  if (copy->data != nullptr) return 1;
+  report_error(ERR_OUT_OF_MEMORY);
+  return 0;
+}
+
 // The members in order, each a copy of its own; 0 with those made freed.
 int copy_members(WorksheetDocument *target, const DrawObject *source, DrawObject *copy) {
   auto **tail = reinterpret_cast<DrawObject **>(&copy->data);
@@ -62,9 +77,7 @@ int copy_kind_data(WorksheetDocument *target, const DrawObject *source, DrawObje
     case OBJECT_CONTROL_HOST:
       return copy_control(target, source, copy);
     case OBJECT_CHART:
-      // A chart is copied by the chart library, which is not built.
-      report_error(ERR_NOT_AVAILABLE);
-      return 0;
+      return copy_chart(target, source, copy);
     case OBJECT_POLYGON:
       return mem_dup_block(source->points, reinterpret_cast<void **>(&copy->points),
                            sizeof(RecPoint) * (source->words[2] > 0 ? source->words[2] : 0));

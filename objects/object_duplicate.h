@@ -8,7 +8,7 @@ struct WorksheetDocument;
 // Makes a copy of `source` (a group with copies of its members) owned by
 // `target`, unlocked and with the target's next id, and inserts it at `at`
 // (before the object there). 1, or 0 with nothing made and the error
-// posted (charts need the chart library: error 35).
+// posted.
 int object_duplicate(WorksheetDocument *target, const DrawObject *source, DrawObject **at);
 
 #endif

@@ -12,6 +12,7 @@
 #include "objects/control.h"
 #include "objects/object_select.h"
 #include "objects/object_style.h"
+#include "sheet/chart_hooks.h"
 #include "sheet/draw_object.h"
 #include "sheet/row_table.h"
 #include "sheetwin/axis.h"
@@ -110,6 +111,8 @@ void add_for_pane(Rebuild *r, DrawObject *object, int16_t pane) {
   }
   item->next = r->tail->object_items;
   r->tail->object_items = item;
+  if (VtChart *chart = chart_hooks.chart_of(object))
+    chart_hooks.place(chart, item->frame[0], item->frame[1], item->frame[2], item->frame[3]);
   if (object == r->remembered_object && remembered_item == nullptr) remembered_item = item;
 }
 

@@ -1,12 +1,12 @@
 #include "objects/object_list.h"
 
-#include "charts/chart_record.h"
 #include "foundation/memory.h"
 #include "graphics/pict_record.h"
 #include "objects/control.h"
 #include "objects/control_ops.h"
 #include "objects/frames/objtrack.h"
 #include "script/script_use.h"
+#include "sheet/chart_hooks.h"
 #include "sheet/document.h"
 #include "sheet/draw_object.h"
 #include "sheet/selection.h"
@@ -92,8 +92,8 @@ void object_free_parts(DrawObject *object) {
       break;
     case OBJECT_CHART:
     case OBJECT_DISCARD: {
-      auto *chart = static_cast<ChartRecord *>(object->data);
-      chart_record_free(&chart);
+      auto *chart = static_cast<VtChart *>(object->data);
+      chart_hooks.release(&chart);
       break;
     }
     default:

@@ -4,6 +4,7 @@
 
 #include "foundation/byteorder.h"
 #include "objects/frames/anchor.h"
+#include "sheet/chart_hooks.h"
 #include "sheet/draw_object.h"
 
 namespace {
@@ -79,6 +80,7 @@ void init_object_templates(const ObjectDefaults &d) {
   polygon.words[1] = d.arrow_size;
   polygon.words[2] = sizeof default_points / sizeof default_points[0];
   polygon.points = default_points;
+  chart_hooks.start();
 }
 
 const DrawObject *object_template(int type) {

@@ -33,8 +33,9 @@ enum : uint16_t {
 
 // The style of a new workspace: a white-on-pattern fill, a thin black pen.
 ObjectDefaults object_defaults_standard();
-// Fills every template from `defaults`; called once at start-up (and by
-// tests), before any object is made.
+// Fills every template from `defaults` and starts the chart library
+// (through the chart hooks); called once at start-up (and by tests), before any object
+// is made.
 void init_object_templates(const ObjectDefaults &defaults);
 // The template of `type`, or null for kinds without one.
 const DrawObject *object_template(int type);

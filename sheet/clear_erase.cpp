@@ -2,9 +2,9 @@
 // empty but keeps its content in its slot (a paste after a cut moves it,
 // undo brings it back), the selected objects count as deleted. The
 // operation record's commit removes both for good.
-#include "charts/chart_glue.h"
 #include "formula/dependencies.h"
 #include "formula/recalc.h"
+#include "sheet/chart_hooks.h"
 #include "sheet/clear_cells.h"
 #include "sheet/clear_impl.h"
 #include "sheet/current_window.h"
@@ -32,7 +32,7 @@ bool only_charts_with_elements(const SelectionItem *list) {
     const auto *object = static_cast<const DrawObject *>(item->object);
     if (item->kind != SEL_ITEM_OBJECT || object == nullptr || object->type != OBJECT_CHART)
       return false;
-    if (chart_glue_selected_item_kind(object->data) != CHART_ELEMENT_SELECTED) return false;
+    if (chart_hooks.selected_item_kind(object->data) != CHART_ELEMENT_SELECTED) return false;
   }
   return true;
 }
@@ -96,7 +96,7 @@ int sheet_clear_selection() {
   if (walk_saw_marks != 0) sel_for_each_range_saved(nullptr, nullptr, 0, CLEAR_REPAINT_MARKS, 0);
   // A chart with an element selected gives the element up instead.
   if (only_charts_with_elements(&view->sel.head)) {
-    chart_attribute_command(CHART_ELEMENT_COMMAND);
+    chart_hooks.attribute_command(CHART_ELEMENT_COMMAND);
     return 0;
   }
   object_window_hooks.invalidate_selected(1);

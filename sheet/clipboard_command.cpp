@@ -1,7 +1,7 @@
 // The clipboard statement in a worksheet window: cut and copy build the
 // hidden clipboard document and claim the X selections; paste is
 // clipboard_paste's.
-#include "charts/chart_glue.h"
+#include "sheet/chart_hooks.h"
 #include "sheet/clear_cells.h"
 #include "sheet/clipboard.h"
 #include "sheet/document.h"
@@ -80,7 +80,7 @@ int16_t object_relink_charts(WorksheetDocument *document, DrawObject *object, in
   if (object == nullptr) return 0;
   switch (object->type & ~OBJECT_DELETED) {
     case OBJECT_CHART:
-      return static_cast<int16_t>(relink ? chart_glue_relink_ranges(document, object->data) : 1);
+      return static_cast<int16_t>(relink ? chart_hooks.relink_ranges(document, object->data) : 1);
     case OBJECT_GROUP: {
       int16_t result = 0;
       for (auto *member = static_cast<DrawObject *>(object->data); member != nullptr;

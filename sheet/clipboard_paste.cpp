@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "charts/chart_glue.h"
 #include "data/messages.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
@@ -13,6 +12,7 @@
 #include "objects/object_copy.h"
 #include "script/run_script.h"
 #include "sheet/cell_storage.h"
+#include "sheet/chart_hooks.h"
 #include "sheet/clipboard.h"
 #include "sheet/current_window.h"
 #include "sheet/document.h"
@@ -108,7 +108,7 @@ int count_charts(const SelectionItem *selection) {
   for (const SelectionItem *item = selection; item != nullptr; item = item->next) {
     if (!is_chart_item(item)) continue;
     charts++;
-    chart_set_paste_flag(1);
+    chart_hooks.set_paste_flag(1);
   }
   return charts;
 }
@@ -125,7 +125,7 @@ int16_t paste_from_clipboard(WindowRecord *window, SelectionItem *selection, int
     if (!widen_destinations(selection, &cover)) return 0;
     if (count_charts(selection) > 0) {
       run_script_message(MSG_PASTE_INTO_CHARTS);
-      chart_set_paste_flag(0);
+      chart_hooks.set_paste_flag(0);
       return 1;
     }
     undo_copy = single_range(&clipboard_selection) && single_range(selection);

@@ -59,14 +59,15 @@ struct DrawObject {
   uint8_t pen_raw[8];
   RecRaw8Value pen;
   // Lines: words 0-1; arcs: 0-1; polygons: 0-2, the third the point count;
-  // charts: word 0.
+  // charts: word 0, the chart kind (5 for a library chart).
   int16_t words[3];
   RecPoint arc_point;  // arcs
   RecStyle fill;       // kind 8
   RecPoint *points;    // polygons: owned, words[2] entries
   PictRecord picture;  // pictures: owned elements
   // Members of a group (DrawObject *), the control of a host
-  // (ControlRecord *), the chart of a chart object (ChartRecord *): owned.
+  // (ControlRecord *), the chart of a chart object (VtChart *, one counted
+  // reference): owned.
   void *data;
   int16_t mark;  // scratch of the grouping walk: 1 joins the new group
 };

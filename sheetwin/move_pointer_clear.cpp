@@ -2,10 +2,10 @@
 // range no longer or newly covers.
 #include <algorithm>
 
-#include "charts/chart_glue.h"
 #include "foundation/memory.h"
 #include "objects/control_ops.h"
 #include "objects/object_select.h"
+#include "sheet/chart_hooks.h"
 #include "sheet/draw_object.h"
 #include "sheetwin/entry_edit.h"
 #include "sheetwin/entry_window.h"
@@ -30,7 +30,8 @@ void forget(MoveState *move, const SelectionItem &item) {
   switch (item.kind) {
     case SEL_ITEM_OBJECT: {
       auto *object = static_cast<DrawObject *>(item.object);
-      if (object != nullptr && object->type == OBJECT_CHART) chart_clear_selection(object->data);
+      if (object != nullptr && object->type == OBJECT_CHART)
+        chart_hooks.clear_selection(object->data);
       break;
     }
     case SEL_ITEM_CELLS:

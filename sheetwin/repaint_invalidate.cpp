@@ -2,11 +2,11 @@
 // cells that titles and chart objects cover.
 #include <initializer_list>
 
-#include "charts/chart_glue.h"
 #include "foundation/precondition.h"
 #include "graphics/device.h"
 #include "graphics/port.h"
 #include "sheet/cell_storage.h"
+#include "sheet/chart_hooks.h"
 #include "sheet/document.h"
 #include "sheet/draw_object.h"
 #include "sheet/range_walk.h"
@@ -120,7 +120,8 @@ void invalidate_chart_objects(DrawObject *list, const int16_t *filter, const int
       continue;
     }
     if (object->type != OBJECT_CHART) continue;
-    if (filter != nullptr && !chart_any_reference(object->data, object_range_filter, &filter_range))
+    if (filter != nullptr &&
+        !chart_hooks.any_reference(object->data, object_range_filter, &filter_range))
       continue;
     document->change_counter++;
     const int16_t *rect = replacement != nullptr ? replacement : anchor;

@@ -28,7 +28,6 @@
 #include "shell/name_list.h"
 #include "shell/opcode_check.h"
 #include "shell/process_start.h"
-#include "vt/lib/library_startup.h"
 
 char startup_script_name[PSTR_MAX_LEN + 1];
 char application_script_name[PSTR_MAX_LEN + 1];
@@ -181,7 +180,6 @@ int core_init_steps(const LenString *commands_path) {
   if (!load_name_lists()) return 0;
   init_object_templates(object_defaults_standard());
   ctl_init_palette();
-  VtChartLibraryStartup();
   if (!namedset_init()) return 0;
   // A default definition that does not compile leaves texts in code
   // order; start-up goes on.

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "charts/chart_glue.h"
 #include "data/messages.h"
 #include "extern/bundle.h"
 #include "extern/externals.h"
@@ -154,6 +155,7 @@ int main(int argc, char **argv) {
 
   start_display();
   arm_idle_timer();
+  chart_glue_install_hooks();
   UiInitResult result = ui_init(xt_argc, xt_argv);
   if (result == UI_INIT_RUN) event_loop(nullptr, &quit_requested, LOOP_ORDINARY);
   process_exit(result == UI_INIT_FAILED ? 1 : 0);

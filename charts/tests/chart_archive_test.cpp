@@ -1,20 +1,24 @@
-// A chart object's object graph in a native document: stored by the
-// writer's object records through the chart library's archive and read
-// back by the reader, across the writer's hand-overs and the reader's
-// refills wherever they fall.
+// A chart object's chart in a native document: stored by the writer's
+// object records through the chart library's archive and read back by the
+// reader, across the writer's hand-overs and the reader's refills
+// wherever they fall. The graphs ride along in the chart's auxiliary
+// list.
 #include <gtest/gtest.h>
 
-#include "charts/chart_record.h"
+#include "charts/chart_convert.h"
+#include "charts/chart_glue.h"
+#include "charts/chart_object.h"
 #include "docfile/native_writer.h"
 #include "docfile/tests/native_reader_fixture.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "objects/object_list.h"
 #include "sheet/draw_object.h"
+#include "vt/base/status.h"
 #include "vt/base/vt_memory.h"
+#include "vt/chart/chart.h"
 #include "vt/graphics/font.h"
 #include "vt/lib/data_grid.h"
-#include "vt/lib/library_startup.h"
 #include "vt/tests/graph_fixture.h"
 #include "vt/tests/vt_fixture.h"
 
@@ -24,24 +28,37 @@ using native_test::Bytes;
 using native_test::FileBuilder;
 using native_test::NativeReaderTest;
 
-DrawObject *chart_object(VtObject *root) {
+// A chart object whose chart holds `graph` (taking the creator's count)
+// in its auxiliary list, and `grid` (or an empty one) as its data grid.
+DrawObject *chart_object(VtObject *graph, VtDataGrid *grid = nullptr) {
   auto *object = static_cast<DrawObject *>(mem_alloc_zero(sizeof(DrawObject)));
   object->type = OBJECT_CHART;
   object->id = 1;
   object->last_row = 4;
   object->last_column = 3;
-  auto *chart = static_cast<ChartRecord *>(mem_alloc_zero(sizeof(ChartRecord)));
-  chart->use_count = 1;
-  chart->root = root;
+  auto *chart = vt_new<VtChart>();
+  // Made as a chart object's chart is, attached to a grid.
+  VtDataGrid *attached = grid != nullptr ? grid : vt_new<VtDataGrid>();
+  EXPECT_EQ(chart->AttachDataGrid(attached), VT_OK);
+  if (grid == nullptr) attached->Release();
+  if (graph != nullptr) vt_test::give(chart->GetAuxiliaryObjects(), graph);
   object->data = chart;
   return object;
+}
+
+VtChart *chart_of(const DrawObject *object) { return static_cast<VtChart *>(object->data); }
+
+// The graph the chart read back holds.
+VtObject *graph_of(const DrawObject *object) {
+  VtList *auxiliary = chart_of(object)->GetAuxiliaryObjects();
+  return auxiliary->GetCount() > 0 ? auxiliary->GetAtIndex(0) : nullptr;
 }
 
 class ChartArchive : public NativeReaderTest {
  protected:
   void SetUp() override {
     NativeReaderTest::SetUp();
-    VtChartLibraryStartup();
+    chart_glue_init();
   }
 
   // The object records of `list` as the writer stores them; 0 in `ok` when
@@ -80,13 +97,13 @@ TEST_F(ChartArchive, AGraphOfEveryKindRoundTripsThroughADocument) {
     DrawObject *back = doc->sheets[0].objects;
     ASSERT_NE(back, nullptr);
     ASSERT_EQ(back->type, OBJECT_CHART);
-    auto *chart = static_cast<ChartRecord *>(back->data);
-    ASSERT_NE(chart, nullptr);
-    ASSERT_NE(chart->root, nullptr);
-    EXPECT_TRUE(chart->root->IsEqual(graph));
+    ASSERT_NE(back->data, nullptr);
+    EXPECT_EQ(chart_of(back)->GetHostObject(), back);
+    ASSERT_NE(graph_of(back), nullptr);
+    EXPECT_TRUE(graph_of(back)->IsEqual(graph));
 
     // The string shared by the array, the map and both lists is one object.
-    auto *root = static_cast<VtList *>(chart->root);
+    auto *root = static_cast<VtList *>(graph_of(back));
     auto *numbers = static_cast<VtArray *>(root->GetAtIndex(1));
     auto *nested = static_cast<VtList *>(root->GetAtIndex(8));
     EXPECT_EQ(numbers->GetAt(1501), nested->GetAtIndex(1));
@@ -102,9 +119,8 @@ TEST_F(ChartArchive, AGraphOfEveryKindRoundTripsThroughADocument) {
 TEST_F(ChartArchive, ADataGridReadBackListensOnTheDocument) {
   auto *grid = vt_new<VtDataGrid>();
   grid->SetSourceRange({1, 4, 1, 3, doc->current_sheet}, doc);
+  DrawObject *written = chart_object(nullptr, grid);
   grid->SetOrientation(VT_GRID_COLUMNS);
-  grid->AddRef();
-  DrawObject *written = chart_object(grid);
   int ok = 0;
   const Bytes bytes = write_list(written, &ok);
   ASSERT_EQ(ok, 1);
@@ -113,11 +129,9 @@ TEST_F(ChartArchive, ADataGridReadBackListensOnTheDocument) {
   ASSERT_EQ(read(FileBuilder().raw(bytes).end()), 1);
   DrawObject *back = doc->sheets[0].objects;
   ASSERT_NE(back, nullptr);
-  auto *chart = static_cast<ChartRecord *>(back->data);
-  ASSERT_NE(chart, nullptr);
-  ASSERT_NE(chart->root, nullptr);
-  ASSERT_TRUE(chart->root->IsKindOf(&VtDataGrid::classInfo));
-  auto *read_back = static_cast<VtDataGrid *>(chart->root);
+  ASSERT_NE(back->data, nullptr);
+  VtDataGrid *read_back = chart_of(back)->GetDataGrid();
+  ASSERT_NE(read_back, nullptr);
   EXPECT_EQ(read_back->Compare(grid), 0);
   EXPECT_EQ(read_back->GetOrientation(), VT_GRID_COLUMNS);
   ASSERT_EQ(read_back->GetSeriesCount(), 3);
@@ -127,12 +141,15 @@ TEST_F(ChartArchive, ADataGridReadBackListensOnTheDocument) {
   objects_free_list(&doc->sheets[0].objects);
 }
 
-TEST_F(ChartArchive, AChartWithoutAGraphIsNotAvailable) {
+// An object that lost its chart stores nothing.
+TEST_F(ChartArchive, AChartObjectWithoutAChartFailsTheWrite) {
   DrawObject *object = chart_object(nullptr);
+  auto *chart = chart_of(object);
+  chart_glue_free(&chart);
+  object->data = nullptr;
   int ok = 1;
   write_list(object, &ok);
   EXPECT_EQ(ok, 0);
-  EXPECT_EQ(pending_error.pending_code, ERR_NOT_AVAILABLE);
   objects_free_list(&object);
 }
 
@@ -162,9 +179,8 @@ TEST_F(ChartArchive, FontsSharingAFaceRoundTripThroughADocument) {
   objects_free_list(&written);
 
   ASSERT_EQ(read(FileBuilder().raw(bytes).end()), 1);
-  auto *chart = static_cast<ChartRecord *>(doc->sheets[0].objects->data);
-  ASSERT_NE(chart->root, nullptr);
-  auto *root = static_cast<VtList *>(chart->root);
+  ASSERT_NE(graph_of(doc->sheets[0].objects), nullptr);
+  auto *root = static_cast<VtList *>(graph_of(doc->sheets[0].objects));
   ASSERT_EQ(root->GetCount(), 3);
   auto *first = static_cast<VtFont *>(root->GetAtIndex(0));
   auto *second = static_cast<VtFont *>(root->GetAtIndex(1));
@@ -188,32 +204,37 @@ namespace {
 
 using vt_test::VtTest;
 
-// A stored chart class the library does not know yet stops the load with
-// "not available"; a known one gives a record holding the root, and the
-// reader's cursor moves past the archive.
-TEST_F(VtTest, TheGlueLoadsARootOrSaysNotAvailable) {
+// A stored chart class the library does not know yet, or a root that is
+// not a chart, stops the load with "not available"; a chart loads, and
+// the reader's cursor moves past the archive.
+TEST_F(VtTest, TheGlueLoadsAChartOrSaysNotAvailable) {
   pending_error = PendingError{};
   // Object 0, class 0 "VtUnknown" (stored from its NUL back), schema 6.
-  const Bytes chart{0,   0,   0,   0,   0,   0,   0,   0,   10,  0, 0,
-                    'n', 'w', 'o', 'n', 'k', 'n', 'U', 't', 'V', 6, 0};
-  medium.begin_read(chart, 1024);
-  ChartRecord *slot = nullptr;
-  EXPECT_EQ(chart_glue_load(&rec_io.in_pos, &slot), 0);
-  EXPECT_EQ(slot, nullptr);
-  EXPECT_EQ(pending_error.pending_code, ERR_NOT_AVAILABLE);
-  pending_error = PendingError{};
-
+  const Bytes unknown{0,   0,   0,   0,   0,   0,   0,   0,   10,  0, 0,
+                      'n', 'w', 'o', 'n', 'k', 'n', 'U', 't', 'V', 6, 0};
   VtString text;
   text.SetText("root");
-  Bytes stored = store(&text);
+  for (const Bytes &stored : {unknown, store(&text)}) {
+    medium.begin_read(stored, 1024);
+    VtChart *slot = nullptr;
+    EXPECT_EQ(chart_glue_load(&rec_io.in_pos, &slot, nullptr), 0);
+    EXPECT_EQ(slot, nullptr);
+    EXPECT_EQ(pending_error.pending_code, ERR_NOT_AVAILABLE);
+    pending_error = PendingError{};
+  }
+
+  VtChart chart;
+  chart.SetChartType(5);
+  Bytes stored = store(&chart);
   const size_t length = stored.size();
   stored.insert(stored.end(), {0x11, 0x22});
   uint8_t *start = medium.begin_read(stored, 1024);
-  ASSERT_EQ(chart_glue_load(&rec_io.in_pos, &slot), 1);
+  VtChart *slot = nullptr;
+  ASSERT_EQ(chart_glue_load(&rec_io.in_pos, &slot, nullptr), 1);
   ASSERT_NE(slot, nullptr);
-  EXPECT_TRUE(slot->root->IsEqual(&text));
+  EXPECT_EQ(slot->GetChartType(), 5);
   EXPECT_EQ(rec_io.in_pos - start, static_cast<long>(length));
-  chart_record_free(&slot);
+  chart_glue_free(&slot);
 }
 
 }  // namespace

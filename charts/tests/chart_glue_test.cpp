@@ -7,13 +7,17 @@
 
 #include <cstring>
 
-#include "charts/chart_record.h"
 #include "data/messages.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "sheet/document.h"
 #include "sheet/size_runs.h"
 #include "sheet/tests/model_fixture.h"
+#include "vt/base/status.h"
+#include "vt/base/vt_memory.h"
+#include "vt/chart/chart.h"
+#include "vt/chart/selection_item.h"
+#include "vt/lib/data_grid.h"
 
 namespace {
 
@@ -86,14 +90,28 @@ TEST_F(ChartGlueTest, ABandWithoutSourceOrOfKind5MeasuresNothing) {
 }
 
 TEST_F(ChartGlueTest, TheSelectedElementAndThePasteFlag) {
-  ChartRecord chart{};
-  EXPECT_EQ(chart_glue_selected_item_kind(&chart), 0);
+  chart_glue_init();
+  VtRef<VtChart> chart;
+  chart.Adopt(vt_new<VtChart>());
+  VtDataGrid *grid = vt_new<VtDataGrid>();
+  grid->SetSourceRange(GridRangeRecord{0, 2, 0, 2, 0}, doc_);
+  ASSERT_EQ(chart->AttachDataGrid(grid), VT_OK);
+  grid->Release();
+  EXPECT_EQ(chart_glue_selected_item_kind(chart.Get()), 0);
   EXPECT_EQ(chart_glue_selected_item_kind(nullptr), 0);
-  chart.selected_item = 4;
-  EXPECT_EQ(chart_glue_selected_item_kind(&chart), 4);
-  chart_clear_selection(&chart);
-  EXPECT_EQ(chart_glue_selected_item_kind(&chart), 0);
-  EXPECT_EQ(chart_glue_relink_ranges(doc_, &chart), 1);
+  ChartItemId whole;
+  whole.kind = VT_ITEM_CHART;
+  ASSERT_EQ(chart->SelectItem(whole), VT_OK);
+  EXPECT_EQ(chart_glue_selected_item_kind(chart.Get()), 0) << "the chart as a whole";
+  ChartItemId plot;
+  plot.kind = VT_ITEM_PLOT;
+  ASSERT_EQ(chart->SelectItem(plot), VT_OK);
+  EXPECT_EQ(chart_glue_selected_item_kind(chart.Get()), VT_ITEM_PLOT);
+  chart_clear_selection(chart.Get());
+  EXPECT_EQ(chart_glue_selected_item_kind(chart.Get()), 0);
+  grid->SetDocument(nullptr);
+  EXPECT_EQ(chart_glue_relink_ranges(doc_, chart.Get()), 1);
+  EXPECT_EQ(chart->GetDataGrid()->GetDocument(), doc_);
   EXPECT_EQ(chart_glue_relink_ranges(doc_, nullptr), 0);
   chart_set_paste_flag(1);
   EXPECT_EQ(chart_paste_flag, 1);

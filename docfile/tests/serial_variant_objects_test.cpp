@@ -2,11 +2,15 @@
 // the kind's template chosen on reading, polygons, pictures and charts.
 #include <gtest/gtest.h>
 
-#include "charts/chart_record.h"
+#include "charts/chart_glue.h"
 #include "docfile/tests/variant_fixture.h"
 #include "foundation/errors.h"
 #include "graphics/img_record.h"
 #include "graphics/pict_record.h"
+#include "vt/base/status.h"
+#include "vt/base/vt_memory.h"
+#include "vt/chart/chart.h"
+#include "vt/lib/data_grid.h"
 
 namespace {
 
@@ -23,24 +27,24 @@ PictElement *element(int16_t kind, const std::string &data) {
   return e;
 }
 
-ChartRecord *make_chart(uint8_t type) {
-  auto *chart = static_cast<ChartRecord *>(mem_alloc_zero(sizeof(ChartRecord)));
-  chart->use_count = 1;
-  chart->head.chart_type = type;
-  chart->head.options = 3;
-  chart->head.refs[1].kind = DATAREF_CELLS;
-  chart->head.refs[1].range = SheetBounds{1, 5, 0, 2};
-  chart_series_count(chart) = 2;
-  chart->axes[2].major_divisions = 1;  // types 5 and 6: two series
-  chart->block4.words[4] = 44;
-  chart->series_capacity = 2;
-  chart->series = static_cast<ChartSeries *>(mem_alloc_zero(2 * sizeof(ChartSeries)));
-  for (int i = 0; i < 2; i++) {
-    chart->series[i].refs[0].kind = DATAREF_CELLS;
-    chart->series[i].refs[0].range = SheetBounds{int16_t(i), 9, 1, 1};
-    chart->series[i].point.words[4] = static_cast<int16_t>(10 + i);
-  }
+// A library chart of `type` over rows 1 to 5 and columns 0 to 2.
+VtChart *make_chart(int type) {
+  chart_glue_init();
+  auto *grid = vt_new<VtDataGrid>();
+  grid->SetSourceRange(GridRangeRecord{1, 5, 0, 2, -1}, nullptr);
+  auto *chart = vt_new<VtChart>();
+  EXPECT_EQ(chart->AttachDataGrid(grid), VT_OK);
+  grid->Release();
+  chart->SetChartType(type);
   return chart;
+}
+
+VtChart *chart_of(const DrawObject *o) { return static_cast<VtChart *>(o->data); }
+
+GridRangeRecord source_of(const DrawObject *o) {
+  GridRangeRecord range{};
+  chart_of(o)->GetDataGrid()->GetSourceRangeRecord(&range);
+  return range;
 }
 
 // An object of `kind` with the fields its template stores filled.
@@ -113,7 +117,6 @@ TEST(VariantObjects, EveryKindRoundTrips) {
   const int kinds[] = {2, 4, 5, 6, 7, 8, 9, 10, 11};
   for (int version : kVersions) {
     for (int kind : kinds) {
-      if (kind == OBJECT_CHART && version >= 4) continue;
       SCOPED_TRACE("kind " + std::to_string(kind) + " version " + std::to_string(version));
       DrawObject *o = make_object(kind, version);
       int ok = 0;
@@ -246,82 +249,87 @@ TEST(VariantObjects, PictureElementLengthsBeyondTheInputFail) {
   free_object(o);
 }
 
+// An old version stores a record of the chart's type and source range,
+// numbered after the object's id, and reads a chart of them back that
+// knows its object. Library types 0 and 2 store old types 5 and 6, whose
+// series count follows the third axis.
 TEST(VariantObjects, ChartsOfOldVersions) {
   MemoryMedium medium;
   for (int version : {2, 3}) {
-    for (int type : {1, int{CHART_TYPE_5}}) {
+    for (int type : {0, 1, 2, 14}) {
       SCOPED_TRACE(version * 100 + type);
       DrawObject *o = make_object(OBJECT_CHART, version);
-      auto *chart = static_cast<ChartRecord *>(o->data);
-      chart->head.chart_type = static_cast<uint8_t>(type);
-      chart_tie_object(chart, o);
+      chart_of(o)->SetChartType(type);
       int ok = 0;
       Bytes bytes = write_object(&medium, o, version, &ok);
       ASSERT_EQ(ok, 1);
-      EXPECT_EQ(chart->use_count, 1);
-      EXPECT_EQ(chart->head.refs[6].kind, DATAREF_NONE);
       DrawObject *back = read_object(&medium, bytes, version);
       ASSERT_NE(back, nullptr);
       EXPECT_EQ(back->type, OBJECT_CHART);
-      auto *read = static_cast<ChartRecord *>(back->data);
-      ASSERT_NE(read, nullptr);
-      EXPECT_EQ(read->number, chart->number);
-      EXPECT_EQ(read->use_count, 1);
-      EXPECT_EQ(chart_series_count(read), 2);
-      EXPECT_EQ(read->series[1].point.words[4], 11);
-      EXPECT_EQ(read->series[1].refs[0].range.first_row, 1);
-      EXPECT_EQ(read->head.refs[1].range.last_row, 5);
-      EXPECT_EQ(read->head.refs[6].kind, DATAREF_NONE);  // the marker is taken away
-      EXPECT_EQ(read->block4.words[4], 44);
-
-      // A second view of the same chart stores only the number and comes
-      // back marked to be dropped.
-      DrawObject view = *o;
-      view.data = chart;
-      bytes = write_object(&medium, &view, version, &ok);
-      ASSERT_EQ(ok, 1);
-      DrawObject *view_back = read_object(&medium, bytes, version);
-      ASSERT_NE(view_back, nullptr);
-      EXPECT_EQ(view_back->type, OBJECT_DISCARD);
-      free_object(view_back);
+      ASSERT_NE(chart_of(back), nullptr);
+      EXPECT_EQ(chart_of(back)->GetChartType(), type);
+      EXPECT_EQ(chart_of(back)->GetHostObject(), back);
+      const GridRangeRecord source = source_of(back);
+      EXPECT_EQ(source.firstRow, 1);
+      EXPECT_EQ(source.lastRow, 5);
+      EXPECT_EQ(source.firstCol, 0);
+      EXPECT_EQ(source.lastCol, 2);
       free_object(back);
       free_object(o);
     }
   }
 }
 
-TEST(VariantObjects, ChartsOfVersion10AreNotAvailable) {
+// A further view of a chart (a positive number) comes back marked to be
+// dropped, holding no chart.
+TEST(VariantObjects, AFurtherViewOfAnOldChartIsDropped) {
   MemoryMedium medium;
-  pending_error.pending_code = 0;
-  DrawObject *o = make_object(OBJECT_CHART, 10);
-  int ok = 1;
-  write_object(&medium, o, 10, &ok);
-  EXPECT_EQ(ok, 0);
-  EXPECT_EQ(pending_error.pending_code, 35);
-  pending_error.pending_code = 0;
-  free_object(o);
+  for (int version : {2, 3}) {
+    DrawObject *o = make_object(OBJECT_CHART, version);
+    int ok = 0;
+    const Bytes first = write_object(&medium, o, version, &ok);
+    ASSERT_EQ(ok, 1);
+    o->id++;
+    const Bytes second = write_object(&medium, o, version, &ok);
+    ASSERT_EQ(ok, 1);
+    // The ids differ in their low byte, and so do the numbers after them.
+    size_t at = 0;
+    while (first[at] == second[at]) at++;
+    do {
+      at++;
+    } while (first[at] == second[at]);
+    Bytes view(first.begin(), first.begin() + static_cast<long>(at));
+    const int16_t number = static_cast<int16_t>(first[at] | (first[at + 1] << 8));
+    ASSERT_LT(number, 0);
+    view.push_back(static_cast<uint8_t>(-number));
+    view.push_back(static_cast<uint8_t>(-number >> 8));
+    DrawObject *back = read_object(&medium, view, version);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->type, OBJECT_DISCARD);
+    EXPECT_EQ(back->data, nullptr);
+    free_object(back);
+    free_object(o);
+  }
 }
 
-TEST(VariantObjects, ChartRecordFindSearchesGroupsFirst) {
-  ChartRecord *inner = make_chart(1);
-  inner->number = 7;
-  ChartRecord *outer = make_chart(1);
-  outer->number = 8;
-  DrawObject member{};
-  member.type = OBJECT_CHART;
-  member.data = inner;
-  DrawObject group{};
-  group.type = OBJECT_GROUP;
-  group.data = &member;
-  DrawObject top{};
-  top.type = OBJECT_CHART;
-  top.data = outer;
-  group.next = &top;
-  EXPECT_EQ(chart_record_find(&group, 7), inner);
-  EXPECT_EQ(chart_record_find(&group, 8), outer);
-  EXPECT_EQ(chart_record_find(&group, 9), nullptr);
-  chart_record_free(&inner);
-  chart_record_free(&outer);
+// Version 10 stores the chart's archive; what is read back stores the
+// same bytes again.
+TEST(VariantObjects, ChartsOfVersion10StoreTheirArchive) {
+  MemoryMedium medium;
+  DrawObject *o = make_object(OBJECT_CHART, 10);
+  chart_of(o)->SetChartType(3);
+  int ok = 0;
+  const Bytes bytes = write_object(&medium, o, 10, &ok);
+  ASSERT_EQ(ok, 1);
+  DrawObject *back = read_object(&medium, bytes, 10);
+  ASSERT_NE(back, nullptr);
+  ASSERT_NE(chart_of(back), nullptr);
+  EXPECT_EQ(chart_of(back)->GetChartType(), 3);
+  EXPECT_EQ(chart_of(back)->GetHostObject(), back);
+  EXPECT_EQ(source_of(back).lastRow, 5);
+  EXPECT_EQ(write_object(&medium, back, 10, &ok), bytes);
+  free_object(back);
+  free_object(o);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "charts/chart_glue.h"
 #include "foundation/byteorder.h"
 #include "sheet/draw_object.h"
 
@@ -15,7 +16,10 @@ namespace {
 
 class ObjectTemplates : public ::testing::Test {
  protected:
-  void SetUp() override { init_object_templates(object_defaults_standard()); }
+  void SetUp() override {
+    init_object_templates(object_defaults_standard());
+    chart_glue_init();
+  }
 };
 
 TEST_F(ObjectTemplates, EachKindHasItsOwnCode) {

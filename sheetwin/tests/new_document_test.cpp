@@ -27,7 +27,7 @@
 
 namespace {
 
-std::string text_of(const LenString *s) {
+std::string document_text_of(const LenString *s) {
   return s == nullptr ? std::string() : std::string(reinterpret_cast<const char *>(s + 1), s[0]);
 }
 
@@ -87,9 +87,9 @@ TEST_F(NewDocumentTest, AFullDocumentGetsTheDefaultsOfANewDocument) {
   for (const Case c : {Case{0, 1}, Case{1, 0}}) {
     WorksheetDocument *d = doc_new_worksheet(pstr_temp("plan.ws"), 1, 0, c.no_page_setup, 2);
     ASSERT_NE(d, nullptr);
-    EXPECT_EQ(text_of(d->autosave_file), text_of(msg_lookup(MSG_AUTOSAVE_FILE)));
-    EXPECT_NE(text_of(d->autosave_file), "*");
-    EXPECT_NE(text_of(d->autosave_file), "*.*");
+    EXPECT_EQ(document_text_of(d->autosave_file), document_text_of(msg_lookup(MSG_AUTOSAVE_FILE)));
+    EXPECT_NE(document_text_of(d->autosave_file), "*");
+    EXPECT_NE(document_text_of(d->autosave_file), "*.*");
     EXPECT_DOUBLE_EQ(d->autosave_interval, 1.0 / 288);
     EXPECT_EQ(d->autosave_armed, 0);
     EXPECT_EQ(d->view.view_flags, 0x0904);

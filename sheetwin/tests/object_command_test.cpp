@@ -508,10 +508,12 @@ TEST_F(ObjectCommandTest, TextBoxOptionSwitchesSelectedTextBoxes) {
   doc_objects_changed(doc_);
 }
 
-TEST_F(ObjectCommandTest, ChartsNeedTheChartLibrary) {
+// A chart made without its ranges makes nothing, with the arguments'
+// error; the chart byte still needs the chart library's commands.
+TEST_F(ObjectCommandTest, ChartsNeedTheirRangesAndTheChartByteTheChartLibrary) {
   const uint8_t create[] = {OBJCMD_CREATE, OBJECT_CHART};
   EXPECT_EQ(exec_object_command(create), 0);
-  EXPECT_EQ(error(), ERR_NOT_AVAILABLE);
+  EXPECT_EQ(error(), ERR_REFERENCE_EXPECTED);
   EXPECT_EQ(doc_->objects, nullptr);
   pending_error = PendingError{};
   auto *chart = static_cast<DrawObject *>(mem_alloc_zero(sizeof(DrawObject)));

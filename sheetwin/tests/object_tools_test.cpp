@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "charts/chart_glue.h"
 #include "data/messages.h"
 #include "formula/tests/script_text_fixture.h"
 #include "foundation/errors.h"
@@ -408,6 +409,7 @@ class SelectionToolTest : public ObjectToolsTest {
   void SetUp() override {
     ObjectToolsTest::SetUp();
     init_object_templates(object_defaults_standard());
+    chart_glue_init();
     choose("Arrow");
   }
   DrawObject *oval(const char *range) {

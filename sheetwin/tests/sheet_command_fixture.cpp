@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "charts/chart_glue.h"
 #include "formula/value_stack.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
@@ -124,6 +125,7 @@ DrawObject *SheetCommandTest::add_object(int position, uint16_t type, int32_t id
 void SheetCommandTest::lay_out_for_objects() {
   run_layout(LAYOUT_FULL);
   init_object_templates(object_defaults_standard());
+  chart_glue_init();
   sheetwin_make_current(window_);
 }
 

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "charts/chart_glue.h"
 #include "foundation/errors.h"
 #include "foundation/tests/pstr_util.h"
 #include "graphics/xdisplay.h"
@@ -41,6 +42,7 @@ class SheetControlX : public BuiltCommandsTest {
     ASSERT_TRUE(xtest_ready(xdisplay.display)) << "no XTest";
     pending_error = PendingError{};
     init_object_templates(object_defaults_standard());
+    chart_glue_init();
     ASSERT_EQ(doc_create_for_file(pstr_temp("Book"), 1, &doc_, 0, 0, 1), 1);
     // 400 x 300 pixels each, one above the other, apart.
     const WindowRect top{1500, 1500, 6000, 4500}, bottom{1500, 7800, 6000, 4500};

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "charts/chart_glue.h"
-#include "charts/chart_record.h"
 #include "data/messages.h"
 #include "formula/recalc.h"
 #include "formula/value_stack.h"
@@ -31,6 +30,11 @@
 #include "sheet/undo.h"
 #include "sheetwin/tests/selection_fixture.h"
 #include "sheetwin/worksheet_window.h"
+#include "vt/base/status.h"
+#include "vt/base/vt_memory.h"
+#include "vt/chart/chart.h"
+#include "vt/chart/selection_item.h"
+#include "vt/lib/data_grid.h"
 
 namespace {
 
@@ -345,9 +349,14 @@ TEST_F(UndoClearTest, WithoutARecordUndoChangesNothingAndSucceeds) {
 
 TEST_F(UndoClearTest, ACutOfChartsWithASelectedElementActsOnTheElementOnly) {
   put("A1", "5");
-  auto *chart = static_cast<ChartRecord *>(mem_alloc_zero(sizeof(ChartRecord)));
-  chart->use_count = 1;
-  chart->selected_item = 4;
+  chart_glue_init();
+  auto *chart = vt_new<VtChart>();
+  auto *grid = vt_new<VtDataGrid>();
+  ASSERT_EQ(chart->AttachDataGrid(grid), VT_OK);
+  grid->Release();
+  ChartItemId plot;
+  plot.kind = VT_ITEM_PLOT;
+  ASSERT_EQ(chart->SelectItem(plot), VT_OK);
   DrawObject *object = add_object(OBJECT_CHART, chart);
   select_object(object, true);
   EXPECT_EQ(chart_glue_selected_item_kind(chart), 4);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "charts/chart_glue.h"
 #include "data/messages.h"
 #include "formula/tests/fn_fixture.h"
 #include "formula/vm_random.h"
@@ -36,6 +37,7 @@
 #include "sheet/cell_storage.h"
 #include "sheet/cell_store.h"
 #include "sheet/cell_text.h"
+#include "sheet/chart_hooks.h"
 #include "shell/app_shell.h"
 #include "shell/cmdfile.h"
 #include "shell/opcode_check.h"
@@ -90,8 +92,10 @@ class CoreInitTest : public ::testing::Test {
     cmdfile_unload();
     restore_start_up(saved_);
     pending_error = saved_error_;
+    chart_hooks = saved_hooks_;
   }
   SavedStartUp saved_{};
+  ChartHooks saved_hooks_ = chart_hooks;
   PendingError saved_error_{};
 };
 
@@ -161,6 +165,7 @@ TEST_F(CoreInitTest, FillsTheNameListsAndPictures) {
 // The chart library starts after the name lists: its dates name months
 // and days as the host does, and its unit names are the program's.
 TEST_F(CoreInitTest, StartsTheChartLibraryWithTheHostsNames) {
+  chart_glue_install_hooks();  // as the program does before its core set-up
   ASSERT_EQ(core_init(built_commands()), 1);
   EXPECT_STREQ(VtDateTime::GetMonthName(3), "March");
   EXPECT_STREQ(VtDateTime::GetShortMonthName(12), "Dec");

@@ -1,0 +1,80 @@
+#include "sheet/chart_hooks.h"
+
+#include "data/messages.h"
+#include "foundation/errors.h"
+
+namespace {
+
+void not_started() {}
+
+int not_available() {
+  report_error(ERR_NOT_AVAILABLE);
+  return 0;
+}
+
+int no_archive_save(uint8_t **, VtChart *) { return not_available(); }
+
+int no_archive_load(uint8_t **, VtChart **slot, DrawObject *) {
+  *slot = nullptr;
+  return not_available();
+}
+
+int no_record(VtChart *, const DrawObject *, ChartRecord **record, int16_t *) {
+  *record = nullptr;
+  return 0;
+}
+
+int no_chart(const ChartRecord *, VtChart **slot, DrawObject *) {
+  *slot = nullptr;
+  return 0;
+}
+
+int nothing_selected(const void *) { return 0; }
+
+int no_cells(WorksheetDocument *document, void *chart) {
+  return document != nullptr && chart != nullptr ? 1 : 0;
+}
+
+int no_element_action(const uint8_t *) { return not_available(); }
+
+void flag_not_kept(int16_t) {}
+
+VtChart *no_chart_of(const DrawObject *) { return nullptr; }
+
+void nothing_to_place(VtChart *, int32_t, int32_t, int32_t, int32_t) {}
+
+VtChart **clear_reference(VtChart **chart) {
+  *chart = nullptr;
+  return chart;
+}
+
+VtChart *no_copy(DrawObject *) { return nullptr; }
+
+void no_window_charts(ObjectItem *, int) {}
+
+void no_selection(void *) {}
+
+int no_reference(const void *, ChartRefTest, const void *) { return 0; }
+
+}  // namespace
+
+constexpr ChartHooks chart_quiet_hooks = {
+    .start = not_started,
+    .save = no_archive_save,
+    .load = no_archive_load,
+    .to_record = no_record,
+    .from_record = no_chart,
+    .selected_item_kind = nothing_selected,
+    .relink_ranges = no_cells,
+    .attribute_command = no_element_action,
+    .set_paste_flag = flag_not_kept,
+    .chart_of = no_chart_of,
+    .place = nothing_to_place,
+    .release = clear_reference,
+    .copy = no_copy,
+    .window_activated = no_window_charts,
+    .clear_selection = no_selection,
+    .any_reference = no_reference,
+};
+
+ChartHooks chart_hooks = chart_quiet_hooks;

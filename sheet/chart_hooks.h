@@ -1,0 +1,89 @@
+// What the model, the document files, the drawing objects and the
+// worksheet window ask of the charts: starting the library, reading and
+// writing a chart as the chart library's archive or as the older
+// engine's record, the element selected inside a chart, taking the cells
+// a chart links to along to the clipboard, the chart statement's element
+// action, the paste-into-charts flag, and a chart object's chart: placed,
+// released, copied, told of its window's activation, its selection ended
+// and its cell references tested. Calls that reach the chart library go
+// through this table, so that the library's own calls down into the
+// model close no loop. The charts' entries
+// (charts/chart_convert.h, charts/chart_glue.h, charts/chart_object.h,
+// charts/chart_device.h and charts/chart_host_hooks.h say what each takes
+// and gives) are installed at start-up before the core is set up
+// (chart_glue_install_hooks), or with the library itself by tests
+// (chart_glue_init). Until then the library is not started and no chart
+// exists: none can be read or written ("not available", error 35, for an
+// archive; 0 for a record) or copied, no object holds one to place or
+// release (a reference is only cleared), no chart has an element selected
+// or a cell reference, a chart has no cells to take along, the element
+// action is not available and the flag is not kept.
+#ifndef VORLA_SHEET_CHART_HOOKS_H
+#define VORLA_SHEET_CHART_HOOKS_H
+
+#include <cstdint>
+
+class VtChart;
+struct ChartRecord;
+struct DrawObject;
+struct ObjectItem;
+struct WorksheetDocument;
+
+// A test on one cell reference {first row, last row, first column, last
+// column} of a chart.
+using ChartRefTest = bool (*)(const int16_t reference[4], const void *context);
+
+struct ChartHooks {
+  // start: starts the chart library once the name lists are loaded (its
+  // dates and units take the host's names); again does nothing.
+  void (*start)();
+  // save: the chart's archive at *position, which moves past it; 1 on
+  // success.
+  int (*save)(uint8_t **position, VtChart *chart);
+  // load: a chart from the archive at *cursor, which moves past it, into
+  // *slot (null on failure), knowing `object` as its own; 1 on success.
+  int (*load)(uint8_t **cursor, VtChart **slot, DrawObject *object);
+  // to_record: a new record of the chart (the caller frees it) and the
+  // number to store; 1, or 0 with *record null.
+  int (*to_record)(VtChart *chart, const DrawObject *object, ChartRecord **record, int16_t *number);
+  // from_record: a new chart of the record into *slot (null on failure);
+  // 1 or 0.
+  int (*from_record)(const ChartRecord *record, VtChart **slot, DrawObject *object);
+  // selected_item_kind: the kind code of the element selected inside the
+  // chart, 0 for none.
+  int (*selected_item_kind)(const void *chart);
+  // relink_ranges: the chart's linked cells into `document` (the
+  // clipboard's), read there by the chart; 1, or 0 without a document or
+  // chart.
+  int (*relink_ranges)(WorksheetDocument *document, void *chart);
+  // attribute_command: the chart statement's block; 1 or 0.
+  int (*attribute_command)(const uint8_t *block);
+  // set_paste_flag: 1 while cells are pasted into selected charts.
+  void (*set_paste_flag)(int16_t on);
+  // chart_of: the library chart of a chart object; null for any other.
+  VtChart *(*chart_of)(const DrawObject *object);
+  // place: lays the chart out for its rectangle in pixels of the current
+  // port, {top, left, bottom, right}.
+  void (*place)(VtChart *chart, int32_t top, int32_t left, int32_t bottom, int32_t right);
+  // release: releases the chart the reference holds and clears it; the
+  // reference.
+  VtChart **(*release)(VtChart **chart);
+  // copy: a copy of the chart of `object` (a byte copy of the source
+  // object), knowing `object` as its own; null when it cannot be made.
+  VtChart *(*copy)(DrawObject *object);
+  // window_activated: the charts of a window's items learn that it
+  // became active or inactive.
+  void (*window_activated)(ObjectItem *first, int active);
+  // clear_selection: ends the selection of parts inside the chart.
+  void (*clear_selection)(void *chart);
+  // any_reference: 1 when the test holds for one of the chart's cell
+  // references.
+  int (*any_reference)(const void *chart, ChartRefTest test, const void *context);
+};
+
+extern ChartHooks chart_hooks;
+
+// The defaults, as before start-up.
+extern const ChartHooks chart_quiet_hooks;
+
+#endif
