@@ -16,11 +16,16 @@ TEST_P(EditLineScenario, EditLineStillShowsTheCell) {
   ASSERT_TRUE(make_document("kept.vpd", {"PUT \"hello world\" INTO A1"}));
   const Window sheet = start({path("kept.vpd")}, "kept.vpd");
   ASSERT_NE(sheet, None) << child_.err;
+  const int line[4] = {kSheet.edit_line_x - 6, kSheet.edit_line_y - 10, 400, 20};
   // A change elsewhere, so that Save has something to write.
   click_cell(sheet, {0, 1});
   type("1\n");
+  // Entered, shown in its cell, and the pointer moved on to an empty cell:
+  // the typed "1" has left the edit line before A1's text is waited for.
+  ASSERT_TRUE(await([&] { return has_ink(cell_picture(sheet, {0, 1})); })) << "nothing entered";
+  ASSERT_TRUE(await([&] { return !has_ink(picture(sheet, line[0], line[1], line[2], line[3])); }))
+      << "the entry did not end";
   click_cell(sheet, {0, 0});
-  const int line[4] = {kSheet.edit_line_x - 6, kSheet.edit_line_y - 10, 400, 20};
   XPixels shown;
   ASSERT_TRUE(await([&] {
     shown = picture(sheet, line[0], line[1], line[2], line[3]);
