@@ -18,6 +18,7 @@
 #include <cstring>
 #include <string>
 
+#include "charts/chart_glue.h"
 #include "docfile/export_values.h"
 #include "docfile/model_hooks.h"
 #include "docfile/open_document.h"
@@ -132,9 +133,11 @@ int batch_box(const char *text, const char *, int buttons) { return batch_ask(te
 // The model's own hooks and questions answered without a box. Of the
 // windows only the opening of a worksheet window, what the model asks
 // of its view and the finding of windows are installed: a read document is shown in one, which
-// needs no display.
+// needs no display. The charts' entries come before the core set-up
+// starts the chart library through them, so documents keep their charts.
 void install_batch_hooks() {
   model_hooks_install();
+  chart_glue_install_hooks();
   sheetwin_install_open_hooks();
   sheetwin_install_view_hooks();
   shell_install_window_find_hooks();
