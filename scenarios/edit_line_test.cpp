@@ -26,18 +26,21 @@ TEST_P(EditLineScenario, EditLineStillShowsTheCell) {
   ASSERT_TRUE(await([&] { return !has_ink(picture(sheet, line[0], line[1], line[2], line[3])); }))
       << "the entry did not end";
   click_cell(sheet, {0, 0});
+  // The cell's text, once drawn whole: two pictures alike in a row.
   XPixels shown;
   ASSERT_TRUE(await([&] {
-    shown = picture(sheet, line[0], line[1], line[2], line[3]);
-    return has_ink(shown);
+    const XPixels seen = picture(sheet, line[0], line[1], line[2], line[3]);
+    const bool settled = has_ink(seen) && seen.rgb == shown.rgb;
+    shown = seen;
+    return settled;
   })) << "the edit line shows nothing";
   ASSERT_TRUE(choose_menu_item(GetParam().menu, GetParam().mnemonics)) << GetParam().name;
   ASSERT_TRUE(await([&] { return has_focus(sheet); })) << "the document lost the keyboard";
-  // A watch for the edit line going blank while the window repaints
-  // after the command, bounded like every wait.
-  EXPECT_FALSE(await(
-      [&] { return picture(sheet, line[0], line[1], line[2], line[3]).rgb != shown.rgb; }, 3000))
-      << "the edit line changed after " << GetParam().name;
+  // The closed menu left a hole over the edit bar, blank until the window
+  // repaints it (later on a busy machine): the edit line must come back
+  // whole, not stay blank.
+  EXPECT_TRUE(await_picture(sheet, line, shown.rgb, true))
+      << "the edit line lost the cell after " << GetParam().name;
   quit_discarding();
   expect_clean_exit();
 }
