@@ -68,7 +68,7 @@ void VtSeriesLabel::ComputeClipShift(VtRenderDriverBase &driver, const VtRect2f 
   const VtPoint2i corners[4] = {a, VtPoint2i(b.x, a.y), b, VtPoint2i(a.x, b.y)};
   VtPoint2f low(0, 0), high(0, 0);
   for (int i = 0; i < 4; i++) {
-    const VtPoint2f p = driver.ProjectPoint3(flat(corners[i].x, corners[i].y));
+    const VtPoint2f p = driver.MapPoint(flat(corners[i].x, corners[i].y));
     low = i == 0 ? p : VtPoint2f(std::min(low.x, p.x), std::min(low.y, p.y));
     high = i == 0 ? p : VtPoint2f(std::max(high.x, p.x), std::max(high.y, p.y));
   }
