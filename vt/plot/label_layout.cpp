@@ -31,14 +31,22 @@ double direction(VtPoint2i from, VtPoint2i to) {
 VtPoint2i facing_edge(VtPoint2i centre, VtPoint2i half, VtPoint2i target) {
   const float angle = vt_normalize_degrees(static_cast<float>(direction(centre, target)));
   switch (static_cast<int>((angle + 22.5f) / 45.0f)) {
-    case 1: return centre + VtPoint2i(half.x, half.y);
-    case 2: return centre + VtPoint2i(0, half.y);
-    case 3: return centre + VtPoint2i(-half.x, half.y);
-    case 4: return centre + VtPoint2i(-half.x, 0);
-    case 5: return centre - half;
-    case 6: return centre + VtPoint2i(0, -half.y);
-    case 7: return centre + VtPoint2i(half.x, -half.y);
-    default: return centre + VtPoint2i(half.x, 0);
+    case 1:
+      return centre + VtPoint2i(half.x, half.y);
+    case 2:
+      return centre + VtPoint2i(0, half.y);
+    case 3:
+      return centre + VtPoint2i(-half.x, half.y);
+    case 4:
+      return centre + VtPoint2i(-half.x, 0);
+    case 5:
+      return centre - half;
+    case 6:
+      return centre + VtPoint2i(0, -half.y);
+    case 7:
+      return centre + VtPoint2i(half.x, -half.y);
+    default:
+      return centre + VtPoint2i(half.x, 0);
   }
 }
 
@@ -111,9 +119,9 @@ void VtSeriesLabel::DrawLeader(VtRenderDriverBase &driver, int leaderKind, VtPoi
   } else {
     start = facing_edge(start, half, target);
   }
-  const auto angle = static_cast<float>(std::atan2(static_cast<double>(target.y - start.y),
-                                                    static_cast<double>(target.x - start.x)) *
-                                         kRadiansToDegrees);
+  const auto angle = static_cast<float>(
+      std::atan2(static_cast<double>(target.y - start.y), static_cast<double>(target.x - start.x)) *
+      kRadiansToDegrees);
   const VtPoint2i gap(static_cast<int>(vt_cos_degrees(angle) * kLeaderGap),
                       static_cast<int>(vt_sin_degrees(angle) * kLeaderGap));
   if (leaderKind == kVtLeaderStraight) start += gap;

@@ -154,8 +154,7 @@ bool VtLine3dMethod::AddSeriesElement(VtRenderDriverBase &driver, VtChartPlot *p
   VtChartDataSource *source = chart->GetDataSource();
   if (source == nullptr) return false;
   const VtAxis *z = plot->GetZAxis();
-  const VtPoint3f row =
-      z->PositionToPoint(z->ValueToPosition(series->GetSlot()), VtPoint3f());
+  const VtPoint3f row = z->PositionToPoint(z->ValueToPosition(series->GetSlot()), VtPoint3f());
   const float depth = plot->GetPointDepth(driver, row);
   // Seen from behind, the series' last point comes first.
   const int back = chart->GetRotation() > 180.0f ? -1 : 0;

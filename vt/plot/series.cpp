@@ -20,13 +20,20 @@ VtColor group_color(int group) {
   const int l = (a % 28) <= 13 ? 0 : 64;
   const auto c = [](int v) { return static_cast<uint8_t>(v & 0xff); };
   switch (a % 7) {
-    case 1: return VtColor(c(h), c(l), c(l));
-    case 2: return VtColor(c(l), c(h), c(l));
-    case 3: return VtColor(c(l), c(l), c(h));
-    case 4: return VtColor(c(h), c(h), c(l));
-    case 5: return VtColor(c(l), c(h), c(h));
-    case 6: return VtColor(c(h), c(l), c(h));
-    default: return VtColor(c(h - 64), c(h - 64), c(h - 64));
+    case 1:
+      return VtColor(c(h), c(l), c(l));
+    case 2:
+      return VtColor(c(l), c(h), c(l));
+    case 3:
+      return VtColor(c(l), c(l), c(h));
+    case 4:
+      return VtColor(c(h), c(h), c(l));
+    case 5:
+      return VtColor(c(l), c(h), c(h));
+    case 6:
+      return VtColor(c(h), c(l), c(h));
+    default:
+      return VtColor(c(h - 64), c(h - 64), c(h - 64));
   }
 }
 
@@ -81,7 +88,9 @@ void VtSeries::NotifyPointLabelChanged(int n, int kind) {
   NotifyEvent(VT_SERIES_POINT_LABEL_CHANGED, kind, n, true);
 }
 
-void VtSeries::NotifyLabelChanged(int kind) { NotifyEvent(VT_SERIES_LABEL_CHANGED, kind, 0, false); }
+void VtSeries::NotifyLabelChanged(int kind) {
+  NotifyEvent(VT_SERIES_LABEL_CHANGED, kind, 0, false);
+}
 
 void VtSeries::Change(int32_t &field, int value, int kind) {
   if (field == value) return;

@@ -13,11 +13,16 @@ namespace {
 // Kinds 1, 2, 4, 8, 16 in entries 0..4; any other kind is kind 1's.
 int statistic_entry(int kind) {
   switch (kind) {
-    case 2: return 1;
-    case 4: return 2;
-    case 8: return 3;
-    case 16: return 4;
-    default: return 0;
+    case 2:
+      return 1;
+    case 4:
+      return 2;
+    case 8:
+      return 3;
+    case 16:
+      return 4;
+    default:
+      return 0;
   }
 }
 

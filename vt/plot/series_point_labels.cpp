@@ -318,7 +318,8 @@ int VtSeries::UpdatePointLabelText(VtChart *owner, VtChartPlot *plot, VtChartDat
   }
   if ((flags & kValueText) != 0) {
     VtString part;
-    if (source != nullptr && method) method->GetPointLabelText(plot, this, source, n, &colour, &part);
+    if (source != nullptr && method)
+      method->GetPointLabelText(plot, this, source, n, &colour, &part);
     append_part(text.Get(), &part, &parts);
   }
   if ((flags & kPercentText) != 0) {

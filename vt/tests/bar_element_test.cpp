@@ -205,7 +205,7 @@ TEST_F(BarElementTest, WedgesTakeTheirAxisAndCrossSectionFromTheBox) {
   };
   for (const auto &c : cases) {
     owner->SetBarSides(c.sides);
-  owner->SetBarTaper(0.5f);
+    owner->SetBarTaper(0.5f);
     VtWedge3dElement wedge(chart->GetDataSource(), owner, 0, 0, 0, box, 1, c.negative, 0,
                            c.horizontal, c.oblique);
     EXPECT_EQ(wedge.GetAxisCode(), c.axis) << c.sides << " " << c.negative;
@@ -227,7 +227,7 @@ TEST_F(BarElementTest, RoundBarsGetThirtyToOneHundredTwentyFacets) {
                {1, 5000, 120}, {6, 5000, 6}, {2, 50, 2}};
   for (const auto &c : cases) {
     owner->SetBarSides(c.sides);
-  owner->SetBarTaper(1);
+    owner->SetBarTaper(1);
     const VtBox3f box(VtPoint3f(0, 0, 0), VtPoint3f(2 * c.radius, 100, 2 * c.radius));
     VtWedge3dElement wedge(chart->GetDataSource(), owner, 0, 0, 0, box, 1, 0, 0, 0, 0);
     EXPECT_EQ(wedge.GetFacetCount(), c.facets) << c.sides << " " << c.radius;

@@ -61,8 +61,8 @@ TEST_F(LabelLayoutTest, ALabelInsideItsClipStaysWhereItWasPut) {
   EXPECT_EQ(label->GetFrame().min, VtPoint2i(1050, 1020));
   EXPECT_EQ(label->GetAnchor(), VtPoint2i(1000, 1000));
   const VtPoint2f projected = device(1000, 1000);
-  EXPECT_EQ(label->GetProjectedAnchor(), VtPoint2i(static_cast<int>(projected.x),
-                                                   static_cast<int>(projected.y)));
+  EXPECT_EQ(label->GetProjectedAnchor(),
+            VtPoint2i(static_cast<int>(projected.x), static_cast<int>(projected.y)));
   EXPECT_TRUE(leader().empty());  // leader kind 0 draws the label only
   label->Layout(leaders, 0, VtPoint2i(1000, 1000), VtPoint2i(), VtPoint2i(9000, 0), wide);
   EXPECT_TRUE(leader().empty());
@@ -71,8 +71,7 @@ TEST_F(LabelLayoutTest, ALabelInsideItsClipStaysWhereItWasPut) {
 TEST_F(LabelLayoutTest, ALabelPastTheRightEdgeMovesBackWithItsOutline) {
   // The label spans 1000..1400; the clip ends at 1370.
   const VtRect2f clip(VtPoint2f(0, 0), VtPoint2f(1370, 5000));
-  ASSERT_EQ(label->Layout(driver, 0, VtPoint2i(1000, 1000), VtPoint2i(), VtPoint2i(), clip),
-            VT_OK);
+  ASSERT_EQ(label->Layout(driver, 0, VtPoint2i(1000, 1000), VtPoint2i(), VtPoint2i(), clip), VT_OK);
   const float shift = device(1370, 0).x - device(1400, 0).x;
   EXPECT_FLOAT_EQ(label->GetClipShift().x, shift);
   EXPECT_FLOAT_EQ(shift, -30);
@@ -134,8 +133,8 @@ TEST_F(LabelLayoutTest, AnElbowLeaderToTheLeftRunsOutThenToTheTarget) {
   label->Layout(leaders, 2, VtPoint2i(1000, 1000), VtPoint2i(), VtPoint2i(-1000, 1100), wide);
   const std::vector<VtPoint2f> points = leader();
   ASSERT_EQ(points.size(), 3u);
-  EXPECT_EQ(points[0], VtPoint2f(960, 1100));  // 40 left of the left edge
-  EXPECT_EQ(points[1], VtPoint2f(860, 1100));  // 100 further left
+  EXPECT_EQ(points[0], VtPoint2f(960, 1100));   // 40 left of the left edge
+  EXPECT_EQ(points[1], VtPoint2f(860, 1100));   // 100 further left
   EXPECT_EQ(points[2], VtPoint2f(-960, 1100));  // 40 before the target
 }
 

@@ -302,7 +302,7 @@ TEST_F(PolarMethodTest, ElementsNeitherClipNorDropLinesToTheAxis) {
     }
     circle_axes(c.type == kRadar2d, 0, 100);
     series(0)->SetGuideLines1(1);
-  series(0)->SetGuideLines2(0);
+    series(0)->SetGuideLines2(0);
     layout();
     VtPolyline3dElement *element = element_of(0);
     log.calls.clear();
