@@ -166,6 +166,7 @@ int VtChart::SyncSeries() {
     VtSeries *series = series_at(seriesArray, i);
     if (series == nullptr) continue;
     series->SetMethodOption(0);
+    series->SetPointFlag(0);
     series->UnlinkLabels();
     if (series->GetPosition() > highest) highest = series->GetPosition();
     series->UpdateLabels(dataSource.Get());
