@@ -5,6 +5,7 @@
 #include "vt/base/status.h"
 #include "vt/chart/chart.h"
 #include "vt/chart/chart_data_source.h"
+#include "vt/chart/item_tag.h"
 #include "vt/graphics/render_driver_base.h"
 #include "vt/plot/series.h"
 
@@ -53,7 +54,12 @@ int VtSeries::MeasureLegendEntry(VtRenderDriverBase &driver, VtChart *owner, VtP
 void VtSeries::DrawLegendEntry(VtRenderDriverBase &driver, VtChart *owner, const VtRect2f &symbol,
                                const VtRect2f &text, const VtFont &legendFont) {
   if (!method) return;
+  // A pick on the key names the series itself.
+  VtChPointTag key;
+  key.seriesOnly = -1;
+  BeginPick(driver, &key);
   method->DrawLegendSymbol(&driver, this, normalized(symbol));
+  vt_end_item(driver, &key);
   VtTextBlock block;
   if (block.Assign(legendText) != VT_OK) return;
   block.SetBackdrop(nullptr);
