@@ -406,6 +406,9 @@ class VtSeries : public VtObject, public VtObserverLink {
   void SetDefaultPlace();
   // The label block of point n placed at its anchor + offset.
   void PlacePointLabel(int n);
+  // Stores a point-label setting of the series and applies the template;
+  // whether the setting changed.
+  bool SetSeriesLabelSetting(int32_t *field, int value);
   // Fills a new label override from the series' point-label settings.
   void InitLabelOverride(VtSeriesPointLabel *made) const;
   // The stored form's parts.

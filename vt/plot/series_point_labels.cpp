@@ -66,6 +66,13 @@ int VtSeries::GetPointLabelRecord(int n, VtSeriesPointLabel **out) {
   return VT_OK;
 }
 
+bool VtSeries::SetSeriesLabelSetting(int32_t *field, int value) {
+  const bool changed = *field != value;
+  *field = value;
+  ApplyPointLabelTemplate();
+  return changed;
+}
+
 int VtSeries::GetPointLabelLocation(int n) const {
   const VtSeriesPointLabel *own = GetPointLabelOverride(n);
   return own != nullptr ? own->location : pointLabelLocation;
@@ -73,10 +80,7 @@ int VtSeries::GetPointLabelLocation(int n) const {
 
 int VtSeries::SetPointLabelLocation(int n, int code) {
   if (n < 0) {
-    const bool changed = pointLabelLocation != code;
-    pointLabelLocation = code;
-    ApplyPointLabelTemplate();
-    if (changed) NotifyChanged(kVtSeriesRedraw);
+    if (SetSeriesLabelSetting(&pointLabelLocation, code)) NotifyChanged(kVtSeriesRedraw);
     return VT_OK;
   }
   VtSeriesPointLabel *own = nullptr;
@@ -98,10 +102,7 @@ void VtSeries::GetPointLabelContents(int n, int *customMark, int *flags) const {
 
 int VtSeries::SetPointLabelContents(int n, int customMark, int flags) {
   if (n < 0) {
-    const bool changed = pointLabelContents != flags;
-    pointLabelContents = flags;
-    ApplyPointLabelTemplate();
-    if (changed) NotifyChanged(kVtSeriesLabelContents);
+    if (SetSeriesLabelSetting(&pointLabelContents, flags)) NotifyChanged(kVtSeriesLabelContents);
     return VT_OK;
   }
   VtSeriesPointLabel *own = nullptr;
@@ -120,10 +121,7 @@ int VtSeries::GetPointLabelLeader(int n) const {
 
 int VtSeries::SetPointLabelLeader(int n, int kind) {
   if (n < 0) {
-    const bool changed = pointLabelLeader != kind;
-    pointLabelLeader = kind;
-    ApplyPointLabelTemplate();
-    if (changed) NotifyChanged(kVtSeriesLooks);
+    if (SetSeriesLabelSetting(&pointLabelLeader, kind)) NotifyChanged(kVtSeriesLooks);
     return VT_OK;
   }
   VtSeriesPointLabel *own = nullptr;

@@ -612,7 +612,7 @@ TEST_F(ChartDrawing, TheMethodOptionKeepsASeriesOutOfTheLegend) {
 
 // B2:E6 with labels in row 2 and column B: three series named by the
 // cells of row 2, coloured by their group.
-class ChartLabels : public GridSheetTest {
+class ChartLabels : public ChartBinding {
  protected:
   void SetUp() override {
     GridSheetTest::SetUp();
@@ -627,17 +627,6 @@ class ChartLabels : public GridSheetTest {
     chart.Adopt(vt_new<VtChart>());
     ASSERT_EQ(chart->AttachDataGrid(grid.Get()), VT_OK);
   }
-  void TearDown() override {
-    chart.Reset();
-    grid.Reset();
-    GridSheetTest::TearDown();
-  }
-  VtSeries *series(int i) const {
-    return static_cast<VtSeries *>(chart->GetSeriesArray()->GetAt(i));
-  }
-
-  VtRef<VtDataGrid> grid;
-  VtRef<VtChart> chart;
 };
 
 TEST_F(ChartLabels, SeriesTakeTheirLabelCellsAndGroupColours) {

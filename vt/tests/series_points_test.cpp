@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "vt/base/status.h"
+#include "vt/plot/chart_method.h"
 #include "vt/plot/series.h"
 #include "vt/tests/render_fixture.h"
 
@@ -305,12 +306,26 @@ TEST_F(SeriesPointsTest, AnAutomaticMarkerFollowsTheGroup) {
   }
 }
 
+// A method that holds its series out of the plot, as the dates method
+// does.
+class HoldingMethod : public VtChartMethod {
+ public:
+  bool IsAuxiliarySeries() const override { return true; }
+};
+
 TEST_F(SeriesPointsTest, TheMethodOptionIsRefusedWhileTheMethodHoldsTheSeriesOut) {
   EXPECT_FALSE(series->IsMethodOptionSet());
   series->SetMethodOption(1);
   EXPECT_TRUE(series->IsMethodOptionSet());
   series->SetMethodOption(0);
   EXPECT_FALSE(series->IsMethodOptionSet());
+  VtRef<HoldingMethod> holding;
+  holding.Adopt(vt_new<HoldingMethod>());
+  series->SetMethod(holding.Get());
+  listen();
+  series->SetMethodOption(1);
+  EXPECT_TRUE(listener.heard.empty());
+  EXPECT_TRUE(series->IsMethodOptionSet());
 }
 
 TEST_F(SeriesPointsTest, PointRecordsRoundTripThroughTheStoredForm) {
