@@ -136,6 +136,10 @@ class VtSeries : public VtObject, public VtObserverLink {
   bool GetStackFlagA() const { return method && method->GetStackFlag1(); }
   bool GetStackFlagB() const { return method && method->GetStackFlag2(); }
   bool MethodSupportsSecondAxis() const { return method && method->SupportsSecondAxis(); }
+  // The plot point of the value origin: where the value axis and the X
+  // axis cross with a method, else the axis minimums (0 for a minimum
+  // below 0).
+  VtPoint2f GetBasePoint(VtChartPlot *plot) const;
 
   // Identity
   int GetIndex() const { return index; }

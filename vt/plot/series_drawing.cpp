@@ -6,6 +6,8 @@
 #include <iterator>
 
 #include "vt/base/status.h"
+#include "vt/chart/axis.h"
+#include "vt/plot/plot.h"
 #include "vt/plot/series.h"
 
 namespace {
@@ -125,6 +127,19 @@ const VtPen &VtSeries::GetStatisticPen(int kind) {
   statisticPen.style = GetStatisticStyle(kind);
   if (statisticPen.width < 0) SetStatisticWidth(std::min(30.0f, linePen.width));
   return statisticPen;
+}
+
+VtPoint2f VtSeries::GetBasePoint(VtChartPlot *plot) const {
+  VtAxis *x = plot->GetXAxis();
+  VtAxis *value = UsesSecondAxis() ? plot->GetSecondYAxis() : plot->GetYAxis();
+  if (x == nullptr || value == nullptr) return VtPoint2f(0, 0);
+  if (method) return VtPoint2f(value->GetCrossingPosition(), x->GetCrossingPosition());
+  // Without a method: the axis minimums, zero where a minimum is below it.
+  const auto base = [](const VtAxis *axis) {
+    const double minimum = std::max(0.0, axis->GetMinimum());
+    return axis->PointToPosition(&minimum);
+  };
+  return VtPoint2f(base(x), base(value));
 }
 
 void VtSeries::Draw(VtRenderDriverBase &driver, VtChartPlot *plot, VtChart *owner) {

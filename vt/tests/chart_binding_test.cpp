@@ -481,6 +481,23 @@ TEST_F(ChartDrawing, TheDefaultLegendPainterListsTheSeries) {
     EXPECT_NE(std::find(texts.begin(), texts.end(), name), texts.end()) << name;
 }
 
+// A series' value origin is where its value axis crosses the X axis;
+// without a method, the axis minimums (all values here are positive, so
+// zero on the value axis).
+TEST_F(ChartDrawing, TheBasePointIsWhereTheAxesCross) {
+  ASSERT_EQ(draw(), VT_OK);
+  VtChartPlot *plot = chart->GetPlot();
+  const VtPoint2f base = series(0)->GetBasePoint(plot);
+  EXPECT_FLOAT_EQ(base.x, plot->GetYAxis()->GetCrossingPosition());
+  EXPECT_FLOAT_EQ(base.y, plot->GetXAxis()->GetCrossingPosition());
+  VtRef<VtSeries> bare;
+  bare.Adopt(vt_new<VtSeries>());
+  const double zero = 0, minimum = std::max(0.0, plot->GetXAxis()->GetMinimum());
+  const VtPoint2f origin = bare->GetBasePoint(plot);
+  EXPECT_FLOAT_EQ(origin.x, plot->GetXAxis()->PointToPosition(&minimum));
+  EXPECT_FLOAT_EQ(origin.y, plot->GetYAxis()->PointToPosition(&zero));
+}
+
 // A chart with series is stored, loaded and stored again to the same
 // bytes; the loaded chart draws its series' legend as the first did.
 TEST_F(ChartDrawing, AChartWithSeriesRoundTrips) {
