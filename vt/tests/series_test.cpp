@@ -354,6 +354,12 @@ TEST_F(Series, ASeriesRoundTripsItsStoredForm) {
 
 TEST_F(Series, EveryCutOfAStoredSeriesFailsItsLoad) {
   Owned s;
+  // With point records, overrides and a label override's backdrop.
+  ASSERT_EQ(s->SetPointOffset(1, 0.5f), VT_OK);
+  ASSERT_EQ(s->SetPointBrush(2, VtBrush::Solid(VtColor(1, 2, 3))), VT_OK);
+  VtRef<VtBackdrop> backdrop;
+  backdrop.Adopt(vt_new<VtBackdrop>());
+  ASSERT_EQ(s->SetPointLabelBackdrop(2, backdrop.Get()), VT_OK);
   const vt_test::Bytes bytes = store(s.ref.Get());
   for (size_t cut = 0; cut < bytes.size(); cut++) {
     int status = VT_OK;
