@@ -18,6 +18,7 @@
 #include "vt/plot/plot.h"
 #include "vt/plot/series.h"
 #include "vt/plot/stub_plot_painter.h"
+#include "vt/plot/xlabel_painter.h"
 
 namespace {
 
@@ -102,7 +103,8 @@ int VtChart::CreatePainter(int type) {
   AddSelection(nullptr, false);
   VtChartPlot *const chartPlot = plot.Get();
   if (chartPlot != nullptr) {
-    VtStubPlotPainter *painter = VtStubPlotPainter::CreateForType(type);
+    VtChartPlotPainter *painter = VtXLabeled2dPlot::CreateForType(type);
+    if (painter == nullptr) painter = VtStubPlotPainter::CreateForType(type);
     chartPlot->SetPainter(this, painter);
     if (painter != nullptr) painter->Release();
   }
