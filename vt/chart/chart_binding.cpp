@@ -108,9 +108,16 @@ int VtChart::CreatePainter(int type) {
     chartPlot->SetPainter(this, painter);
     if (painter != nullptr) painter->Release();
   }
+  const bool known = type >= 0 && type < kVtChartTypeCount;
   for (int i = 0; i < seriesArray.GetSize(); i++) {
     VtSeries *series = series_at(seriesArray, i);
-    if (series != nullptr) series->SetChartType(type);
+    if (series == nullptr) continue;
+    // A type outside the tables draws nothing: its series keep no method.
+    if (known) {
+      series->SetChartType(type);
+    } else {
+      series->SetMethod(nullptr);
+    }
   }
   return UpdateDataSource();
 }

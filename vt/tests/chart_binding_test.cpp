@@ -384,8 +384,10 @@ TEST_F(ChartDrawing, DrawWithDrawsEverySectionWhateverThePainter) {
   EXPECT_EQ(texts.front(), cannot);
   EXPECT_EQ(texts[1], "<1>");
   EXPECT_EQ(texts.back(), "Sales");
-  // A stored type 27: no painter, the plot shows 1502.
+  // A stored type 27: no painter and no methods, the plot shows 1502.
   chart->CreatePainter(27);
+  for (int i = 0; i < chart->GetSeriesArray()->GetSize(); i++)
+    EXPECT_EQ(series(i)->GetMethod(), nullptr) << i;
   log.calls.clear();
   ASSERT_EQ(draw(), VT_OK);
   texts = drawn_texts(log);
