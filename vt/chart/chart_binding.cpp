@@ -316,7 +316,7 @@ int VtChart::InsertSeriesAfter(VtSeries *after) {
   if (first == nullptr) return VT_OUT_OF_RANGE;
   lastMovedSeries = first;
   first->CopyAttributes(*after);
-  first->SetStackIndex(after->GetStackIndex() + c);
+  first->SetSlot(after->GetSlot() + c);
   first->SetSecondStackIndex(after->GetSecondStackIndex() + c);
   first->SetPosition(after->GetPosition() + c);
   first->SetIndex(after->GetIndex() + c);

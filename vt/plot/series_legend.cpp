@@ -40,32 +40,6 @@ VtPoint2i truncated(VtPoint2f p) { return VtPoint2i(static_cast<int>(p.x), stati
 
 }  // namespace
 
-void VtSeries::SetChart(VtChart *owner, int seriesIndex) {
-  chart = owner;
-  index = seriesIndex;
-  AttachSelections(owner);
-}
-
-int VtSeries::UpdateLabels(VtChartDataSource *source) {
-  if (source == nullptr) return VT_NOT_SUPPORTED;
-  VtString next;
-  const int status = source->GetSeriesName(index, &next, -1);
-  if (status != VT_OK) return status;
-  if (name.CompareValue(&next) == 0 && legendText.GetText() != nullptr) return VT_OK;
-  name.SetText(next.GetText());
-  VtString *shown = vt_new<VtString>();
-  if (shown == nullptr) return VT_NO_MEMORY;
-  shown->SetText(next.GetText());
-  legendText.SetText(shown);
-  shown->Release();
-  Notify(VT_SERIES_CHANGED, 0, nullptr);
-  return VT_OK;
-}
-
-void VtSeries::UnlinkLabels() {
-  if (legendText.GetTextLink() != nullptr) legendText.SetTextLink(nullptr, nullptr, 0);
-}
-
 int VtSeries::MeasureLegendEntry(VtRenderDriverBase &driver, VtChart *owner, VtPoint2f *symbol,
                                  VtPoint2f *text, const VtFont &legendFont) {
   if (!method) return VT_WRONG_DIRECTION;

@@ -234,7 +234,7 @@ int count_chart_changes(VtChart *, int16_t id, void *, void *user) {
 }
 
 TEST_F(ChartBinding, OnlyANewTypeInRangeChangesThePainter) {
-  series(0)->SetLabelOffset(30, 40);
+  series(0)->SetLabelOffset(VtPoint2i(30, 40));
   int changes = 0;
   chart->SetEventHandler(VT_EVENT_CHART_CHANGED, count_chart_changes, &changes);
   chart->SetChartType(1);
