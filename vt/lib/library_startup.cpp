@@ -67,8 +67,8 @@
 #include "vt/plot/series.h"
 #include "vt/plot/step_method.h"
 #include "vt/plot/stub_plot_painter.h"
-#include "vt/plot/xlabel_painter.h"
 #include "vt/plot/surface_desc.h"
+#include "vt/plot/xlabel_painter.h"
 #include "vt/plot/xy_method.h"
 #include "vt/plot/xyz_method.h"
 

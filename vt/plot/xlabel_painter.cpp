@@ -21,10 +21,18 @@ namespace {
 
 // The painter class of each chart type this family draws, by type code.
 const VtClassInfo *const kPainterOfType[kVtChartTypeCount] = {
-    &VtBar3dPlot::classInfo,  &VtBar2dPlot::classInfo,   &VtLine3dPlot::classInfo,
-    &VtLine2dPlot::classInfo, &VtArea3dPlot::classInfo,  &VtArea2dPlot::classInfo,
-    &VtStep3dPlot::classInfo, &VtStep2dPlot::classInfo,  &VtCombo3dPlot::classInfo,
-    &VtCombo2dPlot::classInfo, nullptr,                  nullptr,
+    &VtBar3dPlot::classInfo,
+    &VtBar2dPlot::classInfo,
+    &VtLine3dPlot::classInfo,
+    &VtLine2dPlot::classInfo,
+    &VtArea3dPlot::classInfo,
+    &VtArea2dPlot::classInfo,
+    &VtStep3dPlot::classInfo,
+    &VtStep2dPlot::classInfo,
+    &VtCombo3dPlot::classInfo,
+    &VtCombo2dPlot::classInfo,
+    nullptr,
+    nullptr,
     &VtZClustBar3dPlot::classInfo,
 };
 

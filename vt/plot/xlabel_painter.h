@@ -77,8 +77,8 @@ class VtXLabeled3dPlot : public VtXLabeled2dPlot {
 
   // The components of a box point that take the width, height and depth:
   // x, y, z with the Z axis along z, else z, y, x.
-  virtual void GetExtentComponents(VtPoint3f *point, int zDirection, float **width,
-                                   float **height, float **depth);
+  virtual void GetExtentComponents(VtPoint3f *point, int zDirection, float **width, float **height,
+                                   float **depth);
   // The thickness box: base under the floor, a side wall (min x side for
   // an oblique view, else max x) and a back wall; empty without walls.
   virtual VtBox3f GetThicknessBox(VtChartPlot *plot) const;
@@ -88,8 +88,7 @@ class VtXLabeled3dPlot : public VtXLabeled2dPlot {
   // origin, in the floor plane the wall transform sets up.
   virtual void BuildWallOutline(const VtBox3f &plotBox, const VtBox3f &outer, int projection);
   // Pushes the floor-plane transform at the walls' corner; 0 when pushed.
-  virtual int PushWallTransform(VtRenderDriverBase &driver, const VtBox3f &plotBox,
-                                int projection);
+  virtual int PushWallTransform(VtRenderDriverBase &driver, const VtBox3f &plotBox, int projection);
   // The base slab under the floor when true.
   virtual bool HasWalls() const { return true; }
 

@@ -131,8 +131,8 @@ void VtXLabeled3dPlot::AddThickness(VtChartPlot *plot, VtBox3f *box) const {
   box->max = box->max + thickness.max;
 }
 
-int VtXLabeled3dPlot::FitBox(VtRenderDriverBase &driver, const VtRect2f &content,
-                             VtChartPlot *plot, const VtBox3f &insets, VtBox3f *box, VtBox3f *out,
+int VtXLabeled3dPlot::FitBox(VtRenderDriverBase &driver, const VtRect2f &content, VtChartPlot *plot,
+                             const VtBox3f &insets, VtBox3f *box, VtBox3f *out,
                              const VtBox3f &available) {
   const VtBox3f thickness = GetThicknessBox(plot);
   int keep = -1;

@@ -83,9 +83,7 @@ TEST_F(MethodChoice, WithoutMemoryTheSeriesKeepsNoMethod) {
 TEST_F(MethodChoice, TheGroupCountsTheMethodsColumns) {
   series->SetIndex(5);
   // style, then the group index under the 2D bar.
-  const struct {
-    int style, group;
-  } cases[] = {{28, 2}, {-1, 5}};
+  const struct { int style, group; } cases[] = {{28, 2}, {-1, 5}};
   for (const auto &c : cases) {
     series->SetSeriesStyle(c.style);
     ASSERT_EQ(series->SetChartType(kBar2d), VT_OK);

@@ -129,9 +129,8 @@ TEST_F(RotationFeedbackTest, TheArrowAngleChoosesTheCornerAndTheDirections) {
   // angle; the corner's x and z; the x and z shafts' signs.
   const struct {
     float angle, x, z, sx, sz;
-  } cases[] = {{0, 0, 1000, 1, -1},     {89.9f, 0, 1000, 1, -1}, {90, 0, 0, 1, 1},
-               {180, 1000, 0, -1, 1},   {270, 1000, 1000, -1, -1},
-               {359.9f, 1000, 1000, -1, -1}};
+  } cases[] = {{0, 0, 1000, 1, -1},   {89.9f, 0, 1000, 1, -1},   {90, 0, 0, 1, 1},
+               {180, 1000, 0, -1, 1}, {270, 1000, 1000, -1, -1}, {359.9f, 1000, 1000, -1, -1}};
   for (const auto &c : cases) {
     draw(box, c.angle);
     const FeedbackArrow x = arrow_along(0);
@@ -150,8 +149,8 @@ TEST_F(RotationFeedbackTest, TheYHeadTurnsToThePlaneFacingTheViewer) {
   const struct {
     float rotation;
     bool alongX;
-  } cases[] = {{0, true}, {44, true}, {45, false}, {134, false}, {135, true}, {224, true},
-               {225, false}};
+  } cases[] = {{0, true},   {44, true},  {45, false}, {134, false},
+               {135, true}, {224, true}, {225, false}};
   for (const auto &c : cases) {
     draw(box, 100, c.rotation);
     const FeedbackArrow y = arrow_along(1);
@@ -188,7 +187,6 @@ TEST_F(RotationFeedbackTest, AGreyArrowPenThenTheWireFrameInExclusiveOr) {
   // Exclusive-or while drawing, the mode found restored after.
   EXPECT_EQ(display.modes, (std::vector<int>{2, 0}));
 }
-
 
 // A 3D bar chart over B2:D4 turning under the mouse.
 class ChartTurnTest : public GridSheetTest {
@@ -241,8 +239,8 @@ TEST_F(ChartTurnTest, TheBoxFollowsTheDragAndDrawingItAgainErasesIt) {
   EXPECT_FLOAT_EQ(chart->GetElevation(), 20);
   // A flat chart shows no feedback.
   lay_out(1);
-  chart->GetPlot()->GetPainter()->DrawRotationFeedback(chart->GetPlot(), &display, &log3d, 75,
-                                                       20, 90);
+  chart->GetPlot()->GetPainter()->DrawRotationFeedback(chart->GetPlot(), &display, &log3d, 75, 20,
+                                                       90);
   EXPECT_TRUE(log3d.strokes.empty());
 }
 

@@ -41,9 +41,8 @@ class XLabelPainterTest : public GridSheetTest {
       for (int s = 0; s < series; s++) enter(2 + r, 2 + s, std::to_string(10 * (r + s + 1)));
     }
     grid.Adopt(vt_new<VtDataGrid>());
-    grid->SetSourceRange({1, static_cast<int16_t>(1 + categories), 1,
-                          static_cast<int16_t>(1 + series), 0},
-                         doc_);
+    grid->SetSourceRange(
+        {1, static_cast<int16_t>(1 + categories), 1, static_cast<int16_t>(1 + series), 0}, doc_);
     chart.Adopt(vt_new<VtChart>());
     ASSERT_EQ(chart->AttachDataGrid(grid.Get()), VT_OK);
     chart->SetExtent(VtPoint2i(641, 481));
@@ -82,12 +81,11 @@ TEST_F(XLabelPainterTest, EachTypeOfTheFamilyGetsItsPainterClass) {
     int type;
     const char *name;
     bool is3d;
-  } cases[] = {{0, "VtBar3dPlot", true},         {1, "VtBar2dPlot", false},
-               {2, "VtLine3dPlot", true},        {3, "VtLine2dPlot", false},
-               {4, "VtArea3dPlot", true},        {5, "VtArea2dPlot", false},
-               {6, "VtStep3dPlot", true},        {7, "VtStep2dPlot", false},
-               {8, "VtCombo3dPlot", true},       {9, "VtCombo2dPlot", false},
-               {12, "VtZClustBar3dPlot", true}};
+  } cases[] = {
+      {0, "VtBar3dPlot", true},    {1, "VtBar2dPlot", false},      {2, "VtLine3dPlot", true},
+      {3, "VtLine2dPlot", false},  {4, "VtArea3dPlot", true},      {5, "VtArea2dPlot", false},
+      {6, "VtStep3dPlot", true},   {7, "VtStep2dPlot", false},     {8, "VtCombo3dPlot", true},
+      {9, "VtCombo2dPlot", false}, {12, "VtZClustBar3dPlot", true}};
   for (const auto &c : cases) {
     chart->SetChartType(c.type);
     const VtChartPlotPainter *painter = chart->GetPlot()->GetPainter();
@@ -218,8 +216,9 @@ TEST_F(XLabelPainterTest, TheBackdropIsThePlotsInnerArea) {
   // The flat plot box filled with the wall brush.
   bool filled = false;
   for (const DeviceCallLog &call : log.calls)
-    filled = filled || (call.kind == "rect" && call.brush.background.GetRed() == 240 &&
-                        call.brush.background.GetBlue() == 240 && call.brush.background.GetGreen() == 0);
+    filled =
+        filled || (call.kind == "rect" && call.brush.background.GetRed() == 240 &&
+                   call.brush.background.GetBlue() == 240 && call.brush.background.GetGreen() == 0);
   EXPECT_TRUE(filled);
   // 3D: the base slab and the walls are drawn as faces of the walls' and
   // the base's brushes.
