@@ -67,8 +67,12 @@ VtChartPlotPainter *VtXLabeled2dPlot::CreateForType(int chartType) {
   return static_cast<VtChartPlotPainter *>(record->factory());
 }
 
+VtAxisPainter *VtXLabeled2dPlot::WithLinearInterval(VtAxisPainter *painter) {
+  return with_interval(painter, vt_new<VtScaleInterval>());
+}
+
 VtAxisPainter *VtXLabeled2dPlot::CreateXAxisPainter(VtChartPlot *) {
-  return with_interval(vt_new<VtCategoryAxis>(nullptr, 0), vt_new<VtScaleInterval>());
+  return WithLinearInterval(vt_new<VtCategoryAxis>(nullptr, 0));
 }
 
 VtAxisPainter *VtXLabeled2dPlot::CreateYAxisPainter(VtChartPlot *plot) {

@@ -37,6 +37,11 @@ class VtXLabeled2dPlot : public VtChartPlotPainter {
   // area (tag 20126).
   void DrawBackdrop(VtRenderDriverBase &driver, const VtRect2f &content,
                     VtChartPlot *plot) override;
+
+ protected:
+  // The axis painter (count 1) given a fresh linear interval, or null
+  // when memory runs out (nothing kept).
+  static VtAxisPainter *WithLinearInterval(VtAxisPainter *painter);
 };
 
 class VtXLabeled3dPlot : public VtXLabeled2dPlot {

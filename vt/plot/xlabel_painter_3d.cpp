@@ -8,7 +8,6 @@
 #include "vt/chart/category_axis.h"
 #include "vt/chart/chart.h"
 #include "vt/chart/item_tag.h"
-#include "vt/chart/scale_interval.h"
 #include "vt/graphics/render_driver_base.h"
 #include "vt/plot/plot.h"
 #include "vt/plot/rotation_feedback.h"
@@ -27,18 +26,6 @@ namespace {
 constexpr int kObliqueProjection = 1;
 // The face whose plane the walls' outline lies in: the floor.
 constexpr int kFloorFace = 4;
-
-VtAxisPainter *category_painter(VtCategoryAxis *painter) {
-  VtScaleInterval *interval = vt_new<VtScaleInterval>();
-  if (painter == nullptr || interval == nullptr) {
-    if (painter != nullptr) painter->Release();
-    if (interval != nullptr) interval->Release();
-    return nullptr;
-  }
-  painter->SetInterval(interval);
-  interval->Release();  // the painter holds it now
-  return painter;
-}
 
 // A division count below one counts as one, so an empty axis still
 // gives the box a size.
@@ -69,11 +56,11 @@ VtAxisPlacement *VtXLabeled3dPlot::CreateAxisPlacement(int displayOption, VtBox3
 }
 
 VtAxisPainter *VtXLabeled3dPlot::CreateZAxisPainter(VtChartPlot *) {
-  return category_painter(vt_new<VtCategoryAxis>(nullptr, 1));
+  return WithLinearInterval(vt_new<VtCategoryAxis>(nullptr, 1));
 }
 
 VtAxisPainter *VtZClustBar3dPlot::CreateZAxisPainter(VtChartPlot *) {
-  return category_painter(vt_new<VtZClusteredAxis>());
+  return WithLinearInterval(vt_new<VtZClusteredAxis>());
 }
 
 void VtXLabeled3dPlot::GetExtentComponents(VtPoint3f *point, int zDirection, float **width,
