@@ -91,6 +91,14 @@ int VtXLabeled2dPlot::ConfigurePlot(VtChartPlot *plot) {
   return status;
 }
 
+int VtXLabeled2dPlot::FitBox(VtRenderDriverBase &driver, const VtRect2f &content, VtChartPlot *plot,
+                             const VtBox3f &insets, VtBox3f *box, VtBox3f *out,
+                             const VtBox3f &available) {
+  const int fit = VtChartPlotPainter::FitBox(driver, content, plot, insets, box, out, available);
+  frameBox = *box;
+  return fit;
+}
+
 void VtXLabeled2dPlot::DrawBackdrop(VtRenderDriverBase &driver, const VtRect2f &,
                                     VtChartPlot *plot) {
   // The plot box is in the plot's view, as the axes and series draw.

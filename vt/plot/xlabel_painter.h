@@ -33,6 +33,10 @@ class VtXLabeled2dPlot : public VtChartPlotPainter {
   VtAxisPainter *CreateSecondYAxisPainter(VtChartPlot *plot) override;
   // The base's, then both Y axes' automatic ranges include zero.
   int ConfigurePlot(VtChartPlot *plot) override;
+  // The base's fit; the frame the axes stand on is the plot box, so that
+  // the second Y axis runs along its right edge.
+  int FitBox(VtRenderDriverBase &driver, const VtRect2f &content, VtChartPlot *plot,
+             const VtBox3f &insets, VtBox3f *box, VtBox3f *out, const VtBox3f &available) override;
   // The plot box filled with the wall brush and pen, as the plot's inner
   // area (tag 20126).
   void DrawBackdrop(VtRenderDriverBase &driver, const VtRect2f &content,

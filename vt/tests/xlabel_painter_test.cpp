@@ -144,6 +144,17 @@ TEST_F(XLabelPainterTest, OnlyTheValueAxesIncludeZero) {
   }
 }
 
+TEST_F(XLabelPainterTest, AFlatPlotStandsItsAxesOnThePlotBox) {
+  make_chart(4, 2);
+  draw(1);
+  const VtChartPlotPainter *painter = chart->GetPlot()->GetPainter();
+  const VtBox3f box = painter->GetPlotBox();
+  const VtBox3f frame = painter->GetFrameBox();
+  EXPECT_FLOAT_EQ(frame.max.x, box.max.x) << "the second Y axis runs along the right edge";
+  EXPECT_FLOAT_EQ(frame.min.y, box.min.y);
+  EXPECT_GT(box.max.x - box.min.x, 1440.0f);
+}
+
 TEST_F(XLabelPainterTest, TheFrameIsTheBoxGrownByTheBaseAndWalls) {
   make_chart(4, 2);
   chart->SetChartType(0);
