@@ -1,5 +1,6 @@
 #include "charts/chart_device.h"
 
+#include "charts/chart_draw_hook.h"
 #include "charts/chart_object.h"
 #include "graphics/device.h"
 #include "graphics/port.h"
@@ -64,9 +65,11 @@ void chart_glue_draw(VtChart *chart, int32_t top, int32_t left, int32_t bottom, 
     handles = 0;
   }
   set_window(chart, VtPoint2i(left, top), extent);
+  chart_draw_hook_set(chart);
   {
     const ChartMetricsScope metrics;
     chart->Draw();
   }
+  chart_draw_hook_clear();
   handles = kept_handles;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "charts/chart_draw_hook.h"
 #include "charts/chart_object.h"
 #include "graphics/device.h"
 #include "graphics/port.h"
@@ -107,6 +108,28 @@ TEST_F(ChartDeviceTest, OffTheScreenTheChartCoversOneMorePixelAndShowsNoHandles)
 
 // n points: begin, move to the first, n line-tos (the last back to the
 // first), draw; several polygons from one array, each closed.
+// What the chart being drawn was each time the library asked the host
+// whether selections show.
+std::vector<VtChart *> drawing;
+
+int16_t probe_drawing_chart() {
+  drawing.push_back(chart_draw_hook_current());
+  return 0;
+}
+
+// The chart is the one being drawn while it draws, and no chart after.
+TEST_F(ChartDeviceTest, TheDrawHookNamesTheChartOnlyWhileItDraws) {
+  const VtHostHooks saved = vt_host_hooks;
+  vt_host_hooks.selection_display_word = probe_drawing_chart;
+  drawing.clear();
+  EXPECT_EQ(chart_draw_hook_current(), nullptr);
+  chart_glue_draw(chart_, 100, 50, 300, 450);
+  vt_host_hooks = saved;
+  ASSERT_FALSE(drawing.empty());
+  for (VtChart *seen : drawing) EXPECT_EQ(seen, chart_);
+  EXPECT_EQ(chart_draw_hook_current(), nullptr);
+}
+
 TEST_F(ChartDeviceTest, PolygonsReachTheDeviceClosed) {
   const Point points[] = {{0, 0},  {0, 10},  {10, 10}, {10, 0},
                           {5, -5}, {20, 20}, {30, 20}, {20, 30}};

@@ -154,6 +154,19 @@ TEST_F(ObjectCommandTest, ArcQuadrantsPutTheCentreAtACorner) {
   EXPECT_EQ(error(), ERR_OUT_OF_MEMORY);
 }
 
+// The chart tool's command: a chart over the anchor range, charting the
+// cells after DATA; the first object, with the chart's kind.
+TEST_F(ObjectCommandTest, AChartOverARangeChartsTheCellsAfterData) {
+  for (const char *name : {"C2", "D2", "B3", "B4"}) enter(name, name);
+  for (const char *name : {"C3", "C4", "D3", "D4"}) enter(name, "7");
+  run("OBJECT CREATE CHART F2..J12 DATA B2..D4");
+  ASSERT_EQ(error(), 0);
+  DrawObject *chart = doc_->objects;
+  ASSERT_NE(chart, nullptr);
+  EXPECT_EQ(chart->type, OBJECT_CHART);
+  EXPECT_EQ(cells(chart), (std::vector<int>{1, 11, 5, 9}));
+}
+
 TEST_F(ObjectCommandTest, PolygonPointsAreUnitsOfTheirFrame) {
   run("OBJECT CREATE POLYGON CLOSED B2, D2, C6");
   ASSERT_EQ(error(), 0);

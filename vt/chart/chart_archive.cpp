@@ -1,5 +1,5 @@
 // The chart's stored form. The bounds go as four doubles without a class
-// header; the chart type read is applied only when it names a type.
+// header; a chart type read outside the tables loads without a painter.
 #include "vt/base/status.h"
 #include "vt/chart/chart.h"
 #include "vt/plot/plot.h"
@@ -84,12 +84,8 @@ int VtChart::ReadContents(VtArchive &archive, int) {
       Observe(static_cast<VtSeries *>(seriesArray.GetAt(i)));
   }
   if (archive.IsGood()) vt_read_part<VtWindow>(archive, this);
-  if (archive.IsGood()) {
-    if (type >= 0 && type < kVtChartTypeCount) {
-      CreatePainter(type);
-    } else {
-      Relayout();
-    }
-  }
+  // A type outside the tables is kept, so the chart stores as it came,
+  // but gives no painter and no methods: the plot shows 1502.
+  if (archive.IsGood()) CreatePainter(type);
   return archive.GetStatus();
 }

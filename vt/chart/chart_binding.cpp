@@ -18,6 +18,7 @@
 #include "vt/plot/plot.h"
 #include "vt/plot/series.h"
 #include "vt/plot/stub_plot_painter.h"
+#include "vt/plot/xlabel_painter.h"
 
 namespace {
 
@@ -102,13 +103,21 @@ int VtChart::CreatePainter(int type) {
   AddSelection(nullptr, false);
   VtChartPlot *const chartPlot = plot.Get();
   if (chartPlot != nullptr) {
-    VtStubPlotPainter *painter = VtStubPlotPainter::CreateForType(type);
+    VtChartPlotPainter *painter = VtXLabeled2dPlot::CreateForType(type);
+    if (painter == nullptr) painter = VtStubPlotPainter::CreateForType(type);
     chartPlot->SetPainter(this, painter);
     if (painter != nullptr) painter->Release();
   }
+  const bool known = type >= 0 && type < kVtChartTypeCount;
   for (int i = 0; i < seriesArray.GetSize(); i++) {
     VtSeries *series = series_at(seriesArray, i);
-    if (series != nullptr) series->SetChartType(type);
+    if (series == nullptr) continue;
+    // A type outside the tables draws nothing: its series keep no method.
+    if (known) {
+      series->SetChartType(type);
+    } else {
+      series->SetMethod(nullptr);
+    }
   }
   return UpdateDataSource();
 }

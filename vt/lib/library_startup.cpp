@@ -68,6 +68,7 @@
 #include "vt/plot/step_method.h"
 #include "vt/plot/stub_plot_painter.h"
 #include "vt/plot/surface_desc.h"
+#include "vt/plot/xlabel_painter.h"
 #include "vt/plot/xy_method.h"
 #include "vt/plot/xyz_method.h"
 
@@ -127,6 +128,9 @@ VtClassInfo *const radar_line_parent[] = {&VtRadarLine2dMethod::classInfo, nullp
 // 3D pies and donuts
 VtClassInfo *const pie2d_parent[] = {&VtPie2D::classInfo, nullptr};
 VtClassInfo *const pie3d_parent[] = {&VtPie3D::classInfo, nullptr};
+// X-labelled plot painters
+VtClassInfo *const xlabel2d_parent[] = {&VtXLabeled2dPlot::classInfo, nullptr};
+VtClassInfo *const xlabel3d_parent[] = {&VtXLabeled3dPlot::classInfo, nullptr};
 
 struct ClassEntry {
   VtClassInfo *record;
@@ -329,8 +333,23 @@ const ClassEntry kClasses[] = {
      VtRadarLine2dMethod::Factory},
     {&VtRadarArea2dMethod::classInfo, "VtRadarArea2dMethod", 1, radar_line_parent,
      VtRadarArea2dMethod::Factory},
+    // X-labelled plot painters
+    {&VtXLabeled2dPlot::classInfo, "VtXLabeled2dPlot", 1, painter_parent, nullptr},
+    {&VtBar2dPlot::classInfo, "VtBar2dPlot", 1, xlabel2d_parent, VtBar2dPlot::Factory},
+    {&VtLine2dPlot::classInfo, "VtLine2dPlot", 1, xlabel2d_parent, VtLine2dPlot::Factory},
+    {&VtArea2dPlot::classInfo, "VtArea2dPlot", 1, xlabel2d_parent, VtArea2dPlot::Factory},
+    {&VtStep2dPlot::classInfo, "VtStep2dPlot", 1, xlabel2d_parent, VtStep2dPlot::Factory},
+    {&VtCombo2dPlot::classInfo, "VtCombo2dPlot", 1, xlabel2d_parent, VtCombo2dPlot::Factory},
+    {&VtXLabeled3dPlot::classInfo, "VtXLabeled3dPlot", 1, xlabel2d_parent, nullptr},
+    {&VtBar3dPlot::classInfo, "VtBar3dPlot", 1, xlabel3d_parent, VtBar3dPlot::Factory},
+    {&VtLine3dPlot::classInfo, "VtLine3dPlot", 1, xlabel3d_parent, VtLine3dPlot::Factory},
+    {&VtArea3dPlot::classInfo, "VtArea3dPlot", 1, xlabel3d_parent, VtArea3dPlot::Factory},
+    {&VtStep3dPlot::classInfo, "VtStep3dPlot", 1, xlabel3d_parent, VtStep3dPlot::Factory},
+    {&VtCombo3dPlot::classInfo, "VtCombo3dPlot", 1, xlabel3d_parent, VtCombo3dPlot::Factory},
+    {&VtZClustBar3dPlot::classInfo, "VtZClustBar3dPlot", 1, xlabel3d_parent,
+     VtZClustBar3dPlot::Factory},
 };
-static_assert(std::size(kClasses) == 135);
+static_assert(std::size(kClasses) == 148);
 
 // The method set of every chart type, by type code; shared by all charts.
 void register_method_sets() {

@@ -173,9 +173,9 @@ int VtSeries::SetChartType(int chartType) {
   if (method && method->GetMethodId() == id) return VT_OK;
   const VtChartMethodSet *set = method_table_get(chartType);
   VtChartMethod *next = set != nullptr ? set->chart_method_create(id) : nullptr;
-  if (set != nullptr && next == nullptr) return VT_NO_MEMORY;
+  // Without memory the series keeps no method rather than another type's.
   method.Adopt(next);
-  return VT_OK;
+  return set != nullptr && next == nullptr ? VT_NO_MEMORY : VT_OK;
 }
 
 void VtSeries::SetSeriesStyle(int style) {

@@ -24,6 +24,7 @@
 #include "vt/plot/plot.h"
 #include "vt/plot/series.h"
 #include "vt/plot/stub_plot_painter.h"
+#include "vt/plot/xlabel_painter.h"
 #include "vt/tests/grid_fixture.h"
 #include "vt/tests/section_fixture.h"
 
@@ -65,9 +66,16 @@ class ChartBinding : public GridSheetTest {
     return static_cast<VtSeries *>(chart->GetSeriesArray()->GetAt(i));
   }
   VtSeries *listed(int i) { return static_cast<VtSeries *>(chart->GetSeriesList().GetAt(i)); }
+  // The chart type the plot's painter draws, -1 without one.
   int painterType() const {
-    auto *painter = static_cast<VtStubPlotPainter *>(chart->GetPlot()->GetPainter());
-    return painter != nullptr ? painter->GetChartType() : -1;
+    const VtChartPlotPainter *painter = chart->GetPlot()->GetPainter();
+    if (painter == nullptr) return -1;
+    if (painter->IsKindOf(&VtStubPlotPainter::classInfo))
+      return static_cast<const VtStubPlotPainter *>(painter)->GetChartType();
+    for (int type = 0; type < kVtChartTypeCount; type++) {
+      if (VtXLabeled2dPlot::ClassForType(type) == painter->GetClassInfo()) return type;
+    }
+    return -1;
   }
   // Gives series i a stacking method at stored position p.
   void stacking(int i, int p) {
@@ -365,15 +373,21 @@ TEST_F(ChartDrawing, DrawWithDrawsEverySectionWhateverThePainter) {
   const std::string cannot = pstr_to_c(msg_lookup(1500), reinterpret_cast<char *>(buffer));
   const std::string none = pstr_to_c(msg_lookup(1502), reinterpret_cast<char *>(buffer));
   ASSERT_FALSE(cannot.empty());
-  static_cast<VtStubPlotPainter *>(chart->GetPlot()->GetPainter())->SetCanDraw(false);
+  VtStubPlotPainter *unable = VtStubPlotPainter::CreateForType(1);
+  ASSERT_NE(unable, nullptr);
+  unable->SetCanDraw(false);
+  chart->GetPlot()->SetPainter(chart.Get(), unable);
+  unable->Release();
   ASSERT_EQ(draw(), VT_OK);
   std::vector<std::string> texts = drawn_texts(log);
   ASSERT_GE(texts.size(), 3u);
   EXPECT_EQ(texts.front(), cannot);
   EXPECT_EQ(texts[1], "<1>");
   EXPECT_EQ(texts.back(), "Sales");
-  // A stored type 27: no painter, the plot shows 1502.
+  // A stored type 27: no painter and no methods, the plot shows 1502.
   chart->CreatePainter(27);
+  for (int i = 0; i < chart->GetSeriesArray()->GetSize(); i++)
+    EXPECT_EQ(series(i)->GetMethod(), nullptr) << i;
   log.calls.clear();
   ASSERT_EQ(draw(), VT_OK);
   texts = drawn_texts(log);

@@ -9,11 +9,13 @@
 #include <cstring>
 #include <vector>
 
+#include "graphics/device.h"
 #include "sheet/current_window.h"
 #include "sheet/document.h"
 #include "sheet/draw_object.h"
 #include "sheet/repaint.h"
 #include "sheet/sheet_view.h"
+#include "testsupport/recording_device.h"
 #include "vt/chart/chart.h"
 #include "vt/host_hooks.h"
 #include "vt/plot/plot.h"
@@ -36,6 +38,9 @@ class ChartEventTest : public VtTest {
     saved_window_ = current_sheet_window;
     saved_view_ = current_view;
     saved_updating_ = screen_updating[0];
+    // Feedback drawn in exclusive-or reaches a device that records it.
+    saved_screen_ = device_tables[DEVICE_SCREEN];
+    recording_device_install(DEVICE_SCREEN);
     active() = this;
     vt_host_hooks.current_window_objects = [] { return active()->objects; };
     vt_host_hooks.current_window_visible_range = [](int32_t range[4]) {
@@ -71,6 +76,8 @@ class ChartEventTest : public VtTest {
     vt_host_hooks = saved_hooks_;
     sheet_set_current(saved_window_, saved_view_);
     screen_updating[0] = saved_updating_;
+    device_tables[DEVICE_SCREEN] = saved_screen_;
+    dev_select(DEVICE_SCREEN);
     VtTest::TearDown();
   }
 
@@ -121,6 +128,7 @@ class ChartEventTest : public VtTest {
   SheetView *saved_view_ = nullptr;
   SheetView view_{};
   int16_t saved_updating_ = 0;
+  DeviceOps saved_screen_{};
   int window_ = 0;
 };
 

@@ -1,4 +1,4 @@
-// The frame of a flat bar chart over a real data grid, drawn by the stub
+// The frame of a flat bar chart over a real data grid, drawn by its
 // painter through a recording render driver: the plot lays its axes out,
 // they join the chart's element list and draw their lines, ticks, grid
 // lines and labels.
@@ -19,6 +19,7 @@
 #include "vt/graphics/display_driver.h"
 #include "vt/plot/plot.h"
 #include "vt/plot/stub_plot_painter.h"
+#include "vt/plot/xlabel_painter.h"
 #include "vt/tests/grid_fixture.h"
 #include "vt/tests/render_fixture.h"
 #include "vt/tests/section_fixture.h"
@@ -83,7 +84,7 @@ class ChartFrameTest : public GridSheetTest {
 
 TEST_F(ChartFrameTest, AFlatBarChartLaysOutAndQueuesItsAxes) {
   draw(1);
-  EXPECT_EQ(axis_elements(), 2) << "the X and Y axes; the others have no painter";
+  EXPECT_EQ(axis_elements(), 3) << "the X and both Y axes; a flat chart's Z has no painter";
   VtAxis *x = chart->GetPlot()->GetXAxis();
   VtAxis *y = chart->GetPlot()->GetYAxis();
   EXPECT_EQ(x->GetMajorDivisions(), 4);
@@ -258,8 +259,9 @@ TEST_F(ChartFrameTest, FramedThreeDimensionalTypesTakeRotatingOrObliquePlacement
   } cases[] = {
       {0, 0, "rotating"}, {6, 2, "rotating"}, {0, 1, "oblique"}, {1, 0, "flat"}, {14, 0, "flat"}};
   for (const Case &c : cases) {
-    VtRef<VtStubPlotPainter> painter;
-    painter.Adopt(VtStubPlotPainter::CreateForType(c.type));
+    VtRef<VtChartPlotPainter> painter;
+    painter.Adopt(VtXLabeled2dPlot::CreateForType(c.type));
+    if (painter.Get() == nullptr) painter.Adopt(VtStubPlotPainter::CreateForType(c.type));
     VtAxisPlacement *placement =
         painter->CreateAxisPlacement(c.projection, &boxes[0], &boxes[1], &boxes[2], &boxes[3]);
     ASSERT_NE(placement, nullptr);

@@ -117,7 +117,9 @@ TEST_F(ChartRoot, ATypeOutsideTheTableLoadsWithoutAPainter) {
   EXPECT_EQ(status, VT_OK);
   auto *read = static_cast<VtChart *>(loaded);
   EXPECT_EQ(read->GetPlot()->GetPainter(), nullptr);
-  EXPECT_NE(read->GetChartType(), 27);
+  // The type stays, so the chart stores as it came.
+  EXPECT_EQ(read->GetChartType(), 27);
+  EXPECT_EQ(store(read), store(&chart));
   loaded->Release();
 }
 

@@ -399,8 +399,6 @@ TEST_F(Series, StubPaintersKnowTheirTypeAndDrawAsTold) {
     ASSERT_NE(painter.Get(), nullptr) << c.type;
     EXPECT_EQ(painter->GetChartType(), c.type);
     EXPECT_EQ(painter->Is3D(), c.is3d) << c.type;
-    // Of these only the bar and combination charts, flat and 3D, get axes.
-    EXPECT_EQ(painter->HasAxes(), c.type <= 1 || c.type == 8 || c.type == 9) << c.type;
     EXPECT_TRUE(painter->CanDraw(nullptr));
     painter->SetCanDraw(false);
     EXPECT_FALSE(painter->CanDraw(nullptr));

@@ -1,0 +1,260 @@
+// The X-labelled plot painters over a real data grid, through a
+// recording render driver with fixed text metrics: which painter each
+// chart type gets, the 3D box by the division counts, the fit with and
+// without base and walls, what the backdrop draws, and that clips
+// balance for every type.
+#include "vt/plot/xlabel_painter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "vt/base/status.h"
+#include "vt/chart/axis.h"
+#include "vt/chart/chart.h"
+#include "vt/chart/item_tag.h"
+#include "vt/graphics/display_driver.h"
+#include "vt/plot/method_set.h"
+#include "vt/plot/plot.h"
+#include "vt/tests/grid_fixture.h"
+#include "vt/tests/render_fixture.h"
+#include "vt/tests/section_fixture.h"
+#include "vt/tests/tagging_driver.h"
+
+namespace vt_test {
+namespace {
+
+// Categories down column B from row 3, series across from column C,
+// values 10, 20, ... so that none is zero.
+class XLabelPainterTest : public GridSheetTest {
+ protected:
+  void TearDown() override {
+    chart.Reset();
+    grid.Reset();
+    GridSheetTest::TearDown();
+  }
+
+  void make_chart(int categories, int series) {
+    for (int s = 0; s < series; s++) enter(1, 2 + s, "S" + std::to_string(s + 1));
+    for (int r = 0; r < categories; r++) {
+      enter(2 + r, 1, "C" + std::to_string(r + 1));
+      for (int s = 0; s < series; s++) enter(2 + r, 2 + s, std::to_string(10 * (r + s + 1)));
+    }
+    grid.Adopt(vt_new<VtDataGrid>());
+    grid->SetSourceRange(
+        {1, static_cast<int16_t>(1 + categories), 1, static_cast<int16_t>(1 + series), 0}, doc_);
+    chart.Adopt(vt_new<VtChart>());
+    ASSERT_EQ(chart->AttachDataGrid(grid.Get()), VT_OK);
+    chart->SetExtent(VtPoint2i(641, 481));
+    chart->GetLegend()->SetShown(0);
+  }
+  void draw(int type) {
+    log.calls.clear();
+    chart->SetChartType(type);
+    ASSERT_EQ(chart->DrawWith(&driver, &display, VtRect2iFromFloat(chart->GetBounds())), VT_OK);
+  }
+  VtXLabeled3dPlot *painter3d() const {
+    return static_cast<VtXLabeled3dPlot *>(
+        vt_cast_check(chart->GetPlot()->GetPainter(), &VtXLabeled3dPlot::classInfo));
+  }
+  // The 3D box in model units, from the painter's own layout step.
+  VtBox3f model_box() {
+    VtBox3f out;
+    VtChartPlot *plot = chart->GetPlot();
+    EXPECT_EQ(painter3d()->LayoutBox(driver, plot->GetContentRect(driver), chart.Get(), plot, 0,
+                                     out, &out, 0),
+              VT_OK);
+    return out;
+  }
+
+  FixedText text;
+  ClipLog log{&text};
+  TaggingDriver driver{&text, &log};
+  VtDisplayDriver display;
+  VtRef<VtDataGrid> grid;
+  VtRef<VtChart> chart;
+};
+
+TEST_F(XLabelPainterTest, EachTypeOfTheFamilyGetsItsPainterClass) {
+  make_chart(3, 2);
+  const struct {
+    int type;
+    const char *name;
+    bool is3d;
+  } cases[] = {
+      {0, "VtBar3dPlot", true},    {1, "VtBar2dPlot", false},      {2, "VtLine3dPlot", true},
+      {3, "VtLine2dPlot", false},  {4, "VtArea3dPlot", true},      {5, "VtArea2dPlot", false},
+      {6, "VtStep3dPlot", true},   {7, "VtStep2dPlot", false},     {8, "VtCombo3dPlot", true},
+      {9, "VtCombo2dPlot", false}, {12, "VtZClustBar3dPlot", true}};
+  for (const auto &c : cases) {
+    chart->SetChartType(c.type);
+    const VtChartPlotPainter *painter = chart->GetPlot()->GetPainter();
+    ASSERT_NE(painter, nullptr) << c.type;
+    EXPECT_STREQ(painter->GetClassName(), c.name);
+    EXPECT_EQ(painter->Is3D(), c.is3d) << c.type;
+    EXPECT_EQ(painter->Get3dBox() != nullptr, c.is3d) << c.type;
+  }
+  // The abstract classes make nothing; other types are not this family's.
+  EXPECT_EQ(FindClassInfo("VtXLabeled2dPlot")->factory, nullptr);
+  EXPECT_EQ(FindClassInfo("VtXLabeled3dPlot")->factory, nullptr);
+  for (int type : {-1, 10, 11, 13, 16, 19, 23, 26, kVtChartTypeCount})
+    EXPECT_EQ(VtXLabeled2dPlot::CreateForType(type), nullptr) << type;
+}
+
+TEST_F(XLabelPainterTest, TheLargerDivisionCountTakesTheFullRatio) {
+  // Categories and series; the view's rotation (at 30 degrees the X axis
+  // runs along z, so width and depth change components); the box's x and
+  // z extents.
+  const struct {
+    int categories, series;
+    float rotation, x, z;
+  } cases[] = {{4, 4, 120, 1.75f, 1.75f},
+               {1, 4, 120, 0.4375f, 1.75f},
+               {4, 1, 120, 1.75f, 0.4375f},
+               {1, 4, 30, 1.75f, 0.4375f}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::to_string(c.categories) + " x " + std::to_string(c.series) + " at " +
+                 std::to_string(c.rotation));
+    make_chart(c.categories, c.series);
+    chart->SetRotation(c.rotation);
+    draw(0);
+    ASSERT_EQ(chart->GetPlot()->GetXAxis()->GetMajorDivisions(), c.categories);
+    ASSERT_EQ(chart->GetPlot()->GetZAxis()->GetMajorDivisions(), c.series);
+    const VtBox3f box = model_box();
+    EXPECT_FLOAT_EQ(box.min.x, 0.0f);
+    EXPECT_FLOAT_EQ(box.max.x, c.x);
+    EXPECT_FLOAT_EQ(box.max.y, 1.0f);
+    EXPECT_FLOAT_EQ(box.max.z, c.z);
+    chart.Reset();
+    grid.Reset();
+  }
+}
+
+TEST_F(XLabelPainterTest, OnlyTheValueAxesIncludeZero) {
+  make_chart(4, 2);
+  for (int type : {1, 0, 12}) {
+    draw(type);
+    VtChartPlot *plot = chart->GetPlot();
+    EXPECT_EQ(plot->GetYAxis()->GetIncludeZero(), -1) << type;
+    EXPECT_EQ(plot->GetSecondYAxis()->GetIncludeZero(), -1) << type;
+    EXPECT_EQ(plot->GetXAxis()->GetIncludeZero(), 0) << type;
+    EXPECT_EQ(plot->GetZAxis()->GetIncludeZero(), 0) << type;
+    // Values from 10 up: the automatic scale still starts at zero.
+    EXPECT_EQ(plot->GetYAxis()->GetMinimum(), 0.0) << type;
+  }
+}
+
+TEST_F(XLabelPainterTest, AFlatPlotStandsItsAxesOnThePlotBox) {
+  make_chart(4, 2);
+  draw(1);
+  const VtChartPlotPainter *painter = chart->GetPlot()->GetPainter();
+  const VtBox3f box = painter->GetPlotBox();
+  const VtBox3f frame = painter->GetFrameBox();
+  EXPECT_FLOAT_EQ(frame.max.x, box.max.x) << "the second Y axis runs along the right edge";
+  EXPECT_FLOAT_EQ(frame.min.y, box.min.y);
+  EXPECT_GT(box.max.x - box.min.x, 1440.0f);
+}
+
+TEST_F(XLabelPainterTest, TheFrameIsTheBoxGrownByTheBaseAndWalls) {
+  make_chart(4, 2);
+  chart->SetChartType(0);
+  VtChartPlot *plot = chart->GetPlot();
+  plot->SetBaseHeight(300);
+  plot->SetWallWidth(200);
+  draw(0);
+  VtXLabeled3dPlot *painter = painter3d();
+  const VtBox3f box = painter->GetPlotBox();
+  const VtBox3f frame = painter->GetFrameBox();
+  // The frame is the base slab: from under the base up to the floor.
+  EXPECT_NEAR(frame.min.y, box.min.y - 300, 0.5);
+  EXPECT_NEAR(frame.max.y, box.min.y, 0.5);
+  EXPECT_NEAR(frame.max.x, box.max.x + 200, 0.5);
+  EXPECT_NEAR(frame.max.z, box.max.z + 200, 0.5);
+  EXPECT_NEAR(frame.min.x, box.min.x, 0.5);
+  const VtBox3f *box3d = painter->Get3dBox();
+  EXPECT_NEAR(box3d->max.y, box.max.y, 0.5);
+  EXPECT_NEAR(box3d->min.y, box.min.y - 300, 0.5);
+  // An oblique view puts the side wall on the low x side.
+  plot->SetDisplayOption(1);
+  draw(0);
+  const VtBox3f oblique = painter3d()->GetFrameBox();
+  const VtBox3f obliqueBox = painter3d()->GetPlotBox();
+  EXPECT_NEAR(oblique.min.x, obliqueBox.min.x - 200, 0.5);
+  EXPECT_NEAR(oblique.max.x, obliqueBox.max.x, 0.5);
+}
+
+TEST_F(XLabelPainterTest, ATinyPlotIsFittedAgainWithoutBaseAndWalls) {
+  make_chart(4, 2);
+  draw(0);
+  VtChartPlot *plot = chart->GetPlot();
+  plot->SetBaseHeight(360);
+  plot->SetWallWidth(360);
+  VtXLabeled3dPlot *painter = painter3d();
+  // rectangle side in twips; walls and base kept.
+  const struct {
+    float side;
+    int kept;
+  } cases[] = {{6000, -1}, {900, 0}};
+  for (const auto &c : cases) {
+    const VtRect2f content(VtPoint2f(0, 0), VtPoint2f(c.side, c.side));
+    VtBox3f available;
+    ASSERT_EQ(painter->LayoutBox(driver, content, chart.Get(), plot, 0, available, &available, 0),
+              VT_OK);
+    VtBox3f box;
+    VtBox3f out;
+    EXPECT_EQ(painter->FitBox(driver, content, plot, VtBox3f(), &box, &out, available), c.kept)
+        << c.side;
+    const VtBox3f frame = painter->GetFrameBox();
+    const float grown = c.kept != 0 ? 360.0f : 0.0f;
+    EXPECT_NEAR(frame.min.y, box.min.y - grown, 0.5) << c.side;
+    EXPECT_NEAR(frame.max.z, box.max.z + grown, 0.5) << c.side;
+    EXPECT_NEAR(out.max.x, box.max.x + grown, 0.5) << c.side;
+  }
+}
+
+TEST_F(XLabelPainterTest, TheBackdropIsThePlotsInnerArea) {
+  make_chart(4, 2);
+  // Colours no series takes: shading scales red and blue alike.
+  VtBrush wall = VtBrush::Solid(VtColor(240, 0, 240));
+  chart->SetChartType(1);
+  chart->GetPlot()->SetWallBrush(wall);
+  draw(1);
+  VtChartPlot *plot = chart->GetPlot();
+  const VtChartItemSelection *inner = nullptr;
+  for (const auto &opened : driver.opened)
+    if (opened.first == VT_TAG_PLOT_INNER) inner = opened.second;
+  EXPECT_NE(inner, nullptr) << "the plot's inner area opens its tag";
+  // The flat plot box filled with the wall brush.
+  bool filled = false;
+  for (const DeviceCallLog &call : log.calls)
+    filled =
+        filled || (call.kind == "rect" && call.brush.background.GetRed() == 240 &&
+                   call.brush.background.GetBlue() == 240 && call.brush.background.GetGreen() == 0);
+  EXPECT_TRUE(filled);
+  // 3D: the base slab and the walls are drawn as faces of the walls' and
+  // the base's brushes.
+  plot->SetBaseBrush(VtBrush::Solid(VtColor(0, 240, 240)));
+  draw(0);
+  int wallFaces = 0;
+  int baseFaces = 0;
+  for (const DeviceCallLog &call : log.calls) {
+    if (call.kind != "path") continue;
+    const VtColor &c = call.brush.background;
+    wallFaces += c.GetRed() > 0 && c.GetRed() == c.GetBlue() && c.GetGreen() == 0 ? 1 : 0;
+    baseFaces += c.GetGreen() > 0 && c.GetGreen() == c.GetBlue() && c.GetRed() == 0 ? 1 : 0;
+  }
+  EXPECT_GT(wallFaces, 0);
+  EXPECT_GT(baseFaces, 0);
+}
+
+TEST_F(XLabelPainterTest, EveryTypeBalancesItsClips) {
+  make_chart(4, 3);
+  for (int type : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 12}) {
+    draw(type);
+    EXPECT_GT(log.calls.size(), 10u) << type;
+    EXPECT_EQ(log.count("clip"), log.count("pop")) << type;
+  }
+}
+
+}  // namespace
+}  // namespace vt_test
