@@ -40,9 +40,8 @@ int chart_glue_to_record(VtChart *chart, const DrawObject *object, ChartRecord *
   made->chart_type = type >= 0 && type < kVtChartTypeCount ? kOldTypes[type] : 0;
   GridRangeRecord source{};
   if (VtDataGrid *grid = chart->GetDataGrid()) grid->GetSourceRangeRecord(&source);
-  made->source_range =
-      DataRef{source.firstRow, source.lastRow, source.firstCol, source.lastCol, DATAREF_CELLS,
-              nullptr};
+  made->source_range = DataRef{source.firstRow, source.lastRow, source.firstCol,
+                               source.lastCol,  DATAREF_CELLS,  nullptr};
   const uint32_t id = object != nullptr ? static_cast<uint32_t>(object->id) : 0;
   made->chart_id = static_cast<int16_t>(1 + id % INT16_MAX);
   *number = static_cast<int16_t>(-made->chart_id);
@@ -61,8 +60,7 @@ int chart_glue_from_record(const ChartRecord *record, VtChart **slot, DrawObject
   }
   WorksheetDocument *document = current_document;
   const DataRef &bounds = record->source_range;
-  const GridRangeRecord source{bounds.first_row, bounds.last_row, bounds.first_col,
-                               bounds.last_col,
+  const GridRangeRecord source{bounds.first_row, bounds.last_row, bounds.first_col, bounds.last_col,
                                static_cast<int16_t>(document != nullptr ? current_sheet : -1)};
   grid->SetSourceRange(source, document);
   // The chart holds the only reference; a grid it did not take goes.

@@ -26,13 +26,13 @@ HostFont default_text_font() {
 
 HostFont font_of(const ChartCellAttributes &cell) {
   const uint32_t c = cell.color;
-  return HostFont{{static_cast<uint8_t>(c), static_cast<uint8_t>(c >> 8),
-                   static_cast<uint8_t>(c >> 16)},
-                  static_cast<uint8_t>(c >> 24),
-                  cell.font_size,
-                  cell.reserved,
-                  cell.style,
-                  const_cast<LenString *>(cell.font_name)};
+  return HostFont{
+      {static_cast<uint8_t>(c), static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c >> 16)},
+      static_cast<uint8_t>(c >> 24),
+      cell.font_size,
+      cell.reserved,
+      cell.style,
+      const_cast<LenString *>(cell.font_name)};
 }
 
 // Puts the page being printed in place of every "&P" (either case) of
@@ -126,14 +126,14 @@ int chart_dataref_cell_align(const DataRef *ref, int row, int col) {
   return cell.format & kAlignMask;
 }
 
-int chart_dataref_item(const DataRef *ref, int n, LenString *text, HostFont *font,
-                       int16_t *align) {
+int chart_dataref_item(const DataRef *ref, int n, LenString *text, HostFont *font, int16_t *align) {
   int ok = 0;
   if (chart_dataref_is_set(ref)) {
     const bool column = chart_dataref_col_count(ref) == 1;
     const int row = column ? n : 0;
     const int col = column ? 0 : n;
-    ok = chart_dataref_cell_text(ref, row, col, text) && chart_dataref_cell_font(ref, row, col, font);
+    ok = chart_dataref_cell_text(ref, row, col, text) &&
+         chart_dataref_cell_font(ref, row, col, font);
     *align = static_cast<int16_t>(chart_dataref_cell_align(ref, row, col));
   }
   if (!ok) text[0] = 0;

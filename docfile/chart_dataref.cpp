@@ -71,8 +71,8 @@ int chart_dataref_copy(const DataRef *from, DataRef *to) {
   return 0;
 }
 
-int chart_dataref_sub_range(const DataRef *from, DataRef *to, int16_t first_row,
-                            int16_t first_col, int16_t last_row, int16_t last_col) {
+int chart_dataref_sub_range(const DataRef *from, DataRef *to, int16_t first_row, int16_t first_col,
+                            int16_t last_row, int16_t last_col) {
   if (to == nullptr) return 0;
   chart_dataref_clear(to);
   if (from == nullptr) return 1;

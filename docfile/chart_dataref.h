@@ -56,7 +56,7 @@ int chart_dataref_copy(const DataRef *from, DataRef *to);
 // Clears `to`, then makes it the rectangle of `from` at the offsets from
 // its first row and column. A literal is copied, never shared. 0 only for
 // a null destination or a literal that cannot be copied.
-int chart_dataref_sub_range(const DataRef *from, DataRef *to, int16_t first_row,
-                            int16_t first_col, int16_t last_row, int16_t last_col);
+int chart_dataref_sub_range(const DataRef *from, DataRef *to, int16_t first_row, int16_t first_col,
+                            int16_t last_row, int16_t last_col);
 
 #endif

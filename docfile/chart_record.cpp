@@ -118,10 +118,9 @@ void free_series_refs(SeriesEntry *entry) {
 }  // namespace
 
 ChartRecord *chart_record_set_defaults(ChartRecord *record, const DataRef *source) {
-  for (DataRef *ref :
-       {&record->source_range, &record->data_range, &record->column_labels, &record->row_labels,
-        &record->category_labels, &record->size_range, &record->series_names,
-        &record->title.lines, &record->footnote.lines})
+  for (DataRef *ref : {&record->source_range, &record->data_range, &record->column_labels,
+                       &record->row_labels, &record->category_labels, &record->size_range,
+                       &record->series_names, &record->title.lines, &record->footnote.lines})
     *ref = DataRef{};
   chart_dataref_copy(source, &record->source_range);
   const bool colour = chart_hooks.colour_display() != 0;

@@ -35,9 +35,9 @@ struct SeriesEntry {
   int16_t combo_type;  // combination charts: 0 bar, 1 line, 2 area, 3 step
   int16_t bar_slot;    // from 1
   int16_t stacked;
-  int16_t smoothed;  // 1: a spline of 10 steps a segment
-  int16_t explode;   // pie slices: percent from the centre, sign ignored
-  uint8_t shown;     // 0 left out, 1 not in the legend, 2 drawn and listed
+  int16_t smoothed;    // 1: a spline of 10 steps a segment
+  int16_t explode;     // pie slices: percent from the centre, sign ignored
+  uint8_t shown;       // 0 left out, 1 not in the legend, 2 drawn and listed
   uint8_t value_axis;  // 1 axis id 3, 2 axis id 4
   uint8_t label_mode;  // low nibble what, high nibble where (0: no labels)
 };
@@ -59,8 +59,8 @@ struct ChartRecord {
   DataRef size_range;    // a size per point, with size_mode 2
   DataRef series_names;  // unset: each series carries its name
   int16_t layout_locked;
-  int32_t margin;  // twips between the chart's edge and the plot
-  int16_t error;   // message of the last layout error, 0 none
+  int32_t margin;      // twips between the chart's edge and the plot
+  int16_t error;       // message of the last layout error, 0 none
   int16_t chart_type;  // old chart type 0 to 30
   int16_t kept_head_1;
   int16_t point_count;

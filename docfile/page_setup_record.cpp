@@ -91,8 +91,8 @@ void band_to_file(TitleRecord *file, const PageBand *band) {
   RecStyle style;
   style_from_frame(&style, &band->frame);
   file->backdrop = rec_backdrop_of(style);
-  file->lines = DataRef{band->source[0], band->source[1], band->source[2], band->source[3],
-                        DATAREF_CELLS, nullptr};
+  file->lines = DataRef{band->source[0], band->source[1], band->source[2],
+                        band->source[3], DATAREF_CELLS,   nullptr};
   file->rotation = band->reserved;
   file->margin_divisor = band->kind;
   file->placement = band->alignment;

@@ -13,8 +13,8 @@ const RecSlot style_slots[] = {
     REC_FIELD(RecStyle, value1), REC_FIELD(RecStyle, value2),
 };
 const RecSlot framed_style_slots[] = {
-    REC_FIELD(TitleRecord, backdrop),       REC_FIELD(TitleRecord, lines),
-    REC_FIELD(TitleRecord, rotation),       REC_FIELD(TitleRecord, margin_divisor),
+    REC_FIELD(TitleRecord, backdrop),  REC_FIELD(TitleRecord, lines),
+    REC_FIELD(TitleRecord, rotation),  REC_FIELD(TitleRecord, margin_divisor),
     REC_FIELD(TitleRecord, placement),
 };
 const RecSlot two_points_slots[] = {

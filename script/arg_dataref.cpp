@@ -17,8 +17,8 @@ int arg_as_data_ref(const uint8_t **cursor, DataRef *out) {
       RangeRef r;
       val_reference_range(&v, &r);
       if (v.tag == VAL_LOCAL_REFERENCE) range_normalize(&r, nullptr);
-      made = DataRef{r.first_row, r.last_row, r.first_column, r.last_column, DATAREF_CELLS,
-                     nullptr};
+      made =
+          DataRef{r.first_row, r.last_row, r.first_column, r.last_column, DATAREF_CELLS, nullptr};
       break;
     }
     case VAL_HEAP_TEXT:

@@ -9,15 +9,15 @@
 
 namespace {
 
-
 TEST(ChartDataRefs, RowsAndColumnsCountAtMost32767AndNoneWhenReversed) {
   const struct {
     int16_t first, last, kind;
     int32_t count;
   } cases[] = {
-      {5, 4, DATAREF_CELLS, 0},       {5, 3, DATAREF_CELLS, 0},     {-32768, 32767, 6, 32767},
-      {0, 32767, DATAREF_CELLS, 32767}, {2, 2, DATAREF_CELLS, 1},   {3, 9, DATAREF_NONE, 0},
-      {0, 0, DATAREF_LITERAL, 1},     {4, 6, 9, 3},
+      {5, 4, DATAREF_CELLS, 0},   {5, 3, DATAREF_CELLS, 0},
+      {-32768, 32767, 6, 32767},  {0, 32767, DATAREF_CELLS, 32767},
+      {2, 2, DATAREF_CELLS, 1},   {3, 9, DATAREF_NONE, 0},
+      {0, 0, DATAREF_LITERAL, 1}, {4, 6, 9, 3},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(testing::Message() << c.first << ".." << c.last << " kind " << c.kind);
@@ -41,7 +41,9 @@ TEST(ChartDataRefs, ClearingKeepsTheBounds) {
 
 TEST(ChartDataRefs, ACopyOwnsItsLiteral) {
   auto *literal = static_cast<LiteralText *>(mem_alloc_zero(sizeof(LiteralText)));
-  *literal = LiteralText{variant_test::heap_text("Page &P"), {}, HostFont{{1, 2, 3}, 1, 9, 0, 2, variant_test::heap_text("Times")}};
+  *literal = LiteralText{variant_test::heap_text("Page &P"),
+                         {},
+                         HostFont{{1, 2, 3}, 1, 9, 0, 2, variant_test::heap_text("Times")}};
   DataRef source{0, 0, 0, 0, DATAREF_LITERAL, literal};
   DataRef copy{7, 7, 7, 7, DATAREF_CELLS, nullptr};
   ASSERT_EQ(chart_dataref_copy(&source, &copy), 1);

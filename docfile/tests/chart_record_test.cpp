@@ -61,9 +61,9 @@ TEST_F(ChartRecordTest, ANewRecordHasTheDefaults) {
   EXPECT_EQ(record->kept_brush.flags, 0x40);
   EXPECT_EQ(record->source_range.kind, DATAREF_CELLS);
   EXPECT_EQ(record->source_range.last_col, 5);
-  for (const DataRef *ref : {&record->data_range, &record->column_labels, &record->row_labels,
-                             &record->category_labels, &record->size_range,
-                             &record->series_names, &record->title.lines})
+  for (const DataRef *ref :
+       {&record->data_range, &record->column_labels, &record->row_labels, &record->category_labels,
+        &record->size_range, &record->series_names, &record->title.lines})
     EXPECT_EQ(chart_dataref_is_set(ref), 0);
   for (int id = 0; id < 4; id++) {
     SCOPED_TRACE(id + 1);
@@ -115,7 +115,9 @@ TEST_F(ChartRecordTest, AColourDisplayColoursTheGridAndLightsTheChart) {
 
 TEST_F(ChartRecordTest, ARecordOwnsACopyOfALiteralAndEveryTableEntry) {
   colour(false);
-  LiteralText literal{variant_test::heap_text("Sales"), {}, HostFont{{}, 1, 10, 0, 0, variant_test::heap_text("Times")}};
+  LiteralText literal{variant_test::heap_text("Sales"),
+                      {},
+                      HostFont{{}, 1, 10, 0, 0, variant_test::heap_text("Times")}};
   DataRef given{0, 0, 0, 0, DATAREF_LITERAL, &literal};
   ChartRecord *record = chart_record_set_defaults(zero_record(), &given);
   ASSERT_NE(record->source_range.literal, nullptr);
@@ -138,7 +140,8 @@ ChartRecord *sample_record(int version) {
   int16_t next = 1;
   auto word = [&] { return next++; };
   auto pen = [&](HostPen *p) {
-    *p = HostPen{{uint8_t(word()), 2, 3}, 1, {4, 5, 6}, uint8_t(version <= 2 ? 0x81 : 0x12), word()};
+    *p =
+        HostPen{{uint8_t(word()), 2, 3}, 1, {4, 5, 6}, uint8_t(version <= 2 ? 0x81 : 0x12), word()};
   };
   auto backdrop = [&](HostBackdrop *b) {
     b->fill = HostBrush{{uint8_t(word()), 1, 2}, 20, {3, 4, 5}, 4};
@@ -153,7 +156,9 @@ ChartRecord *sample_record(int version) {
     r->title.lines = DataRef{0, 0, 0, 0, DATAREF_LITERAL, nullptr};
     r->title.lines.literal = static_cast<LiteralText *>(mem_alloc_zero(sizeof(LiteralText)));
     *r->title.lines.literal =
-        LiteralText{variant_test::heap_text("Turnover"), {}, HostFont{{9, 8, 7}, 1, 14, 0, 3, variant_test::heap_text("Times")}};
+        LiteralText{variant_test::heap_text("Turnover"),
+                    {},
+                    HostFont{{9, 8, 7}, 1, 14, 0, 3, variant_test::heap_text("Times")}};
   }
   r->title.rotation = 90;
   cells(&r->footnote.lines);
@@ -184,8 +189,7 @@ ChartRecord *sample_record(int version) {
   }
   r->pie_start_angle = 45;
   r->slice_order = 1;
-  for (int16_t *w : {&r->base_type, &r->bar_slots, &r->kept_bar_2, &r->stacked})
-    *w = word();
+  for (int16_t *w : {&r->base_type, &r->bar_slots, &r->kept_bar_2, &r->stacked}) *w = word();
   if (version >= 3) {
     r->lighting = LightList{0.25, 128, 2, nullptr};
     r->lighting.lights = static_cast<LightEntry *>(mem_alloc_zero(2 * sizeof(LightEntry)));
@@ -219,14 +223,18 @@ ChartRecord *sample_record(int version) {
 
 // Every pen as old documents read it back: style bits 0x81.
 void old_pens(ChartRecord *r) {
-  std::vector<HostPen *> pens = {&r->title.backdrop.frame,  &r->footnote.backdrop.frame,
-                                 &r->chart_backdrop.frame,  &r->plot_backdrop.frame,
-                                 &r->point_backdrop.frame,  &r->legend.backdrop.frame,
-                                 &r->wall_pen,              &r->floor_pen,
+  std::vector<HostPen *> pens = {&r->title.backdrop.frame,
+                                 &r->footnote.backdrop.frame,
+                                 &r->chart_backdrop.frame,
+                                 &r->plot_backdrop.frame,
+                                 &r->point_backdrop.frame,
+                                 &r->legend.backdrop.frame,
+                                 &r->wall_pen,
+                                 &r->floor_pen,
                                  &r->surface_pen};
   for (ChartAxis &axis : r->axes) {
-    for (HostPen *pen : {&axis.title.backdrop.frame, &axis.line_pen, &axis.major_grid_pen,
-                         &axis.minor_grid_pen})
+    for (HostPen *pen :
+         {&axis.title.backdrop.frame, &axis.line_pen, &axis.major_grid_pen, &axis.minor_grid_pen})
       pens.push_back(pen);
   }
   for (int i = 0; i < r->series_capacity; i++) {

@@ -11,8 +11,8 @@ void VtTextBlock::ToTitleRecord(TitleRecord *record) const {
   if (IsLinked()) {
     GridRangeRecord bounds{};
     linkedRange->GetBounds(&bounds);
-    ref = DataRef{bounds.firstRow, bounds.lastRow, bounds.firstCol, bounds.lastCol, DATAREF_CELLS,
-                  nullptr};
+    ref = DataRef{bounds.firstRow, bounds.lastRow, bounds.firstCol,
+                  bounds.lastCol,  DATAREF_CELLS,  nullptr};
     return;
   }
   if (text.Get() == nullptr || text->IsEmpty()) return;
