@@ -10,6 +10,7 @@
 #include "docfile/tests/variant_fixture.h"
 #include "foundation/memory.h"
 #include "sheet/chart_hooks.h"
+#include "sheet/draw_object.h"
 
 namespace {
 
@@ -339,6 +340,21 @@ TEST_F(ChartRecordBytes, TheHeadComesFirstInTheDocumentsOrder) {
             (Bytes{0x9a, 0x02}));
   EXPECT_EQ(record->series_names.kind, DATAREF_NONE);
   chart_record_free(&record);
+}
+
+TEST_F(ChartRecordBytes, AChartIdOfZeroOrMoreHasNoBodyAndDropsItsObject) {
+  for (int16_t id : {0, 1, 7}) {
+    SCOPED_TRACE(id);
+    DrawObject object{};
+    VtChart *chart = nullptr;
+    medium_.set_input(Bytes{static_cast<uint8_t>(id), 0, 0xee});
+    RecCall call = call_for(3, 0);
+    call.object = &object;
+    ASSERT_EQ(rvar_chart_read(&call, reinterpret_cast<uint8_t *>(&chart)), 1);
+    EXPECT_EQ(chart, nullptr);
+    EXPECT_EQ(object.type, OBJECT_DISCARD);
+    EXPECT_EQ(medium_.unread_input(), 1u) << "nothing after the id is read";
+  }
 }
 
 TEST_F(ChartRecordBytes, ATruncatedRecordFailsAndFreesWhatItRead) {
