@@ -1,5 +1,5 @@
 // A sheet chart and its stored forms: the chart library's archive, and
-// the older engine's record of its type and source range.
+// the old chart record of its type and source range.
 #include "charts/chart_convert.h"
 
 #include <cstdint>
@@ -20,9 +20,6 @@
 
 namespace {
 
-// The head's first reference: the cells the chart was made from.
-constexpr int kSourceRangeRef = 0;
-
 // The old chart type of each library chart type.
 constexpr uint8_t kOldTypes[kVtChartTypeCount] = {5,  0,  6,  1,  7,  2,  8,  3,  9,
                                                   4,  22, 21, 30, 11, 10, 29, 16, 17,
@@ -36,28 +33,18 @@ constexpr int kLibraryTypes[] = {1,  3,  5,  7,  9,  0,  2,  4,  6,  8,  14, 13,
 int chart_glue_to_record(VtChart *chart, const DrawObject *object, ChartRecord **record,
                          int16_t *number) {
   *record = nullptr;
-  auto *made = static_cast<ChartRecord *>(mem_alloc_zero(sizeof(ChartRecord)));
+  ChartRecord *made = chart_record_new();
   if (made == nullptr) return 0;
   made->use_count = 1;
   const int type = chart->GetChartType();
-  made->head.chart_type = type >= 0 && type < kVtChartTypeCount ? kOldTypes[type] : 0;
+  made->chart_type = type >= 0 && type < kVtChartTypeCount ? kOldTypes[type] : 0;
   GridRangeRecord source{};
   if (VtDataGrid *grid = chart->GetDataGrid()) grid->GetSourceRangeRecord(&source);
-  ChartDataRef &ref = made->head.refs[kSourceRangeRef];
-  ref.kind = DATAREF_CELLS;
-  ref.has_range = 1;
-  ref.range = SheetBounds{source.firstRow, source.lastRow, source.firstCol, source.lastCol};
-  // Three-dimensional bar and line charts store a series count from their
-  // third axis: the table has room for it.
-  made->series = static_cast<ChartSeries *>(mem_alloc_zero(sizeof(ChartSeries)));
-  if (made->series == nullptr) {
-    chart_record_free(&made);
-    return 0;
-  }
-  made->series_capacity = 1;
+  made->source_range = DataRef{source.firstRow, source.lastRow, source.firstCol,
+                               source.lastCol,  DATAREF_CELLS,  nullptr};
   const uint32_t id = object != nullptr ? static_cast<uint32_t>(object->id) : 0;
-  made->number = static_cast<int16_t>(1 + id % INT16_MAX);
-  *number = static_cast<int16_t>(-made->number);
+  made->chart_id = static_cast<int16_t>(1 + id % INT16_MAX);
+  *number = static_cast<int16_t>(-made->chart_id);
   *record = made;
   return 1;
 }
@@ -72,16 +59,16 @@ int chart_glue_from_record(const ChartRecord *record, VtChart **slot, DrawObject
     return 0;
   }
   WorksheetDocument *document = current_document;
-  const SheetBounds &bounds = record->head.refs[kSourceRangeRef].range;
-  const GridRangeRecord source{bounds.first_row, bounds.last_row, bounds.first_column,
-                               bounds.last_column,
+  const DataRef &bounds = record->source_range;
+  const GridRangeRecord source{bounds.first_row, bounds.last_row, bounds.first_col, bounds.last_col,
                                static_cast<int16_t>(document != nullptr ? current_sheet : -1)};
   grid->SetSourceRange(source, document);
   // The chart holds the only reference; a grid it did not take goes.
   chart->AttachDataGrid(grid);
   grid->Release();
-  const uint8_t old_type = record->head.chart_type;
-  if (old_type < std::size(kLibraryTypes)) chart->SetChartType(kLibraryTypes[old_type]);
+  const int16_t old_type = record->chart_type;
+  if (old_type >= 0 && old_type < static_cast<int>(std::size(kLibraryTypes)))
+    chart->SetChartType(kLibraryTypes[old_type]);
   chart_glue_set_host(chart, object);
   *slot = chart;
   return 1;

@@ -4,6 +4,7 @@
 #include "charts/chart_glue.h"
 #include "charts/chart_host_hooks.h"
 #include "charts/chart_object.h"
+#include "charts/chart_record.h"
 #include "charts/vt_application.h"
 #include "sheet/chart_hooks.h"
 
@@ -25,5 +26,6 @@ void chart_glue_install_hooks() {
       .window_activated = chart_glue_window_activated,
       .clear_selection = chart_clear_selection,
       .any_reference = chart_any_reference,
+      .colour_display = chart_record_colour_display,
   };
 }

@@ -1,27 +1,29 @@
-// The legend's part of the older chart engine's record, as version 2 and
-// 3 documents hold it: the host backdrop record, the entry count, the
-// spacing twice, the entry orientation flag and the host position code.
+// The legend of an old chart record. The layout fields are worked out
+// when the legend is laid out; records made from library charts store
+// one spacing in both steps.
 #ifndef VORLA_DOCFILE_CHART_LEGEND_RECORD_H
 #define VORLA_DOCFILE_CHART_LEGEND_RECORD_H
 
-#include <cstddef>
 #include <cstdint>
+
+#include "docfile/host_forms.h"
 
 // The position code of a hidden legend.
 constexpr uint8_t HOST_LEGEND_HIDDEN = 5;
 
-struct HostLegend {
-  uint8_t backdrop[36];  // the host backdrop record, byte for byte
-  int16_t entry_count;
-  uint8_t unused[18];
-  int32_t spacing[2];
-  int16_t turned;  // 1 when the entries' orientation is not 0
-  uint8_t unused2;
-  uint8_t position;  // host position code
+struct LegendRecord {
+  HostBackdrop backdrop;
+  int16_t entries;
+  int16_t columns;
+  int16_t rows;
+  int32_t marker_box;  // twips: the largest font size times 20
+  int32_t entry_width;
+  int32_t text_width;  // of the last entry's text
+  int32_t column_step;
+  int32_t row_step;
+  int16_t compressed;  // 1: laid out in the compressed form
+  uint8_t content;     // 0 none, 1 to 4 the symbol kind, 5 and 6 per point or band
+  uint8_t position;    // position code 0 to 4; HOST_LEGEND_HIDDEN
 };
-static_assert(offsetof(HostLegend, entry_count) == 36);
-static_assert(offsetof(HostLegend, spacing) == 56);
-static_assert(offsetof(HostLegend, turned) == 64);
-static_assert(offsetof(HostLegend, position) == 67);
 
 #endif

@@ -40,7 +40,7 @@ struct DocHeaderFile {
 // no page geometry and no text).
 struct DocHeaderOld {
   double reals[2];
-  RecFramedStyle layout[2];
+  TitleRecord layout[2];
   RecStyle print_style;
   uint8_t settings[8];
   RecRaw8Value groups[4];

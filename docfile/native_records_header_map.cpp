@@ -229,20 +229,23 @@ void frame_from_style(FrameStyle *f, const RecStyle &s) {
 // A framed style block of the old print layout is a page band: its frame,
 // its source range as the data reference's range, the reserved word, the
 // kind and the alignment.
-void band_to_framed(RecFramedStyle *s, const PageBand &b) {
-  *s = RecFramedStyle{};
-  frame_to_style(&s->style, b.frame);
-  s->ref.range = SheetBounds{b.source[0], b.source[1], b.source[2], b.source[3]};
-  s->value = b.reserved;
-  s->byte1 = b.kind;
-  s->byte2 = b.alignment;
+void band_to_framed(TitleRecord *s, const PageBand &b) {
+  *s = TitleRecord{};
+  RecStyle style;
+  frame_to_style(&style, b.frame);
+  s->backdrop = rec_backdrop_of(style);
+  s->lines = DataRef{b.source[0], b.source[1], b.source[2], b.source[3], DATAREF_NONE, nullptr};
+  s->rotation = b.reserved;
+  s->margin_divisor = b.kind;
+  s->placement = b.alignment;
 }
-void band_from_framed(PageBand *b, const RecFramedStyle &s) {
-  frame_from_style(&b->frame, s.style);
-  bounds_to_rect(b->source, s.ref.range);
-  b->reserved = s.value;
-  b->kind = s.byte1;
-  b->alignment = s.byte2;
+void band_from_framed(PageBand *b, const TitleRecord &s) {
+  frame_from_style(&b->frame, rec_style_of(s.backdrop));
+  const DataRef &r = s.lines;
+  bounds_to_rect(b->source, SheetBounds{r.first_row, r.last_row, r.first_col, r.last_col});
+  b->reserved = s.rotation;
+  b->kind = s.margin_divisor;
+  b->alignment = s.placement;
 }
 
 // Old word numbers (1-based) and the current word each goes to; 0 for the
@@ -437,5 +440,5 @@ void header_file_free(DocHeaderFile *header) {
 void header_old_free(DocHeaderOld *old) {
   mem_free_and_null(&old->font.name);
   mem_free_and_null(&old->text);
-  for (RecFramedStyle &layout : old->layout) chart_dataref_clear(&layout.ref);
+  for (TitleRecord &layout : old->layout) chart_dataref_clear(&layout.lines);
 }

@@ -35,7 +35,7 @@ const RecBinding page_setup_binding = {"page-setup", page_setup_slots,
 // and footer bands as framed styles, and two words.
 struct PageLayoutFile {
   int16_t print_range[4];
-  RecFramedStyle bands[2];
+  TitleRecord bands[2];
   int16_t words[2];  // manual break count, reference style
 };
 
@@ -86,27 +86,29 @@ void frame_from_style(FrameStyle *frame, const RecStyle *style) {
   frame->words[8] = style->value2;
 }
 
-void band_to_file(RecFramedStyle *file, const PageBand *band) {
-  *file = RecFramedStyle{};
-  style_from_frame(&file->style, &band->frame);
-  file->ref.kind = DATAREF_CELLS;
-  file->ref.has_range = band->source[0] != BOUNDS_UNSET;
-  file->ref.range = {band->source[0], band->source[1], band->source[2], band->source[3]};
-  file->value = band->reserved;
-  file->byte1 = band->kind;
-  file->byte2 = band->alignment;
+void band_to_file(TitleRecord *file, const PageBand *band) {
+  *file = TitleRecord{};
+  RecStyle style;
+  style_from_frame(&style, &band->frame);
+  file->backdrop = rec_backdrop_of(style);
+  file->lines = DataRef{band->source[0], band->source[1], band->source[2],
+                        band->source[3], DATAREF_CELLS,   nullptr};
+  file->rotation = band->reserved;
+  file->margin_divisor = band->kind;
+  file->placement = band->alignment;
 }
 
-void band_from_file(PageBand *band, const RecFramedStyle *file) {
-  frame_from_style(&band->frame, &file->style);
-  const SheetBounds &range = file->ref.range;
-  band->source[0] = range.first_row;
-  band->source[1] = range.last_row;
-  band->source[2] = range.first_column;
-  band->source[3] = range.last_column;
-  band->reserved = file->value;
-  band->kind = file->byte1;
-  band->alignment = file->byte2;
+void band_from_file(PageBand *band, const TitleRecord *file) {
+  const RecStyle style = rec_style_of(file->backdrop);
+  frame_from_style(&band->frame, &style);
+  const DataRef &lines = file->lines;
+  band->source[0] = lines.first_row;
+  band->source[1] = lines.last_row;
+  band->source[2] = lines.first_col;
+  band->source[3] = lines.last_col;
+  band->reserved = file->rotation;
+  band->kind = file->margin_divisor;
+  band->alignment = file->placement;
 }
 
 void setup_to_file(PageSetupFile *file, const PageSetup *setup) {
@@ -217,7 +219,7 @@ int page_layout_read_fields(PageLayout *layout, int version) {
     layout->manual_break_count = file.words[0];
     layout->reference_style = file.words[1];
   }
-  for (RecFramedStyle &band : file.bands) chart_dataref_clear(&band.ref);
+  for (TitleRecord &band : file.bands) chart_dataref_clear(&band.lines);
   return ok != 0;
 }
 

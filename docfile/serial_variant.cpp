@@ -1,7 +1,7 @@
 // The variant codes' dispatch and the steps they share.
 #include "docfile/serial_variant.h"
 
-#include "charts/chart_record.h"
+#include "docfile/chart_dataref.h"
 #include "foundation/memory.h"
 #include "graphics/pict_record.h"
 #include "objects/control.h"
@@ -33,7 +33,7 @@ int32_t rec_variant_slot_size(uint8_t code) {
     case REC_OLD_PRINTER:
       return sizeof(PrintConfig);
     case REC_DATAREF:
-      return sizeof(ChartDataRef);
+      return sizeof(DataRef);
     case REC_LIST_BLOCK:
       return sizeof(ControlListBlock);
     case REC_PICTURE_ELEMENT:
@@ -104,7 +104,7 @@ int rec_variant_write(RecCall *call, uint8_t code, uint8_t *field) {
     case REC_OLD_PRINTER:
       return 1;  // read only: nothing is stored
     case REC_DATAREF:
-      return rvar_dataref_write(call, reinterpret_cast<ChartDataRef *>(field));
+      return rvar_dataref_write(call, reinterpret_cast<DataRef *>(field));
     case REC_LIST_BLOCK:
       return rvar_list_block_write(call, reinterpret_cast<ControlListBlock *>(field));
     case REC_PICTURE_ELEMENT:
@@ -147,7 +147,7 @@ int rec_variant_read(RecCall *call, uint8_t code, uint8_t *field) {
     case REC_OLD_PRINTER:
       return rvar_old_printer_read(call, reinterpret_cast<PrintConfig *>(field));
     case REC_DATAREF:
-      return rvar_dataref_read(call, reinterpret_cast<ChartDataRef *>(field));
+      return rvar_dataref_read(call, reinterpret_cast<DataRef *>(field));
     case REC_LIST_BLOCK:
       return rvar_list_block_read(call, reinterpret_cast<ControlListBlock *>(field));
     case REC_PICTURE_ELEMENT:

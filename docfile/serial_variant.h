@@ -7,14 +7,14 @@
 //   17 REC_OBJECT_HEAD   DrawObject (the whole object, slot offset 0)
 //   18 REC_CONTROL_HEAD  ControlRecord (the whole control, slot offset 0)
 //   19 REC_POINTS        RecPoint * (the polygon's points)
-//   20 REC_CHART         void * holding a ChartRecord *
+//   20 REC_CHART         VtChart * (the object's chart)
 //   21 REC_PICTURE       PictRecord
 //   25 REC_ITEMS         ControlTextItem *
 //   26 REC_ITEMS24       ControlWidthItem *
 //   27 REC_SCRIPT        ScriptObject *
 //   28 REC_TEXTBOX_TEXT  TextEditState
 //   29, 31               PrintConfig
-//   32 REC_DATAREF       ChartDataRef
+//   32 REC_DATAREF       DataRef
 //   44 REC_LIST_BLOCK    ControlListBlock
 //   45 REC_PICTURE_ELEMENT PictElement
 //   47 REC_NAMED_ITEM    int16_t
@@ -27,7 +27,8 @@
 
 #include "docfile/serializer_impl.h"
 
-struct ChartDataRef;
+struct ChartRecord;
+struct DataRef;
 struct ControlListBlock;
 struct ControlRecord;
 struct ControlTextItem;
@@ -88,9 +89,16 @@ constexpr int32_t TEXT_CAPACITY_LIMIT = 1 << 24;
 int rvar_textbox_write(RecCall *call, const TextEditState *text);
 int rvar_textbox_read(RecCall *call, TextEditState *text);
 
-// Charts (serial_variant_charts.cpp): code 20.
+// Charts (serial_variant_charts.cpp): code 20. Versions 1 to 3 store an
+// old chart record: its chart id, then, for a negative id, its body.
 int rvar_chart_write(RecCall *call, uint8_t *field);
 int rvar_chart_read(RecCall *call, uint8_t *field);
+// An old chart record's body: the head, legend, axes, pie, bar and 3D
+// groups, then `series_count` series (at most the table's). Writing
+// leaves the record as after a read; reading needs a new record
+// (chart_record_new) and leaves it to its owner to free. 1 or 0.
+int chart_record_write(RecCall *call, ChartRecord *record);
+int chart_record_read(RecCall *call, ChartRecord *record);
 
 // Pictures (serial_variant_pictures.cpp): codes 21 and 45.
 int rvar_picture_write(RecCall *call, const PictRecord *picture);
@@ -104,8 +112,8 @@ int rvar_printer_read(RecCall *call, PrintConfig *config);
 int rvar_old_printer_read(RecCall *call, PrintConfig *config);
 
 // Chart data references (serial_variant_datarefs.cpp): code 32.
-int rvar_dataref_write(RecCall *call, const ChartDataRef *ref);
-int rvar_dataref_read(RecCall *call, ChartDataRef *ref);
+int rvar_dataref_write(RecCall *call, const DataRef *ref);
+int rvar_dataref_read(RecCall *call, DataRef *ref);
 
 // Named items, entries and scripts (serial_variant_named.cpp): codes 47,
 // 50, 51 and 27.

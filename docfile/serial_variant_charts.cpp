@@ -1,10 +1,10 @@
 // An object's chart (code 20): the chart library's archive from version
-// 4 on, the older engine's ChartRecord before, made from the chart for
-// the write and turned into a chart when read; a further view of a chart
-// read from an old file refers to it by number and is dropped.
+// 4 on, an old chart record before, made from the chart for the write and
+// turned into a chart when read; a further view of a chart read from an
+// old file refers to it by number and is dropped.
 #include <cstdint>
 
-#include "charts/chart_record.h"
+#include "docfile/chart_record.h"
 #include "docfile/serial_variant.h"
 #include "foundation/memory.h"
 #include "sheet/chart_hooks.h"
@@ -12,68 +12,74 @@
 
 namespace {
 
-// Writes a record's parts from `record` (made for this write: it may be
-// changed).
-int write_chart_parts(RecCall *call, ChartRecord *record) {
+// A series and its tail take at least 60 bytes.
+constexpr uint64_t kSeriesBytesAtLeast = 60;
+
+int write_groups(RecCall *call, ChartRecord *record) {
   const int version = call->version;
-  if (record->head.chart_type == CHART_TYPE_5 || record->head.chart_type == CHART_TYPE_6) {
-    chart_series_count(record) = static_cast<int16_t>(record->axes[2].major_divisions + 1);
-    record->block2.words[1] = record->series_source;
-  }
-  int16_t count = chart_series_count(record);
+  return rvar_nested_write(call, record, chart_head_binding(), 1) &&
+         rvar_nested_write(call, record, chart_legend_binding(), 1) &&
+         rvar_nested_write(call, record->axes, chart_axis_binding(version), 4) &&
+         rvar_nested_write(call, record, chart_pie_binding(), 1) &&
+         rvar_nested_write(call, record, chart_bar_binding(), 1) &&
+         rvar_nested_write(call, record, chart_3d_binding(version), 1);
+}
+
+int read_groups(RecCall *call, ChartRecord *record) {
+  const int version = call->version;
+  return rvar_nested_read(call, record, chart_head_binding(), 1) &&
+         rvar_nested_read(call, record, chart_legend_binding(), 1) &&
+         rvar_nested_read(call, record->axes, chart_axis_binding(version), 4) &&
+         rvar_nested_read(call, record, chart_pie_binding(), 1) &&
+         rvar_nested_read(call, record, chart_bar_binding(), 1) &&
+         rvar_nested_read(call, record, chart_3d_binding(version), 1);
+}
+
+}  // namespace
+
+int chart_record_write(RecCall *call, ChartRecord *record) {
+  const int count = record->series_count;
   if (count < 0 || count > record->series_capacity) return 0;
-  if (version <= 2) chart_record_to_old_layout(record, 1);
-  int marked = version >= 3 && record->head.refs[6].kind == DATAREF_NONE;
-  if (marked) record->head.refs[6].kind = CHART_SERIES_MARKER;
-  if (!rvar_nested_write(call, &record->head, chart_head_binding(), 1) ||
-      !rvar_nested_write(call, &record->block1, chart_block1_binding(), 1) ||
-      !rvar_nested_write(call, record->axes, chart_axis_binding(version), 4) ||
-      !rvar_nested_write(call, &record->block2, chart_block2_binding(), 1) ||
-      !rvar_nested_write(call, record->block3, chart_block3_binding(), 1) ||
-      !rvar_nested_write(call, &record->block4, chart_block4_binding(version), 1)) {
-    return 0;
-  }
+  if (call->version <= 2) chart_record_to_old_layout(record, 1);
+  // Version 3 marks a record whose series carry their own names.
+  const int marked = call->version >= 3 && !chart_dataref_is_set(&record->series_names);
+  if (marked) record->series_names.kind = CHART_SERIES_MARKER;
+  const int ok = write_groups(call, record);
+  record->arrangement &= 0x03;
+  int16_t &names = record->series_names.kind;
+  if (names == DATAREF_AUTOMATIC || names == CHART_SERIES_MARKER) names = DATAREF_NONE;
+  if (!ok) return 0;
   for (int i = 0; i < count; i++) {
-    ChartSeries &series = record->series[i];
+    SeriesEntry &series = record->series[i];
     if (!rvar_nested_write(call, &series, chart_series_binding(marked), 1) ||
-        !rvar_nested_write(call, &series.point, chart_point_binding(), 1)) {
+        !rvar_nested_write(call, &series, chart_series_tail_binding(), 1)) {
       return 0;
     }
   }
   return 1;
 }
 
-int read_chart_parts(RecCall *call, ChartRecord *record) {
-  const int version = call->version;
-  if (!rvar_nested_read(call, &record->head, chart_head_binding(), 1) ||
-      !rvar_nested_read(call, &record->block1, chart_block1_binding(), 1) ||
-      !rvar_nested_read(call, record->axes, chart_axis_binding(version), 4) ||
-      !rvar_nested_read(call, &record->block2, chart_block2_binding(), 1) ||
-      !rvar_nested_read(call, record->block3, chart_block3_binding(), 1) ||
-      !rvar_nested_read(call, &record->block4, chart_block4_binding(version), 1)) {
-    return 0;
-  }
-  int marked = record->head.refs[6].kind == CHART_SERIES_MARKER;
-  if (marked) record->head.refs[6].kind = DATAREF_NONE;
-  int16_t count = chart_series_count(record);
-  // A series and its point block take at least 60 bytes.
-  if (count < 0 || !rec_input_has(call, uint64_t(count) * 60)) return 0;
-  if (!rvar_alloc_array(reinterpret_cast<void **>(&record->series), count, sizeof(ChartSeries))) {
+int chart_record_read(RecCall *call, ChartRecord *record) {
+  if (!read_groups(call, record)) return 0;
+  const int marked = record->series_names.kind == CHART_SERIES_MARKER;
+  if (marked) record->series_names.kind = DATAREF_NONE;
+  record->arrangement &= 0x03;
+  const int16_t count = record->series_count;
+  if (count < 0 || !rec_input_has(call, uint64_t(count) * kSeriesBytesAtLeast)) return 0;
+  if (count == 0) return 1;
+  if (!rvar_alloc_array(reinterpret_cast<void **>(&record->series), count, sizeof(SeriesEntry))) {
     return 0;
   }
   record->series_capacity = count;
   for (int i = 0; i < count; i++) {
-    ChartSeries &series = record->series[i];
+    SeriesEntry &series = record->series[i];
     if (!rvar_nested_read(call, &series, chart_series_binding(marked), 1) ||
-        !rvar_nested_read(call, &series.point, chart_point_binding(), 1)) {
+        !rvar_nested_read(call, &series, chart_series_tail_binding(), 1)) {
       return 0;
     }
   }
-  record->head.options &= 0x03;
   return 1;
 }
-
-}  // namespace
 
 int rvar_chart_write(RecCall *call, uint8_t *field) {
   auto *chart = *reinterpret_cast<VtChart **>(field);
@@ -85,7 +91,7 @@ int rvar_chart_write(RecCall *call, uint8_t *field) {
                              &number))
     return 0;
   rec_put_i16(call, number);
-  const int ok = write_chart_parts(call, record);
+  const int ok = number >= 0 || chart_record_write(call, record);
   chart_record_free(&record);
   return ok;
 }
@@ -97,17 +103,16 @@ int rvar_chart_read(RecCall *call, uint8_t *field) {
   if (call->version >= 4) return chart_hooks.load(&rec_io.in_pos, slot, object);
   int16_t number = 0;
   if (!rec_get_i16(call, &number) || number == INT16_MIN) return 0;
-  if (number > 0) {
-    // A further view of a chart an earlier object holds: the caller drops
-    // it.
+  if (number >= 0) {
+    // A further view of a chart an earlier object holds (0: of none): the
+    // caller drops it.
     if (object != nullptr) object->type = OBJECT_DISCARD;
     return 1;
   }
-  auto *record = static_cast<ChartRecord *>(mem_alloc_zero(sizeof(ChartRecord)));
+  ChartRecord *record = chart_record_new();
   if (record == nullptr) return 0;
-  record->use_count = 1;
-  record->number = static_cast<int16_t>(-number);
-  const int ok = read_chart_parts(call, record) && chart_hooks.from_record(record, slot, object);
+  record->chart_id = static_cast<int16_t>(-number);
+  const int ok = chart_record_read(call, record) && chart_hooks.from_record(record, slot, object);
   chart_record_free(&record);
   return ok;
 }

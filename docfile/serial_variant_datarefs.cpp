@@ -1,102 +1,100 @@
-// Chart data references (code 32): four coordinates and a kind from
-// version 3 on (kind 7 followed by its literal list), the kind folded into
-// the first coordinate before.
-#include "charts/chart_dataref.h"
+// Data references (code 32): from version 3 on, the first and last row,
+// the first and last column and the kind (kind 7 followed by its literal:
+// the text and the literal font); before, the first column, first row,
+// last column and last row, the kind folded into the first row.
+#include <initializer_list>
+
+#include "docfile/chart_dataref.h"
 #include "docfile/serial_variant.h"
 #include "foundation/memory.h"
 
 namespace {
 
-// Version 2 codes the kind in the first coordinate.
+// Versions up to 2 code the kind in the first row.
 constexpr int16_t OLD_KIND_NONE = -2;
-constexpr int16_t OLD_KIND_2 = -3;
-constexpr int16_t DATAREF_KIND_2 = 2;
-// Read as a cell range; its text is skipped.
+constexpr int16_t OLD_KIND_AUTOMATIC = -3;
+// Read as a cell range; the name after it is skipped.
 constexpr int16_t DATAREF_KIND_8 = 8;
 
-// The coordinates r0 to r3 of a reference.
-void coordinates(const ChartDataRef *ref, int16_t r[4]) {
-  r[0] = ref->range.first_row;
-  r[1] = ref->range.first_column;
-  r[2] = ref->range.last_row;
-  r[3] = ref->range.last_column;
+int write_literal(RecCall *call, const LiteralText *literal) {
+  RvarLiteralList stored{};
+  if (literal != nullptr) {
+    const HostFont &font = literal->font;
+    stored.text = literal->text;
+    stored.font.font = FontSpec{{font.colour[0], font.colour[1], font.colour[2], font.colour_kind},
+                                font.size,
+                                font.style,
+                                font.name};
+  }
+  return rvar_nested_write(call, &stored, &rvar_literal_list_binding, 1);
 }
 
-void set_coordinates(ChartDataRef *ref, const int16_t r[4]) {
-  ref->range.first_row = r[0];
-  ref->range.first_column = r[1];
-  ref->range.last_row = r[2];
-  ref->range.last_column = r[3];
-  ref->has_range = ref->kind == DATAREF_CELLS && r[0] != BOUNDS_UNSET;
+// A new literal owning what was read (a text of length 0 is none); the
+// font's colour is a plain colour.
+int read_literal(RecCall *call, DataRef *ref) {
+  RvarLiteralList stored{};
+  const int ok = rvar_nested_read(call, &stored, &rvar_literal_list_binding, 1);
+  auto *literal = static_cast<LiteralText *>(mem_alloc_zero(sizeof(LiteralText)));
+  if (literal != nullptr) {
+    const FontSpec &font = stored.font.font;
+    literal->text = stored.text;
+    literal->font = HostFont{{font.color.red, font.color.green, font.color.blue},
+                             1,
+                             font.size,
+                             0,
+                             static_cast<uint8_t>(font.style),
+                             font.name};
+    if (literal->text != nullptr && literal->text[0] == 0) mem_free_and_null(&literal->text);
+  } else {
+    mem_free_and_null(&stored.text);
+    mem_free_and_null(&stored.font.font.name);
+  }
+  ref->literal = literal;
+  return ok && literal != nullptr;
 }
 
-int write_literal(RecCall *call, const ChartDataRef *ref) {
-  RvarLiteralList literal{};
-  literal.text = ref->text;
-  literal.font.font = ref->literal_font;
-  return rvar_nested_write(call, &literal, &rvar_literal_list_binding, 1);
-}
-
-int read_literal(RecCall *call, ChartDataRef *ref) {
-  RvarLiteralList literal{};
-  int ok = rvar_nested_read(call, &literal, &rvar_literal_list_binding, 1);
-  ref->text = literal.text;  // the reference owns what was read
-  ref->literal_font = literal.font.font;
-  if (!ok) return 0;
-  static const LenString empty[1] = {0};
-  return chart_dataref_parse_list(ref, ref->text != nullptr ? ref->text : empty);
-}
-
-int16_t old_first_coordinate(const ChartDataRef *ref, int16_t r0) {
+int16_t old_first_row(const DataRef *ref) {
   if (ref->kind == DATAREF_NONE || ref->kind == DATAREF_LITERAL) return OLD_KIND_NONE;
-  return ref->kind == DATAREF_KIND_2 ? OLD_KIND_2 : r0;
+  return ref->kind == DATAREF_AUTOMATIC ? OLD_KIND_AUTOMATIC : ref->first_row;
+}
+
+int16_t old_kind(int16_t first_row) {
+  if (first_row == OLD_KIND_NONE) return DATAREF_NONE;
+  return first_row == OLD_KIND_AUTOMATIC ? DATAREF_AUTOMATIC : DATAREF_CELLS;
 }
 
 }  // namespace
 
-int rvar_dataref_write(RecCall *call, const ChartDataRef *ref) {
-  int16_t r[4];
-  coordinates(ref, r);
+int rvar_dataref_write(RecCall *call, const DataRef *ref) {
   if (call->version <= 2) {
-    // The document's reference keeps its own first coordinate.
-    r[0] = old_first_coordinate(ref, r[0]);
-    rec_put_i16(call, r[2]);
-    rec_put_i16(call, r[0]);
-    rec_put_i16(call, r[3]);
-    rec_put_i16(call, r[1]);
+    // The reference in memory keeps its own first row.
+    for (int16_t v : {ref->first_col, old_first_row(ref), ref->last_col, ref->last_row})
+      rec_put_i16(call, v);
     return 1;
   }
-  for (int16_t v : r) rec_put_i16(call, v);
-  rec_put_i16(call, ref->kind);
-  return ref->kind != DATAREF_LITERAL || write_literal(call, ref);
+  for (int16_t v : {ref->first_row, ref->last_row, ref->first_col, ref->last_col, ref->kind})
+    rec_put_i16(call, v);
+  return ref->kind != DATAREF_LITERAL || write_literal(call, ref->literal);
 }
 
-int rvar_dataref_read(RecCall *call, ChartDataRef *ref) {
-  *ref = ChartDataRef{};
-  int16_t r[4];
+int rvar_dataref_read(RecCall *call, DataRef *ref) {
+  *ref = DataRef{};
   if (call->version <= 2) {
-    if (!rec_get_i16(call, &r[2]) || !rec_get_i16(call, &r[0]) || !rec_get_i16(call, &r[3]) ||
-        !rec_get_i16(call, &r[1])) {
+    if (!rec_get_i16(call, &ref->first_col) || !rec_get_i16(call, &ref->first_row) ||
+        !rec_get_i16(call, &ref->last_col) || !rec_get_i16(call, &ref->last_row)) {
       return 0;
     }
-    ref->kind = DATAREF_CELLS;
-    if (r[0] == OLD_KIND_NONE) ref->kind = DATAREF_NONE;
-    if (r[0] == OLD_KIND_2) ref->kind = DATAREF_KIND_2;
-    set_coordinates(ref, r);
+    ref->kind = old_kind(ref->first_row);
     return 1;
   }
-  for (int16_t &v : r) {
-    if (!rec_get_i16(call, &v)) return 0;
-  }
-  if (!rec_get_i16(call, &ref->kind)) return 0;
-  set_coordinates(ref, r);
+  for (int16_t *v : {&ref->first_row, &ref->last_row, &ref->first_col, &ref->last_col, &ref->kind})
+    if (!rec_get_i16(call, v)) return 0;
   if (ref->kind == DATAREF_LITERAL) return read_literal(call, ref);
   if (ref->kind == DATAREF_KIND_8) {
     LenString *skipped = nullptr;
-    int ok = rec_get_pstr(call, &skipped);
+    const int ok = rec_get_pstr(call, &skipped);
     mem_free_and_null(&skipped);
     ref->kind = DATAREF_CELLS;
-    ref->has_range = r[0] != BOUNDS_UNSET;
     return ok;
   }
   return 1;

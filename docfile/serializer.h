@@ -15,8 +15,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "docfile/chart_dataref.h"
+#include "docfile/light_list.h"
+#include "docfile/title_record.h"
 #include "foundation/pstring.h"
 #include "sheet/document.h"  // FontSpec
 #include "sheet/stored_values.h"
@@ -34,7 +37,7 @@ enum RecCode : uint8_t {
   REC_RAW8_INT16 = 8,        // RecRaw8Value: 8 raw bytes, value stored in 16 bits
   REC_STYLE = 9,             // RecStyle, template "style"
   REC_FONT = 10,             // FontSpec
-  REC_FRAMED_STYLE = 11,     // RecFramedStyle, template "framed-style"
+  REC_FRAMED_STYLE = 11,     // TitleRecord, template "framed-style"
   REC_POINT = 12,            // RecPoint
   REC_RECT = 13,             // RecRect
   REC_POINT16 = 14,          // int16_t[2]
@@ -55,7 +58,7 @@ enum RecCode : uint8_t {
   REC_PRINT_PRINTER = 29,    // variant: PrintConfig printer part
   REC_TWO_POINTS = 30,       // RecTwoPoints, template "two-points"
   REC_OLD_PRINTER = 31,      // variant: oldest print configuration (read only)
-  REC_DATAREF = 32,          // ChartDataRef
+  REC_DATAREF = 32,          // DataRef
   REC_INT32_16 = 33,         // int32_t, 16 bits in old versions (clamped)
   REC_ZERO = 34,             // any field: nothing stored, zeroed on reading
   REC_HEADER_BLOCK = 35,     // RecHeaderBlock, template by version
@@ -64,7 +67,7 @@ enum RecCode : uint8_t {
   REC_OBSOLETE8 = 38,        // uint8_t[8]: 2 zero bytes stored
   REC_LITERAL_FONT = 40,     // RecLiteralFont, template "literal-font"
   REC_THREE_INT32 = 41,      // int32_t[3]: second, first, third
-  REC_REAL_LIST = 42,        // RecRealList
+  REC_REAL_LIST = 42,        // LightList
   REC_UINT16_8 = 43,         // uint16_t, one byte in old versions
   REC_LIST_BLOCK = 44,       // variant: a list control's block
   REC_PICTURE_ELEMENT = 45,  // variant: one picture element
@@ -94,13 +97,24 @@ struct RecTwoPoints {  // code 30
   RecPoint first;
   RecPoint second;
 };
-struct RecFramedStyle {  // code 11
+// A backdrop stored as a style block (code 9): the same bytes, fill,
+// shadow, frame pen and the two offsets.
+static_assert(sizeof(HostBackdrop) == sizeof(RecStyle));
+static_assert(offsetof(HostBackdrop, shadow) == offsetof(RecStyle, raw2));
+static_assert(offsetof(HostBackdrop, frame) == offsetof(RecStyle, group));
+static_assert(offsetof(HostBackdrop, offset_x) == offsetof(RecStyle, value1));
+static_assert(offsetof(HostPen, width) == offsetof(RecRaw8Value, value));
+static_assert(sizeof(HostMarker) == sizeof(RecRaw4Pair));
+inline RecStyle rec_style_of(const HostBackdrop &backdrop) {
   RecStyle style;
-  ChartDataRef ref;
-  int16_t value;
-  uint8_t byte1;
-  uint8_t byte2;
-};
+  std::memcpy(&style, &backdrop, sizeof style);
+  return style;
+}
+inline HostBackdrop rec_backdrop_of(const RecStyle &style) {
+  HostBackdrop backdrop;
+  std::memcpy(&backdrop, &style, sizeof backdrop);
+  return backdrop;
+}
 struct RecHeaderBlock {  // code 35
   RecRect rect;
   int16_t rect16[4];
@@ -111,12 +125,6 @@ struct RecHeaderBlock {  // code 35
 struct RecLiteralFont {  // code 40
   uint8_t obsolete[8];
   FontSpec font;
-};
-struct RecRealList {  // code 42
-  double real;
-  int16_t value;
-  int16_t count;
-  double (*entries)[4];  // owned, `count` entries
 };
 struct RecEntry {    // codes 50 and 51
   LenString *name;   // owned
@@ -185,12 +193,12 @@ extern const char *const rec_control_type_keys_old[REC_CONTROL_TYPES];
 // Bindings of the building blocks the core nests (codes 9, 11, 30, 35,
 // 40, 42), for callers that store them alone and for the checks.
 extern const RecBinding rec_style_binding;             // RecStyle, "style"
-extern const RecBinding rec_framed_style_binding;      // RecFramedStyle
+extern const RecBinding rec_framed_style_binding;      // TitleRecord
 extern const RecBinding rec_two_points_binding;        // RecTwoPoints
 extern const RecBinding rec_header_block_binding;      // RecHeaderBlock, version 3 and later
 extern const RecBinding rec_header_block_old_binding;  // RecHeaderBlock, up to version 2
 extern const RecBinding rec_literal_font_binding;      // RecLiteralFont
-extern const RecBinding rec_four_reals_binding;        // double[4], code 42's entries
+extern const RecBinding rec_four_reals_binding;        // LightEntry, code 42's entries
 
 // Shared I/O state
 

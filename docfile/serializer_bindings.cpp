@@ -13,9 +13,9 @@ const RecSlot style_slots[] = {
     REC_FIELD(RecStyle, value1), REC_FIELD(RecStyle, value2),
 };
 const RecSlot framed_style_slots[] = {
-    REC_FIELD(RecFramedStyle, style), REC_FIELD(RecFramedStyle, ref),
-    REC_FIELD(RecFramedStyle, value), REC_FIELD(RecFramedStyle, byte1),
-    REC_FIELD(RecFramedStyle, byte2),
+    REC_FIELD(TitleRecord, backdrop),  REC_FIELD(TitleRecord, lines),
+    REC_FIELD(TitleRecord, rotation),  REC_FIELD(TitleRecord, margin_divisor),
+    REC_FIELD(TitleRecord, placement),
 };
 const RecSlot two_points_slots[] = {
     REC_FIELD(RecTwoPoints, first),
@@ -53,7 +53,7 @@ constexpr uint16_t count_of(const RecSlot (&)[N]) {
 const RecBinding rec_style_binding = {"style", style_slots, count_of(style_slots),
                                       sizeof(RecStyle)};
 const RecBinding rec_framed_style_binding = {"framed-style", framed_style_slots,
-                                             count_of(framed_style_slots), sizeof(RecFramedStyle)};
+                                             count_of(framed_style_slots), sizeof(TitleRecord)};
 const RecBinding rec_two_points_binding = {"two-points", two_points_slots,
                                            count_of(two_points_slots), sizeof(RecTwoPoints)};
 const RecBinding rec_header_block_binding = {"header-block", header_block_slots,
@@ -64,7 +64,7 @@ const RecBinding rec_header_block_old_binding = {"header-block-old", header_bloc
 const RecBinding rec_literal_font_binding = {"literal-font", literal_font_slots,
                                              count_of(literal_font_slots), sizeof(RecLiteralFont)};
 const RecBinding rec_four_reals_binding = {"four-reals", four_reals_slots,
-                                           count_of(four_reals_slots), sizeof(double[4])};
+                                           count_of(four_reals_slots), sizeof(LightEntry)};
 
 bool rec_code_is_variant(uint8_t code) { return rec_variant_slot_size(code) >= 0; }
 
@@ -101,7 +101,7 @@ int rec_code_slot_size(uint8_t code) {
     case REC_FONT:
       return sizeof(FontSpec);
     case REC_FRAMED_STYLE:
-      return sizeof(RecFramedStyle);
+      return sizeof(TitleRecord);
     case REC_POINT:
       return sizeof(RecPoint);
     case REC_RECT:
@@ -118,7 +118,7 @@ int rec_code_slot_size(uint8_t code) {
     case REC_LITERAL_FONT:
       return sizeof(RecLiteralFont);
     case REC_REAL_LIST:
-      return sizeof(RecRealList);
+      return sizeof(LightList);
     case REC_ZERO:
       return REC_SLOT_ANY;
     default: {

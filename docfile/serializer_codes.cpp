@@ -196,39 +196,46 @@ int read_raw4_pair(RecCall *call, RecRaw4Pair *pair) {
   return 1;
 }
 
-// Code 42: nothing in old versions; else the real, the value, the count
-// and the entries.
-int write_real_list(RecCall *call, const RecRealList *list) {
+// Code 42, the lighting: nothing in old versions, which read as ambient
+// 1.0, edge flag 255 and no lights; else the ambient, the edge flag, the
+// count and the lights.
+int write_light_list(RecCall *call, const LightList *list) {
   if (old_layout(call)) return 1;
-  int16_t count = list->entries == nullptr || list->count < 0 ? 0 : list->count;
-  rec_put_f64(call, list->real);
-  rec_put_i16(call, list->value);
+  int16_t count = list->lights == nullptr || list->light_count < 0 ? 0 : list->light_count;
+  rec_put_f64(call, list->ambient);
+  rec_put_i16(call, list->edge_flag);
   rec_put_i16(call, count);
   if (count == 0) return 1;
   if (!rec_commit(call)) return 0;
-  int ok = rec_write_struct(0, list->entries, &rec_four_reals_binding, count, 0, call->version);
+  int ok = rec_write_struct(0, list->lights, &rec_four_reals_binding, count, 0, call->version);
   call->out = rec_io.out_pos;
   return ok;
 }
 
-int read_real_list(RecCall *call, RecRealList *list) {
-  list->entries = nullptr;
+int read_light_list(RecCall *call, LightList *list) {
+  list->lights = nullptr;
   if (old_layout(call)) {
-    list->real = 1.0;
-    list->value = 255;
-    list->count = 0;
+    list->ambient = 1.0;
+    list->edge_flag = 255;
+    list->light_count = 0;
     return 1;
   }
-  if (!rec_get_f64(call, &list->real) || !rec_get_i16(call, &list->value) ||
-      !rec_get_i16(call, &list->count)) {
+  if (!rec_get_f64(call, &list->ambient) || !rec_get_i16(call, &list->edge_flag) ||
+      !rec_get_i16(call, &list->light_count)) {
     return 0;
   }
-  const uint32_t entry_size = sizeof list->entries[0];
-  if (list->count < 0 || !rec_input_has(call, uint64_t{entry_size} * list->count)) return 0;
-  if (list->count == 0) return 1;
-  list->entries = static_cast<double(*)[4]>(mem_alloc_zero(entry_size * list->count));
-  if (list->entries == nullptr) return 0;
-  return rec_read_struct(list->entries, &rec_four_reals_binding, list->count, call->version);
+  const uint32_t entry_size = sizeof list->lights[0];
+  if (list->light_count < 0 || !rec_input_has(call, uint64_t{entry_size} * list->light_count)) {
+    list->light_count = 0;
+    return 0;
+  }
+  if (list->light_count == 0) return 1;
+  list->lights = static_cast<LightEntry *>(mem_alloc_zero(entry_size * list->light_count));
+  if (list->lights == nullptr) {
+    list->light_count = 0;
+    return 0;
+  }
+  return rec_read_struct(list->lights, &rec_four_reals_binding, list->light_count, call->version);
 }
 
 }  // namespace
@@ -318,7 +325,7 @@ int rec_write_fixed(RecCall *call, uint8_t code, uint8_t *field) {
       put_coords(call, reinterpret_cast<const int32_t *>(field), three_order, 3, false);
       return 1;
     case REC_REAL_LIST:
-      return write_real_list(call, reinterpret_cast<const RecRealList *>(field));
+      return write_light_list(call, reinterpret_cast<const LightList *>(field));
     case REC_UINT16_8:
       if (old) {
         rec_put_u8(call, static_cast<uint8_t>(get16(field)));
@@ -412,7 +419,7 @@ int rec_read_fixed(RecCall *call, uint8_t code, uint8_t *field) {
     case REC_THREE_INT32:
       return get_coords(call, reinterpret_cast<int32_t *>(field), three_order, 3, false);
     case REC_REAL_LIST:
-      return read_real_list(call, reinterpret_cast<RecRealList *>(field));
+      return read_light_list(call, reinterpret_cast<LightList *>(field));
     case REC_UINT16_8: {
       if (!old) return read16(call, field);
       uint8_t low;

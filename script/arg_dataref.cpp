@@ -5,11 +5,11 @@
 #include "script/args.h"
 #include "sheet/reference.h"
 
-int arg_as_data_ref(const uint8_t **cursor, ChartDataRef *out) {
+int arg_as_data_ref(const uint8_t **cursor, DataRef *out) {
   ValueRecord v;
   LenString text[PSTR_MAX_LEN + 2];
   if (!arg_as_value(cursor, &v, text)) return 0;
-  ChartDataRef made{};
+  DataRef made{};
   int ok = 1;
   switch (v.tag) {
     case VAL_REFERENCE:
@@ -17,23 +17,20 @@ int arg_as_data_ref(const uint8_t **cursor, ChartDataRef *out) {
       RangeRef r;
       val_reference_range(&v, &r);
       if (v.tag == VAL_LOCAL_REFERENCE) range_normalize(&r, nullptr);
-      made.kind = DATAREF_CELLS;
-      made.has_range = 1;
-      made.range = {r.first_row, r.last_row, r.first_column, r.last_column};
+      made =
+          DataRef{r.first_row, r.last_row, r.first_column, r.last_column, DATAREF_CELLS, nullptr};
       break;
     }
     case VAL_HEAP_TEXT:
     case VAL_OWNED_TEXT: {
       const LenString *own = val_text(&v);
       if (own == nullptr) own = text;
+      // An empty text names no cells.
       if (own[0] == 0) {
-        made.kind = DATAREF_CELLS;
+        made = DataRef{BOUNDS_UNSET, 0, 0, 0, DATAREF_CELLS, nullptr};
         break;
       }
-      made.kind = DATAREF_LITERAL;
-      made.text = pstr_dup(own);
-      ok = made.text != nullptr && chart_dataref_parse_list(&made, own);
-      if (!ok) chart_dataref_clear(&made);
+      ok = chart_dataref_parse_list(&made, own);
       break;
     }
     default:

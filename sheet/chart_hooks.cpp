@@ -56,6 +56,8 @@ void no_selection(void *) {}
 
 int no_reference(const void *, ChartRefTest, const void *) { return 0; }
 
+int monochrome() { return 0; }
+
 }  // namespace
 
 constexpr ChartHooks chart_quiet_hooks = {
@@ -75,6 +77,7 @@ constexpr ChartHooks chart_quiet_hooks = {
     .window_activated = no_window_charts,
     .clear_selection = no_selection,
     .any_reference = no_reference,
+    .colour_display = monochrome,
 };
 
 ChartHooks chart_hooks = chart_quiet_hooks;

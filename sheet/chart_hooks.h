@@ -17,7 +17,8 @@
 // archive; 0 for a record) or copied, no object holds one to place or
 // release (a reference is only cleared), no chart has an element selected
 // or a cell reference, a chart has no cells to take along, the element
-// action is not available and the flag is not kept.
+// action is not available, the flag is not kept and the display counts
+// as monochrome.
 #ifndef VORLA_SHEET_CHART_HOOKS_H
 #define VORLA_SHEET_CHART_HOOKS_H
 
@@ -79,6 +80,9 @@ struct ChartHooks {
   // any_reference: 1 when the test holds for one of the chart's cell
   // references.
   int (*any_reference)(const void *chart, ChartRefTest test, const void *context);
+  // Old chart records' defaults: colour_display is 1 when the current port
+  // draws in colour on a screen whose visual class is above StaticColor.
+  int (*colour_display)();
 };
 
 extern ChartHooks chart_hooks;

@@ -188,15 +188,14 @@ int set_print_range(PageSetup *setup, const uint8_t **cursor) {
 
 int set_band_source(PageSetup *setup, const uint8_t **cursor) {
   const int which = arg_raw_byte(cursor);
-  ChartDataRef ref{};
+  DataRef ref{};
   if (which > 1 || !arg_as_data_ref(cursor, &ref)) return 0;
   PageBand &band = which == 0 ? setup->layout->header : setup->layout->footer;
-  const SheetBounds &r = ref.range;
-  const bool cells = ref.kind == DATAREF_CELLS && ref.has_range;
-  band.source[0] = cells ? r.first_row : BOUNDS_UNSET;
-  band.source[1] = cells ? r.last_row : 0;
-  band.source[2] = cells ? r.first_column : 0;
-  band.source[3] = cells ? r.last_column : 0;
+  const bool cells = ref.kind == DATAREF_CELLS && ref.first_row >= 0;
+  band.source[0] = cells ? ref.first_row : BOUNDS_UNSET;
+  band.source[1] = cells ? ref.last_row : 0;
+  band.source[2] = cells ? ref.first_col : 0;
+  band.source[3] = cells ? ref.last_col : 0;
   chart_dataref_clear(&ref);
   return 1;
 }

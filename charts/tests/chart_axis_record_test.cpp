@@ -16,7 +16,8 @@ namespace {
 using vt_test::Bytes;
 
 std::string title_text(const ChartAxis &record) {
-  const LenString *text = record.title.ref.text;
+  const LiteralText *literal = record.title.lines.literal;
+  const LenString *text = literal != nullptr ? literal->text : nullptr;
   return text != nullptr ? std::string(reinterpret_cast<const char *>(text + 1), text[0]) : "";
 }
 
@@ -63,10 +64,10 @@ TEST_F(ChartAxisRecord, SettingsSurviveADocument) {
       ChartAxis stored{};
       through_document(record, version, &stored);
       if (version >= 3) {
-        EXPECT_EQ(stored.title.ref.kind, DATAREF_LITERAL);
+        EXPECT_EQ(stored.title.lines.kind, DATAREF_LITERAL);
         EXPECT_EQ(title_text(stored), "Units");
       } else {
-        EXPECT_EQ(stored.title.ref.kind, DATAREF_NONE) << "version 2 keeps no literal title";
+        EXPECT_EQ(stored.title.lines.kind, DATAREF_NONE) << "version 2 keeps no literal title";
       }
 
       VtAxis back;
@@ -90,8 +91,8 @@ TEST_F(ChartAxisRecord, SettingsSurviveADocument) {
       }
       EXPECT_EQ(back.GetLabelInterval(), version >= 3 ? 3 : 1)
           << "version 2 documents keep no label interval";
-      chart_dataref_clear(&record.title.ref);
-      chart_dataref_clear(&stored.title.ref);
+      chart_dataref_clear(&record.title.lines);
+      chart_dataref_clear(&stored.title.lines);
     }
   }
 }

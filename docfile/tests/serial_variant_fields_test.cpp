@@ -4,7 +4,7 @@
 // template.
 #include <gtest/gtest.h>
 
-#include "charts/chart_record.h"
+#include "docfile/chart_record.h"
 #include "docfile/tests/variant_fixture.h"
 #include "foundation/errors.h"
 #include "script/doctype.h"
@@ -15,7 +15,6 @@ namespace {
 using namespace variant_test;
 using serial_test::call_for;
 using serial_test::P;
-using serial_test::pstr_text;
 
 // Runs `write` on a fresh call of `version` and gives the committed bytes.
 template <typename F>
@@ -210,60 +209,78 @@ TEST(VariantDataRefs, KindsByVersion) {
     int version;
     int16_t kind;
     int16_t kind_back;
-    size_t size;
+    Bytes bytes;
   } cases[] = {
-      {10, DATAREF_NONE, DATAREF_NONE, 10},
-      {10, DATAREF_CELLS, DATAREF_CELLS, 10},
-      {10, 2, 2, 10},
-      {2, DATAREF_NONE, DATAREF_NONE, 8},
-      {2, 2, 2, 8},
-      {2, DATAREF_CELLS, DATAREF_CELLS, 8},
-      {2, DATAREF_LITERAL, DATAREF_NONE, 8},
+      // first row, last row, first column, last column, kind
+      {10, DATAREF_NONE, DATAREF_NONE, {3, 0, 9, 0, 1, 0, 4, 0, 0, 0}},
+      {3, DATAREF_CELLS, DATAREF_CELLS, {3, 0, 9, 0, 1, 0, 4, 0, 6, 0}},
+      {3, DATAREF_AUTOMATIC, DATAREF_AUTOMATIC, {3, 0, 9, 0, 1, 0, 4, 0, 2, 0}},
+      // first column, first row (the kind), last column, last row
+      {2, DATAREF_NONE, DATAREF_NONE, {1, 0, 0xfe, 0xff, 4, 0, 9, 0}},
+      {2, DATAREF_AUTOMATIC, DATAREF_AUTOMATIC, {1, 0, 0xfd, 0xff, 4, 0, 9, 0}},
+      {2, DATAREF_CELLS, DATAREF_CELLS, {1, 0, 3, 0, 4, 0, 9, 0}},
+      {2, DATAREF_LITERAL, DATAREF_NONE, {1, 0, 0xfe, 0xff, 4, 0, 9, 0}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.version * 100 + c.kind);
-    ChartDataRef ref{};
-    ref.kind = c.kind;
-    ref.range = SheetBounds{3, 9, 1, 4};
+    DataRef ref{3, 9, 1, 4, c.kind, nullptr};
     int ok = 0;
     Bytes bytes = written_by(
         &medium, c.version, [&](RecCall *call) { return rvar_dataref_write(call, &ref); }, &ok);
     ASSERT_EQ(ok, 1);
-    EXPECT_EQ(bytes.size(), c.size);
-    EXPECT_EQ(ref.range.first_row, 3);  // the reference keeps its own
-    ChartDataRef back{};
+    EXPECT_EQ(bytes, c.bytes);
+    EXPECT_EQ(ref.first_row, 3);  // the reference keeps its own
+    DataRef back{};
     ASSERT_EQ(read_from(&medium, bytes, c.version,
                         [&](RecCall *call) { return rvar_dataref_read(call, &back); }),
               1);
     EXPECT_EQ(back.kind, c.kind_back);
-    EXPECT_EQ(back.range.last_column, 4);
+    EXPECT_EQ(back.last_row, 9);
+    EXPECT_EQ(back.first_col, 1);
+    EXPECT_EQ(back.last_col, 4);
     if (c.kind == DATAREF_CELLS) {
-      EXPECT_EQ(back.range.first_row, 3);
+      EXPECT_EQ(back.first_row, 3);
     }
     chart_dataref_clear(&back);
   }
 }
 
-TEST(VariantDataRefs, LiteralListsAndKind8) {
+TEST(VariantDataRefs, LiteralsAndKind8) {
   MemoryMedium medium;
-  ChartDataRef ref{};
-  ref.kind = DATAREF_LITERAL;
   P text("1;2;3");
-  ref.text = text;
-  fill_font(&ref.literal_font, "Symbol", 11);
+  P face("Symbol");
+  LiteralText literal{text, {}, HostFont{{1, 2, 3}, 0, 11, 0x40, 3, face}};
+  DataRef ref{0, 0, 0, 0, DATAREF_LITERAL, &literal};
   int ok = 0;
   Bytes bytes = written_by(
       &medium, 10, [&](RecCall *call) { return rvar_dataref_write(call, &ref); }, &ok);
   ASSERT_EQ(ok, 1);
-  mem_free_and_null(&ref.literal_font.name);
-  ChartDataRef back{};
+  DataRef back{};
   ASSERT_EQ(
       read_from(&medium, bytes, 10, [&](RecCall *call) { return rvar_dataref_read(call, &back); }),
       1);
   EXPECT_EQ(back.kind, DATAREF_LITERAL);
-  EXPECT_EQ(pstr_text(back.text), "1;2;3");
-  EXPECT_EQ(pstr_text(back.literal_font.name), "Symbol");
-  ASSERT_NE(back.list, nullptr);
+  ASSERT_NE(back.literal, nullptr);
+  EXPECT_EQ(serial_test::pstr_text(back.literal->text), "1;2;3");
+  const HostFont &font = back.literal->font;
+  EXPECT_EQ(serial_test::pstr_text(font.name), "Symbol");
+  EXPECT_EQ(font.size, 11);
+  EXPECT_EQ(font.style, 3);
+  EXPECT_EQ((std::vector<int>{font.colour[0], font.colour[1], font.colour[2], font.colour_kind}),
+            (std::vector<int>{1, 2, 3, 1}))
+      << "a literal's colour reads as a plain colour";
+  chart_dataref_clear(&back);
+
+  // A literal without a text reads without one.
+  literal.text = nullptr;
+  bytes = written_by(
+      &medium, 10, [&](RecCall *call) { return rvar_dataref_write(call, &ref); }, &ok);
+  ASSERT_EQ(ok, 1);
+  ASSERT_EQ(
+      read_from(&medium, bytes, 10, [&](RecCall *call) { return rvar_dataref_read(call, &back); }),
+      1);
+  ASSERT_NE(back.literal, nullptr);
+  EXPECT_EQ(back.literal->text, nullptr);
   chart_dataref_clear(&back);
 
   Bytes kind8 = {1, 0, 2, 0, 3, 0, 4, 0, 8, 0, 3, 'a', 'b', 'c'};
@@ -271,7 +288,7 @@ TEST(VariantDataRefs, LiteralListsAndKind8) {
       read_from(&medium, kind8, 10, [&](RecCall *call) { return rvar_dataref_read(call, &back); }),
       1);
   EXPECT_EQ(back.kind, DATAREF_CELLS);
-  EXPECT_EQ(back.text, nullptr);
+  EXPECT_EQ(back.literal, nullptr);
   EXPECT_EQ(medium.unread_input(), 0u);
 }
 
@@ -346,7 +363,7 @@ TEST(VariantEntries, CurrentAndOldestLayouts) {
     EXPECT_EQ(back.value2, 12);
     EXPECT_EQ(back.word2, 14);
     EXPECT_EQ(back.name != nullptr, c.name_back);
-    EXPECT_EQ(pstr_text(back.text2), "second");
+    EXPECT_EQ(serial_test::pstr_text(back.text2), "second");
     mem_free_and_null(&back.name);
     mem_free_and_null(&back.text2);
   }
@@ -355,7 +372,7 @@ TEST(VariantEntries, CurrentAndOldestLayouts) {
   ASSERT_EQ(read_from(&medium, oldest, 1,
                       [&](RecCall *call) { return rvar_entry_old_read(call, &back); }),
             1);
-  EXPECT_EQ(pstr_text(back.name), "abc");
+  EXPECT_EQ(serial_test::pstr_text(back.name), "abc");
   EXPECT_EQ(back.word1, 9);
   EXPECT_NE(back.text2, nullptr);
   mem_free_and_null(&back.name);

@@ -84,9 +84,9 @@ TEST(SerializerEdges, ARealListCountIsCheckedBeforeItSizesAnAllocation) {
     medium.set_input(bytes);
     std::vector<uint64_t> back(layout.binding.stride / 8 + 1);
     EXPECT_EQ(rec_read_struct(back.data(), &layout.binding, 1, 3), 0);
-    const auto *list = reinterpret_cast<const RecRealList *>(
+    const auto *list = reinterpret_cast<const LightList *>(
         reinterpret_cast<uint8_t *>(back.data()) + layout.slots[0].offset);
-    EXPECT_EQ(list->entries, nullptr);
+    EXPECT_EQ(list->lights, nullptr);
   }
 }
 
@@ -273,13 +273,13 @@ TEST(SerializerEdges, AnAllocationFailureWhileReadingIsError21) {
     std::vector<uint64_t> block(layout.binding.stride / 8 + 1);
     auto *base = reinterpret_cast<uint8_t *>(block.data());
     P text("a name");
-    double entries[2][4] = {{1, 2, 3, 4}, {5, 6, 7, 8}};
+    LightEntry entries[2] = {{1, 2, 3, 4}, {5, 6, 7, 8}};
     for (size_t k = 0; k < layout.slots.size(); k++) {
       uint8_t *field = base + layout.slots[k].offset;
       if (layout.codes[k] == REC_TEXT) *reinterpret_cast<LenString **>(field) = text;
       if (layout.codes[k] == REC_FONT) reinterpret_cast<FontSpec *>(field)->name = text;
       if (layout.codes[k] == REC_REAL_LIST)
-        *reinterpret_cast<RecRealList *>(field) = {1, 2, 2, entries};
+        *reinterpret_cast<LightList *>(field) = {1, 2, 2, entries};
     }
     const uint16_t version = 3;
     const Bytes bytes = bytes_of(layout, block, version);

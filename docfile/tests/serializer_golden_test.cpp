@@ -273,26 +273,26 @@ const std::vector<GoldenRow> &golden_rows() {
        REC_REAL_LIST,
        2,
        [](Field &f) {
-         f.as<RecRealList>() = {2.5, 7, 0, nullptr};
+         f.as<LightList>() = {2.5, 7, 0, nullptr};
        },
        {},
        [](Field &f) {
-         const RecRealList &list = f.as<RecRealList>();
-         EXPECT_EQ(list.real, 1.0);
-         EXPECT_EQ(list.value, 255);
-         EXPECT_EQ(list.count, 0);
-         EXPECT_EQ(list.entries, nullptr);
+         const LightList &list = f.as<LightList>();
+         EXPECT_EQ(list.ambient, 1.0);
+         EXPECT_EQ(list.edge_flag, 255);
+         EXPECT_EQ(list.light_count, 0);
+         EXPECT_EQ(list.lights, nullptr);
        }},
       {"code 42, v3, no entries",
        REC_REAL_LIST,
        3,
        [](Field &f) {
-         f.as<RecRealList>() = {2.0, 7, 0, nullptr};
+         f.as<LightList>() = {2.0, 7, 0, nullptr};
        },
        {0, 0, 0, 0, 0, 0, 0, 0x40, 7, 0, 0, 0},
        [](Field &f) {
-         EXPECT_EQ(f.as<RecRealList>().real, 2.0);
-         EXPECT_EQ(f.as<RecRealList>().value, 7);
+         EXPECT_EQ(f.as<LightList>().ambient, 2.0);
+         EXPECT_EQ(f.as<LightList>().edge_flag, 7);
        }},
       {"code 38 stores two zero bytes and reads as all zero",
        REC_OBSOLETE8,

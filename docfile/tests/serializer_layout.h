@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "charts/chart_dataref.h"
+#include "docfile/chart_dataref.h"
 #include "docfile/serializer_core.h"
 #include "foundation/memory.h"
 
@@ -91,9 +91,9 @@ inline void free_field(uint8_t code, uint8_t *f) {
   if (code == REC_TEXT) mem_free_and_null(reinterpret_cast<LenString **>(f));
   if (code == REC_LITERAL_FONT)
     mem_free_and_null(&reinterpret_cast<RecLiteralFont *>(f)->font.name);
-  if (code == REC_REAL_LIST) mem_free_and_null(&reinterpret_cast<RecRealList *>(f)->entries);
-  if (code == REC_DATAREF) chart_dataref_clear(reinterpret_cast<ChartDataRef *>(f));
-  if (code == REC_FRAMED_STYLE) chart_dataref_clear(&reinterpret_cast<RecFramedStyle *>(f)->ref);
+  if (code == REC_REAL_LIST) mem_free_and_null(&reinterpret_cast<LightList *>(f)->lights);
+  if (code == REC_DATAREF) chart_dataref_clear(reinterpret_cast<DataRef *>(f));
+  if (code == REC_FRAMED_STYLE) chart_dataref_clear(&reinterpret_cast<TitleRecord *>(f)->lines);
   if (code == REC_ENTRY || code == REC_ENTRY_OLD) {
     mem_free_and_null(&reinterpret_cast<RecEntry *>(f)->name);
     mem_free_and_null(&reinterpret_cast<RecEntry *>(f)->text2);

@@ -149,14 +149,15 @@ struct Filler {
         for (int i = 0; i < 3; i++) reinterpret_cast<int32_t *>(f)[i] = next();
         break;
       case REC_REAL_LIST: {
-        auto *list = reinterpret_cast<RecRealList *>(f);
+        auto *list = reinterpret_cast<LightList *>(f);
         if (old()) {
-          *list = RecRealList{1.0, 255, 0, nullptr};
+          *list = LightList{1.0, 255, 0, nullptr};
           break;
         }
-        *list = RecRealList{next() / 4.0, word(), 2, nullptr};
-        list->entries = static_cast<double(*)[4]>(mem_alloc_zero(2 * sizeof list->entries[0]));
-        for (int i = 0; i < 8; i++) list->entries[i / 4][i % 4] = next() / 2.0;
+        *list = LightList{next() / 4.0, word(), 2, nullptr};
+        list->lights = static_cast<LightEntry *>(mem_alloc_zero(2 * sizeof list->lights[0]));
+        for (LightEntry *light = list->lights; light != list->lights + 2; light++)
+          *light = LightEntry{next() / 2.0, next() / 2.0, next() / 2.0, next() / 2.0};
         break;
       }
       case REC_UINT16_8:
@@ -189,11 +190,12 @@ std::string dump(uint8_t code, const uint8_t *f, int size) {
       return dump(REC_OBSOLETE8, l->obsolete, 8) + font_dump(l->font);
     }
     case REC_REAL_LIST: {
-      const auto *list = reinterpret_cast<const RecRealList *>(f);
+      const auto *list = reinterpret_cast<const LightList *>(f);
       std::ostringstream out;
-      out << list->real << ' ' << list->value << ' ' << list->count << ':';
-      for (int i = 0; i < list->count && list->entries; i++) {
-        for (double v : list->entries[i]) out << ' ' << v;
+      out << list->ambient << ' ' << list->edge_flag << ' ' << list->light_count << ':';
+      for (int i = 0; i < list->light_count && list->lights; i++) {
+        const LightEntry &light = list->lights[i];
+        for (double v : {light.x, light.y, light.z, light.intensity}) out << ' ' << v;
       }
       return out.str();
     }

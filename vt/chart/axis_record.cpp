@@ -1,6 +1,4 @@
-// An axis as the older chart engine's record holds it, converted field by
-// field: the record's title style and pens keep the host records' bytes,
-// named here one by one.
+// An axis as the old chart record holds it, converted field by field.
 #include <cmath>
 #include <iterator>
 
@@ -26,79 +24,12 @@ int scale_type(uint8_t code) {
   return code < std::size(kScaleTypeOfCode) ? kScaleTypeOfCode[code] : VT_SCALE_LINEAR;
 }
 
-void brush_to_raw(const HostBrush &brush, uint8_t raw[8]) {
-  raw[0] = brush.foreground[0];
-  raw[1] = brush.foreground[1];
-  raw[2] = brush.foreground[2];
-  raw[3] = brush.pattern;
-  raw[4] = brush.background[0];
-  raw[5] = brush.background[1];
-  raw[6] = brush.background[2];
-  raw[7] = brush.flags;
+void write_pen(const VtPen &pen, HostPen *host) {
+  *host = HostPen{};
+  pen.ToHostPen(host);
 }
 
-void raw_to_brush(const uint8_t raw[8], HostBrush *brush) {
-  brush->foreground[0] = raw[0];
-  brush->foreground[1] = raw[1];
-  brush->foreground[2] = raw[2];
-  brush->pattern = raw[3];
-  brush->background[0] = raw[4];
-  brush->background[1] = raw[5];
-  brush->background[2] = raw[6];
-  brush->flags = raw[7];
-}
-
-void pen_to_raw(const HostPen &pen, RecRaw8Value *raw) {
-  raw->raw[0] = pen.colour[0];
-  raw->raw[1] = pen.colour[1];
-  raw->raw[2] = pen.colour[2];
-  raw->raw[3] = pen.pattern;
-  raw->raw[4] = pen.back_colour[0];
-  raw->raw[5] = pen.back_colour[1];
-  raw->raw[6] = pen.back_colour[2];
-  raw->raw[7] = pen.style_bits;
-  raw->value = pen.width;
-}
-
-void raw_to_pen(const RecRaw8Value &raw, HostPen *pen) {
-  pen->colour[0] = raw.raw[0];
-  pen->colour[1] = raw.raw[1];
-  pen->colour[2] = raw.raw[2];
-  pen->pattern = raw.raw[3];
-  pen->back_colour[0] = raw.raw[4];
-  pen->back_colour[1] = raw.raw[5];
-  pen->back_colour[2] = raw.raw[6];
-  pen->style_bits = raw.raw[7];
-  pen->width = raw.value;
-}
-
-void backdrop_to_style(const HostBackdrop &backdrop, RecStyle *style) {
-  brush_to_raw(backdrop.fill, style->raw1);
-  brush_to_raw(backdrop.shadow, style->raw2);
-  pen_to_raw(backdrop.frame, &style->group);
-  style->value1 = backdrop.offset_x;
-  style->value2 = backdrop.offset_y;
-}
-
-void style_to_backdrop(const RecStyle &style, HostBackdrop *backdrop) {
-  raw_to_brush(style.raw1, &backdrop->fill);
-  raw_to_brush(style.raw2, &backdrop->shadow);
-  raw_to_pen(style.group, &backdrop->frame);
-  backdrop->offset_x = style.value1;
-  backdrop->offset_y = style.value2;
-}
-
-void write_pen(const VtPen &pen, RecRaw8Value *raw) {
-  HostPen host{};
-  pen.ToHostPen(&host);
-  pen_to_raw(host, raw);
-}
-
-void read_pen(const RecRaw8Value &raw, VtPen *pen) {
-  HostPen host{};
-  raw_to_pen(raw, &host);
-  pen->FromHostPen(&host);
-}
+void read_pen(const HostPen &host, VtPen *pen) { pen->FromHostPen(&host); }
 
 int16_t to_short(int value) {
   return static_cast<int16_t>(value < INT16_MIN   ? INT16_MIN
@@ -121,14 +52,13 @@ void VtAxis::ToAxisRecord(ChartAxis *record) const {
   record->maximum = GetMaximum();
   record->log_base = logBase;
 
-  TitleRecord host{};
-  style_to_backdrop(record->title.style, &host.backdrop);
-  title.ToTitleRecord(&host);
-  backdrop_to_style(host.backdrop, &record->title.style);
-  record->title.ref = host.ref;
+  // An axis title's rotation is its vertical flag.
+  const int16_t rotation = record->title.rotation;
+  title.ToTitleRecord(&record->title);
+  record->title.rotation = rotation;
   const bool hasText =
       title.GetTextLink() != nullptr || (title.GetText() != nullptr && !title.GetText()->IsEmpty());
-  if (hasText) record->title.value = title.GetOrientation() != 0 ? 1 : 0;
+  if (hasText) record->title.rotation = title.GetOrientation() != 0 ? 1 : 0;
 
   write_pen(linePen, &record->line_pen);
   write_pen(majorGridPen, &record->major_grid_pen);
@@ -150,15 +80,13 @@ void VtAxis::ToAxisRecord(ChartAxis *record) const {
 void VtAxis::FromAxisRecord(const ChartAxis &record) {
   SetDisplayMode(record.display);
   VtTextBlock &block = title;
-  block.SetOrientation(record.title.value != 0 ? 2 : 0);
-  HostBackdrop host{};
-  style_to_backdrop(record.title.style, &host);
+  block.SetOrientation(record.title.rotation != 0 ? 2 : 0);
   if (block.GetBackdrop() == nullptr) {
     VtRef<VtBackdrop> made;
     made.Adopt(vt_new<VtBackdrop>());
     if (made) block.SetBackdrop(made.Get());
   }
-  if (block.GetBackdrop() != nullptr) block.GetBackdrop()->FromHostBackdrop(&host);
+  if (block.GetBackdrop() != nullptr) block.GetBackdrop()->FromHostBackdrop(&record.title.backdrop);
   VtPen pen;
   read_pen(record.line_pen, &pen);
   SetLinePen(pen);

@@ -98,22 +98,18 @@ void VtChartLegend::SetEntryPlacement(const VtTextPlacement &next) {
   gridValid = 0;
 }
 
-void VtChartLegend::ToHostLegend(HostLegend *record) const {
-  HostBackdrop backdrop;
-  GetBackdropRef().ToHostBackdrop(&backdrop);
-  std::memcpy(record->backdrop, &backdrop, sizeof record->backdrop);
-  record->entry_count = static_cast<int16_t>(entryCount);
-  record->spacing[0] = record->spacing[1] = GetSpacing();
-  record->turned = entryPlacement.orientation != 0 ? 1 : 0;
+void VtChartLegend::ToHostLegend(LegendRecord *record) const {
+  GetBackdropRef().ToHostBackdrop(&record->backdrop);
+  record->entries = static_cast<int16_t>(entryCount);
+  record->column_step = record->row_step = GetSpacing();
+  record->compressed = entryPlacement.orientation != 0 ? 1 : 0;
   record->position =
       IsShown() != 0 ? chart_glue_code_from_position(GetPosition()) : HOST_LEGEND_HIDDEN;
 }
 
-void VtChartLegend::FromHostLegend(const HostLegend &record) {
-  HostBackdrop backdrop;
-  std::memcpy(&backdrop, record.backdrop, sizeof backdrop);
-  GetBackdropRef().FromHostBackdrop(&backdrop);
-  entryCount = static_cast<uint32_t>(record.entry_count < 0 ? 0 : record.entry_count);
+void VtChartLegend::FromHostLegend(const LegendRecord &record) {
+  GetBackdropRef().FromHostBackdrop(&record.backdrop);
+  entryCount = static_cast<uint32_t>(record.entries < 0 ? 0 : record.entries);
   SetPlacementQuietly(chart_glue_position_from_code(record.position),
                       record.position == HOST_LEGEND_HIDDEN ? 0 : -1);
 }

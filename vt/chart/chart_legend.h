@@ -63,7 +63,7 @@ class VtChartLegendPainter : public VtObject {
 };
 
 // The legend's part of the older chart record.
-struct HostLegend;
+struct LegendRecord;
 
 class VtChartLegend : public VtChartSection {
   VT_CLASS(VtChartLegend)
@@ -99,8 +99,8 @@ class VtChartLegend : public VtChartSection {
   void GetEntryPoint(VtRenderDriverBase &driver, VtChart *chart, VtSeries *series, VtPath2i *path) {
     if (painter.Get() != nullptr) painter->GetEntryPoint(driver, chart, *this, series, path);
   }
-  void ToHostLegend(HostLegend *record) const;
-  void FromHostLegend(const HostLegend &record);
+  void ToHostLegend(LegendRecord *record) const;
+  void FromHostLegend(const LegendRecord &record);
 
   // The grid, as the painter leaves it.
   int32_t gridValid = 0;

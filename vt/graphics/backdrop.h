@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "docfile/host_forms.h"
 #include "vt/base/archive.h"
 #include "vt/base/geometry.h"
 #include "vt/base/object.h"
@@ -18,19 +19,6 @@
 #include "vt/graphics/pen.h"
 
 class VtDeviceDriver;
-
-// The host backdrop record. Its bytes reach old chart records: do not
-// rearrange. The fill brush's flags byte is the style byte (bits 0-1 the
-// shadow style, 2-4 the frame style, 5 the frame shown), the shadow
-// brush's the shadow's intensity.
-struct HostBackdrop {
-  HostBrush fill;
-  HostBrush shadow;
-  HostPen frame;
-  int32_t offset_x;  // twips, truncated toward zero
-  int32_t offset_y;
-};
-static_assert(sizeof(HostBackdrop) == 36);
 
 // A plain value stored inline: short version 1, the brush, the offset,
 // short style. The intensity is not stored and keeps its value on reading.

@@ -8,17 +8,8 @@
 
 #include <cstdint>
 
+#include "docfile/host_forms.h"
 #include "vt/graphics/color.h"
-
-// The host fill record. Its bytes reach old chart records: do not
-// rearrange.
-struct HostBrush {
-  uint8_t foreground[3];  // red, green, blue
-  uint8_t pattern;
-  uint8_t background[3];
-  uint8_t flags;  // the owner's: a backdrop keeps style bits here
-};
-static_assert(sizeof(HostBrush) == 8);
 
 class VtBrush {
  public:

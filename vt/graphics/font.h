@@ -14,24 +14,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "docfile/host_forms.h"
 #include "foundation/pstring.h"
 #include "vt/base/archive.h"
 #include "vt/base/object.h"
 #include "vt/base/string_value.h"
 #include "vt/graphics/color.h"
-
-// The host font record, as the device's select-font operation takes it.
-// Its bytes (the name pointer aside) reach old chart records: do not
-// rearrange.
-struct HostFont {
-  uint8_t colour[3];  // red, green, blue
-  uint8_t colour_kind;
-  int16_t size;     // points
-  uint8_t flags;    // the font's library flags, low eight bits
-  uint8_t style;    // the host's style bits
-  LenString *name;  // the face; the caller's, freed by the caller
-};
-static_assert(offsetof(HostFont, name) == 8);
 
 class VtFont : public VtObject {
   VT_CLASS(VtFont)

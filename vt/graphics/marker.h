@@ -9,19 +9,10 @@
 
 #include <cstdint>
 
+#include "docfile/host_forms.h"
 #include "vt/base/archive.h"
 #include "vt/graphics/pen.h"
 #include "vt/graphics/picture.h"
-
-// The host marker record, as the host's marker routine and the sheet
-// chart records take it. Do not rearrange.
-struct HostMarker {
-  uint8_t colour[3];  // red, green, blue
-  uint8_t symbol;
-  int32_t width;  // pen width, twips
-  int32_t size;   // twips
-};
-static_assert(sizeof(HostMarker) == 12);
 
 class VtMarker {
  public:

@@ -8,19 +8,8 @@
 
 #include <cstdint>
 
+#include "docfile/host_forms.h"
 #include "vt/graphics/color.h"
-
-// The host pen record. Its bytes reach old chart records: do not
-// rearrange.
-struct HostPen {
-  uint8_t colour[3];  // red, green, blue
-  uint8_t pattern;    // 0 when the width is not above 0: nothing is drawn
-  uint8_t back_colour[3];
-  // Bits 0 to 3 the host line style, 4 and 5 the join, 6 and 7 the end.
-  uint8_t style_bits;
-  int32_t width;  // twips, little-endian as the machine stores it
-};
-static_assert(sizeof(HostPen) == 12);
 
 class VtPen {
  public:

@@ -17,7 +17,7 @@
 
 #include <cstdint>
 
-#include "docfile/chart_dataref.h"
+#include "docfile/title_record.h"
 #include "vt/base/archive.h"
 #include "vt/base/geometry.h"
 #include "vt/base/object.h"
@@ -31,16 +31,6 @@ class VtDataGrid;
 class VtDeviceDriver;
 class VtGridRange;
 struct VtFontMetrics;
-
-// The host's title record as a block fills it: the backdrop (left alone
-// without one), the data reference (kind 6 the linked cells, 7 a literal
-// text that chart_dataref_clear frees, left alone with no text) and the
-// rotation (90 stacked, else 0).
-struct TitleRecord {
-  HostBackdrop backdrop;
-  ChartDataRef ref;
-  int16_t rotation;
-};
 
 class VtTextBlock : public VtObject, public VtObserverLink {
   VT_CLASS(VtTextBlock)
@@ -115,6 +105,9 @@ class VtTextBlock : public VtObject, public VtObserverLink {
   // (made when missing; 1100 when that fails), then its placement, frame
   // and caches. The link and measureOption stay.
   int Assign(const VtTextBlock &other);
+  // Fills the host's title record: the backdrop (left alone without
+  // one), the lines (kind 6 the linked cells, 7 a literal text the record
+  // owns, left alone with no text) and the rotation (90 stacked, else 0).
   void ToTitleRecord(TitleRecord *record) const;
 
  protected:
@@ -148,7 +141,7 @@ class VtTextBlock : public VtObject, public VtObserverLink {
   int RenderLines(VtDeviceDriver &driver, const VtFontMetrics &m);
   // The point, alignment and angle of a line `d` from the text's edge.
   void LinePosition(int d, bool display, VtPoint2i *point, int *align, int *angle) const;
-  void WriteLiteral(ChartDataRef *ref) const;
+  void WriteLiteral(DataRef *ref) const;
 };
 
 #endif

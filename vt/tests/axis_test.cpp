@@ -690,10 +690,7 @@ TEST_F(AxisArchiveTest, AnAxisAmongItsOwnLabelsIsDropped) {
 }
 
 // Frees what a literal title puts into a record (the glue's job).
-void free_title(ChartAxis *record) {
-  mem_free_and_null(&record->title.ref.text);
-  mem_free_and_null(&record->title.ref.literal_font.name);
-}
+void free_title(ChartAxis *record) { chart_dataref_clear(&record->title.lines); }
 
 TEST_F(AxisTest, TheOlderRecordTakesEachFieldByItsRule) {
   axis.Reset();
@@ -723,11 +720,12 @@ TEST_F(AxisTest, TheOlderRecordTakesEachFieldByItsRule) {
   EXPECT_EQ(record.display, 2);
   EXPECT_EQ(record.tick_style, 3);
   EXPECT_EQ(record.label_option, 3) << "the label interval";
-  EXPECT_EQ(record.line_pen.raw[0], 255);
-  EXPECT_EQ(record.line_pen.value, 15);
-  EXPECT_EQ(record.title.ref.kind, DATAREF_LITERAL);
-  ASSERT_NE(record.title.ref.text, nullptr);
-  EXPECT_EQ(record.title.value, 1) << "the reset title is turned";
+  EXPECT_EQ(record.line_pen.colour[0], 255);
+  EXPECT_EQ(record.line_pen.width, 15);
+  EXPECT_EQ(record.title.lines.kind, DATAREF_LITERAL);
+  ASSERT_NE(record.title.lines.literal, nullptr);
+  ASSERT_NE(record.title.lines.literal->text, nullptr);
+  EXPECT_EQ(record.title.rotation, 1) << "the reset title is turned";
   free_title(&record);
 
   VtAxis category;
@@ -738,7 +736,7 @@ TEST_F(AxisTest, TheOlderRecordTakesEachFieldByItsRule) {
   category.ToAxisRecord(&plain);
   EXPECT_EQ(plain.label_position, 1);
   EXPECT_EQ(plain.label_source, 1);
-  EXPECT_EQ(plain.title.ref.kind, DATAREF_NONE) << "no title text";
+  EXPECT_EQ(plain.title.lines.kind, DATAREF_NONE) << "no title text";
   EXPECT_EQ(plain.decimals, -1);
 }
 
@@ -814,9 +812,9 @@ TEST_F(AxisTest, TheRecordComesBackThroughTheSetters) {
   ASSERT_NE(back.GetTitle().GetBackdrop(), nullptr);
   ChartAxis again{};
   back.ToAxisRecord(&again);
-  EXPECT_EQ(again.title.style.raw1[3], record.title.style.raw1[3]);
-  EXPECT_EQ(again.title.style.value1, record.title.style.value1);
-  EXPECT_EQ(again.major_grid_pen.value, record.major_grid_pen.value);
+  EXPECT_EQ(again.title.backdrop.fill.pattern, record.title.backdrop.fill.pattern);
+  EXPECT_EQ(again.title.backdrop.offset_x, record.title.backdrop.offset_x);
+  EXPECT_EQ(again.major_grid_pen.width, record.major_grid_pen.width);
 
   record.scale_type = 1;  // percent: never fixed
   VtAxis percent;
@@ -862,8 +860,8 @@ TEST_F(AxisTitleLinkTest, TheTitleFollowsTheCellsOfItsAxisId) {
   EXPECT_STREQ(y.GetTitle().GetText()->GetText(), "Revenue");
   ChartAxis record{};
   y.ToAxisRecord(&record);
-  EXPECT_EQ(record.title.ref.kind, DATAREF_CELLS);
-  EXPECT_EQ(record.title.ref.range.first_row, 6);
+  EXPECT_EQ(record.title.lines.kind, DATAREF_CELLS);
+  EXPECT_EQ(record.title.lines.first_row, 6);
   y.SetTitleLink(nullptr);
   EXPECT_EQ(y.GetTitle().GetTextLink(), nullptr);
 }

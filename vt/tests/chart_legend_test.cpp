@@ -292,12 +292,12 @@ TEST_F(ChartLegends, OldRecordsKeepPositionsThatHaveACode) {
     VtTextPlacement turned;
     turned.orientation = 1;
     source.SetEntryPlacement(turned);
-    HostLegend record{};
+    LegendRecord record{};
     source.ToHostLegend(&record);
-    EXPECT_EQ(record.entry_count, 6);
-    EXPECT_EQ(record.spacing[0], 90);
-    EXPECT_EQ(record.spacing[1], 90);
-    EXPECT_EQ(record.turned, 1);
+    EXPECT_EQ(record.entries, 6);
+    EXPECT_EQ(record.column_step, 90);
+    EXPECT_EQ(record.row_step, 90);
+    EXPECT_EQ(record.compressed, 1);
     EXPECT_EQ(record.position == HOST_LEGEND_HIDDEN, c.shown == 0) << c.position;
     VtChartLegend back;
     back.FromHostLegend(record);
@@ -313,7 +313,7 @@ TEST_F(ChartLegends, CodesPastTheTableReadAsRight) {
     int position;
   } cases[] = {{0, 3}, {1, 4}, {4, 0}, {11, 6}, {12, 4}, {200, 4}, {255, 4}};
   for (const auto &c : cases) {
-    HostLegend record{};
+    LegendRecord record{};
     record.position = c.code;
     VtChartLegend back;
     back.FromHostLegend(record);

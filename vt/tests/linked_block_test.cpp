@@ -50,10 +50,10 @@ TEST_F(LinkedBlockTest, TheTextFollowsItsCell) {
 
   TitleRecord record{};
   block->ToTitleRecord(&record);
-  EXPECT_EQ(record.ref.kind, DATAREF_CELLS);
-  EXPECT_EQ(record.ref.range.first_row, 2);
-  EXPECT_EQ(record.ref.range.last_column, 1);
-  EXPECT_EQ(record.ref.text, nullptr);
+  EXPECT_EQ(record.lines.kind, DATAREF_CELLS);
+  EXPECT_EQ(record.lines.first_row, 2);
+  EXPECT_EQ(record.lines.last_col, 1);
+  EXPECT_EQ(record.lines.literal, nullptr);
 }
 
 TEST_F(LinkedBlockTest, AValueShowsInTheFirstCellsFormat) {

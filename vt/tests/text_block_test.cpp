@@ -221,19 +221,19 @@ TEST_F(TextBlocks, TitleRecordOfALiteralIsCutTo254) {
   b->SetOrientation(VtTextPlacement::kStacked);
   TitleRecord record{};
   b->ToTitleRecord(&record);
-  EXPECT_EQ(record.ref.kind, DATAREF_LITERAL);
-  ASSERT_NE(record.ref.text, nullptr);
-  EXPECT_EQ(record.ref.text[0], 254);
-  EXPECT_NE(record.ref.literal_font.name, nullptr);
-  EXPECT_EQ(record.ref.literal_font.size, 12);
+  EXPECT_EQ(record.lines.kind, DATAREF_LITERAL);
+  ASSERT_NE(record.lines.literal, nullptr);
+  ASSERT_NE(record.lines.literal->text, nullptr);
+  EXPECT_EQ(record.lines.literal->text[0], 254);
+  EXPECT_NE(record.lines.literal->font.name, nullptr);
+  EXPECT_EQ(record.lines.literal->font.size, 12);
   EXPECT_EQ(record.rotation, 90);
-  mem_free_and_null(&record.ref.text);
-  mem_free_and_null(&record.ref.literal_font.name);
+  chart_dataref_clear(&record.lines);
 
   TitleRecord none{};
-  none.ref.kind = -5;
+  none.lines.kind = -5;
   block("")->ToTitleRecord(&none);
-  EXPECT_EQ(none.ref.kind, -5);  // no text: the reference is left alone
+  EXPECT_EQ(none.lines.kind, -5);  // no text: the reference is left alone
 }
 
 TEST_F(TextBlocks, CopyFromTakesTextPlacementAndFrame) {
