@@ -46,7 +46,13 @@ struct ChartScene {
     chart->SetBackdrop(framed);
     show_section_text(chart->GetTitle(), "Sales");
     show_section_text(chart->GetFootnote(), "Source");
-    static_cast<VtStubPlotPainter *>(chart->GetPlot()->GetPainter())->SetCanDraw(canDraw);
+    if (!canDraw) {
+      // A stand-in for the bar painter that answers it cannot draw.
+      VtRef<VtStubPlotPainter> painter;
+      painter.Adopt(VtStubPlotPainter::CreateForType(1));
+      painter->SetCanDraw(false);
+      chart->GetPlot()->SetPainter(chart.Get(), painter.Get());
+    }
     chart->SetExtent(VtPoint2i(kWindowChartWidth + 1, kWindowChartHeight + 1));
   }
   void release() {
