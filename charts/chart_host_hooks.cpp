@@ -119,10 +119,6 @@ void host_invalidate_chart(WorksheetDocument *document, const int32_t rect[4]) {
     update_ops->invalidate(top, left, bottom, right);
 }
 
-void chart_glue_on_chart_selected(VtChart *) {}
-
-void chart_glue_show_handles(VtChart *, int) {}
-
 void chart_install_host_hooks() {
   vt_host_hooks = {
       .first_window_of_kind = first_window_of_kind,

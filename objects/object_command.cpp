@@ -2,7 +2,7 @@
 // field of each selected object.
 #include "objects/object_command.h"
 
-#include "charts/chart_glue.h"
+#include "charts/chart_interaction.h"
 #include "foundation/errors.h"
 #include "graphics/output_context.h"
 #include "objects/arc_ellipse.h"
@@ -154,8 +154,10 @@ int chart_byte(uint8_t byte) {
     const auto *object = static_cast<const DrawObject *>(item->object);
     const bool chart_item = item->kind == SEL_ITEM_OBJECT || item->kind == SEL_ITEM_OBJECT_PART;
     if (chart_item && object != nullptr && object->type == OBJECT_CHART &&
-        !(object->flags & OBJECT_LOCKED))
-      return chart_byte_command(byte);
+        !(object->flags & OBJECT_LOCKED)) {
+      chart_glue_set_manual_layout(byte);
+      return 1;
+    }
   }
   return 1;
 }

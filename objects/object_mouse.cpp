@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include "charts/chart_interaction.h"
+#include "charts/chart_object.h"
 #include "graphics/port.h"
 #include "graphics/track_state.h"
 #include "objects/control.h"
@@ -136,6 +138,11 @@ int object_press(ObjectItem *item, int32_t v, int32_t h, int flags) {
   }
   objitem_remember(item);
   DrawObject *object = item->object;
+  VtChart *chart = chart_glue_chart(object);
+  if (chart != nullptr && (flags & TRACK_BUTTON_1) != 0) {
+    chart_glue_mouse_press(chart, v, h, flags);
+    if (objtrack()->state != TRACK_MOVE) return objtrack()->state;
+  }
   if ((flags & TRACK_KEY_CONTROL) != 0 && object->type == OBJECT_POLYGON &&
       !(object->flags & OBJECT_LOCKED) && only_selected(object))
     return polygon_insert_vertex_at(v, h, item);
@@ -307,6 +314,9 @@ int drag_by_state(const int32_t point[2], int flags) {
     case TRACK_VERTEX:
     case TRACK_LINE_END:
       return drag_with_cursor(point);
+    case TRACK_CHART:
+      objtrack_drag_step(point);
+      return 1;
     default:
       return 1;
   }
@@ -431,6 +441,11 @@ int object_scroll_command(WindowRecord *window, int code, int modifiers) {
   const WorksheetWindowTail *tail = sheetwin_tail(window);
   if (tail == nullptr) return 0;
   ControlRecord *focus = window->controls.focus;
+  // Without a focused control a chart selected first takes the code.
+  const SelectionItem &first = tail->sel.head;
+  if (focus == nullptr && first.kind == SEL_ITEM_OBJECT && first.object != nullptr)
+    if (VtChart *chart = chart_glue_chart(static_cast<DrawObject *>(first.object)))
+      return chart_glue_scroll_command(chart, code, 0) != 0;
   if (focus == nullptr || (focus == tail->entry.edit_line && edit_line_keeps_navigation == 0))
     return 0;
   const ObjectItem *host = objlist_find_control_host(focus);

@@ -7,7 +7,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "charts/chart_glue.h"
+#include "charts/chart_object.h"
+#include "charts/chart_select.h"
 #include "data/messages.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
@@ -180,7 +181,7 @@ int select_by_values(ObjectSelect &s, const uint8_t **cursor) {
   for (SelectionItem *item = &s.sel->head; ok && item != nullptr; item = item->next) {
     auto *object = static_cast<DrawObject *>(item->object);
     if (item->kind == SEL_ITEM_OBJECT && object != nullptr && object->type == OBJECT_CHART)
-      chart_take_selected_object(object, *cursor, s.mode == MODE_ADD ? 1 : 0);
+      chart_glue_select_items(*cursor, chart_glue_chart(object), s.mode == MODE_ADD ? 1 : 0);
   }
   return ok;
 }

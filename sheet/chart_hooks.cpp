@@ -37,7 +37,7 @@ int no_cells(WorksheetDocument *document, void *chart) {
 
 int no_element_action(const uint8_t *) { return not_available(); }
 
-void flag_not_kept(int16_t) {}
+int16_t flag_not_kept(int16_t value) { return value; }
 
 VtChart *no_chart_of(const DrawObject *) { return nullptr; }
 
@@ -67,7 +67,7 @@ constexpr ChartHooks chart_quiet_hooks = {
     .selected_item_kind = nothing_selected,
     .relink_ranges = no_cells,
     .attribute_command = no_element_action,
-    .set_paste_flag = flag_not_kept,
+    .set_in_paste = flag_not_kept,
     .chart_of = no_chart_of,
     .place = nothing_to_place,
     .release = clear_reference,

@@ -58,8 +58,9 @@ struct ChartHooks {
   int (*relink_ranges)(WorksheetDocument *document, void *chart);
   // attribute_command: the chart statement's block; 1 or 0.
   int (*attribute_command)(const uint8_t *block);
-  // set_paste_flag: 1 while cells are pasted into selected charts.
-  void (*set_paste_flag)(int16_t on);
+  // set_in_paste: 1 while cells are pasted into selected charts; the
+  // value set.
+  int16_t (*set_in_paste)(int16_t value);
   // chart_of: the library chart of a chart object; null for any other.
   VtChart *(*chart_of)(const DrawObject *object);
   // place: lays the chart out for its rectangle in pixels of the current

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "charts/chart_glue.h"
+#include "charts/chart_interaction.h"
 #include "data/messages.h"
 #include "foundation/format_text.h"
 #include "foundation/messages.h"
@@ -81,9 +81,12 @@ int object_item_text(const SelectionItem *head, const SelectionItem *item, char 
     part_own_text(*item, part);
     return select_record_part_text(object->id, part, out, size);
   }
-  if (object->type == OBJECT_CHART && object->data != nullptr &&
-      chart_part_name(object->data, chart_part_number(head, item), part))
-    return select_record_part_text(object->id, part, out, size);
+  if (object->type == OBJECT_CHART && object->data != nullptr) {
+    const char *text = chart_glue_selection_text(static_cast<VtChart *>(object->data),
+                                                 chart_part_number(head, item));
+    c_to_pstr_buf(text, part);
+    if (part[0] != 0) return select_record_part_text(object->id, part, out, size);
+  }
   return format_text(out, size, msg_cstr(MSG_SELECT_RECORD_OBJECT), object->id) >= 0;
 }
 

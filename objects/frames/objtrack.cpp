@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "charts/chart_interaction.h"
 #include "objects/control_ops.h"
 #include "objects/frames/double_click.h"
 #include "objects/frames/reshape.h"
@@ -112,6 +113,9 @@ int release_by_state(int32_t v, int32_t h) {
     case TRACK_DOUBLE_CLICK:
       objtrack_double_click_release(sheet_current_selection());
       break;
+    case TRACK_CHART:
+      chart_glue_mouse_release(chart_glue_tracked_chart(), v, h, flags);
+      break;
     default:
       break;
   }
@@ -156,6 +160,9 @@ int objtrack_drag_step(const int32_t point[2]) {
     }
     case TRACK_OVAL:
       ovaltool_drag(v, h, flags);
+      break;
+    case TRACK_CHART:
+      chart_glue_mouse_drag(chart_glue_tracked_chart(), v, h, flags);
       break;
     case TRACK_VERTEX: {
       int32_t offset[2];
