@@ -321,10 +321,14 @@ int16_t chart_glue_set_in_paste(int16_t value) {
 
 int16_t chart_glue_in_paste() { return in_paste; }
 
-int16_t chart_glue_run_item_script(VtChart *chart) {
+int chart_glue_item_script_message(VtChart *chart) {
   ChartItemId id;
   const int kind = chart != nullptr && chart->GetSelectedItem(&id) == VT_OK ? id.kind : 0;
-  return run_script_message(item_script_message(kind));
+  return item_script_message(kind);
+}
+
+int16_t chart_glue_run_item_script(VtChart *chart) {
+  return run_script_message(chart_glue_item_script_message(chart));
 }
 
 void chart_glue_set_manual_layout(int value) {

@@ -37,8 +37,12 @@ void chart_glue_record_view(double rotation, double elevation);
 // The flag that is 1 while cells are pasted onto charts; the value set.
 int16_t chart_glue_set_in_paste(int16_t value);
 int16_t chart_glue_in_paste();
-// Runs the script of the item selected first in the chart (a double-
-// click); its result.
+// The message whose script a double-click runs for the item selected
+// first in the chart: 810 the whole chart (or none), 811 title, 812
+// footnote, 813 legend, 814 series and data point, 815 plot, 816 axis, 817
+// axis title, 824 labels.
+int chart_glue_item_script_message(VtChart *chart);
+// Runs that script; its result.
 int16_t chart_glue_run_item_script(VtChart *chart);
 // Layout editing on (non-zero) or off for every chart selected in the
 // active worksheet window; the document is marked changed.
