@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "charts/chart_interaction.h"
 #include "graphics/device.h"
 #include "graphics/port.h"
 #include "objects/frames/objtrack.h"
@@ -141,5 +142,6 @@ void chart_install_host_hooks() {
       .current_window_document = current_window_document,
       .current_window_objects = current_window_objects,
       .current_window_visible_range = current_window_visible_range,
+      .chart_glue_record_view = chart_glue_record_view,
   };
 }
