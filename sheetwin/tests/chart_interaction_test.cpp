@@ -23,6 +23,7 @@
 #include "testsupport/recording_editor.h"
 #include "vt/base/array.h"
 #include "vt/chart/chart.h"
+#include "vt/chart/chart_section.h"
 #include "vt/plot/series.h"
 
 namespace {
@@ -177,6 +178,28 @@ TEST_F(ChartInteractionTest, LayoutEditingGoesToTheSelectedCharts) {
   EXPECT_EQ(doc_->change_counter, changes + 1);
   chart_glue_set_manual_layout(0);
   EXPECT_EQ(chart_->IsLayoutEditing(), 0);
+}
+
+// OBJECT PLACE on a chart with its title selected in layout editing
+// moves the title to the frame, kept inside the chart, and leaves the
+// chart where it is.
+TEST_F(ChartInteractionTest, PlacingMovesTheSelectedSectionsInsideTheChart) {
+  ASSERT_EQ(run("CHART"), 1);
+  chart_glue_set_manual_layout(1);
+  ASSERT_EQ(run("TITLE"), 1);
+  const VtPoint2i extent = chart_->GetExtent();
+  ASSERT_GT(extent.x, 0);
+  const VtPoint2i dpi = chart_->GetResolution();
+  ASSERT_EQ(run_script_text_ex("OBJECT PLACE A1..J40", 1), 1);
+  const VtRect2f &rect = chart_->GetTitle()->GetRect();
+  EXPECT_EQ(chart_->GetTitle()->GetPosition(), VT_SECTION_FREE);
+  EXPECT_FLOAT_EQ(rect.min.x, 0);
+  EXPECT_FLOAT_EQ(rect.min.y, 0);
+  EXPECT_FLOAT_EQ(rect.max.x, static_cast<float>(extent.x * 1440 / dpi.x));
+  EXPECT_FLOAT_EQ(rect.max.y, static_cast<float>(extent.y * 1440 / dpi.y));
+  EXPECT_EQ(object_->first_row, 8) << "the chart stays";
+  EXPECT_EQ(object_->last_column, 6);
+  chart_glue_set_manual_layout(0);
 }
 
 TEST_F(ChartInteractionTest, ThePasteFlagIsKeptForTheChartCommand) {
