@@ -22,8 +22,10 @@
 #include "sheetwin/tests/chart_object_fixture.h"
 #include "testsupport/recording_editor.h"
 #include "vt/base/array.h"
+#include "vt/base/status.h"
 #include "vt/chart/chart.h"
 #include "vt/chart/chart_section.h"
+#include "vt/chart/selection_item.h"
 #include "vt/plot/series.h"
 
 namespace {
@@ -199,6 +201,44 @@ TEST_F(ChartInteractionTest, PlacingMovesTheSelectedSectionsInsideTheChart) {
   EXPECT_FLOAT_EQ(rect.max.y, static_cast<float>(extent.y * 1440 / dpi.y));
   EXPECT_EQ(object_->first_row, 8) << "the chart stays";
   EXPECT_EQ(object_->last_column, 6);
+  chart_glue_set_manual_layout(0);
+}
+
+// A press on the chart's own area (given to the chart first): the object
+// moves with one selection in the chart, with more the sheet stays idle.
+TEST_F(ChartInteractionTest, APressSetsTheSheetsTrackingState) {
+  const VtPoint2i origin = chart_->GetOrigin();
+  const VtPoint2i extent = chart_->GetExtent();
+  ASSERT_GT(extent.x, 20);
+  const int32_t corner_v = origin.y + 2, corner_h = origin.x + 2;
+  ASSERT_EQ(run("CHART"), 1);
+  chart_glue_mouse_press(chart_, corner_v, corner_h, TRACK_BUTTON_1);
+  EXPECT_EQ(objtrack()->state, TRACK_MOVE);
+  chart_glue_mouse_release(chart_, corner_v, corner_h, TRACK_BUTTON_1);
+  // A press with Shift keeps the series selected before it.
+  ASSERT_EQ(run("SERIES ALL"), 1);
+  chart_glue_mouse_press(chart_, corner_v, corner_h, TRACK_BUTTON_1 | TRACK_KEY_SHIFT);
+  EXPECT_GT(chart_->GetSelectionCount(), 1);
+  EXPECT_EQ(objtrack()->state, TRACK_TOOL_IDLE);
+  EXPECT_EQ(chart_glue_tracked_chart(), nullptr);
+}
+
+// In layout editing a press on an item inside the chart tracks the chart
+// until the release.
+TEST_F(ChartInteractionTest, InLayoutEditingAPressOnAnItemTracksTheChart) {
+  ASSERT_EQ(run("CHART"), 1);
+  chart_glue_set_manual_layout(1);
+  const VtPoint2i middle = chart_->GetOrigin() + chart_->GetExtent() / 2;
+  chart_glue_mouse_press(chart_, middle.y, middle.x, TRACK_BUTTON_1);
+  ChartItemId id;
+  ASSERT_EQ(chart_->GetSelectedItem(&id), VT_OK);
+  EXPECT_NE(id.kind, VT_ITEM_CHART);
+  EXPECT_EQ(objtrack()->state, TRACK_CHART);
+  EXPECT_EQ(chart_glue_tracked_chart(), chart_);
+  chart_glue_mouse_drag(chart_, middle.y + 3, middle.x + 3, TRACK_BUTTON_1);
+  chart_glue_mouse_release(chart_, middle.y + 3, middle.x + 3, 0);
+  EXPECT_EQ(objtrack()->state, TRACK_TOOL_IDLE);
+  EXPECT_EQ(chart_glue_tracked_chart(), nullptr);
   chart_glue_set_manual_layout(0);
 }
 
