@@ -27,5 +27,15 @@ void chart_glue_install_hooks() {
       .window_activated = chart_glue_window_activated,
       .clear_selection = chart_glue_clear_selection,
       .any_reference = chart_any_reference,
+      .mouse_press = chart_glue_mouse_press,
+      .mouse_drag = chart_glue_mouse_drag,
+      .mouse_release = chart_glue_mouse_release,
+      .tracked_chart = chart_glue_tracked_chart,
+      .scroll_command = chart_glue_scroll_command,
+      .move_sections = chart_glue_move_sections,
+      .selection_text = chart_glue_selection_text,
+      .run_item_script = chart_glue_run_item_script,
+      .set_manual_layout = chart_glue_set_manual_layout,
+      .select_items = chart_glue_select_items,
   };
 }

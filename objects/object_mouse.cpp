@@ -6,8 +6,6 @@
 
 #include <algorithm>
 
-#include "charts/chart_interaction.h"
-#include "charts/chart_object.h"
 #include "graphics/port.h"
 #include "graphics/track_state.h"
 #include "objects/control.h"
@@ -22,6 +20,7 @@
 #include "objects/object_style.h"
 #include "objects/object_tree.h"
 #include "script/window_events.h"
+#include "sheet/chart_hooks.h"
 #include "sheet/current_window.h"
 #include "sheet/draw_object.h"
 #include "sheetwin/axis.h"
@@ -138,9 +137,9 @@ int object_press(ObjectItem *item, int32_t v, int32_t h, int flags) {
   }
   objitem_remember(item);
   DrawObject *object = item->object;
-  VtChart *chart = chart_glue_chart(object);
+  VtChart *chart = chart_hooks.chart_of(object);
   if (chart != nullptr && (flags & TRACK_BUTTON_1) != 0) {
-    chart_glue_mouse_press(chart, v, h, flags);
+    chart_hooks.mouse_press(chart, v, h, flags);
     if (objtrack()->state != TRACK_MOVE) return objtrack()->state;
   }
   if ((flags & TRACK_KEY_CONTROL) != 0 && object->type == OBJECT_POLYGON &&
@@ -444,8 +443,8 @@ int object_scroll_command(WindowRecord *window, int code, int modifiers) {
   // Without a focused control a chart selected first takes the code.
   const SelectionItem &first = tail->sel.head;
   if (focus == nullptr && first.kind == SEL_ITEM_OBJECT && first.object != nullptr)
-    if (VtChart *chart = chart_glue_chart(static_cast<DrawObject *>(first.object)))
-      return chart_glue_scroll_command(chart, code, 0) != 0;
+    if (VtChart *chart = chart_hooks.chart_of(static_cast<DrawObject *>(first.object)))
+      return chart_hooks.scroll_command(chart, code, 0) != 0;
   if (focus == nullptr || (focus == tail->entry.edit_line && edit_line_keeps_navigation == 0))
     return 0;
   const ObjectItem *host = objlist_find_control_host(focus);

@@ -4,9 +4,6 @@
 #include <cstdint>
 #include <utility>
 
-#include "charts/chart_glue.h"
-#include "charts/chart_interaction.h"
-#include "charts/chart_object.h"
 #include "objects/control.h"
 #include "objects/control_ops.h"
 #include "objects/control_pickers.h"
@@ -17,6 +14,7 @@
 #include "objects/object_templates.h"
 #include "objects/object_tree.h"
 #include "script/args.h"
+#include "sheet/chart_hooks.h"
 #include "sheet/current_window.h"
 #include "sheet/draw_object.h"
 #include "sheetwin/axis.h"
@@ -207,11 +205,11 @@ void place_object(const Placement &p, DrawObject *object) {
 // A chart with an item selected inside it moves its selected sections to
 // the frame instead of moving itself.
 bool moved_chart_sections(DrawObject *object, const AnchoredRange &range) {
-  VtChart *chart = chart_glue_chart(object);
-  if (chart == nullptr || chart_glue_selected_item_kind(chart) == 0) return false;
+  VtChart *chart = chart_hooks.chart_of(object);
+  if (chart == nullptr || chart_hooks.selected_item_kind(chart) == 0) return false;
   const SheetBounds &b = range.bounds;
   const int16_t cells[4] = {b.first_row, b.last_row, b.first_column, b.last_column};
-  chart_glue_move_sections(chart, cells, range.fractions);
+  chart_hooks.move_sections(chart, cells, range.fractions);
   return true;
 }
 

@@ -80,6 +80,22 @@ struct ChartHooks {
   // any_reference: 1 when the test holds for one of the chart's cell
   // references.
   int (*any_reference)(const void *chart, ChartRefTest test, const void *context);
+
+  // Chart interaction in the worksheet window and the select statement's
+  // chart part (charts/chart_interaction.h, charts/chart_select.h), which
+  // the drawing objects and the worksheet window reach through here. No
+  // chart exists before start-up, so none is pressed, tracked, moved,
+  // described, scripted or selected into.
+  void (*mouse_press)(VtChart *chart, int32_t v, int32_t h, int flags);
+  void (*mouse_drag)(VtChart *chart, int32_t v, int32_t h, int flags);
+  void (*mouse_release)(VtChart *chart, int32_t v, int32_t h, int flags);
+  VtChart *(*tracked_chart)();
+  int16_t (*scroll_command)(VtChart *chart, int code, int argument);
+  void (*move_sections)(VtChart *chart, const int16_t cells[4], const uint8_t fractions[4]);
+  const char *(*selection_text)(VtChart *chart, int n);
+  int16_t (*run_item_script)(VtChart *chart);
+  void (*set_manual_layout)(int value);
+  void (*select_items)(const uint8_t *stream, VtChart *chart, int extend);
 };
 
 extern ChartHooks chart_hooks;

@@ -1,11 +1,10 @@
 // The double-click action of the arrow tool.
 #include "objects/frames/double_click.h"
 
-#include "charts/chart_interaction.h"
-#include "charts/chart_object.h"
 #include "data/messages.h"
 #include "objects/control.h"
 #include "script/run_script.h"
+#include "sheet/chart_hooks.h"
 #include "sheet/draw_object.h"
 #include "sheet/selection.h"
 
@@ -52,10 +51,10 @@ void objtrack_double_click_release(const SelectionItem *head) {
   while (head != nullptr && head->kind == 0) head = head->next;
   // A chart runs the script of the item selected inside it.
   VtChart *chart = head != nullptr && head->kind == SEL_ITEM_OBJECT
-                       ? chart_glue_chart(static_cast<const DrawObject *>(head->object))
+                       ? chart_hooks.chart_of(static_cast<const DrawObject *>(head->object))
                        : nullptr;
   if (chart != nullptr) {
-    chart_glue_run_item_script(chart);
+    chart_hooks.run_item_script(chart);
     return;
   }
   const int message = objsel_double_click_message(head);

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 
-#include "charts/chart_interaction.h"
 #include "objects/control_ops.h"
 #include "objects/frames/double_click.h"
 #include "objects/frames/reshape.h"
@@ -17,6 +16,7 @@
 #include "objects/object_select.h"
 #include "script/namedset.h"
 #include "script/window_events.h"
+#include "sheet/chart_hooks.h"
 #include "sheet/current_window.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/selection.h"
@@ -114,7 +114,7 @@ int release_by_state(int32_t v, int32_t h) {
       objtrack_double_click_release(sheet_current_selection());
       break;
     case TRACK_CHART:
-      chart_glue_mouse_release(chart_glue_tracked_chart(), v, h, flags);
+      chart_hooks.mouse_release(chart_hooks.tracked_chart(), v, h, flags);
       break;
     default:
       break;
@@ -162,7 +162,7 @@ int objtrack_drag_step(const int32_t point[2]) {
       ovaltool_drag(v, h, flags);
       break;
     case TRACK_CHART:
-      chart_glue_mouse_drag(chart_glue_tracked_chart(), v, h, flags);
+      chart_hooks.mouse_drag(chart_hooks.tracked_chart(), v, h, flags);
       break;
     case TRACK_VERTEX: {
       int32_t offset[2];
