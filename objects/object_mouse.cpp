@@ -440,13 +440,14 @@ int object_scroll_command(WindowRecord *window, int code, int modifiers) {
   const WorksheetWindowTail *tail = sheetwin_tail(window);
   if (tail == nullptr) return 0;
   ControlRecord *focus = window->controls.focus;
-  // Without a focused control a chart selected first takes the code.
-  const SelectionItem &first = tail->sel.head;
-  if (focus == nullptr && first.kind == SEL_ITEM_OBJECT && first.object != nullptr)
-    if (VtChart *chart = chart_hooks.chart_of(static_cast<DrawObject *>(first.object)))
-      return chart_hooks.scroll_command(chart, code, 0) != 0;
-  if (focus == nullptr || (focus == tail->entry.edit_line && edit_line_keeps_navigation == 0))
-    return 0;
+  if (focus == nullptr || (focus == tail->entry.edit_line && edit_line_keeps_navigation == 0)) {
+    // Without a focused control a chart selected first takes the code.
+    const SelectionItem &first = tail->sel.head;
+    VtChart *chart = first.kind == SEL_ITEM_OBJECT
+                         ? chart_hooks.chart_of(static_cast<DrawObject *>(first.object))
+                         : nullptr;
+    return chart != nullptr && chart_hooks.scroll_command(chart, code, 0) != 0 ? 1 : 0;
+  }
   const ObjectItem *host = objlist_find_control_host(focus);
   if (host == nullptr && sheetwin_scroll_to_control_object(focus) != 0)
     host = objlist_find_control_host(focus);

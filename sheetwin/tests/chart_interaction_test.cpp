@@ -18,6 +18,7 @@
 #include "objects/object_items.h"
 #include "script/recorder.h"
 #include "script/run_script.h"
+#include "sheetwin/keys.h"
 #include "sheetwin/select_record.h"
 #include "sheetwin/tests/chart_object_fixture.h"
 #include "testsupport/recording_editor.h"
@@ -90,6 +91,15 @@ TEST_F(ChartInteractionTest, MovementCodesMoveTheSelectedSeries) {
     EXPECT_EQ(chart_glue_scroll_command(chart_, c.code, 0), -1) << c.series << " " << c.code;
     EXPECT_EQ(positions(), c.after) << c.series << " code " << c.code;
   }
+}
+
+// The worksheet window's movement keys reach the chart selected first.
+TEST_F(ChartInteractionTest, TheWindowsMovementKeysReachTheSelectedChart) {
+  set_positions({0, 1, 2});
+  ASSERT_EQ(run("SERIES 2"), 1);
+  sheetwin_scroll_command(window_, 1, 0);
+  EXPECT_EQ(positions(), (std::vector<int>{1, 0, 2}));
+  EXPECT_EQ(tail_->sel.head.object, object_) << "the chart stays selected";
 }
 
 TEST_F(ChartInteractionTest, CodesTheChartDoesNotTakeReachTheWorksheet) {
