@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "charts/chart_host_hooks.h"
 #include "charts/chart_select.h"
 #include "foundation/errors.h"
 #include "foundation/product_record.h"
@@ -24,6 +25,7 @@
 #include "testsupport/recording_editor.h"
 #include "vt/base/array.h"
 #include "vt/base/status.h"
+#include "vt/base/vt_memory.h"
 #include "vt/chart/chart.h"
 #include "vt/chart/chart_section.h"
 #include "vt/chart/selection_item.h"
@@ -250,6 +252,24 @@ TEST_F(ChartInteractionTest, InLayoutEditingAPressOnAnItemTracksTheChart) {
   EXPECT_EQ(objtrack()->state, TRACK_TOOL_IDLE);
   EXPECT_EQ(chart_glue_tracked_chart(), nullptr);
   chart_glue_set_manual_layout(0);
+}
+
+// A selection made inside the chart adds its object to the window's
+// selection, linked to the object's item; a chart no item shows adds
+// nothing.
+TEST_F(ChartInteractionTest, AChartsSelectionSelectsItsObjectInTheWindow) {
+  select({bounds("A1", "A1")});
+  ASSERT_EQ(tail_->sel.head.kind, SEL_ITEM_CELLS);
+  chart_glue_on_chart_selected(chart_);
+  const SelectionItem *added = tail_->sel.head.next;
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(added->kind, SEL_ITEM_OBJECT);
+  EXPECT_EQ(added->object, object_);
+  EXPECT_NE(added->item_link, nullptr);
+  VtRef<VtChart> unseen;
+  unseen.Adopt(vt_new<VtChart>());
+  chart_glue_on_chart_selected(unseen.Get());
+  EXPECT_EQ(added->next, nullptr);
 }
 
 TEST_F(ChartInteractionTest, ThePasteFlagIsKeptForTheChartCommand) {
