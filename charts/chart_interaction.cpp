@@ -224,6 +224,10 @@ void chart_glue_mouse_release(VtChart *chart, int32_t v, int32_t h, int flags) {
 
 VtChart *chart_glue_tracked_chart() { return tracked; }
 
+void chart_glue_forget_tracked(const VtChart *chart) {
+  if (chart != nullptr && chart == tracked) tracked = nullptr;
+}
+
 int16_t chart_glue_scroll_command(VtChart *chart, int code, int argument) {
   if (chart == nullptr) return 0;
   if (code == MOVE_KEY_DOWN || code == MOVE_KEY_UP) {

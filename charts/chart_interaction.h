@@ -20,6 +20,9 @@ void chart_glue_mouse_drag(VtChart *chart, int32_t v, int32_t h, int flags);
 void chart_glue_mouse_release(VtChart *chart, int32_t v, int32_t h, int flags);
 // The chart chart tracking drags, or null.
 VtChart *chart_glue_tracked_chart();
+// A chart that goes is tracked no longer (drags and the release then
+// reach no chart).
+void chart_glue_forget_tracked(const VtChart *chart);
 // A movement code for the chart: 18 and 17 go to its key handling; 1 to
 // 4, 9 and 10 move its selected series among more than one. -1 taken,
 // 0 left to the worksheet.

@@ -251,6 +251,18 @@ TEST_F(ChartInteractionTest, InLayoutEditingAPressOnAnItemTracksTheChart) {
   chart_glue_mouse_release(chart_, middle.y + 3, middle.x + 3, 0);
   EXPECT_EQ(objtrack()->state, TRACK_TOOL_IDLE);
   EXPECT_EQ(chart_glue_tracked_chart(), nullptr);
+  // Freeing another chart leaves the tracking; the tracked chart going
+  // ends it, and drags and the release then reach no chart.
+  chart_glue_mouse_press(chart_, middle.y, middle.x, TRACK_BUTTON_1);
+  ASSERT_EQ(chart_glue_tracked_chart(), chart_);
+  VtChart *other = nullptr;
+  chart_glue_free(&other);
+  EXPECT_EQ(chart_glue_tracked_chart(), chart_);
+  chart_glue_forget_tracked(chart_);
+  EXPECT_EQ(chart_glue_tracked_chart(), nullptr);
+  chart_glue_mouse_drag(chart_glue_tracked_chart(), middle.y, middle.x, TRACK_BUTTON_1);
+  chart_glue_mouse_release(chart_glue_tracked_chart(), middle.y, middle.x, 0);
+  EXPECT_EQ(objtrack()->state, TRACK_TOOL_IDLE);
   chart_glue_set_manual_layout(0);
 }
 
