@@ -1,7 +1,7 @@
 // A chart object in a worksheet window on a real X server with mwm: the
 // up arrow typed through XTest, with the second of three series selected
-// by the select statement, moves that series to the front; a click on
-// the chart's own area selects the chart.
+// by the select statement, moves that series to the front; a double-click
+// on its legend selects the legend and picks the legend's script.
 #include <gtest/gtest.h>
 // gtest before the X headers, whose None macro it would trip on.
 
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "charts/chart_glue.h"
+#include "charts/chart_interaction.h"
 #include "charts/chart_object.h"
 #include "foundation/errors.h"
 #include "foundation/tests/pstr_util.h"
@@ -31,7 +32,9 @@
 #include "testsupport/x_input.h"
 #include "testsupport/x_session.h"
 #include "vt/base/array.h"
+#include "vt/base/status.h"
 #include "vt/chart/chart.h"
+#include "vt/chart/selection_item.h"
 #include "vt/lib/data_grid.h"
 #include "vt/plot/series.h"
 
@@ -50,7 +53,7 @@ class ChartInteractionX : public BuiltCommandsTest {
     init_object_templates(object_defaults_standard());
     chart_glue_init();
     ASSERT_EQ(doc_create_for_file(pstr_temp("Book"), 1, &doc_, 0, 0, 1), 1);
-    const WindowRect rect{1500, 1500, 7500, 6000};  // 500 x 400 at (100, 100)
+    const WindowRect rect{1500, 1500, 12000, 6000};  // 800 x 400 at (100, 100)
     window_ = open_worksheet_window(doc_, &rect, 0, SHEETWIN_DEFAULT_TYPE);
     ASSERT_NE(window_, nullptr);
     ASSERT_TRUE(run_until([this] { return sheetwin_is_shown(window_); }, kWaitMs));
@@ -126,6 +129,37 @@ TEST_F(ChartInteractionX, TheUpArrowMovesTheSelectedSeriesToTheFront) {
   ASSERT_TRUE(xtest_key(xdisplay.display, XK_Up));
   EXPECT_TRUE(run_until([&] { return positions(chart) == std::vector<int>{1, 0, 2}; }, kWaitMs));
   EXPECT_EQ(sheetwin_tail(window_)->sel.head.object, object) << "the chart stays selected";
+}
+
+// A double-click on the legend selects it inside the chart, whose
+// double-click script is then the legend's, message 813.
+TEST_F(ChartInteractionX, ADoubleClickOnTheLegendRunsTheLegendsScript) {
+  DrawObject *object = make_chart();
+  ASSERT_NE(object, nullptr);
+  VtChart *chart = chart_glue_chart(object);
+  // The legend's pixel, found by picking across the chart's window.
+  VtPoint2i legend(-1, -1);
+  const VtPoint2i extent = chart->GetExtent();
+  // The legend stands at the right: the scan starts there, a few pixels
+  // apart (each pick draws the chart).
+  for (int x = extent.x - 4; x > 0 && legend.x < 0; x -= 8) {
+    for (int y = 4; y < extent.y && legend.x < 0; y += 8) {
+      ChartItemId id;
+      if (chart->GetItemAt(VtPoint2i(x, y), &id) == VT_OK && id.kind == VT_ITEM_LEGEND)
+        legend = VtPoint2i(x, y);
+    }
+  }
+  ASSERT_GE(legend.x, 0) << "the chart shows a legend";
+  const VtPoint2i at = legend + chart->GetOrigin();
+  xtest_click(xdisplay.display, window_->port.drawable, at.x, at.y, 2, 0, 300);
+  EXPECT_TRUE(run_until(
+      [&] {
+        ChartItemId id;
+        return mouse_button_down == 0 && chart->GetSelectedItem(&id) == VT_OK &&
+               id.kind == VT_ITEM_LEGEND;
+      },
+      kWaitMs));
+  EXPECT_EQ(chart_glue_item_script_message(chart), 813);
 }
 
 }  // namespace
