@@ -23,8 +23,6 @@
 #include "vt/chart/chart.h"
 #include "vt/chart/selection_item.h"
 
-int16_t chart_paste_flag = 0;
-
 namespace {
 
 // The chart statement's sub-command that acts on the selected element.
@@ -75,10 +73,6 @@ int chart_any_reference(const void *chart, ChartRefTest test, const void *contex
   return t.held ? 1 : 0;
 }
 
-void chart_clear_selection(void *chart) {
-  if (chart != nullptr) static_cast<VtChart *>(chart)->ClearSelections();
-}
-
 int chart_glue_relink_ranges(WorksheetDocument *document, void *chart) {
   if (document == nullptr || chart == nullptr) return 0;
   auto *library_chart = static_cast<VtChart *>(chart);
@@ -93,8 +87,6 @@ int chart_glue_selected_item_kind(const void *chart) {
   auto *library_chart = static_cast<VtChart *>(const_cast<void *>(chart));
   return library_chart->GetSelectedItem(&item) == VT_OK ? item.kind : 0;
 }
-
-void chart_set_paste_flag(int16_t on) { chart_paste_flag = on; }
 
 int chart_attribute_command(const uint8_t *block) {
   if (block[0] != CHART_ELEMENT_ACTION || block[1] != 1) {
@@ -112,11 +104,6 @@ int chart_attribute_command(const uint8_t *block) {
     document->change_counter++;
   }
   return 1;
-}
-
-int chart_byte_command(uint8_t) {
-  report_error(ERR_NOT_AVAILABLE);
-  return 0;
 }
 
 int text_band_measure(const uint8_t *band, int32_t *height, int32_t *width, int) {

@@ -21,11 +21,6 @@ void chart_glue_install_hooks();
 
 // 1 when the test holds for one of the chart's cell references.
 int chart_any_reference(const void *chart, ChartRefTest test, const void *context);
-// Ends the selection of parts inside a chart whose object is deselected.
-void chart_clear_selection(void *chart);
-// The chart's name for the n-th part selected inside it (0 the first)
-// into `out` (a LenString of 256 bytes). 0 when the chart names none.
-int chart_part_name(const void *chart, int n, LenString *out);
 // Takes the cells the chart links to along into `document` (the
 // clipboard's), then has the chart read its cells there. 1, or 0 without
 // a document or chart.
@@ -36,23 +31,11 @@ int chart_glue_selected_item_kind(const void *chart);
 // Sets the menu states (512 bytes by command number) of the chart
 // commands for the chart's type.
 void chart_glue_fill_menu_state(const void *chart, uint8_t *states);
-// Receives a chart object the object selection command selected, with
-// the statement bytes after its arguments; `added` is 1 when the command
-// added to the selection.
-void chart_take_selected_object(DrawObject *object, const uint8_t *rest, int added);
-// 1 while cells are pasted into a selected chart (the paste's script reads
-// it); set back to 0 afterwards.
-extern int16_t chart_paste_flag;
-void chart_set_paste_flag(int16_t on);
 // The chart statement; sub-command 5 with argument 1 acts on the element
 // selected inside the front window's selected charts: the element is
 // given up and its chart repainted. Other sub-commands need the chart
 // library (error 35). 1 or 0.
 int chart_attribute_command(const uint8_t *block);
-// Applies the object statement's chart byte to every selected chart
-// and marks the document changed. Needs the chart library (error 35). 1
-// or 0.
-int chart_byte_command(uint8_t byte);
 // Measures a page header or footer band (a PageBand, 72 bytes) into
 // *height and *width: the twips its source cells take on the current
 // document's current sheet. 0 (both 0) when the band has no source or is

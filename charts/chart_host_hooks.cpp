@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "charts/chart_interaction.h"
 #include "graphics/device.h"
 #include "graphics/port.h"
 #include "objects/frames/objtrack.h"
@@ -119,10 +120,6 @@ void host_invalidate_chart(WorksheetDocument *document, const int32_t rect[4]) {
     update_ops->invalidate(top, left, bottom, right);
 }
 
-void chart_glue_on_chart_selected(VtChart *) {}
-
-void chart_glue_show_handles(VtChart *, int) {}
-
 void chart_install_host_hooks() {
   vt_host_hooks = {
       .first_window_of_kind = first_window_of_kind,
@@ -145,5 +142,6 @@ void chart_install_host_hooks() {
       .current_window_document = current_window_document,
       .current_window_objects = current_window_objects,
       .current_window_visible_range = current_window_visible_range,
+      .chart_glue_record_view = chart_glue_record_view,
   };
 }

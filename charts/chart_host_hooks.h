@@ -17,9 +17,9 @@ void chart_glue_sync_origins(ObjectItem *first);
 // Places them so too and tells each that its window became active (its
 // selections show their marks) or inactive (they hide them).
 void chart_glue_window_activated(ObjectItem *first, int active);
-// A chart's own selection and its handles would reach its sheet object;
-// until charts answer the mouse in the worksheet window, nothing is
-// selected or shown there.
+// A chart's selection adds its object to the current worksheet window's
+// selection; the sheet handles of its object are drawn with the flag.
+// Neither acts when no item of that window shows the object.
 void chart_glue_on_chart_selected(VtChart *chart);
 void chart_glue_show_handles(VtChart *chart, int flag);
 // Shows the chart library's pointer shape 0 to 15 through a table of host

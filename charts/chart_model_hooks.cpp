@@ -3,8 +3,10 @@
 #include "charts/chart_device.h"
 #include "charts/chart_glue.h"
 #include "charts/chart_host_hooks.h"
+#include "charts/chart_interaction.h"
 #include "charts/chart_object.h"
 #include "charts/chart_record.h"
+#include "charts/chart_select.h"
 #include "charts/vt_application.h"
 #include "sheet/chart_hooks.h"
 
@@ -18,14 +20,24 @@ void chart_glue_install_hooks() {
       .selected_item_kind = chart_glue_selected_item_kind,
       .relink_ranges = chart_glue_relink_ranges,
       .attribute_command = chart_attribute_command,
-      .set_paste_flag = chart_set_paste_flag,
+      .set_in_paste = chart_glue_set_in_paste,
       .chart_of = chart_glue_chart,
       .place = chart_glue_place,
       .release = chart_glue_free,
       .copy = chart_glue_copy,
       .window_activated = chart_glue_window_activated,
-      .clear_selection = chart_clear_selection,
+      .clear_selection = chart_glue_clear_selection,
       .any_reference = chart_any_reference,
       .colour_display = chart_record_colour_display,
+      .mouse_press = chart_glue_mouse_press,
+      .mouse_drag = chart_glue_mouse_drag,
+      .mouse_release = chart_glue_mouse_release,
+      .tracked_chart = chart_glue_tracked_chart,
+      .scroll_command = chart_glue_scroll_command,
+      .move_sections = chart_glue_move_sections,
+      .selection_text = chart_glue_selection_text,
+      .run_item_script = chart_glue_run_item_script,
+      .set_manual_layout = chart_glue_set_manual_layout,
+      .select_items = chart_glue_select_items,
   };
 }

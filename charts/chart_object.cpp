@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "charts/chart_interaction.h"
 #include "charts/chart_record.h"
 #include "foundation/memory.h"
 #include "objects/object_items.h"
@@ -114,6 +115,7 @@ int chart_glue_create(const GridRangeRecord &range, const int16_t anchor[4],
 }
 
 VtChart **chart_glue_free(VtChart **chart) {
+  chart_glue_forget_tracked(*chart);
   if (*chart != nullptr) (*chart)->Release();
   *chart = nullptr;
   return chart;

@@ -2,7 +2,6 @@
 // field of each selected object.
 #include "objects/object_command.h"
 
-#include "charts/chart_glue.h"
 #include "foundation/errors.h"
 #include "graphics/output_context.h"
 #include "objects/arc_ellipse.h"
@@ -14,6 +13,7 @@
 #include "objects/object_tree.h"
 #include "script/args.h"
 #include "script/dispatch.h"
+#include "sheet/chart_hooks.h"
 #include "sheet/current_window.h"
 #include "sheet/document.h"
 #include "sheet/draw_object.h"
@@ -154,8 +154,10 @@ int chart_byte(uint8_t byte) {
     const auto *object = static_cast<const DrawObject *>(item->object);
     const bool chart_item = item->kind == SEL_ITEM_OBJECT || item->kind == SEL_ITEM_OBJECT_PART;
     if (chart_item && object != nullptr && object->type == OBJECT_CHART &&
-        !(object->flags & OBJECT_LOCKED))
-      return chart_byte_command(byte);
+        !(object->flags & OBJECT_LOCKED)) {
+      chart_hooks.set_manual_layout(byte);
+      return 1;
+    }
   }
   return 1;
 }

@@ -20,6 +20,7 @@
 #include "objects/object_style.h"
 #include "objects/object_tree.h"
 #include "script/window_events.h"
+#include "sheet/chart_hooks.h"
 #include "sheet/current_window.h"
 #include "sheet/draw_object.h"
 #include "sheetwin/axis.h"
@@ -136,6 +137,11 @@ int object_press(ObjectItem *item, int32_t v, int32_t h, int flags) {
   }
   objitem_remember(item);
   DrawObject *object = item->object;
+  VtChart *chart = chart_hooks.chart_of(object);
+  if (chart != nullptr && (flags & TRACK_BUTTON_1) != 0) {
+    chart_hooks.mouse_press(chart, v, h, flags);
+    if (objtrack()->state != TRACK_MOVE) return objtrack()->state;
+  }
   if ((flags & TRACK_KEY_CONTROL) != 0 && object->type == OBJECT_POLYGON &&
       !(object->flags & OBJECT_LOCKED) && only_selected(object))
     return polygon_insert_vertex_at(v, h, item);
@@ -307,6 +313,9 @@ int drag_by_state(const int32_t point[2], int flags) {
     case TRACK_VERTEX:
     case TRACK_LINE_END:
       return drag_with_cursor(point);
+    case TRACK_CHART:
+      objtrack_drag_step(point);
+      return 1;
     default:
       return 1;
   }
@@ -431,8 +440,14 @@ int object_scroll_command(WindowRecord *window, int code, int modifiers) {
   const WorksheetWindowTail *tail = sheetwin_tail(window);
   if (tail == nullptr) return 0;
   ControlRecord *focus = window->controls.focus;
-  if (focus == nullptr || (focus == tail->entry.edit_line && edit_line_keeps_navigation == 0))
-    return 0;
+  if (focus == nullptr || (focus == tail->entry.edit_line && edit_line_keeps_navigation == 0)) {
+    // Without a focused control a chart selected first takes the code.
+    const SelectionItem &first = tail->sel.head;
+    VtChart *chart = first.kind == SEL_ITEM_OBJECT
+                         ? chart_hooks.chart_of(static_cast<DrawObject *>(first.object))
+                         : nullptr;
+    return chart != nullptr && chart_hooks.scroll_command(chart, code, 0) != 0 ? 1 : 0;
+  }
   const ObjectItem *host = objlist_find_control_host(focus);
   if (host == nullptr && sheetwin_scroll_to_control_object(focus) != 0)
     host = objlist_find_control_host(focus);

@@ -14,6 +14,7 @@
 #include "objects/object_templates.h"
 #include "objects/object_tree.h"
 #include "script/args.h"
+#include "sheet/chart_hooks.h"
 #include "sheet/current_window.h"
 #include "sheet/draw_object.h"
 #include "sheetwin/axis.h"
@@ -201,6 +202,17 @@ void place_object(const Placement &p, DrawObject *object) {
   object->words[1] = static_cast<int16_t>(flags);
 }
 
+// A chart with an item selected inside it moves its selected sections to
+// the frame instead of moving itself.
+bool moved_chart_sections(DrawObject *object, const AnchoredRange &range) {
+  VtChart *chart = chart_hooks.chart_of(object);
+  if (chart == nullptr || chart_hooks.selected_item_kind(chart) == 0) return false;
+  const SheetBounds &b = range.bounds;
+  const int16_t cells[4] = {b.first_row, b.last_row, b.first_column, b.last_column};
+  chart_hooks.move_sections(chart, cells, range.fractions);
+  return true;
+}
+
 }  // namespace
 
 int objects_place(const uint8_t *block, int keep_size) {
@@ -222,7 +234,8 @@ int objects_place(const uint8_t *block, int keep_size) {
   objsel_invalidate_in_windows(0);
   for (const SelectionItem *item = sheet_current_selection(); item != nullptr; item = item->next) {
     DrawObject *object = selected_object(item, true);
-    if (object != nullptr && !(object->flags & OBJECT_LOCKED)) place_object(p, object);
+    if (object == nullptr || (object->flags & OBJECT_LOCKED)) continue;
+    if (!moved_chart_sections(object, p.range)) place_object(p, object);
   }
   doc_rebuild_object_items(sheet_current_view_document());
   objsel_invalidate_in_windows(1);

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "charts/chart_glue.h"
 #include "data/messages.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
@@ -17,6 +16,7 @@
 #include "objects/control_ops.h"
 #include "objects/object_select.h"
 #include "script/args.h"
+#include "sheet/chart_hooks.h"
 #include "sheet/document.h"
 #include "sheet/draw_object.h"
 #include "sheet/repaint.h"
@@ -180,7 +180,7 @@ int select_by_values(ObjectSelect &s, const uint8_t **cursor) {
   for (SelectionItem *item = &s.sel->head; ok && item != nullptr; item = item->next) {
     auto *object = static_cast<DrawObject *>(item->object);
     if (item->kind == SEL_ITEM_OBJECT && object != nullptr && object->type == OBJECT_CHART)
-      chart_take_selected_object(object, *cursor, s.mode == MODE_ADD ? 1 : 0);
+      chart_hooks.select_items(*cursor, chart_hooks.chart_of(object), s.mode == MODE_ADD ? 1 : 0);
   }
   return ok;
 }

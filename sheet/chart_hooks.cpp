@@ -37,7 +37,7 @@ int no_cells(WorksheetDocument *document, void *chart) {
 
 int no_element_action(const uint8_t *) { return not_available(); }
 
-void flag_not_kept(int16_t) {}
+int16_t flag_not_kept(int16_t value) { return value; }
 
 VtChart *no_chart_of(const DrawObject *) { return nullptr; }
 
@@ -57,6 +57,14 @@ void no_selection(void *) {}
 int no_reference(const void *, ChartRefTest, const void *) { return 0; }
 
 int monochrome() { return 0; }
+void no_pointer(VtChart *, int32_t, int32_t, int) {}
+VtChart *none_tracked() { return nullptr; }
+int16_t codes_not_taken(VtChart *, int, int) { return 0; }
+void no_sections(VtChart *, const int16_t *, const uint8_t *) {}
+const char *no_description(VtChart *, int) { return ""; }
+int16_t no_item_script(VtChart *) { return 0; }
+void no_layout_editing(int) {}
+void no_items(const uint8_t *, VtChart *, int) {}
 
 }  // namespace
 
@@ -69,7 +77,7 @@ constexpr ChartHooks chart_quiet_hooks = {
     .selected_item_kind = nothing_selected,
     .relink_ranges = no_cells,
     .attribute_command = no_element_action,
-    .set_paste_flag = flag_not_kept,
+    .set_in_paste = flag_not_kept,
     .chart_of = no_chart_of,
     .place = nothing_to_place,
     .release = clear_reference,
@@ -78,6 +86,16 @@ constexpr ChartHooks chart_quiet_hooks = {
     .clear_selection = no_selection,
     .any_reference = no_reference,
     .colour_display = monochrome,
+    .mouse_press = no_pointer,
+    .mouse_drag = no_pointer,
+    .mouse_release = no_pointer,
+    .tracked_chart = none_tracked,
+    .scroll_command = codes_not_taken,
+    .move_sections = no_sections,
+    .selection_text = no_description,
+    .run_item_script = no_item_script,
+    .set_manual_layout = no_layout_editing,
+    .select_items = no_items,
 };
 
 ChartHooks chart_hooks = chart_quiet_hooks;

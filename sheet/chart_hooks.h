@@ -59,8 +59,9 @@ struct ChartHooks {
   int (*relink_ranges)(WorksheetDocument *document, void *chart);
   // attribute_command: the chart statement's block; 1 or 0.
   int (*attribute_command)(const uint8_t *block);
-  // set_paste_flag: 1 while cells are pasted into selected charts.
-  void (*set_paste_flag)(int16_t on);
+  // set_in_paste: 1 while cells are pasted into selected charts; the
+  // value set.
+  int16_t (*set_in_paste)(int16_t value);
   // chart_of: the library chart of a chart object; null for any other.
   VtChart *(*chart_of)(const DrawObject *object);
   // place: lays the chart out for its rectangle in pixels of the current
@@ -83,6 +84,22 @@ struct ChartHooks {
   // Old chart records' defaults: colour_display is 1 when the current port
   // draws in colour on a screen whose visual class is above StaticColor.
   int (*colour_display)();
+
+  // Chart interaction in the worksheet window and the select statement's
+  // chart part (charts/chart_interaction.h, charts/chart_select.h), which
+  // the drawing objects and the worksheet window reach through here. No
+  // chart exists before start-up, so none is pressed, tracked, moved,
+  // described, scripted or selected into.
+  void (*mouse_press)(VtChart *chart, int32_t v, int32_t h, int flags);
+  void (*mouse_drag)(VtChart *chart, int32_t v, int32_t h, int flags);
+  void (*mouse_release)(VtChart *chart, int32_t v, int32_t h, int flags);
+  VtChart *(*tracked_chart)();
+  int16_t (*scroll_command)(VtChart *chart, int code, int argument);
+  void (*move_sections)(VtChart *chart, const int16_t cells[4], const uint8_t fractions[4]);
+  const char *(*selection_text)(VtChart *chart, int n);
+  int16_t (*run_item_script)(VtChart *chart);
+  void (*set_manual_layout)(int value);
+  void (*select_items)(const uint8_t *stream, VtChart *chart, int extend);
 };
 
 extern ChartHooks chart_hooks;

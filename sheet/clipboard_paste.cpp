@@ -108,7 +108,7 @@ int count_charts(const SelectionItem *selection) {
   for (const SelectionItem *item = selection; item != nullptr; item = item->next) {
     if (!is_chart_item(item)) continue;
     charts++;
-    chart_hooks.set_paste_flag(1);
+    chart_hooks.set_in_paste(1);
   }
   return charts;
 }
@@ -125,7 +125,7 @@ int16_t paste_from_clipboard(WindowRecord *window, SelectionItem *selection, int
     if (!widen_destinations(selection, &cover)) return 0;
     if (count_charts(selection) > 0) {
       run_script_message(MSG_PASTE_INTO_CHARTS);
-      chart_hooks.set_paste_flag(0);
+      chart_hooks.set_in_paste(0);
       return 1;
     }
     undo_copy = single_range(&clipboard_selection) && single_range(selection);

@@ -6,13 +6,13 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "charts/chart_glue.h"
 #include "data/messages.h"
 #include "foundation/format_text.h"
 #include "foundation/messages.h"
 #include "foundation/script_quote.h"
 #include "script/recorder.h"
 #include "script/window_events.h"
+#include "sheet/chart_hooks.h"
 #include "sheet/document.h"
 #include "sheet/draw_object.h"
 #include "sheet/reference_text.h"
@@ -81,9 +81,12 @@ int object_item_text(const SelectionItem *head, const SelectionItem *item, char 
     part_own_text(*item, part);
     return select_record_part_text(object->id, part, out, size);
   }
-  if (object->type == OBJECT_CHART && object->data != nullptr &&
-      chart_part_name(object->data, chart_part_number(head, item), part))
-    return select_record_part_text(object->id, part, out, size);
+  if (object->type == OBJECT_CHART && object->data != nullptr) {
+    const char *text = chart_hooks.selection_text(static_cast<VtChart *>(object->data),
+                                                  chart_part_number(head, item));
+    c_to_pstr_buf(text, part);
+    if (part[0] != 0) return select_record_part_text(object->id, part, out, size);
+  }
   return format_text(out, size, msg_cstr(MSG_SELECT_RECORD_OBJECT), object->id) >= 0;
 }
 

@@ -32,6 +32,7 @@ bool no_visible_range(int32_t range[4]) {
   range[0] = range[1] = range[2] = range[3] = 0;
   return false;
 }
+void no_recording(double, double) {}
 
 }  // namespace
 
@@ -56,4 +57,5 @@ VtHostHooks vt_host_hooks = {
     .current_window_document = no_current_document,
     .current_window_objects = no_current_objects,
     .current_window_visible_range = no_visible_range,
+    .chart_glue_record_view = no_recording,
 };

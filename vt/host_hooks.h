@@ -77,6 +77,9 @@ struct VtHostHooks {
   // first column, last row, last column}; false without a window or
   // before its rows and columns are laid out.
   bool (*current_window_visible_range)(int32_t range[4]);
+  // Chart interaction in the worksheet window: an interactive rotation
+  // ended with the view the chart now holds (degrees), for the recorder.
+  void (*chart_glue_record_view)(double rotation, double elevation);
 };
 
 extern VtHostHooks vt_host_hooks;

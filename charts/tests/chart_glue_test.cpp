@@ -7,6 +7,8 @@
 
 #include <cstring>
 
+#include "charts/chart_interaction.h"
+#include "charts/chart_select.h"
 #include "data/messages.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
@@ -107,16 +109,16 @@ TEST_F(ChartGlueTest, TheSelectedElementAndThePasteFlag) {
   plot.kind = VT_ITEM_PLOT;
   ASSERT_EQ(chart->SelectItem(plot), VT_OK);
   EXPECT_EQ(chart_glue_selected_item_kind(chart.Get()), VT_ITEM_PLOT);
-  chart_clear_selection(chart.Get());
+  chart_glue_clear_selection(chart.Get());
   EXPECT_EQ(chart_glue_selected_item_kind(chart.Get()), 0);
   grid->SetDocument(nullptr);
   EXPECT_EQ(chart_glue_relink_ranges(doc_, chart.Get()), 1);
   EXPECT_EQ(chart->GetDataGrid()->GetDocument(), doc_);
   EXPECT_EQ(chart_glue_relink_ranges(doc_, nullptr), 0);
-  chart_set_paste_flag(1);
-  EXPECT_EQ(chart_paste_flag, 1);
-  chart_set_paste_flag(0);
-  EXPECT_EQ(chart_paste_flag, 0);
+  EXPECT_EQ(chart_glue_set_in_paste(1), 1);
+  EXPECT_EQ(chart_glue_in_paste(), 1);
+  EXPECT_EQ(chart_glue_set_in_paste(0), 0);
+  EXPECT_EQ(chart_glue_in_paste(), 0);
 }
 
 TEST_F(ChartGlueTest, ChartStatementsBeyondTheElementActionNeedTheChartLibrary) {

@@ -4,6 +4,7 @@
 #include "data/messages.h"
 #include "objects/control.h"
 #include "script/run_script.h"
+#include "sheet/chart_hooks.h"
 #include "sheet/draw_object.h"
 #include "sheet/selection.h"
 
@@ -47,6 +48,15 @@ int objsel_double_click_message(const SelectionItem *head) {
 }
 
 void objtrack_double_click_release(const SelectionItem *head) {
+  while (head != nullptr && head->kind == 0) head = head->next;
+  // A chart runs the script of the item selected inside it.
+  VtChart *chart = head != nullptr && head->kind == SEL_ITEM_OBJECT
+                       ? chart_hooks.chart_of(static_cast<const DrawObject *>(head->object))
+                       : nullptr;
+  if (chart != nullptr) {
+    chart_hooks.run_item_script(chart);
+    return;
+  }
   const int message = objsel_double_click_message(head);
   if (message != 0) run_script_message(message);
 }

@@ -16,6 +16,7 @@
 #include "objects/object_select.h"
 #include "script/namedset.h"
 #include "script/window_events.h"
+#include "sheet/chart_hooks.h"
 #include "sheet/current_window.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/selection.h"
@@ -112,6 +113,9 @@ int release_by_state(int32_t v, int32_t h) {
     case TRACK_DOUBLE_CLICK:
       objtrack_double_click_release(sheet_current_selection());
       break;
+    case TRACK_CHART:
+      chart_hooks.mouse_release(chart_hooks.tracked_chart(), v, h, flags);
+      break;
     default:
       break;
   }
@@ -156,6 +160,9 @@ int objtrack_drag_step(const int32_t point[2]) {
     }
     case TRACK_OVAL:
       ovaltool_drag(v, h, flags);
+      break;
+    case TRACK_CHART:
+      chart_hooks.mouse_drag(chart_hooks.tracked_chart(), v, h, flags);
       break;
     case TRACK_VERTEX: {
       int32_t offset[2];

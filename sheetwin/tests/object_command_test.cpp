@@ -523,7 +523,9 @@ TEST_F(ObjectCommandTest, TextBoxOptionSwitchesSelectedTextBoxes) {
 
 // A chart made without its ranges makes nothing, with the arguments'
 // error; the chart byte still needs the chart library's commands.
-TEST_F(ObjectCommandTest, ChartsNeedTheirRangesAndTheChartByteTheChartLibrary) {
+// The chart byte switches layout editing of the selected charts (one
+// without a library chart is passed over).
+TEST_F(ObjectCommandTest, ChartsNeedTheirRangesAndTheChartByteGoesToTheSelectedCharts) {
   const uint8_t create[] = {OBJCMD_CREATE, OBJECT_CHART};
   EXPECT_EQ(exec_object_command(create), 0);
   EXPECT_EQ(error(), ERR_REFERENCE_EXPECTED);
@@ -534,8 +536,8 @@ TEST_F(ObjectCommandTest, ChartsNeedTheirRangesAndTheChartByteTheChartLibrary) {
   set_list(chart);
   select_objects({chart});
   const uint8_t block[] = {OBJCMD_CHART_BYTE, 3};
-  EXPECT_EQ(exec_object_command(block), 0);
-  EXPECT_EQ(error(), ERR_NOT_AVAILABLE);
+  EXPECT_EQ(exec_object_command(block), 1);
+  EXPECT_EQ(error(), 0);
   sheetwin_clear_selection(window_);
   pending_error = PendingError{};
   EXPECT_EQ(exec_object_command(block), 1);

@@ -38,7 +38,7 @@
 namespace {
 
 constexpr int kControl = 0x0001;
-constexpr int kShift = 0x0002;
+constexpr int kShiftKey = 0x0002;
 constexpr int kDouble = 0x0004;
 constexpr int kClick = 0x0010;
 constexpr int kButton1 = 0x0040;
@@ -527,9 +527,9 @@ TEST_F(SelectionToolTest, ShiftOnAnotherObjectIsNoDoubleClick) {
   select_only({a});
   click(middle(a).first, middle(a).second);
   const auto [v, h] = middle(b);
-  press(v, h, kShift | kDouble);
+  press(v, h, kShiftKey | kDouble);
   EXPECT_EQ(objtrack()->state, TRACK_MOVE);
-  release(v, h, kShift | kClick);
+  release(v, h, kShiftKey | kClick);
   int selected = 0;
   for (const SelectionItem *item = sheetwin_selection(window_); item != nullptr; item = item->next)
     selected += item->object == a || item->object == b;
@@ -543,13 +543,13 @@ TEST_F(SelectionToolTest, AWindowOperationForgetsTheObjectClickedLast) {
   select_only({o});
   const auto [v, h] = middle(o);
   click(v, h);
-  press(v, h, kShift | kDouble);
+  press(v, h, kShiftKey | kDouble);
   EXPECT_EQ(objtrack()->state, TRACK_DOUBLE_CLICK);
-  release(v, h, kShift | kDouble | kClick);
+  release(v, h, kShiftKey | kDouble | kClick);
   sheetwin_scroll_input(window_, 1, 0);
-  press(v, h, kShift | kDouble);
+  press(v, h, kShiftKey | kDouble);
   EXPECT_EQ(objtrack()->state, TRACK_MOVE);
-  release(v, h, kShift | kClick);
+  release(v, h, kShiftKey | kClick);
 }
 
 // With no tool the pointer shows the text cursor over a text box; a press

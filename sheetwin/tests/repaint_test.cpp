@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr int kAll = 0x7fff;
+constexpr int kAllIndexes = 0x7fff;
 
 struct Node {
   int first_row, last_row, first_column, last_column;
@@ -95,14 +95,14 @@ TEST_F(RepaintTest, ChangesMergeIntoDisjointAreas) {
        {{0, 0, 0, 1, 4}, {1, 1, 0, 2, 4}, {2, 2, 1, 2, 4}}},
       {"a block then whole rows inside it",
        {{0, 10, 0, 5, 4}, {3, 4, 0, 0, 0x14}},
-       {{0, 2, 0, 5, 4}, {3, 4, 0, kAll, 0x34}, {5, 10, 0, 5, 4}}},
+       {{0, 2, 0, 5, 4}, {3, 4, 0, kAllIndexes, 0x34}, {5, 10, 0, 5, 4}}},
       {"kinds 0 still widens the node it touches",
        {{0, 0, 0, 0, 4}, {1, 1, 0, 0, 0}},
        {{0, 1, 0, 0, 4}}},
       {"kinds 0 alone is never listed", {{3, 3, 3, 3, 0}}, {}},
       {"a cell change queues its whole row once",
        {{4, 4, 2, 2, 0x76}, {4, 4, 7, 7, 0x76}, {4, 4, 2, 2, 0x76}},
-       {{4, 4, 0, kAll, 0x76}}},
+       {{4, 4, 0, kAllIndexes, 0x76}}},
       {"the same row, side by side", {{0, 0, 0, 0, 4}, {0, 0, 1, 1, 1}}, {{0, 0, 0, 1, 5}}},
       {"apart areas keep row then column order",
        {{9, 9, 2, 2, 4}, {0, 0, 3, 3, 4}, {0, 0, 0, 0, 4}},
@@ -122,7 +122,7 @@ TEST_F(RepaintTest, ChangesMergeIntoDisjointAreas) {
       {"above left inside the sheet", {{5, 5, 5, 5, 0x204}}, {{4, 5, 4, 5, 4}}},
       {"indexes past the sheet are cut to it",
        {{-5, 40000, 0, 70000, 4}},
-       {{-1, kAll, 0, kAll, 4}}},
+       {{-1, kAllIndexes, 0, kAllIndexes, 4}}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -164,14 +164,15 @@ TEST_F(RepaintTest, HeaderOrFooterCellsWidenToTheActiveArea) {
   std::copy(footer, footer + 8, doc_->footer_band.source);
   const SheetBounds area = doc_->area;
   invalidate({9, 9, 1, 1, 0x76}, CHANGE_CELLS);  // outside the footer's cells
-  EXPECT_EQ(nodes(), (std::vector<Node>{{9, 9, 0, kAll, 0x76}}));
+  EXPECT_EQ(nodes(), (std::vector<Node>{{9, 9, 0, kAllIndexes, 0x76}}));
   EXPECT_EQ(record()->change_flags, CHANGE_CELLS);
   doc_clear_pending_repaints(doc_);
 
   invalidate({6, 6, 2, 2, 0x76}, CHANGE_CELLS);
   EXPECT_EQ(record()->change_flags, CHANGE_CELLS | CHANGE_PAGE_SETUP);
-  EXPECT_EQ(nodes(),
-            (std::vector<Node>{{std::min<int>(6, area.first_row), area.last_row, 0, kAll, 0x77}}));
+  EXPECT_EQ(
+      nodes(),
+      (std::vector<Node>{{std::min<int>(6, area.first_row), area.last_row, 0, kAllIndexes, 0x77}}));
 }
 
 TEST_F(RepaintTest, BurstsFoldIntoFewBandsThatCoverEveryChange) {
@@ -256,7 +257,7 @@ TEST_F(RepaintTest, TitlesQueueTheHeadingsAndFirstShownCells) {
   tail_->layout.rows.scroll_index = 3;
   tail_->layout.columns.scroll_index = 2;
   sheetwin_invalidate_titles(doc_);
-  EXPECT_EQ(nodes(), (std::vector<Node>{{-1, 3, -1, kAll, 7}, {4, kAll, -1, 2, 7}}));
+  EXPECT_EQ(nodes(), (std::vector<Node>{{-1, 3, -1, kAllIndexes, 7}, {4, kAllIndexes, -1, 2, 7}}));
 }
 
 TEST_F(RepaintTest, ChartObjectsQueueTheirAnchorCells) {

@@ -452,6 +452,13 @@ class VtChDataPointLabelSelection : public VtChBaseLabelSelection {
     labelTransform = frame;
     pointIndex = point;
   }
+  // Selecting chart items by statement: the label of another point of
+  // the series, keeping the label's frame.
+  void SetSeriesPoint(VtChartDataSource *source, VtSeries *owner, int point) {
+    dataSource = source;
+    series = owner;
+    pointIndex = point;
+  }
 
  protected:
   int LabelPoint() const override { return pointIndex; }

@@ -7,6 +7,7 @@
 #include "vt/chart/selection_classes.h"
 #include "vt/graphics/render_driver.h"
 #include "vt/graphics/view3.h"
+#include "vt/host_hooks.h"
 #include "vt/plot/plot.h"
 
 namespace {
@@ -93,5 +94,8 @@ void VtChPlotSelection::EraseRotationFeedback(float extraRotation) {
 void VtChPlotSelection::ApplyRotation(float rotation, float extraRotation, float elevation) {
   VtChartPlot *plot = GetPlotSection();
   if (plot != nullptr) plot->SetViewAngles(window, rotation + extraRotation, elevation);
+  // The view as the chart now holds it: normalised, elevation 0 to 90.
+  if (VtChart *chart = GetChart(); plot != nullptr && chart != nullptr)
+    vt_host_hooks.chart_glue_record_view(chart->GetRotation(), chart->GetElevation());
   MakeSelectManagerCurrent();
 }

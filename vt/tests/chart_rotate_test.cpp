@@ -7,6 +7,7 @@
 #include "vt/chart/rotate_manager.h"
 #include "vt/chart/select_manager.h"
 #include "vt/chart/selection_classes.h"
+#include "vt/host_hooks.h"
 #include "vt/tests/chart_event_fixture.h"
 
 namespace chart_rotate_test {
@@ -116,6 +117,23 @@ TEST_F(ChartRotate, AnAlternatePressOnThePlotStartsTheTurnWithTheTypesLimit) {
   probe->state = VT_PRESS_ALTERNATE;
   EXPECT_EQ(probe->SetSelected(false), VT_OK);
   EXPECT_EQ(chart.GetMouseManager(), vt_ch_select_manager());
+}
+
+// The turn ends with the view the chart then holds handed to the host's
+// recorder (the fixture restores the hooks).
+TEST_F(ChartRotate, TheViewAppliedIsHandedToTheRecorder) {
+  static double recorded[2];
+  recorded[0] = recorded[1] = -1;
+  vt_host_hooks.chart_glue_record_view = [](double rotation, double elevation) {
+    recorded[0] = rotation;
+    recorded[1] = elevation;
+  };
+  chart.SetChartType(0);
+  VtRef<PlotProbe> probe;
+  probe.Adopt(vt_new<PlotProbe>(&chart));
+  probe->ApplyRotation(45.9F, 0, 120);
+  EXPECT_DOUBLE_EQ(recorded[0], chart.GetRotation());
+  EXPECT_DOUBLE_EQ(recorded[1], chart.GetElevation());
 }
 
 }  // namespace chart_rotate_test

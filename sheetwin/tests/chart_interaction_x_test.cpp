@@ -1,0 +1,165 @@
+// A chart object in a worksheet window on a real X server with mwm: the
+// up arrow typed through XTest, with the second of three series selected
+// by the select statement, moves that series to the front; a double-click
+// on its legend selects the legend and picks the legend's script.
+#include <gtest/gtest.h>
+// gtest before the X headers, whose None macro it would trip on.
+
+#include <string>
+#include <vector>
+
+#include "charts/chart_glue.h"
+#include "charts/chart_interaction.h"
+#include "charts/chart_object.h"
+#include "foundation/errors.h"
+#include "foundation/tests/pstr_util.h"
+#include "graphics/xdisplay.h"
+#include "objects/object_items.h"
+#include "objects/object_templates.h"
+#include "script/run_script.h"
+#include "sheet/document.h"
+#include "sheet/draw_object.h"
+#include "sheet/tests/model_fixture.h"
+#include "sheetwin/axis.h"
+#include "sheetwin/entry_window.h"
+#include "sheetwin/pointer.h"
+#include "sheetwin/selection.h"
+#include "sheetwin/tests/sheet_window_x_session.h"
+#include "sheetwin/worksheet_window.h"
+#include "shell/dialog_window.h"
+#include "shell/window_geometry.h"
+#include "shell/window_registry.h"
+#include "testsupport/x_input.h"
+#include "testsupport/x_session.h"
+#include "vt/base/array.h"
+#include "vt/base/status.h"
+#include "vt/chart/chart.h"
+#include "vt/chart/selection_item.h"
+#include "vt/lib/data_grid.h"
+#include "vt/plot/series.h"
+
+namespace {
+
+constexpr int kWaitMs = 5000;
+
+class ChartInteractionX : public BuiltCommandsTest {
+ protected:
+  void SetUp() override {
+    const SheetWindowX11 x = sheet_window_x_start();
+    if (x == SheetWindowX11::NO_SERVER) GTEST_SKIP() << "no X server";
+    ASSERT_EQ(x, SheetWindowX11::READY) << "mwm did not come up";
+    ASSERT_TRUE(xtest_ready(xdisplay.display)) << "no XTest";
+    pending_error = PendingError{};
+    init_object_templates(object_defaults_standard());
+    chart_glue_init();
+    ASSERT_EQ(doc_create_for_file(pstr_temp("Book"), 1, &doc_, 0, 0, 1), 1);
+    const WindowRect rect{1500, 1500, 12000, 6000};  // 800 x 400 at (100, 100)
+    window_ = open_worksheet_window(doc_, &rect, 0, SHEETWIN_DEFAULT_TYPE);
+    ASSERT_NE(window_, nullptr);
+    ASSERT_TRUE(run_until([this] { return sheetwin_is_shown(window_); }, kWaitMs));
+  }
+
+  void TearDown() override {
+    if (xdisplay.display != nullptr)
+      xtest_move(xdisplay.display, DefaultRootWindow(xdisplay.display), 0, 0);
+    if (window_ != nullptr) worksheet_window_forget(window_);
+    if (doc_ != nullptr) doc_free(doc_, 1);
+    x_drain(kWaitMs);
+    active_sheet_window = nullptr;
+    sheetwin_make_current(nullptr);
+    pending_error = PendingError{};
+  }
+
+  // Numbers in B2:D5 charted as three series, the chart over B7:F16 and
+  // shown; its object.
+  DrawObject *make_chart() {
+    sheetwin_make_current(window_);
+    if (run_script_text_ex("PUT 10 INTO B2..D5", 1) != 1) return nullptr;
+    const GridRangeRecord range{1, 4, 1, 3, doc_->current_sheet};
+    const int16_t anchor[4] = {6, 15, 1, 5};
+    const uint8_t fractions[4] = {0, 0, 0, 0};
+    sheetwin_make_current(window_);
+    if (chart_glue_create(range, anchor, fractions) != -1) return nullptr;
+    doc_rebuild_object_items(doc_);
+    win_invalidate_all(window_);
+    const bool shown =
+        run_until([this] { return sheetwin_tail(window_)->object_items != nullptr; }, kWaitMs);
+    x_drain(kWaitMs);
+    return shown ? doc_->objects : nullptr;
+  }
+
+  static std::vector<int> positions(VtChart *chart) {
+    std::vector<int> out;
+    VtArray *all = chart->GetSeriesArray();
+    for (int i = 0; i < all->GetSize(); i++)
+      out.push_back(static_cast<VtSeries *>(all->GetAt(i))->GetPosition());
+    return out;
+  }
+
+  // A click at the middle of cell (row, column) of the window.
+  void click_cell(int row, int column) {
+    const int x = sheetwin_col_to_x(column, 128, 0), y = sheetwin_row_to_y(row, 128, 0);
+    xtest_click(xdisplay.display, window_->port.drawable, x, y, 1, 0, 300);
+  }
+
+  WorksheetDocument *doc_ = nullptr;
+  WindowRecord *window_ = nullptr;
+};
+
+TEST_F(ChartInteractionX, TheUpArrowMovesTheSelectedSeriesToTheFront) {
+  DrawObject *object = make_chart();
+  ASSERT_NE(object, nullptr);
+  VtChart *chart = chart_glue_chart(object);
+  ASSERT_EQ(chart->GetSeriesArray()->GetCount(), 3);
+  ASSERT_EQ(positions(chart), (std::vector<int>{0, 1, 2}));
+  // The window takes the keys after a click on A1.
+  click_cell(0, 0);
+  ASSERT_TRUE(run_until(
+      [this] {
+        return sheetwin_tail(window_)->sel.head.kind == SEL_ITEM_CELLS && mouse_button_down == 0;
+      },
+      kWaitMs));
+  x_drain(kWaitMs);
+  sheetwin_make_current(window_);
+  const std::string select = "SELECT OBJECTS " + std::to_string(object->id) + " SERIES 2";
+  ASSERT_EQ(run_script_text_ex(select.c_str(), 1), 1);
+  ASSERT_EQ(sheetwin_tail(window_)->sel.head.object, object);
+  ASSERT_EQ(sheetwin_tail(window_)->sel.head.kind, SEL_ITEM_OBJECT);
+  ASSERT_EQ(chart_glue_selected_item_kind(chart), 5);
+  ASSERT_TRUE(xtest_key(xdisplay.display, XK_Up));
+  EXPECT_TRUE(run_until([&] { return positions(chart) == std::vector<int>{1, 0, 2}; }, kWaitMs));
+  EXPECT_EQ(sheetwin_tail(window_)->sel.head.object, object) << "the chart stays selected";
+}
+
+// A double-click on the legend selects it inside the chart, whose
+// double-click script is then the legend's, message 813.
+TEST_F(ChartInteractionX, ADoubleClickOnTheLegendRunsTheLegendsScript) {
+  DrawObject *object = make_chart();
+  ASSERT_NE(object, nullptr);
+  VtChart *chart = chart_glue_chart(object);
+  // The legend's pixel, found by picking across the chart's window.
+  VtPoint2i legend(-1, -1);
+  const VtPoint2i extent = chart->GetExtent();
+  // The legend stands at the right: the scan starts there, a few pixels
+  // apart (each pick draws the chart).
+  for (int x = extent.x - 4; x > 0 && legend.x < 0; x -= 8) {
+    for (int y = 4; y < extent.y && legend.x < 0; y += 8) {
+      ChartItemId id;
+      if (chart->GetItemAt(VtPoint2i(x, y), &id) == VT_OK && id.kind == VT_ITEM_LEGEND)
+        legend = VtPoint2i(x, y);
+    }
+  }
+  ASSERT_GE(legend.x, 0) << "the chart shows a legend";
+  const VtPoint2i at = legend + chart->GetOrigin();
+  xtest_click(xdisplay.display, window_->port.drawable, at.x, at.y, 2, 0, 300);
+  EXPECT_TRUE(run_until(
+      [&] {
+        ChartItemId id;
+        return mouse_button_down == 0 && chart->GetSelectedItem(&id) == VT_OK &&
+               id.kind == VT_ITEM_LEGEND;
+      },
+      kWaitMs));
+  EXPECT_EQ(chart_glue_item_script_message(chart), 813);
+}
+
+}  // namespace
