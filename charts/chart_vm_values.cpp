@@ -1,5 +1,6 @@
 // Chart data as script values: colours, ratios, reals, cell ranges, texts
 // and the parts of pens and brushes.
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 
@@ -31,8 +32,11 @@ enum PenPart : int {
 enum BrushPart : int { BRUSH_FOREGROUND = 0, BRUSH_BACKGROUND = 1, BRUSH_PATTERN = 2 };
 
 // What is taken off a ratio x 100 before truncating: the representation
-// error of a decimal fraction, never a real part of a percent.
+// error of a decimal fraction, never a real part of a percent. The
+// settings are floats, whose error grows with the value (0.29 is stored
+// as 0.2899999917), so one float step of the result is allowed as well.
 constexpr double kPercentSlack = 1e-7;
+constexpr double kFloatStep = FLT_EPSILON;
 
 uint32_t rgb_word(const uint8_t rgb[3]) {
   return rgb[0] | static_cast<uint32_t>(rgb[1]) << 8 | static_cast<uint32_t>(rgb[2]) << 16;
@@ -48,7 +52,8 @@ void chart_glue_color_to_value(ValueRecord *value, const VtColor &color) {
 
 void chart_glue_percent_to_value(ValueRecord *value, double ratio) {
   const double scaled = ratio * 100.0;
-  val_set_int16(value, static_cast<int16_t>(std::trunc(scaled + std::copysign(kPercentSlack, scaled))));
+  const double slack = kPercentSlack + std::fabs(scaled) * kFloatStep;
+  val_set_int16(value, static_cast<int16_t>(std::trunc(scaled + std::copysign(slack, scaled))));
 }
 
 void chart_glue_real_to_value(ValueRecord *value, double x) {
