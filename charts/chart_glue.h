@@ -24,6 +24,9 @@ void chart_glue_install_hooks();
 int chart_any_reference(const void *chart, ChartRefTest test, const void *context);
 // Ends the selection of parts inside a chart whose object is deselected.
 void chart_clear_selection(void *chart);
+// The chart's name for the n-th part selected inside it (0 the first)
+// into `out` (a LenString of 256 bytes). 0 when the chart names none.
+int chart_part_name(const void *chart, int n, LenString *out);
 // Takes the cells the chart links to along into `document` (the
 // clipboard's), then has the chart read its cells there. 1, or 0 without
 // a document or chart.
@@ -41,10 +44,6 @@ int chart_glue_selected_item_kind_at(const void *chart, int n);
 void chart_glue_selected_item_value(const void *chart, ValueRecord *value);
 // The chart is in manual-layout mode, its items selected one by one.
 int chart_glue_is_manual_layout(const void *chart);
-// The name of the chart's selection n (0 the first) for the recorded
-// selection: a static text, empty for the whole chart, for no such
-// selection and for items without a name.
-const LenString *chart_glue_selection_text(const void *chart, int n);
 // Sets the menu states (512 bytes by command number) of the chart
 // commands for the chart's type.
 void chart_glue_fill_menu_state(const void *chart, uint8_t *states);

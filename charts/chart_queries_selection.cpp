@@ -4,10 +4,7 @@
 #include "charts/chart_glue.h"
 #include "charts/chart_object.h"
 #include "charts/chart_vm.h"
-#include "data/messages.h"
 #include "formula/arg_fetch.h"
-#include "foundation/format_text.h"
-#include "foundation/messages.h"
 #include "sheet/document.h"
 #include "sheet/draw_object.h"
 #include "sheet/selection.h"
@@ -73,39 +70,6 @@ void chart_glue_selected_item_value(const void *chart_object, ValueRecord *value
       break;
   }
   val_set_int(value, 0);
-}
-
-const LenString *chart_glue_selection_text(const void *chart_object, int n) {
-  static LenString text[PSTR_MAX_LEN + 2];
-  text[0] = 0;
-  auto *chart = static_cast<VtChart *>(const_cast<void *>(chart_object));
-  const VtChartItemSelection *selection = chart != nullptr ? selection_at(chart, n) : nullptr;
-  ChartItemId id;
-  if (selection == nullptr || selection->GetItemId(&id) != VT_OK || id.kind < 0 ||
-      id.kind > VT_ITEM_AXIS_TITLE)
-    return text;
-  const char *format = msg_cstr(MSG_CHART_SELECTION_FIRST + id.kind);
-  char buffer[PSTR_MAX_LEN + 1];
-  const VtSeries *series = id.index[0] >= 0 ? vt_chart_series_at(chart, id.index[0]) : nullptr;
-  const int series_number = series != nullptr ? series->GetSeriesIndex() + 1 : 0;
-  const VtAxis *axis = vt_axis_for_index(chart, id.index[0]);
-  switch (id.kind) {
-    case VT_ITEM_SERIES:
-      format_text(buffer, sizeof buffer, format, series_number);
-      break;
-    case VT_ITEM_POINT:
-    case VT_ITEM_POINT_LABEL:
-      format_text(buffer, sizeof buffer, format, id.index[1] + 1, series_number);
-      break;
-    case VT_ITEM_AXIS:
-    case VT_ITEM_AXIS_TITLE:
-      format_text(buffer, sizeof buffer, format, axis != nullptr ? axis->GetId() : 0);
-      break;
-    default:
-      format_text(buffer, sizeof buffer, format);
-      break;
-  }
-  return c_to_pstr_buf(buffer, text);
 }
 
 int chart_glue_is_manual_layout(const void *chart) {

@@ -81,12 +81,9 @@ int object_item_text(const SelectionItem *head, const SelectionItem *item, char 
     part_own_text(*item, part);
     return select_record_part_text(object->id, part, out, size);
   }
-  const LenString *chart_part = object->type == OBJECT_CHART && object->data != nullptr
-                                    ? chart_glue_selection_text(object->data,
-                                                                chart_part_number(head, item))
-                                    : nullptr;
-  if (chart_part != nullptr && chart_part[0] != 0)
-    return select_record_part_text(object->id, chart_part, out, size);
+  if (object->type == OBJECT_CHART && object->data != nullptr &&
+      chart_part_name(object->data, chart_part_number(head, item), part))
+    return select_record_part_text(object->id, part, out, size);
   return format_text(out, size, msg_cstr(MSG_SELECT_RECORD_OBJECT), object->id) >= 0;
 }
 

@@ -258,22 +258,4 @@ TEST_F(ChartFunctionsTest, SelectionFunctionsDescribeItemsSelectedInsideTheChart
   EXPECT_EQ(describe(value), "error 12") << "nothing selected inside the chart";
 }
 
-TEST_F(ChartFunctionsTest, ASelectionInsideAChartIsNamedForTheRecorder) {
-  struct {
-    int kind, index0, index1;
-    const char *name;
-  } cases[] = {
-      {VT_ITEM_CHART, -1, -1, ""},
-      {VT_ITEM_LEGEND, -1, -1, "Legend"},
-      {VT_ITEM_SERIES, 2, -1, "Series 3"},
-      {VT_ITEM_POINT, 1, 3, "Point 4 of series 2"},
-      {VT_ITEM_AXIS, 1, -1, "Axis 3"},
-  };
-  for (const auto &c : cases) {
-    select_item(c.kind, c.index0, c.index1);
-    EXPECT_EQ(from_pstr(chart_glue_selection_text(chart_, 0)), c.name) << "kind " << c.kind;
-  }
-  EXPECT_EQ(from_pstr(chart_glue_selection_text(chart_, 1)), "") << "no second selection";
-}
-
 }  // namespace
