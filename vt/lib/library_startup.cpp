@@ -67,6 +67,7 @@
 #include "vt/plot/series.h"
 #include "vt/plot/step_method.h"
 #include "vt/plot/stub_plot_painter.h"
+#include "vt/plot/surface_data.h"
 #include "vt/plot/surface_desc.h"
 #include "vt/plot/xy_method.h"
 #include "vt/plot/xyz_method.h"
@@ -74,6 +75,9 @@
 namespace {
 
 VtClassInfo *const object_parent[] = {&VtObject::classInfo, nullptr};
+// Surface levels and data
+VtClassInfo *const band_item_parent[] = {&VtCBandItem::classInfo, nullptr};
+VtClassInfo *const bicubic_data_parent[] = {&VtBiCubicData::classInfo, nullptr};
 VtClassInfo *const collection_parent[] = {&VtCollection::classInfo, nullptr};
 VtClassInfo *const value_parent[] = {&VtValue::classInfo, nullptr};
 VtClassInfo *const btree_parent[] = {&VtBtree::classInfo, nullptr};
@@ -203,6 +207,10 @@ const ClassEntry kClasses[] = {
     {&VtChSubPlot::classInfo, "VtChSubPlot", 1, object_parent, VtChSubPlot::Factory},
     {&VtChartPlot::classInfo, "VtChartPlot", 4, section_parent, VtChartPlot::Factory},
     {&VtSurfaceDesc::classInfo, "VtSurfaceDesc", 1, object_parent, VtSurfaceDesc::Factory},
+    // Surface levels and data
+    {&VtCBandItem::classInfo, "VtCBandItem", 1, object_parent, VtCBandItem::Factory},
+    {&VtCLineItem::classInfo, "VtCLineItem", 1, band_item_parent, VtCLineItem::Factory},
+    {&VtSurfaceData::classInfo, "VtSurfaceData", 1, bicubic_data_parent, VtSurfaceData::Factory},
     // Axes and scales
     {&VtScaleInterval::classInfo, "VtScaleInterval", 1, object_parent, VtScaleInterval::Factory},
     {&VtPercentInterval::classInfo, "VtPercentInterval", 1, interval_parent,
@@ -319,7 +327,7 @@ const ClassEntry kClasses[] = {
     {&VtRadarArea2dMethod::classInfo, "VtRadarArea2dMethod", 1, radar_line_parent,
      VtRadarArea2dMethod::Factory},
 };
-static_assert(std::size(kClasses) == 130);
+static_assert(std::size(kClasses) == 133);
 
 // The method set of every chart type, by type code; shared by all charts.
 void register_method_sets() {
