@@ -46,8 +46,8 @@ VtSurfaceDesc *VtCLineLegendPainter::SurfaceOf(VtChart *chart) const {
 
 void VtCLineLegendPainter::ResetTextBlocks(VtChart *chart) {
   VtSurfaceDesc *desc = SurfaceOf(chart);
-  levelAxis =
-      desc != nullptr ? desc->ChooseLevelAxis(chart != nullptr ? chart->GetPlot() : nullptr) : nullptr;
+  levelAxis = desc != nullptr ? desc->ChooseLevelAxis(chart != nullptr ? chart->GetPlot() : nullptr)
+                              : nullptr;
   for (VtTextBlock *block : {&textBlock, static_cast<VtTextBlock *>(&valueBlock)}) {
     block->SetAutoPlacement(-1);
     block->SetBackdrop(nullptr);

@@ -19,13 +19,20 @@ VtColor automatic_color(int n) {
   const uint8_t h = a % 14 <= 6 ? 255 : 128;
   const uint8_t l = a % 28 <= 13 ? 0 : 64;
   switch (a % 7) {
-    case 1: return VtColor(h, l, l);
-    case 2: return VtColor(l, h, l);
-    case 3: return VtColor(l, l, h);
-    case 4: return VtColor(h, h, l);
-    case 5: return VtColor(l, h, h);
-    case 6: return VtColor(h, l, h);
-    default: return VtColor(uint8_t(h - 64), uint8_t(h - 64), uint8_t(h - 64));
+    case 1:
+      return VtColor(h, l, l);
+    case 2:
+      return VtColor(l, h, l);
+    case 3:
+      return VtColor(l, l, h);
+    case 4:
+      return VtColor(h, h, l);
+    case 5:
+      return VtColor(l, h, h);
+    case 6:
+      return VtColor(h, l, h);
+    default:
+      return VtColor(uint8_t(h - 64), uint8_t(h - 64), uint8_t(h - 64));
   }
 }
 

@@ -68,10 +68,17 @@ float VtSurfaceData::GetValue(int32_t i, int32_t j) const {
   const int x0 = rect.min.x, y0 = rect.min.y, x1 = rect.max.x, y1 = rect.max.y;
   int x = x0 + i, y = y0 + j;
   switch (quadrant) {
-    case 0: x = x0 + j, y = y1 - i; break;
-    case 1: x = x1 - i, y = y1 - j; break;
-    case 2: x = x1 - j, y = y0 + i; break;
-    default: break;
+    case 0:
+      x = x0 + j, y = y1 - i;
+      break;
+    case 1:
+      x = x1 - i, y = y1 - j;
+      break;
+    case 2:
+      x = x1 - j, y = y0 + i;
+      break;
+    default:
+      break;
   }
   double value = ReadCell(x, y);
   if (axis == nullptr) return static_cast<float>(value);

@@ -68,15 +68,16 @@ int VtSurfaceDesc::Assign(const VtSurfaceDesc &other) {
 }
 
 int VtSurfaceDesc::CompareContents(const VtSurfaceDesc &other) const {
-  const bool same =
-      !surfaceBrush.Differs(other.surfaceBrush) && !surfacePen.Differs(other.surfacePen) &&
-      elementFlags == other.elementFlags && contourFlags == other.contourFlags &&
-      projectionMode == other.projectionMode && separateLevelData == other.separateLevelData &&
-      std::equal(meshInterval, meshInterval + 2, other.meshInterval) &&
-      std::equal(smoothing, smoothing + 2, other.smoothing) && colorMode == other.colorMode &&
-      automaticLevels == other.automaticLevels &&
-      gradientStart.CompareLevel(other.gradientStart) == 0 &&
-      gradientEnd.CompareLevel(other.gradientEnd) == 0 && levels.GetSize() == other.levels.GetSize();
+  const bool same = !surfaceBrush.Differs(other.surfaceBrush) &&
+                    !surfacePen.Differs(other.surfacePen) && elementFlags == other.elementFlags &&
+                    contourFlags == other.contourFlags && projectionMode == other.projectionMode &&
+                    separateLevelData == other.separateLevelData &&
+                    std::equal(meshInterval, meshInterval + 2, other.meshInterval) &&
+                    std::equal(smoothing, smoothing + 2, other.smoothing) &&
+                    colorMode == other.colorMode && automaticLevels == other.automaticLevels &&
+                    gradientStart.CompareLevel(other.gradientStart) == 0 &&
+                    gradientEnd.CompareLevel(other.gradientEnd) == 0 &&
+                    levels.GetSize() == other.levels.GetSize();
   if (!same) return 1;
   for (int i = 0; i < levels.GetSize(); i++) {
     const VtObject *mine = levels.GetAt(i);
