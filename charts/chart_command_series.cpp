@@ -1,0 +1,213 @@
+// Group 5 of the chart attribute command: the selected series.
+#include <algorithm>
+
+#include "charts/chart_command_impl.h"
+#include "charts/chart_glue.h"
+#include "script/args.h"
+#include "sheet/current_window.h"
+#include "sheet/document.h"
+#include "sheet/selection.h"
+#include "vt/base/vt_memory.h"
+#include "vt/chart/chart.h"
+#include "vt/chart/chart_legend.h"
+#include "vt/chart/selection_classes.h"
+#include "vt/lib/data_grid.h"
+#include "vt/plot/plot.h"
+#include "vt/plot/series.h"
+
+namespace {
+
+constexpr int16_t kLegendChanged = 32;
+// Series style code to generic series style: bar, line, area, step.
+constexpr int kStyleOfCode[] = {1, 6, 8, 10};
+// Label location group to point-label location.
+constexpr int kLabelLocations[] = {0, 4, 3, 6};
+
+struct SeriesList {
+  VtSeries *at[kMaxClauseTargets];
+  int count;
+};
+
+SeriesList selected_series(VtChart *chart) {
+  SeriesList list{};
+  list.count = clause_selected_series(chart, list.at, kMaxClauseTargets);
+  return list;
+}
+
+template <typename Act>
+void for_selected(VtChart *chart, Act act) {
+  const SeriesList list = selected_series(chart);
+  for (int i = 0; i < list.count; i++) act(list.at[i]);
+}
+
+void notify_legend(VtChart *chart) {
+  if (chart->GetLegend() != nullptr) chart->GetLegend()->SectionChanged(kLegendChanged);
+}
+
+VtSeries *series_at(VtChart *chart, int index) {
+  return static_cast<VtSeries *>(
+      vt_cast_check(chart->GetSeriesArray()->GetAt(index), &VtSeries::classInfo));
+}
+
+// Each group once, the last first, so that earlier indexes stay valid.
+void remove_selected(VtChart *chart) {
+  const SeriesList list = selected_series(chart);
+  int groups[kMaxClauseTargets];
+  for (int i = 0; i < list.count; i++) groups[i] = list.at[i]->GetGroupIndex();
+  std::sort(groups, groups + list.count, [](int a, int b) { return a > b; });
+  const int distinct = static_cast<int>(std::unique(groups, groups + list.count) - groups);
+  for (int i = 0; i < distinct; i++) chart->DeleteSeries(groups[i]);
+  notify_legend(chart);
+}
+
+void set_visibility(VtChart *chart, int code) {
+  for_selected(chart, [code](VtSeries *series) {
+    if (code == 0 || code >= 2) series->SetHidden(code == 0 ? -1 : 0);
+    series->SetLegendHidden(code <= 1 ? -1 : 0);
+  });
+  notify_legend(chart);
+}
+
+void set_position(ChartClause &c) {
+  int16_t read = 0;
+  if (arg_as_int16(&c.cursor, &read) == 0) return;
+  const int count = c.chart->GetSeriesArray()->GetSize();
+  int n = std::max<int>(read, 0);
+  if (n > count) n = count + 1;
+  for_selected(c.chart, [n](VtSeries *series) { series->SetPosition(n - 1); });
+}
+
+// The grid ranges of the window's selected cells, one per column of the
+// series' method from its group on.
+void ranges_from_selection(VtChart *chart, VtSeries *group) {
+  VtDataGrid *grid = chart->GetDataGrid();
+  if (grid == nullptr || group == nullptr) return;
+  const WorksheetDocument *document = current_document;
+  const int16_t sheet = static_cast<int16_t>(document ? document->current_sheet : -1);
+  const int first = group->GetIndex();
+  int j = 0;
+  for (const SelectionItem *item = sheet_current_selection(); item != nullptr; item = item->next) {
+    if (item->kind != SEL_ITEM_CELLS) continue;
+    grid->SetSeriesRange(
+        first + j, {item->first_row, item->last_row, item->first_column, item->last_column, sheet});
+    j++;
+    if (group->GetMethodColumns() <= 1) break;
+  }
+}
+
+void data_from_selection(VtChart *chart) {
+  for_selected(chart, [chart](VtSeries *series) {
+    ranges_from_selection(chart, series_at(chart, series->GetGroupIndex()));
+  });
+}
+
+// Copies of the template series after it, selected afterwards.
+void insert_series(VtChart *chart) {
+  const int selected = selected_series(chart).count;
+  const int n = chart->GetSeriesArray()->GetSize();
+  VtSelection *made[kMaxClauseTargets];
+  int madeCount = 0;
+  const int type = chart->GetChartType();
+  const bool first = type == 16 || type == 25 || type == 26;
+  VtSeries *model = n > 0 ? series_at(chart, first ? 0 : n - 1) : nullptr;
+  VtDataGrid *grid = chart->GetDataGrid();
+  for (int k = 0; model != nullptr && grid != nullptr && k < std::max(selected, 1); k++) {
+    const int columns = std::max(model->GetMethodColumns(), 1);
+    grid->InsertSeriesCopies(model->GetIndex(), columns);
+    if (chart->InsertSeriesAfter(model) != VT_OK) break;
+    VtSeries *inserted = chart->GetLastMovedSeries();
+    if (inserted != nullptr && inserted->GetSeriesSelection() != nullptr) {
+      made[madeCount++] = inserted->GetSeriesSelection();
+    }
+    if (chart_paste_flag != 0) ranges_from_selection(chart, inserted);
+  }
+  chart->ClearSelections();
+  VtAttachedDrivers drivers(chart);
+  for (int i = 0; i < madeCount; i++) made[i]->SetSelected(i > 0);
+}
+
+void set_label_location(VtChart *chart, int code) {
+  const int location = clause_table(kLabelLocations, code >= 64 ? 3 : code / 16);
+  for_selected(chart, [location](VtSeries *series) { series->SetPointLabelLocation(location); });
+}
+
+void set_smoothing(VtChart *chart, int on) {
+  if (chart->GetPlot() != nullptr) chart->GetPlot()->SetDonutSegments(on != 0 ? 25 : 10);
+  for_selected(chart, [on](VtSeries *series) { series->SetSmoothing(on != 0 ? 2 : 0, 12); });
+}
+
+void set_explosion(ChartClause &c) {
+  double offset = 0;
+  if (arg_as_percent(&c.cursor, &offset) == 0) return;
+  for_selected(c.chart, [offset](VtSeries *series) {
+    series->SetPointOffset(-1, static_cast<float>(offset));
+  });
+}
+
+void set_combination_style(VtChart *chart, int code) {
+  const int style = clause_table(kStyleOfCode, code);
+  const int type = chart->GetChartType();
+  if (style < 0 || (type != 8 && type != 9)) return;
+  for_selected(chart, [style](VtSeries *series) { series->SetSeriesStyle(style); });
+}
+
+void edit_point_pen(ChartClause &c) {
+  PartEdit edit;
+  if (!clause_read_series_pen_edit(c, &edit)) return;
+  for_selected(c.chart, [&edit](VtSeries *series) {
+    VtPen pen = series->GetPointPen(-1);
+    part_edit_apply(edit, &pen);
+    series->SetPointPen(pen);
+  });
+}
+
+}  // namespace
+
+void chart_clause_series(ChartClause &c) {
+  VtChart *chart = c.chart;
+  switch (clause_byte(c)) {
+    case 0:
+      insert_series(chart);
+      break;
+    case 1:
+      remove_selected(chart);
+      break;
+    case 3:
+      set_visibility(chart, clause_byte(c));
+      break;
+    case 4:
+      set_combination_style(chart, clause_byte(c));
+      break;
+    case 5:
+      set_position(c);
+      break;
+    case 6: {
+      const int stacked = clause_byte(c) == 1;
+      for_selected(chart,
+                   [stacked](VtSeries *s) { s->SetStacked(stacked ? s->GetPosition() : 0); });
+      break;
+    }
+    case 7: {
+      const int second = clause_byte(c) == 1 ? 1 : 0;
+      for_selected(chart, [second](VtSeries *s) { s->SetSecondAxis(second); });
+      break;
+    }
+    case 11:
+      data_from_selection(chart);
+      break;
+    case 12:
+      set_label_location(chart, clause_byte(c));
+      break;
+    case 15:
+      set_smoothing(chart, clause_byte(c));
+      break;
+    case 16:
+      set_explosion(c);
+      break;
+    case 20:
+      edit_point_pen(c);
+      break;
+    default:
+      break;
+  }
+}
