@@ -105,7 +105,7 @@ void data_from_selection(VtChart *chart) {
 void insert_series(VtChart *chart) {
   const int selected = selected_series(chart).count;
   const int n = chart->GetSeriesArray()->GetSize();
-  VtSelection *made[kMaxClauseTargets];
+  VtChSeriesSelection *made[kMaxClauseTargets];
   int madeCount = 0;
   const int type = chart->GetChartType();
   const bool first = type == 16 || type == 25 || type == 26;
@@ -116,8 +116,10 @@ void insert_series(VtChart *chart) {
     grid->InsertSeriesCopies(model->GetIndex(), columns);
     if (chart->InsertSeriesAfter(model) != VT_OK) break;
     VtSeries *inserted = chart->GetLastMovedSeries();
-    if (inserted != nullptr && inserted->GetSeriesSelection() != nullptr) {
-      made[madeCount++] = inserted->GetSeriesSelection();
+    VtChSeriesSelection *selection = inserted ? inserted->GetSeriesSelection() : nullptr;
+    if (selection != nullptr) {
+      selection->SetItem(chart->GetDataSource(), inserted);
+      made[madeCount++] = selection;
     }
     if (chart_paste_flag != 0) ranges_from_selection(chart, inserted);
   }
