@@ -86,10 +86,11 @@ void VtSurfaceDesc::ComputeAutomaticLevels(VtChart *chart) {
   } else if (levelAxis->IsFixedScaleEffective() != 0) {
     levelAxis->ComputeScaleStep();
   }
-  const int divisions = levelAxis->GetMajorDivisions();
-  levels.SetSize(divisions > 0 ? divisions : 0);
   VtAxisPainter *painter = levelAxis->GetPainter();
   const VtScaleInterval *scale = painter != nullptr ? painter->GetInterval() : nullptr;
+  // An axis without a scale has no ticks: no levels.
+  const int divisions = scale != nullptr ? levelAxis->GetMajorDivisions() : 0;
+  levels.SetSize(divisions > 0 ? divisions : 0);
   if (scale == nullptr) return;
   VtTickRecord record;
   record.axis = levelAxis;
