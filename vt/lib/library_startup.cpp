@@ -107,6 +107,8 @@ VtClassInfo *const polar_axis_parent[] = {&VtPolarAxis::classInfo, nullptr};
 VtClassInfo *const value_polar_axis_parent[] = {&VtValuePolarAxis::classInfo, nullptr};
 // Data elements and bar methods
 VtClassInfo *const method_parent[] = {&VtChartMethod::classInfo, nullptr};
+// Series points, labels and stacks
+VtClassInfo *const text_block_parent[] = {&VtTextBlock::classInfo, nullptr};
 VtClassInfo *const bar3d_parent[] = {&VtBar3dMethod::classInfo, nullptr};
 VtClassInfo *const bar2d_parent[] = {&VtBar2dMethod::classInfo, nullptr};
 VtClassInfo *const bar_horz2d_parent[] = {&VtBarHorz2dMethod::classInfo, nullptr};
@@ -199,6 +201,15 @@ const ClassEntry kClasses[] = {
     {&VtChartDataSource::classInfo, "VtChartDataSource", 1, object_parent,
      VtChartDataSource::Factory},
     {&VtChartMethod::classInfo, "VtChartMethod", 1, object_parent, VtChartMethod::Factory},
+    // Series points, labels and stacks
+    {&VtSeriesLabel::classInfo, "VtSeriesLabel", 1, text_block_parent, VtSeriesLabel::Factory},
+    {&VtSeriesPoint::classInfo, "VtSeriesPoint", 1, object_parent, VtSeriesPoint::Factory},
+    {&VtSeriesPointElement::classInfo, "VtSeriesPointElement", 1, object_parent,
+     VtSeriesPointElement::Factory},
+    {&VtSeriesPointLabel::classInfo, "VtSeriesPointLabel", 1, object_parent,
+     VtSeriesPointLabel::Factory},
+    {&VtSeriesStackData::classInfo, "VtSeriesStackData", 1, object_parent,
+     VtSeriesStackData::Factory},
     {&VtSeriesStack::classInfo, "VtSeriesStack", 1, object_parent, VtSeriesStack::Factory},
     {&VtSeries::classInfo, "VtSeries", 2, object_parent, VtSeries::Factory},
     {&VtChartPlotPainter::classInfo, "VtChartPlotPainter", 1, object_parent, nullptr},
@@ -327,7 +338,7 @@ const ClassEntry kClasses[] = {
     {&VtRadarArea2dMethod::classInfo, "VtRadarArea2dMethod", 1, radar_line_parent,
      VtRadarArea2dMethod::Factory},
 };
-static_assert(std::size(kClasses) == 133);
+static_assert(std::size(kClasses) == 138);
 
 // The method set of every chart type, by type code; shared by all charts.
 void register_method_sets() {
