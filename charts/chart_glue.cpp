@@ -71,13 +71,6 @@ int chart_glue_relink_ranges(WorksheetDocument *document, void *chart) {
   return 1;
 }
 
-int chart_glue_selected_item_kind(const void *chart) {
-  if (chart == nullptr) return 0;
-  ChartItemId item;
-  auto *library_chart = static_cast<VtChart *>(const_cast<void *>(chart));
-  return library_chart->GetSelectedItem(&item) == VT_OK ? item.kind : 0;
-}
-
 void chart_set_paste_flag(int16_t on) { chart_paste_flag = on; }
 
 int chart_byte_command(uint8_t) {

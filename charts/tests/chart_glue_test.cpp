@@ -106,7 +106,7 @@ TEST_F(ChartGlueTest, TheSelectedElementAndThePasteFlag) {
   ChartItemId plot;
   plot.kind = VT_ITEM_PLOT;
   ASSERT_EQ(chart->SelectItem(plot), VT_OK);
-  EXPECT_EQ(chart_glue_selected_item_kind(chart.Get()), VT_ITEM_PLOT);
+  EXPECT_EQ(chart_glue_selected_item_kind(chart.Get()), 5) << "the plot, in the sheet's kinds";
   chart_clear_selection(chart.Get());
   EXPECT_EQ(chart_glue_selected_item_kind(chart.Get()), 0);
   grid->SetDocument(nullptr);
