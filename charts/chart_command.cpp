@@ -6,6 +6,7 @@
 
 #include "charts/chart_command_impl.h"
 #include "charts/chart_object.h"
+#include "charts/chart_vm.h"
 #include "script/args.h"
 #include "sheet/current_window.h"
 #include "sheet/document.h"
@@ -17,7 +18,8 @@
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
 #include "vt/chart/chart.h"
-#include "vt/chart/selection_classes.h"
+#include "vt/chart/axis.h"
+#include "vt/lib/list.h"
 #include "vt/plot/series.h"
 
 namespace {
@@ -47,16 +49,15 @@ constexpr GroupFunction kGroups[] = {
     clause_nothing,    chart_clause_base,   chart_clause_new_data, chart_clause_reset_visibility,
 };
 
-// The chart's selections of `kind` (or of `other`) in list order.
-template <typename Take>
-void for_each_selected(VtChart *chart, int kind, int other, Take take) {
-  for (int n = 0; n < chart->GetSelectionCount(); n++) {
-    VtSelection *s = chart->GetSelectionAt(n);
-    if (s == nullptr || !s->IsKindOf(&VtChartItemSelection::classInfo)) continue;
-    auto *item = static_cast<VtChartItemSelection *>(s);
-    const int found = item->GetItemKind();
-    if (found == kind || found == other) take(*item);
+// The list's objects into `out`, at most `capacity`; their number.
+template <typename T>
+int take_list(const VtList &list, T **out, int capacity) {
+  int count = 0;
+  VtPosition at = nullptr;
+  for (VtObject *o = list.GetFirst(&at); o != nullptr && count < capacity; o = list.GetNext(&at)) {
+    out[count++] = static_cast<T *>(o);
   }
+  return count;
 }
 
 // A 16-bit argument as the edit's value.
@@ -73,22 +74,15 @@ bool read_short(ChartClause &c, PartEdit::Part part, PartEdit *edit) {
 uint8_t clause_byte(ChartClause &c) { return arg_raw_byte(&c.cursor); }
 
 int clause_selected_axes(VtChart *chart, VtAxis **out, int capacity) {
-  int count = 0;
-  for_each_selected(chart, VT_ITEM_AXIS, VT_ITEM_AXIS, [&](VtChartItemSelection &s) {
-    VtAxis *axis = static_cast<VtChAxisSelection &>(s).GetAxis();
-    if (axis != nullptr && count < capacity) out[count++] = axis;
-  });
-  return count;
+  VtList list;
+  chart_glue_collect_selected_axes(&list, chart);
+  return take_list(list, out, capacity);
 }
 
 int clause_selected_series(VtChart *chart, VtSeries **out, int capacity) {
-  int count = 0;
-  for_each_selected(chart, VT_ITEM_SERIES, VT_ITEM_POINT, [&](VtChartItemSelection &s) {
-    ChartItemId id;
-    VtSeries *series = s.GetItemId(&id) == VT_OK ? vt_chart_series_at(chart, id.index[0]) : nullptr;
-    if (series != nullptr && count < capacity) out[count++] = series;
-  });
-  return count;
+  VtList list;
+  chart_glue_collect_selected_series(&list, chart);
+  return take_list(list, out, capacity);
 }
 
 int clause_selected_or_all_series(VtChart *chart, VtSeries **out, int capacity) {

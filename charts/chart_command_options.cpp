@@ -51,13 +51,13 @@ void set_orientation(VtChart *chart, int code) {
 
 void set_bar_shape(VtChart *chart, VtChartPlot *plot, int code) {
   const int sides = code == 1 || code == 3 ? 20 : (code == 2 ? 6 : 4);
-  for_selected_or_all(chart, [sides](VtSeries *s) { s->SetBarShape(sides, s->GetBarTaper()); });
+  for_selected_or_all(chart, [sides](VtSeries *s) { s->SetBarSides(sides); });
   plot->NotifyChanged(VT_PLOT_VIEW_CHANGED);
 }
 
 void set_bar_taper(VtChart *chart, VtChartPlot *plot, double taper) {
   const float kept = std::clamp(static_cast<float>(taper), 0.0f, kMaxTaper);
-  for_selected_or_all(chart, [kept](VtSeries *s) { s->SetBarShape(s->GetBarSides(), kept); });
+  for_selected_or_all(chart, [kept](VtSeries *s) { s->SetBarTaper(kept); });
   plot->NotifyChanged(VT_PLOT_VIEW_CHANGED);
 }
 

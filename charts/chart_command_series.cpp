@@ -1,5 +1,6 @@
 // Group 5 of the chart attribute command: the selected series.
 #include <algorithm>
+#include <iterator>
 
 #include "charts/chart_command_impl.h"
 #include "charts/chart_glue.h"
@@ -130,7 +131,8 @@ void insert_series(VtChart *chart) {
 
 void set_label_location(VtChart *chart, int code) {
   const int location = clause_table(kLabelLocations, code >= 64 ? 3 : code / 16);
-  for_selected(chart, [location](VtSeries *series) { series->SetPointLabelLocation(location); });
+  for_selected(chart,
+               [location](VtSeries *series) { series->SetPointLabelLocation(-1, location); });
 }
 
 void set_smoothing(VtChart *chart, int on) {
@@ -153,63 +155,140 @@ void set_combination_style(VtChart *chart, int code) {
   for_selected(chart, [style](VtSeries *series) { series->SetSeriesStyle(style); });
 }
 
-void edit_point_pen(ChartClause &c) {
+// The default point pen (item 20) or the edge pen.
+void edit_series_pen(ChartClause &c, bool point) {
   PartEdit edit;
   if (!clause_read_series_pen_edit(c, &edit)) return;
-  for_selected(c.chart, [&edit](VtSeries *series) {
-    VtPen pen = series->GetPointPen(-1);
+  for_selected(c.chart, [&edit, point](VtSeries *series) {
+    VtPen pen = point ? series->GetPointPenDefault() : series->GetEdgePen();
     part_edit_apply(edit, &pen);
-    series->SetPointPen(pen);
+    if (point) {
+      series->SetPointPenDefault(pen);
+    } else {
+      series->SetEdgePen(pen);
+    }
   });
 }
+
+void set_label_contents(VtChart *chart, int code) {
+  const int flags = code == 0 ? 4 : (code == 2 ? 2 : 1);
+  for_selected(chart, [flags](VtSeries *series) {
+    int mark = 0, old = 0;
+    series->GetPointLabelContents(-1, &mark, &old);
+    series->SetPointLabelContents(-1, mark, flags);
+  });
+}
+
+void set_guide_lines(VtChart *chart, int which, int flag) {
+  for_selected(chart, [which, flag](VtSeries *series) {
+    if (which == 17) series->SetGuideLines1(flag);
+    if (which == 18) series->SetGuideLines2(flag);
+    if (which == 19) series->SetGuideLines3(flag);
+  });
+}
+
+// Kind 1..4 is bit 2, 4, 8, 16; any other kind bit 1.
+void set_statistic_line(VtChart *chart, int kind, int on) {
+  const int bit = kind >= 1 && kind <= 4 ? 1 << kind : 1;
+  for_selected(chart, [bit, on](VtSeries *series) {
+    const int lines = series->GetStatisticLines();
+    series->SetStatisticLines(on != 0 ? lines | bit : lines & ~bit);
+  });
+}
+
+void set_statistic_style(ChartClause &c) {
+  const int kind = clause_byte(c);
+  int16_t style = 0;
+  if (arg_as_int16(&c.cursor, &style) == 0) return;
+  const int kept = style == 0 ? 9 : style;
+  for_selected(c.chart, [kind, kept](VtSeries *series) { series->SetStatisticStyle(kind, kept); });
+}
+
+void set_statistic_pen(ChartClause &c, bool color) {
+  VtColor colour;
+  int32_t width = 0;
+  if (color ? chart_glue_arg_color(&c.cursor, &colour) == 0
+            : arg_as_integer(&c.cursor, &width) == 0) {
+    return;
+  }
+  for_selected(c.chart, [&](VtSeries *series) {
+    if (color) {
+      series->SetStatisticColor(colour);
+    } else {
+      series->SetStatisticWidth(static_cast<float>(width));
+    }
+  });
+}
+
+void item_insert(ChartClause &c, int) { insert_series(c.chart); }
+void item_remove(ChartClause &c, int) { remove_selected(c.chart); }
+void item_visibility(ChartClause &c, int) { set_visibility(c.chart, clause_byte(c)); }
+void item_style(ChartClause &c, int) { set_combination_style(c.chart, clause_byte(c)); }
+void item_position(ChartClause &c, int) { set_position(c); }
+void item_stacked(ChartClause &c, int) {
+  const bool stacked = clause_byte(c) == 1;
+  for_selected(c.chart, [stacked](VtSeries *s) { s->SetStacked(stacked ? s->GetPosition() : 0); });
+}
+void item_second_axis(ChartClause &c, int) {
+  const int second = clause_byte(c) == 1 ? 1 : 0;
+  for_selected(c.chart, [second](VtSeries *s) { s->SetSecondAxis(second); });
+}
+void item_data(ChartClause &c, int) { data_from_selection(c.chart); }
+void item_label_location(ChartClause &c, int) { set_label_location(c.chart, clause_byte(c)); }
+void item_label_contents(ChartClause &c, int) { set_label_contents(c.chart, clause_byte(c)); }
+void item_option(ChartClause &c, int) {
+  const int option = clause_byte(c);
+  for_selected(c.chart, [option](VtSeries *s) { s->SetSeriesOption(option); });
+}
+void item_smoothing(ChartClause &c, int) { set_smoothing(c.chart, clause_byte(c)); }
+void item_explosion(ChartClause &c, int) { set_explosion(c); }
+void item_guide_lines(ChartClause &c, int item) { set_guide_lines(c.chart, item, clause_byte(c)); }
+void item_point_pen(ChartClause &c, int) { edit_series_pen(c, true); }
+void item_edge_pen(ChartClause &c, int) { edit_series_pen(c, false); }
+void item_statistic_line(ChartClause &c, int) {
+  const int kind = clause_byte(c);
+  set_statistic_line(c.chart, kind, clause_byte(c));
+}
+void item_statistic_style(ChartClause &c, int) { set_statistic_style(c); }
+void item_statistic_color(ChartClause &c, int) { set_statistic_pen(c, true); }
+void item_statistic_width(ChartClause &c, int) { set_statistic_pen(c, false); }
+
+// By item byte 0..25; items 2, 8, 9 and 10 do nothing.
+using SeriesItem = void (*)(ChartClause &c, int item);
+constexpr SeriesItem kItems[] = {
+    item_insert,
+    item_remove,
+    nullptr,
+    item_visibility,
+    item_style,
+    item_position,
+    item_stacked,
+    item_second_axis,
+    nullptr,
+    nullptr,
+    nullptr,
+    item_data,
+    item_label_location,
+    item_label_contents,
+    item_option,
+    item_smoothing,
+    item_explosion,
+    item_guide_lines,
+    item_guide_lines,
+    item_guide_lines,
+    item_point_pen,
+    item_edge_pen,
+    item_statistic_line,
+    item_statistic_style,
+    item_statistic_color,
+    item_statistic_width,
+};
 
 }  // namespace
 
 void chart_clause_series(ChartClause &c) {
-  VtChart *chart = c.chart;
-  switch (clause_byte(c)) {
-    case 0:
-      insert_series(chart);
-      break;
-    case 1:
-      remove_selected(chart);
-      break;
-    case 3:
-      set_visibility(chart, clause_byte(c));
-      break;
-    case 4:
-      set_combination_style(chart, clause_byte(c));
-      break;
-    case 5:
-      set_position(c);
-      break;
-    case 6: {
-      const int stacked = clause_byte(c) == 1;
-      for_selected(chart,
-                   [stacked](VtSeries *s) { s->SetStacked(stacked ? s->GetPosition() : 0); });
-      break;
-    }
-    case 7: {
-      const int second = clause_byte(c) == 1 ? 1 : 0;
-      for_selected(chart, [second](VtSeries *s) { s->SetSecondAxis(second); });
-      break;
-    }
-    case 11:
-      data_from_selection(chart);
-      break;
-    case 12:
-      set_label_location(chart, clause_byte(c));
-      break;
-    case 15:
-      set_smoothing(chart, clause_byte(c));
-      break;
-    case 16:
-      set_explosion(c);
-      break;
-    case 20:
-      edit_point_pen(c);
-      break;
-    default:
-      break;
+  const int item = clause_byte(c);
+  if (item >= 0 && item < static_cast<int>(std::size(kItems)) && kItems[item] != nullptr) {
+    kItems[item](c, item);
   }
 }

@@ -141,7 +141,11 @@ void chart_glue_set_type(VtChart *chart, int type, int style) {
     plot->SetElevation(30);
     plot->SetDonutSegments(12);
   }
-  for_all_series(chart, [](VtSeries *series) { series->SetShowLine(-1); });
+  const int markers = type == 16 || type == 25 || type == 26 ? -1 : 0;
+  for_all_series(chart, [markers](VtSeries *series) {
+    series->SetShowLine(-1);
+    series->SetPointFlag(markers);
+  });
   if (count > 0) {
     for (int i = 0; i < count; i++) selected[i]->SetSeriesStyle(style);
   } else {

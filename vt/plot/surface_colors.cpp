@@ -2,6 +2,7 @@
 #include "vt/base/status.h"
 #include "vt/base/vt_memory.h"
 #include "vt/graphics/color.h"
+#include "vt/plot/series.h"
 #include "vt/plot/surface_desc.h"
 
 namespace {
@@ -11,29 +12,6 @@ void plain_look(VtCLineItem *item) {
   item->brush.pattern = 1;
   item->pen.width = 20.0f;
   item->SetLabel(nullptr);
-}
-
-// TEMP until the series' automatic colour lands: the 28-step cycle.
-VtColor automatic_color(int n) {
-  const int a = n + 1;
-  const uint8_t h = a % 14 <= 6 ? 255 : 128;
-  const uint8_t l = a % 28 <= 13 ? 0 : 64;
-  switch (a % 7) {
-    case 1:
-      return VtColor(h, l, l);
-    case 2:
-      return VtColor(l, h, l);
-    case 3:
-      return VtColor(l, l, h);
-    case 4:
-      return VtColor(h, h, l);
-    case 5:
-      return VtColor(l, h, h);
-    case 6:
-      return VtColor(h, l, h);
-    default:
-      return VtColor(uint8_t(h - 64), uint8_t(h - 64), uint8_t(h - 64));
-  }
 }
 
 }  // namespace
@@ -88,7 +66,7 @@ void VtSurfaceDesc::ApplySeriesColors() {
   if (colorMode != VT_SURFACE_SERIES_COLORS) return;
   for (int i = 0; LevelAt(i) != nullptr; i++) {
     VtCLineItem *item = LevelAt(i);
-    const VtColor color = automatic_color(i);
+    const VtColor color = VtSeries::MakeAutomaticColor(i);
     item->brush.background = color;
     item->brush.foreground = color;
     item->pen.colour = color;
