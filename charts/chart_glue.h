@@ -55,11 +55,6 @@ void chart_take_selected_object(DrawObject *object, const uint8_t *rest, int add
 // it); set back to 0 afterwards.
 extern int16_t chart_paste_flag;
 void chart_set_paste_flag(int16_t on);
-// The chart statement; sub-command 5 with argument 1 acts on the element
-// selected inside the front window's selected charts: the element is
-// given up and its chart repainted. Other sub-commands need the chart
-// library (error 35). 1 or 0.
-int chart_attribute_command(const uint8_t *block);
 // Applies the object statement's chart byte to every selected chart
 // and marks the document changed. Needs the chart library (error 35). 1
 // or 0.

@@ -1,10 +1,12 @@
 // The charts' entries into the model's chart hooks.
+#include "charts/chart_command.h"
 #include "charts/chart_convert.h"
 #include "charts/chart_device.h"
 #include "charts/chart_glue.h"
 #include "charts/chart_host_hooks.h"
 #include "charts/chart_object.h"
 #include "charts/vt_application.h"
+#include "script/dispatch.h"
 #include "sheet/chart_hooks.h"
 
 void chart_glue_install_hooks() {
@@ -16,7 +18,7 @@ void chart_glue_install_hooks() {
       .from_record = chart_glue_from_record,
       .selected_item_kind = chart_glue_selected_item_kind,
       .relink_ranges = chart_glue_relink_ranges,
-      .attribute_command = chart_attribute_command,
+      .clear_selected_item = chart_clear_selected_item,
       .set_paste_flag = chart_set_paste_flag,
       .chart_of = chart_glue_chart,
       .place = chart_glue_place,
@@ -26,4 +28,5 @@ void chart_glue_install_hooks() {
       .clear_selection = chart_clear_selection,
       .any_reference = chart_any_reference,
   };
+  exec_install_chart_command(exec_chart_command);
 }

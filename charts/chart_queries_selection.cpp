@@ -52,7 +52,7 @@ void chart_glue_selected_item_value(const void *chart_object, ValueRecord *value
     case VT_ITEM_SERIES:
       if (series == nullptr) break;
       val_set_int(value, (chart_glue_any_series_stacked(chart) != 0 ? series->GetSeriesIndex()
-                                                                    : series->GetStackIndex()) +
+                                                                    : series->GetSlot()) +
                              1);
       return;
     case VT_ITEM_POINT:

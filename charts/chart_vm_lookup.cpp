@@ -142,7 +142,8 @@ void chart_glue_collect_selected_axes(VtList *list, VtChart *chart) {
   if (chart == nullptr) return;
   for_each_selected_item(chart, [&](const ChartItemId &id) {
     VtAxis *axis = id.kind == VT_ITEM_AXIS ? vt_axis_for_index(chart, id.index[0]) : nullptr;
-    if (axis != nullptr) list->AddTail(axis, nullptr);
+    VtPosition added = nullptr;  // AddTail writes the new node's place
+    if (axis != nullptr) list->AddTail(axis, &added);
   });
 }
 
@@ -152,7 +153,8 @@ void chart_glue_collect_selected_series(VtList *list, VtChart *chart) {
   for_each_selected_item(chart, [&](const ChartItemId &id) {
     const bool series_kind = id.kind == VT_ITEM_SERIES || id.kind == VT_ITEM_POINT;
     VtSeries *series = series_kind ? vt_chart_series_at(chart, id.index[0]) : nullptr;
-    if (series != nullptr) list->AddTail(series, nullptr);
+    VtPosition added = nullptr;
+    if (series != nullptr) list->AddTail(series, &added);
   });
 }
 

@@ -35,7 +35,7 @@ int no_cells(WorksheetDocument *document, void *chart) {
   return document != nullptr && chart != nullptr ? 1 : 0;
 }
 
-int no_element_action(const uint8_t *) { return not_available(); }
+void no_item_clear() { not_available(); }
 
 void flag_not_kept(int16_t) {}
 
@@ -66,7 +66,7 @@ constexpr ChartHooks chart_quiet_hooks = {
     .from_record = no_chart,
     .selected_item_kind = nothing_selected,
     .relink_ranges = no_cells,
-    .attribute_command = no_element_action,
+    .clear_selected_item = no_item_clear,
     .set_paste_flag = flag_not_kept,
     .chart_of = no_chart_of,
     .place = nothing_to_place,

@@ -56,8 +56,9 @@ struct ChartHooks {
   // clipboard's), read there by the chart; 1, or 0 without a document or
   // chart.
   int (*relink_ranges)(WorksheetDocument *document, void *chart);
-  // attribute_command: the chart statement's block; 1 or 0.
-  int (*attribute_command)(const uint8_t *block);
+  // clear_selected_item: the Clear command's branch for charts with
+  // items selected inside them: the selected series leave the charts.
+  void (*clear_selected_item)();
   // set_paste_flag: 1 while cells are pasted into selected charts.
   void (*set_paste_flag)(int16_t on);
   // chart_of: the library chart of a chart object; null for any other.

@@ -119,14 +119,4 @@ TEST_F(ChartGlueTest, TheSelectedElementAndThePasteFlag) {
   EXPECT_EQ(chart_paste_flag, 0);
 }
 
-TEST_F(ChartGlueTest, ChartStatementsBeyondTheElementActionNeedTheChartLibrary) {
-  const uint8_t other[] = {3, 1};
-  const uint8_t element_other_argument[] = {5, 0};
-  EXPECT_EQ(chart_attribute_command(other), 0);
-  EXPECT_EQ(pending_error.pending_code, ERR_NOT_AVAILABLE);
-  pending_error = PendingError{};
-  EXPECT_EQ(chart_attribute_command(element_other_argument), 0);
-  EXPECT_EQ(pending_error.pending_code, ERR_NOT_AVAILABLE);
-}
-
 }  // namespace

@@ -166,6 +166,7 @@ int VtChart::SyncSeries() {
     VtSeries *series = series_at(seriesArray, i);
     if (series == nullptr) continue;
     series->SetMethodOption(0);
+    series->SetPointFlag(0);
     series->UnlinkLabels();
     if (series->GetPosition() > highest) highest = series->GetPosition();
     series->UpdateLabels(dataSource.Get());
@@ -307,7 +308,7 @@ int VtChart::InsertSeriesAfter(VtSeries *after) {
   if (first == nullptr) return VT_OUT_OF_RANGE;
   lastMovedSeries = first;
   first->CopyAttributes(*after);
-  first->SetStackIndex(after->GetStackIndex() + c);
+  first->SetSlot(after->GetSlot() + c);
   first->SetSecondStackIndex(after->GetSecondStackIndex() + c);
   first->SetPosition(after->GetPosition() + c);
   first->SetIndex(after->GetIndex() + c);

@@ -16,17 +16,17 @@ void VtChAxisLabelTag::Apply() {
 }
 
 void VtChPointTag::Apply() {
-  if (series != nullptr) series->ApplyPointTag(this);
+  if (series != nullptr) series->UpdatePointSelection(this);
   VtChItemTag::Apply();
 }
 
 void VtChPointLabelTag::Apply() {
-  if (series != nullptr) series->ApplyPointLabelTag(this);
+  if (series != nullptr) series->UpdatePointLabelSelection(this);
   VtChItemTag::Apply();
 }
 
 void VtChSeriesLabelTag::Apply() {
-  if (series != nullptr) series->ApplySeriesLabelTag(this);
+  if (series != nullptr) series->UpdateLabelSelection(this);
   VtChItemTag::Apply();
 }
 

@@ -153,7 +153,7 @@ int VtChSeriesLabelSelection::GetItemId(ChartItemId *out) const {
 }
 
 void VtChSeriesLabelSelection::StoreOffset(int x, int y) {
-  if (series != nullptr) series->SetLabelOffset(x, y);
+  if (series != nullptr) series->SetLabelOffset(VtPoint2i(x, y));
 }
 
 VtChDataPointLabelSelection::VtChDataPointLabelSelection(VtChart *chart, int seriesIndex, int point)

@@ -83,7 +83,7 @@ int VtChSeriesSelection::Select(bool extend) {
 
 int VtChSeriesSelection::SetSelected(bool extend) {
   if (series == nullptr) return PressAsItem(extend);
-  return series->PressSelection(this, extend);
+  return series->HandleMouseDown(this, extend);
 }
 
 bool VtChSeriesSelection::HitTest(VtPoint2i point) {
@@ -110,7 +110,7 @@ bool VtChSeriesSelection::HitTest(VtPoint2i point) {
   tag.dataSource = dataSource;
   tag.series = series;
   tag.pointIndex = pointIndex;
-  series->ApplyPointTag(&tag);
+  series->UpdatePointSelection(&tag);
   return true;
 }
 

@@ -67,6 +67,7 @@
 #include "vt/plot/series.h"
 #include "vt/plot/step_method.h"
 #include "vt/plot/stub_plot_painter.h"
+#include "vt/plot/surface_data.h"
 #include "vt/plot/surface_desc.h"
 #include "vt/plot/xy_method.h"
 #include "vt/plot/xyz_method.h"
@@ -74,6 +75,9 @@
 namespace {
 
 VtClassInfo *const object_parent[] = {&VtObject::classInfo, nullptr};
+// Surface levels and data
+VtClassInfo *const band_item_parent[] = {&VtCBandItem::classInfo, nullptr};
+VtClassInfo *const bicubic_data_parent[] = {&VtBiCubicData::classInfo, nullptr};
 VtClassInfo *const collection_parent[] = {&VtCollection::classInfo, nullptr};
 VtClassInfo *const value_parent[] = {&VtValue::classInfo, nullptr};
 VtClassInfo *const btree_parent[] = {&VtBtree::classInfo, nullptr};
@@ -103,6 +107,8 @@ VtClassInfo *const polar_axis_parent[] = {&VtPolarAxis::classInfo, nullptr};
 VtClassInfo *const value_polar_axis_parent[] = {&VtValuePolarAxis::classInfo, nullptr};
 // Data elements and bar methods
 VtClassInfo *const method_parent[] = {&VtChartMethod::classInfo, nullptr};
+// Series points, labels and stacks
+VtClassInfo *const text_block_parent[] = {&VtTextBlock::classInfo, nullptr};
 VtClassInfo *const bar3d_parent[] = {&VtBar3dMethod::classInfo, nullptr};
 VtClassInfo *const bar2d_parent[] = {&VtBar2dMethod::classInfo, nullptr};
 VtClassInfo *const bar_horz2d_parent[] = {&VtBarHorz2dMethod::classInfo, nullptr};
@@ -195,6 +201,15 @@ const ClassEntry kClasses[] = {
     {&VtChartDataSource::classInfo, "VtChartDataSource", 1, object_parent,
      VtChartDataSource::Factory},
     {&VtChartMethod::classInfo, "VtChartMethod", 1, object_parent, VtChartMethod::Factory},
+    // Series points, labels and stacks
+    {&VtSeriesLabel::classInfo, "VtSeriesLabel", 1, text_block_parent, VtSeriesLabel::Factory},
+    {&VtSeriesPoint::classInfo, "VtSeriesPoint", 1, object_parent, VtSeriesPoint::Factory},
+    {&VtSeriesPointElement::classInfo, "VtSeriesPointElement", 1, object_parent,
+     VtSeriesPointElement::Factory},
+    {&VtSeriesPointLabel::classInfo, "VtSeriesPointLabel", 1, object_parent,
+     VtSeriesPointLabel::Factory},
+    {&VtSeriesStackData::classInfo, "VtSeriesStackData", 1, object_parent,
+     VtSeriesStackData::Factory},
     {&VtSeriesStack::classInfo, "VtSeriesStack", 1, object_parent, VtSeriesStack::Factory},
     {&VtSeries::classInfo, "VtSeries", 2, object_parent, VtSeries::Factory},
     {&VtChartPlotPainter::classInfo, "VtChartPlotPainter", 1, object_parent, nullptr},
@@ -203,6 +218,10 @@ const ClassEntry kClasses[] = {
     {&VtChSubPlot::classInfo, "VtChSubPlot", 1, object_parent, VtChSubPlot::Factory},
     {&VtChartPlot::classInfo, "VtChartPlot", 4, section_parent, VtChartPlot::Factory},
     {&VtSurfaceDesc::classInfo, "VtSurfaceDesc", 1, object_parent, VtSurfaceDesc::Factory},
+    // Surface levels and data
+    {&VtCBandItem::classInfo, "VtCBandItem", 1, object_parent, VtCBandItem::Factory},
+    {&VtCLineItem::classInfo, "VtCLineItem", 1, band_item_parent, VtCLineItem::Factory},
+    {&VtSurfaceData::classInfo, "VtSurfaceData", 1, bicubic_data_parent, VtSurfaceData::Factory},
     // Axes and scales
     {&VtScaleInterval::classInfo, "VtScaleInterval", 1, object_parent, VtScaleInterval::Factory},
     {&VtPercentInterval::classInfo, "VtPercentInterval", 1, interval_parent,
@@ -319,7 +338,7 @@ const ClassEntry kClasses[] = {
     {&VtRadarArea2dMethod::classInfo, "VtRadarArea2dMethod", 1, radar_line_parent,
      VtRadarArea2dMethod::Factory},
 };
-static_assert(std::size(kClasses) == 130);
+static_assert(std::size(kClasses) == 138);
 
 // The method set of every chart type, by type code; shared by all charts.
 void register_method_sets() {

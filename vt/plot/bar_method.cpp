@@ -145,7 +145,7 @@ bool VtBar3dMethod::GetPointRange(VtChartDataSource *source, int point, VtSeries
   if (absolute != 0) v = std::fabs(v);
   double start = 0;
   double end = v;
-  if (VtSeriesStack *stack = series->GetStack()) stack->StackValue(point, v, start, end);
+  if (VtSeriesStack *stack = series->GetStack()) stack->Accumulate(point, &v, &start, &end);
   *low = v < 0 ? end : start;
   *high = v < 0 ? start : end;
   *negative = v < 0 ? -1 : 0;
@@ -162,7 +162,7 @@ int VtBar3dMethod::TestBaseFace(VtRenderDriverBase &driver, const VtBox3f &box) 
 float VtBar3dMethod::GetRowPosition(VtChartPlot *plot, VtSeries *series) {
   const VtAxis *z = plot->GetZAxis();
   if (z == nullptr) return 0.0f;
-  return z->ValueToPosition(UsesFrontRow() ? 0 : series->GetStackGroup());
+  return z->ValueToPosition(UsesFrontRow() ? 0 : series->GetSlot());
 }
 
 void VtBar3dMethod::ComputeBarLayout(VtRenderDriverBase &, VtChart *, VtChartPlot *plot,

@@ -39,7 +39,8 @@ VtWedge3dElement::VtWedge3dElement(VtChartDataSource *source, VtSeries *owner, i
     height = box.max.z - box.min.z;
   }
   if (sides == 4) radii = VtPoint2f(radii.x * kSquareCover, radii.y * kSquareCover);
-  const float start = sides > 0 ? static_cast<float>(180 / sides) : 0.0f;
+  // One side is a round bar, which has no corner to start from.
+  const float start = sides >= 2 ? static_cast<float>(180 / sides) : 0.0f;
   crossSection = VtArc2f(VtSegment2f(VtPoint2f(0, 0), radii), start, 360.0f);
 }
 

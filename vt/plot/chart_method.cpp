@@ -43,7 +43,7 @@ int VtChartMethod::GetPointLabelText(VtChartPlot *, VtSeries *series, VtChartDat
 
 int VtChartMethod::PlaceLabel(VtDrawDriver *driver, VtSeries *series, float pair[2],
                               VtPoint2f *point) {
-  VtTextBlock &block = series->GetLabelBlock();
+  VtTextBlock &block = series->GetLegendText();
   block.SetAutoPlacement(-1);
   const int status = block.Layout(*driver);
   const VtPoint2i extent = block.GetOffset();

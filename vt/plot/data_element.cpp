@@ -65,7 +65,7 @@ void VtDataElement::Draw(VtRenderDriverBase &driver, int labelMode) {
     VtChPointTag tag;
     tag.dataSource = dataSource.Get();
     tag.pointIndex = pointIndex;
-    series->BeginPointTag(driver, &tag);
+    series->BeginPick(driver, &tag);
     DrawShape(driver);
     vt_end_item(driver, &tag);
   }

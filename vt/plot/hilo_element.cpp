@@ -14,7 +14,7 @@ bool is_set(const VtColor &colour) { return (colour.GetFlag() & VtSeries::kAutom
 // The colour of a change: the series' down colour for a fall, its up
 // colour for a rise, each only when set; else `colour` unchanged.
 VtColor changed_colour(const VtSeries *series, float change, VtColor colour) {
-  const VtColor &chosen = change < 0 ? series->GetDownColor() : series->GetUpColor();
+  const VtColor &chosen = change < 0 ? series->GetFallingColor() : series->GetRisingColor();
   if (change != 0 && is_set(chosen)) VtSeries::SetCandleColor(&colour, chosen);
   return colour;
 }

@@ -73,7 +73,7 @@ void VtPolyline2dElement::DrawSeriesShape(VtRenderDriverBase &driver) {
   VtSeries *owner = GetSeries();
   if (owner == nullptr) return;
   VtPath2i line;
-  if (owner->ShowsLine() && to_int_path(linePath, &line)) {
+  if (owner->GetShowLine() != 0 && to_int_path(linePath, &line)) {
     driver.DrawPath(line, owner->GetPointBrush(-1), owner->GetLinePen(), 0);
   }
   DrawDropLines(driver);
@@ -90,8 +90,8 @@ void VtPolyline3dElement::DrawConnectorLines(VtRenderDriverBase &driver) { DrawD
 void VtPolyline3dElement::DrawDropLines(VtRenderDriverBase &driver) {
   VtSeries *owner = GetSeries();
   if (owner == nullptr) return;
-  const bool vertical = owner->HasDropLines(0);
-  const bool horizontal = owner->HasDropLines(1);
+  const bool vertical = owner->GetGuideLines1() != 0;
+  const bool horizontal = owner->GetGuideLines2() != 0;
   if (!vertical && !horizontal) return;
   const int count = static_cast<int>(markerPath.GetCount());
   for (int i = 0; i < count; i++) {
@@ -205,7 +205,7 @@ void VtPolygon2dElement::DrawSeriesShape(VtRenderDriverBase &driver) {
   if (to_int_path(linePath, &ring)) {
     if (filled != 0) {
       driver.DrawPolygon(ring, owner->GetPointBrush(-1), owner->GetPointPen(-1));
-    } else if (owner->ShowsLine()) {
+    } else if (owner->GetShowLine() != 0) {
       driver.DrawPath(ring, VtBrush::Null, owner->GetLinePen(), missingFlag != 0 ? 0 : 1);
     }
   }

@@ -154,8 +154,7 @@ bool VtLine3dMethod::AddSeriesElement(VtRenderDriverBase &driver, VtChartPlot *p
   VtChartDataSource *source = chart->GetDataSource();
   if (source == nullptr) return false;
   const VtAxis *z = plot->GetZAxis();
-  const VtPoint3f row =
-      z->PositionToPoint(z->ValueToPosition(series->GetStackGroup()), VtPoint3f());
+  const VtPoint3f row = z->PositionToPoint(z->ValueToPosition(series->GetSlot()), VtPoint3f());
   const float depth = plot->GetPointDepth(driver, row);
   // Seen from behind, the series' last point comes first.
   const int back = chart->GetRotation() > 180.0f ? -1 : 0;
@@ -195,7 +194,7 @@ void VtLine3dMethod::AttachElement(VtRenderDriverBase &driver, VtChartPlot *plot
   const VtAxis *x = plot->GetXAxis();
   const VtAxis *z = plot->GetZAxis();
   const VtAxis *value = value_axis_of(plot, series);
-  const float front = z->ValueToPosition(series->GetStackGroup()) - ribbonDepth / 2;
+  const float front = z->ValueToPosition(series->GetSlot()) - ribbonDepth / 2;
   const VtViewTransform3 *view = driver.GetViewTransform();
   const int oblique = view != nullptr && view->GetProjection() == 1 ? -1 : 0;
   element->SetPlane(z->PositionToPoint(front, VtPoint3f()), x->GetDirection(), oblique);

@@ -135,7 +135,7 @@ int VtPie2D::Layout(VtRenderDriverBase *driver, VtChartPlot *plot, const VtPieSo
   for (int i = 0; i < source.GetSliceCount(); i++) {
     VtSeries *series = source.GetSliceSeries(i);
     const float value = source.GetSliceValue(i, pie);
-    if (series == nullptr || series->IsExcluded() || value == 0) continue;
+    if (series == nullptr || series->IsMethodOptionSet() || value == 0) continue;
     VtSlice *slice = vt_new<VtSlice>();
     if (slice == nullptr) {
       status = VT_NOT_DRAWN;
@@ -254,7 +254,7 @@ int VtPie2D::Draw(VtRenderDriverBase &driver, VtChartPlot *plot) {
                         slice->sweepAngle);
     VtChPointTag tag;
     tag.pointIndex = pieIndex;
-    slice->series->BeginPointTag(driver, &tag);
+    slice->series->BeginPick(driver, &tag);
     drawn = driver.DrawArc(wedge, 2, slice->series->GetPointBrush(pieIndex),
                            slice->series->GetPointPen(pieIndex)) != 0;
     vt_end_item(driver, &tag);

@@ -117,7 +117,7 @@ int VtPie3D::Draw(VtRenderDriverBase &driver, VtChartPlot *plot) {
                              kVtAnyFace) == VT_OK;
     VtChPointTag tag;
     tag.pointIndex = pieIndex;
-    slice.series->BeginPointTag(driver, &tag);
+    slice.series->BeginPick(driver, &tag);
     drawn = DrawWedge(driver, plot, slice);
     vt_end_item(driver, &tag);
     if (moved) driver.PopTransform();

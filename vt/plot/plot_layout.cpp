@@ -23,7 +23,7 @@ int point_count(VtChartDataSource *source) {
 void reset_stacks(const VtCollection &series, int points) {
   VtPosition at = nullptr;
   for (VtObject *o = series.GetFirst(&at); o != nullptr; o = series.GetNext(&at)) {
-    static_cast<VtSeries *>(o)->ResetStackData(points);
+    static_cast<VtSeries *>(o)->ResetStack(points);
   }
 }
 
@@ -66,7 +66,7 @@ void VtChartPlot::ArrangeContent(VtRenderDriverBase &driver, const VtRect2f &con
   VtPosition at = nullptr;
   for (VtObject *o = series.GetFirst(&at); o != nullptr; o = series.GetNext(&at)) {
     auto *s = static_cast<VtSeries *>(o);
-    s->ResetStackData(points);
+    s->ResetStack(points);
     const VtChartMethod *method = s->GetMethod();
     SetXAxisOnTickMarks(method != nullptr && method->axisPlacement != 0 ? 0 : -1);
   }

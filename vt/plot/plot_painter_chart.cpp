@@ -24,7 +24,7 @@ int VtChartPlotPainter::PrepareData(VtChart *, VtChartPlot *plot, VtChartDataSou
   int status = VT_OK;
   VtPosition at = nullptr;
   for (VtObject *o = series->GetFirst(&at); o != nullptr; o = series->GetNext(&at)) {
-    status = static_cast<VtSeries *>(o)->Compute(plot, source);
+    status = static_cast<VtSeries *>(o)->AddToAxisRanges(plot, source);
   }
   FeedDates(plot, source);
   return status;

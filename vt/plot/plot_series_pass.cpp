@@ -78,7 +78,7 @@ int choose_plotted(VtChartPlot *plot, int n, VtCollection *series, VtCollection 
     skip = s->GetMethodColumns();
     // A series without a method consumes nothing after it.
     if (skip > 0) skip--;
-    if (n >= s->GetIndex() + s->GetMethodColumns() && !s->IsExcluded()) {
+    if (n >= s->GetIndex() + s->GetMethodColumns() && !s->IsMethodOptionSet()) {
       const int status = plotted->AddObject(s);
       if (status != VT_OK) return status;
     }
@@ -108,7 +108,7 @@ int form_stacks(StackWalk &walk) {
       walk.clusters++;
       walk.slotTaken = true;
     }
-    s->SetStackIndex(walk.stacks);
+    s->SetSlot(walk.stacks);
     s->SetClusterIndex(takesSlot ? walk.clusters : 0);
     s->SetStack(walk.stack.Get());
     // Duplicate indexes from an archive can plot more series than the

@@ -8,6 +8,54 @@
 
 VT_CONCRETE(VtSeries)
 
+namespace {
+
+constexpr uint8_t kAutomatic = VtSeries::kAutomaticColor;
+
+// The automatic colour of a series group: hue by a mod 7, intensity by
+// a mod 14, tint by a mod 28 (a = group + 1).
+VtColor group_color(int group) {
+  const int a = group + 1;
+  const int h = (a % 14) <= 6 ? 255 : 128;
+  const int l = (a % 28) <= 13 ? 0 : 64;
+  const auto c = [](int v) { return static_cast<uint8_t>(v & 0xff); };
+  switch (a % 7) {
+    case 1:
+      return VtColor(c(h), c(l), c(l));
+    case 2:
+      return VtColor(c(l), c(h), c(l));
+    case 3:
+      return VtColor(c(l), c(l), c(h));
+    case 4:
+      return VtColor(c(h), c(h), c(l));
+    case 5:
+      return VtColor(c(l), c(h), c(h));
+    case 6:
+      return VtColor(c(h), c(l), c(h));
+    default:
+      return VtColor(c(h - 64), c(h - 64), c(h - 64));
+  }
+}
+
+}  // namespace
+
+VtColor VtSeries::MakeAutomaticColor(int group) { return group_color(group < 0 ? 0 : group); }
+
+VtSeries::VtSeries() : legendText(50) {
+  linePen.colour.SetFlag(kAutomatic);
+  pointPen.colour.SetFlag(kAutomatic);
+  brush.foreground.SetFlag(kAutomatic);
+  statisticPen.colour.SetFlag(kAutomatic);
+  statisticPen.backColour.SetFlag(kAutomatic);
+  statisticPen.width = 20.0f;
+}
+
+VtSeries::~VtSeries() {
+  // The blocks may show the name, an embedded string.
+  seriesLabel.SetText(nullptr);
+  legendText.SetText(nullptr);
+}
+
 bool VtSeries::IsEqual(const VtObject *other) const { return Compare(other) == 0; }
 
 int VtSeries::Compare(const VtObject *other) const {
@@ -17,12 +65,37 @@ int VtSeries::Compare(const VtObject *other) const {
 
 int VtSeries::CopyFrom(const VtObject *source) {
   if (source == nullptr || !source->IsKindOf(&classInfo)) return VT_INCOMPATIBLE;
-  CopyAttributes(*static_cast<const VtSeries *>(source));
-  return VT_OK;
+  return CopyAttributes(*static_cast<const VtSeries *>(source));
 }
 
 void VtSeries::Notify(int what, intptr_t data, const VtClassInfo *sender) {
   VtObserverLink::Notify(what, data, sender != nullptr ? sender : &classInfo);
+}
+
+void VtSeries::NotifyEvent(int event, int kind, int n, bool withPoint) {
+  int16_t record[3] = {static_cast<int16_t>(index), static_cast<int16_t>(withPoint ? n : kind),
+                       static_cast<int16_t>(kind)};
+  Notify((kind << 8) | event, reinterpret_cast<intptr_t>(record), nullptr);
+}
+
+void VtSeries::NotifyChanged(int kind) { NotifyEvent(VT_SERIES_CHANGED, kind, 0, false); }
+
+void VtSeries::NotifyPointChanged(int n, int kind) {
+  NotifyEvent(VT_SERIES_POINT_CHANGED, kind, n, true);
+}
+
+void VtSeries::NotifyPointLabelChanged(int n, int kind) {
+  NotifyEvent(VT_SERIES_POINT_LABEL_CHANGED, kind, n, true);
+}
+
+void VtSeries::NotifyLabelChanged(int kind) {
+  NotifyEvent(VT_SERIES_LABEL_CHANGED, kind, 0, false);
+}
+
+void VtSeries::Change(int32_t &field, int value, int kind) {
+  if (field == value) return;
+  field = value;
+  NotifyChanged(kind);
 }
 
 int VtSeries::CompareSeries(const VtSeries &other) const {
@@ -32,81 +105,65 @@ int VtSeries::CompareSeries(const VtSeries &other) const {
 }
 
 int VtSeries::SetDefaults() {
-  brush.pattern = 1;
-  linePen.style = 9;
-  linePen.width = 40.0f;
-  pointPen.style = 9;
-  pointPen.width = 5.0f;
-  legendHidden = hidden = methodOption = 0;
-  stackIndex = clusterIndex = position = index;
-  stacked = 0;
-  labelLocation = 0;
-  labelLeader = 1;
-  labelOffset = VtPoint2i();
-  legendText.SetJustification(0);
-  pointLabelLocation = pointLabelLeader = 0;
-  secondAxis = 0;
-  layoutFlags = 0;
-  stack.Reset();
-  SetKeptDefaults();
+  SetDefaultLooks();
+  SetDefaultPlace();
   SetSeriesStyle(-1);
   return VT_OK;
 }
 
-void VtSeries::SetKeptDefaults() {
+void VtSeries::SetDefaultLooks() {
+  pointPen.colour.SetFlag(kAutomatic);
+  risingColor.SetFlag(kAutomatic);
+  fallingColor.SetFlag(kAutomatic);
+  const VtColor c = MakeAutomaticColor(GetGroupIndex());
+  if (linePen.colour.GetFlag() != 0) linePen.colour.Assign(c);
+  ApplyAutomaticColors(c);
+  brush.pattern = 1;
+  for (VtPen *pen : {&linePen, &pointPen}) {
+    pen->style = 9;
+    pen->join = pen->cap = 0;
+  }
+  linePen.width = 40.0f;
+  pointPen.width = 5.0f;
+  picture.Reset();
+  points.RemoveAll();
+  std::fill(std::begin(guideLines), std::end(guideLines), 0);
   edgePen = VtPen::Solid(VtColor::Black);
   showLine = -1;
-  std::fill(std::begin(guideLines), std::end(guideLines), 0);
   smoothingKind = 0;
   smoothingSegments = 12;
   statisticLines = 0;
   const int32_t styles[] = {2, 4, 3, 1, 5};
   std::copy(std::begin(styles), std::end(styles), statisticStyles);
-  labelParameter = 0;
-  labelAnchor = VtPoint2i();
-  seriesLabel.SetAnchor(2);
-  pointLabelContents = 4;
-  automaticMarker = 0;
+  marker = VtMarker();
+  secondAxis = automaticMarker = 0;
   seriesOption = -1;
+  barSides = 4;
+  barTaper = 1.0f;
 }
 
-void VtSeries::CopyAttributes(const VtSeries &other) {
-  for (int type = 0; type < kVtChartTypeCount; ++type) methodIds[type] = other.methodIds[type];
-  position = other.position;
-  stacked = other.stacked;
-  methodOption = other.methodOption;
-  hidden = other.hidden;
-  legendHidden = other.legendHidden;
-  secondAxis = other.secondAxis;
-  labelLocation = other.labelLocation;
-  labelLeader = other.labelLeader;
-  labelOffset = other.labelOffset;
-  brush = other.brush;
-  linePen = other.linePen;
-  pointPen = other.pointPen;
-  pointLabelLocation = other.pointLabelLocation;
-  pointLabelLeader = other.pointLabelLeader;
-  edgePen = other.edgePen;
-  showLine = other.showLine;
-  std::copy(std::begin(other.guideLines), std::end(other.guideLines), guideLines);
-  smoothingKind = other.smoothingKind;
-  smoothingSegments = other.smoothingSegments;
-  statisticLines = other.statisticLines;
-  std::copy(std::begin(other.statisticStyles), std::end(other.statisticStyles), statisticStyles);
-  labelParameter = other.labelParameter;
-  labelAnchor = other.labelAnchor;
-  pointLabelContents = other.pointLabelContents;
-  automaticMarker = other.automaticMarker;
-  pointMarker = other.pointMarker;
-  seriesOption = other.seriesOption;
-  barSides = other.barSides;
-  barTaper = other.barTaper;
-  risingColor = other.risingColor;
-  fallingColor = other.fallingColor;
+void VtSeries::SetDefaultPlace() {
+  legendHidden = hidden = methodOption = 0;
+  slot = clusterIndex = position = index;
+  stacked = 0;
+  labelLocation = 0;
+  labelLeader = 1;
+  labelParameter = 0;
+  labelAnchor = labelOffset = VtPoint2i();
+  seriesLabel.SetAnchor(2);
+  ShowName(&seriesLabel);
+  legendText.SetJustification(0);
+  ShowName(&legendText);
+  pointLabelLocation = 0;
+  pointLabelContents = 4;
+  pointLabelLeader = 0;
+  layoutFlags = 0;
+  stack.Reset();
 }
 
 int VtSeries::GetMethodId(int chartType) const {
-  if (chartType < 0 || chartType >= kVtChartTypeCount) return -1;
+  if (chartType == kVtChartTypeCount) return method ? method->GetMethodId() : -1;
+  if (chartType < 0 || chartType > kVtChartTypeCount) return -1;
   return methodIds[chartType];
 }
 
@@ -134,16 +191,16 @@ void VtSeries::SetSeriesStyle(int style) {
     changed = changed || id != methodIds[type];
     methodIds[type] = id;
   }
-  if (changed) Notify(VT_SERIES_CHANGED, 0, nullptr);
+  if (changed) NotifyChanged(kVtSeriesLayout);
 }
 
-int VtSeries::Compute(VtChartPlot *plot, VtChartDataSource *source) {
+int VtSeries::AddToAxisRanges(VtChartPlot *plot, VtChartDataSource *source) {
   if (!method) return VT_WRONG_DIRECTION;
   return method->ComputeSeries(plot, this, source, AbsoluteFlag());
 }
 
-void VtSeries::Draw(VtRenderDriverBase &driver, VtChartPlot *plot, VtChart *chart) {
-  if (method) method->LayoutSeries(&driver, plot, chart, this, AbsoluteFlag());
+void VtSeries::PrepareLayout(VtChartPlot *plot) {
+  if (method) method->PrepareSeries(this, plot);
 }
 
 // Values count by their size only in a stack whose methods disagree.
@@ -154,78 +211,32 @@ int VtSeries::GetGroupIndex() const {
   return columns > 0 ? index / columns : index;
 }
 
-void VtSeries::Change(int32_t &field, int value) {
-  if (field == value) return;
-  field = value;
-  Notify(VT_SERIES_CHANGED, 0, nullptr);
-}
+void VtSeries::SetPosition(int value) { Change(position, value, kVtSeriesLayout); }
 
-void VtSeries::SetPosition(int value) { Change(position, value); }
+void VtSeries::SetStacked(int level) { Change(stacked, level, kVtSeriesLayout); }
 
-void VtSeries::SetStacked(int level) { Change(stacked, level); }
-
-bool VtSeries::IsExcluded() const {
+bool VtSeries::IsMethodOptionSet() const {
   return methodOption != 0 || (method && method->IsAuxiliarySeries());
 }
 
-int VtSeries::SetMethodOption(int value) {
-  if (method && method->IsAuxiliarySeries()) return VT_NOT_SUPPORTED;
-  Change(methodOption, value);
-  return VT_OK;
+void VtSeries::SetMethodOption(int n) {
+  if (method && method->IsAuxiliarySeries()) return;
+  Change(methodOption, n, kVtSeriesLayout);
 }
 
-void VtSeries::SetHidden(int value) { Change(hidden, value); }
+void VtSeries::SetHidden(int value) { Change(hidden, value, kVtSeriesHidden); }
 
-void VtSeries::SetLegendHidden(int value) { Change(legendHidden, value); }
+void VtSeries::SetLegendHidden(int value) { Change(legendHidden, value, kVtSeriesLegend); }
 
-bool VtSeries::UsesSecondAxis() const {
-  return secondAxis != 0 && method && method->SupportsSecondAxis();
-}
+bool VtSeries::UsesSecondAxis() const { return secondAxis != 0 && MethodSupportsSecondAxis(); }
 
-void VtSeries::SetSecondAxis(int value) { Change(secondAxis, value); }
+void VtSeries::SetSecondAxis(int flag) { Change(secondAxis, flag, kVtSeriesLayout); }
 
-int VtSeries::ResetStackData(int points) { return stack ? stack->Reset(points) : VT_OK; }
+void VtSeries::SetSeriesOption(int n) { Change(seriesOption, n, kVtSeriesRedraw); }
+
+int VtSeries::ResetStack(int points) { return stack ? stack->Reset(points) : 0; }
 
 double VtSeries::AccumulateValue(int point, double value) {
-  if (!stack) return value;
-  double start = 0;
-  double end = value;
-  stack->StackValue(point, value, start, end);
-  return end;
+  if (stack) stack->AccumulateTotal(point, &value);
+  return value;
 }
-
-void VtSeries::SetBrush(const VtBrush &next) {
-  if (brush.IsSame(next)) return;
-  brush = next;
-  Notify(VT_SERIES_CHANGED, 0, nullptr);
-}
-
-void VtSeries::SetLinePen(const VtPen &next) {
-  if (linePen.IsSame(next)) return;
-  linePen = next;
-  Notify(VT_SERIES_CHANGED, 0, nullptr);
-}
-
-void VtSeries::SetPointPen(const VtPen &next) {
-  if (pointPen.IsSame(next)) return;
-  pointPen = next;
-  Notify(VT_SERIES_CHANGED, 0, nullptr);
-}
-
-void VtSeries::SetLabelLocation(int value) { Change(labelLocation, value); }
-
-void VtSeries::SetLabelOffset(int x, int y) {
-  if (labelOffset.x == x && labelOffset.y == y) return;
-  labelOffset = VtPoint2i(x, y);
-  Notify(VT_SERIES_CHANGED, 0, nullptr);
-}
-
-int VtSeries::GetPointLabelLocation(int) const { return pointLabelLocation; }
-
-void VtSeries::SetPointLabelLocation(int value) { Change(pointLabelLocation, value); }
-
-VtPoint2i VtSeries::GetPointLabelOffset(int) const { return VtPoint2i(); }
-
-int VtSeries::GetPointLabelLeader(int) const { return pointLabelLeader; }
-
-void VtSeries::ResetLabelOffsets() { SetLabelOffset(0, 0); }

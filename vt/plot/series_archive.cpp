@@ -1,6 +1,4 @@
 // The series' stored form, read into the fields without notifying.
-#include <algorithm>
-
 #include "vt/base/array.h"
 #include "vt/base/status.h"
 #include "vt/plot/series.h"
@@ -42,9 +40,7 @@ void read_list(VtArchive &archive, int32_t *values, int size) {
 
 void VtSeries::WriteLooks(VtArchive &archive) {
   archive << linePen << pointPen << brush;
-  archive.WriteObject(const_cast<VtPicture *>(GetPointPicture(-1)));
-  // No point records are held yet.
-  VtArray points;
+  archive.WriteObject(picture.Get());
   archive.WriteObject(&points);
   archive.WriteInt(showLine);
   for (int32_t flag : guideLines) archive.WriteInt(flag);
@@ -53,7 +49,7 @@ void VtSeries::WriteLooks(VtArchive &archive) {
 
 void VtSeries::WritePlace(VtArchive &archive) {
   archive.WriteInt(smoothingSegments).WriteInt(statisticLines).WriteInt(methodOption);
-  archive.WriteInt(hidden).WriteInt(legendHidden).WriteInt(stackIndex).WriteInt(clusterIndex);
+  archive.WriteInt(hidden).WriteInt(legendHidden).WriteInt(slot).WriteInt(clusterIndex);
   archive.WriteInt(position).WriteInt(stacked);
   archive.WriteFloat(labelParameter);
   write_point(archive, labelOffset);
@@ -62,7 +58,7 @@ void VtSeries::WritePlace(VtArchive &archive) {
   archive.WriteObject(&seriesLabel);
   archive.WriteObject(&legendText);
   archive.WriteInt(pointLabelContents).WriteInt(secondAxis).WriteInt(automaticMarker);
-  archive << pointMarker;
+  archive << marker;
   archive.WriteInt(seriesOption).WriteInt(barSides).WriteFloat(barTaper);
   vt_write_versioned(archive, risingColor);
   vt_write_versioned(archive, fallingColor);
@@ -86,12 +82,8 @@ int VtSeries::WriteContents(VtArchive &archive) {
 }
 
 void VtSeries::ReadLooks(VtArchive &archive) {
-  archive >> linePen >> pointPen >> brush;
-  VtRef<VtPicture> picture;
-  // Point records a later series stores are not kept yet.
-  VtRef<VtArray> points;
-  archive >> picture >> points;
-  if (picture.Get() != nullptr) pointPicture = *picture.Get();
+  archive >> linePen >> pointPen >> brush >> picture;
+  if (archive.IsGood()) archive.ReadObject(&points, &VtArray::classInfo);
   archive.ReadInt(&showLine);
   for (int32_t &flag : guideLines) archive.ReadInt(&flag);
   archive >> edgePen;
@@ -99,16 +91,16 @@ void VtSeries::ReadLooks(VtArchive &archive) {
 
 void VtSeries::ReadPlace(VtArchive &archive, int schema) {
   archive.ReadInt(&smoothingSegments).ReadInt(&statisticLines).ReadInt(&methodOption);
-  archive.ReadInt(&hidden).ReadInt(&legendHidden).ReadInt(&stackIndex).ReadInt(&clusterIndex);
+  archive.ReadInt(&hidden).ReadInt(&legendHidden).ReadInt(&slot).ReadInt(&clusterIndex);
   archive.ReadInt(&position).ReadInt(&stacked);
   archive.ReadFloat(&labelParameter);
   read_point(archive, &labelOffset);
   read_point(archive, &labelAnchor);
   if (schema > 1) archive.ReadObject(&name, &VtString::classInfo);
-  archive.ReadObject(&seriesLabel, &VtTextBlock::classInfo);
+  archive.ReadObject(&seriesLabel, &VtSeriesLabel::classInfo);
   archive.ReadObject(&legendText, &VtTextBlock::classInfo);
   archive.ReadInt(&pointLabelContents).ReadInt(&secondAxis).ReadInt(&automaticMarker);
-  archive >> pointMarker;
+  archive >> marker;
   archive.ReadInt(&seriesOption).ReadInt(&barSides).ReadFloat(&barTaper);
   vt_read_versioned(archive, risingColor);
   vt_read_versioned(archive, fallingColor);

@@ -5,6 +5,7 @@
 #include "vt/base/status.h"
 #include "vt/chart/chart.h"
 #include "vt/chart/chart_data_source.h"
+#include "vt/chart/item_tag.h"
 #include "vt/graphics/render_driver_base.h"
 #include "vt/plot/series.h"
 
@@ -40,32 +41,6 @@ VtPoint2i truncated(VtPoint2f p) { return VtPoint2i(static_cast<int>(p.x), stati
 
 }  // namespace
 
-void VtSeries::SetChart(VtChart *owner, int seriesIndex) {
-  chart = owner;
-  index = seriesIndex;
-  AttachSelections(owner);
-}
-
-int VtSeries::UpdateLabels(VtChartDataSource *source) {
-  if (source == nullptr) return VT_NOT_SUPPORTED;
-  VtString next;
-  const int status = source->GetSeriesName(index, &next, -1);
-  if (status != VT_OK) return status;
-  if (name.CompareValue(&next) == 0 && legendText.GetText() != nullptr) return VT_OK;
-  name.SetText(next.GetText());
-  VtString *shown = vt_new<VtString>();
-  if (shown == nullptr) return VT_NO_MEMORY;
-  shown->SetText(next.GetText());
-  legendText.SetText(shown);
-  shown->Release();
-  Notify(VT_SERIES_CHANGED, 0, nullptr);
-  return VT_OK;
-}
-
-void VtSeries::UnlinkLabels() {
-  if (legendText.GetTextLink() != nullptr) legendText.SetTextLink(nullptr, nullptr, 0);
-}
-
 int VtSeries::MeasureLegendEntry(VtRenderDriverBase &driver, VtChart *owner, VtPoint2f *symbol,
                                  VtPoint2f *text, const VtFont &legendFont) {
   if (!method) return VT_WRONG_DIRECTION;
@@ -79,7 +54,12 @@ int VtSeries::MeasureLegendEntry(VtRenderDriverBase &driver, VtChart *owner, VtP
 void VtSeries::DrawLegendEntry(VtRenderDriverBase &driver, VtChart *owner, const VtRect2f &symbol,
                                const VtRect2f &text, const VtFont &legendFont) {
   if (!method) return;
+  // A pick on the key names the series itself.
+  VtChPointTag key;
+  key.seriesOnly = -1;
+  BeginPick(driver, &key);
   method->DrawLegendSymbol(&driver, this, normalized(symbol));
+  vt_end_item(driver, &key);
   VtTextBlock block;
   if (block.Assign(legendText) != VT_OK) return;
   block.SetBackdrop(nullptr);

@@ -38,6 +38,12 @@ int nearest_vertex(const VtPath2f &vertices, const VtTransform3 &transform, VtPo
 
 }  // namespace
 
+void VtSeries::SetChart(VtChart *owner, int seriesIndex) {
+  chart = owner;
+  index = seriesIndex;
+  AttachSelections(owner);
+}
+
 int VtSeries::AttachSelections(VtChart *owner) {
   VtChartItemSelection *made[4] = {vt_new<VtChSeriesSelection>(), vt_new<VtChDataPointSelection>(),
                                    vt_new<VtChSeriesLabelSelection>(),
@@ -79,7 +85,7 @@ int VtSeries::GetSeriesIndex() const {
 // Series first: a click names the series unless its point is already
 // the selected item; a second click on the selected series (point hit)
 // then presses the point.
-void VtSeries::ApplyPointTag(VtChPointTag *tag) {
+void VtSeries::UpdatePointSelection(VtChPointTag *tag) {
   VtChSeriesSelection *whole = GetSeriesSelection();
   VtChDataPointSelection *point = GetPointSelection();
   if (whole == nullptr || point == nullptr || chart == nullptr) return;
@@ -106,28 +112,28 @@ void VtSeries::ApplyPointTag(VtChPointTag *tag) {
   point->SetTagCode(tag->tagCode);
 }
 
-void VtSeries::ApplyPointLabelTag(VtChPointLabelTag *tag) {
+void VtSeries::UpdatePointLabelSelection(VtChPointLabelTag *tag) {
   VtChDataPointLabelSelection *label = GetPointLabelSelection();
   if (label == nullptr) return;
   label->SetItem(tag->dataSource, this, tag->labelRef, tag->transform, tag->pointIndex);
   tag->selection = label;
 }
 
-void VtSeries::ApplySeriesLabelTag(VtChSeriesLabelTag *tag) {
+void VtSeries::UpdateLabelSelection(VtChSeriesLabelTag *tag) {
   VtChSeriesLabelSelection *label = GetSeriesLabelSelection();
   if (label == nullptr) return;
   label->SetItem(tag->dataSource, this);
   tag->selection = label;
 }
 
-void VtSeries::BeginPointTag(VtDeviceDriver &driver, VtChPointTag *tag) {
+void VtSeries::BeginPick(VtDeviceDriver &driver, VtChPointTag *tag) {
   tag->series = this;
   if (tag->dataSource == nullptr && chart != nullptr) tag->dataSource = chart->GetDataSource();
   tag->tagCode = VT_TAG_DATA_POINT;
   vt_begin_item(driver, vt_chart_tag_sink(), tag);
 }
 
-int VtSeries::PressSelection(VtChSeriesSelection *pressed, bool extend) {
+int VtSeries::HandleMouseDown(VtChSeriesSelection *pressed, bool extend) {
   ChartItemId selected;
   VtChSeriesSelection *own = GetSeriesSelection();
   VtChDataPointSelection *point = GetPointSelection();
@@ -143,5 +149,18 @@ int VtSeries::PressSelection(VtChSeriesSelection *pressed, bool extend) {
   return copy->SetSelected(extend);
 }
 
-// Labels are not laid out by the drawing methods yet.
-int VtSeries::GetLabelFrame(int, VtPath2i *, VtPoint2i *) const { return VT_NOT_SUPPORTED; }
+void VtSeries::UpdateSelections() {
+  for (VtObjectRef &held : selections)
+    if (held.Get() != nullptr) static_cast<VtChartItemSelection *>(held.Get())->ClearOutline();
+}
+
+int VtSeries::GetLabelFrame(int point, VtPath2i *corners, VtPoint2i *extent) const {
+  const VtSeriesPoint *record = point >= 0 ? FindPoint(point) : nullptr;
+  if (point >= 0 && record == nullptr) return VT_NOT_SUPPORTED;
+  const VtSeriesLabel &label = record != nullptr ? record->label : seriesLabel;
+  if (label.GetOutline().GetCount() < 4) return VT_NOT_SUPPORTED;
+  corners->Clear();
+  corners->AppendPath(label.GetOutline(), 0, 1);
+  *extent = label.GetOffset();
+  return VT_OK;
+}

@@ -3,28 +3,62 @@
 #include "vt/base/status.h"
 #include "vt/base/vt_memory.h"
 
+VT_CONCRETE(VtSeriesStackData)
 VT_CONCRETE(VtSeriesStack)
 
-VtSeriesStack::~VtSeriesStack() { mem_free_and_null(&totals); }
-
 int VtSeriesStack::Reset(int points) {
-  mem_free_and_null(&totals);
-  pointCount = 0;
-  if (points <= 0) return VT_OK;
-  totals = static_cast<double *>(mem_alloc_zero(sizeof(double) * static_cast<size_t>(points)));
-  if (totals == nullptr) return VT_NO_MEMORY;
-  pointCount = points;
-  return VT_OK;
+  topOutline.Clear();
+  secondOutline.Clear();
+  totals.SetSize(points > 0 ? points : 0);
+  for (int i = 0; i < totals.GetSize(); i++) {
+    auto *entry = static_cast<VtSeriesStackData *>(totals.GetAt(i));
+    if (entry != nullptr) {
+      entry->negativeTotal = entry->positiveTotal = 0;
+    } else {
+      Entry(i);
+    }
+  }
+  return points;
 }
 
-int VtSeriesStack::StackValue(int point, double value, double &start, double &end) {
-  if (point < 0 || point >= pointCount) {
-    start = 0;
-    end = value;
-    return VT_OUT_OF_RANGE;
+VtSeriesStackData *VtSeriesStack::Entry(int index) {
+  if (index < 0) return nullptr;
+  auto *entry = static_cast<VtSeriesStackData *>(totals.GetAt(index));
+  if (entry != nullptr) return entry;
+  entry = vt_new<VtSeriesStackData>();
+  if (entry == nullptr) return nullptr;
+  const int status = totals.SetAt(index, entry);
+  entry->Release();  // the array holds it
+  return status == VT_OK ? entry : nullptr;
+}
+
+void VtSeriesStack::Accumulate(int index, const double *value, double *base, double *top) {
+  const double v = *value;
+  VtSeriesStackData *entry = Entry(index);
+  if (entry == nullptr) {
+    if (base != nullptr) *base = v;
+    *top = v;
+    return;
   }
-  start = totals[point];
-  totals[point] += value;
-  end = totals[point];
-  return VT_OK;
+  if (base != nullptr && v < 0) {
+    *base = entry->negativeTotal;
+    entry->negativeTotal += v;
+    *top = entry->negativeTotal;
+    return;
+  }
+  if (base != nullptr) *base = entry->positiveTotal;
+  entry->positiveTotal += v;
+  *top = entry->positiveTotal;
+}
+
+void VtSeriesStack::AccumulateOrdered(int index, double value, double *low, double *high) {
+  if (value >= 0) {
+    Accumulate(index, &value, low, high);
+  } else {
+    Accumulate(index, &value, high, low);
+  }
+}
+
+void VtSeriesStack::AccumulateTotal(int index, double *value) {
+  Accumulate(index, value, nullptr, value);
 }

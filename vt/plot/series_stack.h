@@ -1,11 +1,25 @@
-// The running totals of one stack of series: the plot's series pass makes
-// one per stack and every series of the stack adds its values at each
+// The running totals of one slot of series: the plot's series pass makes
+// one per slot and every series of the slot adds its values at each
 // point, so each value's segment starts where the series below ended.
+// Positive and negative values keep separate totals. Stacks are never
+// stored.
 #ifndef VORLA_VT_PLOT_SERIES_STACK_H
 #define VORLA_VT_PLOT_SERIES_STACK_H
 
 #include "vt/base/archive.h"
+#include "vt/base/array.h"
 #include "vt/lib/path.h"
+
+// The two totals of one point index; both 0 when made.
+class VtSeriesStackData : public VtObject {
+  VT_CLASS(VtSeriesStackData)
+
+ public:
+  VtSeriesStackData() = default;
+
+  double negativeTotal = 0;
+  double positiveTotal = 0;
+};
 
 class VtSeriesStack : public VtObject {
   VT_CLASS(VtSeriesStack)
@@ -14,30 +28,36 @@ class VtSeriesStack : public VtObject {
   VtSeriesStack() = default;
   VtSeriesStack(const VtSeriesStack &) = delete;
   VtSeriesStack &operator=(const VtSeriesStack &) = delete;
-  ~VtSeriesStack() override;
 
-  // Totals of 0 for `points` points; 1100 (no points) when memory runs out.
+  // Empties both outlines and sets `points` zero totals; answers `points`.
   int Reset(int points);
-  int GetPointCount() const { return pointCount; }
-  // Adds the value to the point's total; start is the total before, end
-  // after. 1101 for a point outside the stack, with start 0 and end the
-  // value.
-  int StackValue(int point, double value, double &start, double &end);
+  int GetPointCount() const { return totals.GetSize(); }
+  // Adds *value at the index (the entry made when missing). With `base`,
+  // a negative value runs down from the negative total (base the total
+  // before, top after) and any other value up from the positive total;
+  // without `base` every value goes into the positive total. Without
+  // memory for an entry base and top both take the value.
+  void Accumulate(int index, const double *value, double *base, double *top);
+  // Accumulate with low <= high whatever the value's sign.
+  void AccumulateOrdered(int index, double value, double *low, double *high);
+  // *value becomes the running total of the index.
+  void AccumulateTotal(int index, double *value);
   // More than one series shares the stack.
   bool IsStacking() const { return stacking; }
   void SetStacking(bool value) { stacking = value; }
 
-  // Stack outline
   // The outline of the series laid out last, for the series stacked
   // next: the bar layout fills it with its bars' top anchors.
   VtPath2f &GetTopOutline() { return topOutline; }
+  VtPath2f &GetSecondOutline() { return secondOutline; }
 
  private:
-  double *totals = nullptr;
-  int pointCount = 0;
+  VtSeriesStackData *Entry(int index);
+
+  VtArray totals;
   bool stacking = false;
-  // Stack outline
   VtPath2f topOutline;
+  VtPath2f secondOutline;
 };
 
 #endif

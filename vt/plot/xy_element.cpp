@@ -69,8 +69,8 @@ void VtXY2dElement::DrawMarker(VtRenderDriverBase &driver, int point, VtPoint2f 
 void VtXY2dElement::DrawDropLines(VtRenderDriverBase &driver) {
   VtSeries *owner = GetSeries();
   if (owner == nullptr) return;
-  const bool vertical = owner->HasDropLines(0);
-  const bool horizontal = owner->HasDropLines(1);
+  const bool vertical = owner->GetGuideLines1() != 0;
+  const bool horizontal = owner->GetGuideLines2() != 0;
   if (!vertical && !horizontal) return;
   const int count = static_cast<int>(std::min(markerPath.GetCount(), pointPath.GetCount()));
   for (int i = 0; i < count; i++) {

@@ -11,7 +11,7 @@ VtMarker3dElement::VtMarker3dElement(VtChartDataSource *source, VtSeries *series
 void VtMarker3dElement::DrawShape(VtRenderDriverBase &driver) {
   VtSeries *owner = GetSeries();
   if (owner == nullptr) return;
-  if (owner->HasDropLines(0)) {
+  if (owner->GetGuideLines1() != 0) {
     const VtPoint3f floor(position.x, floorPosition, position.z);
     driver.DrawLine3D(floor, position, owner->GetEdgePen());
   }

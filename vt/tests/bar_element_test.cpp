@@ -127,7 +127,7 @@ TEST_F(BarElementTest, LabelsGoByTheirCodeAndANegativeBarTurnsThem) {
                                       : VtBox3f(VtPoint3f(0, 0, 0), VtPoint3f(100, 4000, 0));
     std::vector<float> at;
     for (int code : {1, 2, 3, 4}) {
-      owner->SetPointLabelLocation(code);
+      owner->SetPointLabelLocation(-1, code);
       log.calls.clear();
       make2d(box, negative)->DrawLabel(driver, 0);
       const std::vector<float> drawn = text_heights();
@@ -141,7 +141,7 @@ TEST_F(BarElementTest, LabelsGoByTheirCodeAndANegativeBarTurnsThem) {
       EXPECT_TRUE(std::is_sorted(at.rbegin(), at.rend())) << at[0] << " " << at[3];
     }
   }
-  owner->SetPointLabelLocation(0);
+  owner->SetPointLabelLocation(-1, 0);
   log.calls.clear();
   make2d(kTall)->DrawLabel(driver, 0);
   EXPECT_TRUE(log.calls.empty()) << "no label, no marker: nothing";
@@ -151,7 +151,7 @@ TEST_F(BarElementTest, MarkersSitOnTheEndAndOnBothEndsOfAFloatingBar) {
   VtMarker marker;
   marker.symbol = 1;
   marker.size = 100;
-  owner->SetPointMarker(marker);
+  owner->SetMarker(-1, marker);
   for (int values : {1, 2}) {
     log.calls.clear();
     make2d(kTall, 0, values)->DrawLabel(driver, 0);
@@ -204,7 +204,8 @@ TEST_F(BarElementTest, WedgesTakeTheirAxisAndCrossSectionFromTheBox) {
       {4, 0, 0, 0, 1, {50, 0, 25}, 70.7f, 35.35f, 400, 45},  // a square covers the box
   };
   for (const auto &c : cases) {
-    owner->SetBarShape(c.sides, 0.5f);
+    owner->SetBarSides(c.sides);
+    owner->SetBarTaper(0.5f);
     VtWedge3dElement wedge(chart->GetDataSource(), owner, 0, 0, 0, box, 1, c.negative, 0,
                            c.horizontal, c.oblique);
     EXPECT_EQ(wedge.GetAxisCode(), c.axis) << c.sides << " " << c.negative;
@@ -225,7 +226,8 @@ TEST_F(BarElementTest, RoundBarsGetThirtyToOneHundredTwentyFacets) {
   } cases[] = {{0, 50, 30},    {1, 50, 30},  {0, 300, 36}, {0, 1500, 120},
                {1, 5000, 120}, {6, 5000, 6}, {2, 50, 2}};
   for (const auto &c : cases) {
-    owner->SetBarShape(c.sides, 1);
+    owner->SetBarSides(c.sides);
+    owner->SetBarTaper(1);
     const VtBox3f box(VtPoint3f(0, 0, 0), VtPoint3f(2 * c.radius, 100, 2 * c.radius));
     VtWedge3dElement wedge(chart->GetDataSource(), owner, 0, 0, 0, box, 1, 0, 0, 0, 0);
     EXPECT_EQ(wedge.GetFacetCount(), c.facets) << c.sides << " " << c.radius;
@@ -245,7 +247,8 @@ TEST_F(BarElementTest, AThreeDBarIsAShadedBoxAndAWedgeAPrism) {
   const int faces = static_cast<int>(log.calls.size());
   EXPECT_GE(faces, 3) << "a box shows three faces";
   for (const DeviceCallLog &c : log.calls) EXPECT_NE(c.brush.pattern, 0) << c.kind;
-  owner->SetBarShape(0, 1);
+  owner->SetBarSides(0);
+  owner->SetBarTaper(1);
   log.calls.clear();
   VtWedge3dElement cylinder(chart->GetDataSource(), owner, 0, 0, 0, kTall, 1, 0, 0, 0, 0);
   cylinder.DrawShape(driver);

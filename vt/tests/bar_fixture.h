@@ -164,7 +164,7 @@ class BarChartTest : public GridSheetTest {
     const int points = chart->GetDataSource()->GetCellCount();
     VtPosition at = nullptr;
     for (VtObject *o = list.GetFirst(&at); o != nullptr; o = list.GetNext(&at)) {
-      static_cast<VtSeries *>(o)->ResetStackData(points);
+      static_cast<VtSeries *>(o)->ResetStack(points);
     }
     at = nullptr;
     for (VtObject *o = list.GetFirst(&at); o != nullptr; o = list.GetNext(&at)) {

@@ -220,7 +220,8 @@ TEST_F(BarMethodTest, TheScalePassFeedsEachBarsEnds) {
   interval.Adopt(vt_new<VtScaleInterval>());
   plot->GetYAxis()->GetPainter()->SetInterval(interval.Get());
   chart->GetSeriesList();
-  for (int k = 0; k < 2; k++) ASSERT_EQ(series(k)->Compute(plot, chart->GetDataSource()), VT_OK);
+  for (int k = 0; k < 2; k++)
+    ASSERT_EQ(series(k)->AddToAxisRanges(plot, chart->GetDataSource()), VT_OK);
   EXPECT_EQ(plot->GetYAxis()->GetMinimum(), -20);
   EXPECT_EQ(plot->GetYAxis()->GetMaximum(), 30);
 }
@@ -249,7 +250,8 @@ TEST_F(BarMethodTest, ThreeDMethodsMakeBoxesOrWedgesByTheBarShape) {
     bool wedge;
   } cases[] = {{4, 1, false}, {4, 0.5f, true}, {0, 1, true}, {6, 1, true}};
   for (const auto &c : cases) {
-    series(0)->SetBarShape(c.sides, c.taper);
+    series(0)->SetBarSides(c.sides);
+    series(0)->SetBarTaper(c.taper);
     VtRef<VtDataElement> element;
     element.Adopt(
         method(0)->CreateElement(chart->GetDataSource(), series(0), 0, 0, 0, box, 0, 0, 0));

@@ -29,7 +29,7 @@ class BubbleTest : public BarChartTest {
   void run() {
     chart->GetElementList()->RemoveAll();
     plot->SetBubbleScale(0);
-    ASSERT_EQ(series(0)->Compute(plot, chart->GetDataSource()), VT_OK);
+    ASSERT_EQ(series(0)->AddToAxisRanges(plot, chart->GetDataSource()), VT_OK);
     series(0)->Draw(driver, plot, chart.Get());
   }
   std::vector<VtBubble2dElement *> elements() {

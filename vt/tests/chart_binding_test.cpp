@@ -226,7 +226,7 @@ int count_chart_changes(VtChart *, int16_t id, void *, void *user) {
 }
 
 TEST_F(ChartBinding, OnlyANewTypeInRangeChangesThePainter) {
-  series(0)->SetLabelOffset(30, 40);
+  series(0)->SetLabelOffset(VtPoint2i(30, 40));
   int changes = 0;
   chart->SetEventHandler(VT_EVENT_CHART_CHANGED, count_chart_changes, &changes);
   chart->SetChartType(1);
@@ -590,6 +590,71 @@ TEST_F(ChartDrawing, TheLegendListsTheShownSeriesByName) {
   EXPECT_LT(key.x, content.min.x + legend->symbolSize.x + 1);
   // On the device y points down: the fourth row is the lowest.
   EXPECT_NEAR(-key.y, content.min.y + legend->symbolSize.y / 2, legend->symbolSize.y);
+}
+
+// A series the method option holds out has no slot and no legend entry;
+// set back, it returns.
+TEST_F(ChartDrawing, TheMethodOptionKeepsASeriesOutOfTheLegend) {
+  series(1)->SetMethodOption(1);
+  chart->GetSeriesCount();  // the series pass
+  VtChartLegend *legend = chart->GetLegend();
+  VtRect2f free = rect(0, 0, 9000, 6000);
+  ASSERT_EQ(legend->Layout(driver, &free, chart.Get()), VT_OK);
+  EXPECT_EQ(legend->entryCount, 4u);
+  legend->Draw(driver, chart.Get());
+  EXPECT_EQ(drawn_texts(log), (std::vector<std::string>{"<1>", "<3>", "<4>", "<5>"}));
+  for (int i = 0; i < chart->GetSeriesList().GetSize(); i++)
+    EXPECT_NE(chart->GetSeriesList().GetAt(i), series(1)) << i;
+  series(1)->SetMethodOption(0);
+  chart->GetSeriesCount();
+  EXPECT_EQ(chart->GetSeriesList().GetAt(1), series(1));
+}
+
+// B2:E6 with labels in row 2 and column B: three series named by the
+// cells of row 2, coloured by their group.
+class ChartLabels : public GridSheetTest {
+ protected:
+  void SetUp() override {
+    GridSheetTest::SetUp();
+    const char *names[] = {"North", "South", "  East"};
+    for (int c = 0; c < 3; c++) enter(1, 2 + c, names[c]);
+    for (int r = 0; r < 4; r++) {
+      enter(2 + r, 1, "Q" + std::to_string(r + 1));
+      for (int c = 0; c < 3; c++) enter(2 + r, 2 + c, std::to_string(10 * r + c + 1));
+    }
+    grid.Adopt(vt_new<VtDataGrid>());
+    grid->SetSourceRange({1, 5, 1, 4, 0}, doc_);
+    chart.Adopt(vt_new<VtChart>());
+    ASSERT_EQ(chart->AttachDataGrid(grid.Get()), VT_OK);
+  }
+  void TearDown() override {
+    chart.Reset();
+    grid.Reset();
+    GridSheetTest::TearDown();
+  }
+  VtSeries *series(int i) const {
+    return static_cast<VtSeries *>(chart->GetSeriesArray()->GetAt(i));
+  }
+
+  VtRef<VtDataGrid> grid;
+  VtRef<VtChart> chart;
+};
+
+TEST_F(ChartLabels, SeriesTakeTheirLabelCellsAndGroupColours) {
+  ASSERT_EQ(chart->GetSeriesArray()->GetSize(), 3);
+  const char *expected[] = {"North", "South", "East"};
+  for (int i = 0; i < 3; i++) {
+    EXPECT_STREQ(series(i)->GetName().GetText(), expected[i]) << i;
+    VtRef<VtString> name;
+    name.Adopt(series(i)->GetSeriesName());
+    ASSERT_NE(name.Get(), nullptr) << i;
+    EXPECT_STREQ(name->GetText(), expected[i]) << i;
+    EXPECT_EQ(series(i)->GetLinePen().colour.IsSame(VtSeries::MakeAutomaticColor(i)), 1) << i;
+  }
+  // The legend text follows its label cell.
+  if (open_window() == nullptr) GTEST_SKIP() << "no X server";
+  enter(1, 3, "Southwest");
+  EXPECT_STREQ(series(1)->GetLegendTextText()->GetText(), "Southwest");
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ class ChartMethodTest : public vt_test::VtTest {
 TEST_F(ChartMethodTest, ASymbolIsTheSeriesFillFramedSolidInItsPenColour) {
   const VtColor red(255, 0, 0), blue(0, 0, 255);
   series->SetBrush(VtBrush::Solid(blue));
-  series->SetPointPen(VtPen(3, red, 40.0f));
+  series->SetPointPenDefault(VtPen(3, red, 40.0f));
   method()->DrawSymbol(&log, series.Get(), VtRect2f(VtPoint2f(10, 20), VtPoint2f(110, 70)));
   ASSERT_EQ(log.calls.size(), 1u);
   const vt_test::DeviceCallLog &drawn = log.calls[0];
@@ -64,7 +64,7 @@ TEST_F(ChartMethodTest, ALegendKeyIsSquaredAboutItsCentre) {
 }
 
 TEST_F(ChartMethodTest, ALabelIsPlacedByItsBlockAndGivesItsHeightTwice) {
-  VtTextBlock &block = series->GetLabelBlock();
+  VtTextBlock &block = series->GetLegendText();
   block.SetAutoPlacement(0);
   block.SetPosition(VtPoint2i(300, 450));
   block.SetOffset(VtPoint2i(10, 10));

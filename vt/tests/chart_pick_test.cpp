@@ -123,6 +123,21 @@ TEST_F(ChartPick, TheLaterOfTwoOverlappingSeriesTheNearerOneIsPicked) {
   EXPECT_EQ(picked, front->GetSeriesSelection());
 }
 
+// A press on a series' legend key picks the series, not a point.
+TEST_F(ChartPick, ALegendKeyPicksItsSeries) {
+  VtSeries *series = add_series(0);
+  series->SetDefaults();
+  ASSERT_EQ(series->SetChartType(1), VT_OK);
+  VtFont font("Helvetica", 10, 0, 0, VtColor::Black);
+  VtPickRenderDriver &render = *chart.GetPickDriver();
+  const VtPoint2f key = render.TransformPoint2(VtPoint2f(150, 150));
+  VtSelection *picked = pick(VtPoint2i(static_cast<int>(key.x), static_cast<int>(key.y)), [&] {
+    series->DrawLegendEntry(render, &chart, VtRect2f(VtPoint2f(100, 200), VtPoint2f(200, 100)),
+                            VtRect2f(VtPoint2f(250, 200), VtPoint2f(450, 100)), font);
+  });
+  EXPECT_EQ(picked, series->GetSeriesSelection());
+}
+
 TEST_F(ChartPick, SeriesFirstThenThePoint) {
   VtSeries *series = add_series(0);
   VtChPointTag tag;

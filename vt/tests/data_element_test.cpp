@@ -235,7 +235,7 @@ TEST_F(DataElementTest, LabelCoordinatesFollowThePositionCode) {
   };
   VtDataElement element(nullptr, series(0), 0, 0, 0);
   for (const auto &c : cases) {
-    series(0)->SetPointLabelLocation(c.code);
+    series(0)->SetPointLabelLocation(-1, c.code);
     EXPECT_FLOAT_EQ(element.GetLabelCoordinate(size, c.base, c.end, c.horizontal, 0), c.expected)
         << "code " << c.code << " from " << c.base << " to " << c.end;
   }

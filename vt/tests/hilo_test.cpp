@@ -184,8 +184,8 @@ TEST_F(HiLoTest, CandleBodyColours) {
   };
   for (const Case &c : cases) {
     stocks_over(c.rows, 20);
-    series(0)->SetUpColor(c.up);
-    series(0)->SetDownColor(c.down);
+    series(0)->SetRisingColor(c.up);
+    series(0)->SetFallingColor(c.down);
     VtBrush brush = VtBrush::Solid(c.brush);
     VtSeries::SetCandleColor(&brush.background, c.brush);
     series(0)->SetBrush(brush);
@@ -210,8 +210,8 @@ TEST_F(HiLoTest, AnEvenCandleIsALineAndStemsTakeChangeColours) {
   EXPECT_EQ(calls[1].closed, 0);
   // A stem's fill colour follows its change once the colours are set.
   stocks_over({{"80", "20", "50"}, {"80", "20", "60"}, {"80", "20", "40"}}, 17);
-  series(0)->SetUpColor(VtColor(0, 255, 0));
-  series(0)->SetDownColor(VtColor(255, 0, 0));
+  series(0)->SetRisingColor(VtColor(0, 255, 0));
+  series(0)->SetFallingColor(VtColor(255, 0, 0));
   const auto list = stems();
   ASSERT_EQ(list.size(), 3u);
   EXPECT_EQ(list[0]->GetFillColor().IsSame(series(0)->GetBrush().background), 1);

@@ -196,7 +196,8 @@ TEST_F(LineMethodTest, LegendKeyHoldsThePenAndMarkerToASampleSize) {
 TEST_F(LineMethodTest, FlatLineDrawsItsPathAndDropLines) {
   chart_over({{"10"}, {""}, {"30"}}, kLine2d);
   break_at_gaps();
-  series(0)->SetDropLines(1, 0);
+  series(0)->SetGuideLines1(1);
+  series(0)->SetGuideLines2(0);
   layout();
   log.calls.clear();
   VtPolyline3dElement *line = line_of(0);
@@ -218,7 +219,7 @@ TEST_F(LineMethodTest, MissingPointsGetNoMarker) {
   VtMarker marker;
   marker.size = 100;
   marker.symbol = 1;
-  series(0)->SetPointMarker(marker);
+  series(0)->SetMarker(-1, marker);
   layout();
   log.calls.clear();
   VtPolyline3dElement *line = line_of(0);

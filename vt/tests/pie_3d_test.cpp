@@ -176,7 +176,7 @@ TEST_F(Pie3dTest, ExplodedSlicesMoveOutAndShrinkThePie) {
 
 TEST_F(Pie3dTest, LabelsStandBesideTheSlab) {
   pies_over({{1, 1, 2}});
-  for (int k = 0; k < 3; k++) series(k)->SetPointLabelLocation(6);
+  for (int k = 0; k < 3; k++) series(k)->SetPointLabelLocation(-1, 6);
   table.kind = 1;
   VtPieSet set;
   ASSERT_EQ(set.LayoutPies(&solids, plot, table), VT_OK);

@@ -135,8 +135,8 @@ class PieLabelTest : public PieTest {
   // Every series' labels at `location` with `leader`.
   void label_all(int location, int leader) {
     for (VtSeries *s : table.series) {
-      s->SetPointLabelLocation(location);
-      s->SetPointLabelLeader(leader);
+      s->SetPointLabelLocation(-1, location);
+      s->SetPointLabelLeader(-1, leader);
     }
   }
   VtPie2D *laid_out() {

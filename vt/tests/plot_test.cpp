@@ -534,7 +534,7 @@ TEST_F(SeriesPassTest, ThreeTwoColumnSeriesPlotTheFirstAndThird) {
 
 TEST_F(SeriesPassTest, ExcludedSeriesAreLeftOutAndALoneSeriesGetsBothFlags) {
   make_series(4, 1);
-  ASSERT_EQ(series(1)->SetMethodOption(1), VT_OK);
+  series(1)->SetMethodOption(1);
   ASSERT_EQ(pass(), VT_OK);
   EXPECT_EQ(plotted_indexes(), (std::vector<int>{0, 2, 3}));
   EXPECT_EQ(stacks, 3) << "plain methods do not stack";
@@ -544,10 +544,10 @@ TEST_F(SeriesPassTest, ExcludedSeriesAreLeftOutAndALoneSeriesGetsBothFlags) {
     ASSERT_NE(series(i)->GetStack(), nullptr) << i;
     EXPECT_FALSE(series(i)->IsInStack()) << i;
   }
-  EXPECT_EQ(series(0)->GetStackIndex(), 0);
-  EXPECT_EQ(series(3)->GetStackIndex(), 2);
+  EXPECT_EQ(series(0)->GetSlot(), 0);
+  EXPECT_EQ(series(3)->GetSlot(), 2);
   EXPECT_NE(series(0)->GetStack(), series(2)->GetStack());
-  ASSERT_EQ(series(1)->SetMethodOption(0), VT_OK);
+  series(1)->SetMethodOption(0);
   ASSERT_EQ(pass(), VT_OK);
   EXPECT_EQ(plotted_indexes(), (std::vector<int>{0, 1, 2, 3})) << "back at its place";
 }
@@ -707,7 +707,7 @@ TEST_F(SeriesPassTest, StackableSeriesWithOneKeyShareAStack) {
     EXPECT_EQ(stacks, c.stacks) << c.name;
     EXPECT_EQ(clusters, c.clusters) << c.name;
     for (int i = 0; i < 2; i++) {
-      EXPECT_EQ(series(i)->GetStackIndex(), c.stackIndex[i]) << c.name << " " << i;
+      EXPECT_EQ(series(i)->GetSlot(), c.stackIndex[i]) << c.name << " " << i;
       EXPECT_EQ(series(i)->GetClusterIndex(), c.clusterIndex[i]) << c.name << " " << i;
     }
     EXPECT_EQ(series(0)->HasLayoutFlagA(), c.flagA) << c.name;

@@ -271,7 +271,7 @@ TEST_F(PolarMethodTest, RadarShapeIsClosedUnlessALineHasGaps) {
     ASSERT_EQ(series(0)->GetMethod()->GetMethodId(), c.style == 7 ? 14 : 13);
     // Thin pens: one drawing, no stroked outline.
     series(0)->SetLinePen(VtPen(1, VtColor::Black, 0));
-    series(0)->SetPointPen(VtPen(1, VtColor::Black, 0));
+    series(0)->SetPointPenDefault(VtPen(1, VtColor::Black, 0));
     layout();
     VtPolyline3dElement *element = element_of(0);
     EXPECT_EQ(element->GetMissingFlag() != 0, c.missing) << c.style;
@@ -301,7 +301,8 @@ TEST_F(PolarMethodTest, ElementsNeitherClipNorDropLinesToTheAxis) {
       chart_over({{"50"}, {"30"}}, kRadar2d);
     }
     circle_axes(c.type == kRadar2d, 0, 100);
-    series(0)->SetDropLines(1, 0);
+    series(0)->SetGuideLines1(1);
+    series(0)->SetGuideLines2(0);
     layout();
     VtPolyline3dElement *element = element_of(0);
     log.calls.clear();
@@ -347,7 +348,7 @@ TEST_F(PolarMethodTest, PointLabelSitsBesideItsPointByItsCode) {
       chart_over({{"50"}, {"30"}}, kRadar2d);
     }
     circle_axes(c.type == kRadar2d, 0, 100);
-    series(0)->SetPointLabelLocation(c.code);
+    series(0)->SetPointLabelLocation(-1, c.code);
     VtTextBlock &block = series(0)->GetPointLabelBlock(0);
     block.SetMargin(30);
     layout();

@@ -20,7 +20,7 @@ class SeriesLegendEntries : public vt_test::SectionTest {
     series->SetDefaults();
     VtString *name = vt_new<VtString>();
     name->SetText("North");
-    series->GetLabelBlock().SetText(name);
+    series->GetLegendText().SetText(name);
     name->Release();
     legendFont.SetStyleFlag(1);
   }
@@ -54,8 +54,8 @@ TEST_F(SeriesLegendEntries, TheKeyIsASquareAsHighAsTheName) {
   EXPECT_FLOAT_EQ(symbol.y, text.y);
   // The name is measured in the legend's font, on one line without a
   // block margin.
-  EXPECT_FLOAT_EQ(series->GetLabelBlock().GetFont().GetSize(), 10);
-  EXPECT_EQ(series->GetLabelBlock().GetMargin(), 0);
+  EXPECT_FLOAT_EQ(series->GetLegendText().GetFont().GetSize(), 10);
+  EXPECT_EQ(series->GetLegendText().GetMargin(), 0);
 }
 
 TEST_F(SeriesLegendEntries, TheEntryDrawsTheSquaredKeyThenTheName) {
@@ -72,7 +72,7 @@ TEST_F(SeriesLegendEntries, TheEntryDrawsTheSquaredKeyThenTheName) {
   for (const auto &call : log.calls) named = named || call.text == "North";
   EXPECT_TRUE(named);
   // The series' own block is left as it was.
-  EXPECT_EQ(series->GetLabelBlock().GetOffset(), VtPoint2i(0, 0));
+  EXPECT_EQ(series->GetLegendText().GetOffset(), VtPoint2i(0, 0));
 }
 
 }  // namespace

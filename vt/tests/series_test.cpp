@@ -74,10 +74,10 @@ TEST_F(Series, DefaultsPlaceASeriesAtItsIndexAndClearWhatItHeld) {
   s->SetHidden(-1);
   s->SetLayoutFlags(3);
   s->SetStack(stack.Get());
-  s->SetLabelOffset(5, 5);
+  s->SetLabelOffset(VtPoint2i(5, 5));
   EXPECT_EQ(s->SetDefaults(), VT_OK);
   EXPECT_EQ(s->GetPosition(), 3);
-  EXPECT_EQ(s->GetStackIndex(), 3);
+  EXPECT_EQ(s->GetSlot(), 3);
   EXPECT_EQ(s->GetClusterIndex(), 3);
   EXPECT_EQ(s->IsStacked(), 0);
   EXPECT_FALSE(s->IsHidden());
@@ -95,7 +95,7 @@ TEST_F(Series, ChartTypeMakesAMethodAndComputeNeedsOne) {
   Owned s;
   EXPECT_EQ(s->GetMethod(), nullptr);
   EXPECT_EQ(s->GetMethodColumns(), 0);
-  EXPECT_EQ(s->Compute(nullptr, nullptr), VT_WRONG_DIRECTION);
+  EXPECT_EQ(s->AddToAxisRanges(nullptr, nullptr), VT_WRONG_DIRECTION);
   EXPECT_EQ(s->SetChartType(-1), VT_OUT_OF_RANGE);
   EXPECT_EQ(s->SetChartType(kVtChartTypeCount), VT_OUT_OF_RANGE);
   EXPECT_EQ(s->GetMethod(), nullptr);
@@ -104,10 +104,10 @@ TEST_F(Series, ChartTypeMakesAMethodAndComputeNeedsOne) {
   EXPECT_EQ(s->GetMethod()->GetRefCount(), 0);  // the series' own
   EXPECT_EQ(s->GetMethodColumns(), 1);
   // The plain method cannot compute; its answer is the series' answer.
-  EXPECT_EQ(s->Compute(nullptr, nullptr), VT_NOT_SUPPORTED);
+  EXPECT_EQ(s->AddToAxisRanges(nullptr, nullptr), VT_NOT_SUPPORTED);
   // A bar method without a plot has nothing to feed.
   ASSERT_EQ(s->SetChartType(1), VT_OK);
-  EXPECT_EQ(s->Compute(nullptr, nullptr), VT_WRONG_DIRECTION);
+  EXPECT_EQ(s->AddToAxisRanges(nullptr, nullptr), VT_WRONG_DIRECTION);
 }
 
 TEST_F(Series, StyleChangesNotifyOnlyWhenAnIdChanges) {
@@ -118,7 +118,7 @@ TEST_F(Series, StyleChangesNotifyOnlyWhenAnIdChanges) {
   EXPECT_EQ(w.updates, 0);
   s->SetSeriesStyle(5);  // the 3D combination turns to its line
   EXPECT_EQ(w.updates, 1);
-  EXPECT_EQ(w.lastWhat, VT_SERIES_CHANGED);
+  EXPECT_EQ(w.lastWhat, (kVtSeriesLayout << 8) | VT_SERIES_CHANGED);
   EXPECT_EQ(w.lastSender, &VtSeries::classInfo);
   EXPECT_EQ(s->GetMethodId(8), 5);
   EXPECT_EQ(s->GetMethodId(0), 0);  // a bar type leaves a line style alone
@@ -143,9 +143,9 @@ TEST_F(Series, EachSetterNotifiesOncePerChange) {
        [](const VtSeries &s) { return static_cast<int>(s.IsLegendHidden()); }},
       {"label location", [](VtSeries &s, int v) { s.SetLabelLocation(v); },
        [](const VtSeries &s) { return s.GetLabelLocation(); }},
-      {"point label location", [](VtSeries &s, int v) { s.SetPointLabelLocation(v); },
+      {"point label location", [](VtSeries &s, int v) { s.SetPointLabelLocation(-1, v); },
        [](const VtSeries &s) { return s.GetPointLabelLocation(3); }},
-      {"label offset", [](VtSeries &s, int v) { s.SetLabelOffset(v, -v); },
+      {"label offset", [](VtSeries &s, int v) { s.SetLabelOffset(VtPoint2i(v, -v)); },
        [](const VtSeries &s) { return s.GetLabelOffset().x; }},
   };
   for (const auto &c : cases) {
@@ -163,8 +163,8 @@ TEST_F(Series, EachSetterNotifiesOncePerChange) {
 TEST_F(Series, PointLabelsAndTheSeriesLabelAreApart) {
   Owned s;
   s->SetLabelLocation(7);
-  s->SetLabelOffset(40, -20);
-  s->SetPointLabelLocation(2);
+  s->SetLabelOffset(VtPoint2i(40, -20));
+  s->SetPointLabelLocation(-1, 2);
   EXPECT_EQ(s->GetLabelLocation(), 7);
   EXPECT_EQ(s->GetPointLabelLocation(0), 2);
   EXPECT_EQ(s->GetPointLabelOffset(0).x, 0);
@@ -198,7 +198,7 @@ TEST_F(Series, OrderIsPositionThenStackThenIndex) {
   }
 }
 
-TEST_F(Series, CopyTakesAttributesNotIndexOrMethod) {
+TEST_F(Series, CopyTakesAttributesNotTheMethod) {
   Owned a, b;
   a->SetSeriesStyle(5);
   a->SetPosition(3);
@@ -209,7 +209,7 @@ TEST_F(Series, CopyTakesAttributesNotIndexOrMethod) {
   EXPECT_EQ(b->GetMethodId(8), 5);
   EXPECT_EQ(b->GetPosition(), 3);
   EXPECT_TRUE(b->IsHidden());
-  EXPECT_EQ(b->GetIndex(), 0);
+  EXPECT_EQ(b->GetIndex(), 7);
   EXPECT_EQ(b->GetMethod(), nullptr);
   VtRef<VtSurfaceDesc> other;
   other.Adopt(vt_new<VtSurfaceDesc>());
@@ -237,39 +237,73 @@ TEST_F(Series, SeriesOfOneStackAddUpPointByPoint) {
   EXPECT_FALSE(s[0]->IsInStack());
   stack->SetStacking(true);
   EXPECT_TRUE(s[2]->IsInStack());
-  ASSERT_EQ(s[0]->ResetStackData(2), VT_OK);
+  ASSERT_EQ(s[0]->ResetStack(2), 2);
   EXPECT_DOUBLE_EQ(s[0]->AccumulateValue(0, 1.5), 1.5);
   EXPECT_DOUBLE_EQ(s[1]->AccumulateValue(0, 2), 3.5);
   EXPECT_DOUBLE_EQ(s[2]->AccumulateValue(0, -0.5), 3);
   EXPECT_DOUBLE_EQ(s[2]->AccumulateValue(1, 4), 4);  // points keep their own totals
-  double start = -1, end = -1;
-  EXPECT_EQ(stack->StackValue(1, 1, start, end), VT_OK);
-  EXPECT_DOUBLE_EQ(start, 4);
-  EXPECT_DOUBLE_EQ(end, 5);
-  // Outside the stack a value stands alone.
-  for (int point : {-1, 2, 1000000}) {
-    EXPECT_EQ(stack->StackValue(point, 6, start, end), VT_OUT_OF_RANGE) << point;
-    EXPECT_DOUBLE_EQ(start, 0);
-    EXPECT_DOUBLE_EQ(end, 6);
-  }
-  ASSERT_EQ(s[1]->ResetStackData(2), VT_OK);
+  ASSERT_EQ(s[1]->ResetStack(2), 2);
   EXPECT_DOUBLE_EQ(s[1]->AccumulateValue(0, 2), 2);
-  ASSERT_EQ(s[1]->ResetStackData(0), VT_OK);
+  ASSERT_EQ(s[1]->ResetStack(0), 0);
   EXPECT_EQ(stack->GetPointCount(), 0);
   Owned lone;
   EXPECT_DOUBLE_EQ(lone->AccumulateValue(0, 9), 9);
-  EXPECT_EQ(lone->ResetStackData(5), VT_OK);
+  EXPECT_EQ(lone->ResetStack(5), 0);
 }
 
-TEST_F(Series, AStackWithoutMemoryHasNoPoints) {
+TEST_F(Series, AccumulateTotalRunsOneTotalPerIndex) {
   VtRef<VtSeriesStack> stack;
   stack.Adopt(vt_new<VtSeriesStack>());
-  ASSERT_EQ(stack->Reset(3), VT_OK);
+  const double values[] = {2, -5, 4}, totals[] = {2, -3, 1};
+  for (int i = 0; i < 3; i++) {
+    double v = values[i];
+    stack->AccumulateTotal(0, &v);
+    EXPECT_DOUBLE_EQ(v, totals[i]) << i;
+  }
+}
+
+// Signed stacking keeps negative values on a total of their own.
+TEST_F(Series, StackedSegmentsRunFromBaseToTop) {
+  VtRef<VtSeriesStack> stack;
+  stack.Adopt(vt_new<VtSeriesStack>());
+  const struct {
+    double value, low, high;
+  } ordered[] = {{3, 0, 3}, {-2, -2, 0}, {4, 3, 7}, {-1, -3, -2}};
+  for (const auto &c : ordered) {
+    double low = -99, high = -99;
+    stack->AccumulateOrdered(2, c.value, &low, &high);
+    EXPECT_DOUBLE_EQ(low, c.low) << c.value;
+    EXPECT_DOUBLE_EQ(high, c.high) << c.value;
+  }
+  // Index 10 of an empty stack makes entries up to it; the rest stay
+  // empty until used, and Reset fills them with zeros.
+  VtRef<VtSeriesStack> fresh;
+  fresh.Adopt(vt_new<VtSeriesStack>());
+  double v = 1, top = 0;
+  fresh->Accumulate(10, &v, nullptr, &top);
+  EXPECT_EQ(fresh->GetPointCount(), 11);
+  EXPECT_EQ(fresh->Reset(4), 4);
+  v = -2;
+  fresh->Accumulate(3, &v, nullptr, &top);  // no base: negative values join the positive total
+  EXPECT_DOUBLE_EQ(top, -2);
+  double base = 7;
+  fresh->Accumulate(-1, &v, &base, &top);  // no entry: the value passes through
+  EXPECT_DOUBLE_EQ(base, -2);
+  EXPECT_DOUBLE_EQ(top, -2);
+}
+
+TEST_F(Series, AStackWithoutMemoryPassesTheValueThrough) {
+  VtRef<VtSeriesStack> stack;
+  stack.Adopt(vt_new<VtSeriesStack>());
+  double v = 5, base = -1, top = -1;
   mem_fault_arm(1, false);
-  const int status = stack->Reset(10);
+  stack->Accumulate(3, &v, &base, &top);
   EXPECT_EQ(mem_fault_disarm(), 1);
-  EXPECT_EQ(status, VT_NO_MEMORY);
-  EXPECT_EQ(stack->GetPointCount(), 0);
+  EXPECT_DOUBLE_EQ(base, 5);
+  EXPECT_DOUBLE_EQ(top, 5);
+  double w = 2;
+  stack->AccumulateTotal(3, &w);  // the totals stayed 0
+  EXPECT_DOUBLE_EQ(w, 2);
 }
 
 // What a series holds comes back from its stored form, and is stored
@@ -282,16 +316,17 @@ TEST_F(Series, ASeriesRoundTripsItsStoredForm) {
   s->SetLegendHidden(-1);
   s->SetSecondAxis(-1);
   s->SetLabelLocation(7);
-  s->SetLabelOffset(5, -6);
-  s->SetPointLabelLocation(2);
+  s->SetLabelOffset(VtPoint2i(5, -6));
+  s->SetPointLabelLocation(-1, 2);
   s->SetBrush(VtBrush::Solid(VtColor(10, 20, 30)));
   s->SetIndex(4);
-  s->SetStackIndex(2);
+  s->SetSlot(2);
   s->SetClusterIndex(1);
-  s->SetBarShape(6, 0.5f);
+  s->SetBarSides(6);
+  s->SetBarTaper(0.5f);
   VtMarker marker;
   marker.symbol = 3;
-  s->SetPointMarker(marker);
+  s->SetMarker(-1, marker);
   VtRef<VtSeries> loaded;
   loaded.Adopt(static_cast<VtSeries *>(reload(s.ref.Get(), &VtSeries::classInfo)));
   ASSERT_NE(loaded.Get(), nullptr);
@@ -304,7 +339,7 @@ TEST_F(Series, ASeriesRoundTripsItsStoredForm) {
   EXPECT_EQ(loaded->GetPointLabelLocation(0), 2);
   EXPECT_TRUE(loaded->GetBrush().IsSame(s->GetBrush()));
   EXPECT_EQ(loaded->GetIndex(), 4);
-  EXPECT_EQ(loaded->GetStackIndex(), 2);
+  EXPECT_EQ(loaded->GetSlot(), 2);
   EXPECT_EQ(loaded->GetClusterIndex(), 1);
   EXPECT_EQ(loaded->GetLabelLeader(), 1);
   EXPECT_EQ(loaded->GetBarSides(), 6);

@@ -195,7 +195,7 @@ TEST_F(XYMethodTest, ALabelSitsBesideItsMarkerByItsCode) {
   } cases[] = {{1, 0, 1}, {2, 0, -1}, {7, -1, 0}, {8, 1, 0}, {3, 0, 0}};
   for (const Case &c : cases) {
     scatter_over({{"4", "20"}});
-    series(0)->SetPointLabelLocation(c.code);
+    series(0)->SetPointLabelLocation(-1, c.code);
     VtTextBlock &block = series(0)->GetPointLabelBlock(0);
     block.SetMargin(30);
     layout_first();
@@ -218,7 +218,7 @@ TEST_F(XYMethodTest, EachMarkerIsCutAtThePlotEdge) {
   VtMarker marker;
   marker.size = 100;
   marker.symbol = 1;
-  series(0)->SetPointMarker(marker);
+  series(0)->SetMarker(-1, marker);
   layout_first();
   VtXY2dElement *line = scatter();
   log.calls.clear();
@@ -232,7 +232,8 @@ TEST_F(XYMethodTest, EachMarkerIsCutAtThePlotEdge) {
 
 TEST_F(XYMethodTest, DropLinesRunFromTheMarkersToTheAxes) {
   scatter_over({{"2", "30"}});
-  series(0)->SetDropLines(1, 1);
+  series(0)->SetGuideLines1(1);
+  series(0)->SetGuideLines2(1);
   series(0)->SetShowLine(0);
   layout_first();
   log.calls.clear();
@@ -297,8 +298,9 @@ TEST_F(XYZMethodTest, AMarkerStandsOnADropLineFromTheCrossing) {
   VtMarker marker;
   marker.size = 100;
   marker.symbol = 1;
-  series(0)->SetPointMarker(marker);
-  series(0)->SetDropLines(1, 0);
+  series(0)->SetMarker(-1, marker);
+  series(0)->SetGuideLines1(1);
+  series(0)->SetGuideLines2(0);
   layout_first();
   ASSERT_EQ(markers().size(), 1u);
   VtMarker3dElement *m = markers()[0];
@@ -326,7 +328,7 @@ TEST_F(XYZMethodTest, TheLegendKeyIsTheMarkerHeldToALegendsSize) {
   VtMarker marker;
   marker.size = 500;
   marker.pen.width = 300;
-  series(0)->SetPointMarker(marker);
+  series(0)->SetMarker(-1, marker);
   log.calls.clear();
   VtXYZ3dMethod method;
   ASSERT_EQ(
