@@ -13,6 +13,8 @@
 #include "vt/lib/grid_range.h"
 #include "vt/plot/plot.h"
 #include "vt/plot/series.h"
+#include "vt/plot/surface_desc.h"
+#include "vt/plot/surface_items.h"
 
 namespace {
 
@@ -34,12 +36,6 @@ constexpr int kHexagonSides = 6;
 // default code 1).
 constexpr int kFirstHiloMethod = 17;
 constexpr int16_t kHiloStyles[] = {2, 3, 4, 5, 0, 0, 0, 0, 0, 0, 7, 6, 9, 8, 10};
-
-// Settings this build does not keep yet: error 35.
-int not_kept(const ChartCall &, ValueRecord *out) {
-  val_set_error(out, CHART_ERR_UNKNOWN_ID);
-  return 0;
-}
 
 int int16_result(ValueRecord *out, int n) {
   val_set_int16(out, static_cast<int16_t>(n));
@@ -112,7 +108,7 @@ int axis_scale_kind(const ChartCall &c, ValueRecord *out) {
 }
 
 int series_second_axis(const ChartCall &c, ValueRecord *out) {
-  return int16_result(out, c.series->UsesSecondAxis() ? 1 : 0);
+  return int16_result(out, c.series->GetSecondAxis() != 0 ? 1 : 0);
 }
 
 int series_range_value(const ChartCall &c, ValueRecord *out) {
@@ -281,18 +277,35 @@ int chart_hilo_style(const ChartCall &c, ValueRecord *out) {
 int series_guides(const ChartCall &c, ValueRecord *out) {
   constexpr int kFirstEdgePart = 3;
   constexpr int kLastEdgePart = 7;
-  constexpr int kThirdGuide = 2;
-  if (c.selector == 0 || c.selector == 1)
-    return int16_result(
-        out,
-        (c.selector == 0 ? c.series->GetGuideLines1() : c.series->GetGuideLines2()) != 0 ? -1 : 0);
-  if (c.selector == kThirdGuide) return not_kept(c, out);
+  if (c.selector == 0) return int16_result(out, c.series->GetGuideLines1());
+  if (c.selector == 1) return int16_result(out, c.series->GetGuideLines2());
+  if (c.selector == 2) return int16_result(out, c.series->GetGuideLines3());
   if (c.selector < kFirstEdgePart || c.selector > kLastEdgePart) return CHART_ERR_SELECTOR;
   return chart_glue_pen_part(out, c.series->GetEdgePen(), c.selector - kFirstEdgePart);
 }
 
 int series_point_pen(const ChartCall &c, ValueRecord *out) {
-  return chart_glue_pen_part(out, c.series->GetPointPen(-1), c.selector);
+  return chart_glue_pen_part(out, c.series->GetPointPenDefault(), c.selector);
+}
+
+constexpr int kStatisticKinds = 5;
+
+int series_statistics(const ChartCall &c, ValueRecord *out) {
+  if (c.selector < 0 || c.selector >= kStatisticKinds) return CHART_ERR_SELECTOR;
+  return int16_result(out, (c.series->GetStatisticLines() >> c.selector) & 1);
+}
+
+// Selectors 0 to 4 the style of statistic line 1, 2, 4, 8, 16; 5 the
+// lines' width; 6 their colour, completed first when automatic.
+int series_statistic_style(const ChartCall &c, ValueRecord *out) {
+  constexpr int kWidth = 5;
+  constexpr int kColor = 6;
+  if (c.selector >= 0 && c.selector < kStatisticKinds)
+    return int16_result(out, c.series->GetStatisticStyle(1 << c.selector));
+  if (c.selector == kWidth) return int16_result(out, static_cast<int>(c.series->GetStatisticWidth()));
+  if (c.selector != kColor) return CHART_ERR_SELECTOR;
+  chart_glue_color_to_value(out, c.series->GetStatisticPen(0).colour);
+  return 0;
 }
 
 int chart_display_option(const ChartCall &c, ValueRecord *out) {
@@ -335,6 +348,42 @@ int series_point_cell(const ChartCall &c, ValueRecord *out) {
   first = static_cast<int16_t>(first + c.point - 1);
   last = first;
   chart_glue_range_record_to_value(out, range, c.document);
+  return 0;
+}
+
+VtSurfaceDesc *surface(const ChartCall &c) {
+  return c.chart->GetPlot() != nullptr ? &c.chart->GetPlot()->GetSurfaceDesc() : nullptr;
+}
+
+// The colour a gradient item's brush fills with: a solid brush (pattern
+// 20) fills with its background, any other with its foreground, so the
+// colour a script gave the item reads back.
+const VtColor &fill_color(const VtBrush &brush) {
+  constexpr int16_t kSolidInBackground = 20;
+  return brush.pattern == kSolidInBackground ? brush.background : brush.foreground;
+}
+
+int surface_projection(const ChartCall &c, ValueRecord *out) {
+  const VtSurfaceDesc *desc = surface(c);
+  return int16_result(out, desc != nullptr ? desc->GetProjectionMode() : 0);
+}
+
+int surface_color_mode(const ChartCall &c, ValueRecord *out) {
+  const VtSurfaceDesc *desc = surface(c);
+  return int16_result(out, desc != nullptr ? desc->GetColorMode() : 0);
+}
+
+int surface_gradient_start(const ChartCall &c, ValueRecord *out) {
+  const VtSurfaceDesc *desc = surface(c);
+  if (desc == nullptr) return int16_result(out, 0);
+  chart_glue_color_to_value(out, fill_color(desc->GetGradientStart().brush));
+  return 0;
+}
+
+int surface_gradient_end(const ChartCall &c, ValueRecord *out) {
+  const VtSurfaceDesc *desc = surface(c);
+  if (desc == nullptr) return int16_result(out, 0);
+  chart_glue_color_to_value(out, fill_color(desc->GetGradientEnd().brush));
   return 0;
 }
 
@@ -395,18 +444,18 @@ const ChartFunctionEntry chart_functions[CHART_FUNCTION_COUNT] = {
     {CHART_ONLY, chart_hilo_style},               // 29 charthilostyle
     {CHART_SERIES_SELECTOR, series_guides},       // 30 seriesguides
     {CHART_SERIES_SELECTOR, series_point_pen},    // 31 seriespointpen
-    {CHART_SERIES_SELECTOR, not_kept},            // 32 seriesstatistics
-    {CHART_SERIES_SELECTOR, not_kept},            // 33 seriesstatisticstyle
+    {CHART_SERIES_SELECTOR, series_statistics},   // 32 seriesstatistics
+    {CHART_SERIES_SELECTOR, series_statistic_style},  // 33 seriesstatisticstyle
     {CHART_ONLY, chart_display_option},           // 34 chartdisplayoption
     {CHART_SERIES, series_bar_taper},             // 35 seriesbartaper
     {CHART_ONLY, chart_pie_edge},                 // 36 chartpieedge
     {CHART_SELECTOR, chart_bar_spacing},          // 37 chartbarspacing
     {CHART_ONLY, chart_wall_width},               // 38 chartwallwidth
     {CHART_POINT_CELL, series_point_cell},        // 39 seriespointcell
-    {CHART_ONLY, not_kept},                       // 40 surfaceprojection
-    {CHART_ONLY, not_kept},                       // 41 surfacecolormode
-    {CHART_ONLY, not_kept},                       // 42 surfacegradientstart
-    {CHART_ONLY, not_kept},                       // 43 surfacegradientend
+    {CHART_ONLY, surface_projection},             // 40 surfaceprojection
+    {CHART_ONLY, surface_color_mode},             // 41 surfacecolormode
+    {CHART_ONLY, surface_gradient_start},         // 42 surfacegradientstart
+    {CHART_ONLY, surface_gradient_end},           // 43 surfacegradientend
     {CHART_ONLY, chart_curve_segments},           // 44 chartcurvesegments
     {CHART_ONLY, chart_inner_ratio},              // 45 chartinnerratio
     {CHART_ONLY, chart_pie_thickness},            // 46 chartpiethickness

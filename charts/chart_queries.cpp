@@ -14,6 +14,7 @@
 #include "vt/graphics/backdrop.h"
 #include "vt/plot/plot.h"
 #include "vt/plot/series.h"
+#include "vt/plot/surface_desc.h"
 
 namespace {
 
@@ -68,6 +69,14 @@ constexpr int kBarTypes[] = {0, 1, 10, 11, 12};
 constexpr int kHiloType = 20;
 constexpr int kHiloOldType = 12;
 constexpr int kFirstHiloMethod = 27;
+// A 3D surface drawn as a plain mesh: no solid surface, no underside, no
+// contour bands.
+constexpr int kSurfaceType = 23;
+constexpr int kPlainMeshOldType = 18;
+constexpr int kSurfaceSolid = 0x01;
+constexpr int kSurfaceBaseContour = 0x04;
+constexpr int kSurfaceUnderside = 0x08;
+constexpr int kContourBands = 0x04;
 constexpr int kLastHiloMethod = 31;
 
 // The combination style of method ids 0 to 10; later ids read 0.
@@ -155,10 +164,12 @@ void series_query(int id, VtSeries &series, ValueRecord *out) {
       return int16_value(out, series.GetPosition() + 1);
     case Q_SERIES_LEGEND_HIDDEN:
       return int16_value(out, series.IsLegendHidden() ? 1 : 0);
-    case Q_SERIES_LABEL_CONTENTS:
-      // The contents flags are not kept by the series yet.
-      val_set_error(out, CHART_ERR_UNKNOWN_ID);
-      return;
+    case Q_SERIES_LABEL_CONTENTS: {
+      int mark = 0;
+      int flags = 0;
+      series.GetPointLabelContents(-1, &mark, &flags);
+      return int16_value(out, (flags & 1) != 0 ? 2 : (flags & 2) != 0 ? 3 : (flags & 4) != 0 ? 1 : 0);
+    }
     default: {
       // A stored location outside the table reads 0.
       const int location = series.GetPointLabelLocation(-1);
@@ -172,6 +183,12 @@ void series_query(int id, VtSeries &series, ValueRecord *out) {
 int old_chart_type(VtChart &chart) {
   const int type = chart.GetChartType();
   if (type == kHiloType) return kHiloOldType;
+  if (type == kSurfaceType && chart.GetPlot() != nullptr) {
+    const VtSurfaceDesc &desc = chart.GetPlot()->GetSurfaceDesc();
+    const bool plain_mesh = (desc.GetElementFlags() & (kSurfaceSolid | kSurfaceUnderside)) == 0 &&
+                            (desc.GetContourFlags() & kContourBands) == 0;
+    if (plain_mesh) return kPlainMeshOldType;
+  }
   for (int bar : kBarTypes) {
     if (type != bar) continue;
     const VtSeries *first = chart_glue_find_series(&chart, 1);
@@ -209,8 +226,30 @@ void view_query(int id, VtChart &chart, VtChartPlot &plot, ValueRecord *out) {
   }
 }
 
-// The base, wall and shadow parts; surface settings are not kept by the
-// plot yet (error 35).
+void surface_query(int id, VtSurfaceDesc &desc, ValueRecord *out) {
+  constexpr int kBaseContour = 137;
+  constexpr int kUnderside = 138;
+  constexpr int kSolid = 139;
+  constexpr int kContourFlags = 140;
+  if (id >= Q_SURFACE_PEN && id < Q_CHART_TYPE)
+    return pen_value(out, desc.GetSurfacePen(), id - Q_SURFACE_PEN);
+  switch (id) {
+    case kBaseContour:
+      return int16_value(out, desc.GetElementFlags() & kSurfaceBaseContour);
+    case kUnderside:
+      return int16_value(out, desc.GetElementFlags() & kSurfaceUnderside);
+    case kSolid:
+      return int16_value(out, desc.GetElementFlags() & kSurfaceSolid);
+    case kContourFlags:
+      return int16_value(out, desc.GetContourFlags());
+    case Q_LAST_SURFACE:
+      return int16_value(out, desc.GetSmoothing(0));
+    default:
+      return int16_value(out, desc.GetElementFlags());
+  }
+}
+
+// The base, wall and shadow parts, and the surface description's.
 void look_query(int id, VtChart &chart, VtChartPlot &plot, ValueRecord *out) {
   constexpr int kBaseBrushRepeat = 109;
   if (id >= Q_BASE_PEN && id < Q_BASE_BRUSH) return pen_value(out, plot.GetBasePen(), id - Q_BASE_PEN);
@@ -229,7 +268,7 @@ void look_query(int id, VtChart &chart, VtChartPlot &plot, ValueRecord *out) {
     shadow.FromHostBrush(&host.shadow);
     return brush_value(out, shadow, k);
   }
-  val_set_error(out, CHART_ERR_UNKNOWN_ID);
+  surface_query(id, plot.GetSurfaceDesc(), out);
 }
 
 void chart_query(int id, VtChart &chart, ValueRecord *out) {

@@ -27,6 +27,8 @@
 #include "vt/chart/selection_item.h"
 #include "vt/plot/plot.h"
 #include "vt/plot/series.h"
+#include "vt/plot/surface_desc.h"
+#include "vt/plot/surface_items.h"
 
 namespace {
 
@@ -195,7 +197,7 @@ TEST_F(ChartFunctionsTest, SeriesVisibilityPensAndColours) {
   EXPECT_EQ(eval("chartselectedseries()"), "1");
   first->SetBrush(VtBrush(VtColor(0, 0, 255), VtColor::White, 1));
   EXPECT_EQ(eval("seriesbrush(1, 0)"), "16711680") << "pure blue";
-  first->SetBarShape(4, 0.29f);
+  first->SetBarTaper(0.29f);
   EXPECT_EQ(eval("seriesbartaper(1)"), "29") << "29 % reads 29";
   EXPECT_EQ(eval("seriesindex(2)"), "1");
   EXPECT_EQ(eval("seriesindex(4)"), "error 62");
@@ -232,7 +234,7 @@ TEST_F(ChartFunctionsTest, QueriesRoundOrTruncateAsTheyShould) {
     const char *code;
   } locations[] = {{0, "1"}, {4, "2"}, {8, "4"}, {9, "0"}, {-1, "0"}, {300, "0"}};
   for (const auto &l : locations) {
-    series(1)->SetPointLabelLocation(l.location);
+    series(1)->SetPointLabelLocation(-1, l.location);
     EXPECT_EQ(eval("serieslabellocation()"), l.code) << "location " << l.location;
   }
 }
@@ -258,4 +260,50 @@ TEST_F(ChartFunctionsTest, SelectionFunctionsDescribeItemsSelectedInsideTheChart
   EXPECT_EQ(describe(value), "error 12") << "nothing selected inside the chart";
 }
 
+TEST_F(ChartFunctionsTest, StatisticLinesGuidesAndLabelContents) {
+  VtSeries *first = series(1);
+  first->SetStatisticLines(0x02 | 0x10);
+  const char *bits[] = {"0", "1", "0", "0", "1"};
+  for (int k = 0; k < 5; k++)
+    EXPECT_EQ(eval(("seriesstatistics(1, " + std::to_string(k) + ")").c_str()), bits[k]) << k;
+  EXPECT_EQ(eval("seriesstatistics(1, 5)"), "error 12");
+  first->SetStatisticStyle(8, 3);
+  EXPECT_EQ(eval("seriesstatisticstyle(1, 3)"), "3") << "the line of kind 8";
+  EXPECT_EQ(eval("seriesstatisticstyle(1, 7)"), "error 12");
+  first->SetGuideLines3(1);
+  EXPECT_EQ(eval("seriesguides(1, 2)"), "1");
+  EXPECT_EQ(eval("seriesguides(1, 8)"), "error 12");
+  first->SetSecondAxis(1);
+  EXPECT_EQ(eval("seriessecondaxis(1)"), "1");
+  select_item(VT_ITEM_SERIES, 0);
+  struct {
+    int flags;
+    const char *code;
+  } contents[] = {{1 | 2, "2"}, {2 | 4, "3"}, {4, "1"}, {0, "0"}};
+  for (const auto &c : contents) {
+    first->SetPointLabelContents(-1, 0, c.flags);
+    EXPECT_EQ(eval("serieslabelcontents()"), c.code) << "flags " << c.flags;
+  }
+}
+
+TEST_F(ChartFunctionsTest, SurfaceChartsReadTheirDescription) {
+  chart_->SetChartType(23);
+  VtSurfaceDesc &desc = chart_->GetPlot()->GetSurfaceDesc();
+  desc.SetElementFlags(0);
+  desc.SetContourFlags(0);
+  EXPECT_EQ(eval("charttype()"), "18") << "a plain mesh";
+  desc.SetContourFlags(0x04);
+  EXPECT_EQ(eval("charttype()"), "20") << "with bands";
+  desc.SetElementFlags(0x01 | 0x04);
+  EXPECT_EQ(eval("surfacesolid()"), "1");
+  EXPECT_EQ(eval("surfacebasecontour()"), "4");
+  EXPECT_EQ(eval("surfaceunderside()"), "0");
+  EXPECT_EQ(eval("surfaceelementflags()"), "5");
+  desc.SetProjectionMode(2);
+  EXPECT_EQ(eval("surfaceprojection()"), "2");
+  desc.SetGradientStart(VtCLineItem(VtColor(0, 0, 255)));
+  EXPECT_EQ(eval("surfacegradientstart()"), "16711680");
+}
+
 }  // namespace
+
