@@ -64,15 +64,15 @@ int look_up(ChartPattern pattern, const ChartArguments &a, ChartCall *call) {
   call->series = chart_glue_find_series(call->chart, int16_of(a.item, 0));
   if (call->series == nullptr) return missing;
   const VtDataGrid *grid = call->chart->GetDataGrid();
-  call->point = a.point != nullptr ? int16_of(a.point, 0)
-                                   : (grid != nullptr ? grid->GetPointCount() : 0);
+  call->point =
+      a.point != nullptr ? int16_of(a.point, 0) : (grid != nullptr ? grid->GetPointCount() : 0);
   return 0;
 }
 
 // Pops `count` arguments from `top` and leaves error `code` in their place.
 ValueRecord *fail_with(ValueRecord *top, int count, int code) {
-  ValueRecord *result = count > 0 ? vm_pop_values(top, static_cast<uint32_t>(count), 1)
-                                  : vstack_push(top);
+  ValueRecord *result =
+      count > 0 ? vm_pop_values(top, static_cast<uint32_t>(count), 1) : vstack_push(top);
   if (result != nullptr) val_set_error(result, code);
   return result;
 }
@@ -106,10 +106,11 @@ ValueRecord *chart_vm_function(ValueRecord *top, const uint8_t **cursor) {
   const ChartFunctionEntry &function = chart_functions[id];
   ValueRecord *first = top - (count - 1);
   ChartCall call{};
-  const int missing = look_up(function.pattern, arguments_of(function.pattern, first, count), &call);
+  const int missing =
+      look_up(function.pattern, arguments_of(function.pattern, first, count), &call);
   if (missing != 0) return fail_with(top, count, missing);
-  ValueRecord *result = count > 0 ? vm_pop_values(top, static_cast<uint32_t>(count), 1)
-                                  : vstack_push(top);
+  ValueRecord *result =
+      count > 0 ? vm_pop_values(top, static_cast<uint32_t>(count), 1) : vstack_push(top);
   if (result == nullptr) return nullptr;
   const int error = function.run(call, result);
   if (error != 0) val_set_error(result, error);

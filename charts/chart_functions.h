@@ -16,16 +16,22 @@ struct WorksheetDocument;
 // Which arguments a chart function takes (the last is on top):
 // A [[chart,] axis], B [[chart,] series], C [[chart,] series,] selector,
 // D [chart], E [chart,] selector, F [[[chart,] series,] point,] selector.
-enum ChartPattern : uint8_t { CHART_AXIS, CHART_SERIES, CHART_SERIES_SELECTOR, CHART_ONLY,
-                              CHART_SELECTOR, CHART_POINT_CELL };
+enum ChartPattern : uint8_t {
+  CHART_AXIS,
+  CHART_SERIES,
+  CHART_SERIES_SELECTOR,
+  CHART_ONLY,
+  CHART_SELECTOR,
+  CHART_POINT_CELL
+};
 
 // What a chart function works on, found from its arguments.
 struct ChartCall {
   VtChart *chart;
   VtAxis *axis;
   VtSeries *series;
-  int selector;  // -1 when it did not convert
-  int point;     // from 1; the series' last point when not given
+  int selector;                 // -1 when it did not convert
+  int point;                    // from 1; the series' last point when not given
   WorksheetDocument *document;  // whose cells the chart reads
 };
 

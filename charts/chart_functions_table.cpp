@@ -302,7 +302,8 @@ int series_statistic_style(const ChartCall &c, ValueRecord *out) {
   constexpr int kColor = 6;
   if (c.selector >= 0 && c.selector < kStatisticKinds)
     return int16_result(out, c.series->GetStatisticStyle(1 << c.selector));
-  if (c.selector == kWidth) return int16_result(out, static_cast<int>(c.series->GetStatisticWidth()));
+  if (c.selector == kWidth)
+    return int16_result(out, static_cast<int>(c.series->GetStatisticWidth()));
   if (c.selector != kColor) return CHART_ERR_SELECTOR;
   chart_glue_color_to_value(out, c.series->GetStatisticPen(0).colour);
   return 0;
@@ -412,52 +413,52 @@ int chart_selected_series(const ChartCall &c, ValueRecord *out) {
 }  // namespace
 
 const ChartFunctionEntry chart_functions[CHART_FUNCTION_COUNT] = {
-    {CHART_AXIS, axis_display},                   // 0 axisdisplay
-    {CHART_AXIS, axis_flag},                      // 1 axisflag
-    {CHART_AXIS, axis_title_display},             // 2 axistitledisplay
-    {CHART_AXIS, axis_title},                     // 3 axistitle
-    {CHART_AXIS, axis_scale_kind},                // 4 axisscalekind
-    {CHART_SERIES, series_second_axis},           // 5 seriessecondaxis
-    {CHART_SERIES_SELECTOR, series_range_value},  // 6 seriesrange
-    {CHART_SERIES, series_visibility},            // 7 seriesvisibility
-    {CHART_SERIES_SELECTOR, series_brush},        // 8 seriesbrush
-    {CHART_SERIES_SELECTOR, series_line_pen},     // 9 serieslinepen
-    {CHART_SERIES, series_label},                 // 10 serieslabel
-    {CHART_SERIES, series_explosion},             // 11 seriesexplosion
-    {CHART_SERIES, series_smoothed},              // 12 seriessmoothed
-    {CHART_SERIES, series_index},                 // 13 seriesindex
-    {CHART_ONLY, legend_position},                // 14 legendposition
-    {CHART_ONLY, title_position},                 // 15 titleposition
-    {CHART_ONLY, chart_title},                    // 16 charttitle
-    {CHART_ONLY, footnote_position},              // 17 footnoteposition
-    {CHART_ONLY, chart_footnote},                 // 18 chartfootnote
-    {CHART_ONLY, chart_auto_layout},              // 19 chartautolayout
-    {CHART_SELECTOR, chart_range},                // 20 chartrange
-    {CHART_ONLY, chart_orientation},              // 21 chartorientation
-    {CHART_ONLY, chart_stacked},                  // 22 chartstacked
-    {CHART_ONLY, chart_series_count},             // 23 chartseriescount
-    {CHART_ONLY, chart_ambient},                  // 24 chartambient
-    {CHART_ONLY, chart_lights},                   // 25 chartlights
-    {CHART_ONLY, chart_light_level},              // 26 chartlightlevel
-    {CHART_AXIS, axis_label_interval},            // 27 axislabelinterval
-    {CHART_ONLY, chart_bar_shape},                // 28 chartbarshape
-    {CHART_ONLY, chart_hilo_style},               // 29 charthilostyle
-    {CHART_SERIES_SELECTOR, series_guides},       // 30 seriesguides
-    {CHART_SERIES_SELECTOR, series_point_pen},    // 31 seriespointpen
-    {CHART_SERIES_SELECTOR, series_statistics},   // 32 seriesstatistics
+    {CHART_AXIS, axis_display},                       // 0 axisdisplay
+    {CHART_AXIS, axis_flag},                          // 1 axisflag
+    {CHART_AXIS, axis_title_display},                 // 2 axistitledisplay
+    {CHART_AXIS, axis_title},                         // 3 axistitle
+    {CHART_AXIS, axis_scale_kind},                    // 4 axisscalekind
+    {CHART_SERIES, series_second_axis},               // 5 seriessecondaxis
+    {CHART_SERIES_SELECTOR, series_range_value},      // 6 seriesrange
+    {CHART_SERIES, series_visibility},                // 7 seriesvisibility
+    {CHART_SERIES_SELECTOR, series_brush},            // 8 seriesbrush
+    {CHART_SERIES_SELECTOR, series_line_pen},         // 9 serieslinepen
+    {CHART_SERIES, series_label},                     // 10 serieslabel
+    {CHART_SERIES, series_explosion},                 // 11 seriesexplosion
+    {CHART_SERIES, series_smoothed},                  // 12 seriessmoothed
+    {CHART_SERIES, series_index},                     // 13 seriesindex
+    {CHART_ONLY, legend_position},                    // 14 legendposition
+    {CHART_ONLY, title_position},                     // 15 titleposition
+    {CHART_ONLY, chart_title},                        // 16 charttitle
+    {CHART_ONLY, footnote_position},                  // 17 footnoteposition
+    {CHART_ONLY, chart_footnote},                     // 18 chartfootnote
+    {CHART_ONLY, chart_auto_layout},                  // 19 chartautolayout
+    {CHART_SELECTOR, chart_range},                    // 20 chartrange
+    {CHART_ONLY, chart_orientation},                  // 21 chartorientation
+    {CHART_ONLY, chart_stacked},                      // 22 chartstacked
+    {CHART_ONLY, chart_series_count},                 // 23 chartseriescount
+    {CHART_ONLY, chart_ambient},                      // 24 chartambient
+    {CHART_ONLY, chart_lights},                       // 25 chartlights
+    {CHART_ONLY, chart_light_level},                  // 26 chartlightlevel
+    {CHART_AXIS, axis_label_interval},                // 27 axislabelinterval
+    {CHART_ONLY, chart_bar_shape},                    // 28 chartbarshape
+    {CHART_ONLY, chart_hilo_style},                   // 29 charthilostyle
+    {CHART_SERIES_SELECTOR, series_guides},           // 30 seriesguides
+    {CHART_SERIES_SELECTOR, series_point_pen},        // 31 seriespointpen
+    {CHART_SERIES_SELECTOR, series_statistics},       // 32 seriesstatistics
     {CHART_SERIES_SELECTOR, series_statistic_style},  // 33 seriesstatisticstyle
-    {CHART_ONLY, chart_display_option},           // 34 chartdisplayoption
-    {CHART_SERIES, series_bar_taper},             // 35 seriesbartaper
-    {CHART_ONLY, chart_pie_edge},                 // 36 chartpieedge
-    {CHART_SELECTOR, chart_bar_spacing},          // 37 chartbarspacing
-    {CHART_ONLY, chart_wall_width},               // 38 chartwallwidth
-    {CHART_POINT_CELL, series_point_cell},        // 39 seriespointcell
-    {CHART_ONLY, surface_projection},             // 40 surfaceprojection
-    {CHART_ONLY, surface_color_mode},             // 41 surfacecolormode
-    {CHART_ONLY, surface_gradient_start},         // 42 surfacegradientstart
-    {CHART_ONLY, surface_gradient_end},           // 43 surfacegradientend
-    {CHART_ONLY, chart_curve_segments},           // 44 chartcurvesegments
-    {CHART_ONLY, chart_inner_ratio},              // 45 chartinnerratio
-    {CHART_ONLY, chart_pie_thickness},            // 46 chartpiethickness
-    {CHART_ONLY, chart_selected_series},          // 47 chartselectedseries
+    {CHART_ONLY, chart_display_option},               // 34 chartdisplayoption
+    {CHART_SERIES, series_bar_taper},                 // 35 seriesbartaper
+    {CHART_ONLY, chart_pie_edge},                     // 36 chartpieedge
+    {CHART_SELECTOR, chart_bar_spacing},              // 37 chartbarspacing
+    {CHART_ONLY, chart_wall_width},                   // 38 chartwallwidth
+    {CHART_POINT_CELL, series_point_cell},            // 39 seriespointcell
+    {CHART_ONLY, surface_projection},                 // 40 surfaceprojection
+    {CHART_ONLY, surface_color_mode},                 // 41 surfacecolormode
+    {CHART_ONLY, surface_gradient_start},             // 42 surfacegradientstart
+    {CHART_ONLY, surface_gradient_end},               // 43 surfacegradientend
+    {CHART_ONLY, chart_curve_segments},               // 44 chartcurvesegments
+    {CHART_ONLY, chart_inner_ratio},                  // 45 chartinnerratio
+    {CHART_ONLY, chart_pie_thickness},                // 46 chartpiethickness
+    {CHART_ONLY, chart_selected_series},              // 47 chartselectedseries
 };

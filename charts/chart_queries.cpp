@@ -34,8 +34,8 @@ enum : int {
   Q_SERIES_LEGEND_HIDDEN = 51,
   Q_SERIES_LABEL_CONTENTS = 52,
   Q_SERIES_LABEL_LOCATION = 53,
-  Q_MINOR_GRID = 54,   // 54 to 57: width, colour, second colour, code
-  Q_MAJOR_GRID = 58,   // 58 to 61
+  Q_MINOR_GRID = 54,  // 54 to 57: width, colour, second colour, code
+  Q_MAJOR_GRID = 58,  // 58 to 61
   Q_CONSTANT_60 = 67,
   Q_ROTATION = 68,
   Q_ELEVATION = 69,
@@ -168,14 +168,18 @@ void series_query(int id, VtSeries &series, ValueRecord *out) {
       int mark = 0;
       int flags = 0;
       series.GetPointLabelContents(-1, &mark, &flags);
-      return int16_value(out, (flags & 1) != 0 ? 2 : (flags & 2) != 0 ? 3 : (flags & 4) != 0 ? 1 : 0);
+      return int16_value(out, (flags & 1) != 0   ? 2
+                              : (flags & 2) != 0 ? 3
+                              : (flags & 4) != 0 ? 1
+                                                 : 0);
     }
     default: {
       // A stored location outside the table reads 0.
       const int location = series.GetPointLabelLocation(-1);
-      return int16_value(out, location >= 0 && location < static_cast<int>(std::size(kLabelLocations))
-                                  ? kLabelLocations[location]
-                                  : 0);
+      return int16_value(out,
+                         location >= 0 && location < static_cast<int>(std::size(kLabelLocations))
+                             ? kLabelLocations[location]
+                             : 0);
     }
   }
 }
@@ -252,12 +256,14 @@ void surface_query(int id, VtSurfaceDesc &desc, ValueRecord *out) {
 // The base, wall and shadow parts, and the surface description's.
 void look_query(int id, VtChart &chart, VtChartPlot &plot, ValueRecord *out) {
   constexpr int kBaseBrushRepeat = 109;
-  if (id >= Q_BASE_PEN && id < Q_BASE_BRUSH) return pen_value(out, plot.GetBasePen(), id - Q_BASE_PEN);
+  if (id >= Q_BASE_PEN && id < Q_BASE_BRUSH)
+    return pen_value(out, plot.GetBasePen(), id - Q_BASE_PEN);
   if (id >= Q_BASE_BRUSH && id < Q_WALL_BRUSH) {
     const int k = id < kBaseBrushRepeat ? id - Q_BASE_BRUSH : id - kBaseBrushRepeat;
     return brush_value(out, plot.GetBaseBrush(), k);
   }
-  if (id >= Q_WALL_BRUSH && id < Q_WALL_PEN) return brush_value(out, plot.GetWallBrush(), id - Q_WALL_BRUSH);
+  if (id >= Q_WALL_BRUSH && id < Q_WALL_PEN)
+    return brush_value(out, plot.GetWallBrush(), id - Q_WALL_BRUSH);
   if (id >= Q_WALL_PEN && id < Q_SHADOW) return pen_value(out, plot.GetWallPen(), id - Q_WALL_PEN);
   if (id >= Q_SHADOW && id < Q_SURFACE_PEN) {
     HostBackdrop host{};

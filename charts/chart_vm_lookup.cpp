@@ -6,18 +6,18 @@
 #include "charts/chart_object.h"
 #include "charts/chart_vm.h"
 #include "formula/arg_fetch.h"
+#include "objects/object_items.h"
 #include "sheet/current_window.h"
 #include "sheet/draw_object.h"
 #include "sheet/selection.h"
 #include "sheet/sheet_view.h"
 #include "sheetwin/selection.h"
 #include "sheetwin/worksheet_window.h"
-#include "objects/object_items.h"
 #include "vt/base/status.h"
 #include "vt/chart/axis.h"
 #include "vt/chart/chart.h"
-#include "vt/lib/list.h"
 #include "vt/chart/selection_classes.h"
+#include "vt/lib/list.h"
 #include "vt/plot/plot.h"
 #include "vt/plot/series.h"
 
@@ -161,7 +161,8 @@ void chart_glue_collect_selected_series(VtList *list, VtChart *chart) {
 int chart_glue_any_series_stacked(VtChart *chart) {
   VtArray *all = chart != nullptr ? chart->GetSeriesArray() : nullptr;
   for (int i = 0; all != nullptr && i < all->GetSize(); i++) {
-    const auto *series = static_cast<VtSeries *>(vt_cast_check(all->GetAt(i), &VtSeries::classInfo));
+    const auto *series =
+        static_cast<VtSeries *>(vt_cast_check(all->GetAt(i), &VtSeries::classInfo));
     if (series != nullptr && series->IsStacked() != 0) return 1;
   }
   return 0;
@@ -178,7 +179,8 @@ int chart_glue_host_item_kind(int raw) {
 }
 
 int chart_glue_selected_item_kind(const void *chart) {
-  return chart_glue_host_item_kind(chart_glue_selected_kind_raw(static_cast<const VtChart *>(chart)));
+  return chart_glue_host_item_kind(
+      chart_glue_selected_kind_raw(static_cast<const VtChart *>(chart)));
 }
 
 int chart_glue_selected_item_kind_at(const void *chart, int n) {
