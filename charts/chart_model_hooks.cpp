@@ -5,6 +5,7 @@
 #include "charts/chart_glue.h"
 #include "charts/chart_host_hooks.h"
 #include "charts/chart_object.h"
+#include "charts/chart_queries.h"
 #include "charts/vt_application.h"
 #include "script/dispatch.h"
 #include "sheet/chart_hooks.h"
@@ -27,6 +28,10 @@ void chart_glue_install_hooks() {
       .window_activated = chart_glue_window_activated,
       .clear_selection = chart_clear_selection,
       .any_reference = chart_any_reference,
+      .selected_item_kind_at = chart_glue_selected_item_kind_at,
+      .selected_item_value = chart_glue_selected_item_value,
+      .is_manual_layout = chart_glue_is_manual_layout,
   };
   exec_install_chart_command(exec_chart_command);
+  chart_query_answer = chart_queries_answer;
 }

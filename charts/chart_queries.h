@@ -14,4 +14,9 @@ bool chart_query_id(int id);
 // needs, the value is 0.
 ValueRecord *chart_vm_selected_chart_function(int id, ValueRecord *top);
 
+// Puts the answer of query `id` into `out` (a cleared entry); the
+// charts install chart_queries_answer at start-up.
+extern void (*chart_query_answer)(int id, ValueRecord *out);
+void chart_queries_answer(int id, ValueRecord *out);
+
 #endif

@@ -5,13 +5,13 @@
 
 #include <cstring>
 
-#include "charts/chart_glue.h"
 #include "formula/selected_object_hooks.h"
 #include "foundation/value.h"
 #include "objects/control.h"
 #include "objects/object_style.h"
 #include "objects/text_edit.h"
 #include "objects/text_field_property.h"
+#include "sheet/chart_hooks.h"
 #include "sheet/current_window.h"
 #include "sheet/document.h"
 #include "sheet/draw_object.h"
@@ -95,7 +95,7 @@ int chart_selection_number(const SelectionItem *item) {
 int chart_item_value(const void *chart, int n, SelectedObjectAnswer *out) {
   ValueRecord value{};
   value.number = n;
-  chart_glue_selected_item_value(chart, &value);
+  chart_hooks.selected_item_value(chart, &value);
   if (value.tag == VAL_NUMBER) return number(out, value.number);
   if (value.tag == VAL_ERROR) return error(out, value.error);
   val_clear(&value);
@@ -104,12 +104,12 @@ int chart_item_value(const void *chart, int n, SelectedObjectAnswer *out) {
 
 int chart_answer(const SelectionItem *item, int id, SelectedObjectAnswer *out) {
   const void *chart = object_of(item)->data;
-  const bool manual = chart_glue_is_manual_layout(chart) != 0;
+  const bool manual = chart_hooks.is_manual_layout(chart) != 0;
   switch (id) {
     case ANSWER_ITEM_KIND:
-      return number(out, manual || chart_glue_selected_item_kind(chart) != 0 ? 4 : 3);
+      return number(out, manual || chart_hooks.selected_item_kind(chart) != 0 ? 4 : 3);
     case ANSWER_ITEM_TYPE: {
-      const int kind = chart_glue_selected_item_kind_at(chart, chart_selection_number(item));
+      const int kind = chart_hooks.selected_item_kind_at(chart, chart_selection_number(item));
       return number(out, kind == 0 && !manual ? OBJECT_CHART : kind);
     }
     default:

@@ -2,6 +2,7 @@
 
 #include "data/messages.h"
 #include "foundation/errors.h"
+#include "foundation/value.h"
 
 namespace {
 
@@ -56,6 +57,13 @@ void no_selection(void *) {}
 
 int no_reference(const void *, ChartRefTest, const void *) { return 0; }
 
+int no_item_at(const void *, int) { return 0; }
+
+// Without charts nothing is selected inside one: error 12.
+void no_item_value(const void *, ValueRecord *value) { val_set_error(value, 12); }
+
+int not_manual(const void *) { return 0; }
+
 }  // namespace
 
 constexpr ChartHooks chart_quiet_hooks = {
@@ -75,6 +83,9 @@ constexpr ChartHooks chart_quiet_hooks = {
     .window_activated = no_window_charts,
     .clear_selection = no_selection,
     .any_reference = no_reference,
+    .selected_item_kind_at = no_item_at,
+    .selected_item_value = no_item_value,
+    .is_manual_layout = not_manual,
 };
 
 ChartHooks chart_hooks = chart_quiet_hooks;

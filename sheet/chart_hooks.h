@@ -27,6 +27,7 @@ class VtChart;
 struct ChartRecord;
 struct DrawObject;
 struct ObjectItem;
+struct ValueRecord;
 struct WorksheetDocument;
 
 // A test on one cell reference {first row, last row, first column, last
@@ -80,6 +81,14 @@ struct ChartHooks {
   // any_reference: 1 when the test holds for one of the chart's cell
   // references.
   int (*any_reference)(const void *chart, ChartRefTest test, const void *context);
+
+  // The selection functions on a chart object: the kind of the chart's
+  // selection n (from 1, 0 none; kinds as selected_item_kind), the value
+  // of selection n (n in `value`: a number, an array or an error), and
+  // whether the chart is in manual-layout mode.
+  int (*selected_item_kind_at)(const void *chart, int n);
+  void (*selected_item_value)(const void *chart, ValueRecord *value);
+  int (*is_manual_layout)(const void *chart);
 };
 
 extern ChartHooks chart_hooks;
