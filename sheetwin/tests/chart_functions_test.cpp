@@ -12,9 +12,8 @@
 #include "charts/chart_glue.h"
 #include "charts/chart_object.h"
 #include "charts/chart_vm.h"
-#include "formula/compile.h"
 #include "formula/function_table.h"
-#include "formula/interpreter.h"
+#include "formula/tests/fn_fixture.h"
 #include "formula/value_stack.h"
 #include "foundation/tests/pstr_util.h"
 #include "objects/object_items.h"
@@ -57,25 +56,7 @@ class ChartFunctionsTest : public SheetCommandTest {
   }
 
   // Compiles and runs `formula` (without "="); what its result reads as.
-  std::string eval(const char *formula) {
-    const int length = compile_formula_text(formula);
-    EXPECT_GT(length, 0) << formula << ": compile error " << compile_error;
-    if (length <= 0) return "compile error";
-    std::vector<uint8_t> code(compile_code_start, compile_code_start + length);
-    const uint32_t heap_before = vm_string_heap.used;
-    const uint32_t saved_sp = vstack_index(vm_sp);
-    const uint8_t *saved_pc = vm_pc;
-    vm_pc = code.data();
-    run_bytecode();
-    ValueRecord *result = vstack_at(saved_sp + 1);
-    std::string seen = describe(*result);
-    vm_release_value(result);
-    *result = ValueRecord{};
-    vm_sp = vstack_at(saved_sp);
-    vm_pc = saved_pc;
-    vm_string_heap.used = heap_before;
-    return seen;
-  }
+  std::string eval(const char *formula) { return run_formula(formula, describe); }
 
   static std::string describe(const ValueRecord &v) {
     char buf[80];
