@@ -17,8 +17,8 @@
 #include "sheetwin/selection.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
-#include "vt/chart/chart.h"
 #include "vt/chart/axis.h"
+#include "vt/chart/chart.h"
 #include "vt/lib/list.h"
 #include "vt/plot/series.h"
 
