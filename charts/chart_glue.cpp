@@ -25,22 +25,6 @@
 
 namespace {
 
-// The chart statement's sub-command that acts on the selected element.
-constexpr uint8_t CHART_ELEMENT_ACTION = 5;
-
-// The element selected inside the chart of a selected chart object is
-// given up; the chart is repainted. 1 when there was one.
-int give_up_element(WorksheetDocument *document, const SelectionItem &item) {
-  auto *object = static_cast<DrawObject *>(item.object);
-  if (item.kind != SEL_ITEM_OBJECT) return 0;
-  VtChart *chart = chart_glue_chart(object);
-  if (chart_glue_selected_item_kind(chart) == 0) return 0;
-  chart->ClearSelections();
-  sheet_invalidate_range(document, -1, object->first_row, object->last_row, object->first_column,
-                         object->last_column, 0, 0);
-  return 1;
-}
-
 // Twips that indexes first..last of a size list take.
 int32_t span_twips(const SizeRun *list, int count, int first, int last, int is_row) {
   if (first < 0 || last < first || last > SHEET_LAST_ROW) return 0;
@@ -78,31 +62,6 @@ int chart_glue_relink_ranges(WorksheetDocument *document, void *chart) {
   auto *library_chart = static_cast<VtChart *>(chart);
   chart_glue_copy_linked_cells(document, library_chart);
   chart_glue_set_document(library_chart, document);
-  return 1;
-}
-
-int chart_glue_selected_item_kind(const void *chart) {
-  if (chart == nullptr) return 0;
-  ChartItemId item;
-  auto *library_chart = static_cast<VtChart *>(const_cast<void *>(chart));
-  return library_chart->GetSelectedItem(&item) == VT_OK ? item.kind : 0;
-}
-
-int chart_attribute_command(const uint8_t *block) {
-  if (block[0] != CHART_ELEMENT_ACTION || block[1] != 1) {
-    report_error(ERR_NOT_AVAILABLE);
-    return 0;
-  }
-  WindowRecord *front = find_window(WINDOW_KIND_WORKSHEET);
-  if (front == nullptr) return 1;
-  WorksheetDocument *document = sheetwin_document(front);
-  int acted = 0;
-  for (const SelectionItem *item = sheetwin_selection(front); item != nullptr; item = item->next)
-    acted |= give_up_element(document, *item);
-  if (acted != 0) {
-    document->modified = 1;
-    document->change_counter++;
-  }
   return 1;
 }
 

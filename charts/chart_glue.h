@@ -8,6 +8,7 @@
 #include "sheet/chart_hooks.h"
 
 struct DrawObject;
+struct ValueRecord;
 struct WorksheetDocument;
 
 // The chart library's one-time host set-up with the model's chart hooks
@@ -25,17 +26,22 @@ int chart_any_reference(const void *chart, ChartRefTest test, const void *contex
 // clipboard's), then has the chart read its cells there. 1, or 0 without
 // a document or chart.
 int chart_glue_relink_ranges(WorksheetDocument *document, void *chart);
-// The kind code of the element selected inside the chart (0 none: the
-// chart as a whole or nothing).
+// What is selected inside a chart, in the sheet's kinds: 0 nothing or
+// the whole chart, 1 title, 2 footnote, 3 legend, 4 series, 5 plot, 6
+// axis, 7 axis title, 8 a label, 9 a data point. The kind of the chart's
+// first selection, and of its selection n (from 1; 0 without one).
 int chart_glue_selected_item_kind(const void *chart);
+int chart_glue_selected_item_kind_at(const void *chart, int n);
+// The selection functions' value of the chart's selection n (a number in
+// `value`; anything else: the first selection): a series' number, a data
+// point's {series, point}, an axis id, else 0; error 12 without a
+// selection, 21 when the array cannot be made.
+void chart_glue_selected_item_value(const void *chart, ValueRecord *value);
+// The chart is in manual-layout mode, its items selected one by one.
+int chart_glue_is_manual_layout(const void *chart);
 // Sets the menu states (512 bytes by command number) of the chart
 // commands for the chart's type.
 void chart_glue_fill_menu_state(const void *chart, uint8_t *states);
-// The chart statement; sub-command 5 with argument 1 acts on the element
-// selected inside the front window's selected charts: the element is
-// given up and its chart repainted. Other sub-commands need the chart
-// library (error 35). 1 or 0.
-int chart_attribute_command(const uint8_t *block);
 // Measures a page header or footer band (a PageBand, 72 bytes) into
 // *height and *width: the twips its source cells take on the current
 // document's current sheet. 0 (both 0) when the band has no source or is

@@ -1,13 +1,16 @@
 // The charts' entries into the model's chart hooks.
+#include "charts/chart_command.h"
 #include "charts/chart_convert.h"
 #include "charts/chart_device.h"
 #include "charts/chart_glue.h"
 #include "charts/chart_host_hooks.h"
 #include "charts/chart_interaction.h"
 #include "charts/chart_object.h"
+#include "charts/chart_queries.h"
 #include "charts/chart_record.h"
 #include "charts/chart_select.h"
 #include "charts/vt_application.h"
+#include "script/dispatch.h"
 #include "sheet/chart_hooks.h"
 
 void chart_glue_install_hooks() {
@@ -19,7 +22,7 @@ void chart_glue_install_hooks() {
       .from_record = chart_glue_from_record,
       .selected_item_kind = chart_glue_selected_item_kind,
       .relink_ranges = chart_glue_relink_ranges,
-      .attribute_command = chart_attribute_command,
+      .clear_selected_item = chart_clear_selected_item,
       .set_in_paste = chart_glue_set_in_paste,
       .chart_of = chart_glue_chart,
       .place = chart_glue_place,
@@ -39,5 +42,10 @@ void chart_glue_install_hooks() {
       .run_item_script = chart_glue_run_item_script,
       .set_manual_layout = chart_glue_set_manual_layout,
       .select_items = chart_glue_select_items,
+      .selected_item_kind_at = chart_glue_selected_item_kind_at,
+      .selected_item_value = chart_glue_selected_item_value,
+      .is_manual_layout = chart_glue_is_manual_layout,
   };
+  exec_install_chart_command(exec_chart_command);
+  chart_query_answer = chart_queries_answer;
 }

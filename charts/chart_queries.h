@@ -10,7 +10,13 @@ struct ValueRecord;
 bool chart_query_id(int id);
 // Runs chart query `id` with `top` the stack top: pushes one value and
 // returns the new top (null when the stack cannot grow, error 21 posted).
-// Charts are not sheet objects yet: the value is always error 35.
+// Without a selected chart, or the selected axis or series a query
+// needs, the value is 0.
 ValueRecord *chart_vm_selected_chart_function(int id, ValueRecord *top);
+
+// Puts the answer of query `id` into `out` (a cleared entry); the
+// charts install chart_queries_answer at start-up.
+extern void (*chart_query_answer)(int id, ValueRecord *out);
+void chart_queries_answer(int id, ValueRecord *out);
 
 #endif

@@ -5,15 +5,18 @@
 
 #include <cstring>
 
-#include "charts/chart_glue.h"
 #include "formula/selected_object_hooks.h"
+#include "foundation/value.h"
 #include "objects/control.h"
 #include "objects/object_style.h"
 #include "objects/text_edit.h"
 #include "objects/text_field_property.h"
+#include "sheet/chart_hooks.h"
+#include "sheet/current_window.h"
 #include "sheet/document.h"
 #include "sheet/draw_object.h"
 #include "sheet/selection.h"
+#include "sheet/sheet_view.h"
 
 namespace {
 
@@ -35,6 +38,7 @@ enum {
 };
 
 constexpr int kErrorInvalid = 12;
+constexpr int kErrorNoArray = 21;
 // The top bit of a control font's style word as files hold it (the
 // uninterpreted byte above the style bits).
 constexpr uint8_t kPlainItemStyleBit = 0x80;
@@ -74,19 +78,57 @@ const DrawObject *first_object(const SelectionItem *item, Accept accept) {
   return nullptr;
 }
 
+// Which of the chart's own selections a chart item of the front window's
+// list stands for: each item selected inside a chart adds an item of
+// its object to the list, so the first of them is selection 1.
+int chart_selection_number(const SelectionItem *item) {
+  const SheetView *view = sheet_front_view();
+  int n = 1;
+  for (const SelectionItem *i = view != nullptr ? &view->sel.head : nullptr;
+       i != nullptr && i != item; i = i->next)
+    n += i->kind == SEL_ITEM_OBJECT && i->object == item->object;
+  return n;
+}
+
+// The value of the chart's selection: numbers and errors pass; the
+// {series, point} array of a data point cannot be an object's answer.
+int chart_item_value(const void *chart, int n, SelectedObjectAnswer *out) {
+  ValueRecord value{};
+  value.number = n;
+  chart_hooks.selected_item_value(chart, &value);
+  if (value.tag == VAL_NUMBER) return number(out, value.number);
+  if (value.tag == VAL_ERROR) return error(out, value.error);
+  val_clear(&value);
+  return error(out, kErrorNoArray);
+}
+
+int chart_answer(const SelectionItem *item, int id, SelectedObjectAnswer *out) {
+  const void *chart = object_of(item)->data;
+  const bool manual = chart_hooks.is_manual_layout(chart) != 0;
+  switch (id) {
+    case ANSWER_ITEM_KIND:
+      return number(out, manual || chart_hooks.selected_item_kind(chart) != 0 ? 4 : 3);
+    case ANSWER_ITEM_TYPE: {
+      const int kind = chart_hooks.selected_item_kind_at(chart, chart_selection_number(item));
+      return number(out, kind == 0 && !manual ? OBJECT_CHART : kind);
+    }
+    default:
+      return chart_item_value(chart, chart_selection_number(item), out);
+  }
+}
+
 int item_answer(const SelectionItem *item, int id, SelectedObjectAnswer *out) {
   const DrawObject *object = object_of(item);
   if (object == nullptr) return error(out, kErrorInvalid);
   const bool chart = object->type == OBJECT_CHART && item->kind != SEL_ITEM_OBJECT_PART;
+  if (chart && id != ANSWER_ITEM_VALUE) return chart_answer(item, id, out);
   switch (id) {
     case ANSWER_ITEM_KIND:
-      if (chart) return number(out, chart_glue_selected_item_kind(object->data) != 0 ? 4 : 3);
       return number(out, item->kind);
     case ANSWER_ITEM_VALUE:
       return number(out, object->id);
     case ANSWER_ITEM_TYPE:
       if (item->kind == SEL_ITEM_OBJECT_PART) return number(out, item->sub_kind);
-      if (chart) return number(out, chart_glue_selected_item_kind(object->data));
       return number(out, holds_text_box(object) ? kTextObjectType : object->type);
     default:
       if (item->kind == SEL_ITEM_OBJECT_PART)

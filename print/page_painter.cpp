@@ -25,8 +25,6 @@
 #include "sheetwin/worksheet_window.h"
 #include "shell/window_registry.h"
 
-PrintState print_state = {{0, -1, 0, -1}, -1, -1, PRINT_NOT_POSITIONED, 0, 0, 1, -1, -1, {}, {}};
-
 namespace {
 
 enum { TOP, LEFT, BOTTOM, RIGHT };

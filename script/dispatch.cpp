@@ -135,6 +135,10 @@ void exec_install_object_command(int (*executor)(const uint8_t *block)) {
   pending_executors.exec_object_command = executor;
 }
 
+void exec_install_chart_command(int (*executor)(const uint8_t *block)) {
+  pending_executors.chart_attr_command = executor;
+}
+
 void exec_install_db_command(int (*executor)(const uint8_t *block)) {
   pending_executors.db_command = executor;
 }

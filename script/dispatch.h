@@ -105,6 +105,8 @@ typedef int (*FileDialogCommandFn)(const uint8_t *block);
 void exec_install_file_dialogs(FileDialogCommandFn open_dialog, FileDialogCommandFn save_dialog);
 // The drawing-object statement's executor, installed by the object layer.
 void exec_install_object_command(int (*executor)(const uint8_t *block));
+// The chart attribute statement's executor, installed by the charts.
+void exec_install_chart_command(int (*executor)(const uint8_t *block));
 // The database statement's executor, installed by the database layer.
 void exec_install_db_command(int (*executor)(const uint8_t *block));
 // The channel statement's executor, installed by the channel layer.

@@ -2,6 +2,7 @@
 
 #include "data/messages.h"
 #include "foundation/errors.h"
+#include "foundation/value.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ int no_cells(WorksheetDocument *document, void *chart) {
   return document != nullptr && chart != nullptr ? 1 : 0;
 }
 
-int no_element_action(const uint8_t *) { return not_available(); }
+void no_item_clear() { not_available(); }
 
 int16_t flag_not_kept(int16_t value) { return value; }
 
@@ -65,6 +66,12 @@ const char *no_description(VtChart *, int) { return ""; }
 int16_t no_item_script(VtChart *) { return 0; }
 void no_layout_editing(int) {}
 void no_items(const uint8_t *, VtChart *, int) {}
+int no_item_at(const void *, int) { return 0; }
+
+// Without charts nothing is selected inside one: error 12.
+void no_item_value(const void *, ValueRecord *value) { val_set_error(value, 12); }
+
+int not_manual(const void *) { return 0; }
 
 }  // namespace
 
@@ -76,7 +83,7 @@ constexpr ChartHooks chart_quiet_hooks = {
     .from_record = no_chart,
     .selected_item_kind = nothing_selected,
     .relink_ranges = no_cells,
-    .attribute_command = no_element_action,
+    .clear_selected_item = no_item_clear,
     .set_in_paste = flag_not_kept,
     .chart_of = no_chart_of,
     .place = nothing_to_place,
@@ -96,6 +103,9 @@ constexpr ChartHooks chart_quiet_hooks = {
     .run_item_script = no_item_script,
     .set_manual_layout = no_layout_editing,
     .select_items = no_items,
+    .selected_item_kind_at = no_item_at,
+    .selected_item_value = no_item_value,
+    .is_manual_layout = not_manual,
 };
 
 ChartHooks chart_hooks = chart_quiet_hooks;

@@ -28,6 +28,7 @@ class VtChart;
 struct ChartRecord;
 struct DrawObject;
 struct ObjectItem;
+struct ValueRecord;
 struct WorksheetDocument;
 
 // A test on one cell reference {first row, last row, first column, last
@@ -57,8 +58,9 @@ struct ChartHooks {
   // clipboard's), read there by the chart; 1, or 0 without a document or
   // chart.
   int (*relink_ranges)(WorksheetDocument *document, void *chart);
-  // attribute_command: the chart statement's block; 1 or 0.
-  int (*attribute_command)(const uint8_t *block);
+  // clear_selected_item: the Clear command's branch for charts with
+  // items selected inside them: the selected series leave the charts.
+  void (*clear_selected_item)();
   // set_in_paste: 1 while cells are pasted into selected charts; the
   // value set.
   int16_t (*set_in_paste)(int16_t value);
@@ -100,6 +102,14 @@ struct ChartHooks {
   int16_t (*run_item_script)(VtChart *chart);
   void (*set_manual_layout)(int value);
   void (*select_items)(const uint8_t *stream, VtChart *chart, int extend);
+
+  // The selection functions on a chart object: the kind of the chart's
+  // selection n (from 1, 0 none; kinds as selected_item_kind), the value
+  // of selection n (n in `value`: a number, an array or an error), and
+  // whether the chart is in manual-layout mode.
+  int (*selected_item_kind_at)(const void *chart, int n);
+  void (*selected_item_value)(const void *chart, ValueRecord *value);
+  int (*is_manual_layout)(const void *chart);
 };
 
 extern ChartHooks chart_hooks;

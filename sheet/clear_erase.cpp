@@ -22,8 +22,6 @@ namespace {
 
 // The element kind a chart reports when one of its elements is selected.
 constexpr int CHART_ELEMENT_SELECTED = 4;
-// The chart statement that acts on a chart's selected element.
-const uint8_t CHART_ELEMENT_COMMAND[] = {5, 1};
 
 // Every item is a chart with an element selected inside it.
 bool only_charts_with_elements(const SelectionItem *list) {
@@ -96,7 +94,7 @@ int sheet_clear_selection() {
   if (walk_saw_marks != 0) sel_for_each_range_saved(nullptr, nullptr, 0, CLEAR_REPAINT_MARKS, 0);
   // A chart with an element selected gives the element up instead.
   if (only_charts_with_elements(&view->sel.head)) {
-    chart_hooks.attribute_command(CHART_ELEMENT_COMMAND);
+    chart_hooks.clear_selected_item();
     return 0;
   }
   object_window_hooks.invalidate_selected(1);

@@ -1,5 +1,6 @@
 #include "shell/foundation_hooks.h"
 
+#include "charts/chart_functions.h"
 #include "charts/chart_host_hooks.h"
 #include "db/db_command.h"
 #include "db/db_functions.h"
@@ -270,6 +271,7 @@ void shell_install_foundation_hooks() {
   ps_progress_install(&print_progress);
   print_install_model_hooks();
   object_command_install();
+  function_table_install(&chart_function_list);
   function_table_install(&channel_function_list);
   function_table_install(&colour_function_list);
   function_table_install(&font_function_list);

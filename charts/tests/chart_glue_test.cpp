@@ -108,7 +108,7 @@ TEST_F(ChartGlueTest, TheSelectedElementAndThePasteFlag) {
   ChartItemId plot;
   plot.kind = VT_ITEM_PLOT;
   ASSERT_EQ(chart->SelectItem(plot), VT_OK);
-  EXPECT_EQ(chart_glue_selected_item_kind(chart.Get()), VT_ITEM_PLOT);
+  EXPECT_EQ(chart_glue_selected_item_kind(chart.Get()), 5) << "the plot, in the sheet's kinds";
   chart_glue_clear_selection(chart.Get());
   EXPECT_EQ(chart_glue_selected_item_kind(chart.Get()), 0);
   grid->SetDocument(nullptr);
@@ -119,16 +119,6 @@ TEST_F(ChartGlueTest, TheSelectedElementAndThePasteFlag) {
   EXPECT_EQ(chart_glue_in_paste(), 1);
   EXPECT_EQ(chart_glue_set_in_paste(0), 0);
   EXPECT_EQ(chart_glue_in_paste(), 0);
-}
-
-TEST_F(ChartGlueTest, ChartStatementsBeyondTheElementActionNeedTheChartLibrary) {
-  const uint8_t other[] = {3, 1};
-  const uint8_t element_other_argument[] = {5, 0};
-  EXPECT_EQ(chart_attribute_command(other), 0);
-  EXPECT_EQ(pending_error.pending_code, ERR_NOT_AVAILABLE);
-  pending_error = PendingError{};
-  EXPECT_EQ(chart_attribute_command(element_other_argument), 0);
-  EXPECT_EQ(pending_error.pending_code, ERR_NOT_AVAILABLE);
 }
 
 }  // namespace

@@ -35,6 +35,29 @@
 #include "sheet/tests/model_fixture.h"
 #include "shell/cmdfile.h"
 
+// Compiles `formula` (without "=") in the current cell, runs it and gives
+// what its result reads as, by `describe`; the stack, code pointer and
+// string heap are left as they were.
+inline std::string run_formula(const char *formula, std::string (*describe)(const ValueRecord &)) {
+  int length = compile_formula_text(formula);
+  EXPECT_GT(length, 0) << formula << ": compile error " << compile_error;
+  if (length <= 0) return "compile error";
+  std::vector<uint8_t> code(compile_code_start, compile_code_start + length);
+  uint32_t heap_before = vm_string_heap.used;
+  uint32_t saved_sp = vstack_index(vm_sp);
+  const uint8_t *saved_pc = vm_pc;
+  vm_pc = code.data();
+  run_bytecode();
+  ValueRecord *result = vstack_at(saved_sp + 1);  // the stack may have moved
+  std::string seen = describe(*result);
+  vm_release_value(result);
+  *result = ValueRecord{};
+  vm_sp = vstack_at(saved_sp);
+  vm_pc = saved_pc;
+  vm_string_heap.used = heap_before;
+  return seen;
+}
+
 class FunctionValuesTest : public BuiltCommandsTest {
  public:
   // A new document record `name` (A1 references) with the named sheets,
@@ -307,25 +330,7 @@ class FnCallTest : public FunctionTest {
 
   // Compiles `formula` (without "=") in the current cell, runs it and gives
   // what its result reads as.
-  std::string eval(const char *formula) {
-    int length = compile_formula_text(formula);
-    EXPECT_GT(length, 0) << formula << ": compile error " << compile_error;
-    if (length <= 0) return "compile error";
-    std::vector<uint8_t> code(compile_code_start, compile_code_start + length);
-    uint32_t heap_before = vm_string_heap.used;
-    uint32_t saved_sp = vstack_index(vm_sp);
-    const uint8_t *saved_pc = vm_pc;
-    vm_pc = code.data();
-    run_bytecode();
-    ValueRecord *result = vstack_at(saved_sp + 1);  // the stack may have moved
-    std::string seen = describe(*result);
-    vm_release_value(result);
-    *result = ValueRecord{};
-    vm_sp = vstack_at(saved_sp);
-    vm_pc = saved_pc;
-    vm_string_heap.used = heap_before;
-    return seen;
-  }
+  std::string eval(const char *formula) { return run_formula(formula, describe); }
 
  private:
   LenString *saved_months_[DATE_MONTH_LIST_LEN] = {};

@@ -434,28 +434,28 @@ TEST_F(FunctionResultsTest, Page254NewWindowRectangle) {
 namespace {
 
 // Charts are not sheet objects yet: every query says it is not available.
-TEST_F(FunctionResultsTest, ChartQueriesAreNotAvailable) {
+// Without a selected chart (here the charts are not even installed) every
+// chart query gives 0.
+TEST_F(FunctionResultsTest, ChartQueriesWithoutAChartGive0) {
   for (int id : {40, 61, 67, 78, 102, 126, 135, 141, 158, 161}) {
     const uint8_t code[] = {OP_PAGE254, static_cast<uint8_t>(id)};
     const uint8_t *cursor = code + 1;
     ValueRecord *top = dispatch_function(vm_sp, &cursor);
     ASSERT_EQ(top, vm_sp + 1) << id;
-    EXPECT_EQ(describe(*top), "error 35") << id;
+    EXPECT_EQ(describe(*top), "0") << id;
     EXPECT_EQ(cursor, code + 2);
     *top = ValueRecord{};
   }
 }
 
 TEST_F(FunctionResultsTest, ChartQueriesByName) {
-  check({{"charttype()", "error 35"},
-         {"chartconstant60()", "error 35"},
-         {"axisminimum()+1", "error 35"}});
+  check({{"charttype()", "0"}, {"chartconstant60()", "0"}, {"axisminimum()+1", "1"}});
 }
 
-// A stand-in answers "not available" (35); a stack that cannot grow for
-// its result is out of memory (21).
-TEST_F(FunctionResultsTest, StandInIsNotAvailableAndAFullStackIsOutOfMemory) {
-  EXPECT_EQ(eval("1+charttype()"), "error 35");
+// A query pushes its result; a stack that cannot grow for it is out of
+// memory (21).
+TEST_F(FunctionResultsTest, AQueryPushesAndAFullStackIsOutOfMemory) {
+  EXPECT_EQ(eval("1+charttype()"), "1");
   ValueRecord *saved_sp = vm_sp;
   vm_sp = vstack_at(vm_stack.capacity - 2);  // room for the 1 only
   vstack_limit = vm_stack.capacity;

@@ -60,10 +60,9 @@ TEST_F(ChartHooksTest, ObjectsHoldNoChart) {
   EXPECT_EQ(chart_quiet_hooks.any_reference(marker_, always, nullptr), 0);
 }
 
-// The chart statement's element action needs the library.
+// Clearing the items selected inside charts needs the library.
 TEST_F(ChartHooksTest, TheElementActionIsNotAvailable) {
-  const uint8_t element_action[] = {5, 1};
-  EXPECT_EQ(chart_quiet_hooks.attribute_command(element_action), 0);
+  chart_quiet_hooks.clear_selected_item();
   EXPECT_EQ(pending_error.pending_code, ERR_NOT_AVAILABLE);
 }
 

@@ -349,9 +349,11 @@ TEST_F(UndoClearTest, WithoutARecordUndoChangesNothingAndSucceeds) {
 
 TEST_F(UndoClearTest, ACutOfChartsWithASelectedElementActsOnTheElementOnly) {
   put("A1", "5");
+  put("A2", "6");
   chart_glue_init();
   auto *chart = vt_new<VtChart>();
   auto *grid = vt_new<VtDataGrid>();
+  grid->SetSourceRange(GridRangeRecord{0, 1, 0, 0, doc_->current_sheet}, doc_);
   ASSERT_EQ(chart->AttachDataGrid(grid), VT_OK);
   grid->Release();
   ChartItemId plot;
@@ -359,7 +361,12 @@ TEST_F(UndoClearTest, ACutOfChartsWithASelectedElementActsOnTheElementOnly) {
   ASSERT_EQ(chart->SelectItem(plot), VT_OK);
   DrawObject *object = add_object(OBJECT_CHART, chart);
   select_object(object, true);
-  EXPECT_EQ(chart_glue_selected_item_kind(chart), 4);
+  EXPECT_EQ(chart_glue_selected_item_kind(chart), 5) << "the plot";
+  ChartItemId series;
+  series.kind = VT_ITEM_SERIES;
+  series.index[0] = 0;
+  ASSERT_EQ(chart->SelectItem(series), VT_OK);
+  EXPECT_EQ(chart_glue_selected_item_kind(chart), 4) << "a series";
   EXPECT_EQ(sheet_clear_selection(), 0);
   EXPECT_EQ(chart_glue_selected_item_kind(chart), 0) << "the element was acted on";
   EXPECT_EQ(object->type, OBJECT_CHART) << "the chart stays";

@@ -432,10 +432,11 @@ TEST_F(CommandsFileTest, OpcodeCheckRefusesWrongTables) {
          put32(im, s.start[B_OPERATOR_VALUES], 0);
          return im;
        }},
-      {"page end 815 missing",
-       [&] {
-         std::string im = image;
-         put16(im, l.start[B_OPCODE_OFFSETS] + 2 * 815, 0);
+      {"page end 815 missing (the built file hashes its name: the small one does not)",
+       [] {
+         std::string im = small_image();
+         Layout s(im);
+         put16(im, s.start[B_OPCODE_OFFSETS] + 2 * 815, 0);
          return im;
        }},
       {"opcode 596 in use",

@@ -46,8 +46,8 @@ VtSurfaceDesc *VtCLineLegendPainter::SurfaceOf(VtChart *chart) const {
 
 void VtCLineLegendPainter::ResetTextBlocks(VtChart *chart) {
   VtSurfaceDesc *desc = SurfaceOf(chart);
-  levelAxis =
-      desc != nullptr ? desc->GetLevelAxis(chart != nullptr ? chart->GetPlot() : nullptr) : nullptr;
+  levelAxis = desc != nullptr ? desc->ChooseLevelAxis(chart != nullptr ? chart->GetPlot() : nullptr)
+                              : nullptr;
   for (VtTextBlock *block : {&textBlock, static_cast<VtTextBlock *>(&valueBlock)}) {
     block->SetAutoPlacement(-1);
     block->SetBackdrop(nullptr);
@@ -60,7 +60,7 @@ void VtCLineLegendPainter::ResetTextBlocks(VtChart *chart) {
 VtTextBlock *VtCLineLegendPainter::EntryText(VtRenderDriverBase &driver, VtSurfaceDesc &desc,
                                              int level, VtPen *pen) {
   VtTextBlock *block = &textBlock;
-  VtString *label = desc.GetLevelLabel(level);
+  VtString *label = desc.GetLineLabel(level);
   textBlock.SetText(label);
   if (label == nullptr || label->GetText()[0] == '\0') {
     VtRef<VtDouble> value;
@@ -70,7 +70,7 @@ VtTextBlock *VtCLineLegendPainter::EntryText(VtRenderDriverBase &driver, VtSurfa
     block = &valueBlock;
   }
   block->Layout(driver);
-  if (pen != nullptr) *pen = desc.GetLevelPen(level);
+  if (pen != nullptr) *pen = desc.GetLinePen(level);
   return block;
 }
 
@@ -79,12 +79,12 @@ void VtCLineLegendPainter::CountEntries(VtRenderDriverBase &, VtChart *chart,
   VtSurfaceDesc *desc = SurfaceOf(chart);
   legend.entryCount = 0;
   if (desc == nullptr) return;
-  if (refreshLevels != 0) desc->ComputeLevels(chart);
-  desc->ComputeBands();
+  if (refreshLevels != 0) desc->Recompute(chart);
+  desc->BuildTables();
   if (refreshLevels != 0 && desc->GetLastBand() == 0) {
-    desc->ResetLevelScale(chart);
-    desc->ComputeLevels(chart);
-    desc->ComputeBands();
+    desc->SetOwnAxisRangeFromData(chart);
+    desc->Recompute(chart);
+    desc->BuildTables();
   }
   legend.entryCount = static_cast<uint32_t>(std::max(0, desc->GetLastBand()));
 }
@@ -206,9 +206,9 @@ void VtCBandLegendPainter::DrawAcross(VtRenderDriverBase &driver, const VtRect2f
   float left = r.min.x;
   for (int i = 0; i < bands; i++) {
     const float right =
-        i == bands - 1 ? r.max.x : scale.ValueToPosition(desc.GetBandLimit(i)) + origin;
+        i == bands - 1 ? r.max.x : scale.ValueToPosition(desc.GetBandLevel(i)) + origin;
     driver.DrawRectF(VtRect2f(VtPoint2f(left, bottom), VtPoint2f(right, r.max.y)),
-                     desc.GetBandFill(i), VtPen::Null);
+                     desc.GetBandBrush(i), VtPen::Null);
     left = right;
   }
   const float y = r.min.y + (rotatedLabels != 0 ? legend.textSize.x : legend.textSize.y);
@@ -232,10 +232,10 @@ void VtCBandLegendPainter::DrawUp(VtRenderDriverBase &driver, const VtRect2f &r,
   float lower = r.min.y;
   for (int i = 0; i < bands; i++) {
     const float upper =
-        i == bands - 1 ? r.max.y : scale.ValueToPosition(desc.GetBandLimit(i)) + origin;
+        i == bands - 1 ? r.max.y : scale.ValueToPosition(desc.GetBandLevel(i)) + origin;
     driver.DrawRectF(
         VtRect2f(VtPoint2f(r.min.x - labelRoom, lower), VtPoint2f(r.max.x - labelRoom, upper)),
-        desc.GetBandFill(i), VtPen::Null);
+        desc.GetBandBrush(i), VtPen::Null);
     lower = upper;
   }
   const VtFontMetrics *metrics = driver.GetFontMetrics();

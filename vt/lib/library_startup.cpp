@@ -67,6 +67,7 @@
 #include "vt/plot/series.h"
 #include "vt/plot/step_method.h"
 #include "vt/plot/stub_plot_painter.h"
+#include "vt/plot/surface_data.h"
 #include "vt/plot/surface_desc.h"
 #include "vt/plot/xlabel_painter.h"
 #include "vt/plot/xy_method.h"
@@ -75,6 +76,9 @@
 namespace {
 
 VtClassInfo *const object_parent[] = {&VtObject::classInfo, nullptr};
+// Surface levels and data
+VtClassInfo *const band_item_parent[] = {&VtCBandItem::classInfo, nullptr};
+VtClassInfo *const bicubic_data_parent[] = {&VtBiCubicData::classInfo, nullptr};
 VtClassInfo *const collection_parent[] = {&VtCollection::classInfo, nullptr};
 VtClassInfo *const value_parent[] = {&VtValue::classInfo, nullptr};
 VtClassInfo *const btree_parent[] = {&VtBtree::classInfo, nullptr};
@@ -218,6 +222,10 @@ const ClassEntry kClasses[] = {
     {&VtChSubPlot::classInfo, "VtChSubPlot", 1, object_parent, VtChSubPlot::Factory},
     {&VtChartPlot::classInfo, "VtChartPlot", 4, section_parent, VtChartPlot::Factory},
     {&VtSurfaceDesc::classInfo, "VtSurfaceDesc", 1, object_parent, VtSurfaceDesc::Factory},
+    // Surface levels and data
+    {&VtCBandItem::classInfo, "VtCBandItem", 1, object_parent, VtCBandItem::Factory},
+    {&VtCLineItem::classInfo, "VtCLineItem", 1, band_item_parent, VtCLineItem::Factory},
+    {&VtSurfaceData::classInfo, "VtSurfaceData", 1, bicubic_data_parent, VtSurfaceData::Factory},
     // Axes and scales
     {&VtScaleInterval::classInfo, "VtScaleInterval", 1, object_parent, VtScaleInterval::Factory},
     {&VtPercentInterval::classInfo, "VtPercentInterval", 1, interval_parent,
@@ -349,7 +357,7 @@ const ClassEntry kClasses[] = {
     {&VtZClustBar3dPlot::classInfo, "VtZClustBar3dPlot", 1, xlabel3d_parent,
      VtZClustBar3dPlot::Factory},
 };
-static_assert(std::size(kClasses) == 148);
+static_assert(std::size(kClasses) == 151);
 
 // The method set of every chart type, by type code; shared by all charts.
 void register_method_sets() {

@@ -71,6 +71,8 @@ int VtChartPlot::CopyParts(const VtChartPlot &other) {
   if (status == VT_OK) status = subPlots.CloneElements();
   if (status == VT_OK) status = light.CopyFrom(&other.light);
   if (status == VT_OK) status = surfaceDesc.CopyFrom(&other.surfaceDesc);
+  // The other plot's value axis is not this plot's.
+  surfaceDesc.ChooseLevelAxis(this);
   const VtObjectRef *mine[] = {&xAxis, &yAxis, &secondYAxis, &zAxis};
   const VtObjectRef *theirs[] = {&other.xAxis, &other.yAxis, &other.secondYAxis, &other.zAxis};
   for (int i = 0; i < 4 && status == VT_OK; i++) {

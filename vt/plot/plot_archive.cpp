@@ -74,6 +74,7 @@ int VtChartPlot::ReadContents(VtArchive &archive, int schema) {
   archive.ReadInt(&dateSeriesIndex);
   if (schema >= kSchemaSurface && archive.IsGood()) {
     archive.ReadObject(&surfaceDesc, &VtSurfaceDesc::classInfo);
+    surfaceDesc.ChooseLevelAxis(this);
   }
   scatterOption = 0;
   if (schema >= kSchemaScatter) archive.ReadInt(&scatterOption);

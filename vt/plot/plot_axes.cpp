@@ -49,7 +49,7 @@ int VtChartPlot::AttachToChart(VtChart *chart) {
     axes[i]->Get()->Attach(chart, kAxisIds[i]);
     if (chart != nullptr) chart->Attach(axes[i]->Get());
   }
-  return VT_OK;
+  return surfaceDesc.CreateOwnAxisScale();
 }
 
 int VtChartPlot::SetDefaults() {
@@ -62,6 +62,7 @@ int VtChartPlot::SetDefaults() {
   if (configured != VT_OK) return configured;
   ResetOptions();
   light.Assign(VtLight3());
+  surfaceDesc.Reset(this);
   return VT_OK;
 }
 

@@ -46,20 +46,20 @@ class FakeSurface : public VtSurfaceDesc {
       labels.back()->SetText(l.label);
     }
   }
-  VtAxis *GetLevelAxis(VtChartPlot *) override { return &axis; }
-  int ComputeLevels(VtChart *) override { return ++computed, VT_OK; }
-  int ComputeBands() override { return VT_OK; }
-  void ResetLevelScale(VtChart *) override {
+  VtAxis *ChooseLevelAxis(VtChartPlot *) override { return &axis; }
+  int Recompute(VtChart *) override { return ++computed, VT_OK; }
+  int BuildTables() override { return VT_OK; }
+  void SetOwnAxisRangeFromData(VtChart *) override {
     resets++;
     set(afterReset);
   }
   int GetLastBand() const override { return static_cast<int>(values.size()); }
   int GetBandCount() const override { return static_cast<int>(limits.size()); }
   double GetLevel(int i) const override { return values.at(static_cast<size_t>(i)); }
-  VtString *GetLevelLabel(int i) const override { return labels.at(static_cast<size_t>(i)); }
-  const VtPen &GetLevelPen(int i) const override { return pens[i % 3]; }
-  const VtBrush &GetBandFill(int i) const override { return fills[i % 3]; }
-  double GetBandLimit(int i) const override { return limits.at(static_cast<size_t>(i)); }
+  VtString *GetLineLabel(int i) const override { return labels.at(static_cast<size_t>(i)); }
+  const VtPen &GetLinePen(int i) const override { return pens[i % 3]; }
+  const VtBrush &GetBandBrush(int i) const override { return fills[i % 3]; }
+  double GetBandLevel(int i) const override { return limits.at(static_cast<size_t>(i)); }
 
   std::vector<double> limits;
   std::vector<Level> afterReset;
@@ -301,8 +301,8 @@ TEST_F(ContourLegendTest, TheDescriptionOfAPlotHasNoLevelsYet) {
   VtSurfaceDesc plain;
   EXPECT_EQ(plain.GetLastBand(), 0);
   EXPECT_EQ(plain.GetBandCount(), 0);
-  EXPECT_EQ(plain.ComputeBands(), VT_NO_DATA);
-  EXPECT_EQ(plain.GetLevelAxis(nullptr), nullptr);
+  EXPECT_EQ(plain.BuildTables(), VT_NO_DATA);
+  EXPECT_EQ(plain.ChooseLevelAxis(nullptr), &plain.GetOwnAxis());
   VtCLineLegendPainter real;
   legend.gridValid = 0;
   real.ComputeEntrySizes(driver, &chart, legend);

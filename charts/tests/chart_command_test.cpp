@@ -1,0 +1,264 @@
+// The chart statement (command 22) through the statement compiler and the
+// dispatcher on charts selected in a real worksheet window, and clauses
+// built byte by byte for what the syntax does not reach.
+#include "charts/chart_command.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "charts/chart_glue.h"
+#include "charts/chart_object.h"
+#include "objects/object_select.h"
+#include "script/args.h"
+#include "script/run_script.h"
+#include "sheet/draw_object.h"
+#include "sheet/selection.h"
+#include "sheetwin/selection.h"
+#include "sheetwin/worksheet_window.h"
+#include "testsupport/fuzz_rounds.h"
+#include "vt/chart/chart.h"
+#include "vt/chart/chart_legend.h"
+#include "vt/chart/selection_classes.h"
+#include "vt/plot/method_set.h"
+#include "vt/plot/plot.h"
+#include "vt/plot/series.h"
+#include "vt/plot/surface_desc.h"
+#include "vt/tests/grid_fixture.h"
+
+namespace {
+
+// A clause as compiled statements encode it: plain bytes and integer
+// arguments (kind 4, a 32-bit integer).
+class Clause {
+ public:
+  Clause &bytes(std::initializer_list<int> values) {
+    for (int v : values) data_.push_back(static_cast<uint8_t>(v));
+    return *this;
+  }
+  const std::vector<uint8_t> &data() const { return data_; }
+
+ private:
+  std::vector<uint8_t> data_;
+};
+
+class ChartCommandTest : public vt_test::GridSheetTest {
+ protected:
+  void SetUp() override {
+    GridSheetTest::SetUp();
+    chart_glue_init();
+    window_ = open_window();
+    if (window_ == nullptr) GTEST_SKIP() << "no X server";
+    sheetwin_make_current(window_);
+    // Three series of four points in B2..D5, named in row 1.
+    const char *names[] = {"North", "South", "East"};
+    for (int c = 0; c < 3; c++) {
+      enter(0, c + 1, names[c]);
+      for (int r = 1; r <= 4; r++) enter(r, c + 1, std::to_string(r * (c + 1)));
+    }
+    first_ = make_chart();
+    second_ = make_chart();
+  }
+  void TearDown() override {
+    if (window_ != nullptr) sheetwin_clear_selection(window_);
+    GridSheetTest::TearDown();
+  }
+
+  DrawObject *make_chart() {
+    const int16_t anchor[4] = {6, 16, 1, 6};
+    const uint8_t fractions[4] = {0, 0, 0, 0};
+    const GridRangeRecord range{0, 4, 1, 3, doc_->current_sheet};
+    EXPECT_EQ(chart_glue_create(range, anchor, fractions), -1);
+    // As when the user picks the chart: items inside it may be selected.
+    chart(doc_->objects)->SetSelectionEnabled(-1);
+    EXPECT_EQ(series_count(doc_->objects), 3);
+    return doc_->objects;
+  }
+  // The objects selected in this order (one may come twice).
+  void select(std::initializer_list<DrawObject *> objects) {
+    sheetwin_clear_selection(window_);
+    for (DrawObject *o : objects) {
+      SelectionItem item{};
+      item.kind = SEL_ITEM_OBJECT;
+      item.object = o;
+      ASSERT_EQ(sel_list_add(sheetwin_selection(window_), &item), 1);
+    }
+  }
+  static VtChart *chart(DrawObject *o) { return chart_glue_chart(o); }
+  static int series_count(DrawObject *o) { return chart(o)->GetSeriesArray()->GetSize(); }
+  static VtSeries *series(DrawObject *o, int i) {
+    return static_cast<VtSeries *>(chart(o)->GetSeriesArray()->GetAt(i));
+  }
+  // Selects the series inside the chart, the first alone.
+  static void select_series(DrawObject *o, std::initializer_list<int> indexes) {
+    VtAttachedDrivers drivers(chart(o));
+    bool extend = false;
+    for (int i : indexes) {
+      VtChSeriesSelection *selection = series(o, i)->GetSeriesSelection();
+      selection->SetItem(chart(o)->GetDataSource(), series(o, i));
+      selection->SetSelected(extend);
+      extend = true;
+    }
+  }
+  static void select_axes(DrawObject *o, std::initializer_list<VtAxis *> axes) {
+    VtAttachedDrivers drivers(chart(o));
+    bool extend = false;
+    for (VtAxis *axis : axes) {
+      axis->GetAxisSelection()->SetSelected(extend);
+      extend = true;
+    }
+  }
+  void run(const std::string &statement) {
+    pending_error = PendingError{};
+    run_script_text(statement.c_str());
+  }
+  // The clause on one chart, bounded by its end as the dispatcher does.
+  static void apply(DrawObject *o, const Clause &clause) {
+    const std::vector<uint8_t> &bytes = clause.data();
+    const uint8_t *saved = arg_block_end;
+    arg_block_end = bytes.data() + bytes.size();
+    chart_attribute_command(chart(o), bytes.data());
+    arg_block_end = saved;
+  }
+
+  WindowRecord *window_ = nullptr;
+  DrawObject *first_ = nullptr;
+  DrawObject *second_ = nullptr;
+};
+
+TEST_F(ChartCommandTest, EverySelectedChartChangesOnceForARunOfItsItems) {
+  select({first_, first_, second_});
+  run("CHART SERIES INSERT");
+  EXPECT_EQ(series_count(first_), 4);
+  EXPECT_EQ(series_count(second_), 4);
+  EXPECT_NE(doc_->modified, 0);
+}
+
+TEST_F(ChartCommandTest, TheHighLowFamilyGivesABarChartWithItsStyle) {
+  select({first_});
+  run("CHART TYPE STOCK BAR");
+  EXPECT_EQ(chart(first_)->GetChartType(), 1);
+  int expected = method_table_get(1)->GetDefaultMethodId();
+  method_table_get(1)->ResolveMethodId(28, expected);
+  for (int i = 0; i < series_count(first_); i++)
+    EXPECT_EQ(series(first_, i)->GetMethodId(1), expected);
+}
+
+TEST_F(ChartCommandTest, ADonutCancelledByItsNextByteChangesNothing) {
+  const int before = chart(first_)->GetChartType();
+  apply(first_, Clause().bytes({0, 29, 0}));
+  EXPECT_EQ(chart(first_)->GetChartType(), before);
+  select({first_});
+  run("CHART TYPE DONUT");
+  EXPECT_EQ(chart(first_)->GetChartType(), 15);
+  EXPECT_FLOAT_EQ(chart(first_)->GetElevation(), 30);
+  EXPECT_EQ(chart(first_)->GetPlot()->GetDonutSegments(), 12);
+}
+
+TEST_F(ChartCommandTest, AFixedScaleGoesToEverySelectedAxis) {
+  VtChartPlot *plot = chart(first_)->GetPlot();
+  select({first_});
+  select_axes(first_, {plot->GetYAxis(), plot->GetXAxis()});
+  run("CHART AXIS SCALE FROM 0 TO 100 MAJOR 5 MINOR 1");
+  for (VtAxis *axis : {plot->GetYAxis(), plot->GetXAxis()}) {
+    EXPECT_NE(axis->IsFixedScale(), 0) << axis->GetId();
+    EXPECT_EQ(axis->GetFixedMinimum(), 0);
+    EXPECT_EQ(axis->GetFixedMaximum(), 100);
+    EXPECT_EQ(axis->GetUserMajorDivisions(), 5);
+    EXPECT_EQ(axis->GetUserMinorDivisions(), 1);
+  }
+  EXPECT_EQ(plot->GetZAxis()->IsFixedScale(), 0);
+}
+
+TEST_F(ChartCommandTest, InsertingCopiesTheLastSeriesOncePerSelectedSeries) {
+  select({first_});
+  select_series(first_, {0, 1});
+  run("CHART SERIES INSERT");
+  ASSERT_EQ(series_count(first_), 5);
+  VtChart *c = chart(first_);
+  EXPECT_EQ(c->GetSelectionCount(), 2);
+  for (int n = 0; n < c->GetSelectionCount(); n++) {
+    ChartItemId id;
+    auto *s = static_cast<VtChartItemSelection *>(c->GetSelectionAt(n));
+    ASSERT_EQ(s->GetItemId(&id), VT_OK);
+    EXPECT_EQ(id.kind, VT_ITEM_SERIES);
+    EXPECT_GE(id.index[0], 3);
+  }
+}
+
+TEST_F(ChartCommandTest, ClearingRemovesTheSelectedSeries) {
+  select({first_});
+  select_series(first_, {1});
+  chart_clear_selected_item();
+  EXPECT_EQ(series_count(first_), 2);
+  EXPECT_EQ(series_count(second_), 3);
+}
+
+// Bytes that index the command's tables out of their range change nothing.
+TEST_F(ChartCommandTest, CodesPastTheTablesChangeNothing) {
+  VtChart *c = chart(first_);
+  const int type = c->GetChartType();
+  const int legend = c->GetLegend()->GetPosition();
+  const int shown = c->GetLegend()->IsShown();
+  const struct {
+    std::initializer_list<int> bytes;
+    const char *what;
+  } cases[] = {
+      {{0, 33}, "type code 33"},       {{0, 255}, "type code 255"},
+      {{3, 6}, "legend position 6"},   {{3, 255}, "legend position 255"},
+      {{1, 0, 9}, "title position 9"}, {{6, 5, 13}, "option type 20 + 13"},
+      {{5, 4, 4}, "series style 4"},   {{12}, "group 12"},
+  };
+  for (const auto &k : cases) {
+    apply(first_, Clause().bytes(k.bytes));
+    EXPECT_EQ(c->GetChartType(), type) << k.what;
+    EXPECT_EQ(c->GetLegend()->GetPosition(), legend) << k.what;
+    EXPECT_EQ(c->GetLegend()->IsShown(), shown) << k.what;
+  }
+}
+
+TEST_F(ChartCommandTest, SurfaceSmoothingIsBounded) {
+  select({first_});
+  const struct {
+    const char *given;
+    int kept;
+  } cases[] = {{"-1", 0}, {"65535", 50}, {"7", 7}};
+  for (const auto &k : cases) {
+    run(std::string("CHART OPTIONS SURFACE SMOOTHING ") + k.given);
+    const VtSurfaceDesc &desc = chart(first_)->GetPlot()->GetSurfaceDesc();
+    EXPECT_EQ(desc.GetSmoothing(0), k.kept) << k.given;
+    EXPECT_EQ(desc.GetSmoothing(1), k.kept) << k.given;
+  }
+}
+
+TEST_F(ChartCommandTest, TheLegendMovesAndHides) {
+  select({first_});
+  run("CHART LEGEND HIDE");
+  EXPECT_EQ(chart(first_)->GetLegend()->IsShown(), 0);
+  run("CHART LEGEND BOTTOM");
+  EXPECT_NE(chart(first_)->GetLegend()->IsShown(), 0);
+  EXPECT_EQ(chart(first_)->GetLegend()->GetPosition(), 6);
+}
+
+// Clause bytes of any value stay inside the tables (the sanitizers watch).
+TEST_F(ChartCommandTest, RandomClausesStayInsideTheTables) {
+  std::mt19937 random(85);
+  FuzzBudget budget(300);
+  for (int round = 0; budget.more(round); round++) {
+    Clause clause;
+    const int length = 1 + static_cast<int>(random() % 8);
+    for (int i = 0; i < length; i++) {
+      // Mostly small bytes, so that the groups and items are reached.
+      const int byte =
+          random() % 4 == 0 ? static_cast<int>(random() % 256) : static_cast<int>(random() % 34);
+      clause.bytes({byte});
+    }
+    if (clause.data()[0] == 5 && clause.data().size() > 1 && clause.data()[1] <= 1) continue;
+    apply(round % 2 == 0 ? first_ : second_, clause);
+  }
+  EXPECT_NE(chart(first_), nullptr);
+}
+
+}  // namespace
