@@ -125,7 +125,7 @@ TEST_F(ChartInteractionX, TheUpArrowMovesTheSelectedSeriesToTheFront) {
   ASSERT_EQ(run_script_text_ex(select.c_str(), 1), 1);
   ASSERT_EQ(sheetwin_tail(window_)->sel.head.object, object);
   ASSERT_EQ(sheetwin_tail(window_)->sel.head.kind, SEL_ITEM_OBJECT);
-  ASSERT_EQ(chart_glue_selected_item_kind(chart), 5);
+  ASSERT_EQ(chart_glue_selected_item_kind(chart), 4) << "a series, in the sheet's kinds";
   ASSERT_TRUE(xtest_key(xdisplay.display, XK_Up));
   EXPECT_TRUE(run_until([&] { return positions(chart) == std::vector<int>{1, 0, 2}; }, kWaitMs));
   EXPECT_EQ(sheetwin_tail(window_)->sel.head.object, object) << "the chart stays selected";
