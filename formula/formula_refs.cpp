@@ -296,6 +296,19 @@ RefListCursor reflist_begin(const RefList *list) {
   return RefListCursor{reflist_bytes(list), reflist_bytes(list) + list->length};
 }
 
+namespace {
+
+// The cells a range entry (code 5 at `at`) names for the formula cell at
+// (row, column).
+long range_entry_cells(const uint8_t *at, int row, int column) {
+  RangeRef range;
+  decode_bounds(at + 2, at[1], row, column, &range);
+  range_normalize(&range, nullptr);  // as decoding does
+  return (range.last_row - range.first_row + 1L) * (range.last_column - range.first_column + 1L);
+}
+
+}  // namespace
+
 bool reflist_names_cells(const RefList *list, int row, int column, long cells) {
   for (RefListCursor c = reflist_begin(list); c.at < c.end;) {
     const uint8_t code = c.at[0];
@@ -303,17 +316,28 @@ bool reflist_names_cells(const RefList *list, int row, int column, long cells) {
     const size_t n =
         local ? operand_length(code, c.at + 1, static_cast<size_t>(c.end - c.at - 1)) : 0;
     if (n == 0) return true;
-    if (code == REFCODE_RANGE) {
-      RangeRef range;
-      decode_bounds(c.at + 2, c.at[1], row, column, &range);
-      range_normalize(&range, nullptr);  // as decoding does
-      const long named =
-          (range.last_row - range.first_row + 1L) * (range.last_column - range.first_column + 1L);
-      if (named >= cells) return true;
-    }
+    if (code == REFCODE_RANGE && range_entry_cells(c.at, row, column) >= cells) return true;
     c.at += 1 + n;
   }
   return false;
+}
+
+RefListSpan reflist_span(const RefList *list, long cells) {
+  bool by_cell = false;
+  for (RefListCursor c = reflist_begin(list); c.at < c.end;) {
+    const uint8_t code = c.at[0];
+    const bool local = code >= REFCODE_CELL && code <= REFCODE_RANGE;
+    const size_t n =
+        local ? operand_length(code, c.at + 1, static_cast<size_t>(c.end - c.at - 1)) : 0;
+    if (n == 0) return REFLIST_SPAN_ALWAYS;
+    if (code == REFCODE_RANGE && (c.at[1] & RANGE_CORNER_BITS) != RANGE_CORNER_BITS) {
+      by_cell = true;
+    } else if (code == REFCODE_RANGE && range_entry_cells(c.at, 0, 0) >= cells) {
+      return REFLIST_SPAN_ALWAYS;  // an absolute range reads the same from any cell
+    }
+    c.at += 1 + n;
+  }
+  return by_cell ? REFLIST_SPAN_BY_CELL : REFLIST_SPAN_NEVER;
 }
 
 int reflist_next(RefListCursor *cursor, WorksheetDocument *document, int sheet, int row, int column,
