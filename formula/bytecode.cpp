@@ -601,12 +601,10 @@ bool class_pushes_operand(int op_class) {
          (op_class >= OPCLASS_SHEET_CELL && op_class <= OPCLASS_LINK_SHEET_RANGE);
 }
 
-}  // namespace
-
-int bytecode_stack_effect(const uint8_t *p, const BytecodeInstr *in, BytecodeStackEffect *out) {
+// bytecode_stack_effect for an opcode whose descriptor `d` was found.
+int effect_with_descriptor(const uint8_t *p, const BytecodeInstr *in, const OpcodeDescriptor &d,
+                           BytecodeStackEffect *out) {
   *out = EFFECT_NONE;
-  OpcodeDescriptor d;
-  if (in->op_class < 0 || !opcode_descriptor(in->op, &d)) return 1;  // runs as error 35
   const uint8_t *q = p + in->opcode_bytes;
   if (in->op == OP_CALL || in->op == OP_CALL_EXTERNAL) {
     // A line marker's count byte holds its stop flags. The call's value
@@ -642,13 +640,24 @@ int bytecode_stack_effect(const uint8_t *p, const BytecodeInstr *in, BytecodeSta
   return 1;
 }
 
+}  // namespace
+
+int bytecode_stack_effect(const uint8_t *p, const BytecodeInstr *in, BytecodeStackEffect *out) {
+  *out = EFFECT_NONE;
+  OpcodeDescriptor d;
+  if (in->op_class < 0 || !opcode_descriptor(in->op, &d)) return 1;  // runs as error 35
+  return effect_with_descriptor(p, in, d, out);
+}
+
 int bytecode_pops(const uint8_t *p) {
   BytecodeInstr in{};
   in.opcode_bytes = static_cast<uint8_t>(opcode_read(p, SIZE_MAX, &in.op));
+  // The descriptor is read once, here and for the effect.
   OpcodeDescriptor d;
-  in.op_class = opcode_number_valid(in.op) && opcode_descriptor(in.op, &d) ? d.op_class : -1;
+  if (!opcode_number_valid(in.op) || !opcode_descriptor(in.op, &d)) return EFFECT_NONE.pops;
+  in.op_class = d.op_class;
   BytecodeStackEffect effect;
-  bytecode_stack_effect(p, &in, &effect);
+  effect_with_descriptor(p, &in, d, &effect);
   return effect.pops;
 }
 

@@ -296,24 +296,54 @@ RefListCursor reflist_begin(const RefList *list) {
   return RefListCursor{reflist_bytes(list), reflist_bytes(list) + list->length};
 }
 
-bool reflist_names_cells(const RefList *list, int row, int column, long cells) {
+namespace {
+
+// The cells a range entry (code 5 at `at`) names for the formula cell at
+// (row, column).
+long range_entry_cells(const uint8_t *at, int row, int column) {
+  RangeRef range;
+  decode_bounds(at + 2, at[1], row, column, &range);
+  range_normalize(&range, nullptr);  // as decoding does
+  return (range.last_row - range.first_row + 1L) * (range.last_column - range.first_column + 1L);
+}
+
+// Calls visit(code, entry) for the entries of the list, while they are
+// cells and ranges of the formula's own sheet and `visit` says go on.
+// True when it read them all; false at an entry of another kind, one that
+// does not read, or where `visit` stopped.
+template <typename Visit>
+bool each_local_entry(const RefList *list, Visit visit) {
   for (RefListCursor c = reflist_begin(list); c.at < c.end;) {
     const uint8_t code = c.at[0];
     const bool local = code >= REFCODE_CELL && code <= REFCODE_RANGE;
     const size_t n =
         local ? operand_length(code, c.at + 1, static_cast<size_t>(c.end - c.at - 1)) : 0;
-    if (n == 0) return true;
-    if (code == REFCODE_RANGE) {
-      RangeRef range;
-      decode_bounds(c.at + 2, c.at[1], row, column, &range);
-      range_normalize(&range, nullptr);  // as decoding does
-      const long named =
-          (range.last_row - range.first_row + 1L) * (range.last_column - range.first_column + 1L);
-      if (named >= cells) return true;
-    }
+    if (n == 0 || !visit(code, c.at)) return false;
     c.at += 1 + n;
   }
-  return false;
+  return true;
+}
+
+}  // namespace
+
+bool reflist_names_cells(const RefList *list, int row, int column, long cells) {
+  return !each_local_entry(list, [&](uint8_t code, const uint8_t *entry) {
+    return code != REFCODE_RANGE || range_entry_cells(entry, row, column) < cells;
+  });
+}
+
+RefListSpan reflist_span(const RefList *list, long cells) {
+  bool by_cell = false;
+  const bool fixed_small = each_local_entry(list, [&](uint8_t code, const uint8_t *entry) {
+    if (code != REFCODE_RANGE) return true;
+    if ((entry[1] & RANGE_CORNER_BITS) != RANGE_CORNER_BITS) {
+      by_cell = true;
+      return true;
+    }
+    return range_entry_cells(entry, 0, 0) < cells;  // absolute: the same from any cell
+  });
+  if (!fixed_small) return REFLIST_SPAN_ALWAYS;
+  return by_cell ? REFLIST_SPAN_BY_CELL : REFLIST_SPAN_NEVER;
 }
 
 int reflist_next(RefListCursor *cursor, WorksheetDocument *document, int sheet, int row, int column,

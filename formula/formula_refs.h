@@ -75,6 +75,13 @@ RefListCursor reflist_begin(const RefList *list);
 // too). Decodes only the bounds: cheap enough to ask before every
 // evaluation.
 bool reflist_names_cells(const RefList *list, int row, int column, long cells);
+// How reflist_names_cells answers for `list` and `cells` wherever the
+// formula stands: the same for every cell (no range that large, or an
+// absolute one or an entry of another kind), or by its cell (a range with
+// a relative corner, which may wrap at the sheet's edge). A formula shared
+// by many cells is asked once.
+enum RefListSpan { REFLIST_SPAN_NEVER, REFLIST_SPAN_ALWAYS, REFLIST_SPAN_BY_CELL };
+RefListSpan reflist_span(const RefList *list, long cells);
 
 // Decoding
 

@@ -3,6 +3,7 @@
 // and replayed in place of one (declared in formula/sweep_order.h).
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "formula/dep_index.h"
 #include "formula/dep_walk.h"
@@ -315,16 +316,40 @@ int keep_finished(void *context, const WalkRef *ref) {
   return 1;
 }
 
+// What reflist_span said of the formulas a replay met last, by formula
+// index: most sheets share a few formulas over many cells.
+struct SpanCache {
+  struct Entry {
+    const RefList *list;
+    unsigned formula;
+    RefListSpan span;
+  };
+  Entry entries[64];
+};
+
+// Whether the formula's references may name a range the walk would keep a
+// summary of, for its cell at (row, column).
+bool names_summarised_range(SpanCache *cache, const RefList *list, unsigned formula, int row,
+                            int column) {
+  if (list == nullptr) return true;
+  SpanCache::Entry &entry = cache->entries[formula % std::size(cache->entries)];
+  if (entry.list != list || entry.formula != formula) {
+    entry = {list, formula, reflist_span(list, WALK_SUMMARY_CELLS_MIN)};
+  }
+  if (entry.span != REFLIST_SPAN_BY_CELL) return entry.span == REFLIST_SPAN_ALWAYS;
+  return reflist_names_cells(list, row, column, WALK_SUMMARY_CELLS_MIN);
+}
+
 // Evaluates the formula cell at (sheet, row, column) as the walk's
 // evaluation does; false when the cell is no longer a formula.
-bool evaluate_at(WorksheetDocument *document, int sheet, int row, int column) {
+bool evaluate_at(WorksheetDocument *document, SpanCache *spans, int sheet, int row, int column) {
   CellSlot *slot = cell_slot_find(document, sheet, row, column);
   if (slot == nullptr || !is_formula(slot)) return false;
   const unsigned formula = slot->payload.ext->formula;
   const RefList *list = formula_refs(document, formula);
   // Only ranges the walk would keep a summary of need it: smaller ones are
   // read cell by cell.
-  if (list == nullptr || reflist_names_cells(list, row, column, WALK_SUMMARY_CELLS_MIN)) {
+  if (names_summarised_range(spans, list, formula, row, column)) {
     walk_ref_source(document, formula, sheet, row, column, 1, keep_finished, document);
     // The walk may have made cells and moved the row.
     slot = cell_slot_find(document, sheet, row, column);
@@ -454,8 +479,9 @@ void sweep_order_replay(WorksheetDocument *document) {
   // An evaluation that changes a formula forgets the order (and empties
   // it): the replay ends there.
   TrailCursor cursor{};
+  SpanCache spans{};
   while (order->valid && cell_trail_next(&order->cells, &cursor)) {
-    if (!evaluate_at(document, cursor.cell.sheet, cursor.cell.row, cursor.cell.column)) {
+    if (!evaluate_at(document, &spans, cursor.cell.sheet, cursor.cell.row, cursor.cell.column)) {
       sweep_order_forget(document);
     }
     // The tab bar's progress, every 4096 cells.

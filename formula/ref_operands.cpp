@@ -1,5 +1,6 @@
 #include "formula/ref_operands.h"
 
+#include <array>
 #include <cstring>
 
 #include "formula/arg_fetch.h"
@@ -246,34 +247,34 @@ ValueRecord *vm_operand_link_sheet_range(ValueRecord *result, const uint8_t **cu
   return on_sheets(result, document, &r, first, last);
 }
 
+namespace {
+
+// The loader of every reference opcode, looked up for each operand a run
+// meets.
+constexpr auto reference_loaders = [] {
+  std::array<RefOperandLoader, OPCODE_COUNT> loaders{};
+  for (int k = 0; k < 4; k++) {
+    loaders[OP_CELL_REF + k] = vm_operand_cell;
+    loaders[OP_LINK_CELL_REF + k] = vm_operand_link_cell;
+    loaders[OP_SHEET_CELL_REF + k] = vm_operand_sheet_cell;
+    loaders[OP_LINK_SHEET_CELL_REF + k] = vm_operand_link_sheet_cell;
+  }
+  loaders[OP_RANGE] = vm_operand_range;
+  loaders[OP_NAME] = loaders[OP_NAME_REF] = vm_operand_name;
+  loaders[OP_LINK_RANGE] = vm_operand_link_range;
+  loaders[OP_LINK_NAME] = loaders[OP_LINK_NAME_REF] = vm_operand_link_name;
+  loaders[OP_TEXT_REF] = loaders[OP_TEXT_REF_REF] = vm_operand_ref_text;
+  loaders[OP_SHEET_RANGE] = vm_operand_sheet_range;
+  loaders[OP_LINK_SHEET_RANGE] = vm_operand_link_sheet_range;
+  return loaders;
+}();
+
+}  // namespace
+
 RefOperandLoader vm_reference_loader(int opcode) {
-  if (opcode >= OP_CELL_REF && opcode < OP_CELL_REF + 4) return vm_operand_cell;
-  if (opcode >= OP_LINK_CELL_REF && opcode < OP_LINK_CELL_REF + 4) return vm_operand_link_cell;
-  if (opcode >= OP_SHEET_CELL_REF && opcode < OP_SHEET_CELL_REF + 4) return vm_operand_sheet_cell;
-  if (opcode >= OP_LINK_SHEET_CELL_REF && opcode < OP_LINK_SHEET_CELL_REF + 4) {
-    return vm_operand_link_sheet_cell;
-  }
-  switch (opcode) {
-    case OP_RANGE:
-      return vm_operand_range;
-    case OP_NAME:
-    case OP_NAME_REF:
-      return vm_operand_name;
-    case OP_LINK_RANGE:
-      return vm_operand_link_range;
-    case OP_LINK_NAME:
-    case OP_LINK_NAME_REF:
-      return vm_operand_link_name;
-    case OP_TEXT_REF:
-    case OP_TEXT_REF_REF:
-      return vm_operand_ref_text;
-    case OP_SHEET_RANGE:
-      return vm_operand_sheet_range;
-    case OP_LINK_SHEET_RANGE:
-      return vm_operand_link_sheet_range;
-    default:
-      return nullptr;
-  }
+  return opcode >= 0 && opcode < static_cast<int>(reference_loaders.size())
+             ? reference_loaders[opcode]
+             : nullptr;
 }
 
 // Script variables -----------------------------------------------------------

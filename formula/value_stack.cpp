@@ -80,7 +80,7 @@ uint32_t string_heap_limit = STRING_HEAP_DEFAULT_LIMIT;
 
 // Reserving and pushing
 
-int vstack_reserve(uint32_t n) { return vstack_grow(vstack_index(vm_frame), n); }
+int vstack_reserve_growing(uint32_t n) { return vstack_grow(vstack_index(vm_frame), n); }
 
 ValueRecord *vstack_ensure(ValueRecord *top, uint32_t n) {
   uint32_t index = vstack_index(top);
@@ -89,7 +89,7 @@ ValueRecord *vstack_ensure(ValueRecord *top, uint32_t n) {
   return vstack_at(index);
 }
 
-ValueRecord *vstack_push(ValueRecord *top) {
+ValueRecord *vstack_push_growing(ValueRecord *top) {
   top = vstack_ensure(top, 1);
   if (!top) return nullptr;
   std::memset(top + 1, 0, sizeof *top);

@@ -25,6 +25,7 @@
 #define VORLA_FORMULA_VALUE_STACK_H
 
 #include <cstdint>
+#include <cstring>
 
 #include "foundation/pstring.h"
 #include "foundation/value.h"
@@ -103,7 +104,7 @@ struct VmDebugMarker {
 // every pointer unchanged). A growth moves the block and rebases vm_sp,
 // vm_frame and vm_frame_base; pointers the caller holds are its own to
 // refresh.
-int vstack_reserve(uint32_t n);
+inline int vstack_reserve(uint32_t n);
 // Makes n entries free above `top` (an entry of the stack), growing as
 // vstack_reserve does. Returns `top` in the block as it is now, or null
 // (error 21 posted, nothing changed).
@@ -112,7 +113,7 @@ ValueRecord *vstack_ensure(ValueRecord *top, uint32_t n);
 // returns it (the new top, in the block as it is now). Null when the stack
 // cannot grow (error 21 posted, nothing changed): the caller then ends its
 // run with error 21 rather than write past the stack.
-ValueRecord *vstack_push(ValueRecord *top);
+inline ValueRecord *vstack_push(ValueRecord *top);
 
 // Entry indices
 
@@ -120,6 +121,23 @@ inline uint32_t vstack_index(const ValueRecord *entry) {
   return static_cast<uint32_t>(entry - vm_stack.base);
 }
 inline ValueRecord *vstack_at(uint32_t index) { return vm_stack.base + index; }
+
+// The slow paths of the two above: they grow the block.
+int vstack_reserve_growing(uint32_t n);
+ValueRecord *vstack_push_growing(ValueRecord *top);
+
+// Every formula pushes a few entries: the room is checked inline and the
+// block grows out of line.
+inline int vstack_reserve(uint32_t n) {
+  if (vm_stack.capacity - vstack_index(vm_frame) > n) return 1;
+  return vstack_reserve_growing(n);
+}
+
+inline ValueRecord *vstack_push(ValueRecord *top) {
+  if (vm_stack.capacity - vstack_index(top) <= 1) return vstack_push_growing(top);
+  std::memset(++top, 0, sizeof *top);
+  return top;
+}
 
 // Popping and releasing
 

@@ -99,6 +99,34 @@ TEST_F(FormulaRefsTest, NamingCellsCountsRangesWhereTheListIsDecoded) {
   }
 }
 
+// A list whose answer cannot change with its cell is asked once per
+// formula; the answer must then be the one every cell would get.
+TEST_F(FormulaRefsTest, TheSpanIsFixedOnlyWhenEveryCellGetsTheSameAnswer) {
+  struct Case {
+    const char *formula;  // entered at C3
+    RefListSpan span;
+  } cases[] = {
+      {"=A1+$B$2+C9", REFLIST_SPAN_NEVER},
+      {"=sum($A$1..$A$7)+A1", REFLIST_SPAN_NEVER},
+      {"=sum($A$1..$A$8)", REFLIST_SPAN_ALWAYS},
+      {"=sum(A1..A2)+sum($A$1..$B$4)", REFLIST_SPAN_ALWAYS},  // the absolute one is large
+      {"=sum(A1..A2)+sum($A$1..$A$2)", REFLIST_SPAN_BY_CELL},
+      {"=sum(A2..$A$4)", REFLIST_SPAN_BY_CELL},  // one relative corner
+      {"=sum(Sheet2!A1..Sheet3!A2)", REFLIST_SPAN_ALWAYS},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.formula);
+    ASSERT_EQ(enter("C3", c.formula), 1);
+    const RefList *list = refs_of("C3");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(reflist_span(list, 8), c.span);
+    if (c.span == REFLIST_SPAN_BY_CELL) continue;
+    for (int row : {0, 2, 9, 30000}) {
+      EXPECT_EQ(reflist_names_cells(list, row, 2, 8), c.span == REFLIST_SPAN_ALWAYS) << row;
+    }
+  }
+}
+
 TEST_F(FormulaRefsTest, SheetQualifiedReferencesNameTheirSheets) {
   ASSERT_EQ(enter("A1", "=Sheet3!B2+sum(Sheet2!A1..Sheet3!C4)"), 1);
   std::vector<RangeRef> refs = decode(refs_of("A1"), 0, 0, 0);
