@@ -30,6 +30,8 @@ long elapsed_ms(Clock::time_point since) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count();
 }
 
+// mwm announces itself on the root window; it manages the screen once it
+// redirects the root's new windows to itself.
 bool window_manager_running(Display *display) {
   Atom info = XInternAtom(display, "_MOTIF_WM_INFO", True);
   if (info == None) return false;
@@ -40,7 +42,16 @@ bool window_manager_running(Display *display) {
   XGetWindowProperty(display, DefaultRootWindow(display), info, 0, 2, False, AnyPropertyType, &type,
                      &format, &count, &after, &data);
   if (data != nullptr) XFree(data);
-  return type != None;
+  XWindowAttributes root;
+  return type != None && XGetWindowAttributes(display, DefaultRootWindow(display), &root) != 0 &&
+         (root.all_event_masks & SubstructureRedirectMask) != 0;
+}
+
+// Takes a manager's announcement off the root window.
+void forget_window_manager(Display *display) {
+  XDeleteProperty(display, DefaultRootWindow(display),
+                  XInternAtom(display, "_MOTIF_WM_INFO", False));
+  XSync(display, False);
 }
 
 void wait_readable(Display *display) {
@@ -113,6 +124,9 @@ bool screen_device_start() {
 }
 
 bool await_window_manager(Display *display) {
+  // An announcement with no manager of ours behind it is stale (a manager
+  // stopped without taking it off): the one started now is awaited.
+  if (!xvfb_window_manager_started(24)) forget_window_manager(display);
   if (!xvfb_start_window_manager(24)) return false;
   const Clock::time_point start = Clock::now();
   while (!window_manager_running(display)) {
@@ -124,10 +138,7 @@ bool await_window_manager(Display *display) {
 
 void end_window_manager(Display *display) {
   xvfb_stop_window_manager(24);
-  if (display == nullptr) return;
-  XDeleteProperty(display, DefaultRootWindow(display),
-                  XInternAtom(display, "_MOTIF_WM_INFO", False));
-  XSync(display, False);
+  if (display != nullptr) forget_window_manager(display);
 }
 
 bool run_until(const std::function<bool()> &condition, int timeout_ms) {

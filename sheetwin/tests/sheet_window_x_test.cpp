@@ -48,7 +48,6 @@
 #include "testsupport/recording_editor.h"
 #include "testsupport/x_input.h"
 #include "testsupport/x_session.h"
-#include "testsupport/xvfb_fixture.h"
 
 namespace {
 
@@ -63,7 +62,7 @@ std::string twips(int pixels, bool horizontal) {
 class SheetWindowX : public BuiltCommandsTest {
  protected:
   static void TearDownTestSuite() {
-    xvfb_stop_window_manager(24);
+    end_window_manager(xdisplay.display);
     BuiltCommandsTest::TearDownTestSuite();
   }
 
