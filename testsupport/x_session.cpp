@@ -30,8 +30,6 @@ long elapsed_ms(Clock::time_point since) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count();
 }
 
-// mwm announces itself on the root window; it manages the screen once it
-// redirects the root's new windows to itself.
 bool window_manager_running(Display *display) {
   Atom info = XInternAtom(display, "_MOTIF_WM_INFO", True);
   if (info == None) return false;
@@ -42,9 +40,7 @@ bool window_manager_running(Display *display) {
   XGetWindowProperty(display, DefaultRootWindow(display), info, 0, 2, False, AnyPropertyType, &type,
                      &format, &count, &after, &data);
   if (data != nullptr) XFree(data);
-  XWindowAttributes root;
-  return type != None && XGetWindowAttributes(display, DefaultRootWindow(display), &root) != 0 &&
-         (root.all_event_masks & SubstructureRedirectMask) != 0;
+  return type != None;
 }
 
 // Takes a manager's announcement off the root window.
