@@ -14,9 +14,10 @@ class LinkedControlScenario : public Scenario {
  protected:
   // The check box's square, at the left of A1 to B2 halfway down (clear of
   // the handles the control shows once clicked).
+  const int box_[4] = {kSheet.first_cell_x + 6, kSheet.first_cell_y + kSheet.row_height - 6, 12,
+                       12};
   XPixels box_area(Window sheet) const {
-    return picture(sheet, kSheet.first_cell_x + 6, kSheet.first_cell_y + kSheet.row_height - 6, 12,
-                   12);
+    return picture(sheet, box_[0], box_[1], box_[2], box_[3]);
   }
 };
 
@@ -45,22 +46,23 @@ TEST_F(LinkedControlScenario, ALinkedCheckBoxOpenedFromItsFileWorksBothWays) {
   const XPixels opened = box_area(sheet);
   click(sheet, kSheet.first_cell_x + kSheet.column_width / 4,
         kSheet.first_cell_y + kSheet.row_height);
-  EXPECT_TRUE(await([&] { return box_area(sheet).rgb != opened.rgb; }, kDrawMs))
-      << "the box was not checked: " << child_.err;
+  // Checked, once drawn whole.
+  const std::vector<uint32_t> checked = await_other_picture(sheet, box_, opened.rgb);
+  EXPECT_NE(checked, opened.rgb) << "the box was not checked: " << child_.err;
   EXPECT_TRUE(cells_alike(sheet, {0, 3}, {0, 4})) << "D1 was not recalculated: " << child_.err;
   // The cell drives the box: 0 typed into C1 clears it (D1 shows 0 like
   // C1 once the entry is done), 1 checks it again.
   click_cell(sheet, {0, 2});
   type("0\n");
   ASSERT_TRUE(cells_alike(sheet, {0, 3}, {0, 2})) << "D1 did not follow C1: " << child_.err;
-  const XPixels off = box_area(sheet);
+  const std::vector<uint32_t> off = await_other_picture(sheet, box_, checked);
   click_cell(sheet, {0, 2});
   type("1\n");
-  EXPECT_TRUE(await([&] { return box_area(sheet).rgb != off.rgb; }, kDrawMs))
+  EXPECT_TRUE(await([&] { return box_area(sheet).rgb != off; }, kDrawMs))
       << "the box did not follow its cell: " << child_.err;
   click_cell(sheet, {0, 2});
   type("0\n");
-  EXPECT_TRUE(await([&] { return box_area(sheet).rgb == off.rgb; }, kDrawMs))
+  EXPECT_TRUE(await([&] { return box_area(sheet).rgb == off; }, kDrawMs))
       << "the box did not follow its cell: " << child_.err;
   EXPECT_TRUE(quit_discarding()) << "the edits changed nothing";
   expect_clean_exit();

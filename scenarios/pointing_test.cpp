@@ -32,16 +32,14 @@ TEST_F(Scenario, CellPointerStaysInTheSheetPane) {
   const int bar[4] = {kSheet.reference_box[0] + kSheet.reference_box[2] + 4, 0, 800,
                       kSheet.first_cell_y - kSheet.row_height - 2};
   const XPixels heading = picture(sheet, 2, cell_y(0) - 7, kSheet.first_cell_x - 4, 14);
-  XPixels before;
-  ASSERT_TRUE(await([&] {
-    before = picture(sheet, bar[0], bar[1], bar[2], bar[3]);
-    return has_ink(before);
-  })) << "the edit bar is not drawn";
+  // Drawn whole: two looks in a row agree.
+  const std::vector<uint32_t> before = await_other_picture(sheet, bar, {});
+  ASSERT_FALSE(before.empty()) << "the edit bar is not drawn";
   key(XK_Page_Down);
   ASSERT_TRUE(await([&] {
     return picture(sheet, 2, cell_y(0) - 7, kSheet.first_cell_x - 4, 14).rgb != heading.rgb;
   })) << "Page Down did not scroll";
-  EXPECT_TRUE(await_picture(sheet, bar, before.rgb, true))
+  EXPECT_TRUE(await_picture(sheet, bar, before, true))
       << "the cell pointer is drawn over the edit bar";
   quit_discarding();
   expect_clean_exit();

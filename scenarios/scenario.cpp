@@ -245,6 +245,10 @@ Window Scenario::start(const std::vector<std::string> &args, const std::string &
   const Box box = root_box(window);
   if (box.width < kUsableWidth || box.height < kUsableHeight)
     ADD_FAILURE() << "the document window of " << box << " cannot show the cells a user reaches";
+  // Its first pictures drawn whole, two looks in a row alike: a picture
+  // taken as the scenario's "before" while they still come is half drawn.
+  const int whole[4] = {0, 0, box.width, box.height};
+  await_other_picture(window, whole, {});
   note_started();
   return window;
 }
@@ -268,10 +272,19 @@ bool Scenario::has_focus(Window window) const {
   return within(display_, focus, window);
 }
 
+// A dialog passes its keys to the button or field that has the keyboard
+// inside it, which the toolkit sets as the dialog is first drawn: a key
+// typed while the window manager has given the dialog the keyboard but the
+// program has not drawn it yet reaches no button.
 Window Scenario::await_dialog(const std::string &name) {
   Window found = None;
-  await([&] { return (found = window_named(name)) != None && has_focus(found); });
-  return has_focus(found) ? found : None;
+  const auto drawn = [&] {
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(display_, found, &attributes) != 0 &&
+           has_ink(picture(found, 0, 0, attributes.width, attributes.height));
+  };
+  await([&] { return (found = window_named(name)) != None && has_focus(found) && drawn(); });
+  return found != None && has_focus(found) && drawn() ? found : None;
 }
 
 Window Scenario::start_new_document(const std::vector<std::string> &script) {
@@ -467,6 +480,9 @@ int Scenario::armed_item_top(Window menu) const {
 Window Scenario::await_save_question() { return await_window("Vorla Professional", "msg_popup"); }
 
 void Scenario::answer(Window box, int index) {
+  // A click on a box the window manager has not given the keyboard yet
+  // only gives it the keyboard.
+  await([&] { return has_focus(box); });
   XWindowAttributes attributes;
   XGetWindowAttributes(display_, box, &attributes);
   const int span = attributes.width - 2 * kBoxMargin;

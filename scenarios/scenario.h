@@ -119,8 +119,8 @@ class Scenario : public ::testing::Test {
 
   // Starts the program with `args` (after -noBlink, which keeps the
   // pictures still) and waits until its document window
-  // titled `title` is viewable and has the keyboard focus and `bar`, the
-  // bar that window shows, is built; that window, or None. `title` ""
+  // titled `title` is viewable, drawn and has the keyboard focus and `bar`,
+  // the bar that window shows, is built; that window, or None. `title` ""
   // waits for the menu bar only.
   Window start(const std::vector<std::string> &args, const std::string &title,
                MenuBar bar = BAR_WORKSHEET);
@@ -140,7 +140,7 @@ class Scenario : public ::testing::Test {
   // The program's window whose resource name is `name`, or None.
   Window window_named(const std::string &name) const;
   // Waits until the window of resource name `name` is up with the
-  // keyboard focus; None after the timeout.
+  // keyboard focus and drawn; None after the timeout.
   Window await_dialog(const std::string &name);
   bool has_focus(Window window) const;
   // The menu bar: the application shell's window.

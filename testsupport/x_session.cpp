@@ -43,6 +43,13 @@ bool window_manager_running(Display *display) {
   return type != None;
 }
 
+// Takes a manager's announcement off the root window.
+void forget_window_manager(Display *display) {
+  XDeleteProperty(display, DefaultRootWindow(display),
+                  XInternAtom(display, "_MOTIF_WM_INFO", False));
+  XSync(display, False);
+}
+
 void wait_readable(Display *display) {
   pollfd fd{ConnectionNumber(display), POLLIN, 0};
   poll(&fd, 1, kPollMs);
@@ -113,6 +120,9 @@ bool screen_device_start() {
 }
 
 bool await_window_manager(Display *display) {
+  // An announcement with no manager of ours behind it is stale (a manager
+  // stopped without taking it off): the one started now is awaited.
+  if (!xvfb_window_manager_started(24)) forget_window_manager(display);
   if (!xvfb_start_window_manager(24)) return false;
   const Clock::time_point start = Clock::now();
   while (!window_manager_running(display)) {
@@ -124,10 +134,7 @@ bool await_window_manager(Display *display) {
 
 void end_window_manager(Display *display) {
   xvfb_stop_window_manager(24);
-  if (display == nullptr) return;
-  XDeleteProperty(display, DefaultRootWindow(display),
-                  XInternAtom(display, "_MOTIF_WM_INFO", False));
-  XSync(display, False);
+  if (display != nullptr) forget_window_manager(display);
 }
 
 bool run_until(const std::function<bool()> &condition, int timeout_ms) {

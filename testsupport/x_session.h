@@ -9,6 +9,11 @@
 #include <functional>
 #include <ostream>
 
+// The longest wait for what a window shows (mapped, painted, placed by
+// the manager, given the keyboard): the sanitizers on a loaded machine
+// delay each by seconds. A wait ends as soon as what it waits for shows.
+constexpr int kXWaitMs = 20000;
+
 // The shared display (24-bit Xvfb) with the toolkit started on it and the
 // (unrealised) application shell made, or null.
 Display *event_display();

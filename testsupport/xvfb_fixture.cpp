@@ -177,6 +177,12 @@ bool xvfb_start_window_manager(int depth) {
   return true;
 }
 
+bool xvfb_window_manager_started(int depth) {
+  for (const Server &s : servers())
+    if (s.depth == depth) return s.wm_pid > 0;
+  return false;
+}
+
 void xvfb_stop_window_manager(int depth) {
   Server *s = find_or_start(depth);
   if (s == nullptr || s->wm_pid <= 0) return;

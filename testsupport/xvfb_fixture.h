@@ -21,6 +21,8 @@ bool xvfb_use(int depth);
 // Starts mwm on the server of `depth` (once) for suites that need a
 // window manager; false when it cannot be started.
 bool xvfb_start_window_manager(int depth);
+// Whether that window manager was started and not stopped since.
+bool xvfb_window_manager_started(int depth);
 // Stops that window manager (by its process id), so that the suites after
 // one that needed it run without it.
 void xvfb_stop_window_manager(int depth);

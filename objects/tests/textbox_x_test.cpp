@@ -38,8 +38,6 @@
 #include "testsupport/xvfb_fixture.h"
 
 namespace {
-
-constexpr int kWaitMs = 5000;
 // Longer than the program's multi-click time: a click this long after the
 // previous event starts a new click sequence.
 constexpr unsigned long kApartMs = 400;
@@ -68,12 +66,12 @@ class TextBoxX : public DialogXSuite {
     first_ = add_box(144, 144, 2160, 5616);
     second_ = add_box(2448, 144, 4176, 5616);
     ASSERT_EQ(open_window(window_), 1);
-    ASSERT_TRUE(run_until([&] { return viewable(drawable()); }, kWaitMs));
-    ASSERT_TRUE(x_drain(kWaitMs));
+    ASSERT_TRUE(run_until([&] { return viewable(drawable()); }, kXWaitMs));
+    ASSERT_TRUE(x_drain(kXWaitMs));
   }
   void TearDown() override {
     if (window_ != nullptr && is_window_of_type(window_, -1)) close_window(window_, 0);
-    x_drain(kWaitMs);
+    x_drain(kXWaitMs);
     clip_discard_private_copy();  // the styled copy of a Copy or Cut
     if (idle_timer_id != 0) XtRemoveTimeOut(idle_timer_id);
     idle_timer_id = 0;
@@ -100,14 +98,14 @@ class TextBoxX : public DialogXSuite {
   // Sets the whole text as a command would, drawn through the window.
   void set_text(ControlRecord *box, const std::string &s) {
     ASSERT_EQ(text_set_text(&box->text, s.data(), static_cast<int32_t>(s.size()), hook()), 1);
-    ASSERT_TRUE(x_drain(kWaitMs));
+    ASSERT_TRUE(x_drain(kXWaitMs));
   }
   // Waits until the condition holds, handling events and idle ticks. The
   // tick is armed anew first, as the program's event loop does after the
   // events it handled (a tick that finds events waiting does not re-arm).
   static bool wait_for(const std::function<bool()> &condition) {
     arm_idle_timer();
-    return run_until(condition, kWaitMs);
+    return run_until(condition, kXWaitMs);
   }
 
   // The box's rectangle in the window (top, left, bottom, right), where
@@ -163,7 +161,7 @@ class TextBoxX : public DialogXSuite {
   }
   void key(KeySym keysym, unsigned modifiers = 0) {
     ASSERT_TRUE(xtest_key(display_, keysym, modifiers));
-    ASSERT_TRUE(x_drain(kWaitMs));
+    ASSERT_TRUE(x_drain(kXWaitMs));
   }
   XPixels pixels_of(const ControlRecord *box) {
     XPixels p;
@@ -205,7 +203,7 @@ TEST_F(TextBoxX, AClickGivesTheBoxAndItsWindowTheKeyboard) {
   ASSERT_EQ(window_->controls.focus_text, first_);  // the first text box, from the opening
   for (ControlRecord *box : {second_, first_}) {
     click_box(box);
-    ASSERT_TRUE(x_drain(kWaitMs));
+    ASSERT_TRUE(x_drain(kXWaitMs));
     EXPECT_EQ(window_->controls.focus_text, box);
   }
   // The server's keyboard focus is the window or one of its ancestors
@@ -240,7 +238,7 @@ TEST_F(TextBoxX, TypedKeysGoIntoTheClickedBoxAndAreDrawn) {
   EXPECT_EQ(text_of(first_), "Hello, World");
   EXPECT_EQ(selection_of(first_), std::make_pair(12, 12));
   EXPECT_EQ(text_of(second_), "");
-  ASSERT_TRUE(x_drain(kWaitMs));
+  ASSERT_TRUE(x_drain(kXWaitMs));
   Spot start = spot(first_, 0), end = spot(first_, 12);
   const uint32_t background = background_of(first_);
   XPixels p = pixels_of(first_);
@@ -284,7 +282,7 @@ TEST_F(TextBoxX, TheCaretIsDrawnWhereTheTextEnds) {
   ASSERT_TRUE(wait_for([&] { return first_->text.length == 13; }));
   // No event left waiting, so that the next idle tick draws the caret (a
   // tick that finds events waiting does not re-arm).
-  ASSERT_TRUE(x_drain(kWaitMs));
+  ASSERT_TRUE(x_drain(kXWaitMs));
   // The caret stands (drawn in black) at the end of the text, one pixel
   // left of the boundary at most.
   const Spot s = spot(first_, 13);
@@ -318,7 +316,7 @@ TEST_F(TextBoxX, ClicksPlaceTheCaretAndMultipleClicksSelectWordsAndLines) {
   };
   for (const Case &c : cases) {
     click_at(first_, c.at, c.clicks, c.modifiers);
-    ASSERT_TRUE(x_drain(kWaitMs));
+    ASSERT_TRUE(x_drain(kXWaitMs));
     EXPECT_EQ(selection_of(first_), std::make_pair(c.start, c.end)) << c.clicks << " at " << c.at;
   }
 }
@@ -327,7 +325,7 @@ TEST_F(TextBoxX, ADoubleClickedWordIsHighlighted) {
   set_text(first_, "alpha bravo charlie");
   const uint32_t background = background_of(first_);
   click_at(first_, 8, 2);
-  ASSERT_TRUE(x_drain(kWaitMs));
+  ASSERT_TRUE(x_drain(kXWaitMs));
   ASSERT_EQ(selection_of(first_), std::make_pair(6, 11));
   const Spot from = spot(first_, 6), to = spot(first_, 11);
   XPixels p = pixels_of(first_);
@@ -354,7 +352,7 @@ std::string forty_lines() {
 TEST_F(TextBoxX, ArrowDownPastTheLastVisibleLineScrollsByCopyingPixels) {
   set_text(first_, forty_lines());
   click_box(first_);
-  ASSERT_TRUE(x_drain(kWaitMs));
+  ASSERT_TRUE(x_drain(kXWaitMs));
   TextEditState *t = &first_->text;
   ASSERT_EQ(t->top_line, 0);
   ASSERT_GT(t->view_last, 2);
@@ -385,7 +383,7 @@ TEST_F(TextBoxX, ScrollingToALineCopiesTheKeptBand) {
   mark(marker_x, fourth.top + 2);
   XPixels before = pixels_of(first_);
   textbox_scroll_to_line(t, 3, hook());
-  ASSERT_TRUE(x_drain(kWaitMs));
+  ASSERT_TRUE(x_drain(kXWaitMs));
   EXPECT_EQ(t->top_line, 3);
   XPixels after = pixels_of(first_);
   EXPECT_EQ(after.at(marker_x, top.top + 2), kMarker);
@@ -401,15 +399,15 @@ TEST_F(TextBoxX, DraggingBelowTheBoxScrollsAndExtendsTheSelection) {
   const Spot s = spot(first_, from);
   xtest_move(display_, drawable(), s.x + 1, (s.top + s.bottom) / 2);
   xtest_button(display_, Button1, true, kApartMs);
-  ASSERT_TRUE(x_drain(kWaitMs));
+  ASSERT_TRUE(x_drain(kXWaitMs));
   // Each drag step below the box scrolls one line.
   for (int i = 1; i <= 3; i++) {
     xtest_move(display_, drawable(), s.x + 1, box_rect(first_).bottom + 4 * i);
-    ASSERT_TRUE(x_drain(kWaitMs));
+    ASSERT_TRUE(x_drain(kXWaitMs));
     EXPECT_EQ(t->top_line, i);
   }
   xtest_button(display_, Button1, false);
-  ASSERT_TRUE(x_drain(kWaitMs));
+  ASSERT_TRUE(x_drain(kXWaitMs));
   EXPECT_EQ(t->sel_start, from);
   EXPECT_EQ(t->sel_end, t->view_lines[t->view_last].start);
 }
@@ -425,7 +423,7 @@ TEST_F(TextBoxX, CopyAndPasteCarryStylesToTheOtherBox) {
   text_host_font(first_) = plain;
 
   click_at(first_, 2, 2);  // selects "copy"
-  ASSERT_TRUE(x_drain(kWaitMs));
+  ASSERT_TRUE(x_drain(kXWaitMs));
   ASSERT_EQ(selection_of(first_), std::make_pair(0, 4));
   // The Edit menu's Copy on the focused box.
   ASSERT_EQ(text_clipboard_command(t, TEXT_CLIP_COPY, hook()), 1);
@@ -437,7 +435,7 @@ TEST_F(TextBoxX, CopyAndPasteCarryStylesToTheOtherBox) {
   const uint32_t background = background_of(second_);
   ASSERT_EQ(window_->controls.focus_text, second_);
   ASSERT_EQ(text_clipboard_command(&second_->text, TEXT_CLIP_PASTE, hook()), 1);
-  ASSERT_TRUE(x_drain(kWaitMs));
+  ASSERT_TRUE(x_drain(kXWaitMs));
   EXPECT_EQ(text_of(second_), "xcopy");
   EXPECT_EQ(selection_of(second_), std::make_pair(5, 5));
   const TextEditState *u = &second_->text;
@@ -462,7 +460,7 @@ TEST_F(TextBoxX, CutFromASingleStyleBoxPastesItsPlainText) {
   EXPECT_EQ(text_styled_copy, nullptr);  // single-style boxes keep none
 
   click_box(second_);
-  ASSERT_TRUE(x_drain(kWaitMs));
+  ASSERT_TRUE(x_drain(kXWaitMs));
   ASSERT_EQ(window_->controls.focus_text, second_);
   ASSERT_EQ(text_clipboard_command(&second_->text, TEXT_CLIP_PASTE, hook()), 1);
   EXPECT_EQ(text_of(second_), " this");

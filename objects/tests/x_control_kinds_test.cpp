@@ -28,8 +28,6 @@
 #include "testsupport/xvfb_fixture.h"
 
 namespace {
-
-constexpr int kWaitMs = 5000;
 constexpr unsigned long kApartMs = 400;  // past the multi-click time
 
 class ControlKindsX : public DialogXSuite {
@@ -52,12 +50,12 @@ class ControlKindsX : public DialogXSuite {
     for (int i = 0; i < 6; i++) bar_->reals[i] = values[i];
     checks_->items[0].flags = ITEM_THREE_STATE;
     ASSERT_EQ(open_window(window_), 1);
-    ASSERT_TRUE(run_until([&] { return viewable(window_->port.drawable); }, kWaitMs));
-    ASSERT_TRUE(x_drain(kWaitMs));
+    ASSERT_TRUE(run_until([&] { return viewable(window_->port.drawable); }, kXWaitMs));
+    ASSERT_TRUE(x_drain(kXWaitMs));
   }
   void TearDown() override {
     if (window_ != nullptr && is_window_of_type(window_, -1)) close_window(window_, 0);
-    x_drain(kWaitMs);
+    x_drain(kXWaitMs);
     window_options = 0xb000;
   }
 
@@ -86,13 +84,13 @@ class ControlKindsX : public DialogXSuite {
   }
   void move(int x, int y) {
     xtest_move(display_, window_->port.drawable, x, y);
-    ASSERT_TRUE(x_drain(kWaitMs));
+    ASSERT_TRUE(x_drain(kXWaitMs));
   }
   void button(bool down) {
     xtest_button(display_, Button1, down, down ? kApartMs : 0);
-    ASSERT_TRUE(x_drain(kWaitMs));
+    ASSERT_TRUE(x_drain(kXWaitMs));
   }
-  bool eventually(const std::function<bool()> &condition) { return run_until(condition, kWaitMs); }
+  bool eventually(const std::function<bool()> &condition) { return run_until(condition, kXWaitMs); }
 
   WindowRecord *window_ = nullptr;
   ControlRecord *button_ = nullptr, *checks_ = nullptr, *radios_ = nullptr, *patterns_ = nullptr,
@@ -198,7 +196,7 @@ TEST_F(ControlKindsX, AHeldArrowStepsOnEachRepeatReport) {
   // What the last step drew is handled first: a tick that finds events
   // waiting leaves them to the loop and reports nothing.
   auto tick = [] {
-    ASSERT_TRUE(x_drain(kWaitMs));
+    ASSERT_TRUE(x_drain(kXWaitMs));
     disarm_idle_timer();
     idle_tick(nullptr, nullptr);
     disarm_idle_timer();

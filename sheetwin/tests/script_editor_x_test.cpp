@@ -30,8 +30,6 @@
 #include "testsupport/x_session.h"
 
 namespace {
-
-constexpr int kWaitMs = 5000;
 constexpr int kOpenOptions = 0x100a;  // what the open statement passes
 constexpr int kScriptWindowCode = 7;
 
@@ -58,7 +56,7 @@ class ScriptEditorX : public BuiltCommandsTest {
       scriptwin_destroy(w);
     script_release(&script_);
     user_hooks.ask = saved_ask_;
-    x_drain(kWaitMs);
+    x_drain(kXWaitMs);
     pending_error = PendingError{};
   }
 
@@ -71,8 +69,8 @@ class ScriptEditorX : public BuiltCommandsTest {
     WindowRecord *w = scriptwin_of_script(script_);
     if (w == nullptr || win_shell_widget(w) == nullptr) return nullptr;
     const Window shell = XtWindow(static_cast<Widget>(win_shell_widget(w)));
-    if (!run_until([&] { return viewable(shell) && win_shown(w); }, kWaitMs)) return nullptr;
-    x_drain(kWaitMs);
+    if (!run_until([&] { return viewable(shell) && win_shown(w); }, kXWaitMs)) return nullptr;
+    x_drain(kXWaitMs);
     return w;
   }
 

@@ -31,8 +31,6 @@
 
 namespace {
 
-constexpr int kWaitMs = 5000;
-
 class SheetControlX : public BuiltCommandsTest {
  protected:
   void SetUp() override {
@@ -52,7 +50,7 @@ class SheetControlX : public BuiltCommandsTest {
       windows_.push_back(w);
     }
     for (WindowRecord *w : windows_)
-      ASSERT_TRUE(run_until([w] { return sheetwin_is_shown(w); }, kWaitMs));
+      ASSERT_TRUE(run_until([w] { return sheetwin_is_shown(w); }, kXWaitMs));
   }
 
   void TearDown() override {
@@ -60,7 +58,7 @@ class SheetControlX : public BuiltCommandsTest {
       xtest_move(xdisplay.display, DefaultRootWindow(xdisplay.display), 0, 0);
     for (WindowRecord *w : windows_) worksheet_window_forget(w);
     if (doc_ != nullptr) doc_free(doc_, 1);
-    x_drain(kWaitMs);
+    x_drain(kXWaitMs);
     active_sheet_window = nullptr;
     sheetwin_make_current(nullptr);
     pending_error = PendingError{};
@@ -88,8 +86,8 @@ class SheetControlX : public BuiltCommandsTest {
             if (frame_in(w) == nullptr) return false;
           return true;
         },
-        kWaitMs);
-    x_drain(kWaitMs);
+        kXWaitMs);
+    x_drain(kXWaitMs);
     return shown ? button : nullptr;
   }
 
@@ -103,7 +101,7 @@ class SheetControlX : public BuiltCommandsTest {
   // active window's cell pointer reaches into the corner.
   std::vector<XPixels> shown() {
     std::vector<XPixels> out;
-    x_drain(kWaitMs);
+    x_drain(kXWaitMs);
     for (WindowRecord *w : windows_) {
       const int32_t *f = frame_in(w);
       XPixels p;
@@ -127,10 +125,10 @@ TEST_F(SheetControlX, ASheetPushButtonRepaintsInEveryWindowShowingIt) {
   const int32_t *f = frame_in(windows_[0]);
   xtest_move(xdisplay.display, windows_[0]->port.drawable, (f[1] + f[3]) / 2, (f[0] + f[2]) / 2);
   xtest_button(xdisplay.display, Button1, true, 400);
-  ASSERT_TRUE(run_until([&] { return button->tail[0] == 1; }, kWaitMs)) << "not pressed";
+  ASSERT_TRUE(run_until([&] { return button->tail[0] == 1; }, kXWaitMs)) << "not pressed";
   const std::vector<XPixels> pressed = shown();
   xtest_button(xdisplay.display, Button1, false);
-  ASSERT_TRUE(run_until([&] { return button->tail[0] == 0; }, kWaitMs)) << "not released";
+  ASSERT_TRUE(run_until([&] { return button->tail[0] == 0; }, kXWaitMs)) << "not released";
   const std::vector<XPixels> released = shown();
   for (size_t i = 0; i < windows_.size(); i++) {
     ASSERT_FALSE(raised[i].rgb.empty()) << i;

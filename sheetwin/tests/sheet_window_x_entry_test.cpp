@@ -48,8 +48,6 @@
 
 namespace {
 
-constexpr int kWaitMs = 5000;
-
 class EntryX : public BuiltCommandsTest {
  protected:
   void SetUp() override {
@@ -67,8 +65,8 @@ class EntryX : public BuiltCommandsTest {
     window_ = open_worksheet_window(doc_, &rect, 0, SHEETWIN_DEFAULT_TYPE);
     ASSERT_NE(window_, nullptr);
     ASSERT_TRUE(
-        run_until([&] { return window_->port.drawable != 0 && viewable(drawable()); }, kWaitMs));
-    ASSERT_TRUE(x_drain(kWaitMs));
+        run_until([&] { return window_->port.drawable != 0 && viewable(drawable()); }, kXWaitMs));
+    ASSERT_TRUE(x_drain(kXWaitMs));
     select_cell(0, 0);
   }
   void TearDown() override {
@@ -89,12 +87,12 @@ class EntryX : public BuiltCommandsTest {
   void commit() {
     entry_key(window_, ENTRY_KEY_RETURN, 0, 1);
     update_sheet_windows(1);
-    ASSERT_TRUE(x_drain(kWaitMs));
+    ASSERT_TRUE(x_drain(kXWaitMs));
   }
   void select_cell(int row, int column) {
     sheetwin_move_cell_pointer(window_, 0xe10b, 0x4000, row, column, row, column);
     update_sheet_windows(0);
-    ASSERT_TRUE(x_drain(kWaitMs));
+    ASSERT_TRUE(x_drain(kXWaitMs));
   }
   std::string line_text() const {
     const TextEditState &t = tail()->entry.edit_line->text;
@@ -123,7 +121,7 @@ class EntryX : public BuiltCommandsTest {
                 (r->first_pixel + r->last_pixel) / 2, 1, 0, 300);
     ASSERT_TRUE(run_until(
         [&] { return tail()->view.pointer_row == row && tail()->view.pointer_column == column; },
-        kWaitMs));
+        kXWaitMs));
   }
   static const AxisEntry *entry_of(const SheetAxis &axis, int index) {
     for (int i = 0; i < axis.count; i++)
@@ -151,7 +149,7 @@ TEST_F(EntryX, TheEditLineShowsTheTypedKeys) {
   const int32_t *line = tail()->layout.edit_text;
   const std::vector<uint32_t> before = pixels(line);
   type("12");
-  ASSERT_TRUE(x_drain(kWaitMs));
+  ASSERT_TRUE(x_drain(kXWaitMs));
   EXPECT_EQ(line_text(), "12");
   EXPECT_NE(pixels(line), before);
 }
@@ -189,7 +187,7 @@ TEST_F(EntryX, AFormulaInViewShowsTheValueOfItsNewInputs) {
   const std::vector<uint32_t> shown = cell_pixels(2, 0);
   ASSERT_FALSE(shown.empty());
   XClearArea(display_, drawable(), 0, 0, 0, 0, True);
-  ASSERT_TRUE(x_drain(kWaitMs));
+  ASSERT_TRUE(x_drain(kXWaitMs));
   EXPECT_TRUE(shown == cell_pixels(2, 0)) << "A3 shows what a full repaint shows";
 }
 
@@ -202,7 +200,7 @@ TEST_F(EntryX, AWindowOpensShowingItsCurrentCellInTheEditLine) {
   WindowRecord *second = open_worksheet_window(doc_, &rect, 0, SHEETWIN_DEFAULT_TYPE);
   ASSERT_NE(second, nullptr);
   ASSERT_TRUE(run_until(
-      [&] { return second->port.drawable != 0 && viewable(second->port.drawable); }, kWaitMs));
+      [&] { return second->port.drawable != 0 && viewable(second->port.drawable); }, kXWaitMs));
   update_sheet_windows(0);
   const TextEditState &t = sheetwin_tail(second)->entry.edit_line->text;
   EXPECT_EQ(std::string(text_real_chars(&t), static_cast<size_t>(t.length)), "hello");
@@ -235,25 +233,25 @@ TEST_F(EntryX, KeysFromTheServerEnterIntoTheCells) {
   if (!xtest_ready(display_)) GTEST_SKIP() << "no XTest";
   click_cell(0, 0);
   ASSERT_TRUE(xtest_type(display_, "12\r"));
-  ASSERT_TRUE(run_until([&] { return cell_text(0, 0) == "12"; }, kWaitMs));
-  EXPECT_TRUE(run_until([&] { return tail()->view.pointer_row == 1; }, kWaitMs))
+  ASSERT_TRUE(run_until([&] { return cell_text(0, 0) == "12"; }, kXWaitMs));
+  EXPECT_TRUE(run_until([&] { return tail()->view.pointer_row == 1; }, kXWaitMs))
       << "the move-after-Return preference moves the pointer down";
   ASSERT_TRUE(xtest_type(display_, "=A1*2\r"));
-  ASSERT_TRUE(run_until([&] { return cell_text(1, 0) == "24"; }, kWaitMs));
-  ASSERT_TRUE(x_drain(kWaitMs));
+  ASSERT_TRUE(run_until([&] { return cell_text(1, 0) == "24"; }, kXWaitMs));
+  ASSERT_TRUE(x_drain(kXWaitMs));
   const std::vector<uint32_t> showing_24 = cell_pixels(1, 0);
   click_cell(0, 0);
   ASSERT_TRUE(xtest_type(display_, "5\r"));
-  ASSERT_TRUE(run_until([&] { return cell_text(1, 0) == "10"; }, kWaitMs));
-  EXPECT_TRUE(run_until([&] { return cell_pixels(1, 0) != showing_24; }, kWaitMs))
+  ASSERT_TRUE(run_until([&] { return cell_text(1, 0) == "10"; }, kXWaitMs));
+  EXPECT_TRUE(run_until([&] { return cell_pixels(1, 0) != showing_24; }, kXWaitMs))
       << "A2 shows 10 on the screen";
   click_cell(2, 0);
   ASSERT_TRUE(xtest_type(display_, "=1+\r"));
-  EXPECT_TRUE(run_until([&] { return line_text() == "=1+"; }, kWaitMs))
+  EXPECT_TRUE(run_until([&] { return line_text() == "=1+"; }, kXWaitMs))
       << "a formula that does not compile stays";
   pending_error = PendingError{};
   ASSERT_TRUE(xtest_key(display_, XK_Escape));
-  EXPECT_TRUE(run_until([&] { return line_text().empty(); }, kWaitMs));
+  EXPECT_TRUE(run_until([&] { return line_text().empty(); }, kXWaitMs));
 }
 
 // A press in the edit line, on its text or lower in the box, puts the
@@ -281,7 +279,7 @@ TEST_F(EntryX, APressInTheEditLinePutsTheCaretThereAndTypingEditsInPlace) {
     entry_key(window_, ENTRY_KEY_ESCAPE, 0, 1);  // the cell's text again
     xtest_click(display_, drawable(), h, v, 1, 0, 300);
     ASSERT_TRUE(xtest_type(display_, "X"));
-    ASSERT_TRUE(run_until([&] { return line_text().size() == text.size() + 1; }, kWaitMs))
+    ASSERT_TRUE(run_until([&] { return line_text().size() == text.size() + 1; }, kXWaitMs))
         << line_text();
     const size_t at = line_text().find('X');
     ASSERT_NE(at, std::string::npos);
@@ -294,7 +292,7 @@ TEST_F(EntryX, APressInTheEditLinePutsTheCaretThereAndTypingEditsInPlace) {
     edited = line_text();
   }
   ASSERT_TRUE(xtest_type(display_, "\r"));
-  EXPECT_TRUE(run_until([&] { return cell_text(0, 0) == edited; }, kWaitMs)) << cell_text(0, 0);
+  EXPECT_TRUE(run_until([&] { return cell_text(0, 0) == edited; }, kXWaitMs)) << cell_text(0, 0);
 }
 
 // A move to another cell repaints the whole edit line: nothing of the
@@ -306,11 +304,11 @@ TEST_F(EntryX, TheEditLineRepaintsWholeWhenTheCurrentCellChanges) {
   const int32_t *line = tail()->layout.edit_text;
   const auto shown_as_repainted = [&] {
     caret_blink(0);
-    EXPECT_TRUE(x_drain(kWaitMs));
+    EXPECT_TRUE(x_drain(kXWaitMs));
     const std::vector<uint32_t> shown = pixels(line);
     XClearArea(display_, drawable(), line[1], line[0], line[3] - line[1] + 1, line[2] - line[0] + 1,
                True);
-    EXPECT_TRUE(x_drain(kWaitMs));
+    EXPECT_TRUE(x_drain(kXWaitMs));
     EXPECT_TRUE(shown == pixels(line)) << "the line shows '" << line_text() << "'";
     return shown;
   };
@@ -318,15 +316,15 @@ TEST_F(EntryX, TheEditLineRepaintsWholeWhenTheCurrentCellChanges) {
   commit();
   ASSERT_EQ(tail()->view.pointer_row, 1);
   ASSERT_TRUE(xtest_type(display_, "30"));
-  ASSERT_TRUE(run_until([&] { return line_text() == "30"; }, kWaitMs));
+  ASSERT_TRUE(run_until([&] { return line_text() == "30"; }, kXWaitMs));
   caret_blink(0);
   ASSERT_TRUE(xtest_key(display_, XK_Down));
-  ASSERT_TRUE(run_until([&] { return tail()->view.pointer_row == 2; }, kWaitMs));
+  ASSERT_TRUE(run_until([&] { return tail()->view.pointer_row == 2; }, kXWaitMs));
   EXPECT_EQ(line_text(), "");
   const std::vector<uint32_t> empty = shown_as_repainted();
   ASSERT_TRUE(xtest_key(display_, XK_Up));
   ASSERT_TRUE(xtest_key(display_, XK_Up));
-  ASSERT_TRUE(run_until([&] { return tail()->view.pointer_row == 0; }, kWaitMs));
+  ASSERT_TRUE(run_until([&] { return tail()->view.pointer_row == 0; }, kXWaitMs));
   EXPECT_EQ(line_text(), "hello world");
   EXPECT_TRUE(shown_as_repainted() != empty) << "the line shows the new text";
 }
@@ -369,7 +367,7 @@ TEST_F(EntryX, EditStatementsWorkOnTheOpenEntryNotOnTheCells) {
   if (xtest_ready(display_)) {
     text_set_selection(&edit, 0, 0, window_->controls.draw_hook);
     ASSERT_TRUE(xtest_key(display_, XK_Insert, ShiftMask));
-    EXPECT_TRUE(run_until([&] { return line_text() == "hello hello "; }, kWaitMs)) << line_text();
+    EXPECT_TRUE(run_until([&] { return line_text() == "hello hello "; }, kXWaitMs)) << line_text();
   }
   const std::string entered = line_text();
   commit();
@@ -391,7 +389,7 @@ TEST_F(EntryX, EditStatementsInADialogWorkOnItsFocusedTextBox) {
   WindowRecord *dialog = first_window_of_kind(WINDOW_KIND_MODELESS_DIALOG);
   ASSERT_NE(dialog, nullptr);
   ASSERT_TRUE(run_until(
-      [&] { return dialog->port.drawable != 0 && viewable(dialog->port.drawable); }, kWaitMs));
+      [&] { return dialog->port.drawable != 0 && viewable(dialog->port.drawable); }, kXWaitMs));
   ASSERT_EQ(find_window(WIN_SELECT_ACTIVE), dialog);
   ControlRecord *box = dialog->controls.first->control;
   ctl_set_focus(&dialog->controls, box, 1);
@@ -429,11 +427,11 @@ TEST_F(EntryX, TheSumButtonTypesTheSumOfTheNumbersAbove) {
   const int32_t *sum = tail()->layout.second_group;
   const int size = tail()->layout.button_size;
   xtest_click(display_, drawable(), sum[1] + size / 2, (sum[0] + sum[2]) / 2, 1, 0, 300);
-  ASSERT_TRUE(run_until([&] { return line_text().rfind("=sum(", 0) == 0; }, kWaitMs))
+  ASSERT_TRUE(run_until([&] { return line_text().rfind("=sum(", 0) == 0; }, kXWaitMs))
       << line_text();
   EXPECT_NE(line_text().find("A1..A3)"), std::string::npos) << line_text();
   ASSERT_TRUE(xtest_key(display_, XK_Return));
-  EXPECT_TRUE(run_until([&] { return cell_text(3, 0) == "6"; }, kWaitMs)) << cell_text(3, 0);
+  EXPECT_TRUE(run_until([&] { return cell_text(3, 0) == "6"; }, kXWaitMs)) << cell_text(3, 0);
 }
 
 }  // namespace

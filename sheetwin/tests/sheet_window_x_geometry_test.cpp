@@ -37,8 +37,6 @@
 
 namespace {
 
-constexpr int kWaitMs = 5000;
-
 Window shell_of(WindowRecord *window) {
   return XtWindow(static_cast<Widget>(win_shell_widget(window)));
 }
@@ -71,7 +69,7 @@ class SheetWindowGeometryX : public BuiltCommandsTest {
     decorations_known = saved_decorations_[2];
     // What the server still sends about the closed windows is handled
     // now, not by the next suite's first window.
-    x_drain(kWaitMs);
+    x_drain(kXWaitMs);
     active_sheet_window = nullptr;
     sheetwin_make_current(nullptr);
     pending_error = PendingError{};
@@ -84,9 +82,9 @@ class SheetWindowGeometryX : public BuiltCommandsTest {
     if (w == nullptr) return nullptr;
     windows_.push_back(w);
     const Window shell = shell_of(w);
-    if (!run_until([&] { return viewable(shell) && frame_of(shell) != shell; }, kWaitMs))
+    if (!run_until([&] { return viewable(shell) && frame_of(shell) != shell; }, kXWaitMs))
       return nullptr;
-    x_drain(kWaitMs);
+    x_drain(kXWaitMs);
     return w;
   }
 
@@ -164,8 +162,8 @@ TEST_F(SheetWindowGeometryX, AWindowThatGrowsLaysOutAndPaintsItsNewArea) {
   // The user makes it larger through the manager.
   const Window shell = shell_of(w);
   XResizeWindow(xdisplay.display, shell, 700, 500);
-  ASSERT_TRUE(run_until([&] { return root_box(shell).width == 700; }, kWaitMs));
-  ASSERT_TRUE(x_drain(kWaitMs));
+  ASSERT_TRUE(run_until([&] { return root_box(shell).width == 700; }, kXWaitMs));
+  ASSERT_TRUE(x_drain(kXWaitMs));
   EXPECT_GE(w->port.view.right, 600) << "the drawing area follows the window";
   EXPECT_GT(layout.columns.limit, 600);
   // The bars above the cells keep their size: the cells stay where they were.
@@ -201,13 +199,13 @@ TEST_F(SheetWindowGeometryX, TheCellPointerIsNeverDrawnOutsideTheCells) {
   ASSERT_NE(w->flags & WIN_FOCUS_MARK, 0) << "the box shows in the focused window";
   ASSERT_EQ(sheetwin_move_cell_pointer(w, 0xe10b, 0, 0, 1, 0, 0), 1);  // B1
   force_update_sheet_windows();
-  ASSERT_TRUE(x_drain(kWaitMs));
+  ASSERT_TRUE(x_drain(kXWaitMs));
   const XPixels before = bars_of(w);
   ASSERT_GT(before.height, 0);
   // A page down by the scroll bar leaves B1 current above the view.
   sheetwin_scroll_input(w, MOVE_PAGE_DOWN, 0);
   force_update_sheet_windows();
-  ASSERT_TRUE(x_drain(kWaitMs));
+  ASSERT_TRUE(x_drain(kXWaitMs));
   ASSERT_GT(sheetwin_tail(w)->layout.rows.scroll_index, 0);
   EXPECT_TRUE(bars_of(w).rgb == before.rgb) << "the bars look the same";
 }
@@ -267,7 +265,7 @@ TEST_F(SheetWindowGeometryX, TheThumbFollowsTheViewAndTheViewTheThumb) {
 
   // A jump to the last row takes the thumb to the end of the bar.
   ASSERT_EQ(sheetwin_move_cell_pointer(w, 0xe10b, 0, 32767, 0, 0, 0), 1);
-  ASSERT_TRUE(x_drain(kWaitMs));
+  ASSERT_TRUE(x_drain(kXWaitMs));
   ASSERT_GT(rows.scroll_index, 32000);
   EXPECT_GT(w->wm.vscroll_max, 0);
   EXPECT_GE(bar_value(bar), w->wm.vscroll_max - 6) << "within the bar's end margin";
@@ -279,8 +277,8 @@ TEST_F(SheetWindowGeometryX, TheThumbFollowsTheViewAndTheViewTheThumb) {
   const Box box = root_box(XtWindow(bar));
   const int from[2] = {box.width / 2, (top + bottom) / 2}, to[2] = {box.width / 2, box.height / 2};
   xtest_drag(display, XtWindow(bar), from, to, 6, 300);
-  EXPECT_TRUE(run_until([&] { return rows.scroll_index < 32000; }, kWaitMs));
-  ASSERT_TRUE(x_drain(kWaitMs));
+  EXPECT_TRUE(run_until([&] { return rows.scroll_index < 32000; }, kXWaitMs));
+  ASSERT_TRUE(x_drain(kXWaitMs));
   EXPECT_GT(rows.scroll_index, 8000);
   EXPECT_LT(rows.scroll_index, 24000);
   const int middle = w->wm.vscroll_max / 2;

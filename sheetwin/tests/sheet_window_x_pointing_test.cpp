@@ -25,8 +25,6 @@
 
 namespace {
 
-constexpr int kWaitMs = 5000;
-
 // The window manager stays up for the worksheet window suite that follows
 // (it stops it): a manager started again at once can map that suite's
 // first window iconified.
@@ -48,7 +46,7 @@ class PointingX : public BuiltCommandsTest {
     ASSERT_NE(window_, nullptr);
     tail_ = sheetwin_tail(window_);
     ASSERT_NE(tail_->entry.edit_line, nullptr) << "the window has its edit line";
-    ASSERT_TRUE(run_until([&] { return sheetwin_is_shown(window_); }, kWaitMs));
+    ASSERT_TRUE(run_until([&] { return sheetwin_is_shown(window_); }, kXWaitMs));
     // The window takes the keyboard focus by a click on its first cell.
     click_cell(0, 0);
   }
@@ -63,7 +61,7 @@ class PointingX : public BuiltCommandsTest {
     if (doc_ != nullptr) doc_free(doc_, 1);
     // What the server still sends about the closed window is handled now,
     // not by the next suite's first window.
-    x_drain(kWaitMs);
+    x_drain(kXWaitMs);
     active_sheet_window = nullptr;
     sheetwin_make_current(nullptr);
     pending_error = PendingError{};
@@ -88,7 +86,7 @@ class PointingX : public BuiltCommandsTest {
   }
   // Waits until the edit line shows `text`.
   bool shows(const std::string &text) {
-    return run_until([&] { return edit_text() == text; }, kWaitMs);
+    return run_until([&] { return edit_text() == text; }, kXWaitMs);
   }
 
   WorksheetDocument *doc_ = nullptr;

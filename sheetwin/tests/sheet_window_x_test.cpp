@@ -48,11 +48,8 @@
 #include "testsupport/recording_editor.h"
 #include "testsupport/x_input.h"
 #include "testsupport/x_session.h"
-#include "testsupport/xvfb_fixture.h"
 
 namespace {
-
-constexpr int kWaitMs = 5000;
 
 // Pixels as twips at the server's resolution.
 std::string twips(int pixels, bool horizontal) {
@@ -63,7 +60,7 @@ std::string twips(int pixels, bool horizontal) {
 class SheetWindowX : public BuiltCommandsTest {
  protected:
   static void TearDownTestSuite() {
-    xvfb_stop_window_manager(24);
+    end_window_manager(xdisplay.display);
     BuiltCommandsTest::TearDownTestSuite();
   }
 
@@ -79,7 +76,8 @@ class SheetWindowX : public BuiltCommandsTest {
     ASSERT_NE(window_, nullptr);
     ASSERT_NE(win_shell_widget(window_), nullptr) << "made through the toolkit";
     shell_ = XtWindow(static_cast<Widget>(win_shell_widget(window_)));
-    ASSERT_TRUE(run_until([&] { return viewable(shell_) && frame_of(shell_) != shell_; }, kWaitMs));
+    ASSERT_TRUE(
+        run_until([&] { return viewable(shell_) && frame_of(shell_) != shell_; }, kXWaitMs));
     // The decorations as start-up measures them, so that positions asked
     // for are the positions the manager gives; later suites run without
     // a manager and get them back.
@@ -118,16 +116,25 @@ class SheetWindowX : public BuiltCommandsTest {
           const Box b = root_box(shell_);
           return b.width == width && b.height == height;
         },
-        kWaitMs);
+        kXWaitMs);
   }
 
   // Moves by the slot to (v, h) and then 40 down and 60 right: the
   // window follows by exactly that.
   void expect_moves(int v, int h) {
+    const Box start = root_box(shell_);
     sheetwin_move(window_, v, h);
-    ASSERT_TRUE(run_until([&] { return window_->shell.x != 0 || window_->shell.y != 0; }, kWaitMs));
-    XSync(xdisplay.display, False);
-    run_until([] { return false; }, 200);  // let the manager place it
+    // Placed by the manager: the window stands elsewhere, where the
+    // program was told it stands.
+    ASSERT_TRUE(run_until(
+        [&] {
+          const Box b = root_box(shell_);
+          return (b.x != start.x || b.y != start.y) && b.x == window_->shell.x &&
+                 b.y == window_->shell.y;
+        },
+        kXWaitMs))
+        << root_box(shell_) << " told " << window_->shell.x << ", " << window_->shell.y;
+    ASSERT_TRUE(x_drain(kXWaitMs));
     const Box before = root_box(shell_);
     sheetwin_move(window_, v + 40, h + 60);
     EXPECT_TRUE(run_until(
@@ -135,7 +142,7 @@ class SheetWindowX : public BuiltCommandsTest {
           const Box b = root_box(shell_);
           return b.x == before.x + 60 && b.y == before.y + 40;
         },
-        kWaitMs))
+        kXWaitMs))
         << root_box(shell_) << " after " << before;
   }
 
@@ -186,7 +193,7 @@ TEST_F(SheetWindowX, ResizeMoveMaximiseIconifyAndRestoreThroughTheManager) {
         const Box b = root_box(shell_);
         return b.height == win_min_height() && window_->shell.width == b.width;
       },
-      kWaitMs));
+      kXWaitMs));
   sheetwin_resize(window_, 200, 300);
   ASSERT_TRUE(size_is(300, 200)) << root_box(shell_) << " " << window_->shell.width;
 
@@ -194,16 +201,16 @@ TEST_F(SheetWindowX, ResizeMoveMaximiseIconifyAndRestoreThroughTheManager) {
 
   const Box before = root_box(shell_);
   sheetwin_set_state(window_, 1);
-  EXPECT_TRUE(run_until([&] { return root_box(shell_).width > before.width; }, kWaitMs));
+  EXPECT_TRUE(run_until([&] { return root_box(shell_).width > before.width; }, kXWaitMs));
   sheetwin_set_state(window_, 0);
-  EXPECT_TRUE(run_until([&] { return root_box(shell_) == before; }, kWaitMs))
+  EXPECT_TRUE(run_until([&] { return root_box(shell_) == before; }, kXWaitMs))
       << root_box(shell_) << " before " << before;
 
   sheetwin_set_state(window_, 2);
-  EXPECT_TRUE(run_until([&] { return !viewable(shell_); }, kWaitMs));
+  EXPECT_TRUE(run_until([&] { return !viewable(shell_); }, kXWaitMs));
   EXPECT_EQ(window_->flags & WIN_ICONIFIED, WIN_ICONIFIED);
   sheetwin_set_state(window_, 0);
-  EXPECT_TRUE(run_until([&] { return viewable(shell_); }, kWaitMs));
+  EXPECT_TRUE(run_until([&] { return viewable(shell_); }, kXWaitMs));
   EXPECT_EQ(window_->flags & WIN_ICONIFIED, 0);
 }
 
@@ -223,13 +230,13 @@ TEST_F(SheetWindowX, RecordedActionsGiveCommandTextsThatReplayUnrecorded) {
 
   recording_editor_clear(editor_);
   sheetwin_set_state(window_, 2);
-  EXPECT_TRUE(run_until([&] { return !viewable(shell_); }, kWaitMs));
+  EXPECT_TRUE(run_until([&] { return !viewable(shell_); }, kXWaitMs));
   EXPECT_EQ(recorded_lines(), std::vector<std::string>{"WINDOW ICONIFY 0"});
   EXPECT_EQ(pending_error.error_count, 0) << pending_error.last_code;
 
   recorder_target = nullptr;
   sheetwin_set_state(window_, 0);
-  EXPECT_TRUE(run_until([&] { return viewable(shell_); }, kWaitMs));
+  EXPECT_TRUE(run_until([&] { return viewable(shell_); }, kXWaitMs));
 }
 
 // A screenshot of the window's drawable.
@@ -547,13 +554,13 @@ TEST_F(SheetWindowX, ADragAndShiftArrowsSelectThroughTheServer) {
   middle(cell_box(window_, 3, 2), to);
   xtest_drag(display, drawable, from, to, 4, 300);
   EXPECT_TRUE(
-      run_until([&] { return head_is(window_, 1, 3, 1, 2) && mouse_button_down == 0; }, kWaitMs));
+      run_until([&] { return head_is(window_, 1, 3, 1, 2) && mouse_button_down == 0; }, kXWaitMs));
   // A click on A1, then three Shift+Down arrows: four rows.
   middle(cell_box(window_, 0, 0), from);
   xtest_click(display, drawable, from[0], from[1], 1, 0, 300);
-  ASSERT_TRUE(run_until([&] { return head_is(window_, 0, 0, 0, 0); }, kWaitMs));
+  ASSERT_TRUE(run_until([&] { return head_is(window_, 0, 0, 0, 0); }, kXWaitMs));
   for (int i = 0; i < 3; i++) ASSERT_TRUE(xtest_key(display, XK_Down, ShiftMask));
-  EXPECT_TRUE(run_until([&] { return head_is(window_, 0, 3, 0, 0); }, kWaitMs));
+  EXPECT_TRUE(run_until([&] { return head_is(window_, 0, 3, 0, 0); }, kXWaitMs));
   key_select_mode = 0;
 }
 
@@ -572,7 +579,7 @@ TEST_F(SheetWindowX, ADoubleClickOnTheCornerSelectsTheTitles) {
         const SelectionItem *item = sel_list_current(window_, 0);
         return item != nullptr && item->kind == SEL_ITEM_TITLES && mouse_button_down == 0;
       },
-      kWaitMs));
+      kXWaitMs));
 }
 
 TEST_F(SheetWindowX, AColumnEdgeDragRecordsItsWidthCommand) {
@@ -593,7 +600,7 @@ TEST_F(SheetWindowX, AColumnEdgeDragRecordsItsWidthCommand) {
   const int y = (layout.rows.entries[0].first_pixel + layout.rows.entries[0].last_pixel) / 2;
   const int from[2] = {b->last_pixel, y}, to[2] = {b->last_pixel + 30, y};
   xtest_drag(display, window_->port.drawable, from, to, 3, 300);
-  EXPECT_TRUE(run_until([&] { return sized == 1 && mouse_button_down == 0; }, kWaitMs));
+  EXPECT_TRUE(run_until([&] { return sized == 1 && mouse_button_down == 0; }, kXWaitMs));
   pending_executors = saved;
   // The width, then the selection the release records.
   const std::vector<std::string> lines = recorded_lines();

@@ -38,8 +38,6 @@
 
 namespace {
 
-constexpr int kWaitMs = 5000;
-
 class WindowCloseX : public BuiltCommandsTest {
  protected:
   void SetUp() override {
@@ -70,7 +68,7 @@ class WindowCloseX : public BuiltCommandsTest {
     WindowRecord *w = open_worksheet_window(doc_, &rect, 0, SHEETWIN_DEFAULT_TYPE);
     if (w == nullptr || win_shell_widget(w) == nullptr) return nullptr;
     const Window shell = XtWindow(static_cast<Widget>(win_shell_widget(w)));
-    return run_until([&] { return viewable(shell); }, kWaitMs) ? w : nullptr;
+    return run_until([&] { return viewable(shell); }, kXWaitMs) ? w : nullptr;
   }
 
   // The title the program keeps and the one the server shows.
@@ -150,7 +148,7 @@ TEST_F(WindowCloseX, TheViewCommandZoomsAndSizesTheFrontWindow) {
         const Box b = root_box(shell);
         return b.width == width && b.height == height;
       },
-      kWaitMs))
+      kXWaitMs))
       << root_box(shell) << " for " << width << " x " << height;
 }
 
@@ -171,7 +169,7 @@ TEST_F(WindowCloseX, AWindowWithoutAPlaceTakesTheDefaultRectangle) {
         const Box b = root_box(shell);
         return viewable(shell) && b.width == width && b.height == height;
       },
-      kWaitMs))
+      kXWaitMs))
       << root_box(shell) << " for " << width << " x " << height;
 }
 

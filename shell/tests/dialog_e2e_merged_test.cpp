@@ -7,12 +7,9 @@
 #include <gtest/gtest.h>
 // After gtest: the X headers define None and friends.
 #include <X11/Intrinsic.h>
-#include <X11/Xatom.h>
 #include <X11/keysym.h>
 
-#include <chrono>
 #include <functional>
-#include <thread>
 #include <vector>
 
 #include "formula/keyword_index.h"
@@ -32,30 +29,8 @@
 #include "shell/window_options.h"
 #include "shell/window_registry.h"
 #include "testsupport/x_session.h"
-#include "testsupport/xvfb_fixture.h"
 
 namespace {
-
-// Whether mwm has announced itself on the root window, waiting at most
-// five seconds.
-bool window_manager_ready(Display *display) {
-  Atom info = XInternAtom(display, "_MOTIF_WM_INFO", False);
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (std::chrono::steady_clock::now() < deadline) {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char *data = nullptr;
-    if (XGetWindowProperty(display, DefaultRootWindow(display), info, 0, 2, False, AnyPropertyType,
-                           &type, &format, &count, &after, &data) == Success &&
-        data != nullptr) {
-      XFree(data);
-      if (type != None) return true;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return false;
-}
 
 // Steps run one after another from timeouts inside the modal loop; each
 // sees the running dialog. A step that closes the dialog ends the loop.
@@ -137,8 +112,7 @@ class DialogEndToEnd : public DepsTest {
     DepsTest::SetUp();
     Display *display = event_display();
     ASSERT_NE(display, nullptr);
-    ASSERT_TRUE(xvfb_start_window_manager(24));
-    ASSERT_TRUE(window_manager_ready(display));
+    ASSERT_TRUE(await_window_manager(display));
     keyword_index_build();
     debugger_state = 0;
     modal_window = nullptr;

@@ -43,8 +43,6 @@
 
 namespace {
 
-constexpr int kWaitMs = 5000;
-
 int close_calls;
 int count_close(WindowRecord *) { return ++close_calls; }
 
@@ -234,7 +232,7 @@ TEST_F(WindowCreate, Flag40StartsIconic) {
   ASSERT_NE(hints, nullptr);
   EXPECT_EQ(hints->initial_state, IconicState);
   XFree(hints);
-  EXPECT_TRUE(run_until([w] { return wm_state(w) == IconicState; }, kWaitMs));
+  EXPECT_TRUE(run_until([w] { return wm_state(w) == IconicState; }, kXWaitMs));
 }
 
 TEST_F(WindowCreate, TheManagersCloseCallsTheCloseSlotAndBeepsWhileModal) {
@@ -244,15 +242,15 @@ TEST_F(WindowCreate, TheManagersCloseCallsTheCloseSlotAndBeepsWhileModal) {
   w->handlers.close = count_close;
   XSync(xdisplay.display, False);
   send_delete(w);
-  EXPECT_TRUE(run_until([] { return close_calls == 1; }, kWaitMs));
+  EXPECT_TRUE(run_until([] { return close_calls == 1; }, kXWaitMs));
   WindowRecord other{};
   modal_window = &other;
   send_delete(w);
-  EXPECT_TRUE(run_until([&bells] { return bells.count() == 1; }, kWaitMs));
+  EXPECT_TRUE(run_until([&bells] { return bells.count() == 1; }, kXWaitMs));
   modal_window = nullptr;
   native_dialog_busy = NATIVE_BUSY_MESSAGE_BOX;
   send_delete(w);
-  EXPECT_TRUE(run_until([&bells] { return bells.count() == 2; }, kWaitMs));
+  EXPECT_TRUE(run_until([&bells] { return bells.count() == 2; }, kXWaitMs));
   native_dialog_busy = 0;
   XSync(xdisplay.display, False);
   EXPECT_EQ(bells.count(), 2);
@@ -342,7 +340,7 @@ class DeclaredIcon : public WindowCreate {
               return XGetWindowAttributes(xdisplay.display, icon, &a) != 0 &&
                      a.map_state == IsViewable;
             },
-            kWaitMs))
+            kXWaitMs))
       return pixels;
     XImage *image = XGetImage(xdisplay.display, icon, 0, 0, 3, 1, AllPlanes, ZPixmap);
     if (image == nullptr) return pixels;
