@@ -113,60 +113,45 @@ int chart_glue_arg_color(const uint8_t **cursor, VtColor *color) {
   return 1;
 }
 
+// Byte 0 of a pen or brush clause names its colour, 1 its back colour:
+// either is read from the arguments.
+bool read_colour_edit(ChartClause &c, uint8_t byte, PartEdit *edit) {
+  edit->part = byte == 0 ? PartEdit::kColor : PartEdit::kBackColor;
+  return chart_glue_arg_color(&c.cursor, &edit->color) != 0;
+}
+
 bool clause_read_pen_edit(ChartClause &c, PartEdit *edit) {
   if (clause_byte(c) == 0) return read_short(c, PartEdit::kWidth, edit);
-  switch (clause_byte(c)) {
-    case 0:
-      edit->part = PartEdit::kColor;
-      break;
-    case 1:
-      edit->part = PartEdit::kBackColor;
-      break;
-    case 2:
-      return read_short(c, PartEdit::kCode, edit);
-    default:
-      return false;
-  }
-  return chart_glue_arg_color(&c.cursor, &edit->color) != 0;
+  const uint8_t byte = clause_byte(c);
+  if (byte <= 1) return read_colour_edit(c, byte, edit);
+  return byte == 2 && read_short(c, PartEdit::kCode, edit);
 }
 
 bool clause_read_series_pen_edit(ChartClause &c, PartEdit *edit) {
+  const uint8_t byte = clause_byte(c);
+  if (byte <= 1) return read_colour_edit(c, byte, edit);
+  if (byte == 3) return read_short(c, PartEdit::kWidth, edit);
   int32_t code = 0;
-  switch (clause_byte(c)) {
-    case 0:
-      edit->part = PartEdit::kColor;
-      break;
-    case 1:
-      edit->part = PartEdit::kBackColor;
-      break;
-    case 2:
-      // The remainder keeps the sign of the integer: -40 gives -1.
-      if (arg_as_integer(&c.cursor, &code) == 0) return false;
-      edit->part = PartEdit::kCode;
-      edit->value = code % 39;
-      return true;
-    case 3:
-      return read_short(c, PartEdit::kWidth, edit);
-    default:
-      return false;
-  }
-  return chart_glue_arg_color(&c.cursor, &edit->color) != 0;
+  if (byte != 2 || arg_as_integer(&c.cursor, &code) == 0) return false;
+  // The remainder keeps the sign of the integer: -40 gives -1.
+  edit->part = PartEdit::kCode;
+  edit->value = code % 39;
+  return true;
 }
 
 bool clause_read_brush_edit(ChartClause &c, PartEdit *edit) {
-  switch (clause_byte(c)) {
-    case 0:
-      edit->part = PartEdit::kColor;
-      break;
-    case 1:
-      edit->part = PartEdit::kBackColor;
-      break;
-    case 2:
-      return read_short(c, PartEdit::kPattern, edit);
-    default:
-      return false;
-  }
-  return chart_glue_arg_color(&c.cursor, &edit->color) != 0;
+  const uint8_t byte = clause_byte(c);
+  if (byte <= 1) return read_colour_edit(c, byte, edit);
+  return byte == 2 && read_short(c, PartEdit::kPattern, edit);
+}
+
+int clause_read_title_source(ChartClause &c, DataRef *ref, GridRangeRecord *range) {
+  if (arg_as_data_ref(&c.cursor, ref) == 0) return -1;
+  if (ref->kind != DATAREF_CELLS || ref->first_row < 0) return 0;
+  const WorksheetDocument *document = current_document;
+  *range = GridRangeRecord{ref->first_row, ref->last_row, ref->first_col, ref->last_col,
+                           static_cast<int16_t>(document ? document->current_sheet : -1)};
+  return 1;
 }
 
 void part_edit_apply(const PartEdit &edit, VtPen *pen) {

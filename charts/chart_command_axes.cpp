@@ -138,13 +138,11 @@ void link_axis_titles(VtChart *chart, const GridRangeRecord &range, const Axes &
 
 void title_from_reference(ChartClause &c, const Axes &axes) {
   DataRef ref{};
-  if (arg_as_data_ref(&c.cursor, &ref) == 0) return;
-  if (ref.kind == DATAREF_CELLS && ref.first_row >= 0) {
-    const WorksheetDocument *document = current_document;
-    const GridRangeRecord range{ref.first_row, ref.last_row, ref.first_col, ref.last_col,
-                                static_cast<int16_t>(document ? document->current_sheet : -1)};
+  GridRangeRecord range{};
+  const int source = clause_read_title_source(c, &ref, &range);
+  if (source > 0) {
     link_axis_titles(c.chart, range, axes);
-  } else {
+  } else if (source == 0) {
     for (int i = 0; i < axes.count; i++) {
       set_axis_title(c.chart, ref.kind == DATAREF_LITERAL ? ref.literal : nullptr, axes.at[i]);
     }

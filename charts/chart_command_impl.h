@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "docfile/chart_dataref.h"
 #include "vt/graphics/brush.h"
 #include "vt/graphics/pen.h"
 #include "vt/lib/grid_range.h"
@@ -56,6 +57,10 @@ struct PartEdit {
 bool clause_read_pen_edit(ChartClause &c, PartEdit *edit);
 bool clause_read_series_pen_edit(ChartClause &c, PartEdit *edit);
 bool clause_read_brush_edit(ChartClause &c, PartEdit *edit);
+// A title's source from the clause's argument: 1 for cells of the current
+// sheet (*range set), 0 for a literal or nothing, -1 when the argument is
+// not a reference or text. The reference is the caller's to clear.
+int clause_read_title_source(ChartClause &c, DataRef *ref, GridRangeRecord *range);
 void part_edit_apply(const PartEdit &edit, VtPen *pen);
 void part_edit_apply(const PartEdit &edit, VtBrush *brush);
 // An RGB argument into the colour; 16-bit truth.

@@ -84,13 +84,11 @@ void set_text(VtChart *chart, int footnote, const LiteralText *literal) {
 
 void text_from_reference(ChartClause &c, int footnote) {
   DataRef ref{};
-  if (arg_as_data_ref(&c.cursor, &ref) == 0) return;
-  if (ref.kind == DATAREF_CELLS && ref.first_row >= 0) {
-    const WorksheetDocument *document = current_document;
-    const GridRangeRecord range{ref.first_row, ref.last_row, ref.first_col, ref.last_col,
-                                static_cast<int16_t>(document ? document->current_sheet : -1)};
+  GridRangeRecord range{};
+  const int source = clause_read_title_source(c, &ref, &range);
+  if (source > 0) {
     link_range(c.chart, footnote, range);
-  } else {
+  } else if (source == 0) {
     set_text(c.chart, footnote, ref.kind == DATAREF_LITERAL ? ref.literal : nullptr);
     VtChartText *section = text_section(c.chart, footnote);
     if (section != nullptr) section->SectionChanged(kSectionChanged);
