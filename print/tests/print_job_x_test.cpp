@@ -127,6 +127,34 @@ TEST_F(PrintJobX, SheetOfThreePagesPrintsThreePages) {
   }
 }
 
+// A footer over a cell of "Page &P" prints each page's number, centred
+// at the foot of the page, just above the bottom margin.
+TEST_F(PrintJobX, AFooterPrintsItsPageNumber) {
+  doc_->view.view_flags |= VIEW_GRID_HIDDEN;
+  PageSetup *setup = doc_->page_setups;
+  for (int32_t &margin : setup->margins) margin = 1440;
+  print_config_from_page_setup(&doc_->print_config, setup);
+  print_config_record(&doc_->print_config)->resolution = 72;
+  text(0, 0, "first");
+  text(120, 0, "Page &P");
+  PageBand &footer = doc_->footer_band;
+  footer.source[0] = footer.source[1] = 120;
+  footer.source[2] = footer.source[3] = 0;
+  LenString name[PSTR_MAX_LEN + 2];
+  print_set_job_options(1, 0x7fff, to_pstr(output_, name));
+  ASSERT_EQ(print_document(doc_, PRINT_KIND_AT_ONCE), 1);
+  const std::string doc = printed();
+  EXPECT_NE(doc.find("(Page 3)"), std::string::npos);
+  EXPECT_EQ(doc.find("(Page 9)"), std::string::npos);
+  std::vector<Raster> pages;
+  ASSERT_TRUE(ghostscript(doc, "pgmraw", 72, &pages));
+  ASSERT_GE(pages.size(), 3u);
+  const Raster &third = pages[2];
+  EXPECT_GT(third.ink(256, 700, 356, 719), 0.005);
+  EXPECT_LT(third.ink(100, 700, 255, 719), 0.001);
+  EXPECT_LT(third.ink(357, 700, 611, 719), 0.001);
+}
+
 // The page origin is the margins in points as set: 1,450 twips are 73
 // points, which the printable area at 300 dots an inch (304 dots) would
 // give back as 72. Upright, y is the paper's height (791 points) less the
