@@ -3,17 +3,13 @@
 // selected inside it, the chart statement's element action.
 #include "charts/chart_glue.h"
 
-#include <cstring>
-
 #include "charts/chart_links.h"
 #include "charts/chart_object.h"
 #include "data/messages.h"
 #include "foundation/errors.h"
-#include "sheet/cell_storage.h"
 #include "sheet/document.h"
 #include "sheet/draw_object.h"
 #include "sheet/repaint.h"
-#include "sheetwin/axis.h"
 #include "sheetwin/selection.h"
 #include "sheetwin/sheet_window.h"
 #include "shell/window_kinds.h"

@@ -104,11 +104,12 @@ int16_t measure_lines(const DataRef &lines, int32_t *height, int32_t *width) {
   return largest;
 }
 
-// One side's margin in port units: fixed 20 twips, or the largest font
-// size in twips over the divisor.
-int32_t margin_pixels(int32_t resolution, int divisor, int16_t largest) {
-  if (divisor == 0) return twips_to_pixels(resolution, kFixedMargin);
-  return twips_to_pixels(resolution, largest * kTwipsPerPoint) / divisor;
+// One side's margin: a fixed 20 twips, or `twips` (the largest font size
+// in twips) over the divisor; in port units unless `mapped`.
+int32_t margin(int32_t resolution, int divisor, int32_t twips, bool mapped) {
+  if (divisor == 0) twips = kFixedMargin;
+  const int32_t length = mapped ? twips : twips_to_pixels(resolution, twips);
+  return divisor == 0 ? length : length / divisor;
 }
 
 void add_frame_and_margins(const TitleRecord &block, int16_t largest, int32_t *height,
@@ -116,8 +117,9 @@ void add_frame_and_margins(const TitleRecord &block, int16_t largest, int32_t *h
   const int divisor = block.margin_divisor;
   // The fixed margin counts once in each dimension, the font's twice.
   const int sides = divisor == 0 ? 1 : 2;
-  *width += sides * margin_pixels(current_port->zoomed_resolution_x, divisor, largest);
-  *height += sides * margin_pixels(current_port->zoomed_resolution_y, divisor, largest);
+  const int32_t twips = largest * kTwipsPerPoint;
+  *width += sides * margin(current_port->zoomed_resolution_x, divisor, twips, false);
+  *height += sides * margin(current_port->zoomed_resolution_y, divisor, twips, false);
   if (!has_frame(block.backdrop)) return;
   const Rect insets = frame_insets(block.backdrop);
   *width += insets.left + insets.right;
@@ -146,15 +148,9 @@ Rect inner_rect(const TitleRecord &block, bool mapped) {
              r.right - insets.right};
   }
   const int divisor = block.margin_divisor;
-  const auto s = static_cast<int16_t>(largest_size(block.lines) * kTwipsPerPoint);
-  int32_t across = kFixedMargin, down = kFixedMargin;
-  if (divisor != 0) across = down = s / divisor;
-  if (!mapped) {
-    across = divisor == 0 ? twips_to_pixels(current_port->zoomed_resolution_x, kFixedMargin)
-                          : twips_to_pixels(current_port->zoomed_resolution_x, s) / divisor;
-    down = divisor == 0 ? twips_to_pixels(current_port->zoomed_resolution_y, kFixedMargin)
-                        : twips_to_pixels(current_port->zoomed_resolution_y, s) / divisor;
-  }
+  const auto twips = static_cast<int16_t>(largest_size(block.lines) * kTwipsPerPoint);
+  const int32_t across = margin(current_port->zoomed_resolution_x, divisor, twips, mapped);
+  const int32_t down = margin(current_port->zoomed_resolution_y, divisor, twips, mapped);
   return Rect{r.top + down, r.left + across, r.bottom - down, r.right - across};
 }
 
