@@ -80,6 +80,15 @@ class PrintJobX : public BuiltCommandsTest {
     return s.str();
   }
 
+  // No grid, an inch of margin on every side, printed at 72 dots an inch.
+  void plain_pages_with_inch_margins() {
+    doc_->view.view_flags |= VIEW_GRID_HIDDEN;
+    PageSetup *setup = doc_->page_setups;
+    for (int32_t &margin : setup->margins) margin = 1440;
+    print_config_from_page_setup(&doc_->print_config, setup);
+    print_config_record(&doc_->print_config)->resolution = 72;
+  }
+
   WorksheetDocument *doc_ = nullptr;
   std::string output_;
 
@@ -90,11 +99,7 @@ class PrintJobX : public BuiltCommandsTest {
 };
 
 TEST_F(PrintJobX, SheetOfThreePagesPrintsThreePages) {
-  doc_->view.view_flags |= VIEW_GRID_HIDDEN;
-  PageSetup *setup = doc_->page_setups;
-  for (int32_t &margin : setup->margins) margin = 1440;
-  print_config_from_page_setup(&doc_->print_config, setup);
-  print_config_record(&doc_->print_config)->resolution = 72;
+  plain_pages_with_inch_margins();
   // One cell a page: 46 rows of 14 points fill the 648 points of a page.
   text(0, 0, "first");
   text(50, 0, "second");
@@ -130,11 +135,7 @@ TEST_F(PrintJobX, SheetOfThreePagesPrintsThreePages) {
 // A footer over a cell of "Page &P" prints each page's number, centred
 // at the foot of the page, just above the bottom margin.
 TEST_F(PrintJobX, AFooterPrintsItsPageNumber) {
-  doc_->view.view_flags |= VIEW_GRID_HIDDEN;
-  PageSetup *setup = doc_->page_setups;
-  for (int32_t &margin : setup->margins) margin = 1440;
-  print_config_from_page_setup(&doc_->print_config, setup);
-  print_config_record(&doc_->print_config)->resolution = 72;
+  plain_pages_with_inch_margins();
   text(0, 0, "first");
   text(120, 0, "Page &P");
   PageBand &footer = doc_->footer_band;
