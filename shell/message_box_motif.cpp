@@ -69,7 +69,7 @@ int message_box(const char *text, const char *title, int type) {
   if (text == nullptr) return 0;
   const bool batch = (ui_option_flags & OPTION_FLAG_BATCH) != 0;
   if (menu_bar_widget == nullptr || batch) return message_to_stderr(text, title);
-  XmString message = message_to_compound_string(text, XtScreen(menu_bar_widget));
+  XmString message = message_to_compound_string(text, menu_bar_widget);
   XmString heading = motif_box_title(title);
   Widget box = motif_box_prepare(MOTIF_BOX_MESSAGE, message, heading);
   XmStringFree(message);

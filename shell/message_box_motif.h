@@ -26,9 +26,13 @@ void progress_box_update(int64_t done, int64_t total);
 // Takes the progress box down, so that a running progress_box_show returns.
 void progress_box_hide();
 
+// The font list a box's text is set in: the program's own, else "fixed"
+// made for the widget's display.
+XmFontList message_box_fonts(Widget widget);
 // The text of a box as a compound string, in lines no wider than 70 % of
-// the screen. The caller frees it.
-XmString message_to_compound_string(const char *text, Screen *screen);
+// the widget's screen, measured in a font of its display. The caller frees
+// it.
+XmString message_to_compound_string(const char *text, Widget widget);
 
 // The native boxes, as the shell installs them in box_ops.
 extern const BoxOps native_box_ops;

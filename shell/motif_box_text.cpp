@@ -41,17 +41,6 @@ void append_line(void *context, const char *text, int length) {
 
 // The dialog font: the program's, else the font Motif falls back on,
 // loaded once.
-XmFontList dialog_fonts(Screen *screen) {
-  if (app_font_list != nullptr) return app_font_list;
-  static XmFontList fallback;
-  if (fallback == nullptr) {
-    XFontStruct *font = XLoadQueryFont(DisplayOfScreen(screen), "fixed");
-    if (font != nullptr)
-      fallback = XmFontListCreate(font, const_cast<char *>(XmFONTLIST_DEFAULT_TAG));
-  }
-  return fallback;
-}
-
 }  // namespace
 
 void box_wrap_text(const char *text, int width, const BoxWrapOps *ops) {
@@ -80,11 +69,30 @@ void box_wrap_text(const char *text, int width, const BoxWrapOps *ops) {
   ops->line(ops->context, text + start, static_cast<int>(i - start));
 }
 
-XmString message_to_compound_string(const char *text, Screen *screen) {
+XmFontList message_box_fonts(Widget widget) {
+  if (app_font_list != nullptr) return app_font_list;
+  // Made for the widget's own display: a list made without a widget
+  // belongs to whichever display the toolkit met first, which may be gone.
+  static XmRenderTable fallback;
+  if (fallback == nullptr) {
+    XFontStruct *font = XLoadQueryFont(XtDisplay(widget), "fixed");
+    if (font == nullptr) return nullptr;
+    Arg args[2];
+    XtSetArg(args[0], XmNfont, font);
+    XtSetArg(args[1], XmNfontType, XmFONT_IS_FONT);
+    XmRendition rendition =
+        XmRenditionCreate(widget, const_cast<char *>(XmFONTLIST_DEFAULT_TAG), args, 2);
+    fallback = XmRenderTableAddRenditions(nullptr, &rendition, 1, XmMERGE_REPLACE);
+    XmRenditionFree(rendition);
+  }
+  return fallback;
+}
+
+XmString message_to_compound_string(const char *text, Widget widget) {
   std::string system(text);
   xlat_to_system(system.data(), static_cast<long>(system.size()), 0);
-  CompoundText compound{dialog_fonts(screen), nullptr};
-  const int width = static_cast<int>(WRAP_FRACTION * WidthOfScreen(screen));
+  CompoundText compound{message_box_fonts(widget), nullptr};
+  const int width = static_cast<int>(WRAP_FRACTION * WidthOfScreen(XtScreen(widget)));
   const BoxWrapOps ops{measure_line, append_line, &compound};
   box_wrap_text(system.c_str(), width, &ops);
   return compound.joined;

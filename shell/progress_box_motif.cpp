@@ -56,7 +56,7 @@ int progress_next_percent(int shown, int64_t done, int64_t total) {
 
 int progress_box_show(const char *text, const char *title) {
   if (text == nullptr || menu_bar_widget == nullptr) return 0;
-  XmString message = message_to_compound_string(text, XtScreen(menu_bar_widget));
+  XmString message = message_to_compound_string(text, menu_bar_widget);
   XmString heading = motif_box_title(title);
   Widget box = motif_box_prepare(MOTIF_BOX_PROGRESS, message, heading);
   XmStringFree(message);

@@ -312,21 +312,20 @@ TEST_F(MotifBoxX, EveryBoxIsCentredOnTheScreenWhateverItsMessage) {
 
 TEST_F(MotifBoxX, TextWrapsAtSeventyPercentOfTheScreen) {
   Screen *screen = XtScreen(menu_bar_widget);
-  XmString two = message_to_compound_string("First line\nSecond line", screen);
+  XmString two = message_to_compound_string("First line\nSecond line", menu_bar_widget);
   EXPECT_EQ(line_count(two), 2);
   XmStringFree(two);
   std::string words;
   while (words.size() < 1000) words += "wrap these words ";
-  XmString wrapped = message_to_compound_string(words.c_str(), screen);
+  XmString wrapped = message_to_compound_string(words.c_str(), menu_bar_widget);
   XFontStruct *font = XLoadQueryFont(DisplayOfScreen(screen), "fixed");
   ASSERT_NE(font, nullptr);
-  XmFontList fonts = XmFontListCreate(font, const_cast<char *>(XmFONTLIST_DEFAULT_TAG));
+  XmFontList fonts = message_box_fonts(menu_bar_widget);
   const int limit = static_cast<int>(0.7 * WidthOfScreen(screen));
   EXPECT_GT(line_count(wrapped), 1);
   EXPECT_LE(XmStringWidth(fonts, wrapped), limit + font->max_bounds.width);
   EXPECT_GT(XmStringWidth(fonts, wrapped), limit - 10 * font->max_bounds.width);
   XmStringFree(wrapped);
-  XmFontListFree(fonts);
   XFreeFont(DisplayOfScreen(screen), font);
 }
 
