@@ -21,4 +21,4 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/tools/lsan-suppressions.txt
 # A test of the windows fails, not skips, when no X server can be had.
 export VORLA_REQUIRE_X=1
-cd "$build" && ctest --output-on-failure -j "$(nproc)"
+tools/run-ctest "$build"

@@ -19,10 +19,7 @@ constexpr int kTickLengthCode = 4;
 constexpr int kMinLogBase = 2;
 constexpr int kMaxLogBase = 100;
 
-struct Axes {
-  VtAxis *at[kMaxClauseTargets];
-  int count;
-};
+using Axes = ClauseTargets<VtAxis>;
 
 Axes selected_axes(VtChart *chart) {
   Axes axes{};

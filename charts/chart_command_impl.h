@@ -32,11 +32,18 @@ int clause_table(const int (&table)[N], int index) {
 // The library chart type of a chart type code, or -1 past the codes.
 int chart_type_of_code(int code);
 
+constexpr int kMaxClauseTargets = 256;
+// The axes or series a clause acts on.
+template <class T>
+struct ClauseTargets {
+  T *at[kMaxClauseTargets];
+  int count;
+};
+
 // Targets inside the chart, in selection order: the axes, the series (a
 // series selected as a series and as a point comes twice), or the
 // selected series and every series when none is selected. At most
 // `capacity`; the number found.
-constexpr int kMaxClauseTargets = 256;
 int clause_selected_axes(VtChart *chart, VtAxis **out, int capacity);
 int clause_selected_series(VtChart *chart, VtSeries **out, int capacity);
 int clause_selected_or_all_series(VtChart *chart, VtSeries **out, int capacity);

@@ -25,10 +25,7 @@ constexpr int kStyleOfCode[] = {1, 6, 8, 10};
 // Label location group to point-label location.
 constexpr int kLabelLocations[] = {0, 4, 3, 6};
 
-struct SeriesList {
-  VtSeries *at[kMaxClauseTargets];
-  int count;
-};
+using SeriesList = ClauseTargets<VtSeries>;
 
 SeriesList selected_series(VtChart *chart) {
   SeriesList list{};

@@ -7,6 +7,7 @@
 #include "graphics/screen_font.h"
 #include "objects/frames/objtrack.h"
 #include "sheet/current_window.h"
+#include "shell/window_kinds.h"
 #include "vt/chart/chart.h"
 
 namespace {
@@ -31,15 +32,42 @@ class ChartMetricsScope {
   int16_t kept_ = 0;
 };
 
-// The chart window over the rectangle, in the current worksheet window,
-// at the current port's resolution.
-void set_window(VtChart *chart, VtPoint2i origin, VtPoint2i extent) {
-  chart->SetHostWindow(sheet_current_view_window());
-  chart->SetOriginAndExtent(origin, extent);
-  if (current_port != nullptr)
-    chart->SetResolution(
-        VtPoint2i(current_port->zoomed_resolution_x, current_port->zoomed_resolution_y));
+// Whether the window is one of the worksheet windows on the screen.
+bool shown_worksheet_window(const WindowRecord *window) {
+  for (WindowRecord *w = first_window_of_kind(WINDOW_KIND_WORKSHEET); w != nullptr;
+       w = next_window_of_kind(w)) {
+    if (w == window) return true;
+  }
+  return false;
 }
+
+// The chart window over the rectangle, in the current worksheet window,
+// at the current port's resolution. A page window (printing, page
+// breaks) hosts the chart only while it is placed or drawn: it goes
+// afterwards, and the chart's window on the screen comes back.
+class HostScope {
+ public:
+  HostScope(VtChart *chart, VtPoint2i origin, VtPoint2i extent)
+      : chart_(chart), kept_(chart->GetHostWindow()) {
+    WindowRecord *window = sheet_current_view_window();
+    restores_ = !shown_worksheet_window(window);
+    chart->SetHostWindow(window);
+    chart->SetOriginAndExtent(origin, extent);
+    if (current_port != nullptr)
+      chart->SetResolution(
+          VtPoint2i(current_port->zoomed_resolution_x, current_port->zoomed_resolution_y));
+  }
+  ~HostScope() {
+    if (restores_) chart_->SetHostWindow(kept_);
+  }
+  HostScope(const HostScope &) = delete;
+  HostScope &operator=(const HostScope &) = delete;
+
+ private:
+  VtChart *chart_;
+  WindowRecord *kept_ = nullptr;
+  bool restores_ = false;
+};
 
 // Printing and pictures of the sheet draw through the PostScript device.
 bool drawn_on_screen() { return dev_ops != &device_tables[DEVICE_POSTSCRIPT]; }
@@ -48,7 +76,7 @@ bool drawn_on_screen() { return dev_ops != &device_tables[DEVICE_POSTSCRIPT]; }
 
 void chart_glue_place(VtChart *chart, int32_t top, int32_t left, int32_t bottom, int32_t right) {
   if (chart == nullptr) return;
-  set_window(chart, VtPoint2i(left, top), VtPoint2i(right - left, bottom - top));
+  const HostScope host(chart, VtPoint2i(left, top), VtPoint2i(right - left, bottom - top));
   const ChartMetricsScope metrics;
   chart_glue_set_document(chart, sheet_current_view_document());
   chart->ResetSectionLayout(0);
@@ -64,7 +92,7 @@ void chart_glue_draw(VtChart *chart, int32_t top, int32_t left, int32_t bottom, 
     extent = VtPoint2i(extent.x + 1, extent.y + 1);
     handles = 0;
   }
-  set_window(chart, VtPoint2i(left, top), extent);
+  const HostScope host(chart, VtPoint2i(left, top), extent);
   chart_draw_hook_set(chart);
   {
     const ChartMetricsScope metrics;

@@ -1,20 +1,15 @@
 // The chart glue as the worksheet model, the worksheet window and the
 // drawing objects see it: the cells a chart links to, the element
-// selected inside it, the chart statement's element action and the page
-// bands.
+// selected inside it, the chart statement's element action.
 #include "charts/chart_glue.h"
-
-#include <cstring>
 
 #include "charts/chart_links.h"
 #include "charts/chart_object.h"
 #include "data/messages.h"
 #include "foundation/errors.h"
-#include "sheet/cell_storage.h"
 #include "sheet/document.h"
 #include "sheet/draw_object.h"
 #include "sheet/repaint.h"
-#include "sheetwin/axis.h"
 #include "sheetwin/selection.h"
 #include "sheetwin/sheet_window.h"
 #include "shell/window_kinds.h"
@@ -24,16 +19,6 @@
 #include "vt/chart/selection_item.h"
 
 namespace {
-
-// Twips that indexes first..last of a size list take.
-int32_t span_twips(const SizeRun *list, int count, int first, int last, int is_row) {
-  if (first < 0 || last < first || last > SHEET_LAST_ROW) return 0;
-  int32_t before = 0;
-  int32_t start_of_last = 0;
-  axis_sum_sizes(nullptr, list, count, first, &before, is_row);
-  const int32_t size = axis_sum_sizes(nullptr, list, count, last, &start_of_last, is_row);
-  return start_of_last + size - before;
-}
 
 struct ReferenceTest {
   ChartRefTest test;
@@ -64,21 +49,3 @@ int chart_glue_relink_ranges(WorksheetDocument *document, void *chart) {
   chart_glue_set_document(library_chart, document);
   return 1;
 }
-
-int text_band_measure(const uint8_t *band, int32_t *height, int32_t *width, int) {
-  PageBand b;
-  static_assert(sizeof b == 72, "a text band is a 72-byte block");
-  std::memcpy(&b, band, sizeof b);
-  *height = 0;
-  *width = 0;
-  const WorksheetDocument *document = current_document;
-  if (document == nullptr || b.source[0] == BOUNDS_UNSET || b.kind == 5) return 0;
-  // The source words begin with the rows and columns of its cells.
-  *height =
-      span_twips(document->row_heights, document->row_height_count, b.source[0], b.source[1], 1);
-  *width = span_twips(document->column_widths, document->column_width_count, b.source[2],
-                      b.source[3], 0);
-  return 1;
-}
-
-void text_band_draw(const uint8_t *, int) {}

@@ -42,12 +42,5 @@ int chart_glue_is_manual_layout(const void *chart);
 // Sets the menu states (512 bytes by command number) of the chart
 // commands for the chart's type.
 void chart_glue_fill_menu_state(const void *chart, uint8_t *states);
-// Measures a page header or footer band (a PageBand, 72 bytes) into
-// *height and *width: the twips its source cells take on the current
-// document's current sheet. 0 (both 0) when the band has no source or is
-// of kind 5.
-int text_band_measure(const uint8_t *band, int32_t *height, int32_t *width, int flag);
-// Draws a page header or footer band.
-void text_band_draw(const uint8_t *band, int flag);
 
 #endif

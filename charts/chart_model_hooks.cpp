@@ -47,5 +47,6 @@ void chart_glue_install_hooks() {
       .is_manual_layout = chart_glue_is_manual_layout,
   };
   exec_install_chart_command(exec_chart_command);
+  chart_record_install_save_hooks();
   chart_query_answer = chart_queries_answer;
 }

@@ -134,8 +134,4 @@ const RecBinding *chart_series_binding(int marked);
 const RecBinding *chart_series_tail_binding();
 extern const RecBinding *const chart_all_bindings[];
 
-// Adapts a record to the version-2 layout before it is written (`old`
-// non-zero). 1. Defined with the charts.
-int chart_record_to_old_layout(ChartRecord *record, int old);
-
 #endif

@@ -226,19 +226,6 @@ void frame_from_style(FrameStyle *f, const RecStyle &s) {
   f->words[8] = s.value2;
 }
 
-// A framed style block of the old print layout is a page band: its frame,
-// its source range as the data reference's range, the reserved word, the
-// kind and the alignment.
-void band_to_framed(TitleRecord *s, const PageBand &b) {
-  *s = TitleRecord{};
-  RecStyle style;
-  frame_to_style(&style, b.frame);
-  s->backdrop = rec_backdrop_of(style);
-  s->lines = DataRef{b.source[0], b.source[1], b.source[2], b.source[3], DATAREF_NONE, nullptr};
-  s->rotation = b.reserved;
-  s->margin_divisor = b.kind;
-  s->placement = b.alignment;
-}
 void band_from_framed(PageBand *b, const TitleRecord &s) {
   frame_from_style(&b->frame, rec_style_of(s.backdrop));
   const DataRef &r = s.lines;
@@ -275,6 +262,20 @@ const WordMove *word_table(const WordMove (&table)[N], int *count) {
 }
 
 }  // namespace
+
+// A framed style block of the old print layout is a page band: its frame,
+// its source range as the data reference's range, the reserved word, the
+// kind and the alignment.
+void title_record_of_band(TitleRecord *s, const PageBand &b) {
+  *s = TitleRecord{};
+  RecStyle style;
+  frame_to_style(&style, b.frame);
+  s->backdrop = rec_backdrop_of(style);
+  s->lines = DataRef{b.source[0], b.source[1], b.source[2], b.source[3], DATAREF_NONE, nullptr};
+  s->rotation = b.reserved;
+  s->margin_divisor = b.kind;
+  s->placement = b.alignment;
+}
 
 void header_from_document(DocHeaderFile *h, const WorksheetDocument *d, const SheetRecord *sheet) {
   *h = DocHeaderFile{};
@@ -403,8 +404,8 @@ void header_to_old(const DocHeaderFile *h, DocHeaderOld *old, const WorksheetDoc
   *old = DocHeaderOld{};
   old->reals[0] = h->reals[0];
   old->reals[1] = h->reals[1];
-  band_to_framed(&old->layout[0], document->header_band);
-  band_to_framed(&old->layout[1], document->footer_band);
+  title_record_of_band(&old->layout[0], document->header_band);
+  title_record_of_band(&old->layout[1], document->footer_band);
   frame_to_style(&old->print_style, document->print_options);
   std::memcpy(old->settings, h->settings, sizeof old->settings);
   for (int i = 0; i < 4; i++) old->groups[i] = h->groups[i];

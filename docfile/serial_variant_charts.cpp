@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "docfile/chart_record.h"
+#include "docfile/chart_save_hooks.h"
 #include "docfile/serial_variant.h"
 #include "foundation/memory.h"
 #include "sheet/chart_hooks.h"
@@ -40,7 +41,8 @@ int read_groups(RecCall *call, ChartRecord *record) {
 int chart_record_write(RecCall *call, ChartRecord *record) {
   const int count = record->series_count;
   if (count < 0 || count > record->series_capacity) return 0;
-  if (call->version <= 2) chart_record_to_old_layout(record, 1);
+  if (call->version <= 2 && chart_save_hooks.prepare_old_save != nullptr)
+    chart_save_hooks.prepare_old_save(record);
   // Version 3 marks a record whose series carry their own names.
   const int marked = call->version >= 3 && !chart_dataref_is_set(&record->series_names);
   if (marked) record->series_names.kind = CHART_SERIES_MARKER;

@@ -10,6 +10,8 @@
 #include "docfile/chart_dataref.h"
 #include "docfile/host_forms.h"
 
+struct PageBand;
+
 struct TitleRecord {
   HostBackdrop backdrop;
   DataRef lines;  // cells (a line a cell along the longer side) or a literal
@@ -22,5 +24,10 @@ struct TitleRecord {
   uint8_t placement;
   int32_t rectangle[4];  // top, left, bottom, right where last laid out
 };
+
+// A page header or footer band as a text block: its frame, its source
+// range as the reference's range (kind left unset), rotation, margin
+// divisor and placement; no rectangle.
+void title_record_of_band(TitleRecord *block, const PageBand &band);
 
 #endif

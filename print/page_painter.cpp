@@ -4,12 +4,13 @@
 #include "print/page_painter.h"
 
 #include <algorithm>
+#include <iterator>
 
-#include "charts/chart_glue.h"
+#include "charts/text_block.h"
+#include "docfile/title_record.h"
 #include "foundation/precondition.h"
 #include "graphics/device.h"
 #include "graphics/port.h"
-#include "graphics/units.h"
 #include "print/page_layout.h"
 #include "print/page_window.h"
 #include "print/print_job.h"
@@ -82,22 +83,30 @@ int printable_sheet_from(const WorksheetDocument &document, int from) {
   return -1;
 }
 
-// Header and footer: measured (in twips), placed in the printable area
-// and the top or bottom margin grown by their height and two sixteenths
-// of it.
+// A page band as the text block the charts measure and draw: the cells
+// of its source, the current sheet's, where it was last placed.
+TitleRecord band_block(const PageBand &band) {
+  TitleRecord block;
+  title_record_of_band(&block, band);
+  if (band.source[0] != BOUNDS_UNSET) block.lines.kind = DATAREF_CELLS;
+  std::copy(std::begin(band.positions), std::end(band.positions), block.rectangle);
+  return block;
+}
+
+// Header and footer: measured (in port units), placed in the printable
+// area and the top or bottom margin grown by their height and two
+// sixteenths of it.
 void place_bands(WorksheetDocument *document, const Port &port, int32_t margins[4]) {
   const Rect &view = port.view;
   const int32_t printable[4] = {view.top, view.left, view.bottom, view.right};
   PageBand *bands[2] = {&document->header_band, &document->footer_band};
   for (int footer = 0; footer < 2; footer++) {
     PageBand *band = bands[footer];
-    int32_t height = 0, width = 0;
-    if (!text_band_measure(reinterpret_cast<const uint8_t *>(band), &height, &width, 0) ||
-        height <= 0)
-      continue;
-    height = twips_to_pixels(port.zoomed_resolution_y, height);
-    width = twips_to_pixels(port.zoomed_resolution_x, width);
-    page_band_place(printable, height, width, band->alignment, footer, band->positions);
+    const TitleRecord block = band_block(*band);
+    int32_t size[2] = {0, 0};
+    if (!text_block_measure(&block, size) || size[0] <= 0) continue;
+    const int32_t height = size[0];
+    page_band_place(printable, height, size[1], band->alignment, footer, band->positions);
     margins[footer ? BOTTOM : TOP] += height + 2 * (height / 16);
   }
 }
@@ -209,8 +218,10 @@ void paint_page(WindowRecord *window) {
   const SheetLayout &layout = sheetwin_tail(window)->layout;
   const Rect &view = window->port.view;
   if (print_state.picture_depth == 0) {
-    text_band_draw(reinterpret_cast<const uint8_t *>(&document->header_band), 0);
-    text_band_draw(reinterpret_cast<const uint8_t *>(&document->footer_band), 0);
+    for (const PageBand *band : {&document->header_band, &document->footer_band}) {
+      const TitleRecord block = band_block(*band);
+      text_block_draw(&block);
+    }
   }
   const PageSetup *setup = document->page_setups;
   const int placement = setup != nullptr ? setup->placement : 0;

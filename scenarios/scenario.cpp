@@ -356,7 +356,16 @@ Window Scenario::await_menu() {
       if (std::find(menus_seen_.begin(), menus_seen_.end(), w) == menus_seen_.end()) found = w;
     return found != None;
   });
-  if (found != None) menus_seen_.push_back(found);
+  if (found == None) return None;
+  menus_seen_.push_back(found);
+  // The program maps a menu before it draws its items, and it takes the
+  // keyboard as it posts it: a mnemonic typed while the items are still
+  // coming can reach nothing. Once two looks at the items agree, it is up.
+  XWindowAttributes attributes;
+  if (XGetWindowAttributes(display_, found, &attributes) != 0) {
+    const int whole[4] = {0, 0, attributes.width, attributes.height};
+    await_other_picture(found, whole, {});
+  }
   return found;
 }
 

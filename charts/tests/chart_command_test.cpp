@@ -16,6 +16,7 @@
 #include "script/run_script.h"
 #include "sheet/draw_object.h"
 #include "sheet/selection.h"
+#include "sheetwin/page_breaks.h"
 #include "sheetwin/selection.h"
 #include "sheetwin/worksheet_window.h"
 #include "testsupport/fuzz_rounds.h"
@@ -231,6 +232,17 @@ TEST_F(ChartCommandTest, SurfaceSmoothingIsBounded) {
     EXPECT_EQ(desc.GetSmoothing(0), k.kept) << k.given;
     EXPECT_EQ(desc.GetSmoothing(1), k.kept) << k.given;
   }
+}
+
+// Counting the pages lays the charts out in a page window that goes
+// afterwards: the charts keep the window they are shown in.
+TEST_F(ChartCommandTest, ChartsKeepTheirWindowWhenThePagesAreCounted) {
+  chart(first_)->SetHostWindow(window_);
+  chart(second_)->SetHostWindow(nullptr);
+  sheetwin_make_current(window_);
+  sheet_compute_page_breaks(doc_);
+  EXPECT_EQ(chart(first_)->GetHostWindow(), window_);
+  EXPECT_EQ(chart(second_)->GetHostWindow(), nullptr);
 }
 
 TEST_F(ChartCommandTest, TheLegendMovesAndHides) {

@@ -1,5 +1,4 @@
-// The chart services the worksheet model calls: measuring a page band
-// over its source cells, the paste flag, the selected element and the
+// The chart services the worksheet model calls: the paste flag, the selected element and the
 // chart statement's refusal of what needs the chart library.
 #include "charts/chart_glue.h"
 
@@ -35,61 +34,9 @@ class ChartGlueTest : public ::testing::Test {
     pending_error = PendingError{};
   }
 
-  // A band over rows r1..r2 and columns c1..c2 (r1 -2: no source).
-  static PageBand band(int r1, int r2, int c1, int c2, int kind = 2) {
-    PageBand b{};
-    b.source[0] = static_cast<int16_t>(r1);
-    b.source[1] = static_cast<int16_t>(r2);
-    b.source[2] = static_cast<int16_t>(c1);
-    b.source[3] = static_cast<int16_t>(c2);
-    b.kind = static_cast<uint8_t>(kind);
-    return b;
-  }
-  int measure(const PageBand &b, int32_t *height, int32_t *width) {
-    uint8_t block[72];
-    std::memcpy(block, &b, sizeof block);
-    return text_band_measure(block, height, width, 0);
-  }
-
   WorksheetDocument *doc_ = nullptr;
   DocumentStateGuard state_;
 };
-
-TEST_F(ChartGlueTest, ABandMeasuresTheRowsAndColumnsOfItsSource) {
-  int32_t height = -1;
-  int32_t width = -1;
-  ASSERT_EQ(measure(band(0, 1, 0, 2), &height, &width), 1);
-  EXPECT_EQ(height, 2 * size_runs_default(0));
-  EXPECT_EQ(width, 3 * size_runs_default(1));
-  // Row 0 of 400 twips, the rest of 250.
-  auto *runs = static_cast<SizeRun *>(mem_alloc_zero(3 * sizeof(SizeRun)));
-  runs[0] = SizeRun{-1, 300};
-  runs[1] = SizeRun{0, 400};
-  runs[2] = SizeRun{0x7fff, 250};
-  mem_free_and_null(&doc_->row_heights);
-  doc_->row_heights = runs;
-  doc_->row_height_count = 3;
-  ASSERT_EQ(measure(band(0, 2, 1, 1), &height, &width), 1);
-  EXPECT_EQ(height, 400 + 2 * 250);
-  EXPECT_EQ(width, size_runs_default(1));
-}
-
-TEST_F(ChartGlueTest, ABandWithoutSourceOrOfKind5MeasuresNothing) {
-  struct Case {
-    PageBand band;
-    const char *why;
-  } cases[] = {
-      {band(BOUNDS_UNSET, 0, 0, 0), "no source"},
-      {band(0, 3, 0, 3, 5), "kind 5"},
-  };
-  for (const Case &c : cases) {
-    int32_t height = -1;
-    int32_t width = -1;
-    EXPECT_EQ(measure(c.band, &height, &width), 0) << c.why;
-    EXPECT_EQ(height, 0) << c.why;
-    EXPECT_EQ(width, 0) << c.why;
-  }
-}
 
 TEST_F(ChartGlueTest, TheSelectedElementAndThePasteFlag) {
   chart_glue_init();

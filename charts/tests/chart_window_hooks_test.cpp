@@ -99,6 +99,7 @@ class ChartWindowOnScreenTest : public ChartWindowHooksTest {
  protected:
   void SetUp() override {
     ChartWindowHooksTest::SetUp();
+    saved_port_ = current_port;
     host_ = open_window();
     if (host_ == nullptr) GTEST_SKIP() << "no X server";
     device_set_port(host_);
@@ -110,6 +111,8 @@ class ChartWindowOnScreenTest : public ChartWindowHooksTest {
   }
   void TearDown() override {
     if (saved_update_ != nullptr) update_ops = saved_update_;
+    // The host window goes with the base's teardown: its port goes first.
+    if (host_ != nullptr) dev_ops->set_port(saved_port_);
     ChartWindowHooksTest::TearDown();
   }
 
@@ -119,6 +122,7 @@ class ChartWindowOnScreenTest : public ChartWindowHooksTest {
  private:
   UpdateRegionOps *saved_update_ = nullptr;
   UpdateRegionOps recording_{};
+  Port *saved_port_ = nullptr;
 };
 
 TEST_F(ChartWindowOnScreenTest, ARectangleIsRedrawnAtTheOriginClippedToThePane) {

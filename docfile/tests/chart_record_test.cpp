@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "docfile/chart_save_hooks.h"
 #include "docfile/tests/variant_fixture.h"
 #include "foundation/memory.h"
 #include "sheet/chart_hooks.h"
@@ -339,6 +340,39 @@ TEST_F(ChartRecordBytes, TheHeadComesFirstInTheDocumentsOrder) {
   EXPECT_EQ(Bytes(bytes.begin() + series_names + 8, bytes.begin() + series_names + 10),
             (Bytes{0x9a, 0x02}));
   EXPECT_EQ(record->series_names.kind, DATAREF_NONE);
+  chart_record_free(&record);
+}
+
+// Versions 1 and 2 store the by-rows bit the charts' hook sets: one byte,
+// 0x11 instead of 1, cleared again in memory once written. Version 3
+// does not call the hook.
+TEST_F(ChartRecordBytes, AnOldSaveStoresTheArrangementTheChartsSet) {
+  colour(false);
+  const ChartSaveHooks saved = chart_save_hooks;
+  ChartRecord *record = chart_record_new();
+  for (int version : {1, 2, 3}) {
+    SCOPED_TRACE(version);
+    int ok = 0;
+    chart_save_hooks.prepare_old_save = nullptr;
+    const Bytes plain = write(record, version, &ok);
+    ASSERT_EQ(ok, 1);
+    chart_save_hooks.prepare_old_save = [](ChartRecord *r) { r->arrangement |= 0x10; };
+    const Bytes marked = write(record, version, &ok);
+    ASSERT_EQ(ok, 1);
+    EXPECT_EQ(record->arrangement, 1);
+    ASSERT_EQ(marked.size(), plain.size());
+    std::vector<size_t> differ;
+    for (size_t i = 0; i < plain.size(); i++)
+      if (plain[i] != marked[i]) differ.push_back(i);
+    if (version == 3) {
+      EXPECT_TRUE(differ.empty());
+      continue;
+    }
+    ASSERT_EQ(differ.size(), 1u);
+    EXPECT_EQ(plain[differ[0]], 0x01);
+    EXPECT_EQ(marked[differ[0]], 0x11);
+  }
+  chart_save_hooks = saved;
   chart_record_free(&record);
 }
 

@@ -80,6 +80,15 @@ class PrintJobX : public BuiltCommandsTest {
     return s.str();
   }
 
+  // No grid, an inch of margin on every side, printed at 72 dots an inch.
+  void plain_pages_with_inch_margins() {
+    doc_->view.view_flags |= VIEW_GRID_HIDDEN;
+    PageSetup *setup = doc_->page_setups;
+    for (int32_t &margin : setup->margins) margin = 1440;
+    print_config_from_page_setup(&doc_->print_config, setup);
+    print_config_record(&doc_->print_config)->resolution = 72;
+  }
+
   WorksheetDocument *doc_ = nullptr;
   std::string output_;
 
@@ -90,11 +99,7 @@ class PrintJobX : public BuiltCommandsTest {
 };
 
 TEST_F(PrintJobX, SheetOfThreePagesPrintsThreePages) {
-  doc_->view.view_flags |= VIEW_GRID_HIDDEN;
-  PageSetup *setup = doc_->page_setups;
-  for (int32_t &margin : setup->margins) margin = 1440;
-  print_config_from_page_setup(&doc_->print_config, setup);
-  print_config_record(&doc_->print_config)->resolution = 72;
+  plain_pages_with_inch_margins();
   // One cell a page: 46 rows of 14 points fill the 648 points of a page.
   text(0, 0, "first");
   text(50, 0, "second");
@@ -125,6 +130,30 @@ TEST_F(PrintJobX, SheetOfThreePagesPrintsThreePages) {
     // Below the first row only the sheet's left edge line is drawn.
     EXPECT_LT(r.ink(left + 2, top + 20, 540, 720), 0.001) << "page " << i + 1;
   }
+}
+
+// A footer over a cell of "Page &P" prints each page's number, centred
+// at the foot of the page, just above the bottom margin.
+TEST_F(PrintJobX, AFooterPrintsItsPageNumber) {
+  plain_pages_with_inch_margins();
+  text(0, 0, "first");
+  text(120, 0, "Page &P");
+  PageBand &footer = doc_->footer_band;
+  footer.source[0] = footer.source[1] = 120;
+  footer.source[2] = footer.source[3] = 0;
+  LenString name[PSTR_MAX_LEN + 2];
+  print_set_job_options(1, 0x7fff, to_pstr(output_, name));
+  ASSERT_EQ(print_document(doc_, PRINT_KIND_AT_ONCE), 1);
+  const std::string doc = printed();
+  EXPECT_NE(doc.find("(Page 3)"), std::string::npos);
+  EXPECT_EQ(doc.find("(Page 9)"), std::string::npos);
+  std::vector<Raster> pages;
+  ASSERT_TRUE(ghostscript(doc, "pgmraw", 72, &pages));
+  ASSERT_GE(pages.size(), 3u);
+  const Raster &third = pages[2];
+  EXPECT_GT(third.ink(256, 700, 356, 719), 0.005);
+  EXPECT_LT(third.ink(100, 700, 255, 719), 0.001);
+  EXPECT_LT(third.ink(357, 700, 611, 719), 0.001);
 }
 
 // The page origin is the margins in points as set: 1,450 twips are 73

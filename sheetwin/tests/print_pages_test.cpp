@@ -273,7 +273,9 @@ TEST_F(PrintPagesTest, PlacementCentresThePageCellsByMovingTheOrigin) {
 TEST_F(PrintPagesTest, HeaderAndFooterTakeRoomFromThePage) {
   text(0, 0, 0, "a");
   const int plain = pages(0, 999, 0, 0)[0].rows;
-  // Bands whose source is one cell: 20 x 100 pixels at 72 dpi.
+  // Bands whose source is one cell of "a", measured as text: the device's
+  // ascent and width (10) and a margin on each side from the cell's font
+  // over the band's divisor make 26 x 26 pixels at 72 dpi.
   PageBand &header = doc_->header_band;
   PageBand &footer = doc_->footer_band;
   const int16_t one_cell[8] = {0, 0, 0, 0, 0, 0, 0, 0};
@@ -283,11 +285,11 @@ TEST_F(PrintPagesTest, HeaderAndFooterTakeRoomFromThePage) {
   footer.alignment = 0;
   const int banded = pages(0, 999, 0, 0)[0].rows;
   EXPECT_EQ(std::vector<int32_t>(header.positions, header.positions + 4),
-            (std::vector<int32_t>{0, kBodyWidth - 100, 19, kBodyWidth - 1}));
+            (std::vector<int32_t>{0, kBodyWidth - 26, 25, kBodyWidth - 1}));
   EXPECT_EQ(std::vector<int32_t>(footer.positions, footer.positions + 4),
-            (std::vector<int32_t>{kBodyHeight - 20, 0, kBodyHeight - 1, 99}));
+            (std::vector<int32_t>{kBodyHeight - 26, 0, kBodyHeight - 1, 25}));
   // Each band takes its height and two sixteenths of it (2 x 1 pixel).
-  EXPECT_LE(banded * 20, kBodyHeight - 2 * 22);
+  EXPECT_LE(banded * 20, kBodyHeight - 2 * 28);
   EXPECT_LT(banded, plain);
 }
 

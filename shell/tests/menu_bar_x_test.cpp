@@ -25,6 +25,7 @@
 #include "shell/menu_bar_motif.h"
 #include "shell/menu_item_style.h"
 #include "shell/message_box_motif.h"
+#include "shell/process_start.h"
 #include "shell/quit.h"
 #include "shell/tests/app_shell_fixture.h"
 
@@ -47,8 +48,16 @@ class MenuBarX : public DepsTest {
     box_ops = native_box_ops;
     box_ops.message_box = record_box;
     menu_style_source = menu_style_table;  // as start-up installs it
+    shell_was_shown_ = shell_viewable();
   }
   void TearDown() override {
+    // Showing the bar shows the application shell: a shell hidden before
+    // goes again, or its window lies over the windows of later cases.
+    if (app_shell != nullptr && !shell_was_shown_ && shell_viewable()) {
+      XtVaSetValues(app_shell, XtNmappedWhenManaged, False, nullptr);
+      XtUnmapWidget(app_shell);
+      EXPECT_TRUE(run_until([] { return !shell_viewable(); }, kXWaitMs));
+    }
     box_ops = native_box_ops;
     menu_style_source = nullptr;
     // The widgets stay cached under their bars' names for the next case.
@@ -59,6 +68,15 @@ class MenuBarX : public DepsTest {
     test_menu_bar_put_away();
     DepsTest::TearDown();
   }
+  static bool shell_viewable() {
+    XWindowAttributes a{};
+    return app_shell != nullptr && XtIsRealized(app_shell) &&
+           XGetWindowAttributes(XtDisplay(app_shell), XtWindow(app_shell), &a) != 0 &&
+           a.map_state == IsViewable;
+  }
+
+ private:
+  bool shell_was_shown_ = false;
 };
 
 Widget child_named(Widget parent, const char *name) {

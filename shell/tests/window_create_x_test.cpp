@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "extern/bundle.h"
@@ -331,7 +332,8 @@ class DeclaredIcon : public WindowCreate {
     XFree(hints);
     return icon;
   }
-  // The three pixels the icon window shows once the manager shows it.
+  // The three pixels the icon window shows, read once it is shown and
+  // painted: two readings in a row alike.
   static std::vector<unsigned long> shown_pixels(Window icon) {
     std::vector<unsigned long> pixels;
     XWindowAttributes a{};
@@ -342,6 +344,17 @@ class DeclaredIcon : public WindowCreate {
             },
             kXWaitMs))
       return pixels;
+    std::vector<unsigned long> last;
+    run_until(
+        [icon, &pixels, &last] {
+          last = std::exchange(pixels, read_pixels(icon));
+          return !pixels.empty() && pixels == last;
+        },
+        kXWaitMs);
+    return pixels;
+  }
+  static std::vector<unsigned long> read_pixels(Window icon) {
+    std::vector<unsigned long> pixels;
     XImage *image = XGetImage(xdisplay.display, icon, 0, 0, 3, 1, AllPlanes, ZPixmap);
     if (image == nullptr) return pixels;
     for (int x = 0; x < 3; x++) pixels.push_back(XGetPixel(image, x, 0) & 0xFFFFFF);

@@ -1,0 +1,3 @@
+#include "docfile/chart_save_hooks.h"
+
+ChartSaveHooks chart_save_hooks = {nullptr};
