@@ -210,6 +210,24 @@ void VtXLabeled3dPlot::DrawBackdrop(VtRenderDriverBase &driver, const VtRect2f &
   if (was3d == 0) driver.Disable3D(0);
 }
 
+void VtXLabeled3dPlot::AddInnerHandles(VtRenderDriverBase *driver, VtChartPlot *plot,
+                                       VtPath2i *path) {
+  if (driver == nullptr) return;
+  // The base slab's floor corners and the walls' top, as the view shows
+  // them: which far corners show turns with the projection.
+  const VtBox3f &w = frameBox;
+  const float top = plotBox.max.y;
+  const bool oblique = plot->GetView().GetProjection() == kObliqueProjection;
+  const VtPoint3f corners[6] = {
+      VtPoint3f(w.min.x, w.min.y, w.min.z),
+      VtPoint3f(w.max.x, w.min.y, w.min.z),
+      VtPoint3f(w.max.x, top, w.max.z),
+      VtPoint3f(w.min.x, top, w.max.z),
+      oblique ? VtPoint3f(w.min.x, top, w.min.z) : VtPoint3f(w.min.x, w.min.y, w.max.z),
+      oblique ? VtPoint3f(w.max.x, w.min.y, w.max.z) : VtPoint3f(w.max.x, top, w.min.z)};
+  for (const VtPoint3f &corner : corners) path->AddPoint(driver->ProjectPoint3(corner));
+}
+
 void VtXLabeled3dPlot::DrawRotationFeedback(VtChartPlot *plot, VtDisplayDriver *display,
                                             VtRenderDriverBase *driver, float rotation,
                                             float elevation, float arrowAngle) {

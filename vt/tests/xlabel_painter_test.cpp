@@ -212,6 +212,47 @@ TEST_F(XLabelPainterTest, ATinyPlotIsFittedAgainWithoutBaseAndWalls) {
   }
 }
 
+// The plot's selection handles: in 3D six projected corners of the box
+// from the base slab's bottom to the walls' top ('-' the low side, '+'
+// the high side of x, y and z), the last two by the view; in 2D the Y
+// axis's outline.
+TEST_F(XLabelPainterTest, TheInnerHandlesAreCornersOfTheSlabAndWalls) {
+  make_chart(4, 2);
+  draw(0);
+  VtChartPlot *plot = chart->GetPlot();
+  plot->SetBaseHeight(300);
+  plot->SetWallWidth(200);
+  const struct {
+    int option;
+    const char *corners[6];
+  } cases[] = {{0, {"---", "+--", "+++", "-++", "--+", "++-"}},
+               {2, {"---", "+--", "+++", "-++", "--+", "++-"}},
+               {1, {"---", "+--", "+++", "-++", "-+-", "+-+"}}};
+  for (const auto &c : cases) {
+    plot->SetDisplayOption(c.option);
+    draw(0);
+    VtPath2i path;
+    plot->AddInnerHandles(&driver, &path);
+    ASSERT_EQ(path.GetCount(), 6u) << c.option;
+    const VtBox3f w = painter3d()->GetFrameBox();
+    const float top = painter3d()->GetPlotBox().max.y;
+    // The slab lies under the floor, the walls reach the box's top.
+    ASSERT_LT(w.min.y, top);
+    for (uint32_t i = 0; i < 6; i++) {
+      const char *k = c.corners[i];
+      const VtPoint3f corner(k[0] == '+' ? w.max.x : w.min.x, k[1] == '+' ? top : w.min.y,
+                             k[2] == '+' ? w.max.z : w.min.z);
+      const VtPoint2f want = driver.ProjectPoint3(corner);
+      EXPECT_NEAR(path.GetPoint(i).x, want.x, 1) << c.option << " " << k;
+      EXPECT_NEAR(path.GetPoint(i).y, want.y, 1) << c.option << " " << k;
+    }
+  }
+  draw(1);
+  VtPath2i flat;
+  plot->AddInnerHandles(&driver, &flat);
+  EXPECT_GT(flat.GetCount(), 0u);
+}
+
 TEST_F(XLabelPainterTest, TheBackdropIsThePlotsInnerArea) {
   make_chart(4, 2);
   // Colours no series takes: shading scales red and blue alike.
