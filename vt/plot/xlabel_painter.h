@@ -104,6 +104,10 @@ class VtXLabeled3dPlot : public VtXLabeled2dPlot {
   virtual int PushWallTransform(VtRenderDriverBase &driver, const VtBox3f &plotBox, int projection);
   // The base slab under the floor when true.
   virtual bool HasWalls() const { return true; }
+  // The surface chart's painter answers true: its base slab shows only
+  // with the base contour, its walls only while the plot shows the
+  // surface's axes.
+  virtual bool DrawsSurface() const { return false; }
 
  private:
   void DrawWalls(VtRenderDriverBase &driver, VtChartPlot *plot);

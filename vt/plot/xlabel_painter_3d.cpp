@@ -11,6 +11,7 @@
 #include "vt/graphics/render_driver_base.h"
 #include "vt/plot/plot.h"
 #include "vt/plot/rotation_feedback.h"
+#include "vt/plot/surface_desc.h"
 #include "vt/plot/xlabel_painter.h"
 
 VT_ABSTRACT(VtXLabeled3dPlot)
@@ -204,8 +205,10 @@ void VtXLabeled3dPlot::DrawBackdrop(VtRenderDriverBase &driver, const VtRect2f &
   const int was3d = driver.Enable3D(0);
   VtChItemTag tag(nullptr, VT_TAG_PLOT_INNER);
   const bool tagged = plot->OpenItemTag(driver, &tag);
-  driver.DrawBox(frameBox, plot->GetBaseBrush(), plot->GetBasePen());
-  DrawWalls(driver, plot);
+  const bool surface = DrawsSurface();
+  if (!surface || (plot->GetSurfaceDesc().GetElementFlags() & VT_SURFACE_BASE_CONTOUR) != 0)
+    driver.DrawBox(frameBox, plot->GetBaseBrush(), plot->GetBasePen());
+  if (!surface || plot->GetSurfaceAxesShown() != 0) DrawWalls(driver, plot);
   if (tagged) vt_end_item(driver, &tag);
   if (was3d == 0) driver.Disable3D(0);
 }

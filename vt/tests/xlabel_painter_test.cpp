@@ -288,6 +288,51 @@ TEST_F(XLabelPainterTest, TheBackdropIsThePlotsInnerArea) {
   EXPECT_GT(baseFaces, 0);
 }
 
+// A 3D bar painter drawing as the surface chart's painter does.
+class SurfaceLikePlot : public VtBar3dPlot {
+ public:
+  bool DrawsSurface() const override { return surface; }
+  bool surface = false;
+};
+
+// The base slab and walls of a surface chart follow its base contour
+// flag and whether its plot shows the axes; other charts always draw
+// both.
+TEST_F(XLabelPainterTest, ASurfaceDrawsItsBaseWithTheContourAndWallsWithTheAxes) {
+  const struct {
+    bool surface;
+    int elementFlags, axesShown;
+    bool base, walls;
+  } cases[] = {{false, 0x0F, -1, true, true}, {false, 0x00, 0, true, true},
+               {true, 0x0F, -1, true, true},  {true, 0x0B, -1, false, true},
+               {true, 0x0F, 0, true, false},  {true, 0x00, 0, false, false}};
+  for (const auto &c : cases) {
+    // A new chart: its first drawing lays it out with the painter.
+    make_chart(4, 2);
+    chart->SetChartType(0);
+    VtChartPlot *plot = chart->GetPlot();
+    plot->SetWallBrush(VtBrush::Solid(VtColor(240, 0, 240)));
+    plot->SetBaseBrush(VtBrush::Solid(VtColor(0, 240, 240)));
+    VtRef<SurfaceLikePlot> painter;
+    painter.Adopt(vt_new<SurfaceLikePlot>());
+    painter->surface = c.surface;
+    plot->SetPainter(chart.Get(), painter.Get());
+    plot->GetSurfaceDesc().SetElementFlags(c.elementFlags);
+    plot->SetSurfaceAxesShown(c.axesShown);
+    log.calls.clear();
+    ASSERT_EQ(chart->DrawWith(&driver, &display, VtRect2iFromFloat(chart->GetBounds())), VT_OK);
+    int wallFaces = 0, baseFaces = 0;
+    for (const DeviceCallLog &call : log.calls) {
+      if (call.kind != "path") continue;
+      const VtColor &k = call.brush.background;
+      wallFaces += k.GetRed() > 0 && k.GetRed() == k.GetBlue() && k.GetGreen() == 0 ? 1 : 0;
+      baseFaces += k.GetGreen() > 0 && k.GetGreen() == k.GetBlue() && k.GetRed() == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(baseFaces > 0, c.base) << c.surface << " " << c.elementFlags << " " << c.axesShown;
+    EXPECT_EQ(wallFaces > 0, c.walls) << c.surface << " " << c.elementFlags << " " << c.axesShown;
+  }
+}
+
 TEST_F(XLabelPainterTest, EveryTypeBalancesItsClips) {
   make_chart(4, 3);
   for (int type : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 12}) {
