@@ -59,13 +59,11 @@ int32_t metric(int32_t pixels, Units units, Direction d) {
   const Port *port = current_port;
   if (port == nullptr) return 0;
   int32_t value;
-  if (port->metric_source == METRIC_SOURCE_OUTLINE) {
-    if (port->outline_font == nullptr) {
-      value = 1;
-    } else {
-      value = font_metric_scale(units(*port->outline_font), outline_resolution(port, d));
-      if (port->metric_unit == METRIC_UNIT_TWIPS) value = zoom_unscale(value);
-    }
+  // A face whose outline file cannot be opened measures as its screen
+  // font draws.
+  if (port->metric_source == METRIC_SOURCE_OUTLINE && port->outline_font != nullptr) {
+    value = font_metric_scale(units(*port->outline_font), outline_resolution(port, d));
+    if (port->metric_unit == METRIC_UNIT_TWIPS) value = zoom_unscale(value);
   } else {
     value = from_screen_pixels(port, pixels, d);
   }

@@ -10,6 +10,8 @@ constexpr uint32_t kFirstSeries = 0xFF0000;
 constexpr uint32_t kSecondSeries = 0x00FF00;
 // Bars of that many pixels at least count as drawn.
 constexpr int kBarPixels = 40;
+// A legend key, as high as a line of its name, is at least that high.
+constexpr int kKeyPixels = 8;
 
 class SheetChartScenario : public Scenario {
  protected:
@@ -23,6 +25,17 @@ class SheetChartScenario : public Scenario {
     int n = 0;
     for (uint32_t p : pixels.rgb) n += (p & 0xffffff) == colour ? 1 : 0;
     return n;
+  }
+  // The height of the rightmost column of the first series' colour: its
+  // legend key, a square as high as the series' name.
+  static int key_height(const XPixels &pixels) {
+    for (int x = pixels.width - 1; x >= 0; x--) {
+      int n = 0;
+      for (int y = 0; y < pixels.height; y++)
+        n += (pixels.rgb[y * pixels.width + x] & 0xffffff) == kFirstSeries ? 1 : 0;
+      if (n > 0) return n;
+    }
+    return 0;
   }
 };
 
@@ -38,11 +51,13 @@ TEST_F(SheetChartScenario, ABarChartOfCellsIsSavedAndDrawnWhenOpenedAgain) {
   EXPECT_TRUE(await(
       [&] {
         shown = chart_area(sheet);
-        return count(shown, kFirstSeries) > kBarPixels && count(shown, kSecondSeries) > kBarPixels;
+        return count(shown, kFirstSeries) > kBarPixels &&
+               count(shown, kSecondSeries) > kBarPixels && key_height(shown) >= kKeyPixels;
       },
       kDrawMs))
       << "no bars of both series: " << count(shown, kFirstSeries) << " and "
-      << count(shown, kSecondSeries) << " pixels; " << child_.err;
+      << count(shown, kSecondSeries) << " pixels, or a legend key of " << key_height(shown)
+      << " rows; " << child_.err;
   EXPECT_FALSE(quit_discarding()) << "opening the chart changed the document";
   expect_clean_exit();
 }

@@ -295,6 +295,18 @@ TEST_F(ScreenFontTest, OutlineMetricsFollowThePrintedPage) {
   EXPECT_NE(screen_text.x_font, nullptr);
 }
 
+// A face without an opened outline file measures as its X font, never as
+// one device unit.
+TEST_F(ScreenFontTest, OutlineMetricsWithoutAnOutlineFontFollowTheScreenFont) {
+  ASSERT_EQ(select("Helvetica", 12), 1);
+  const int32_t screen = xdev_text_width(PStr("Hello").b);
+  ASSERT_GT(screen, 1);
+  port_.metric_source = METRIC_SOURCE_OUTLINE;
+  port_.outline_font = nullptr;
+  EXPECT_EQ(xdev_text_width(PStr("Hello").b), screen);
+  EXPECT_EQ(xdev_font_ascent(), port_.font_ascent);
+}
+
 TEST_F(ScreenFontTest, PlainTextInksOnlyItsBoxAndMovesThePen) {
   ASSERT_EQ(select("Helvetica", 12), 1);
   int width = xdev_text_width(PStr("Hello").b);

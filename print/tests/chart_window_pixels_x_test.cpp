@@ -7,6 +7,8 @@
 // only the backdrop and the plot's message.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "print/tests/chart_pixels_fixture.h"
 #include "sheet/repaint.h"
 #include "sheet/tests/model_fixture.h"
@@ -238,6 +240,27 @@ int lines_across(const InkMask &mask, const SectionArea &r, int least, bool vert
 constexpr SectionArea kValueLabels{"value labels", 11, 55, 33, 240};
 constexpr SectionArea kPlotFrame{"plot frame", 36, 60, 312, 240};
 
+// The part of the area the X axis spans: the longest run of black pixels
+// in a row (grid lines are grey). The right axis's labels and the legend's
+// names take their room from the plot, so its width follows the device's
+// fonts.
+SectionArea x_axis_span(const InkMask &mask, const SectionArea &r) {
+  SectionArea span{"x axis span", r.left, r.top, r.left - 1, r.bottom};
+  for (int y = r.top; y <= r.bottom; y++) {
+    int first = r.left;
+    for (int x = r.left; x <= r.right; x++) {
+      if (mask.grey[static_cast<size_t>(y) * static_cast<size_t>(mask.width) + x] >= 128) {
+        first = x + 1;
+        continue;
+      }
+      if (x - first <= span.right - span.left) continue;
+      span.left = first;
+      span.right = x;
+    }
+  }
+  return span;
+}
+
 TEST_F(ChartWindowPixelsX, TheBarFrameShowsAxesGridLinesAndLabels) {
   ChartScene scene;
   InkMask screen, printed;
@@ -245,9 +268,12 @@ TEST_F(ChartWindowPixelsX, TheBarFrameShowsAxesGridLinesAndLabels) {
   ASSERT_TRUE(in_postscript(render_chart_on_paper, &scene, &printed));
   for (const InkMask *mask : {&screen, &printed}) {
     const char *where = mask == &screen ? "screen" : "paper";
-    // The X axis and the value grid lines run across the plot; the Y axis
-    // and the category grid lines up it.
-    EXPECT_GE(lines_across(*mask, kPlotFrame, 250, false), 3) << where;
+    // The X axis and the value grid lines run across the plot, well over
+    // half its frame; the Y axis and the category grid lines up it.
+    const SectionArea plot = x_axis_span(*mask, kPlotFrame);
+    const int width = plot.right - plot.left + 1;
+    EXPECT_GT(width, (kPlotFrame.right - kPlotFrame.left) * 2 / 3) << where;
+    EXPECT_GE(lines_across(*mask, plot, width * 9 / 10, false), 3) << where;
     EXPECT_GE(lines_across(*mask, kPlotFrame, 150, true), 4) << where;
     EXPECT_TRUE(ink_of_area(*mask, kValueLabels).any) << where;
   }

@@ -341,8 +341,9 @@ class VtAxis : public VtObject, public VtObserverLink {
   void LayoutAsCompanion(VtRenderDriverBase *driver, float at, float companionLength);
   // An axis whose labels go into the scene draws its body at once.
   void FinishLayout(VtRenderDriverBase *driver, const VtChartDataSource *source);
-  // Clears labels3D and makes the label blocks of every label row. -1.
-  int PrepareLabels(int chartType, int projection, const VtChartDataSource *source);
+  // Clears labels3D and makes the label blocks of every label row, each
+  // measuring with the chart's text measure `wrap`. -1.
+  int PrepareLabels(int chartType, int projection, const VtChartDataSource *source, int wrap);
   // The block of label row `row`, made when missing; null for a row past
   // the painter's label rows.
   VtAxisScaleBlock *GetLabelBlock(const VtChartDataSource *source, int chartType, int row);

@@ -47,8 +47,11 @@ int VtAxis::Measure(VtRenderDriverBase *driver, VtChart *chart, const VtChartDat
   offset = placement->GetStart();
   unitLength = 0.0f;
   const VtViewTransform3 *view = driver != nullptr ? driver->GetViewTransform() : nullptr;
+  // Labels and title measure as the chart measures its text.
+  const int wrap = chart != nullptr ? chart->GetLabelTextOption() : title.GetMeasureOption();
   PrepareLabels(chart != nullptr ? chart->GetChartType() : 0,
-                view != nullptr ? view->GetProjection() : 0, source);
+                view != nullptr ? view->GetProjection() : 0, source, wrap);
+  title.SetMeasureOption(wrap);
   if (driver != nullptr) title.Layout(*driver);
   if (crossesSet == 0) {
     crossesAt = 0.0;
@@ -67,10 +70,12 @@ int VtAxis::Measure(VtRenderDriverBase *driver, VtChart *chart, const VtChartDat
   return status;
 }
 
-int VtAxis::PrepareLabels(int chartType, int projection, const VtChartDataSource *source) {
+int VtAxis::PrepareLabels(int chartType, int projection, const VtChartDataSource *source,
+                          int wrap) {
   labels3D = 0;
   for (int i = GetLabelRowCount(source) - 1; i >= 0; i--) {
     VtAxisScaleBlock *block = GetLabelBlock(source, chartType, i);
+    if (block != nullptr) block->SetMeasureOption(wrap);
     // Text in a 3D plane goes into the scene, unless the view is flat.
     if (block != nullptr && placeCode == 4 && projection != 4) labels3D = -1;
   }

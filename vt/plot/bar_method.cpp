@@ -106,7 +106,7 @@ float middle(float a, float b) { return (a + b) / 2; }
 }  // namespace
 
 VtBar3dMethod::VtBar3dMethod(int twoValues) {
-  axisPlacement = 0;
+  variant = 0;
   columnCount = twoValues != 0 ? 2 : 1;
 }
 

@@ -49,7 +49,7 @@ void VtBubble2dElement::DrawLabel(VtRenderDriverBase &driver, int) {
     default:
       break;
   }
-  DrawLabelBlock(driver, *block, centre, size, point);
+  DrawLabelBlock(driver, *block, centre, size, point, bubble.first);
 }
 
 void VtBubble2dElement::GetHandlePoints(VtPoint3f out[4]) const {

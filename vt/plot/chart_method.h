@@ -21,9 +21,9 @@ class VtChartMethod : public VtObject {
   VT_CLASS(VtChartMethod)
 
  public:
-  // The plot shows X labels between tick marks when the last plotted
-  // series' method leaves this -1; bars and steps set 0.
-  int axisPlacement = -1;
+  // The method's variant: bars and steps set 0. The plot shows X labels
+  // between tick marks when the last plotted series' method leaves it -1.
+  int variant = -1;
   // Grid series one plotted series consumes as its value columns.
   int columnCount = 1;
 

@@ -112,6 +112,7 @@ int VtDataElement::BeginClip(VtRenderDriverBase &driver, VtChartPlot *plot) {
   // A reversed axis ends below its start; the clip is the same rectangle.
   const VtRect2f clip(VtPoint2f(std::min(a.x, b.x), std::min(a.y, b.y)),
                       VtPoint2f(std::max(a.x, b.x), std::max(a.y, b.y)));
+  labelClip = clip;
   const int status = driver.PushClipRectF(clip);
   if (status != VT_OK) {
     clipped = 0;

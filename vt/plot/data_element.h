@@ -24,6 +24,9 @@
 class VtArray;
 class VtBtree;
 
+// Half the side of the rectangle a label of a 3D plot may use, in twips.
+constexpr float kVtUnboundedLabel = 1.0e7f;
+
 class VtDataElement : public VtChartElement {
   VT_CLASS(VtDataElement)
 
@@ -101,9 +104,10 @@ class VtDataElement : public VtChartElement {
   // in `size`; null for a point without a label.
   VtTextBlock *LayoutPointLabel(VtRenderDriverBase &driver, int point, VtPoint2f *size);
   // The block of `size` centred on `centre` (plot units), moved by the
-  // point's label offset, and drawn.
+  // point's label offset, kept inside the plot's clip and drawn, with the
+  // point's leader to `target`.
   void DrawLabelBlock(VtRenderDriverBase &driver, VtTextBlock &block, VtPoint2f centre,
-                      VtPoint2f size, int point);
+                      VtPoint2f size, int point, VtPoint2f target);
 
   int32_t labelPass = -1;
 
@@ -121,6 +125,10 @@ class VtDataElement : public VtChartElement {
   float seriesDepth = 0.0f;
   int32_t was3d = 0;    // the driver's state before BeginClip
   int32_t clipped = 0;  // BeginClip pushed a clip
+  // Labels stay within the axes' rectangle of a 2D plot; elsewhere
+  // anywhere.
+  VtRect2f labelClip{VtPoint2f(-kVtUnboundedLabel, -kVtUnboundedLabel),
+                     VtPoint2f(kVtUnboundedLabel, kVtUnboundedLabel)};
 };
 
 #endif

@@ -1,29 +1,7 @@
 // A data element's point labels and markers.
-#include "vt/base/string_value.h"
-#include "vt/base/vt_memory.h"
 #include "vt/graphics/render_driver_base.h"
-#include "vt/plot/chart_method.h"
 #include "vt/plot/data_element.h"
-
-namespace {
-
-// The point's label text through the series' method: every point shares
-// one block, so the text is the point's at each drawing.
-void fill_label_text(VtSeries *series, VtChartDataSource *source, int point) {
-  VtChartMethod *method = series->GetMethod();
-  VtString *text = vt_new<VtString>();
-  if (method == nullptr || text == nullptr) {
-    if (text != nullptr) text->Release();
-    return;
-  }
-  VtColor colour;
-  if (method->GetPointLabelText(nullptr, series, source, point, &colour, text) == VT_OK) {
-    series->GetPointLabelBlock(point).SetText(text);
-  }
-  text->Release();  // the block holds its own reference
-}
-
-}  // namespace
+#include "vt/plot/series_label.h"
 
 float VtDataElement::GetLabelCoordinate(VtPoint2f size, float base, float end, int horizontal,
                                         int point) const {
@@ -51,7 +29,7 @@ VtTextBlock *VtDataElement::LayoutPointLabel(VtRenderDriverBase &driver, int poi
                                              VtPoint2f *size) {
   VtSeries *owner = GetSeries();
   if (owner == nullptr || owner->GetPointLabelLocation(point) == 0) return nullptr;
-  fill_label_text(owner, GetDataSource(), point);
+  // The plot's label pass gave the block its text.
   VtTextBlock &block = owner->GetPointLabelBlock(point);
   block.SetAutoPlacement(-1);
   if (block.Layout(driver) != VT_OK) return nullptr;
@@ -61,11 +39,13 @@ VtTextBlock *VtDataElement::LayoutPointLabel(VtRenderDriverBase &driver, int poi
 }
 
 void VtDataElement::DrawLabelBlock(VtRenderDriverBase &driver, VtTextBlock &block, VtPoint2f centre,
-                                   VtPoint2f size, int point) {
+                                   VtPoint2f size, int point, VtPoint2f target) {
+  VtSeries *owner = GetSeries();
   const VtPoint2i corner(static_cast<int>(centre.x - size.x / 2),
                          static_cast<int>(centre.y - size.y / 2));
-  block.SetPosition(corner + GetSeries()->GetPointLabelOffset(point));
-  block.Draw(driver);
+  static_cast<VtSeriesLabel &>(block).Layout(
+      driver, owner->GetPointLabelLeader(point), corner, owner->GetPointLabelOffset(point),
+      VtPoint2i(static_cast<int>(target.x), static_cast<int>(target.y)), labelClip);
 }
 
 void VtDataElement::DrawPointLabel(VtRenderDriverBase &driver, VtPoint2f base, VtPoint2f end,
@@ -73,15 +53,16 @@ void VtDataElement::DrawPointLabel(VtRenderDriverBase &driver, VtPoint2f base, V
   VtPoint2f size;
   VtTextBlock *block = LayoutPointLabel(driver, point, &size);
   if (block == nullptr) return;
-  VtPoint2f centre;
+  // The leader runs to the middle of the bar's end.
+  VtPoint2f centre, target;
   if (horizontal != 0) {
-    centre =
-        VtPoint2f(GetLabelCoordinate(size, base.x, end.x, horizontal, point), (base.y + end.y) / 2);
+    target = VtPoint2f(end.x, (base.y + end.y) / 2);
+    centre = VtPoint2f(GetLabelCoordinate(size, base.x, end.x, horizontal, point), target.y);
   } else {
-    centre =
-        VtPoint2f((base.x + end.x) / 2, GetLabelCoordinate(size, base.y, end.y, horizontal, point));
+    target = VtPoint2f((base.x + end.x) / 2, end.y);
+    centre = VtPoint2f(target.x, GetLabelCoordinate(size, base.y, end.y, horizontal, point));
   }
-  DrawLabelBlock(driver, *block, centre, size, point);
+  DrawLabelBlock(driver, *block, centre, size, point, target);
 }
 
 void VtDataElement::DrawMarker(VtRenderDriverBase &driver, int point, VtPoint2f at) {

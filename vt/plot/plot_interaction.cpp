@@ -16,8 +16,8 @@ void VtChartPlot::AddSeriesHandles(VtPath2i *path, VtChart *chart, VtSeries *ser
   if (painter) painter->AddSeriesHandles(path, chart, series, point, which);
 }
 
-void VtChartPlot::AddInnerHandles(int kind, VtPath2i *path) {
-  if (painter) painter->AddInnerHandles(kind, this, path);
+void VtChartPlot::AddInnerHandles(VtRenderDriverBase *driver, VtPath2i *path) {
+  if (painter) painter->AddInnerHandles(driver, this, path);
 }
 
 int VtChartPlot::DrawPointFeedback(VtDisplayDriver *display, VtRenderDriverBase *driver,

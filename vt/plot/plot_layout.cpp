@@ -67,8 +67,7 @@ void VtChartPlot::ArrangeContent(VtRenderDriverBase &driver, const VtRect2f &con
   for (VtObject *o = series.GetFirst(&at); o != nullptr; o = series.GetNext(&at)) {
     auto *s = static_cast<VtSeries *>(o);
     s->ResetStack(points);
-    const VtChartMethod *method = s->GetMethod();
-    SetXAxisOnTickMarks(method != nullptr && method->axisPlacement != 0 ? 0 : -1);
+    SetXAxisOnTickMarks(s->GetMethodVariant() != 0 ? 0 : -1);
   }
   if (!painter->CanDraw(chart)) return;
   LayoutSeriesData(driver, content, chart, series, source);

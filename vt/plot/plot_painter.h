@@ -85,7 +85,9 @@ class VtChartPlotPainter : public VtObject {
   virtual void EraseRotationFeedback(VtChartPlot *plot, VtDisplayDriver *display,
                                      VtRenderDriverBase *driver, float extraRotation);
   virtual VtBox3f GetFrameBox() const { return frameBox; }
-  virtual void AddInnerHandles(int kind, VtChartPlot *plot, VtPath2i *path);
+  // The outline of the plot's inner area, for the plot's selection; the
+  // base adds nothing.
+  virtual void AddInnerHandles(VtRenderDriverBase *driver, VtChartPlot *plot, VtPath2i *path);
   // The percent basis the painter gives the X, Y and Z axes.
   virtual int GetPercentBasis() const { return 4; }
   // The handles of set `which` of the series' data elements, through the

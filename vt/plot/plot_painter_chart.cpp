@@ -1,5 +1,8 @@
 // The painter base's work on the chart: whether it can draw, its data,
 // counts and view.
+#include <algorithm>
+#include <cmath>
+
 #include "vt/base/status.h"
 #include "vt/base/vt_memory.h"
 #include "vt/chart/axis.h"
@@ -98,8 +101,25 @@ void VtChartPlotPainter::AddSeriesHandles(VtPath2i *path, VtChart *chart, VtSeri
   });
 }
 
-void VtChartPlotPainter::LayoutSeriesLabels(VtChartPlot *, VtChart *, VtSeries *,
-                                            VtChartDataSource *) {}
+void VtChartPlotPainter::LayoutSeriesLabels(VtChartPlot *plot, VtChart *chart, VtSeries *series,
+                                            VtChartDataSource *source) {
+  if (plot == nullptr || series == nullptr || source == nullptr) return;
+  const VtAxis *axis = series->UsesSecondAxis() ? plot->GetSecondYAxis() : plot->GetYAxis();
+  if (axis == nullptr) return;
+  const double largest = std::max(std::fabs(axis->GetMinimum()), std::fabs(axis->GetMaximum()));
+  const bool scaled = axis->GetScaleType() != VT_SCALE_PERCENT && largest > 0;
+  const int points = source->GetCellCount();
+  int status = VT_OK;
+  // Only a point that shows its label gets one: a record for every point
+  // would grow every drawn series by its whole length.
+  for (int n = 0; n < points && status == VT_OK; n++) {
+    if (series->GetPointLabelLocation(n) == 0) continue;
+    double value = 0.0;
+    axis->GetDataValue(source, n, series->GetIndex(), &value, nullptr);
+    status = series->UpdatePointLabelText(chart, plot, source, n, value,
+                                          scaled ? value / largest : value);
+  }
+}
 
 void VtChartPlotPainter::DrawElements(VtRenderDriverBase &driver, const VtRect2f &,
                                       VtChartPlot *plot, VtChart *chart) {

@@ -66,8 +66,9 @@ void VtCircleElement<Base>::DrawLabel(VtRenderDriverBase &driver, int) {
     tag.tagCode = VT_TAG_TEXT;
     VtItemScope scope(driver, &tag);
     const float spacing = static_cast<float>(block->GetMargin());
-    this->DrawLabelBlock(
-        driver, *block, beside(v, owner->GetPointLabelLocation(point), size, spacing), size, point);
+    this->DrawLabelBlock(driver, *block,
+                         beside(v, owner->GetPointLabelLocation(point), size, spacing), size, point,
+                         v);
   }
   DrawSeriesLabel(driver);
   this->DrawMarkers(driver);

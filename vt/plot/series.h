@@ -123,6 +123,8 @@ class VtSeries : public VtObject, public VtObserverLink {
   // notifies when an id changed.
   void SetSeriesStyle(int style);
   int GetMethodColumns() const { return method ? method->columnCount : 0; }
+  // The method's variant; 0 without a method.
+  int GetMethodVariant() const { return method ? method->variant : 0; }
   // The method adds the series' values to the value axes' ranges; 1104
   // without a method.
   int AddToAxisRanges(VtChartPlot *plot, VtChartDataSource *source);

@@ -7,6 +7,7 @@
 #include "vt/chart/chart_data_source.h"
 #include "vt/chart/item_tag.h"
 #include "vt/graphics/render_driver_base.h"
+#include "vt/lib/data_grid.h"
 #include "vt/plot/series.h"
 
 namespace {
@@ -39,15 +40,37 @@ VtRect2f normalized(const VtRect2f &r) {
 
 VtPoint2i truncated(VtPoint2f p) { return VtPoint2i(static_cast<int>(p.x), static_cast<int>(p.y)); }
 
+// Links a legend text of no cell to the first cell of the series' range;
+// the range linked, or null.
+VtGridRange *link_to_series_range(VtTextBlock &block, VtChart *chart, int group) {
+  if (block.GetTextLink() != nullptr) return nullptr;
+  VtDataGrid *grid = chart != nullptr ? chart->GetDataGrid() : nullptr;
+  VtGridRange *range = grid != nullptr ? grid->GetSeriesRangeAt(group) : nullptr;
+  if (range != nullptr) block.SetTextLink(grid, range, 0);
+  return range;
+}
+
+// Ends a link made for one measuring: the block stops observing the
+// range and keeps the font it was measured in.
+void unlink_from(VtTextBlock &block, VtGridRange *range) {
+  if (range == nullptr) return;
+  const VtFont measured(block.GetFont());
+  block.SetTextLink(nullptr, nullptr, 0);
+  block.Detach(range);
+  block.SetFont(measured);
+}
+
 }  // namespace
 
 int VtSeries::MeasureLegendEntry(VtRenderDriverBase &driver, VtChart *owner, VtPoint2f *symbol,
                                  VtPoint2f *text, const VtFont &legendFont) {
   if (!method) return VT_WRONG_DIRECTION;
+  VtGridRange *borrowed = link_to_series_range(legendText, owner, GetGroupIndex());
   prepare_entry_text(legendText, owner, entry_font(legendFont, owner, GetGroupIndex()));
   float key[2] = {0, 0};
   const int status = method->PlaceLabel(&driver, this, key, text);
   *symbol = VtPoint2f(key[0], key[1]);
+  unlink_from(legendText, borrowed);
   return status;
 }
 
@@ -63,6 +86,8 @@ void VtSeries::DrawLegendEntry(VtRenderDriverBase &driver, VtChart *owner, const
   VtTextBlock block;
   if (block.Assign(legendText) != VT_OK) return;
   block.SetBackdrop(nullptr);
+  // The copy lives for this drawing only: its link ends with it.
+  link_to_series_range(block, owner, GetGroupIndex());
   prepare_entry_text(block, owner, entry_font(legendFont, owner, GetGroupIndex()));
   // The block grows up from its position: the rectangle's lower corner.
   const VtRect2f at = normalized(text);

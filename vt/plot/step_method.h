@@ -13,7 +13,7 @@ class VtStep3dMethod : public VtArea3dMethod {
   VT_CLASS(VtStep3dMethod)
 
  public:
-  VtStep3dMethod() { axisPlacement = 0; }
+  VtStep3dMethod() { variant = 0; }
 
   int GetMethodId() const override { return 9; }
   bool GetStackFlag1() const override { return false; }

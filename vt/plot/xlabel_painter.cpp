@@ -109,3 +109,8 @@ void VtXLabeled2dPlot::DrawBackdrop(VtRenderDriverBase &driver, const VtRect2f &
   if (tagged) vt_end_item(driver, &tag);
   if (was3d == 0) driver.Disable3D(0);
 }
+
+void VtXLabeled2dPlot::AddInnerHandles(VtRenderDriverBase *driver, VtChartPlot *plot,
+                                       VtPath2i *path) {
+  if (VtAxis *y = plot->GetYAxis()) y->AddPlaneOutline(driver, *path);
+}

@@ -41,6 +41,8 @@ class VtXLabeled2dPlot : public VtChartPlotPainter {
   // area (tag 20126).
   void DrawBackdrop(VtRenderDriverBase &driver, const VtRect2f &content,
                     VtChartPlot *plot) override;
+  // The Y axis's outline.
+  void AddInnerHandles(VtRenderDriverBase *driver, VtChartPlot *plot, VtPath2i *path) override;
 
  protected:
   // The axis painter (count 1) given a fresh linear interval, or null
@@ -73,6 +75,8 @@ class VtXLabeled3dPlot : public VtXLabeled2dPlot {
   // The base slab and the walls, as the plot's inner area (tag 20126).
   void DrawBackdrop(VtRenderDriverBase &driver, const VtRect2f &content,
                     VtChartPlot *plot) override;
+  // Six projected corners of the base slab and the walls' top.
+  void AddInnerHandles(VtRenderDriverBase *driver, VtChartPlot *plot, VtPath2i *path) override;
   // The box fitted for the new view, then the grey wire box and arrows.
   void DrawRotationFeedback(VtChartPlot *plot, VtDisplayDriver *display, VtRenderDriverBase *driver,
                             float rotation, float elevation, float arrowAngle) override;
@@ -100,6 +104,10 @@ class VtXLabeled3dPlot : public VtXLabeled2dPlot {
   virtual int PushWallTransform(VtRenderDriverBase &driver, const VtBox3f &plotBox, int projection);
   // The base slab under the floor when true.
   virtual bool HasWalls() const { return true; }
+  // The surface chart's painter answers true: its base slab shows only
+  // with the base contour, its walls only while the plot shows the
+  // surface's axes.
+  virtual bool DrawsSurface() const { return false; }
 
  private:
   void DrawWalls(VtRenderDriverBase &driver, VtChartPlot *plot);

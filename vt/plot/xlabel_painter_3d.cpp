@@ -11,6 +11,7 @@
 #include "vt/graphics/render_driver_base.h"
 #include "vt/plot/plot.h"
 #include "vt/plot/rotation_feedback.h"
+#include "vt/plot/surface_desc.h"
 #include "vt/plot/xlabel_painter.h"
 
 VT_ABSTRACT(VtXLabeled3dPlot)
@@ -204,10 +205,30 @@ void VtXLabeled3dPlot::DrawBackdrop(VtRenderDriverBase &driver, const VtRect2f &
   const int was3d = driver.Enable3D(0);
   VtChItemTag tag(nullptr, VT_TAG_PLOT_INNER);
   const bool tagged = plot->OpenItemTag(driver, &tag);
-  driver.DrawBox(frameBox, plot->GetBaseBrush(), plot->GetBasePen());
-  DrawWalls(driver, plot);
+  const bool surface = DrawsSurface();
+  if (!surface || (plot->GetSurfaceDesc().GetElementFlags() & VT_SURFACE_BASE_CONTOUR) != 0)
+    driver.DrawBox(frameBox, plot->GetBaseBrush(), plot->GetBasePen());
+  if (!surface || plot->GetSurfaceAxesShown() != 0) DrawWalls(driver, plot);
   if (tagged) vt_end_item(driver, &tag);
   if (was3d == 0) driver.Disable3D(0);
+}
+
+void VtXLabeled3dPlot::AddInnerHandles(VtRenderDriverBase *driver, VtChartPlot *plot,
+                                       VtPath2i *path) {
+  if (driver == nullptr) return;
+  // The base slab's floor corners and the walls' top, as the view shows
+  // them: which far corners show turns with the projection.
+  const VtBox3f &w = frameBox;
+  const float top = plotBox.max.y;
+  const bool oblique = plot->GetView().GetProjection() == kObliqueProjection;
+  const VtPoint3f corners[6] = {
+      VtPoint3f(w.min.x, w.min.y, w.min.z),
+      VtPoint3f(w.max.x, w.min.y, w.min.z),
+      VtPoint3f(w.max.x, top, w.max.z),
+      VtPoint3f(w.min.x, top, w.max.z),
+      oblique ? VtPoint3f(w.min.x, top, w.min.z) : VtPoint3f(w.min.x, w.min.y, w.max.z),
+      oblique ? VtPoint3f(w.max.x, w.min.y, w.max.z) : VtPoint3f(w.max.x, top, w.min.z)};
+  for (const VtPoint3f &corner : corners) path->AddPoint(driver->ProjectPoint3(corner));
 }
 
 void VtXLabeled3dPlot::DrawRotationFeedback(VtChartPlot *plot, VtDisplayDriver *display,

@@ -55,7 +55,7 @@ void VtXY2dElement::DrawLabel(VtRenderDriverBase &driver, int) {
       default:
         break;
     }
-    DrawLabelBlock(driver, *block, centre, size, point);
+    DrawLabelBlock(driver, *block, centre, size, point, v);
   }
   DrawMarkers(driver);
 }

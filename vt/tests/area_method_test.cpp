@@ -64,7 +64,7 @@ TEST_F(AreaMethodTest, EachIdMakesItsMethod) {
     VtRef<VtChartMethod> m;
     ASSERT_TRUE(make_method(&m, c.type, c.id, c.name)) << c.id;
     EXPECT_EQ(m->GetMethodId(), c.id);
-    EXPECT_EQ(m->axisPlacement, -1);
+    EXPECT_EQ(m->variant, -1);
     EXPECT_EQ(m->GetStackFlag1(), c.flag1);
     EXPECT_TRUE(m->GetStackFlag2() && m->IsStackable());
   }

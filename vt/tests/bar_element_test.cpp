@@ -128,6 +128,7 @@ TEST_F(BarElementTest, LabelsGoByTheirCodeAndANegativeBarTurnsThem) {
     std::vector<float> at;
     for (int code : {1, 2, 3, 4}) {
       owner->SetPointLabelLocation(-1, code);
+      label_pass(owner);
       log.calls.clear();
       make2d(box, negative)->DrawLabel(driver, 0);
       const std::vector<float> drawn = text_heights();

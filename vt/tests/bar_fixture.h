@@ -19,6 +19,7 @@
 #include "vt/plot/bar_method.h"
 #include "vt/plot/method_set.h"
 #include "vt/plot/plot.h"
+#include "vt/plot/plot_painter.h"
 #include "vt/plot/series.h"
 #include "vt/tests/grid_fixture.h"
 #include "vt/tests/render_fixture.h"
@@ -156,6 +157,12 @@ class BarChartTest : public GridSheetTest {
   VtSeries *series(int k) { return static_cast<VtSeries *>(chart->GetSeriesList().GetAt(k)); }
   VtBar3dMethod *method(int k) { return static_cast<VtBar3dMethod *>(series(k)->GetMethod()); }
 
+  // The series' point label texts, as the plot builds them after the
+  // series' elements.
+  void label_pass(VtSeries *s) {
+    plot->GetPainter()->LayoutSeriesLabels(plot, chart.Get(), s, chart->GetDataSource());
+  }
+
   // Every plotted series laid out through its method, as the plot's
   // layout does after the scale pass.
   void layout() {
@@ -169,6 +176,7 @@ class BarChartTest : public GridSheetTest {
     at = nullptr;
     for (VtObject *o = list.GetFirst(&at); o != nullptr; o = list.GetNext(&at)) {
       static_cast<VtSeries *>(o)->Draw(driver, plot, chart.Get());
+      label_pass(static_cast<VtSeries *>(o));
     }
   }
 

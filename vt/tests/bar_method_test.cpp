@@ -44,7 +44,7 @@ TEST_F(BarMethodTest, EachIdMakesItsMethod) {
     EXPECT_STREQ(m->GetClassName(), c.name) << c.id;
     EXPECT_EQ(m->GetMethodId(), c.id);
     EXPECT_EQ(m->columnCount, c.columns) << c.id;
-    EXPECT_EQ(m->axisPlacement, 0) << c.id;
+    EXPECT_EQ(m->variant, 0) << c.id;
     EXPECT_EQ(m->SupportsSecondAxis(), c.secondAxis) << c.id;
     EXPECT_EQ(m->IsStackable(), c.stackable) << c.id;
     EXPECT_EQ(m->TakesClusterSlot(), c.clusterSlot) << c.id;

@@ -51,7 +51,7 @@ TEST_F(LineMethodTest, EachIdMakesItsMethod) {
     ASSERT_TRUE(make_method(&m, c.type, c.id, c.name)) << c.id;
     EXPECT_EQ(m->GetMethodId(), c.id);
     EXPECT_EQ(m->columnCount, 1);
-    EXPECT_EQ(m->axisPlacement, -1);
+    EXPECT_EQ(m->variant, -1);
     EXPECT_TRUE(m->SupportsSecondAxis() && m->IsStackable() && m->GetStackFlag2());
     EXPECT_EQ(m->GetStackFlag1(), c.flag1);
   }

@@ -62,7 +62,7 @@ TEST_F(MethodSets, PlainMethodsAnswerTheBaseContract) {
     ASSERT_NE(method, nullptr) << id;
     EXPECT_EQ(method->GetRefCount(), 0);
     EXPECT_EQ(method->GetMethodId(), -1) << id;
-    EXPECT_EQ(method->axisPlacement, -1);
+    EXPECT_EQ(method->variant, -1);
     EXPECT_EQ(method->columnCount, 1);
     EXPECT_FALSE(method->SupportsSecondAxis() || method->GetStackFlag1() ||
                  method->GetStackFlag2() || method->HasXValues() || method->IsAuxiliarySeries() ||

@@ -349,11 +349,10 @@ TEST_F(PolarMethodTest, PointLabelSitsBesideItsPointByItsCode) {
     }
     circle_axes(c.type == kRadar2d, 0, 100);
     series(0)->SetPointLabelLocation(-1, c.code);
-    VtTextBlock &block = series(0)->GetPointLabelBlock(0);
-    block.SetMargin(30);
     layout();
+    VtTextBlock &block = series(0)->GetPointLabelBlock(1);
+    block.SetMargin(30);
     VtPolyline3dElement *element = element_of(0);
-    // The last point's label is drawn last: it is the block's place now.
     element->DrawLabel(driver, 0);
     const VtPoint2i size = block.GetOffset();
     ASSERT_GT(size.x, 0) << c.code;

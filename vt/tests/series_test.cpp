@@ -110,6 +110,18 @@ TEST_F(Series, ChartTypeMakesAMethodAndComputeNeedsOne) {
   EXPECT_EQ(s->AddToAxisRanges(nullptr, nullptr), VT_WRONG_DIRECTION);
 }
 
+// The variant is the current method's: 0 for bars and steps, -1 for
+// lines, areas and the plain method of a pie; 0 without a method.
+TEST_F(Series, TheMethodVariantIsTheCurrentMethods) {
+  Owned s;
+  EXPECT_EQ(s->GetMethodVariant(), 0);
+  const struct { int type, variant; } cases[] = {{1, 0}, {7, 0}, {3, -1}, {5, -1}, {14, -1}};
+  for (const auto &c : cases) {
+    ASSERT_EQ(s->SetChartType(c.type), VT_OK) << c.type;
+    EXPECT_EQ(s->GetMethodVariant(), c.variant) << c.type;
+  }
+}
+
 TEST_F(Series, StyleChangesNotifyOnlyWhenAnIdChanges) {
   Owned s;
   Watcher w;

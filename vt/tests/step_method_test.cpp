@@ -54,7 +54,7 @@ TEST_F(StepMethodTest, EachIdMakesItsMethod) {
     VtRef<VtChartMethod> m;
     ASSERT_TRUE(make_method(&m, c.type, c.id, c.name)) << c.id;
     EXPECT_EQ(m->GetMethodId(), c.id);
-    EXPECT_EQ(m->axisPlacement, 0);
+    EXPECT_EQ(m->variant, 0);
     EXPECT_EQ(m->columnCount, 1);
     EXPECT_FALSE(m->GetStackFlag1() || m->GetStackFlag2());
     EXPECT_TRUE(m->IsStackable() && m->SupportsSecondAxis());

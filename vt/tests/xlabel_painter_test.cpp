@@ -212,6 +212,47 @@ TEST_F(XLabelPainterTest, ATinyPlotIsFittedAgainWithoutBaseAndWalls) {
   }
 }
 
+// The plot's selection handles: in 3D six projected corners of the box
+// from the base slab's bottom to the walls' top ('-' the low side, '+'
+// the high side of x, y and z), the last two by the view; in 2D the Y
+// axis's outline.
+TEST_F(XLabelPainterTest, TheInnerHandlesAreCornersOfTheSlabAndWalls) {
+  make_chart(4, 2);
+  draw(0);
+  VtChartPlot *plot = chart->GetPlot();
+  plot->SetBaseHeight(300);
+  plot->SetWallWidth(200);
+  const struct {
+    int option;
+    const char *corners[6];
+  } cases[] = {{0, {"---", "+--", "+++", "-++", "--+", "++-"}},
+               {2, {"---", "+--", "+++", "-++", "--+", "++-"}},
+               {1, {"---", "+--", "+++", "-++", "-+-", "+-+"}}};
+  for (const auto &c : cases) {
+    plot->SetDisplayOption(c.option);
+    draw(0);
+    VtPath2i path;
+    plot->AddInnerHandles(&driver, &path);
+    ASSERT_EQ(path.GetCount(), 6u) << c.option;
+    const VtBox3f w = painter3d()->GetFrameBox();
+    const float top = painter3d()->GetPlotBox().max.y;
+    // The slab lies under the floor, the walls reach the box's top.
+    ASSERT_LT(w.min.y, top);
+    for (uint32_t i = 0; i < 6; i++) {
+      const char *k = c.corners[i];
+      const VtPoint3f corner(k[0] == '+' ? w.max.x : w.min.x, k[1] == '+' ? top : w.min.y,
+                             k[2] == '+' ? w.max.z : w.min.z);
+      const VtPoint2f want = driver.ProjectPoint3(corner);
+      EXPECT_NEAR(path.GetPoint(i).x, want.x, 1) << c.option << " " << k;
+      EXPECT_NEAR(path.GetPoint(i).y, want.y, 1) << c.option << " " << k;
+    }
+  }
+  draw(1);
+  VtPath2i flat;
+  plot->AddInnerHandles(&driver, &flat);
+  EXPECT_GT(flat.GetCount(), 0u);
+}
+
 TEST_F(XLabelPainterTest, TheBackdropIsThePlotsInnerArea) {
   make_chart(4, 2);
   // Colours no series takes: shading scales red and blue alike.
@@ -245,6 +286,51 @@ TEST_F(XLabelPainterTest, TheBackdropIsThePlotsInnerArea) {
   }
   EXPECT_GT(wallFaces, 0);
   EXPECT_GT(baseFaces, 0);
+}
+
+// A 3D bar painter drawing as the surface chart's painter does.
+class SurfaceLikePlot : public VtBar3dPlot {
+ public:
+  bool DrawsSurface() const override { return surface; }
+  bool surface = false;
+};
+
+// The base slab and walls of a surface chart follow its base contour
+// flag and whether its plot shows the axes; other charts always draw
+// both.
+TEST_F(XLabelPainterTest, ASurfaceDrawsItsBaseWithTheContourAndWallsWithTheAxes) {
+  const struct {
+    bool surface;
+    int elementFlags, axesShown;
+    bool base, walls;
+  } cases[] = {{false, 0x0F, -1, true, true}, {false, 0x00, 0, true, true},
+               {true, 0x0F, -1, true, true},  {true, 0x0B, -1, false, true},
+               {true, 0x0F, 0, true, false},  {true, 0x00, 0, false, false}};
+  for (const auto &c : cases) {
+    // A new chart: its first drawing lays it out with the painter.
+    make_chart(4, 2);
+    chart->SetChartType(0);
+    VtChartPlot *plot = chart->GetPlot();
+    plot->SetWallBrush(VtBrush::Solid(VtColor(240, 0, 240)));
+    plot->SetBaseBrush(VtBrush::Solid(VtColor(0, 240, 240)));
+    VtRef<SurfaceLikePlot> painter;
+    painter.Adopt(vt_new<SurfaceLikePlot>());
+    painter->surface = c.surface;
+    plot->SetPainter(chart.Get(), painter.Get());
+    plot->GetSurfaceDesc().SetElementFlags(c.elementFlags);
+    plot->SetSurfaceAxesShown(c.axesShown);
+    log.calls.clear();
+    ASSERT_EQ(chart->DrawWith(&driver, &display, VtRect2iFromFloat(chart->GetBounds())), VT_OK);
+    int wallFaces = 0, baseFaces = 0;
+    for (const DeviceCallLog &call : log.calls) {
+      if (call.kind != "path") continue;
+      const VtColor &k = call.brush.background;
+      wallFaces += k.GetRed() > 0 && k.GetRed() == k.GetBlue() && k.GetGreen() == 0 ? 1 : 0;
+      baseFaces += k.GetGreen() > 0 && k.GetGreen() == k.GetBlue() && k.GetRed() == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(baseFaces > 0, c.base) << c.surface << " " << c.elementFlags << " " << c.axesShown;
+    EXPECT_EQ(wallFaces > 0, c.walls) << c.surface << " " << c.elementFlags << " " << c.axesShown;
+  }
 }
 
 TEST_F(XLabelPainterTest, EveryTypeBalancesItsClips) {

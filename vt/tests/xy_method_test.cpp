@@ -57,6 +57,7 @@ class XYMethodTest : public BarChartTest {
   void layout_first() {
     chart->GetElementList()->RemoveAll();
     series(0)->Draw(driver, plot, chart.Get());
+    label_pass(series(0));
   }
   float x_of(double value) { return plot->GetXAxis()->PointToPosition(&value); }
   float y_of(double value) { return plot->GetYAxis()->PointToPosition(&value); }
@@ -196,9 +197,9 @@ TEST_F(XYMethodTest, ALabelSitsBesideItsMarkerByItsCode) {
   for (const Case &c : cases) {
     scatter_over({{"4", "20"}});
     series(0)->SetPointLabelLocation(-1, c.code);
+    layout_first();
     VtTextBlock &block = series(0)->GetPointLabelBlock(0);
     block.SetMargin(30);
-    layout_first();
     VtXY2dElement *line = scatter();
     line->DrawLabel(driver, 0);
     const VtPoint2i size = block.GetOffset();
