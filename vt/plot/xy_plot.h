@@ -21,8 +21,10 @@ class VtXYPlot : public VtChartPlotPainter {
   // scaling; the axes stand on the box.
   int FitBox(VtRenderDriverBase &driver, const VtRect2f &content, VtChartPlot *plot,
              const VtBox3f &insets, VtBox3f *box, VtBox3f *out, const VtBox3f &available) override;
-  // No change of the plot calls for a new layout of its own.
-  int TranslateChange(int) const override { return 0; }
+  // Walls and the scatter option (2) lay the chart out again, so that
+  // equal scaling takes effect when set; no other change of the plot
+  // calls for a layout of its own.
+  int TranslateChange(int code) const override { return code == 2 ? 2 : 0; }
   // The plot box filled with the wall brush and pen.
   void DrawBackdrop(VtRenderDriverBase &driver, const VtRect2f &content,
                     VtChartPlot *plot) override;

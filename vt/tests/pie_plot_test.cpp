@@ -165,7 +165,7 @@ TEST_F(PiePlotTest, NoRoomAtAllDrawsNothing) {
 TEST_F(PiePlotTest, TheInteractionTableFollowsTheDimension) {
   pies(1);
   // Change code, answer of a flat pie, of a 3D pie.
-  const int cases[][3] = {{0, 0, 2}, {1, 0, -1}, {2, 0, 0}, {5, 0, 0}, {6, 2, 2},
+  const int cases[][3] = {{0, 0, 2}, {1, 0, -1}, {2, 0, 0}, {5, 0, 0},  {6, 2, 2},
                           {7, 2, 2}, {8, 0, 0},  {9, 0, 2}, {10, 2, 2}, {13, 0, 0}};
   for (const auto &c : cases) {
     chart->SetChartType(kPieType2d);
