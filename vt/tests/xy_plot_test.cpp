@@ -12,6 +12,8 @@
 #include "vt/chart/item_tag.h"
 #include "vt/chart/scale_interval.h"
 #include "vt/chart/value_axis.h"
+#include "vt/plot/pie_plot.h"
+#include "vt/plot/point_painters.h"
 #include "vt/tests/point_chart_fixture.h"
 
 namespace vt_test {
@@ -138,6 +140,44 @@ TEST_F(XYPlotTest, ThePlotAreaIsFilledWithTheWallBrush) {
     filled = filled || (call.kind == "rect" && call.brush.background.GetRed() == 240 &&
                         call.brush.background.GetGreen() == 0);
   EXPECT_TRUE(filled);
+}
+
+}  // namespace
+}  // namespace vt_test
+
+namespace vt_test {
+namespace {
+
+TEST_F(PointChartTest, EdgeDataOfEveryPointTypeDrawsSafely) {
+  // Data: one point of three series, every value missing.
+  const std::vector<std::vector<std::vector<std::string>>> tables = {{{"5", "7", "9"}},
+                                                                     {{"", "", ""}, {"", "", ""}}};
+  for (const int type : {13, 14, 15, 16, 25, 26}) {
+    for (size_t t = 0; t < tables.size(); t++) {
+      SCOPED_TRACE(std::to_string(type) + " table " + std::to_string(t));
+      make_chart(tables[t], type);
+      draw();
+      EXPECT_TRUE(plot->GetPainter()->CanDraw(chart.Get()));
+      EXPECT_EQ(log.count("clip"), log.count("pop"));
+      if (auto *pies = painter<VtPie2dPlot>()) {
+        // One pie of three slices; missing values give pies of none.
+        EXPECT_EQ(pies->GetPieCount(), static_cast<int>(tables[t].size()));
+        EXPECT_EQ(pies->GetPieSet().GetPie(0)->GetSlices().GetCount(), t == 0 ? 3u : 0u);
+      } else {
+        EXPECT_FALSE(texts().empty()) << "the axes' labels";
+      }
+      chart.Reset();
+      grid.Reset();
+    }
+  }
+  // A chart without data or series cannot be drawn.
+  chart.Adopt(vt_new<VtChart>());
+  for (const int type : {13, 14, 15, 16, 25, 26}) {
+    VtRef<VtChartPlotPainter> made;
+    made.Adopt(vt_point_painter_create(type));
+    ASSERT_TRUE(made) << type;
+    EXPECT_FALSE(made->CanDraw(chart.Get())) << type;
+  }
 }
 
 }  // namespace
