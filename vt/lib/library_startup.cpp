@@ -61,6 +61,7 @@
 #include "vt/plot/line_method.h"
 #include "vt/plot/method_set.h"
 #include "vt/plot/pie.h"
+#include "vt/plot/pie_plot.h"
 #include "vt/plot/plot.h"
 #include "vt/plot/plot_painter.h"
 #include "vt/plot/polar_method.h"
@@ -71,7 +72,9 @@
 #include "vt/plot/surface_desc.h"
 #include "vt/plot/xlabel_painter.h"
 #include "vt/plot/xy_method.h"
+#include "vt/plot/xy_plot.h"
 #include "vt/plot/xyz_method.h"
+#include "vt/plot/xyz_plot.h"
 
 namespace {
 
@@ -135,6 +138,10 @@ VtClassInfo *const pie3d_parent[] = {&VtPie3D::classInfo, nullptr};
 // X-labelled plot painters
 VtClassInfo *const xlabel2d_parent[] = {&VtXLabeled2dPlot::classInfo, nullptr};
 VtClassInfo *const xlabel3d_parent[] = {&VtXLabeled3dPlot::classInfo, nullptr};
+// Pie, XY, scatter and XYZ plot painters
+VtClassInfo *const pie_plot_parent[] = {&VtPie2dPlot::classInfo, nullptr};
+VtClassInfo *const pie3d_plot_parent[] = {&VtPie3dPlot::classInfo, nullptr};
+VtClassInfo *const scatter_plot_parent[] = {&VtScatter3dPlot::classInfo, nullptr};
 
 struct ClassEntry {
   VtClassInfo *record;
@@ -356,8 +363,15 @@ const ClassEntry kClasses[] = {
     {&VtCombo3dPlot::classInfo, "VtCombo3dPlot", 1, xlabel3d_parent, VtCombo3dPlot::Factory},
     {&VtZClustBar3dPlot::classInfo, "VtZClustBar3dPlot", 1, xlabel3d_parent,
      VtZClustBar3dPlot::Factory},
+    // Pie, XY, scatter and XYZ plot painters
+    {&VtPie2dPlot::classInfo, "VtPie2dPlot", 1, painter_parent, VtPie2dPlot::Factory},
+    {&VtPie3dPlot::classInfo, "VtPie3dPlot", 1, pie_plot_parent, VtPie3dPlot::Factory},
+    {&VtDonut3dPlot::classInfo, "VtDonut3dPlot", 1, pie3d_plot_parent, VtDonut3dPlot::Factory},
+    {&VtXYPlot::classInfo, "VtXYPlot", 1, painter_parent, VtXYPlot::Factory},
+    {&VtScatter3dPlot::classInfo, "VtScatter3dPlot", 1, xlabel3d_parent, VtScatter3dPlot::Factory},
+    {&VtXYZ3dPlot::classInfo, "VtXYZ3dPlot", 1, scatter_plot_parent, VtXYZ3dPlot::Factory},
 };
-static_assert(std::size(kClasses) == 151);
+static_assert(std::size(kClasses) == 157);
 
 // The method set of every chart type, by type code; shared by all charts.
 void register_method_sets() {

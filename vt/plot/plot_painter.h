@@ -11,6 +11,7 @@
 
 #include "vt/base/archive.h"
 #include "vt/base/geometry.h"
+#include "vt/base/vt_memory.h"
 #include "vt/lib/path.h"
 
 class VtAxis;
@@ -135,10 +136,23 @@ class VtChartPlotPainter : public VtObject {
   virtual int MovePoint(VtChartPlot *plot, VtSeries *series, int point, VtPoint2f delta);
   virtual void SetViewAngles(VtWindow *window, float rotation, float elevation);
   virtual bool HasSeriesLegend() const { return true; }
+  // Whether one unit covers the same length on every value axis: never
+  // in the base.
+  virtual int UsesEqualScaling(const VtChartPlot *) const { return 0; }
 
   // A new interval for the axis's scale type: 1 logarithmic (its log
   // base), 2 percent (its percent basis), other types linear.
   static VtScaleInterval *CreateScaleInterval(VtAxis *axis);
+  // The axis painter (count 1) holding the interval, or null when either
+  // is null (the other released).
+  static VtAxisPainter *WithInterval(VtAxisPainter *painter, VtScaleInterval *interval);
+  // A new painter of the class with the interval for the axis's scale
+  // type; null without the axis or when memory runs out.
+  template <typename Painter>
+  static VtAxisPainter *ScaledPainter(VtAxis *axis) {
+    if (axis == nullptr) return nullptr;
+    return WithInterval(vt_new<Painter>(), CreateScaleInterval(axis));
+  }
   // The chart's elements: shapes (axis elements left out of a 3D surface
   // whose plot hides them), then labels of pass 0. Stops at a user
   // interrupt.
@@ -146,13 +160,16 @@ class VtChartPlotPainter : public VtObject {
                     VtChart *chart);
   // The first non-zero answer of the series' data elements' hit test at
   // the window point, which gives the point index; 0 when none hits.
-  int FindElementItem(VtRenderDriverBase &driver, VtChart *chart, VtSeries *series, VtPoint2i point,
-                      int *pointIndex, int tolerance);
+  virtual int FindElementItem(VtRenderDriverBase &driver, VtChart *chart, VtSeries *series,
+                              VtPoint2i point, int *pointIndex, int tolerance);
 
  protected:
   // The date series' values (when the plot has one) into the X axis's
   // scale, point by point.
   static void FeedDates(VtChartPlot *plot, VtChartDataSource *source);
+  // The plot box, flat, filled with the wall brush and pen as the plot's
+  // inner area (tag 20126).
+  void FillPlotArea(VtRenderDriverBase &driver, VtChartPlot *plot) const;
 
   VtBox3f plotBox;
   VtBox3f box3d;

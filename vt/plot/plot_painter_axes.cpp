@@ -152,6 +152,17 @@ int VtChartPlotPainter::LayoutPlot(VtRenderDriverBase &driver, const VtRect2f &c
   return status;
 }
 
+VtAxisPainter *VtChartPlotPainter::WithInterval(VtAxisPainter *painter, VtScaleInterval *interval) {
+  if (painter == nullptr || interval == nullptr) {
+    if (painter != nullptr) painter->Release();
+    if (interval != nullptr) interval->Release();
+    return nullptr;
+  }
+  painter->SetInterval(interval);
+  interval->Release();  // the painter holds it now
+  return painter;
+}
+
 VtScaleInterval *VtChartPlotPainter::CreateScaleInterval(VtAxis *axis) {
   switch (axis->GetScaleType()) {
     case 1:

@@ -95,7 +95,10 @@ class VtXLabeled3dPlot : public VtXLabeled2dPlot {
   // The thickness box: base under the floor, a side wall (min x side for
   // an oblique view, else max x) and a back wall; empty without walls.
   virtual VtBox3f GetThicknessBox(VtChartPlot *plot) const;
-  // The box grown by base height and wall width, as the thickness box.
+  // The base under the floor and the walls as the plot sets them,
+  // whether or not the painter keeps room for them.
+  static VtBox3f GetWallThickness(VtChartPlot *plot);
+  // The box grown by base height and wall width.
   virtual void AddThickness(VtChartPlot *plot, VtBox3f *box) const;
   // The L of the back and side walls seen from above, corner at the
   // origin, in the floor plane the wall transform sets up.

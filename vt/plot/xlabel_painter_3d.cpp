@@ -103,8 +103,12 @@ int VtXLabeled3dPlot::LayoutBox(VtRenderDriverBase &, const VtRect2f &, VtChart 
 }
 
 VtBox3f VtXLabeled3dPlot::GetThicknessBox(VtChartPlot *plot) const {
+  if (!HasWalls()) return VtBox3f(VtPoint3f(0, 0, 0), VtPoint3f(0, 0, 0));
+  return GetWallThickness(plot);
+}
+
+VtBox3f VtXLabeled3dPlot::GetWallThickness(VtChartPlot *plot) {
   VtBox3f thickness(VtPoint3f(0, 0, 0), VtPoint3f(0, 0, 0));
-  if (!HasWalls()) return thickness;
   const float wall = plot->GetWallWidth();
   thickness.min.y = plot->GetBaseHeight();
   (plot->GetView().GetProjection() == kObliqueProjection ? thickness.min.x : thickness.max.x) =
@@ -114,7 +118,7 @@ VtBox3f VtXLabeled3dPlot::GetThicknessBox(VtChartPlot *plot) const {
 }
 
 void VtXLabeled3dPlot::AddThickness(VtChartPlot *plot, VtBox3f *box) const {
-  const VtBox3f thickness = GetThicknessBox(plot);
+  const VtBox3f thickness = GetWallThickness(plot);
   box->min = box->min - thickness.min;
   box->max = box->max + thickness.max;
 }

@@ -22,6 +22,7 @@
 #include "vt/lib/path.h"
 #include "vt/plot/data_element.h"
 #include "vt/plot/plot.h"
+#include "vt/plot/point_painters.h"
 #include "vt/plot/series.h"
 #include "vt/plot/stub_plot_painter.h"
 #include "vt/plot/xlabel_painter.h"
@@ -74,6 +75,9 @@ class ChartBinding : public GridSheetTest {
       return static_cast<const VtStubPlotPainter *>(painter)->GetChartType();
     for (int type = 0; type < kVtChartTypeCount; type++) {
       if (VtXLabeled2dPlot::ClassForType(type) == painter->GetClassInfo()) return type;
+      VtRef<VtChartPlotPainter> made;
+      made.Adopt(vt_point_painter_create(type));
+      if (made && made->GetClassInfo() == painter->GetClassInfo()) return type;
     }
     return -1;
   }

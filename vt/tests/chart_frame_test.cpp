@@ -132,6 +132,8 @@ TEST_F(ChartFrameTest, TheChartsDrawingShowsTheFrameInsideThePlot) {
 }
 
 TEST_F(ChartFrameTest, APieChartHasNoFrame) {
+  // Without pie titles no category label shows.
+  chart->GetPlot()->SetPieLabelPlacement(0);
   const std::vector<std::string> texts = draw(14);
   EXPECT_EQ(axis_elements(), 0);
   EXPECT_FALSE(has(texts, "Jan"));
