@@ -9,6 +9,8 @@
 
 #include "docfile/chart_record.h"
 #include "sheet/cell_store.h"
+#include "vt/base/vt_memory.h"
+#include "vt/lib/data_grid.h"
 #include "vt/tests/grid_fixture.h"
 
 namespace {
@@ -162,3 +164,45 @@ TEST_F(ChartSourceLabelsTest, OnlyAnAutomaticArrangementSplitsAndALiteralTitleSt
 }
 
 }  // namespace
+
+// The data grid of library charts finds the same labels as the record's
+// split in the cases both meet: text in the corner, beside and below it,
+// and a number in the corner.
+TEST_F(ChartSourceLabelsTest, TheDataGridAgreesWithTheRecordsSplit) {
+  enter(0, 0, "Sales");
+  enter(1, 0, "North");
+  enter(2, 0, "South");
+  enter(0, 1, "Q1");
+  enter(0, 2, "Q2");
+  for (int r = 1; r <= 2; r++)
+    for (int c = 1; c <= 2; c++) enter(r, c, std::to_string(r + c));
+  enter(5, 0, "1");
+  enter(6, 0, "x");
+  enter(5, 1, "y");
+  const int sheet = doc_->current_sheet;
+  for (int first : {0, 5}) {
+    SCOPED_TRACE(first);
+    source(first, first + 2, 0, 2);
+    chart_split_source_range(record_);
+    VtRef<VtDataGrid> grid;
+    grid.Adopt(vt_new<VtDataGrid>());
+    grid->SetSourceRange(
+        GridRangeRecord{static_cast<int16_t>(first), static_cast<int16_t>(first + 2), 0, 2,
+                        static_cast<int16_t>(sheet)},
+        doc_);
+    grid->SetOrientation(0);
+    // Orientation 0 takes the series from the rows: their labels are the
+    // record's column labels, the categories' its row labels.
+    EXPECT_EQ(grid->HasSeriesLabels(), record_->column_labels.kind != DATAREF_NONE);
+    EXPECT_EQ(grid->HasCategoryLabels(), record_->row_labels.kind != DATAREF_NONE);
+    if (!grid->HasSeriesLabels() || !grid->HasCategoryLabels()) continue;
+    GridRangeRecord series{}, categories{};
+    grid->GetSeriesLabelRangeRecord(&series);
+    grid->GetCategoryLabelRangeRecord(&categories);
+    EXPECT_EQ((std::vector<int>{series.firstRow, series.lastRow, series.firstCol, series.lastCol}),
+              ref_bounds(record_->column_labels));
+    EXPECT_EQ((std::vector<int>{categories.firstRow, categories.lastRow, categories.firstCol,
+                                categories.lastCol}),
+              ref_bounds(record_->row_labels));
+  }
+}
