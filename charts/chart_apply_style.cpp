@@ -174,11 +174,12 @@ void marker_group(StyleClause &c, int sub) {
 }
 
 // Rotation or elevation: the value, relative to the present angle in
-// whole degrees when the byte after it is 1.
+// whole degrees when its byte is 1. The byte comes before the value, as
+// the attribute statement writes it ("BY").
 void angle(StyleClause &c, bool rotation) {
+  const bool relative = next_byte(c) == 1;
   int16_t value = 0;
   if (arg_as_int16(&c.cursor, &value) == 0) return;
-  const bool relative = next_byte(c) == 1;
   const float now = rotation ? c.chart->GetRotation() : c.chart->GetElevation();
   const float degrees = value + (relative ? std::trunc(now) : 0.0f);
   if (rotation) {

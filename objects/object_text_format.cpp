@@ -240,6 +240,7 @@ int apply_text_format_to_selection(const uint8_t *block) {
   // Without a clause each kind of record is offered once: the first
   // object's, the first document-level item's.
   bool object_offered = false, document_offered = false;
+  const DrawObject *previous = nullptr;
   for (const SelectionItem *item = sheetwin_selection(window); item != nullptr && result;
        item = item->next) {
     if (is_document_format_item(item->kind)) {
@@ -250,6 +251,10 @@ int apply_text_format_to_selection(const uint8_t *block) {
     }
     DrawObject *object = selected_object(item, true);
     if (object == nullptr || (block == nullptr && object_offered)) continue;
+    // A chart stands once for each item selected inside it; a relative
+    // rotation must turn it once.
+    if (object == previous && object->type == OBJECT_CHART) continue;
+    previous = object;
     object_offered = true;
     result = apply_to_object(object, block, &changed);
   }

@@ -10,6 +10,7 @@
 #include "charts/chart_glue.h"
 #include "charts/chart_item_style.h"
 #include "script/arg_encode.h"
+#include "script/args.h"
 #include "vt/base/vt_memory.h"
 #include "vt/chart/axis.h"
 #include "vt/chart/chart.h"
@@ -39,6 +40,7 @@ class StyleBytes {
     return *this;
   }
   const uint8_t *data() const { return data_.data(); }
+  const uint8_t *end() const { return data_.data() + data_.size(); }
 
  private:
   std::vector<uint8_t> data_;
@@ -79,7 +81,13 @@ class ChartMenuStyleTest : public vt_test::GridSheetTest {
     chart_glue_fill_menu_state(chart_.Get(), s.data());
     return s;
   }
-  void apply(const StyleBytes &clause) { chart_glue_apply_style(chart_.Get(), clause.data()); }
+  // The clause bounded by its end, as the dispatcher does.
+  void apply(const StyleBytes &clause) {
+    const uint8_t *saved = arg_block_end;
+    arg_block_end = clause.end();
+    chart_glue_apply_style(chart_.Get(), clause.data());
+    arg_block_end = saved;
+  }
   VtSeries *series(int n) { return vt_chart_series_at(chart_.Get(), n); }
 
   VtRef<VtChart> chart_;
@@ -201,9 +209,9 @@ TEST_F(ChartMenuStyleTest, AMarkerClauseChangesOnlyTheSelectedSeries) {
 TEST_F(ChartMenuStyleTest, RotationElevationAndViewpointKeepTheirLimits) {
   chart_->SetChartType(kZBar3d);
   chart_->SetRotation(45.7f);
-  apply(StyleBytes().bytes({7, 0}).number(30).bytes({1}));
+  apply(StyleBytes().bytes({7, 0, 1}).number(30));
   EXPECT_FLOAT_EQ(chart_->GetRotation(), 75);
-  apply(StyleBytes().bytes({7, 1}).number(120).bytes({0}));
+  apply(StyleBytes().bytes({7, 1, 0}).number(120));
   EXPECT_FLOAT_EQ(chart_->GetElevation(), 90);
   apply(StyleBytes().bytes({7, 2}).number(2000));
   apply(StyleBytes().bytes({7, 3}).number(-50));
