@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "charts/chart_item_style.h"
 #include "script/arg_encode.h"
 #include "script/args.h"
+#include "testsupport/fuzz_rounds.h"
 #include "vt/base/vt_memory.h"
 #include "vt/chart/axis.h"
 #include "vt/chart/chart.h"
@@ -268,6 +271,33 @@ TEST_F(ChartMenuStyleTest, TheStyleOfEachKindOfItem) {
   chart_glue_get_item_style(chart_.Get(), &style);
   ASSERT_NE(style.backdrop, nullptr) << "the whole chart";
   EXPECT_EQ(style.pen->width, 60);
+}
+
+// Format clauses come from scripts: any bytes, on any item selected,
+// change the chart at most and read nothing past the clause.
+TEST_F(ChartMenuStyleTest, RandomClausesOnRandomItemsStayInsideTheClause) {
+  std::mt19937 random(86);
+  const int kinds[] = {VT_ITEM_CHART, VT_ITEM_TITLE, VT_ITEM_PLOT,  VT_ITEM_SERIES,
+                       VT_ITEM_POINT, VT_ITEM_AXIS,  VT_ITEM_LEGEND};
+  chart_->SetChartType(kZBar3d);
+  FuzzBudget budget(200);
+  for (int round = 0; budget.more(round); round++) {
+    const int kind = kinds[random() % std::size(kinds)];
+    chart_->ClearSelections();
+    if (kind != VT_ITEM_CHART) select(kind, static_cast<int>(random() % 2), 0);
+    StyleBytes clause;
+    clause.bytes({static_cast<int>(random() % 13), static_cast<int>(random() % 7)});
+    const int length = static_cast<int>(random() % 6);
+    for (int i = 0; i < length; i++) {
+      // Small bytes are items of their own (0x80 + n); the rest anything.
+      clause.bytes({random() % 2 == 0 ? static_cast<int>(0x80 + random() % 40)
+                                      : static_cast<int>(random() % 256)});
+    }
+    apply(clause);
+    ChartItemStyle style;
+    chart_glue_get_item_style(chart_.Get(), &style);
+  }
+  EXPECT_LE(chart_->GetElevation(), 90);
 }
 
 }  // namespace
