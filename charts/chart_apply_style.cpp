@@ -211,7 +211,8 @@ void view_group(StyleClause &c, int sub) {
 // Row `row` of a light table: x, y, z and the intensity in percent.
 bool light_row(const ValueRecord &table, int dims, int row, double entry[4]) {
   for (uint16_t column = 0; column < 4; column++) {
-    const uint16_t subs[2] = {dims == 1 ? column : static_cast<uint16_t>(row), column};
+    const uint16_t subs[ARRAY_MAX_DIMS] = {dims == 1 ? column : static_cast<uint16_t>(row), column,
+                                           0};
     ValueRecord element{};
     if (val_array_get(&table, subs, &element) == 0 || element.tag != VAL_NUMBER) return false;
     entry[column] = element.number;

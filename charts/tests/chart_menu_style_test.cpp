@@ -11,8 +11,8 @@
 
 #include "charts/chart_glue.h"
 #include "charts/chart_item_style.h"
-#include "script/arg_encode.h"
 #include "script/args.h"
+#include "script/tests/arg_test_util.h"
 #include "testsupport/fuzz_rounds.h"
 #include "vt/base/vt_memory.h"
 #include "vt/chart/axis.h"
@@ -28,26 +28,6 @@ namespace {
 
 // Library chart types used here.
 constexpr int kBar2d = 1, kLine2d = 3, kZBar3d = 12, kPie3d = 13;
-
-// A clause: raw bytes and argument items.
-class StyleBytes {
- public:
-  StyleBytes &bytes(std::initializer_list<int> values) {
-    for (int v : values) data_.push_back(static_cast<uint8_t>(v));
-    return *this;
-  }
-  StyleBytes &number(double x) {
-    uint8_t item[ARG_NUMBER_ITEM_MAX];
-    const size_t n = arg_encode_number(item, x);
-    data_.insert(data_.end(), item, item + n);
-    return *this;
-  }
-  const uint8_t *data() const { return data_.data(); }
-  const uint8_t *end() const { return data_.data() + data_.size(); }
-
- private:
-  std::vector<uint8_t> data_;
-};
 
 class ChartMenuStyleTest : public vt_test::GridSheetTest {
  protected:
@@ -85,7 +65,7 @@ class ChartMenuStyleTest : public vt_test::GridSheetTest {
     return s;
   }
   // The clause bounded by its end, as the dispatcher does.
-  void apply(const StyleBytes &clause) {
+  void apply(const ArgBlock &clause) {
     const uint8_t *saved = arg_block_end;
     arg_block_end = clause.end();
     chart_glue_apply_style(chart_.Get(), clause.data());
@@ -184,11 +164,11 @@ TEST_F(ChartMenuStyleTest, WithNothingSelectedAFillChangesTheWholeChartsBackdrop
   } cases[] = {{40, 1}, {-1, 38}, {5, 5}};
   for (const auto &c : cases) {
     chart_->ClearSelections();
-    apply(StyleBytes().bytes({0, 2}).number(c.pattern));
+    apply(ArgBlock().raw({0, 2}).number(c.pattern));
     EXPECT_EQ(chart_->GetBackdrop().fill.brush.pattern, c.stored) << c.pattern;
   }
   chart_->ClearSelections();
-  apply(StyleBytes().bytes({0, 0}).number(0x0000ff));
+  apply(ArgBlock().raw({0, 0}).number(0x0000ff));
   EXPECT_EQ(chart_->GetBackdrop().fill.brush.foreground.GetRed(), 255);
   EXPECT_EQ(chart_->GetBackdrop().fill.brush.foreground.GetGreen(), 0);
 }
@@ -201,10 +181,10 @@ TEST_F(ChartMenuStyleTest, AMarkerClauseChangesOnlyTheSelectedSeries) {
   const float other = series(0)->GetPointMarker(-1).symbol;
   select(VT_ITEM_SERIES, 1);
   for (const auto &c : cases) {
-    apply(StyleBytes().bytes({6, 3}).number(c.shape));
+    apply(ArgBlock().raw({6, 3}).number(c.shape));
     EXPECT_EQ(series(1)->GetPointMarker(-1).symbol, c.symbol) << c.shape;
   }
-  apply(StyleBytes().bytes({6, 2}).number(300));
+  apply(ArgBlock().raw({6, 2}).number(300));
   EXPECT_EQ(series(1)->GetPointMarker(-1).size, 300);
   EXPECT_EQ(series(0)->GetPointMarker(-1).symbol, other);
 }
@@ -212,29 +192,51 @@ TEST_F(ChartMenuStyleTest, AMarkerClauseChangesOnlyTheSelectedSeries) {
 TEST_F(ChartMenuStyleTest, RotationElevationAndViewpointKeepTheirLimits) {
   chart_->SetChartType(kZBar3d);
   chart_->SetRotation(45.7f);
-  apply(StyleBytes().bytes({7, 0, 1}).number(30));
+  apply(ArgBlock().raw({7, 0, 1}).number(30));
   EXPECT_FLOAT_EQ(chart_->GetRotation(), 75);
-  apply(StyleBytes().bytes({7, 1, 0}).number(120));
+  apply(ArgBlock().raw({7, 1, 0}).number(120));
   EXPECT_FLOAT_EQ(chart_->GetElevation(), 90);
-  apply(StyleBytes().bytes({7, 2}).number(2000));
-  apply(StyleBytes().bytes({7, 3}).number(-50));
+  apply(ArgBlock().raw({7, 2}).number(2000));
+  apply(ArgBlock().raw({7, 3}).number(-50));
   const VtPoint3f view = chart_->GetPlot()->GetView().GetViewPoint();
   EXPECT_FLOAT_EQ(view.z, 10.01f);
   EXPECT_FLOAT_EQ(view.x, 0);
 }
 
+TEST_F(ChartMenuStyleTest, ALightTableGivesASourceForEachCompleteRow) {
+  chart_->SetChartType(kZBar3d);
+  const VtLight3 &light = chart_->GetPlot()->GetLight();
+  // F1..I2: two lights, x, y, z and the intensity in percent.
+  const char *table[2][4] = {{"1", "2", "3", "50"}, {"0", "0", "1", "100"}};
+  for (int r = 0; r < 2; r++)
+    for (int c = 0; c < 4; c++) enter(r, 5 + c, table[r][c]);
+  apply(ArgBlock().raw({11, 1}).expr("indirect(\"F1..I2\")"));
+  ASSERT_EQ(light.GetLightCount(), 2);
+  EXPECT_FLOAT_EQ(light.GetLight(0)->GetIntensity(), 0.5f);
+  const VtVector3f &d = light.GetLight(0)->GetDirection();
+  EXPECT_FLOAT_EQ(d.x, -1) << "x and y negated";
+  EXPECT_FLOAT_EQ(d.y, -2);
+  EXPECT_FLOAT_EQ(d.z, 3);
+  apply(ArgBlock().raw({11, 1}).expr("indirect(\"F1..I1\")"));
+  EXPECT_EQ(light.GetLightCount(), 1) << "one row of four";
+  // A text in the last row leaves no light at all.
+  enter(1, 6, "far");
+  apply(ArgBlock().raw({11, 1}).expr("indirect(\"F1..I2\")"));
+  EXPECT_EQ(light.GetLightCount(), 0);
+}
+
 TEST_F(ChartMenuStyleTest, TheLightTakesItsLevelsAndAPlainNumberLeavesNoSources) {
   chart_->SetChartType(kZBar3d);
   VtChartPlot *plot = chart_->GetPlot();
-  apply(StyleBytes().bytes({11, 0}).number(3));
+  apply(ArgBlock().raw({11, 0}).number(3));
   EXPECT_FLOAT_EQ(plot->GetLight().GetAmbient(), 1);
-  apply(StyleBytes().bytes({11, 2}).number(0.25));
+  apply(ArgBlock().raw({11, 2}).number(0.25));
   EXPECT_FLOAT_EQ(plot->GetLight().GetEdgeShade(), 0.25f);
   ASSERT_GT(plot->GetLight().GetLightCount(), 0);
-  apply(StyleBytes().bytes({11, 1}).number(7));
+  apply(ArgBlock().raw({11, 1}).number(7));
   EXPECT_EQ(plot->GetLight().GetLightCount(), 0);
-  apply(StyleBytes().bytes({12, 0}).number(7));
-  apply(StyleBytes().bytes({11, 9}).number(7));
+  apply(ArgBlock().raw({12, 0}).number(7));
+  apply(ArgBlock().raw({11, 9}).number(7));
   EXPECT_FLOAT_EQ(plot->GetLight().GetAmbient(), 1) << "unknown groups change nothing";
 }
 
@@ -266,7 +268,7 @@ TEST_F(ChartMenuStyleTest, TheStyleOfEachKindOfItem) {
     EXPECT_EQ(style.light->light_count, chart_->GetPlot()->GetLight().GetLightCount());
   }
   chart_->ClearSelections();
-  apply(StyleBytes().bytes({1, 0}).number(60));
+  apply(ArgBlock().raw({1, 0}).number(60));
   ChartItemStyle style;
   chart_glue_get_item_style(chart_.Get(), &style);
   ASSERT_NE(style.backdrop, nullptr) << "the whole chart";
@@ -285,13 +287,12 @@ TEST_F(ChartMenuStyleTest, RandomClausesOnRandomItemsStayInsideTheClause) {
     const int kind = kinds[random() % std::size(kinds)];
     chart_->ClearSelections();
     if (kind != VT_ITEM_CHART) select(kind, static_cast<int>(random() % 2), 0);
-    StyleBytes clause;
-    clause.bytes({static_cast<int>(random() % 13), static_cast<int>(random() % 7)});
+    ArgBlock clause;
+    clause.byte(static_cast<int>(random() % 13)).byte(static_cast<int>(random() % 7));
     const int length = static_cast<int>(random() % 6);
     for (int i = 0; i < length; i++) {
       // Small bytes are items of their own (0x80 + n); the rest anything.
-      clause.bytes({random() % 2 == 0 ? static_cast<int>(0x80 + random() % 40)
-                                      : static_cast<int>(random() % 256)});
+      clause.byte(static_cast<int>(random() % 2 == 0 ? 0x80 + random() % 40 : random() % 256));
     }
     apply(clause);
     ChartItemStyle style;
