@@ -155,6 +155,15 @@ TEST_F(ChartMenuStyleTest, OnlyRowAndColumnOrientationsCheckAnEntry) {
   EXPECT_EQ(s[171 - orientation], 1);
   EXPECT_EQ(s[169], 3) << "no series stacked";
   EXPECT_EQ(s[168], 1);
+  // A grid about to be cut anew (-2) checks nothing, nor reaches the
+  // stacking entries, which a pie leaves alone.
+  chart_->SetChartType(kPie3d);
+  chart_->GetDataGrid()->ForgetOrientation();
+  const std::vector<uint8_t> pie = states();
+  EXPECT_EQ(pie[168], 0);
+  EXPECT_EQ(pie[169], 0);
+  EXPECT_EQ(pie[170], 1);
+  EXPECT_EQ(pie[171], 1);
 }
 
 TEST_F(ChartMenuStyleTest, WithNothingSelectedAFillChangesTheWholeChartsBackdrop) {
