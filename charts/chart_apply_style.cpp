@@ -40,7 +40,7 @@ bool read_pattern(StyleClause &c, int16_t *pattern) {
   return true;
 }
 
-// Subcodes 0 colour, 1 second colour, 2 pattern of a brush-like part.
+// Codes 0 colour, 1 second colour, 2 pattern of a fill, line or shadow.
 template <typename Color, typename Back, typename Pattern>
 void colour_part(StyleClause &c, int code, Color color, Back back, Pattern pattern) {
   VtColor colour;
