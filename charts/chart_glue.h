@@ -39,8 +39,14 @@ int chart_glue_selected_item_kind_at(const void *chart, int n);
 void chart_glue_selected_item_value(const void *chart, ValueRecord *value);
 // The chart is in manual-layout mode, its items selected one by one.
 int chart_glue_is_manual_layout(const void *chart);
-// Sets the menu states (512 bytes by command number) of the chart
-// commands for the chart's type.
+// Sets the menu states (512 bytes by command number, bit 0 enabled, bit
+// 1 checked) of the chart commands: the chart's type, its section
+// positions, the axis or series selected in it, its 3D, stacking and
+// orientation entries. Called for the first selected chart and again for
+// each further item of that chart, which leaves the same states.
 void chart_glue_fill_menu_state(const void *chart, uint8_t *states);
+// The entries of the axis or series selected in the chart, each set once
+// (the axis entries while s[146] is 0, the series' while s[155] is 0).
+void chart_glue_fill_item_menu_state(const void *chart, uint8_t *states);
 
 #endif

@@ -61,9 +61,6 @@ enum : int {
   Q_AXIS_TICK_LENGTH_2 = 161,
 };
 
-// The old chart type number of each library chart type 0 to 26.
-constexpr int16_t kOldChartTypes[27] = {5,  0,  6,  1,  7,  2,  8,  3,  9,  4,  22, 21, 30, 11,
-                                        10, 29, 16, 17, 27, 25, 12, 23, 24, 20, 19, 28, 15};
 // Bar types, the hi-lo type, and what either reads as.
 constexpr int kBarTypes[] = {0, 1, 10, 11, 12};
 constexpr int kHiloType = 20;
@@ -79,8 +76,6 @@ constexpr int kSurfaceUnderside = 0x08;
 constexpr int kContourBands = 0x04;
 constexpr int kLastHiloMethod = 31;
 
-// The combination style of method ids 0 to 10; later ids read 0.
-constexpr int16_t kSeriesStyles[11] = {1, 1, 2, 2, 2, 2, 2, 3, 3, 4, 4};
 // The script code of point-label locations 0 to 8.
 constexpr int16_t kLabelLocations[9] = {1, 4, 3, 3, 2, 2, 4, 3, 4};
 
@@ -152,12 +147,8 @@ void axis_query(int id, const VtAxis &axis, ValueRecord *out) {
 
 void series_query(int id, VtSeries &series, ValueRecord *out) {
   switch (id) {
-    case Q_SERIES_STYLE: {
-      const int method = current_method(series);
-      return int16_value(out, method >= 0 && method < static_cast<int>(std::size(kSeriesStyles))
-                                  ? kSeriesStyles[method]
-                                  : 0);
-    }
+    case Q_SERIES_STYLE:
+      return int16_value(out, chart_glue_combination_style(series));
     case Q_SERIES_STACKING:
       return int16_value(out, series.IsStacked());
     case Q_SERIES_POSITION:
@@ -199,7 +190,7 @@ int old_chart_type(VtChart &chart) {
     const int method = first != nullptr ? current_method(*first) : -1;
     if (method >= kFirstHiloMethod && method <= kLastHiloMethod) return kHiloOldType;
   }
-  return type >= 0 && type < static_cast<int>(std::size(kOldChartTypes)) ? kOldChartTypes[type] : 0;
+  return chart_glue_old_type(type);
 }
 
 void view_query(int id, VtChart &chart, VtChartPlot &plot, ValueRecord *out) {
@@ -287,6 +278,23 @@ void chart_query(int id, VtChart &chart, ValueRecord *out) {
 }
 
 }  // namespace
+
+int chart_glue_old_type(int library_type) {
+  // The old chart type number of each library chart type 0 to 26.
+  constexpr int16_t kOldChartTypes[27] = {5,  0,  6,  1,  7,  2,  8,  3,  9,  4,  22, 21, 30, 11,
+                                          10, 29, 16, 17, 27, 25, 12, 23, 24, 20, 19, 28, 15};
+  return library_type >= 0 && library_type < static_cast<int>(std::size(kOldChartTypes))
+             ? kOldChartTypes[library_type]
+             : 0;
+}
+
+int chart_glue_combination_style(const VtSeries &series) {
+  // The combination style of method ids 0 to 10; later ids read 0.
+  constexpr int16_t kSeriesStyles[11] = {1, 1, 2, 2, 2, 2, 2, 3, 3, 4, 4};
+  const int method = series.GetMethod() != nullptr ? series.GetMethod()->GetMethodId() : -1;
+  return method >= 0 && method < static_cast<int>(std::size(kSeriesStyles)) ? kSeriesStyles[method]
+                                                                            : 0;
+}
 
 void chart_queries_answer(int id, ValueRecord *out) {
   VtChart *chart = chart_glue_find_chart(0);

@@ -7,7 +7,8 @@
 // copies that outlive the walk.
 #include <cstring>
 
-#include "foundation/errors.h"
+#include "charts/chart_item_style.h"
+#include "charts/chart_object.h"
 #include "graphics/port.h"
 #include "objects/control.h"
 #include "objects/document_format.h"
@@ -137,6 +138,55 @@ int apply_to_control(DrawObject *object, const uint8_t *block, bool *changed) {
   return done;
 }
 
+ColorSpec host_colour(const uint8_t rgb[3], uint8_t flag) {
+  return ColorSpec{rgb[0], rgb[1], rgb[2], flag};
+}
+
+ColorClause brush_clause(const HostBrush &brush) {
+  return clause_of(host_colour(brush.foreground, brush.pattern),
+                   host_colour(brush.background, brush.flags));
+}
+
+LineAttr pen_line(const HostPen &pen) {
+  return LineAttr{
+      pen.width,
+      clause_of(host_colour(pen.colour, pen.pattern), host_colour(pen.back_colour, pen.style_bits)),
+      pen.style_bits};
+}
+
+// A chart offers the style of the item selected inside it: its fill and
+// pen, and a section's frame.
+void chart_records(const ChartItemStyle &style, ObjectRecords *r) {
+  if (style.brush != nullptr) r->color = brush_clause(*style.brush);
+  if (style.pen != nullptr) r->line = pen_line(*style.pen);
+  if (style.backdrop != nullptr) {
+    const HostBackdrop &b = *style.backdrop;
+    r->box.color = brush_clause(b.fill);
+    r->box.style = b.fill.flags;
+    r->box.line = pen_line(b.frame);
+    r->box.values[0] = static_cast<int16_t>(b.offset_x);
+    r->box.values[1] = static_cast<int16_t>(b.offset_y);
+    r->box.byte_value = b.shadow.flags;
+  }
+}
+
+// The clause goes to the items selected inside the chart.
+int apply_to_chart(DrawObject *object, const uint8_t *block, bool *changed) {
+  VtChart *chart = chart_glue_chart(object);
+  if (chart == nullptr) return 1;
+  if (block != nullptr) {
+    chart_glue_apply_style(chart, block);
+    *changed = true;
+    return 1;
+  }
+  ChartItemStyle style;
+  chart_glue_get_item_style(chart, &style);
+  ObjectRecords r{};
+  chart_records(style, &r);
+  return apply_slots(nullptr, &r, style.pen != nullptr || style.brush != nullptr,
+                     style.backdrop != nullptr);
+}
+
 int apply_to_object(DrawObject *object, const uint8_t *block, bool *changed);
 
 int apply_to_members(DrawObject *group, const uint8_t *block, bool *changed) {
@@ -154,10 +204,7 @@ int apply_to_object(DrawObject *object, const uint8_t *block, bool *changed) {
     case OBJECT_GROUP:
       return apply_to_members(object, block, changed);
     case OBJECT_CHART:
-      if (block == nullptr) return 1;
-      // Charts take clauses through the chart library, which is not built.
-      report_error(ERR_NOT_AVAILABLE);
-      return 0;
+      return apply_to_chart(object, block, changed);
     case OBJECT_KIND_8: {
       BorderStyle style = object_box_style(object);
       box_records(style, &r);
@@ -193,6 +240,7 @@ int apply_text_format_to_selection(const uint8_t *block) {
   // Without a clause each kind of record is offered once: the first
   // object's, the first document-level item's.
   bool object_offered = false, document_offered = false;
+  const DrawObject *previous = nullptr;
   for (const SelectionItem *item = sheetwin_selection(window); item != nullptr && result;
        item = item->next) {
     if (is_document_format_item(item->kind)) {
@@ -203,6 +251,10 @@ int apply_text_format_to_selection(const uint8_t *block) {
     }
     DrawObject *object = selected_object(item, true);
     if (object == nullptr || (block == nullptr && object_offered)) continue;
+    // A chart stands once for each item selected inside it; a relative
+    // rotation must turn it once.
+    if (object == previous && object->type == OBJECT_CHART) continue;
+    previous = object;
     object_offered = true;
     result = apply_to_object(object, block, &changed);
   }

@@ -273,4 +273,20 @@ TEST_F(ChartCommandTest, RandomClausesStayInsideTheTables) {
   EXPECT_NE(chart(first_), nullptr);
 }
 
+// The format statement reaches the items selected inside each chart
+// once, however often the chart stands in the selection.
+TEST_F(ChartCommandTest, TheFormatStatementChangesTheItemsSelectedInsideEachChartOnce) {
+  select({first_, first_, second_});
+  select_series(first_, {1});
+  chart(first_)->SetRotation(45.7f);
+  run("ATTRIBUTE VIEW ROTATION BY 30");
+  EXPECT_FLOAT_EQ(chart(first_)->GetRotation(), 75);
+  run("ATTRIBUTE MARKER SYMBOL 17");
+  EXPECT_EQ(series(first_, 1)->GetPointMarker(-1).symbol, 1);
+  EXPECT_NE(series(first_, 0)->GetPointMarker(-1).symbol, 1);
+  run("ATTRIBUTE FILL PATTERN 40");
+  EXPECT_EQ(chart(second_)->GetBackdrop().fill.brush.pattern, 1) << "the whole second chart";
+  EXPECT_EQ(pending_error.pending_code, 0);
+}
+
 }  // namespace
