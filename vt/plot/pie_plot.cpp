@@ -120,7 +120,8 @@ float VtPie2dPlot::MeasureTitles(VtRenderDriverBase &driver) {
   const int position = plot->GetPieLabelPlacement();
   VtAxis *x = plot->GetXAxis();
   if (x == nullptr || (position != kTitleAbove && position != kTitleBelow)) return 0;
-  x->PrepareLabels(chart->GetChartType(), plot->GetDisplayOption(0), source);
+  x->PrepareLabels(chart->GetChartType(), plot->GetDisplayOption(0), source,
+                   chart->GetLabelTextOption());
   if (x->GetScaleLabel(0) == nullptr) return 0;
   int tallest = 0;
   const int single = plot->GetPieIndex();
