@@ -53,20 +53,28 @@ void put_ranges(VtDataGrid *grid, ChartRecord *record) {
   GridRangeRecord source{};
   grid->GetSourceRangeRecord(&source);
   record->source_range = cells_ref(source);
+  // The value cells: the series' rectangle, also when the ranges were
+  // given by hand (the source would count the label row of a one-row
+  // pie as data); the source without series.
   GridRangeRecord data = source;
   const int count = grid->GetSeriesCount();
-  if (grid->GetOrientation() != VT_GRID_CUSTOM && count > 0) {
+  if (count > 0) {
     GridRangeRecord first{}, last{};
     grid->GetSeriesRange(0, &first);
     grid->GetSeriesRange(count - 1, &last);
     data = GridRangeRecord{first.firstRow, last.lastRow, first.firstCol, last.lastCol, first.sheet};
   }
   record->data_range = cells_ref(data);
+  // Labels given by hand count whatever the orientation says, so that a
+  // chart read from an old document stores its labels again.
+  const bool by_hand = grid->GetOrientation() == VT_GRID_CUSTOM;
   GridRangeRecord labels{};
   grid->GetCategoryLabelRangeRecord(&labels);
-  if (grid->HasCategoryLabels() && is_valid(labels)) record->category_labels = cells_ref(labels);
+  if ((by_hand || grid->HasCategoryLabels()) && is_valid(labels))
+    record->category_labels = cells_ref(labels);
   grid->GetSeriesLabelRangeRecord(&labels);
-  if (grid->HasSeriesLabels() && is_valid(labels)) record->series_names = cells_ref(labels);
+  if ((by_hand || grid->HasSeriesLabels()) && is_valid(labels))
+    record->series_names = cells_ref(labels);
 }
 
 void put_plot(VtChartPlot *plot, ChartRecord *record) {
