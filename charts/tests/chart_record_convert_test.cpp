@@ -15,10 +15,13 @@
 #include "charts/chart_glue.h"
 #include "charts/chart_record_codes.h"
 #include "data/messages.h"
+#include "docfile/native_writer.h"
 #include "docfile/serial_variant.h"
+#include "docfile/tests/native_reader_fixture.h"
 #include "docfile/tests/serializer_fixture.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
+#include "objects/object_list.h"
 #include "sheet/draw_object.h"
 #include "testsupport/fuzz_rounds.h"
 #include "vt/chart/axis.h"
@@ -408,6 +411,84 @@ TEST_F(ChartRecordConvert, ScrambledFieldsNeverCrash) {
       EXPECT_EQ(ok, 1);
     }
     pending_error = PendingError{};
+  }
+}
+
+// Whole documents of versions 2 and 3 with three charts, two of them of
+// an old type no version writes: the reader keeps the first chart, drops
+// the other two, says so once and reads on to the end.
+class OldChartDocument : public native_test::NativeReaderTest {
+ protected:
+  void SetUp() override {
+    NativeReaderTest::SetUp();
+    chart_glue_init();
+  }
+
+  // A chart object of id `id` holding a 3D bar chart of A1:C4.
+  static DrawObject *chart_object(int32_t id) {
+    auto *object = static_cast<DrawObject *>(mem_alloc_zero(sizeof(DrawObject)));
+    object->type = OBJECT_CHART;
+    object->id = id;
+    object->last_row = 4;
+    object->last_column = 3;
+    ChartRecord *record = chart_record_new();
+    record->chart_type = 5;
+    record->source_range = DataRef{0, 3, 0, 2, DATAREF_CELLS, nullptr};
+    VtChart *chart = nullptr;
+    EXPECT_EQ(chart_glue_from_record(record, &chart, object), CHART_RECORD_CONVERTED);
+    chart_record_free(&record);
+    object->data = chart;
+    return object;
+  }
+
+  // The object records of `list` as a document of `version` stores them.
+  Bytes write_list(DrawObject *list, int version) {
+    const std::string file = path("objects" + std::to_string(++files_));
+    StreamRecord s{};
+    EXPECT_TRUE(open_stream(&s, file, true));
+    docsave_begin(&s);
+    EXPECT_EQ(write_object_list(list, version), 1);
+    EXPECT_EQ(docsave_end(0), 1);
+    stream_close(&s);
+    stream_dispose(&s);
+    return read_all(file);
+  }
+
+ private:
+  int files_ = 0;
+};
+
+TEST_F(OldChartDocument, AChartOfAnUnknownTypeDropsOnlyItsObjectSaidOnce) {
+  for (int version : {NATIVE_V2, NATIVE_V3}) {
+    SCOPED_TRACE(version);
+    DrawObject *list = chart_object(1);
+    list->next = chart_object(2);
+    list->next->next = chart_object(3);
+    Bytes bytes = write_list(list, version);
+    // The old chart type: the first of the chart's bytes that differ when
+    // the type does (the three charts store alike, the ids apart).
+    const Bytes bars = write_list(list->next->next, version);
+    chart_glue_chart(list->next->next)->SetChartType(14);
+    const Bytes pies = write_list(list->next->next, version);
+    objects_free_list(&list);
+    ASSERT_EQ(bars.size(), pies.size());
+    size_t type_at = 0;
+    while (type_at < bars.size() && bars[type_at] == pies[type_at]) type_at++;
+    ASSERT_LT(type_at, bars.size());
+    ASSERT_EQ(bytes.size(), 3 * bars.size());
+    for (size_t object : {1, 2}) bytes[object * bars.size() + type_at] = 40;
+
+    pending_error = PendingError{};
+    ASSERT_EQ(read(native_test::FileBuilder(version).raw(bytes).end()), 1);
+    DrawObject *kept = doc->sheets[0].objects;
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->id, 1);
+    EXPECT_EQ(kept->next, nullptr);
+    ASSERT_NE(chart_glue_chart(kept), nullptr);
+    EXPECT_EQ(chart_glue_chart(kept)->GetChartType(), 0);
+    EXPECT_EQ(pending_error.pending_code, ERR_FILE_DAMAGED);
+    EXPECT_EQ(pending_error.error_count, 1);
+    objects_free_list(&doc->sheets[0].objects);
   }
 }
 
