@@ -5,7 +5,9 @@
 #include "charts/chart_convert.h"
 #include "charts/chart_object.h"
 #include "charts/chart_record_codes.h"
+#include "data/messages.h"
 #include "docfile/chart_record.h"
+#include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "sheet/chart_hooks.h"
 #include "sheet/document.h"
@@ -231,10 +233,10 @@ int chart_glue_from_record(const ChartRecord *record, VtChart **slot, DrawObject
   const int library_type = chart_library_type_of(old_type);
   if (library_type < 0) return CHART_RECORD_REJECTED;
   VtChart *chart = vt_new<VtChart>();
-  if (chart == nullptr) return CHART_RECORD_NO_MEMORY;
-  VtDataGrid *grid = vt_new<VtDataGrid>();
+  VtDataGrid *grid = chart != nullptr ? vt_new<VtDataGrid>() : nullptr;
   if (grid == nullptr) {
     vt_delete(chart);
+    report_error(ERR_OUT_OF_MEMORY);
     return CHART_RECORD_NO_MEMORY;
   }
   grid->SetSourceRange(record->source_range.kind == DATAREF_CELLS
