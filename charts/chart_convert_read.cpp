@@ -32,10 +32,12 @@ constexpr int kRoundBarSides = 20;
 constexpr int kSquareBarSides = 4;
 constexpr int kAxisCount = 4;
 
-// The cells of a kind-6 reference on the current sheet (-1 without a
-// current document).
+// The cells of a kind-6 reference on the current document's current
+// sheet (-1 without a current document). The shared current sheet is not
+// set while a document is read.
 GridRangeRecord cells_of(const DataRef &ref) {
-  const auto sheet = static_cast<int16_t>(current_document != nullptr ? current_sheet : -1);
+  const WorksheetDocument *document = current_document;
+  const auto sheet = static_cast<int16_t>(document != nullptr ? document->current_sheet : -1);
   return GridRangeRecord{ref.first_row, ref.last_row, ref.first_col, ref.last_col, sheet};
 }
 

@@ -486,6 +486,10 @@ TEST_F(OldChartDocument, AChartOfAnUnknownTypeDropsOnlyItsObjectSaidOnce) {
     EXPECT_EQ(kept->next, nullptr);
     ASSERT_NE(chart_glue_chart(kept), nullptr);
     EXPECT_EQ(chart_glue_chart(kept)->GetChartType(), 0);
+    GridRangeRecord source{};
+    chart_glue_chart(kept)->GetDataGrid()->GetSourceRangeRecord(&source);
+    EXPECT_EQ(source.sheet, doc->current_sheet) << "the document's own sheet";
+    EXPECT_EQ(chart_glue_chart(kept)->GetDataGrid()->GetSeriesCount(), 3);
     EXPECT_EQ(pending_error.pending_code, ERR_FILE_DAMAGED);
     EXPECT_EQ(pending_error.error_count, 1);
     objects_free_list(&doc->sheets[0].objects);
