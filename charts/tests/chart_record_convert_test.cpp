@@ -441,21 +441,12 @@ class OldChartDocument : public native_test::NativeReaderTest {
     return object;
   }
 
-  // The object records of `list` as a document of `version` stores them.
   Bytes write_list(DrawObject *list, int version) {
-    const std::string file = path("objects" + std::to_string(++files_));
-    StreamRecord s{};
-    EXPECT_TRUE(open_stream(&s, file, true));
-    docsave_begin(&s);
-    EXPECT_EQ(write_object_list(list, version), 1);
-    EXPECT_EQ(docsave_end(0), 1);
-    stream_close(&s);
-    stream_dispose(&s);
-    return read_all(file);
+    int ok = 0;
+    Bytes bytes = write_objects(list, version, &ok);
+    EXPECT_EQ(ok, 1);
+    return bytes;
   }
-
- private:
-  int files_ = 0;
 };
 
 TEST_F(OldChartDocument, AChartOfAnUnknownTypeDropsOnlyItsObjectSaidOnce) {

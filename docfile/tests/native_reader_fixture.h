@@ -9,6 +9,7 @@
 #include <string>
 
 #include "docfile/native_reader.h"
+#include "docfile/native_writer.h"
 #include "docfile/tests/docio_fixture.h"
 #include "foundation/errors.h"
 #include "sheet/tests/model_fixture.h"
@@ -137,10 +138,25 @@ class NativeReaderTest : public docio_test::DocioFiles {
     return read_bytes(builder.file(), nullptr, builder.version());
   }
 
+  // The object records of `list` as the writer stores them in a document
+  // of `version`; 0 in `ok` when writing failed.
+  Bytes write_objects(DrawObject *list, int version, int *ok) {
+    const std::string file = path("objects" + std::to_string(++object_files_));
+    StreamRecord s{};
+    EXPECT_TRUE(open_stream(&s, file, true));
+    docsave_begin(&s);
+    *ok = write_object_list(list, version);
+    EXPECT_EQ(docsave_end(0), 1);
+    stream_close(&s);
+    stream_dispose(&s);
+    return read_all(file);
+  }
+
   WorksheetDocument *doc = nullptr;
 
  private:
   DocumentStateGuard state_;
+  int object_files_ = 0;
 };
 
 }  // namespace native_test
