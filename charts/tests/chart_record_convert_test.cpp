@@ -114,10 +114,19 @@ class ChartField {
   Bytes bytes_;
 };
 
-// A field and where its series count stands.
+// A field and where some of its items stand.
 struct Field {
   Bytes bytes;
   size_t series_count_at;
+  size_t chart_type_at;
+  size_t title_placement_at;
+  size_t horizontal_at;
+  size_t box_width_at;
+
+  void put16(size_t at, int value) {
+    bytes[at] = static_cast<uint8_t>(value);
+    bytes[at + 1] = static_cast<uint8_t>(value >> 8);
+  }
 };
 
 // The field of a 2D bar chart of A1:C4 (two series down the columns,
@@ -136,12 +145,15 @@ Field bar_chart_field(int version, int chart_type = 0) {
     f.cells(5, 5, 0, 0);
   }
   f.block_tail(0, 4);
+  const size_t title_placement_at = f.size() - 1;
   f.backdrop().unset().block_tail(0, 1);
   f.backdrop().backdrop().backdrop();
   f.brush(0, 0, 0, 0).pen(0, 0, 0, 5);
   f.cells(0, 3, 0, 2).cells(1, 3, 1, 2).unset().unset().unset().unset().unset(666);
   f.i16(0).word(240);
-  f.i16(0).i16(chart_type).i16(0).i16(3).i16(1);
+  f.i16(0);
+  const size_t chart_type_at = f.size();
+  f.i16(chart_type).i16(0).i16(3).i16(1);
   const size_t series_count_at = f.size();
   f.i16(kSeries).i16(0).i16(0);
   f.byte(0).byte(version <= 2 ? 0x11 : 1);
@@ -158,13 +170,17 @@ Field bar_chart_field(int version, int chart_type = 0) {
   }
   // Pie and bar groups.
   f.i16(0).i16(0).i16(1).byte(0).byte(1);
-  f.i16(0).i16(kSeries).i16(60).i16(0).i16(1).i16(0).i16(0);
+  f.i16(0).i16(kSeries).i16(60);
+  const size_t horizontal_at = f.size();
+  f.i16(0).i16(1).i16(0).i16(0);
   // 3D group: one light of intensity 1 (stored x 100) in version 3.
   if (version >= 3) f.real(0.5).i16(128).i16(1).real(0).real(0).real(1).real(100);
   f.i16(30).i16(30).i16(50).i16(50).i16(300);
   f.brush(255, 255, 255, 1, 0, 0, 0).brush(255, 255, 255, 1, 0, 0, 0).brush(0, 0, 0, 1);
   f.pen(255, 255, 255, 5).pen(0, 0, 0, 5);
-  f.i16(0).i16(0).i16(15).i16(0x3201).i16(175).i16(175).i16(0);
+  f.i16(0).i16(0).i16(15).i16(0x3201);
+  const size_t box_width_at = f.size();
+  f.i16(175).i16(175).i16(0);
   if (version >= 3) f.i16(0);
   // The series: red and blue bars.
   const int colours[kSeries][3] = {{200, 10, 10}, {10, 10, 200}};
@@ -177,7 +193,8 @@ Field bar_chart_field(int version, int chart_type = 0) {
     if (version >= 3) f.cells(0, 0, column, column);
     f.i16(0).i16(1).i16(0).i16(0).i16(0).byte(2).byte(1).byte(0);
   }
-  return Field{f.bytes(), series_count_at};
+  return Field{f.bytes(),          series_count_at, chart_type_at,
+               title_placement_at, horizontal_at,   box_width_at};
 }
 
 class ChartRecordConvert : public vt_test::GridSheetTest {
@@ -306,6 +323,15 @@ TEST_F(ChartRecordConvert, StoredAgainTheChartKeepsItsBytes) {
     EXPECT_EQ(medium_.unread_input(), 0u);
     EXPECT_EQ(chart(back)->GetChartType(), 1);
     EXPECT_EQ(chart(back)->GetSeriesArray()->GetSize(), 2);
+    // The literal title keeps its text and font; the linked one its cell.
+    VtChartTitle *title = chart(back)->GetTitle();
+    if (version >= 3) {
+      ASSERT_NE(title->GetText(), nullptr);
+      EXPECT_STREQ(title->GetText()->GetText(), "Sales");
+      EXPECT_FLOAT_EQ(title->GetFont().GetSize(), 14.0f);
+    } else {
+      EXPECT_NE(title->GetTextLink(), nullptr);
+    }
     const Bytes second = write(back, version, &ok);
     ASSERT_EQ(ok, 1);
     EXPECT_EQ(second, first);
@@ -343,6 +369,33 @@ TEST_F(ChartRecordConvert, TypesAndThreeDSettingsSurviveAnOldSave) {
   EXPECT_FLOAT_EQ(chart(back)->GetPlot()->GetDepthRatio(), 0.33f);
   EXPECT_NE(chart(back)->GetPlot()->GetAxis(1)->IsHidden(), 0);
   EXPECT_EQ(series(back, 1)->GetBarSides(), 20);
+}
+
+// Old types that read as one library type, the horizontal flag of a bar
+// chart, a hidden title and the plot's lower limit on proportions.
+TEST_F(ChartRecordConvert, OldFieldsReadAsTheirLibrarySettings) {
+  const struct {
+    int old_type, horizontal, library_type;
+  } types[] = {{0, 1, 11},  {5, 0, 0},   {13, 0, 0},  {14, 0, 16}, {16, 0, 16}, {18, 0, 23},
+               {20, 0, 23}, {30, 0, 18}, {31, 0, 12}, {32, 0, 20}, {1, 1, 3}};
+  for (const auto &t : types) {
+    SCOPED_TRACE(std::to_string(t.old_type) + " horizontal " + std::to_string(t.horizontal));
+    Field field = bar_chart_field(3, t.old_type);
+    field.put16(field.horizontal_at, t.horizontal);
+    int ok = 0;
+    DrawObject *object = read(field.bytes, 3, &ok);
+    ASSERT_EQ(ok, 1);
+    ASSERT_NE(chart(object), nullptr);
+    EXPECT_EQ(chart(object)->GetChartType(), t.library_type);
+  }
+  Field field = bar_chart_field(3);
+  field.bytes[field.title_placement_at] = CHART_PLACEMENT_HIDDEN;
+  field.put16(field.box_width_at, 1);
+  int ok = 0;
+  DrawObject *object = read(field.bytes, 3, &ok);
+  ASSERT_EQ(ok, 1);
+  EXPECT_EQ(chart(object)->GetTitle()->IsShown(), 0) << "hidden with a text";
+  EXPECT_FLOAT_EQ(chart(object)->GetPlot()->GetWidthRatio(), 0.05f);
 }
 
 // Title and footnote placements 0 to 5 read as their positions and are
