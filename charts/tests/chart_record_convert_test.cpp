@@ -300,7 +300,10 @@ TEST_F(ChartRecordConvert, EachVersionsChartOpensAsTheChartItDescribes) {
     ASSERT_NE(y, nullptr);
     EXPECT_NE(y->IsFixedScale(), 0);
     EXPECT_DOUBLE_EQ(y->GetMaximum(), 100.0);
+    // Old versions read ambient 1.0 and edge flag 255 (off), no lights.
     EXPECT_EQ(plot->GetLight().GetLightCount(), version >= 3 ? 1 : 0);
+    EXPECT_FLOAT_EQ(plot->GetLight().GetAmbient(), version >= 3 ? 0.5f : 1.0f);
+    EXPECT_EQ(plot->GetLight().GetEdgesOn() != 0, version >= 3);
     EXPECT_FLOAT_EQ(plot->GetWidthRatio(), 1.75f);
   }
 }
