@@ -236,6 +236,23 @@ class ChartRecordConvert : public vt_test::GridSheetTest {
     return medium_.written();
   }
   static VtChart *chart(const DrawObject *o) { return static_cast<VtChart *>(o->data); }
+  // The fixture's title: a literal with its font in version 3, the text
+  // of cell A6 before.
+  static void expect_fixture_title(VtChart *c, int version) {
+    VtChartTitle *title = c->GetTitle();
+    ASSERT_NE(title, nullptr);
+    if (version >= 3) {
+      ASSERT_NE(title->GetText(), nullptr);
+      EXPECT_STREQ(title->GetText()->GetText(), "Sales");
+      EXPECT_FLOAT_EQ(title->GetFont().GetSize(), 14.0f);
+      return;
+    }
+    ASSERT_NE(title->GetTextLink(), nullptr);
+    GridRangeRecord cell{};
+    c->GetDataGrid()->GetTitleRangeRecord(&cell);
+    EXPECT_EQ(cell.firstRow, 5);
+    EXPECT_EQ(cell.firstCol, 0);
+  }
   static VtSeries *series(const DrawObject *o, int i) {
     return static_cast<VtSeries *>(chart(o)->GetSeriesArray()->GetAt(i));
   }
@@ -262,17 +279,7 @@ TEST_F(ChartRecordConvert, EachVersionsChartOpensAsTheChartItDescribes) {
     ASSERT_NE(title, nullptr);
     EXPECT_NE(title->IsShown(), 0);
     EXPECT_EQ(title->GetPosition(), VT_SECTION_TOP);
-    if (version >= 3) {
-      ASSERT_NE(title->GetText(), nullptr);
-      EXPECT_STREQ(title->GetText()->GetText(), "Sales");
-      EXPECT_FLOAT_EQ(title->GetFont().GetSize(), 14.0f);
-    } else {
-      ASSERT_NE(title->GetTextLink(), nullptr);
-      GridRangeRecord cell{};
-      c->GetDataGrid()->GetTitleRangeRecord(&cell);
-      EXPECT_EQ(cell.firstRow, 5);
-      EXPECT_EQ(cell.firstCol, 0);
-    }
+    expect_fixture_title(c, version);
     EXPECT_EQ(c->GetFootnote()->IsShown(), 0) << "no text";
     EXPECT_EQ(c->GetLegend()->GetPosition(), 3) << "legend code 0";
 
@@ -327,14 +334,7 @@ TEST_F(ChartRecordConvert, StoredAgainTheChartKeepsItsBytes) {
     EXPECT_EQ(chart(back)->GetChartType(), 1);
     EXPECT_EQ(chart(back)->GetSeriesArray()->GetSize(), 2);
     // The literal title keeps its text and font; the linked one its cell.
-    VtChartTitle *title = chart(back)->GetTitle();
-    if (version >= 3) {
-      ASSERT_NE(title->GetText(), nullptr);
-      EXPECT_STREQ(title->GetText()->GetText(), "Sales");
-      EXPECT_FLOAT_EQ(title->GetFont().GetSize(), 14.0f);
-    } else {
-      EXPECT_NE(title->GetTextLink(), nullptr);
-    }
+    expect_fixture_title(chart(back), version);
     const Bytes second = write(back, version, &ok);
     ASSERT_EQ(ok, 1);
     EXPECT_EQ(second, first);
