@@ -1,5 +1,5 @@
 // A sheet chart read from and written to a document: as the chart
-// library's archive, or as the older engine's record (charts/chart_record.h).
+// library's archive, or as the older engine's record (docfile/chart_record.h).
 // The model reaches these through its chart hooks (sheet/chart_hooks.h).
 #ifndef VORLA_CHARTS_CHART_CONVERT_H
 #define VORLA_CHARTS_CHART_CONVERT_H
@@ -10,16 +10,15 @@ class VtChart;
 struct ChartRecord;
 struct DrawObject;
 
-// A fresh record of `chart` for an old-layout save of `object` (the
-// caller frees it): its type and source range, and an empty series table.
-// The number to store is negative, as for a chart's first view (every
-// chart object holds a chart of its own), and follows the object's id. 1,
-// or 0 when memory fails.
-int chart_glue_to_record(VtChart *chart, const DrawObject *object, ChartRecord **record,
-                         int16_t *number);
-// A new chart of the record's source range (the current document's
-// current sheet) and type into the slot, knowing `object` as its own. 1,
-// or 0 when memory fails.
+// Fills a record made with its defaults from `chart`: texts, backdrops,
+// ranges, type, legend, axes, pie, bar and 3D settings, lights and one
+// series entry a series; chart id -1 (a body follows), use count 1. 1, or
+// 0 when the series table cannot be made.
+int chart_glue_to_record(VtChart *chart, ChartRecord *record);
+// A new chart of the record, on the current document's current sheet,
+// knowing `object` as its own, into the slot: CHART_RECORD_CONVERTED;
+// CHART_RECORD_NO_MEMORY when the chart or its grid cannot be made;
+// CHART_RECORD_REJECTED for a chart type outside the old types 0 to 32.
 int chart_glue_from_record(const ChartRecord *record, VtChart **slot, DrawObject *object);
 // Writes or reads a chart as the chart library's object archive (version 4
 // and later) through an archive over the serializer's output position or

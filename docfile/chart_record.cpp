@@ -110,11 +110,6 @@ void default_3d(ChartRecord *record, bool colour) {
   lighting.lights[0] = LightEntry{0, 0, 1, 1.0};
 }
 
-void free_series_refs(SeriesEntry *entry) {
-  for (DataRef *ref : {&entry->values, &entry->values2, &entry->values3, &entry->name})
-    chart_dataref_clear(ref);
-}
-
 }  // namespace
 
 ChartRecord *chart_record_set_defaults(ChartRecord *record, const DataRef *source) {
@@ -159,6 +154,11 @@ void chart_record_drop_lights(ChartRecord *record) {
   record->lighting.light_count = 0;
 }
 
+void chart_series_free_refs(SeriesEntry *entry) {
+  for (DataRef *ref : {&entry->values, &entry->values2, &entry->values3, &entry->name})
+    chart_dataref_clear(ref);
+}
+
 void chart_record_free(ChartRecord **record) {
   ChartRecord *r = *record;
   if (r == nullptr) return;
@@ -168,7 +168,7 @@ void chart_record_free(ChartRecord **record) {
     chart_dataref_clear(ref);
   for (ChartAxis &axis : r->axes) chart_dataref_clear(&axis.title.lines);
   for (int i = 0; r->series != nullptr && i < r->series_capacity; i++)
-    free_series_refs(&r->series[i]);
+    chart_series_free_refs(&r->series[i]);
   mem_free_and_null(&r->series);
   chart_record_drop_lights(r);
   mem_free_and_null(record);

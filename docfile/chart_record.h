@@ -120,6 +120,9 @@ ChartRecord *chart_record_set_defaults(ChartRecord *record, const DataRef *sourc
 void chart_record_free(ChartRecord **record);
 // Drops the record's lights (count 0, no array).
 void chart_record_drop_lights(ChartRecord *record);
+// Clears the entry's four references (values, values2, values3, name),
+// freeing their literals.
+void chart_series_free_refs(SeriesEntry *entry);
 
 // The record's groups for a document of `version`, in file order: head,
 // legend, axes, pie, bar and 3D groups. The series entries follow, each

@@ -31,7 +31,8 @@ struct GroupStack {
   ObjectLevel *levels;  // owned
   int depth;
   int capacity;
-  DrawObject **base;  // the sheet list at the bottom
+  DrawObject **base;   // the sheet list at the bottom
+  bool chart_dropped;  // a chart was dropped and said so during this read
 };
 
 GroupStack stack;
@@ -155,6 +156,13 @@ int read_object_record(WorksheetDocument *document, SheetRecord *sheet, int vers
     // 7. A further view of a chart read before.
     widen_charts(sheet->objects, object);
     free_object(object);
+    return 1;
+  }
+  if (object->type == OBJECT_DROPPED) {
+    // A chart whose record no version writes: said once a document.
+    free_object(object);
+    if (!stack.chart_dropped) report_error(ERR_FILE_DAMAGED);
+    stack.chart_dropped = true;
     return 1;
   }
   // 4. Groups need a level for their members, and nest no deeper than

@@ -1,6 +1,7 @@
 // A chart made from cells as a script makes it (the chart tool's command):
-// a bar chart of the cells over a block of the sheet, the document saved,
-// and opened again to show the bars in their series' colours.
+// a bar chart of the cells over a block of the sheet, the document saved
+// (also as a version-3 copy, which stores the chart as an old chart
+// record), and opened again to show the bars in their series' colours.
 #include "scenarios/scenario.h"
 
 namespace {
@@ -21,6 +22,24 @@ class SheetChartScenario : public Scenario {
                    kSheet.first_cell_y + kSheet.row_height, 6 * kSheet.column_width,
                    13 * kSheet.row_height);
   }
+  // Waits for bars of both series in the chart's cells, and a legend key
+  // of at least `key` rows.
+  ::testing::AssertionResult bars_drawn(Window sheet, int key = 0) {
+    XPixels shown;
+    if (await(
+            [&] {
+              shown = chart_area(sheet);
+              return count(shown, kFirstSeries) > kBarPixels &&
+                     count(shown, kSecondSeries) > kBarPixels && key_height(shown) >= key;
+            },
+            kDrawMs)) {
+      return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure()
+           << "no bars of both series: " << count(shown, kFirstSeries) << " and "
+           << count(shown, kSecondSeries) << " pixels, or a legend key of " << key_height(shown)
+           << " rows; " << child_.err;
+  }
   static int count(const XPixels &pixels, uint32_t colour) {
     int n = 0;
     for (uint32_t p : pixels.rgb) n += (p & 0xffffff) == colour ? 1 : 0;
@@ -39,26 +58,30 @@ class SheetChartScenario : public Scenario {
   }
 };
 
+const std::vector<std::string> kChartScript = {
+    "PUT \"North\" INTO C2", "PUT \"South\" INTO D2", "PUT \"Q1\" INTO B3",
+    "PUT \"Q2\" INTO B4",    "PUT \"Q3\" INTO B5",    "PUT 10 INTO C3",
+    "PUT 20 INTO C4",        "PUT 30 INTO C5",        "PUT 25 INTO D3",
+    "PUT 15 INTO D4",        "PUT 35 INTO D5",        "OBJECT CREATE CHART G2..L14 DATA B2..D5"};
+
 TEST_F(SheetChartScenario, ABarChartOfCellsIsSavedAndDrawnWhenOpenedAgain) {
-  ASSERT_TRUE(make_document(
-      "chart.vpd",
-      {"PUT \"North\" INTO C2", "PUT \"South\" INTO D2", "PUT \"Q1\" INTO B3", "PUT \"Q2\" INTO B4",
-       "PUT \"Q3\" INTO B5", "PUT 10 INTO C3", "PUT 20 INTO C4", "PUT 30 INTO C5", "PUT 25 INTO D3",
-       "PUT 15 INTO D4", "PUT 35 INTO D5", "OBJECT CREATE CHART G2..L14 DATA B2..D5"}));
+  ASSERT_TRUE(make_document("chart.vpd", kChartScript));
   const Window sheet = start({"chart.vpd"}, "chart.vpd");
   ASSERT_NE(sheet, None) << child_.err;
-  XPixels shown;
-  EXPECT_TRUE(await(
-      [&] {
-        shown = chart_area(sheet);
-        return count(shown, kFirstSeries) > kBarPixels &&
-               count(shown, kSecondSeries) > kBarPixels && key_height(shown) >= kKeyPixels;
-      },
-      kDrawMs))
-      << "no bars of both series: " << count(shown, kFirstSeries) << " and "
-      << count(shown, kSecondSeries) << " pixels, or a legend key of " << key_height(shown)
-      << " rows; " << child_.err;
+  EXPECT_TRUE(bars_drawn(sheet, kKeyPixels));
   EXPECT_FALSE(quit_discarding()) << "opening the chart changed the document";
+  expect_clean_exit();
+}
+
+TEST_F(SheetChartScenario, AVersion3CopyOpensWithItsChartDrawn) {
+  std::vector<std::string> script = kChartScript;
+  script.push_back("SAVE COPY \"3\" AS \"" + path("old.vpd") + "\"");
+  ASSERT_TRUE(make_document("chart.vpd", script));
+  ASSERT_TRUE(file_exists("old.vpd"));
+  const Window sheet = start({"old.vpd"}, "old.vpd");
+  ASSERT_NE(sheet, None) << child_.err;
+  EXPECT_TRUE(bars_drawn(sheet));
+  quit_discarding();
   expect_clean_exit();
 }
 

@@ -20,14 +20,11 @@ int no_archive_load(uint8_t **, VtChart **slot, DrawObject *) {
   return not_available();
 }
 
-int no_record(VtChart *, const DrawObject *, ChartRecord **record, int16_t *) {
-  *record = nullptr;
-  return 0;
-}
+int no_record(VtChart *, ChartRecord *) { return 0; }
 
 int no_chart(const ChartRecord *, VtChart **slot, DrawObject *) {
   *slot = nullptr;
-  return 0;
+  return CHART_RECORD_NO_MEMORY;
 }
 
 int nothing_selected(const void *) { return 0; }

@@ -35,6 +35,15 @@ struct WorksheetDocument;
 // column} of a chart.
 using ChartRefTest = bool (*)(const int16_t reference[4], const void *context);
 
+// What turning an old chart record into a chart gave: a chart, no memory
+// (the read fails), or a record no version of the program writes (an
+// unknown chart type: its object is dropped, the rest reads).
+enum ChartRecordResult : int {
+  CHART_RECORD_CONVERTED = -1,
+  CHART_RECORD_NO_MEMORY = 0,
+  CHART_RECORD_REJECTED = 1,
+};
+
 struct ChartHooks {
   // start: starts the chart library once the name lists are loaded (its
   // dates and units take the host's names); again does nothing.
@@ -45,11 +54,12 @@ struct ChartHooks {
   // load: a chart from the archive at *cursor, which moves past it, into
   // *slot (null on failure), knowing `object` as its own; 1 on success.
   int (*load)(uint8_t **cursor, VtChart **slot, DrawObject *object);
-  // to_record: a new record of the chart (the caller frees it) and the
-  // number to store; 1, or 0 with *record null.
-  int (*to_record)(VtChart *chart, const DrawObject *object, ChartRecord **record, int16_t *number);
-  // from_record: a new chart of the record into *slot (null on failure);
-  // 1 or 0.
+  // to_record: fills a record made with its defaults from the chart; its
+  // chart id is then the number to store. 1, or 0 when its series table
+  // cannot be made.
+  int (*to_record)(VtChart *chart, ChartRecord *record);
+  // from_record: a new chart of the record into *slot (null unless
+  // converted), knowing `object` as its own: one of ChartRecordResult.
   int (*from_record)(const ChartRecord *record, VtChart **slot, DrawObject *object);
   // selected_item_kind: the kind code of the element selected inside the
   // chart, 0 for none.

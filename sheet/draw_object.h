@@ -27,6 +27,7 @@ enum : uint16_t {
   OBJECT_GROUP = 11,
   OBJECT_LAST_KIND = 11,
   OBJECT_DISCARD = 911,     // a further view of a chart read before: dropped
+  OBJECT_DROPPED = 912,     // a chart the reader could not convert: dropped, never stored
   OBJECT_DELETED = 0x8000,  // deleted by a cut or clear that can be undone
 };
 

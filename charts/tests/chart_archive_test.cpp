@@ -61,22 +61,7 @@ class ChartArchive : public NativeReaderTest {
     chart_glue_init();
   }
 
-  // The object records of `list` as the writer stores them; 0 in `ok` when
-  // writing failed.
-  Bytes write_list(DrawObject *list, int *ok) {
-    const std::string file = path("objects" + std::to_string(++files_));
-    StreamRecord s{};
-    EXPECT_TRUE(open_stream(&s, file, true));
-    docsave_begin(&s);
-    *ok = write_object_list(list, NATIVE_V10);
-    EXPECT_EQ(docsave_end(0), 1);
-    stream_close(&s);
-    stream_dispose(&s);
-    return read_all(file);
-  }
-
- private:
-  int files_ = 0;
+  Bytes write_list(DrawObject *list, int *ok) { return write_objects(list, NATIVE_V10, ok); }
 };
 
 TEST_F(ChartArchive, AGraphOfEveryKindRoundTripsThroughADocument) {

@@ -14,6 +14,8 @@
 #include "objects/object_select.h"
 #include "script/args.h"
 #include "script/run_script.h"
+#include "sheet/cell_store.h"
+#include "sheet/clear_cells.h"
 #include "sheet/draw_object.h"
 #include "sheet/selection.h"
 #include "sheetwin/page_breaks.h"
@@ -195,6 +197,36 @@ TEST_F(ChartCommandTest, ClearingRemovesTheSelectedSeries) {
   chart_clear_selected_item();
   EXPECT_EQ(series_count(first_), 2);
   EXPECT_EQ(series_count(second_), 3);
+}
+
+// The user's Clear on two charts, each with a series selected inside it,
+// removes both series groups and erases no cells; with a cell range in
+// the selection as well, it erases the cells (and the chart) as usual.
+TEST_F(ChartCommandTest, ClearOnChartsRemovesTheirSelectedSeriesNotCells) {
+  auto number = [this](int row, int column) {
+    double value = 0;
+    cell_number_value(doc_, doc_->current_sheet, row, column, &value);
+    return value;
+  };
+  select({first_, second_});
+  select_series(first_, {0});
+  select_series(second_, {2});
+  sheet_clear_selection();
+  EXPECT_EQ(series_count(first_), 2);
+  EXPECT_EQ(series_count(second_), 2);
+  EXPECT_EQ(number(1, 1), 1.0);
+  EXPECT_EQ(number(4, 3), 12.0);
+
+  select({first_});
+  select_series(first_, {0});
+  SelectionItem cells{};
+  cells.kind = SEL_ITEM_CELLS;
+  cells.first_row = cells.last_row = 4;
+  cells.first_column = cells.last_column = 3;
+  ASSERT_EQ(sel_list_add(sheetwin_selection(window_), &cells), 1);
+  sheet_clear_selection();
+  EXPECT_EQ(number(4, 3), 0.0);
+  EXPECT_NE(first_->type & OBJECT_DELETED, 0) << "the chart goes as any selected object";
 }
 
 // Bytes that index the command's tables out of their range change nothing.

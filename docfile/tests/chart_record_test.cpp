@@ -404,4 +404,55 @@ TEST_F(ChartRecordBytes, ATruncatedRecordFailsAndFreesWhatItRead) {
   }
 }
 
+// Values a 16-bit item cannot hold are stored at its limits: a pen of
+// 40000 twips as 32767, a margin of 100000 in version 2 as 32767, a
+// marker size of -5 as 0; version 3 keeps the margin whole.
+TEST_F(ChartRecordBytes, WideValuesAreStoredAtTheirLimits) {
+  colour(false);
+  for (int version : {2, 3}) {
+    SCOPED_TRACE(version);
+    ChartRecord *record = chart_record_new();
+    record->margin = 100000;
+    record->wall_pen.width = 40000;
+    record->series_count = record->series_capacity = 1;
+    record->series = static_cast<SeriesEntry *>(mem_alloc_zero(sizeof(SeriesEntry)));
+    record->series[0].marker.size = -5;
+    record->series[0].marker.width = 70000;
+    int ok = 0;
+    const Bytes bytes = write(record, version, &ok);
+    ASSERT_EQ(ok, 1);
+    ChartRecord *back = read(bytes, version);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->margin, version >= 3 ? 100000 : 32767);
+    EXPECT_EQ(back->wall_pen.width, 32767);
+    EXPECT_EQ(back->series[0].marker.size, 0);
+    EXPECT_EQ(back->series[0].marker.width, 32767);
+    chart_record_free(&back);
+    chart_record_free(&record);
+  }
+}
+
+// A series count above the table's entries writes the entries there are
+// and a head that says as many; a negative count writes none.
+TEST_F(ChartRecordBytes, TheHeadCountsTheEntriesWritten) {
+  colour(false);
+  for (int16_t count : {int16_t{5}, int16_t{-3}}) {
+    SCOPED_TRACE(count);
+    ChartRecord *record = chart_record_new();
+    record->series_capacity = 2;
+    record->series = static_cast<SeriesEntry *>(mem_alloc_zero(2 * sizeof(SeriesEntry)));
+    record->series_count = count;
+    int ok = 0;
+    const Bytes bytes = write(record, 3, &ok);
+    ASSERT_EQ(ok, 1);
+    EXPECT_EQ(record->series_count, count) << "kept in memory";
+    ChartRecord *back = read(bytes, 3);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(medium_.unread_input(), 0u);
+    EXPECT_EQ(back->series_count, count > 0 ? 2 : 0);
+    chart_record_free(&back);
+    chart_record_free(&record);
+  }
+}
+
 }  // namespace

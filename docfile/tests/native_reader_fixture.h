@@ -9,6 +9,7 @@
 #include <string>
 
 #include "docfile/native_reader.h"
+#include "docfile/native_writer.h"
 #include "docfile/tests/docio_fixture.h"
 #include "foundation/errors.h"
 #include "sheet/tests/model_fixture.h"
@@ -17,9 +18,13 @@ namespace native_test {
 
 using docio_test::Bytes;
 
-// A file's records, laid out by hand after a version-10 head.
+// A file's records, laid out by hand after the head of `version` (1, 2,
+// 3 or 10: the signature, then versions 3 and 10 a character-set word and
+// older ones none, then the protection byte).
 class FileBuilder {
  public:
+  explicit FileBuilder(int version = NATIVE_V10) : version_(version) {}
+  int version() const { return version_; }
   // A record: the header word (with the index bit when `index` is not
   // negative, the long bit when `long_length` or the body passes 16 bits),
   // the length, the index and the body.
@@ -53,11 +58,12 @@ class FileBuilder {
   }
   FileBuilder &end() { return record(NREC_END); }
 
-  // The whole file: the version-10 head and the records.
+  // The whole file: the head and the records.
   Bytes file() const {
-    const char *signature = native_signature(NATIVE_V10);
+    const char *signature = native_signature(version_);
     Bytes all(signature, signature + 12);
-    all.insert(all.end(), {0, 0, 0, 0, 0});  // character set, protection byte
+    if (version_ >= NATIVE_V3) all.insert(all.end(), {0, 0, 0, 0});  // character set
+    all.push_back(0);                                                // protection byte
     all.insert(all.end(), bytes_.begin(), bytes_.end());
     return all;
   }
@@ -67,6 +73,7 @@ class FileBuilder {
     bytes_.push_back(static_cast<uint8_t>(v));
     bytes_.push_back(static_cast<uint8_t>(v >> 8));
   }
+  int version_;
   Bytes bytes_;
 };
 
@@ -106,31 +113,50 @@ class NativeReaderTest : public docio_test::DocioFiles {
 
   // Reads the document's open file: the head by hand, the records by
   // read_native_document with `password` (null: none). Its result.
-  int read_open_file(const LenString *password = nullptr) {
+  int read_open_file(const LenString *password = nullptr, int version = NATIVE_V10) {
     DocReadState saved;
     uint8_t fallback[DOCREAD_FALLBACK_SIZE];
     docio_read_begin(&doc->stream, &saved, fallback);
     uint8_t head[17];
+    const int head_size = version >= NATIVE_V3 ? 17 : 13;
     int result = 0;
-    if (docio_read_bytes(head, 17)) {
-      docio_set_protection(head[16]);
+    if (docio_read_bytes(head, head_size)) {
+      docio_set_protection(head[head_size - 1]);
       current_document = doc;
-      result = read_native_document(NATIVE_V10, password);
+      result = read_native_document(version, password);
     }
     docio_read_end(&saved);
     return result;
   }
 
-  int read_bytes(const Bytes &bytes, const LenString *password = nullptr) {
+  int read_bytes(const Bytes &bytes, const LenString *password = nullptr,
+                 int version = NATIVE_V10) {
     put_document_file(bytes);
-    return read_open_file(password);
+    return read_open_file(password, version);
   }
-  int read(const FileBuilder &builder) { return read_bytes(builder.file()); }
+  int read(const FileBuilder &builder) {
+    return read_bytes(builder.file(), nullptr, builder.version());
+  }
+
+  // The object records of `list` as the writer stores them in a document
+  // of `version`; 0 in `ok` when writing failed.
+  Bytes write_objects(DrawObject *list, int version, int *ok) {
+    const std::string file = path("objects" + std::to_string(++object_files_));
+    StreamRecord s{};
+    EXPECT_TRUE(open_stream(&s, file, true));
+    docsave_begin(&s);
+    *ok = write_object_list(list, version);
+    EXPECT_EQ(docsave_end(0), 1);
+    stream_close(&s);
+    stream_dispose(&s);
+    return read_all(file);
+  }
 
   WorksheetDocument *doc = nullptr;
 
  private:
   DocumentStateGuard state_;
+  int object_files_ = 0;
 };
 
 }  // namespace native_test

@@ -289,20 +289,22 @@ TEST(VariantObjects, AFurtherViewOfAnOldChartIsDropped) {
     int ok = 0;
     const Bytes first = write_object(&medium, o, version, &ok);
     ASSERT_EQ(ok, 1);
-    o->id++;
-    const Bytes second = write_object(&medium, o, version, &ok);
-    ASSERT_EQ(ok, 1);
-    // The ids differ in their low byte, and so do the numbers after them.
-    size_t at = 0;
-    while (first[at] == second[at]) at++;
-    do {
-      at++;
-    } while (first[at] == second[at]);
+    // The chart field closes the record: the number -1, then the body.
+    medium.clear_output();
+    RecCall call = serial_test::call_for(static_cast<uint16_t>(version), 1);
+    call.object = o;
+    ASSERT_EQ(rvar_chart_write(&call, reinterpret_cast<uint8_t *>(&o->data)), 1);
+    ASSERT_EQ(rec_commit(&call), 1);
+    const Bytes field = medium.written();
+    ASSERT_LT(field.size(), first.size());
+    const size_t at = first.size() - field.size();
+    EXPECT_EQ(Bytes(first.begin() + static_cast<long>(at), first.end()), field);
+    EXPECT_EQ(first[at], 0xff);
+    EXPECT_EQ(first[at + 1], 0xff);
+    // A positive number in its place: a further view, no body.
     Bytes view(first.begin(), first.begin() + static_cast<long>(at));
-    const int16_t number = static_cast<int16_t>(first[at] | (first[at + 1] << 8));
-    ASSERT_LT(number, 0);
-    view.push_back(static_cast<uint8_t>(-number));
-    view.push_back(static_cast<uint8_t>(-number >> 8));
+    view.push_back(1);
+    view.push_back(0);
     DrawObject *back = read_object(&medium, view, version);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->type, OBJECT_DISCARD);

@@ -35,15 +35,13 @@ TEST_F(ChartHooksTest, ArchivesAreNotAvailable) {
   EXPECT_EQ(pending_error.pending_code, ERR_NOT_AVAILABLE);
 }
 
-// Records give no chart and no chart gives a record; every out pointer
+// Records give no chart and no chart fills a record; the chart slot
 // comes back null.
 TEST_F(ChartHooksTest, RecordsMakeNothing) {
   ChartRecord *record = reinterpret_cast<ChartRecord *>(&target_);
-  int16_t number = 7;
-  EXPECT_EQ(chart_quiet_hooks.to_record(marker_, nullptr, &record, &number), 0);
-  EXPECT_EQ(record, nullptr);
+  EXPECT_EQ(chart_quiet_hooks.to_record(marker_, record), 0);
   VtChart *slot = marker_;
-  EXPECT_EQ(chart_quiet_hooks.from_record(nullptr, &slot, nullptr), 0);
+  EXPECT_EQ(chart_quiet_hooks.from_record(nullptr, &slot, nullptr), CHART_RECORD_NO_MEMORY);
   EXPECT_EQ(slot, nullptr);
 }
 

@@ -42,6 +42,7 @@
 #include "vt/plot/series_stack.h"
 
 class VtChart;
+struct SeriesEntry;
 class VtChartDataSource;
 class VtChDataPointLabelSelection;
 class VtChDataPointSelection;
@@ -231,6 +232,13 @@ class VtSeries : public VtObject, public VtObserverLink {
   void SetHidden(int value);
   bool IsLegendHidden() const { return legendHidden != 0; }
   void SetLegendHidden(int value);
+
+  // The series entry of an old chart record: brush, marker, line and
+  // point pens, slot, stacking, smoothing, visibility, value axis and
+  // point labels. Reading answers the label location's status; writing
+  // leaves the entry's data references and label byte as they are.
+  int FromSeriesRecord(const SeriesEntry &entry);
+  void ToSeriesRecord(SeriesEntry *entry) const;
   int GetSlot() const { return slot; }
   void SetSlot(int value) { slot = value; }
   int GetSecondStackIndex() const { return secondStackIndex; }
