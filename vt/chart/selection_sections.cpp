@@ -213,7 +213,7 @@ int VtChPlotSelection::Select(bool extend) {
 void VtChPlotSelection::ComputeHandlePoints(VtRenderDriverBase *driver, VtPath2i *path) {
   auto *plot = static_cast<VtChartPlot *>(vt_cast_check(section, &VtChartPlot::classInfo));
   if (tagCode == VT_TAG_PLOT_INNER && plot != nullptr) {
-    plot->AddInnerHandles(0, path);
+    plot->AddInnerHandles(driver, 0, path);
     return;
   }
   VtChartItemSelection::ComputeHandlePoints(driver, path);

@@ -58,12 +58,15 @@
 #include "vt/plot/chart_method.h"
 #include "vt/plot/data_element.h"
 #include "vt/plot/hilo_method.h"
+#include "vt/plot/hilo_painter.h"
+#include "vt/plot/horz_painter.h"
 #include "vt/plot/line_method.h"
 #include "vt/plot/method_set.h"
 #include "vt/plot/pie.h"
 #include "vt/plot/plot.h"
 #include "vt/plot/plot_painter.h"
 #include "vt/plot/polar_method.h"
+#include "vt/plot/polar_painter.h"
 #include "vt/plot/series.h"
 #include "vt/plot/step_method.h"
 #include "vt/plot/stub_plot_painter.h"
@@ -135,6 +138,10 @@ VtClassInfo *const pie3d_parent[] = {&VtPie3D::classInfo, nullptr};
 // X-labelled plot painters
 VtClassInfo *const xlabel2d_parent[] = {&VtXLabeled2dPlot::classInfo, nullptr};
 VtClassInfo *const xlabel3d_parent[] = {&VtXLabeled3dPlot::classInfo, nullptr};
+// Horizontal bar, Gantt, hi-lo, polar and radar plot painters
+VtClassInfo *const horz_bar2d_parent[] = {&VtHorzBar2dPlot::classInfo, nullptr};
+VtClassInfo *const horz_bar3d_parent[] = {&VtHorzBar3dPlot::classInfo, nullptr};
+VtClassInfo *const polar_plot_parent[] = {&VtPolar2dPlot::classInfo, nullptr};
 
 struct ClassEntry {
   VtClassInfo *record;
@@ -356,8 +363,15 @@ const ClassEntry kClasses[] = {
     {&VtCombo3dPlot::classInfo, "VtCombo3dPlot", 1, xlabel3d_parent, VtCombo3dPlot::Factory},
     {&VtZClustBar3dPlot::classInfo, "VtZClustBar3dPlot", 1, xlabel3d_parent,
      VtZClustBar3dPlot::Factory},
+    {&VtHorzBar2dPlot::classInfo, "VtHorzBar2dPlot", 1, xlabel2d_parent, VtHorzBar2dPlot::Factory},
+    {&VtGantt2dPlot::classInfo, "VtGantt2dPlot", 1, horz_bar2d_parent, VtGantt2dPlot::Factory},
+    {&VtHorzBar3dPlot::classInfo, "VtHorzBar3dPlot", 1, xlabel3d_parent, VtHorzBar3dPlot::Factory},
+    {&VtGantt3dPlot::classInfo, "VtGantt3dPlot", 1, horz_bar3d_parent, VtGantt3dPlot::Factory},
+    {&VtHiLo2dPlot::classInfo, "VtHiLo2dPlot", 1, xlabel2d_parent, VtHiLo2dPlot::Factory},
+    {&VtPolar2dPlot::classInfo, "VtPolar2dPlot", 1, painter_parent, VtPolar2dPlot::Factory},
+    {&VtRadar2dPlot::classInfo, "VtRadar2dPlot", 1, polar_plot_parent, VtRadar2dPlot::Factory},
 };
-static_assert(std::size(kClasses) == 151);
+static_assert(std::size(kClasses) == 158);
 
 // The method set of every chart type, by type code; shared by all charts.
 void register_method_sets() {

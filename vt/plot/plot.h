@@ -169,7 +169,8 @@ class VtChartPlot : public VtChartSection {
   int HitSeries(VtRenderDriverBase &driver, VtWindow *window, VtSeries *series, VtPoint2i point,
                 int *pointIndex, int tolerance);
   void AddSeriesHandles(VtPath2i *path, VtChart *chart, VtSeries *series, int point, int which);
-  void AddInnerHandles(int kind, VtPath2i *path);
+  // The plot area's outline points through the driver.
+  void AddInnerHandles(VtRenderDriverBase *driver, int kind, VtPath2i *path);
   int DrawPointFeedback(VtDisplayDriver *display, VtRenderDriverBase *driver, VtSeries *series,
                         int point, VtPoint2f delta);
   int MovePoint(VtSeries *series, int point, VtPoint2f delta);

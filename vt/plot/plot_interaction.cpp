@@ -16,8 +16,8 @@ void VtChartPlot::AddSeriesHandles(VtPath2i *path, VtChart *chart, VtSeries *ser
   if (painter) painter->AddSeriesHandles(path, chart, series, point, which);
 }
 
-void VtChartPlot::AddInnerHandles(int kind, VtPath2i *path) {
-  if (painter) painter->AddInnerHandles(kind, this, path);
+void VtChartPlot::AddInnerHandles(VtRenderDriverBase *driver, int kind, VtPath2i *path) {
+  if (painter && driver != nullptr) painter->AddInnerHandles(*driver, kind, this, path);
 }
 
 int VtChartPlot::DrawPointFeedback(VtDisplayDriver *display, VtRenderDriverBase *driver,

@@ -78,7 +78,7 @@ void VtChartPlotPainter::DrawOverlay(VtRenderDriverBase &, const VtRect2f &, VtC
 void VtChartPlotPainter::EraseRotationFeedback(VtChartPlot *, VtDisplayDriver *,
                                                VtRenderDriverBase *, float) {}
 
-void VtChartPlotPainter::AddInnerHandles(int, VtChartPlot *, VtPath2i *) {}
+void VtChartPlotPainter::AddInnerHandles(VtRenderDriverBase &, int, VtChartPlot *, VtPath2i *) {}
 
 float VtChartPlotPainter::GetRotationPeriod(const VtChartPlot *plot) const {
   return plot->GetView().GetProjection() == 1 ? 90.0f : 360.0f;

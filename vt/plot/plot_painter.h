@@ -85,7 +85,9 @@ class VtChartPlotPainter : public VtObject {
   virtual void EraseRotationFeedback(VtChartPlot *plot, VtDisplayDriver *display,
                                      VtRenderDriverBase *driver, float extraRotation);
   virtual VtBox3f GetFrameBox() const { return frameBox; }
-  virtual void AddInnerHandles(int kind, VtChartPlot *plot, VtPath2i *path);
+  // The plot area's outline, projected through the driver; none here.
+  virtual void AddInnerHandles(VtRenderDriverBase &driver, int kind, VtChartPlot *plot,
+                               VtPath2i *path);
   // The percent basis the painter gives the X, Y and Z axes.
   virtual int GetPercentBasis() const { return 4; }
   // The handles of set `which` of the series' data elements, through the
@@ -137,6 +139,12 @@ class VtChartPlotPainter : public VtObject {
   // A new interval for the axis's scale type: 1 logarithmic (its log
   // base), 2 percent (its percent basis), other types linear.
   static VtScaleInterval *CreateScaleInterval(VtAxis *axis);
+  // The axis painter (count 1) with its interval, or null when memory
+  // runs out (nothing kept).
+  static VtAxisPainter *WithInterval(VtAxisPainter *painter, VtScaleInterval *interval);
+  // A date axis painter over the axis's days, weekends left out as the
+  // axis says (count 1); null without an axis or when memory runs out.
+  static VtAxisPainter *CreateDatePainter(VtAxis *axis);
   // The chart's elements: shapes (axis elements left out of a 3D surface
   // whose plot hides them), then labels of pass 0. Stops at a user
   // interrupt.

@@ -36,22 +36,10 @@ const VtClassInfo *const kPainterOfType[kVtChartTypeCount] = {
     &VtZClustBar3dPlot::classInfo,
 };
 
-// The axis painter (count 1) with its interval, or null when memory runs
-// out (nothing kept).
-VtAxisPainter *with_interval(VtAxisPainter *painter, VtScaleInterval *interval) {
-  if (painter == nullptr || interval == nullptr) {
-    if (painter != nullptr) painter->Release();
-    if (interval != nullptr) interval->Release();
-    return nullptr;
-  }
-  painter->SetInterval(interval);
-  interval->Release();  // the painter holds it now
-  return painter;
-}
-
 VtAxisPainter *value_painter(VtAxis *axis) {
   if (axis == nullptr) return nullptr;
-  return with_interval(vt_new<VtValueAxis>(), VtChartPlotPainter::CreateScaleInterval(axis));
+  return VtChartPlotPainter::WithInterval(vt_new<VtValueAxis>(),
+                                          VtChartPlotPainter::CreateScaleInterval(axis));
 }
 
 }  // namespace
@@ -68,7 +56,7 @@ VtChartPlotPainter *VtXLabeled2dPlot::CreateForType(int chartType) {
 }
 
 VtAxisPainter *VtXLabeled2dPlot::WithLinearInterval(VtAxisPainter *painter) {
-  return with_interval(painter, vt_new<VtScaleInterval>());
+  return WithInterval(painter, vt_new<VtScaleInterval>());
 }
 
 VtAxisPainter *VtXLabeled2dPlot::CreateXAxisPainter(VtChartPlot *) {

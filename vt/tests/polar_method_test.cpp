@@ -13,6 +13,7 @@
 #include "vt/chart/polar_axis.h"
 #include "vt/chart/radar_axis.h"
 #include "vt/graphics/display_driver.h"
+#include "vt/lib/polar.h"
 #include "vt/lib/smooth.h"
 #include "vt/plot/method_set.h"
 #include "vt/plot/polar_element.h"
@@ -35,7 +36,7 @@ std::vector<std::vector<VtPoint2f>> runs_of(const VtPath2f &path) {
 
 VtPoint2f cartesian(float degrees, float radius) {
   VtPathVertex v;
-  polar_to_cartesian(VtPathVertex(VtPoint2f(degrees, radius)), &v);
+  vt_polar_to_point2(VtPathVertex(VtPoint2f(degrees, radius)), &v);
   return v;
 }
 
@@ -121,7 +122,7 @@ TEST_F(PolarMethodTest, ConversionTurnsAngleAndRadiusAboutTheCentreKeepingFlags)
     VtPathVertex in(VtPoint2f(c.degrees, c.radius), 0);
     in.SetFlag1();
     VtPathVertex out;
-    polar_to_cartesian(in, &out);
+    vt_polar_to_point2(in, &out);
     EXPECT_NEAR(out.x, c.expected.x, 1e-3) << c.degrees;
     EXPECT_NEAR(out.y, c.expected.y, 1e-3) << c.degrees;
     EXPECT_EQ(out.TestFlag0(), 0);
