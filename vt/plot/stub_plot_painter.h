@@ -1,5 +1,5 @@
 // The plot painter every chart type gets until the type's own painter is
-// built (horizontal bars, pies, XY, polar, radar, high-low, Gantt,
+// built (pies, XY,
 // surface, contour and scatter charts): it knows its chart type and
 // whether the type is drawn in 3D, and answers whether it can draw as it
 // was told, so that the chart's drawing can be followed with a painter
