@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
 #include <algorithm>
+#include <string>
 #include <typeinfo>
 
 #include "vt/chart/axis.h"
@@ -272,11 +272,18 @@ TEST_F(HorzPainterTest, TheSelectionOutlineTakesSixCornersByProjection) {
     VtPoint3f corners[6];
     horz->GetOutlineCorners(projection, corners);
     // The plot box's max x in an oblique view, its min z otherwise.
-    const VtPoint3f expected[2][6] = {
-        {{b.min.x, b.max.y, b.max.z}, {b.max.x, b.max.y, b.max.z}, {b.max.x, b.max.y, p.min.z},
-         {b.max.x, b.min.y, p.min.z}, {b.min.x, b.min.y, p.min.z}, {b.min.x, b.min.y, b.max.z}},
-        {{b.min.x, b.max.y, b.max.z}, {p.max.x, b.max.y, b.max.z}, {p.max.x, b.min.y, b.max.z},
-         {p.max.x, b.min.y, b.min.z}, {b.min.x, b.min.y, b.min.z}, {b.min.x, b.max.y, b.min.z}}};
+    const VtPoint3f expected[2][6] = {{{b.min.x, b.max.y, b.max.z},
+                                       {b.max.x, b.max.y, b.max.z},
+                                       {b.max.x, b.max.y, p.min.z},
+                                       {b.max.x, b.min.y, p.min.z},
+                                       {b.min.x, b.min.y, p.min.z},
+                                       {b.min.x, b.min.y, b.max.z}},
+                                      {{b.min.x, b.max.y, b.max.z},
+                                       {p.max.x, b.max.y, b.max.z},
+                                       {p.max.x, b.min.y, b.max.z},
+                                       {p.max.x, b.min.y, b.min.z},
+                                       {b.min.x, b.min.y, b.min.z},
+                                       {b.min.x, b.max.y, b.min.z}}};
     for (int i = 0; i < 6; i++) {
       EXPECT_EQ(corners[i].x, expected[projection][i].x) << i;
       EXPECT_EQ(corners[i].y, expected[projection][i].y) << i;
@@ -301,8 +308,8 @@ TEST_F(HorzPainterTest, OddDataDrawsAndBalancesItsClips) {
     int negative;
   } cases[] = {
       {"one category", 1, 2, tens, 0},
-      {"negative values", 4, 2,
-       [](int r, int s) { return std::to_string(-10 * (r + 1) + 5 * s); }, 1},
+      {"negative values", 4, 2, [](int r, int s) { return std::to_string(-10 * (r + 1) + 5 * s); },
+       1},
       {"empty cells", 3, 2, [](int, int) { return std::string(); }, -1},
   };
   for (const auto &c : cases) {
