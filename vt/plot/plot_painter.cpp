@@ -3,6 +3,7 @@
 #include "vt/base/status.h"
 #include "vt/base/vt_memory.h"
 #include "vt/chart/chart_legend.h"
+#include "vt/graphics/render_driver_base.h"
 #include "vt/plot/plot.h"
 
 VT_ABSTRACT(VtChartPlotPainter)
@@ -91,3 +92,19 @@ int VtChartPlotPainter::DataToPoint(VtChartPlot *, double, double, double, VtPoi
 int VtChartPlotPainter::MovePoint(VtChartPlot *, VtSeries *, int, VtPoint2f) { return 0; }
 
 void VtChartPlotPainter::SetViewAngles(VtWindow *, float, float) {}
+
+void VtChartPlotPainter::FillPlotArea(VtRenderDriverBase &driver, VtChartPlot *plot) const {
+  VtPlotAreaDrawing area(driver, plot);
+  driver.DrawRectF(VtRect2fFromBox(plotBox), plot->GetWallBrush(), plot->GetWallPen());
+}
+
+VtPlotAreaDrawing::VtPlotAreaDrawing(VtRenderDriverBase &driver, VtChartPlot *plot)
+    : driver(driver), tag(nullptr, VT_TAG_PLOT_INNER) {
+  was3d = driver.Enable3D(0);
+  tagged = plot->OpenItemTag(driver, &tag);
+}
+
+VtPlotAreaDrawing::~VtPlotAreaDrawing() {
+  if (tagged) vt_end_item(driver, &tag);
+  if (was3d == 0) driver.Disable3D(0);
+}

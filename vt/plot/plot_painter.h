@@ -11,6 +11,8 @@
 
 #include "vt/base/archive.h"
 #include "vt/base/geometry.h"
+#include "vt/base/vt_memory.h"
+#include "vt/chart/item_tag.h"
 #include "vt/lib/path.h"
 
 class VtAxis;
@@ -31,6 +33,22 @@ class VtWindow;
 // The smallest plot box, in twips, that FitBox keeps before it falls back
 // to the available box less the full scale on each side.
 constexpr float VT_PLOT_BOX_MIN = 720.0f;
+
+// While it lives, what the driver draws is flat and is the plot's inner
+// area (tag 20126), as the axes and series see the plot box.
+class VtPlotAreaDrawing {
+ public:
+  VtPlotAreaDrawing(VtRenderDriverBase &driver, VtChartPlot *plot);
+  VtPlotAreaDrawing(const VtPlotAreaDrawing &) = delete;
+  VtPlotAreaDrawing &operator=(const VtPlotAreaDrawing &) = delete;
+  ~VtPlotAreaDrawing();
+
+ private:
+  VtRenderDriverBase &driver;
+  VtChItemTag tag;
+  bool tagged;
+  int was3d;
+};
 
 class VtChartPlotPainter : public VtObject {
   VT_CLASS(VtChartPlotPainter)
@@ -139,9 +157,16 @@ class VtChartPlotPainter : public VtObject {
   // A new interval for the axis's scale type: 1 logarithmic (its log
   // base), 2 percent (its percent basis), other types linear.
   static VtScaleInterval *CreateScaleInterval(VtAxis *axis);
-  // The axis painter (count 1) with its interval, or null when memory
-  // runs out (nothing kept).
+  // The axis painter (count 1) holding the interval, or null when either
+  // is null (the other released).
   static VtAxisPainter *WithInterval(VtAxisPainter *painter, VtScaleInterval *interval);
+  // A new painter of the class with the interval for the axis's scale
+  // type; null without the axis or when memory runs out.
+  template <typename Painter>
+  static VtAxisPainter *ScaledPainter(VtAxis *axis) {
+    if (axis == nullptr) return nullptr;
+    return WithInterval(vt_new<Painter>(), CreateScaleInterval(axis));
+  }
   // A date axis painter over the axis's days, weekends left out as the
   // axis says (count 1); null without an axis or when memory runs out.
   static VtAxisPainter *CreateDatePainter(VtAxis *axis);
@@ -159,6 +184,9 @@ class VtChartPlotPainter : public VtObject {
   // The date series' values (when the plot has one) into the X axis's
   // scale, point by point.
   static void FeedDates(VtChartPlot *plot, VtChartDataSource *source);
+  // The plot box, flat, filled with the wall brush and pen as the plot's
+  // inner area (tag 20126).
+  void FillPlotArea(VtRenderDriverBase &driver, VtChartPlot *plot) const;
 
   VtBox3f plotBox;
   VtBox3f box3d;

@@ -154,17 +154,6 @@ int VtChartPlotPainter::LayoutPlot(VtRenderDriverBase &driver, const VtRect2f &c
   return status;
 }
 
-VtScaleInterval *VtChartPlotPainter::CreateScaleInterval(VtAxis *axis) {
-  switch (axis->GetScaleType()) {
-    case 1:
-      return vt_new<VtLogInterval>(axis->GetLogBase());
-    case 2:
-      return vt_new<VtPercentInterval>(axis->GetPercentBasis());
-    default:
-      return vt_new<VtScaleInterval>();
-  }
-}
-
 VtAxisPainter *VtChartPlotPainter::WithInterval(VtAxisPainter *painter, VtScaleInterval *interval) {
   if (painter == nullptr || interval == nullptr) {
     if (painter != nullptr) painter->Release();
@@ -174,6 +163,17 @@ VtAxisPainter *VtChartPlotPainter::WithInterval(VtAxisPainter *painter, VtScaleI
   painter->SetInterval(interval);
   interval->Release();  // the painter holds it now
   return painter;
+}
+
+VtScaleInterval *VtChartPlotPainter::CreateScaleInterval(VtAxis *axis) {
+  switch (axis->GetScaleType()) {
+    case 1:
+      return vt_new<VtLogInterval>(axis->GetLogBase());
+    case 2:
+      return vt_new<VtPercentInterval>(axis->GetPercentBasis());
+    default:
+      return vt_new<VtScaleInterval>();
+  }
 }
 
 VtAxisPainter *VtChartPlotPainter::CreateDatePainter(VtAxis *axis) {

@@ -4,7 +4,6 @@
 #include "vt/base/vt_memory.h"
 #include "vt/chart/axis.h"
 #include "vt/chart/axis_placement.h"
-#include "vt/chart/item_tag.h"
 #include "vt/chart/polar_axis.h"
 #include "vt/chart/radar_axis.h"
 #include "vt/chart/scale_interval.h"
@@ -17,13 +16,12 @@ VT_CONCRETE(VtRadar2dPlot)
 
 namespace {
 
-VtAxisPainter *radius_painter(VtChartPlot *plot, VtValuePolarAxis *made) {
-  VtAxis *y = plot->GetYAxis();
-  if (y == nullptr) {
-    if (made != nullptr) made->Release();
-    return nullptr;
-  }
-  return VtChartPlotPainter::WithInterval(made, VtChartPlotPainter::CreateScaleInterval(y));
+// A radius axis painter over the angle axis, on the Y axis's scale type.
+template <typename Painter>
+VtAxisPainter *radius_painter(VtChartPlot *plot) {
+  auto *made = static_cast<Painter *>(VtChartPlotPainter::ScaledPainter<Painter>(plot->GetYAxis()));
+  if (made != nullptr) made->SetAngleAxis(plot->GetXAxis());
+  return made;
 }
 
 float radius_of(const VtChartPlot *plot) {
@@ -43,7 +41,7 @@ VtAxisPainter *VtPolar2dPlot::CreateXAxisPainter(VtChartPlot *plot) {
 }
 
 VtAxisPainter *VtPolar2dPlot::CreateYAxisPainter(VtChartPlot *plot) {
-  return radius_painter(plot, vt_new<VtValuePolarAxis>(plot->GetXAxis()));
+  return radius_painter<VtValuePolarAxis>(plot);
 }
 
 VtAxisPainter *VtRadar2dPlot::CreateXAxisPainter(VtChartPlot *plot) {
@@ -51,7 +49,7 @@ VtAxisPainter *VtRadar2dPlot::CreateXAxisPainter(VtChartPlot *plot) {
 }
 
 VtAxisPainter *VtRadar2dPlot::CreateYAxisPainter(VtChartPlot *plot) {
-  return radius_painter(plot, vt_new<VtValueRadarAxis>(plot->GetXAxis()));
+  return radius_painter<VtValueRadarAxis>(plot);
 }
 
 int VtPolar2dPlot::ConfigurePlot(VtChartPlot *plot) {
@@ -95,13 +93,9 @@ int VtPolar2dPlot::LayoutPlot(VtRenderDriverBase &driver, const VtRect2f &conten
 
 void VtPolar2dPlot::DrawBackdrop(VtRenderDriverBase &driver, const VtRect2f &, VtChartPlot *plot) {
   const float r = radius_of(plot);
-  const int was3d = driver.Enable3D(0);
-  VtChItemTag tag(nullptr, VT_TAG_PLOT_INNER);
-  const bool tagged = plot->OpenItemTag(driver, &tag);
+  VtPlotAreaDrawing area(driver, plot);
   driver.DrawEllipse(VtSegment2f(VtPoint2f(0, 0), VtPoint2f(r, r)), plot->GetWallBrush(),
                      plot->GetWallPen());
-  if (tagged) vt_end_item(driver, &tag);
-  if (was3d == 0) driver.Disable3D(0);
 }
 
 void VtPolar2dPlot::AddInnerHandles(VtRenderDriverBase &driver, int, VtChartPlot *plot,

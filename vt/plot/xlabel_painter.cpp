@@ -36,12 +36,6 @@ const VtClassInfo *const kPainterOfType[kVtChartTypeCount] = {
     &VtZClustBar3dPlot::classInfo,
 };
 
-VtAxisPainter *value_painter(VtAxis *axis) {
-  if (axis == nullptr) return nullptr;
-  return VtChartPlotPainter::WithInterval(vt_new<VtValueAxis>(),
-                                          VtChartPlotPainter::CreateScaleInterval(axis));
-}
-
 }  // namespace
 
 const VtClassInfo *VtXLabeled2dPlot::ClassForType(int chartType) {
@@ -64,11 +58,11 @@ VtAxisPainter *VtXLabeled2dPlot::CreateXAxisPainter(VtChartPlot *) {
 }
 
 VtAxisPainter *VtXLabeled2dPlot::CreateYAxisPainter(VtChartPlot *plot) {
-  return value_painter(plot->GetYAxis());
+  return ScaledPainter<VtValueAxis>(plot->GetYAxis());
 }
 
 VtAxisPainter *VtXLabeled2dPlot::CreateSecondYAxisPainter(VtChartPlot *plot) {
-  return value_painter(plot->GetSecondYAxis());
+  return ScaledPainter<VtValueAxis>(plot->GetSecondYAxis());
 }
 
 int VtXLabeled2dPlot::ConfigurePlot(VtChartPlot *plot) {
@@ -89,11 +83,5 @@ int VtXLabeled2dPlot::FitBox(VtRenderDriverBase &driver, const VtRect2f &content
 
 void VtXLabeled2dPlot::DrawBackdrop(VtRenderDriverBase &driver, const VtRect2f &,
                                     VtChartPlot *plot) {
-  // The plot box is in the plot's view, as the axes and series draw.
-  const int was3d = driver.Enable3D(0);
-  VtChItemTag tag(nullptr, VT_TAG_PLOT_INNER);
-  const bool tagged = plot->OpenItemTag(driver, &tag);
-  driver.DrawRectF(VtRect2fFromBox(plotBox), plot->GetWallBrush(), plot->GetWallPen());
-  if (tagged) vt_end_item(driver, &tag);
-  if (was3d == 0) driver.Disable3D(0);
+  FillPlotArea(driver, plot);
 }
