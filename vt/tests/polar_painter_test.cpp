@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "vt/chart/axis.h"
@@ -153,6 +154,31 @@ TEST_F(PolarPainterTest, TheBackdropIsACircleOfTheRadiusAxisLength) {
                                     [](const DeviceCallLog &c) { return c.kind == "ellipse"; });
     EXPECT_EQ(first->brush.background.GetRed(), 240);
     EXPECT_EQ(log.count("clip"), log.count("pop"));
+  }
+}
+
+TEST_F(PolarPainterTest, TheSeriesTurnAboutTheCirclesCentre) {
+  make_chart(5, 2);
+  for (int type : {kPolar, kRadar}) {
+    SCOPED_TRACE(type);
+    chart->SetChartType(type);
+    paint_wall();
+    draw(type);
+    const std::vector<DeviceCallLog> walls = wall_ellipses();
+    ASSERT_EQ(walls.size(), 1u);
+    const VtPoint2f centre = walls[0].rings[0][0];
+    const float r = walls[0].rings[0][1].x;
+    // Every shape the series and axes draw lies within the circle (ticks
+    // and pens reach a little past it).
+    int paths = 0;
+    for (const DeviceCallLog &call : log.calls) {
+      if (call.kind != "path") continue;
+      paths++;
+      for (const auto &ring : call.rings)
+        for (const VtPoint2f &p : ring)
+          EXPECT_LE(std::hypot(p.x - centre.x, p.y - centre.y), r + 100) << p.x << ", " << p.y;
+    }
+    EXPECT_GT(paths, 2);
   }
 }
 
