@@ -2,7 +2,11 @@
 
 #include "vt/lib/numeric.h"
 
-VtPathVertex *vt_polar_to_point2(const VtPathVertex &polar, VtPathVertex *out) {
+namespace {
+
+// (angle, radius) in the point's x and y to x and y; the rest stays.
+template <typename Point>
+Point *polar_to_point(const Point &polar, Point *out) {
   const float angle = polar.x;
   const float radius = polar.y;
   *out = polar;
@@ -11,13 +15,14 @@ VtPathVertex *vt_polar_to_point2(const VtPathVertex &polar, VtPathVertex *out) {
   return out;
 }
 
+}  // namespace
+
+VtPathVertex *vt_polar_to_point2(const VtPathVertex &polar, VtPathVertex *out) {
+  return polar_to_point(polar, out);
+}
+
 VtPoint3f *vt_polar_to_point3(const VtPoint3f &polar, VtPoint3f *out) {
-  const float angle = polar.x;
-  const float radius = polar.y;
-  *out = polar;
-  out->x = radius * vt_cos_degrees(angle);
-  out->y = radius * vt_sin_degrees(angle);
-  return out;
+  return polar_to_point(polar, out);
 }
 
 float *vt_wrap_angle(float *angle) {

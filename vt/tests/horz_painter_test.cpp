@@ -26,6 +26,16 @@ namespace {
 
 class HorzPainterTest : public PainterChartTest {
  protected:
+  // A 3D horizontal bar chart with base height 300 and wall width 200;
+  // its plot.
+  VtChartPlot *walled_chart(int categories) {
+    make_chart(categories, 2);
+    chart->SetChartType(10);
+    VtChartPlot *plot = chart->GetPlot();
+    plot->SetBaseHeight(300);
+    plot->SetWallWidth(200);
+    return plot;
+  }
   // The painter's outline after BuildWallOutline.
   struct OutlineProbe : VtHorzBar3dPlot {
     using VtChartPlotPainter::outline;
@@ -163,11 +173,7 @@ TEST_F(HorzPainterTest, TheRotationStaysWithinNinetyDegrees) {
 }
 
 TEST_F(HorzPainterTest, TheBaseSlabAndWallsTurnWithTheBox) {
-  make_chart(4, 2);
-  chart->SetChartType(10);
-  VtChartPlot *plot = chart->GetPlot();
-  plot->SetBaseHeight(300);
-  plot->SetWallWidth(200);
+  VtChartPlot *plot = walled_chart(4);
   // Projection; then the frame's faces against the plot box's: the base
   // slab lies behind the box (min z at the box's max z) or at its left
   // (max x at its min x); the side wall under it.
@@ -257,11 +263,7 @@ TEST_F(HorzPainterTest, TheWallOutlineIsAnLInTheSideFace) {
 }
 
 TEST_F(HorzPainterTest, TheSelectionOutlineTakesSixCornersByProjection) {
-  make_chart(3, 2);
-  chart->SetChartType(10);
-  VtChartPlot *plot = chart->GetPlot();
-  plot->SetBaseHeight(300);
-  plot->SetWallWidth(200);
+  VtChartPlot *plot = walled_chart(3);
   for (int projection : {0, 1}) {
     SCOPED_TRACE(projection);
     plot->SetDisplayOption(projection);
