@@ -182,6 +182,23 @@ TEST_F(PolarPainterTest, TheSeriesTurnAboutTheCirclesCentre) {
   }
 }
 
+TEST_F(PolarPainterTest, TheAxesDrawTheirLabels) {
+  make_chart(4, 2);
+  // Type; a label each axis draws: a category or angle, and a radius.
+  const struct {
+    int type;
+    const char *angle, *radius;
+  } cases[] = {{kRadar, "C3", "20"}, {kPolar, "90", "20"}};
+  for (const auto &c : cases) {
+    draw(c.type);
+    std::vector<std::string> texts;
+    for (const DeviceCallLog &call : log.calls)
+      if (!call.text.empty()) texts.push_back(call.text);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), c.angle), texts.end()) << c.type;
+    EXPECT_NE(std::find(texts.begin(), texts.end(), c.radius), texts.end()) << c.type;
+  }
+}
+
 TEST_F(PolarPainterTest, WithoutDataNoCircleIsDrawn) {
   make_chart(4, 2);
   chart->SetDataGrid(nullptr);
