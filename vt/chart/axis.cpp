@@ -407,8 +407,8 @@ int VtAxis::GetDataValue(const VtChartDataSource *source, int row, int column, d
   return 0;
 }
 
-void VtAxis::ApplyIncludeZero() {
-  if (painter && IsFixedScaleEffective() == 0) painter->AdjustRange(-1);
+void VtAxis::ApplyIncludeZero(int flag) {
+  if (painter && IsFixedScaleEffective() == 0) painter->AdjustRange(flag);
 }
 
 void VtAxis::Reset() {

@@ -274,9 +274,9 @@ class VtAxis : public VtObject, public VtObserverLink {
   // The cell through the scale; 0 with both outputs 0.0 without one.
   int GetDataValue(const VtChartDataSource *source, int row, int column, double *value,
                    double *second) const;
-  // Unless the scale is fixed: the computed range reaches zero and an
-  // empty one is widened (the layout calls it where includeZero is set).
-  void ApplyIncludeZero();
+  // Unless the scale is fixed: the computed range reaches zero when
+  // `flag` is set, and an empty one is widened.
+  void ApplyIncludeZero(int flag = -1);
 
   // Layout state the plot sets.
   int GetDirection() const { return direction; }

@@ -15,6 +15,7 @@
 #include "vt/chart/chart_data_source.h"
 #include "vt/chart/chart_legend.h"
 #include "vt/chart/selection_classes.h"
+#include "vt/plot/painter_choice.h"
 #include "vt/plot/plot.h"
 #include "vt/plot/point_painters.h"
 #include "vt/plot/series.h"
@@ -106,6 +107,7 @@ int VtChart::CreatePainter(int type) {
   if (chartPlot != nullptr) {
     VtChartPlotPainter *painter = VtXLabeled2dPlot::CreateForType(type);
     if (painter == nullptr) painter = vt_point_painter_create(type);
+    if (painter == nullptr) painter = vt_turned_painter_create(type);
     if (painter == nullptr) painter = VtStubPlotPainter::CreateForType(type);
     chartPlot->SetPainter(this, painter);
     if (painter != nullptr) painter->Release();

@@ -48,6 +48,10 @@ void VtAxisElement::Draw(VtRenderDriverBase &driver, int) {
   if (axis == nullptr) return;
   axis->DrawAxisBody(&driver);
   axis->DrawScale(&driver, drawFlags);
+  // The labels a painter draws on its own (the angle and radius labels of
+  // polar and radar axes), as a 3D axis draws them; none on a hidden axis.
+  if (axis->GetPainter() != nullptr && axis->IsHidden() == 0)
+    axis->GetPainter()->DrawLabels(&driver, axis, drawFlags);
   axis->DrawTitle(&driver);
 }
 

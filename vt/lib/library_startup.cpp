@@ -58,6 +58,8 @@
 #include "vt/plot/chart_method.h"
 #include "vt/plot/data_element.h"
 #include "vt/plot/hilo_method.h"
+#include "vt/plot/hilo_painter.h"
+#include "vt/plot/horz_painter.h"
 #include "vt/plot/line_method.h"
 #include "vt/plot/method_set.h"
 #include "vt/plot/pie.h"
@@ -65,6 +67,7 @@
 #include "vt/plot/plot.h"
 #include "vt/plot/plot_painter.h"
 #include "vt/plot/polar_method.h"
+#include "vt/plot/polar_painter.h"
 #include "vt/plot/series.h"
 #include "vt/plot/step_method.h"
 #include "vt/plot/stub_plot_painter.h"
@@ -142,6 +145,10 @@ VtClassInfo *const xlabel3d_parent[] = {&VtXLabeled3dPlot::classInfo, nullptr};
 VtClassInfo *const pie_plot_parent[] = {&VtPie2dPlot::classInfo, nullptr};
 VtClassInfo *const pie3d_plot_parent[] = {&VtPie3dPlot::classInfo, nullptr};
 VtClassInfo *const scatter_plot_parent[] = {&VtScatter3dPlot::classInfo, nullptr};
+// Horizontal bar, Gantt, hi-lo, polar and radar plot painters
+VtClassInfo *const horz_bar2d_parent[] = {&VtHorzBar2dPlot::classInfo, nullptr};
+VtClassInfo *const horz_bar3d_parent[] = {&VtHorzBar3dPlot::classInfo, nullptr};
+VtClassInfo *const polar_plot_parent[] = {&VtPolar2dPlot::classInfo, nullptr};
 
 struct ClassEntry {
   VtClassInfo *record;
@@ -370,8 +377,16 @@ const ClassEntry kClasses[] = {
     {&VtXYPlot::classInfo, "VtXYPlot", 1, painter_parent, VtXYPlot::Factory},
     {&VtScatter3dPlot::classInfo, "VtScatter3dPlot", 1, xlabel3d_parent, VtScatter3dPlot::Factory},
     {&VtXYZ3dPlot::classInfo, "VtXYZ3dPlot", 1, scatter_plot_parent, VtXYZ3dPlot::Factory},
+    // Horizontal bar, Gantt, hi-lo, polar and radar plot painters
+    {&VtHorzBar2dPlot::classInfo, "VtHorzBar2dPlot", 1, xlabel2d_parent, VtHorzBar2dPlot::Factory},
+    {&VtGantt2dPlot::classInfo, "VtGantt2dPlot", 1, horz_bar2d_parent, VtGantt2dPlot::Factory},
+    {&VtHorzBar3dPlot::classInfo, "VtHorzBar3dPlot", 1, xlabel3d_parent, VtHorzBar3dPlot::Factory},
+    {&VtGantt3dPlot::classInfo, "VtGantt3dPlot", 1, horz_bar3d_parent, VtGantt3dPlot::Factory},
+    {&VtHiLo2dPlot::classInfo, "VtHiLo2dPlot", 1, xlabel2d_parent, VtHiLo2dPlot::Factory},
+    {&VtPolar2dPlot::classInfo, "VtPolar2dPlot", 1, painter_parent, VtPolar2dPlot::Factory},
+    {&VtRadar2dPlot::classInfo, "VtRadar2dPlot", 1, polar_plot_parent, VtRadar2dPlot::Factory},
 };
-static_assert(std::size(kClasses) == 157);
+static_assert(std::size(kClasses) == 164);
 
 // The method set of every chart type, by type code; shared by all charts.
 void register_method_sets() {

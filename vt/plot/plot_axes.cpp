@@ -103,8 +103,8 @@ void VtChartPlot::PrepareAxes(VtChartDataSource *source) {
 }
 
 // The second value axis shares the value axis's scale, or the other way
-// round when it has data of its own; then each axis takes in zero as its
-// rule says.
+// round when it has data of its own; then each axis takes in zero where
+// its painter set it to.
 void VtChartPlot::FinishAxisScales() {
   VtAxis *value = GetYAxis();
   VtAxis *second = GetSecondYAxis();
@@ -112,6 +112,6 @@ void VtChartPlot::FinishAxisScales() {
     value->LinkScaleFrom(second);
   }
   for (VtAxis *axis : {GetXAxis(), GetYAxis(), GetSecondYAxis(), GetZAxis()}) {
-    if (axis != nullptr) axis->ApplyIncludeZero();
+    if (axis != nullptr) axis->ApplyIncludeZero(axis->GetIncludeZero());
   }
 }

@@ -3,7 +3,6 @@
 #include "vt/base/status.h"
 #include "vt/base/vt_memory.h"
 #include "vt/chart/chart_legend.h"
-#include "vt/chart/item_tag.h"
 #include "vt/graphics/render_driver_base.h"
 #include "vt/plot/plot.h"
 
@@ -95,11 +94,17 @@ int VtChartPlotPainter::MovePoint(VtChartPlot *, VtSeries *, int, VtPoint2f) { r
 void VtChartPlotPainter::SetViewAngles(VtWindow *, float, float) {}
 
 void VtChartPlotPainter::FillPlotArea(VtRenderDriverBase &driver, VtChartPlot *plot) const {
-  // The plot box is in the plot's view, as the axes and series draw.
-  const int was3d = driver.Enable3D(0);
-  VtChItemTag tag(nullptr, VT_TAG_PLOT_INNER);
-  const bool tagged = plot->OpenItemTag(driver, &tag);
+  VtPlotAreaDrawing area(driver, plot);
   driver.DrawRectF(VtRect2fFromBox(plotBox), plot->GetWallBrush(), plot->GetWallPen());
+}
+
+VtPlotAreaDrawing::VtPlotAreaDrawing(VtRenderDriverBase &driver, VtChartPlot *plot)
+    : driver(driver), tag(nullptr, VT_TAG_PLOT_INNER) {
+  was3d = driver.Enable3D(0);
+  tagged = plot->OpenItemTag(driver, &tag);
+}
+
+VtPlotAreaDrawing::~VtPlotAreaDrawing() {
   if (tagged) vt_end_item(driver, &tag);
   if (was3d == 0) driver.Disable3D(0);
 }

@@ -12,6 +12,7 @@
 #include "vt/base/archive.h"
 #include "vt/base/geometry.h"
 #include "vt/base/vt_memory.h"
+#include "vt/chart/item_tag.h"
 #include "vt/lib/path.h"
 
 class VtAxis;
@@ -32,6 +33,22 @@ class VtWindow;
 // The smallest plot box, in twips, that FitBox keeps before it falls back
 // to the available box less the full scale on each side.
 constexpr float VT_PLOT_BOX_MIN = 720.0f;
+
+// While it lives, what the driver draws is flat and is the plot's inner
+// area (tag 20126), as the axes and series see the plot box.
+class VtPlotAreaDrawing {
+ public:
+  VtPlotAreaDrawing(VtRenderDriverBase &driver, VtChartPlot *plot);
+  VtPlotAreaDrawing(const VtPlotAreaDrawing &) = delete;
+  VtPlotAreaDrawing &operator=(const VtPlotAreaDrawing &) = delete;
+  ~VtPlotAreaDrawing();
+
+ private:
+  VtRenderDriverBase &driver;
+  VtChItemTag tag;
+  bool tagged;
+  int was3d;
+};
 
 class VtChartPlotPainter : public VtObject {
   VT_CLASS(VtChartPlotPainter)
@@ -153,6 +170,9 @@ class VtChartPlotPainter : public VtObject {
     if (axis == nullptr) return nullptr;
     return WithInterval(vt_new<Painter>(), CreateScaleInterval(axis));
   }
+  // A date axis painter over the axis's days, weekends left out as the
+  // axis says (count 1); null without an axis or when memory runs out.
+  static VtAxisPainter *CreateDatePainter(VtAxis *axis);
   // The chart's elements: shapes (axis elements left out of a 3D surface
   // whose plot hides them), then labels of pass 0. Stops at a user
   // interrupt.

@@ -7,6 +7,8 @@
 #include "vt/chart/axis_placement.h"
 #include "vt/chart/chart.h"
 #include "vt/chart/chart_data_source.h"
+#include "vt/chart/date_axis.h"
+#include "vt/chart/date_interval.h"
 #include "vt/chart/scale_interval.h"
 #include "vt/graphics/render_driver_base.h"
 #include "vt/plot/plot.h"
@@ -172,4 +174,9 @@ VtScaleInterval *VtChartPlotPainter::CreateScaleInterval(VtAxis *axis) {
     default:
       return vt_new<VtScaleInterval>();
   }
+}
+
+VtAxisPainter *VtChartPlotPainter::CreateDatePainter(VtAxis *axis) {
+  if (axis == nullptr) return nullptr;
+  return WithInterval(vt_new<VtDateAxis>(), vt_new<VtDateInterval>(axis->GetWeekdaysOnly()));
 }

@@ -36,6 +36,17 @@ int series_label_vertex(int code, int count) {
 }  // namespace
 
 template <typename Base>
+int VtCircleElement<Base>::BeginClip(VtRenderDriverBase &driver, VtChartPlot *) {
+  viewWas3d = driver.Enable3D(0);
+  return 0;
+}
+
+template <typename Base>
+void VtCircleElement<Base>::EndClip(VtRenderDriverBase &driver, VtChartPlot *) {
+  if (viewWas3d == 0) driver.Disable3D(0);
+}
+
+template <typename Base>
 bool VtCircleElement<Base>::GetBasePoint(int, VtPoint2f *out) const {
   *out = VtPoint2f(0, 0);
   return true;

@@ -13,9 +13,10 @@ class VtCircleElement : public Base {
  public:
   using Base::Base;
 
-  // The circle is the plot: nothing to clip. 0.
-  int BeginClip(VtRenderDriverBase &, VtChartPlot *) override { return 0; }
-  void EndClip(VtRenderDriverBase &, VtChartPlot *) override {}
+  // The circle is the plot: nothing to clip; the plot's view is taken up
+  // as every element does, so that the centre is the axes' centre. 0.
+  int BeginClip(VtRenderDriverBase &driver, VtChartPlot *plot) override;
+  void EndClip(VtRenderDriverBase &driver, VtChartPlot *plot) override;
   // The centre.
   bool GetBasePoint(int point, VtPoint2f *out) const override;
   // The point's marker position.
@@ -26,6 +27,8 @@ class VtCircleElement : public Base {
 
  private:
   void DrawSeriesLabel(VtRenderDriverBase &driver);
+
+  int32_t viewWas3d = 0;  // the driver's state before BeginClip
 };
 
 // The polar line: the scatter's, about the centre.

@@ -8,7 +8,7 @@
 #include "vt/base/vt_memory.h"
 #include "vt/chart/axis.h"
 #include "vt/chart/chart_data_source.h"
-#include "vt/lib/numeric.h"
+#include "vt/lib/polar.h"
 #include "vt/lib/units.h"
 #include "vt/plot/plot.h"
 #include "vt/plot/polar_element.h"
@@ -37,19 +37,11 @@ void rotate_left(VtPath2f *path, uint32_t by) {
 void convert_path(VtPath2f *path) {
   for (uint32_t i = 0; i < path->GetCount(); i++) {
     VtPathVertex &v = path->GetVertex(i);
-    polar_to_cartesian(v, &v);
+    vt_polar_to_point2(v, &v);
   }
 }
 
 }  // namespace
-
-void polar_to_cartesian(const VtPathVertex &in, VtPathVertex *out) {
-  const float angle = in.x;
-  const float radius = in.y;
-  *out = in;
-  out->x = radius * vt_cos_degrees(angle);
-  out->y = radius * vt_sin_degrees(angle);
-}
 
 uint32_t polar_open_ring(VtPath2f *path, float turn) {
   const uint32_t n = path->GetCount();
@@ -128,8 +120,8 @@ void VtPolar2dMethod::BuildOutline(VtChartPlot *plot, VtSeries *series, int clos
   if (closed == 0 && *missingFlag == 0 && n > 0) {
     VtPathVertex first;
     VtPathVertex last;
-    polar_to_cartesian(pointPath->GetVertex(0), &first);
-    polar_to_cartesian(pointPath->GetVertex(n - 1), &last);
+    vt_polar_to_point2(pointPath->GetVertex(0), &first);
+    vt_polar_to_point2(pointPath->GetVertex(n - 1), &last);
     if (static_cast<VtPoint2f>(first) == static_cast<VtPoint2f>(last)) closed = -1;
   }
   VtXYMethod::BuildOutline(plot, series, closed);

@@ -86,9 +86,6 @@ class VtRadarArea2dMethod : public VtRadarLine2dMethod {
   int IsFilled() const override { return -1; }
 };
 
-// (angle in degrees, radius) to (radius × cos, radius × sin), flags kept.
-void polar_to_cartesian(const VtPathVertex &in, VtPathVertex *out);
-
 // The ring of `path` opened at its first gap: the vertices after the
 // first missing one, then those up to it with `turn` added to their
 // angle. The index it opened at (0 when it did not).

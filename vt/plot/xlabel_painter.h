@@ -103,6 +103,9 @@ class VtXLabeled3dPlot : public VtXLabeled2dPlot {
   // The L of the back and side walls seen from above, corner at the
   // origin, in the floor plane the wall transform sets up.
   virtual void BuildWallOutline(const VtBox3f &plotBox, const VtBox3f &outer, int projection);
+  // The base slab's top (the frame box's side facing the plot box) at
+  // the floor: its max y.
+  virtual void SetBaseTop(int projection, const VtBox3f &plotBox);
   // Pushes the floor-plane transform at the walls' corner; 0 when pushed.
   virtual int PushWallTransform(VtRenderDriverBase &driver, const VtBox3f &plotBox, int projection);
   // The base slab under the floor when true.
@@ -111,6 +114,11 @@ class VtXLabeled3dPlot : public VtXLabeled2dPlot {
   // with the base contour, its walls only while the plot shows the
   // surface's axes.
   virtual bool DrawsSurface() const { return false; }
+
+ protected:
+  // The six points of the walls' L from the origin: u to uOut, v to vOut,
+  // u to uIn, v back by vIn, u to 0; u is x when `uIsX`, else y.
+  void TraceWallOutline(bool uIsX, float uIn, float uOut, float vIn, float vOut);
 
  private:
   void DrawWalls(VtRenderDriverBase &driver, VtChartPlot *plot);

@@ -154,15 +154,19 @@ int VtXLabeled3dPlot::FitBox(VtRenderDriverBase &driver, const VtRect2f &content
 }
 
 void VtXLabeled3dPlot::BuildWallOutline(const VtBox3f &p, const VtBox3f &o, int projection) {
-  // u is the component the first and third steps change, v the other.
   const bool oblique = projection == kObliqueProjection;
   const float uIn = oblique ? o.min.x - p.max.x : o.max.z - p.min.z;
   const float uOut = oblique ? p.min.x - p.max.x : p.max.z - p.min.z;
   const float vIn = oblique ? p.min.z - o.max.z : p.min.x - o.max.x;
   const float vOut = oblique ? p.min.z - p.max.z : p.min.x - p.max.x;
+  TraceWallOutline(oblique, uIn, uOut, vIn, vOut);
+}
+
+void VtXLabeled3dPlot::TraceWallOutline(bool uIsX, float uIn, float uOut, float vIn, float vOut) {
+  // u is the component the first and third steps change, v the other.
   VtPoint2f at(0, 0);
-  float &u = oblique ? at.x : at.y;
-  float &v = oblique ? at.y : at.x;
+  float &u = uIsX ? at.x : at.y;
+  float &v = uIsX ? at.y : at.x;
   outline.Clear();
   outline.AddPoint(at);
   u = uOut;
@@ -181,9 +185,12 @@ void VtXLabeled3dPlot::AdjustBox(VtChartPlot *plot, VtBox3f *box, VtBox3f *, VtB
   // The frame is the box grown by the base and walls; below the floor it
   // is the base slab.
   const VtBox3f outer = frameBox;
-  frameBox.max.y = box->min.y;
-  BuildWallOutline(*box, outer, plot->GetView().GetProjection());
+  const int projection = plot->GetView().GetProjection();
+  SetBaseTop(projection, *box);
+  BuildWallOutline(*box, outer, projection);
 }
+
+void VtXLabeled3dPlot::SetBaseTop(int, const VtBox3f &plotBox) { frameBox.max.y = plotBox.min.y; }
 
 int VtXLabeled3dPlot::PushWallTransform(VtRenderDriverBase &driver, const VtBox3f &p,
                                         int projection) {

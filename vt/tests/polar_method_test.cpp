@@ -13,6 +13,7 @@
 #include "vt/chart/polar_axis.h"
 #include "vt/chart/radar_axis.h"
 #include "vt/graphics/display_driver.h"
+#include "vt/lib/polar.h"
 #include "vt/lib/smooth.h"
 #include "vt/plot/method_set.h"
 #include "vt/plot/polar_element.h"
@@ -35,7 +36,7 @@ std::vector<std::vector<VtPoint2f>> runs_of(const VtPath2f &path) {
 
 VtPoint2f cartesian(float degrees, float radius) {
   VtPathVertex v;
-  polar_to_cartesian(VtPathVertex(VtPoint2f(degrees, radius)), &v);
+  vt_polar_to_point2(VtPathVertex(VtPoint2f(degrees, radius)), &v);
   return v;
 }
 
@@ -121,7 +122,7 @@ TEST_F(PolarMethodTest, ConversionTurnsAngleAndRadiusAboutTheCentreKeepingFlags)
     VtPathVertex in(VtPoint2f(c.degrees, c.radius), 0);
     in.SetFlag1();
     VtPathVertex out;
-    polar_to_cartesian(in, &out);
+    vt_polar_to_point2(in, &out);
     EXPECT_NEAR(out.x, c.expected.x, 1e-3) << c.degrees;
     EXPECT_NEAR(out.y, c.expected.y, 1e-3) << c.degrees;
     EXPECT_EQ(out.TestFlag0(), 0);
@@ -312,7 +313,9 @@ TEST_F(PolarMethodTest, ElementsNeitherClipNorDropLinesToTheAxis) {
     EXPECT_TRUE(log.of({"clip"}).empty()) << c.type;
 
     // Drop lines run from the centre to each point: the last strokes
-    // drawn, each a thin band whose short sides hold the ends.
+    // drawn, each a thin band whose short sides hold the ends, through
+    // the plot's view as the axes draw.
+    const VtPoint2f centre = driver.ProjectPoint3(VtPoint3f(0, 0, 0));
     const std::vector<DeviceCallLog> drawn = log.of({"path"});
     ASSERT_GE(drawn.size(), 2u) << c.type;
     for (uint32_t i = 0; i < 2; i++) {
@@ -320,8 +323,10 @@ TEST_F(PolarMethodTest, ElementsNeitherClipNorDropLinesToTheAxis) {
       ASSERT_EQ(band.size(), 4u);
       const VtPoint2f from((band[0].x + band[3].x) / 2, (band[0].y + band[3].y) / 2);
       const VtPoint2f to((band[1].x + band[2].x) / 2, (band[1].y + band[2].y) / 2);
-      const VtPoint2f top = driver.MapPoint(VtPoint3fFrom2f(element->GetPointPath().GetVertex(i)));
-      EXPECT_EQ(from, VtPoint2f(0, 0)) << c.type;
+      const VtPoint2f top =
+          driver.ProjectPoint3(VtPoint3fFrom2f(element->GetPointPath().GetVertex(i)));
+      EXPECT_NEAR(from.x, centre.x, 0.01) << c.type;
+      EXPECT_NEAR(from.y, centre.y, 0.01) << c.type;
       EXPECT_NEAR(to.x, top.x, 0.01) << c.type;
       EXPECT_NEAR(to.y, top.y, 0.01) << c.type;
     }

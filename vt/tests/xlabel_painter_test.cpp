@@ -16,43 +16,13 @@
 #include "vt/graphics/display_driver.h"
 #include "vt/plot/method_set.h"
 #include "vt/plot/plot.h"
-#include "vt/tests/grid_fixture.h"
-#include "vt/tests/render_fixture.h"
-#include "vt/tests/section_fixture.h"
-#include "vt/tests/tagging_driver.h"
+#include "vt/tests/painter_fixture.h"
 
 namespace vt_test {
 namespace {
 
-// Categories down column B from row 3, series across from column C,
-// values 10, 20, ... so that none is zero.
-class XLabelPainterTest : public GridSheetTest {
+class XLabelPainterTest : public PainterChartTest {
  protected:
-  void TearDown() override {
-    chart.Reset();
-    grid.Reset();
-    GridSheetTest::TearDown();
-  }
-
-  void make_chart(int categories, int series) {
-    for (int s = 0; s < series; s++) enter(1, 2 + s, "S" + std::to_string(s + 1));
-    for (int r = 0; r < categories; r++) {
-      enter(2 + r, 1, "C" + std::to_string(r + 1));
-      for (int s = 0; s < series; s++) enter(2 + r, 2 + s, std::to_string(10 * (r + s + 1)));
-    }
-    grid.Adopt(vt_new<VtDataGrid>());
-    grid->SetSourceRange(
-        {1, static_cast<int16_t>(1 + categories), 1, static_cast<int16_t>(1 + series), 0}, doc_);
-    chart.Adopt(vt_new<VtChart>());
-    ASSERT_EQ(chart->AttachDataGrid(grid.Get()), VT_OK);
-    chart->SetExtent(VtPoint2i(641, 481));
-    chart->GetLegend()->SetShown(0);
-  }
-  void draw(int type) {
-    log.calls.clear();
-    chart->SetChartType(type);
-    ASSERT_EQ(chart->DrawWith(&driver, &display, VtRect2iFromFloat(chart->GetBounds())), VT_OK);
-  }
   VtXLabeled3dPlot *painter3d() const {
     return static_cast<VtXLabeled3dPlot *>(
         vt_cast_check(chart->GetPlot()->GetPainter(), &VtXLabeled3dPlot::classInfo));
@@ -66,13 +36,6 @@ class XLabelPainterTest : public GridSheetTest {
               VT_OK);
     return out;
   }
-
-  FixedText text;
-  ClipLog log{&text};
-  TaggingDriver driver{&text, &log};
-  VtDisplayDriver display;
-  VtRef<VtDataGrid> grid;
-  VtRef<VtChart> chart;
 };
 
 TEST_F(XLabelPainterTest, EachTypeOfTheFamilyGetsItsPainterClass) {

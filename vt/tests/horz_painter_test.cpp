@@ -1,0 +1,344 @@
+// The horizontal bar and Gantt plot painters over a real data grid,
+// through a recording render driver: which painter and axis painters
+// each type gets, the value axis laid across the plot, the rotation held
+// within 90 degrees, the base slab and walls turned with the box, the
+// selection outline, and charts with odd data.
+#include "vt/plot/horz_painter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <typeinfo>
+
+#include "vt/chart/axis.h"
+#include "vt/chart/axis_placement.h"
+#include "vt/chart/category_axis.h"
+#include "vt/chart/date_axis.h"
+#include "vt/chart/item_tag.h"
+#include "vt/chart/value_axis.h"
+#include "vt/plot/method_set.h"
+#include "vt/plot/painter_choice.h"
+#include "vt/tests/painter_fixture.h"
+
+namespace vt_test {
+namespace {
+
+class HorzPainterTest : public PainterChartTest {
+ protected:
+  // A 3D horizontal bar chart with base height 300 and wall width 200;
+  // its plot.
+  VtChartPlot *walled_chart(int categories) {
+    make_chart(categories, 2);
+    chart->SetChartType(10);
+    VtChartPlot *plot = chart->GetPlot();
+    plot->SetBaseHeight(300);
+    plot->SetWallWidth(200);
+    return plot;
+  }
+  // The painter's outline after BuildWallOutline.
+  struct OutlineProbe : VtHorzBar3dPlot {
+    using VtChartPlotPainter::outline;
+  };
+};
+
+const char *painter_class(const VtAxis *axis) {
+  return axis->GetPainter() != nullptr ? axis->GetPainter()->GetClassName() : "none";
+}
+
+TEST_F(HorzPainterTest, EachTypeGetsItsPainterAndAxisPainters) {
+  make_chart(3, 2);
+  // Type; painter class; 3D; Y and second Y painters; second Y mirrors
+  // Y; Z painter; Y's automatic range includes zero.
+  const struct {
+    int type;
+    const char *name;
+    bool is3d;
+    const char *y, *second;
+    int mirror;
+    const char *z;
+    int zero;
+  } cases[] = {
+      {11, "VtHorzBar2dPlot", false, "VtValueAxis", "none", 0, "none", -1},
+      {21, "VtGantt2dPlot", false, "VtDateAxis", "none", 0, "none", 0},
+      {10, "VtHorzBar3dPlot", true, "VtValueAxis", "VtValueAxis", -1, "VtZClusteredAxis", -1},
+      {22, "VtGantt3dPlot", true, "VtDateAxis", "VtDateAxis", -1, "VtZClusteredAxis", 0},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.type);
+    chart->SetChartType(c.type);
+    ASSERT_NE(painter(), nullptr);
+    EXPECT_STREQ(painter()->GetClassName(), c.name);
+    EXPECT_EQ(painter()->Is3D(), c.is3d);
+    EXPECT_EQ(vt_turned_painter_class(c.type), painter()->GetClassInfo());
+    const VtChartPlot *plot = chart->GetPlot();
+    EXPECT_STREQ(painter_class(plot->GetXAxis()), "VtCategoryAxis");
+    EXPECT_STREQ(painter_class(plot->GetYAxis()), c.y);
+    EXPECT_STREQ(painter_class(plot->GetSecondYAxis()), c.second);
+    EXPECT_EQ(plot->GetSecondYAxis()->IsPlainStyle(), c.mirror);
+    EXPECT_STREQ(painter_class(plot->GetZAxis()), c.z);
+    EXPECT_EQ(plot->GetYAxis()->GetIncludeZero(), c.zero);
+    EXPECT_EQ(plot->GetXAxis()->GetIncludeZero(), 0);
+  }
+  for (int type : {-1, 0, 1, 12, 13, 16, 19, 23, kVtChartTypeCount})
+    EXPECT_EQ(vt_turned_painter_create(type), nullptr) << type;
+}
+
+TEST_F(HorzPainterTest, TheAxisPlacementFollowsDimensionAndProjection) {
+  make_chart(3, 2);
+  VtBox3f a, b, c, d;
+  // Type, projection, the placement class expected.
+  const struct {
+    int type, projection;
+    const std::type_info &placement;
+  } cases[] = {
+      {11, 0, typeid(VtHorzAxisPlacement)},        {11, 1, typeid(VtHorzAxisPlacement)},
+      {21, 0, typeid(VtHorzAxisPlacement)},        {10, 0, typeid(VtHorz3dAxisPlacement)},
+      {10, 2, typeid(VtHorz3dAxisPlacement)},      {10, 1, typeid(VtHorzObliqueAxisPlacement)},
+      {22, 1, typeid(VtHorzObliqueAxisPlacement)},
+  };
+  for (const auto &k : cases) {
+    chart->SetChartType(k.type);
+    VtAxisPlacement *made = painter()->CreateAxisPlacement(k.projection, &a, &b, &c, &d);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(typeid(*made), k.placement) << k.type << " projection " << k.projection;
+    vt_delete(made);
+  }
+}
+
+TEST_F(HorzPainterTest, CategoriesRunUpTheSideAndValuesAcross) {
+  make_chart(4, 2);
+  for (int type : {11, 21}) {
+    draw(type);
+    const VtChartPlot *plot = chart->GetPlot();
+    const VtBox3f box = painter()->GetPlotBox();
+    EXPECT_EQ(plot->GetXAxis()->GetDirection(), 1) << type;
+    EXPECT_EQ(plot->GetYAxis()->GetDirection(), 0) << type;
+    EXPECT_NEAR(plot->GetXAxis()->GetLength(), box.max.y - box.min.y, 1) << type;
+    EXPECT_NEAR(plot->GetYAxis()->GetLength(), box.max.x - box.min.x, 1) << type;
+  }
+}
+
+TEST_F(HorzPainterTest, TheWallIsFilledBeforeTheBars) {
+  make_chart(3, 1);
+  chart->SetChartType(11);
+  chart->GetPlot()->SetWallBrush(VtBrush::Solid(VtColor(240, 0, 240)));
+  draw(11);
+  EXPECT_TRUE(std::any_of(driver.opened.begin(), driver.opened.end(),
+                          [](const auto &o) { return o.first == VT_TAG_PLOT_INNER; }));
+  size_t wall = log.calls.size();
+  size_t firstBar = log.calls.size();
+  for (size_t i = 0; i < log.calls.size(); i++) {
+    const DeviceCallLog &call = log.calls[i];
+    if (call.kind != "rect" && call.kind != "path") continue;
+    const VtColor &c = call.brush.background;
+    if (c.GetRed() == 240 && c.GetBlue() == 240 && c.GetGreen() == 0) {
+      wall = std::min(wall, i);
+    } else if (!call.brush.IsEmpty() && i > wall) {
+      firstBar = std::min(firstBar, i);
+    }
+  }
+  ASSERT_LT(wall, log.calls.size());
+  EXPECT_LT(wall, firstBar);
+  // The bars lie across: wider than they are high.
+  const DeviceCallLog &bar = log.calls[firstBar];
+  ASSERT_FALSE(bar.rings.empty());
+  float left = 1e9f, right = -1e9f, bottom = 1e9f, top = -1e9f;
+  for (const VtPoint2f &p : bar.rings[0]) {
+    left = std::min(left, p.x);
+    right = std::max(right, p.x);
+    bottom = std::min(bottom, p.y);
+    top = std::max(top, p.y);
+  }
+  EXPECT_GT(right - left, top - bottom);
+}
+
+TEST_F(HorzPainterTest, TheRotationStaysWithinNinetyDegrees) {
+  make_chart(3, 2);
+  // Asked, shown.
+  const struct {
+    float asked, shown;
+  } cases[] = {{200, 20}, {90, 0}, {45, 45}, {-30, 60}, {400, 40}};
+  for (const auto &c : cases) {
+    chart->SetChartType(10);
+    chart->SetRotation(c.asked);
+    EXPECT_FLOAT_EQ(chart->GetRotation(), c.shown) << c.asked;
+  }
+  // A rotation left from a bar chart is brought into range by the layout.
+  chart->SetChartType(0);
+  chart->SetRotation(200);
+  ASSERT_FLOAT_EQ(chart->GetRotation(), 200);
+  draw(10);
+  EXPECT_FLOAT_EQ(chart->GetRotation(), 20);
+}
+
+TEST_F(HorzPainterTest, TheBaseSlabAndWallsTurnWithTheBox) {
+  VtChartPlot *plot = walled_chart(4);
+  // Projection; then the frame's faces against the plot box's: the base
+  // slab lies behind the box (min z at the box's max z) or at its left
+  // (max x at its min x); the side wall under it.
+  for (int projection : {0, 1}) {
+    SCOPED_TRACE(projection);
+    plot->SetDisplayOption(projection);
+    draw(10);
+    const VtBox3f box = painter()->GetPlotBox();
+    const VtBox3f frame = painter()->GetFrameBox();
+    EXPECT_NEAR(frame.min.y, box.min.y - 200, 0.5);
+    if (projection == 1) {
+      EXPECT_NEAR(frame.min.x, box.min.x - 300, 0.5);
+      EXPECT_NEAR(frame.max.x, box.min.x, 0.5);
+      EXPECT_NEAR(frame.max.z, box.max.z + 200, 0.5);
+    } else {
+      EXPECT_NEAR(frame.min.z, box.max.z, 0.5);
+      EXPECT_NEAR(frame.max.z, box.max.z + 300, 0.5);
+      EXPECT_NEAR(frame.max.x, box.max.x + 200, 0.5);
+    }
+  }
+}
+
+TEST_F(HorzPainterTest, ExtentsAndThicknessGoToTheTurnedComponents) {
+  make_chart(3, 2);
+  chart->SetChartType(10);
+  auto *horz = painter_as<VtHorzBar3dPlot>();
+  ASSERT_NE(horz, nullptr);
+  // Z axis direction; the components of width, height and depth.
+  const struct {
+    int zDirection;
+    VtPoint3f expected;
+  } extents[] = {{2, VtPoint3f(2, 1, 3)}, {0, VtPoint3f(3, 1, 2)}};
+  for (const auto &e : extents) {
+    VtPoint3f point;
+    float *width = nullptr, *height = nullptr, *depth = nullptr;
+    horz->GetExtentComponents(&point, e.zDirection, &width, &height, &depth);
+    *width = 1;
+    *height = 2;
+    *depth = 3;
+    EXPECT_EQ(point.x, e.expected.x) << e.zDirection;
+    EXPECT_EQ(point.y, e.expected.y) << e.zDirection;
+    EXPECT_EQ(point.z, e.expected.z) << e.zDirection;
+  }
+  VtChartPlot *plot = chart->GetPlot();
+  plot->SetBaseHeight(300);
+  plot->SetWallWidth(200);
+  // Projection; thickness box min, max.
+  const struct {
+    int projection;
+    VtPoint3f min, max;
+  } thickness[] = {{0, VtPoint3f(0, 200, 0), VtPoint3f(200, 0, 300)},
+                   {1, VtPoint3f(300, 200, 0), VtPoint3f(0, 0, 200)}};
+  for (const auto &t : thickness) {
+    plot->GetView().SetProjection(t.projection);
+    const VtBox3f box = horz->GetThicknessBox(plot);
+    EXPECT_EQ(box.min.x, t.min.x) << t.projection;
+    EXPECT_EQ(box.min.y, t.min.y) << t.projection;
+    EXPECT_EQ(box.min.z, t.min.z) << t.projection;
+    EXPECT_EQ(box.max.x, t.max.x) << t.projection;
+    EXPECT_EQ(box.max.y, t.max.y) << t.projection;
+    EXPECT_EQ(box.max.z, t.max.z) << t.projection;
+  }
+}
+
+TEST_F(HorzPainterTest, TheWallOutlineIsAnLInTheSideFace) {
+  VtRef<OutlineProbe> probe;
+  probe.Adopt(vt_new<OutlineProbe>());
+  const VtBox3f plotBox(VtPoint3f(0, 0, 0), VtPoint3f(100, 50, 30));
+  const VtBox3f outer(VtPoint3f(-10, -5, 0), VtPoint3f(120, 50, 40));
+  // Projection; the six points: u along x to uOut, v along y to vOut, u
+  // to uIn, v back by vIn, u to 0.
+  const struct {
+    int projection;
+    VtPoint2f points[6];
+  } cases[] = {
+      {0, {{0, 0}, {100, 0}, {100, 50}, {120, 50}, {120, -5}, {0, -5}}},
+      {1, {{0, 0}, {30, 0}, {30, 50}, {40, 50}, {40, -5}, {0, -5}}},
+  };
+  for (const auto &c : cases) {
+    probe->BuildWallOutline(plotBox, outer, c.projection);
+    ASSERT_EQ(probe->outline.GetCount(), 6u) << c.projection;
+    for (uint32_t i = 0; i < 6; i++) {
+      EXPECT_EQ(probe->outline.GetPoint(i).x, c.points[i].x) << c.projection << " " << i;
+      EXPECT_EQ(probe->outline.GetPoint(i).y, c.points[i].y) << c.projection << " " << i;
+    }
+  }
+}
+
+TEST_F(HorzPainterTest, TheSelectionOutlineTakesSixCornersByProjection) {
+  VtChartPlot *plot = walled_chart(3);
+  for (int projection : {0, 1}) {
+    SCOPED_TRACE(projection);
+    plot->SetDisplayOption(projection);
+    draw(10);
+    auto *horz = painter_as<VtHorzBar3dPlot>();
+    const VtBox3f b = horz->GetFrameBox();
+    const VtBox3f p = horz->GetPlotBox();
+    VtPoint3f corners[6];
+    horz->GetOutlineCorners(projection, corners);
+    // The plot box's max x in an oblique view, its min z otherwise.
+    const VtPoint3f expected[2][6] = {{{b.min.x, b.max.y, b.max.z},
+                                       {b.max.x, b.max.y, b.max.z},
+                                       {b.max.x, b.max.y, p.min.z},
+                                       {b.max.x, b.min.y, p.min.z},
+                                       {b.min.x, b.min.y, p.min.z},
+                                       {b.min.x, b.min.y, b.max.z}},
+                                      {{b.min.x, b.max.y, b.max.z},
+                                       {p.max.x, b.max.y, b.max.z},
+                                       {p.max.x, b.min.y, b.max.z},
+                                       {p.max.x, b.min.y, b.min.z},
+                                       {b.min.x, b.min.y, b.min.z},
+                                       {b.min.x, b.max.y, b.min.z}}};
+    for (int i = 0; i < 6; i++) {
+      EXPECT_EQ(corners[i].x, expected[projection][i].x) << i;
+      EXPECT_EQ(corners[i].y, expected[projection][i].y) << i;
+      EXPECT_EQ(corners[i].z, expected[projection][i].z) << i;
+    }
+    VtPath2i path;
+    plot->AddInnerHandles(&driver, &path);
+    ASSERT_EQ(path.GetCount(), 6u);
+    const VtPoint2f first = driver.ProjectPoint3(corners[0]);
+    EXPECT_NEAR(path.GetPoint(0).x, first.x, 1);
+    EXPECT_NEAR(path.GetPoint(0).y, first.y, 1);
+  }
+}
+
+TEST_F(HorzPainterTest, OddDataDrawsAndBalancesItsClips) {
+  // Categories, series, cell text; the value axis's minimum below zero
+  // (-1: the empty scale's range is not looked at).
+  const struct {
+    const char *name;
+    int categories, series;
+    CellText cell;
+    int negative;
+  } cases[] = {
+      {"one category", 1, 2, tens, 0},
+      {"negative values", 4, 2, [](int r, int s) { return std::to_string(-10 * (r + 1) + 5 * s); },
+       1},
+      {"empty cells", 3, 2, [](int, int) { return std::string(); }, -1},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    make_chart(c.categories, c.series, c.cell);
+    for (int type : {11, 10, 21, 22}) {
+      draw(type);
+      EXPECT_EQ(log.count("clip"), log.count("pop")) << type;
+      if (c.negative >= 0 && (type == 11 || type == 10)) {
+        EXPECT_EQ(chart->GetPlot()->GetYAxis()->GetMinimum() < 0, c.negative != 0) << type;
+      }
+    }
+  }
+}
+
+TEST_F(HorzPainterTest, HiddenAxesLeaveThePlotDrawn) {
+  make_chart(4, 2);
+  VtChartPlot *plot = chart->GetPlot();
+  for (VtAxis *axis : {plot->GetXAxis(), plot->GetYAxis(), plot->GetZAxis()}) axis->SetHidden(-1);
+  for (int type : {11, 10}) {
+    draw(type);
+    const VtBox3f box = painter()->GetPlotBox();
+    EXPECT_GT(box.max.x - box.min.x, 1440.0f) << type;
+    EXPECT_EQ(log.count("clip"), log.count("pop")) << type;
+    for (const DeviceCallLog &call : log.calls) EXPECT_NE(call.kind, "text") << type;
+  }
+}
+
+}  // namespace
+}  // namespace vt_test
