@@ -77,9 +77,8 @@ void VtHorzBar3dPlot::GetExtentComponents(VtPoint3f *point, int zDirection, floa
   *depth = alongZ ? &point->z : &point->x;
 }
 
-VtBox3f VtHorzBar3dPlot::GetThicknessBox(VtChartPlot *plot) const {
+VtBox3f VtHorzBar3dPlot::GetWallThickness(VtChartPlot *plot) const {
   VtBox3f thickness(VtPoint3f(0, 0, 0), VtPoint3f(0, 0, 0));
-  if (!HasWalls()) return thickness;
   const float wall = plot->GetWallWidth();
   const float base = plot->GetBaseHeight();
   thickness.min.y = wall;

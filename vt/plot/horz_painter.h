@@ -58,7 +58,7 @@ class VtHorzBar3dPlot : public VtXLabeled3dPlot {
                            float **depth) override;
   // The side wall under min y; the base at min x (oblique) or max z, the
   // back wall at max z (oblique) or max x.
-  VtBox3f GetThicknessBox(VtChartPlot *plot) const override;
+  VtBox3f GetWallThickness(VtChartPlot *plot) const override;
   void BuildWallOutline(const VtBox3f &plotBox, const VtBox3f &outer, int projection) override;
   // Face 3 at the box's max x (oblique), else face 2 at its min x.
   int PushWallTransform(VtRenderDriverBase &driver, const VtBox3f &plotBox,

@@ -92,12 +92,13 @@ class VtXLabeled3dPlot : public VtXLabeled2dPlot {
   // x, y, z with the Z axis along z, else z, y, x.
   virtual void GetExtentComponents(VtPoint3f *point, int zDirection, float **width, float **height,
                                    float **depth);
-  // The thickness box: base under the floor, a side wall (min x side for
-  // an oblique view, else max x) and a back wall; empty without walls.
-  virtual VtBox3f GetThicknessBox(VtChartPlot *plot) const;
-  // The base under the floor and the walls as the plot sets them,
-  // whether or not the painter keeps room for them.
-  static VtBox3f GetWallThickness(VtChartPlot *plot);
+  // The room kept for the base and walls: their thickness, or empty
+  // without walls.
+  VtBox3f GetThicknessBox(VtChartPlot *plot) const;
+  // The base under the floor, a side wall (min x side for an oblique view,
+  // else max x) and a back wall as the plot sets them, whether or not the
+  // painter keeps room for them.
+  virtual VtBox3f GetWallThickness(VtChartPlot *plot) const;
   // The box grown by base height and wall width.
   virtual void AddThickness(VtChartPlot *plot, VtBox3f *box) const;
   // The L of the back and side walls seen from above, corner at the

@@ -107,7 +107,7 @@ VtBox3f VtXLabeled3dPlot::GetThicknessBox(VtChartPlot *plot) const {
   return GetWallThickness(plot);
 }
 
-VtBox3f VtXLabeled3dPlot::GetWallThickness(VtChartPlot *plot) {
+VtBox3f VtXLabeled3dPlot::GetWallThickness(VtChartPlot *plot) const {
   VtBox3f thickness(VtPoint3f(0, 0, 0), VtPoint3f(0, 0, 0));
   const float wall = plot->GetWallWidth();
   thickness.min.y = plot->GetBaseHeight();
