@@ -34,9 +34,13 @@ int VtHashTable::Grow() {
   if (count > 0) std::memcpy(moved, keys, sizeof(uint64_t) * static_cast<size_t>(count));
   mem_free_and_null(&keys);
   keys = moved;
-  auto *fresh =
-      static_cast<int32_t *>(mem_alloc_zero(sizeof(int32_t) * static_cast<size_t>(bigger)));
+  // Zeroed by a write: a fresh page the system gives zero-filled would
+  // first be read (a fault mapping the shared zero page), then written (a
+  // second fault copying it).
+  const size_t bytes = sizeof(int32_t) * static_cast<size_t>(bigger);
+  auto *fresh = static_cast<int32_t *>(mem_alloc_raw(bytes));
   if (fresh == nullptr) return VT_NO_MEMORY;
+  std::memset(fresh, 0, bytes);
   mem_free_and_null(&slots);
   slots = fresh;
   capacity = bigger;
