@@ -21,19 +21,27 @@ int VtHashTable::GrowAndAdd(uint64_t key, int32_t *index, bool *added) {
   return VT_OK;
 }
 
-// Doubles the slots and the keys' block; the keys stay where they are.
+// Blocks for at least `keysWanted` keys. The list of blocks doubles when
+// it is full (a power of two).
+bool VtHashTable::AddKeyBlocks(int keysWanted) {
+  while (keyBlockCount * kKeyBlockSize < keysWanted) {
+    if ((keyBlockCount & (keyBlockCount - 1)) == 0) {
+      const size_t old = sizeof(uint64_t *) * static_cast<size_t>(keyBlockCount);
+      const size_t bigger = keyBlockCount == 0 ? sizeof(uint64_t *) : old * 2;
+      if (!mem_resize(&keyBlocks, old, bigger)) return false;
+    }
+    auto *block = static_cast<uint64_t *>(
+        mem_alloc_raw(sizeof(uint64_t) * static_cast<size_t>(kKeyBlockSize)));
+    if (block == nullptr) return false;
+    keyBlocks[keyBlockCount++] = block;
+  }
+  return true;
+}
+
+// Doubles the slots; the keys stay where they are.
 int VtHashTable::Grow() {
   const int bigger = capacity == 0 ? kFirstCapacity : capacity * 2;
-  if (bigger <= 0) return VT_NO_MEMORY;
-  const int keysWanted = bigger / 4;
-  // Only the keys held are copied; the rest of the block is written as
-  // keys come.
-  auto *moved =
-      static_cast<uint64_t *>(mem_alloc_raw(sizeof(uint64_t) * static_cast<size_t>(keysWanted)));
-  if (moved == nullptr) return VT_NO_MEMORY;
-  if (count > 0) std::memcpy(moved, keys, sizeof(uint64_t) * static_cast<size_t>(count));
-  mem_free_and_null(&keys);
-  keys = moved;
+  if (bigger <= 0 || !AddKeyBlocks(bigger / 4)) return VT_NO_MEMORY;
   // Zeroed by a write: a fresh page the system gives zero-filled would
   // first be read (a fault mapping the shared zero page), then written (a
   // second fault copying it).
@@ -48,7 +56,7 @@ int VtHashTable::Grow() {
   // with no key read to compare.
   const auto mask = static_cast<uint32_t>(capacity - 1);
   for (int i = 0; i < count; i++) {
-    uint32_t at = Home(keys[i], mask);
+    uint32_t at = Home(Key(i), mask);
     while (slots[at] != 0) at = (at + 1) & mask;
     slots[at] = i + 1;
   }
@@ -57,7 +65,9 @@ int VtHashTable::Grow() {
 
 void VtHashTable::Clear() {
   mem_free_and_null(&slots);
-  mem_free_and_null(&keys);
+  for (int i = 0; i < keyBlockCount; i++) mem_free_and_null(&keyBlocks[i]);
+  mem_free_and_null(&keyBlocks);
+  keyBlockCount = 0;
   capacity = 0;
   count = 0;
 }
