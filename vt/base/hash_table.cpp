@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "foundation/memory.h"
+#include "vt/base/block_list.h"
 #include "vt/base/status.h"
 
 namespace {
@@ -21,19 +22,10 @@ int VtHashTable::GrowAndAdd(uint64_t key, int32_t *index, bool *added) {
   return VT_OK;
 }
 
-// Blocks for at least `keysWanted` keys. The list of blocks doubles when
-// it is full (a power of two).
+// Blocks for at least `keysWanted` keys.
 bool VtHashTable::AddKeyBlocks(int keysWanted) {
   while (keyBlockCount * kKeyBlockSize < keysWanted) {
-    if ((keyBlockCount & (keyBlockCount - 1)) == 0) {
-      const size_t old = sizeof(uint64_t *) * static_cast<size_t>(keyBlockCount);
-      const size_t bigger = keyBlockCount == 0 ? sizeof(uint64_t *) : old * 2;
-      if (!mem_resize(&keyBlocks, old, bigger)) return false;
-    }
-    auto *block = static_cast<uint64_t *>(
-        mem_alloc_raw(sizeof(uint64_t) * static_cast<size_t>(kKeyBlockSize)));
-    if (block == nullptr) return false;
-    keyBlocks[keyBlockCount++] = block;
+    if (vt_block_list_add(&keyBlocks, &keyBlockCount, kKeyBlockSize) == nullptr) return false;
   }
   return true;
 }
@@ -65,9 +57,7 @@ int VtHashTable::Grow() {
 
 void VtHashTable::Clear() {
   mem_free_and_null(&slots);
-  for (int i = 0; i < keyBlockCount; i++) mem_free_and_null(&keyBlocks[i]);
-  mem_free_and_null(&keyBlocks);
-  keyBlockCount = 0;
+  vt_block_list_free(&keyBlocks, &keyBlockCount);
   capacity = 0;
   count = 0;
 }
