@@ -6,9 +6,9 @@
 // schema version as an int. Each class writes its own fields and its
 // base's part inline (its class header and contents, no object index).
 //
-// One archive serves one store or one load. Its maps key objects and
-// class records by their full address when storing and by the stored
-// index when reading, where a new index other than the next one is a
+// One archive serves one store or one load. Its maps key objects by
+// their full address and class records by their serial when storing, and
+// both by the stored index when reading, where a new index other than the next one is a
 // damaged stream (1105); the reading side holds one reference to every
 // object it made until it is destroyed. The status keeps the first
 // failure (vt/base/status.h); a failed ReadObject releases the partly
@@ -19,6 +19,7 @@
 #include <concepts>
 #include <cstdint>
 
+#include "vt/base/class_table.h"
 #include "vt/base/hash_table.h"
 #include "vt/base/index_table.h"
 #include "vt/base/object.h"
@@ -49,7 +50,7 @@ class VtArchive {
     if (record == nullptr || !record->registered) return VT_OUT_OF_RANGE;
     int32_t index = 0;
     bool added = false;
-    const int found = classIndices.FindOrAdd(reinterpret_cast<uintptr_t>(record), &index, &added);
+    const int found = classIndices.FindOrAdd(record, &index, &added);
     if (found != VT_OK) return found;
     WriteLong(index);
     if (added) WriteString(record->name).WriteInt(record->schemaVersion);
@@ -192,7 +193,7 @@ class VtArchive {
   int status;
   // Storing: the index of each object and class record met.
   VtHashTable objectIndices;
-  VtHashTable classIndices;
+  VtClassTable classIndices;
   // Reading: the object of each index read (one reference held; the
   // extra word is 1 when this archive made it, 0 for a caller's target),
   // and the class record with its stored schema.

@@ -38,7 +38,10 @@ void *vt_block_take(VtBlockPool *pool, int sizeClass) {
   }
   if (block != nullptr) {
     std::memcpy(&pool->freeBlocks[sizeClass], block, sizeof block);
-    std::memset(block, 0, size);
+    // A step at a time: one store each, where a fill of a length known
+    // only here costs more than the few steps a small block has.
+    auto *at = static_cast<uint8_t *>(block);
+    for (int i = 0; i < sizeClass; i++) std::memset(at + i * VT_BLOCK_STEP, 0, VT_BLOCK_STEP);
     return block;
   }
   // Carved room was zero-filled with its large block and never used.

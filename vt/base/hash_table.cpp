@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "foundation/memory.h"
+#include "vt/base/block_list.h"
 #include "vt/base/status.h"
 
 namespace {
@@ -21,22 +22,25 @@ int VtHashTable::GrowAndAdd(uint64_t key, int32_t *index, bool *added) {
   return VT_OK;
 }
 
-// Doubles the slots and the keys' block; the keys stay where they are.
+// Blocks for at least `keysWanted` keys.
+bool VtHashTable::AddKeyBlocks(int keysWanted) {
+  while (keyBlockCount * kKeyBlockSize < keysWanted) {
+    if (vt_block_list_add(&keyBlocks, &keyBlockCount, kKeyBlockSize) == nullptr) return false;
+  }
+  return true;
+}
+
+// Doubles the slots; the keys stay where they are.
 int VtHashTable::Grow() {
   const int bigger = capacity == 0 ? kFirstCapacity : capacity * 2;
-  if (bigger <= 0) return VT_NO_MEMORY;
-  const int keysWanted = bigger / 4;
-  // Only the keys held are copied; the rest of the block is written as
-  // keys come.
-  auto *moved =
-      static_cast<uint64_t *>(mem_alloc_raw(sizeof(uint64_t) * static_cast<size_t>(keysWanted)));
-  if (moved == nullptr) return VT_NO_MEMORY;
-  if (count > 0) std::memcpy(moved, keys, sizeof(uint64_t) * static_cast<size_t>(count));
-  mem_free_and_null(&keys);
-  keys = moved;
-  auto *fresh =
-      static_cast<int32_t *>(mem_alloc_zero(sizeof(int32_t) * static_cast<size_t>(bigger)));
+  if (bigger <= 0 || !AddKeyBlocks(bigger / 4)) return VT_NO_MEMORY;
+  // Zeroed by a write: a fresh page the system gives zero-filled would
+  // first be read (a fault mapping the shared zero page), then written (a
+  // second fault copying it).
+  const size_t bytes = sizeof(int32_t) * static_cast<size_t>(bigger);
+  auto *fresh = static_cast<int32_t *>(mem_alloc_raw(bytes));
   if (fresh == nullptr) return VT_NO_MEMORY;
+  std::memset(fresh, 0, bytes);
   mem_free_and_null(&slots);
   slots = fresh;
   capacity = bigger;
@@ -44,7 +48,7 @@ int VtHashTable::Grow() {
   // with no key read to compare.
   const auto mask = static_cast<uint32_t>(capacity - 1);
   for (int i = 0; i < count; i++) {
-    uint32_t at = Home(keys[i], mask);
+    uint32_t at = Home(Key(i), mask);
     while (slots[at] != 0) at = (at + 1) & mask;
     slots[at] = i + 1;
   }
@@ -53,7 +57,7 @@ int VtHashTable::Grow() {
 
 void VtHashTable::Clear() {
   mem_free_and_null(&slots);
-  mem_free_and_null(&keys);
+  vt_block_list_free(&keyBlocks, &keyBlockCount);
   capacity = 0;
   count = 0;
 }

@@ -1,11 +1,12 @@
 // The storing archive's maps: an open-addressing hash table from a full
 // address (an object's or a class record's) to the index stored for it.
 // Indices are handed out in order of first appearance, so the keys sit in
-// one block in that order, each at its index, and the table's slots hold
-// only an index into it: a table of four bytes a slot, whose new pages
-// cost little and of which a probe reads few lines. A zero slot is free,
-// so a new table is a zero-filled block the system gives without writing
-// it. Keys are never removed one by one; the table is cleared whole.
+// that order, each at its index, in blocks of a fixed size that never
+// move (growing copies no key, and blocks of this size come back from the
+// allocator's free lists rather than as new pages), and the table's slots
+// hold only an index into them: a table of four bytes a slot, of which a
+// probe reads few lines. A zero slot is free. Keys are never removed one
+// by one; the table is cleared whole.
 //
 // Addresses met in a row mostly lie near one another (objects made one
 // after another), so the home slot keeps their order: a walk over a graph
@@ -20,7 +21,7 @@
 
 class VtHashTable {
  public:
-  VtHashTable() : slots(nullptr), keys(nullptr), capacity(0), count(0) {}
+  VtHashTable() : slots(nullptr), keyBlocks(nullptr), keyBlockCount(0), capacity(0), count(0) {}
   VtHashTable(const VtHashTable &) = delete;
   VtHashTable &operator=(const VtHashTable &) = delete;
   ~VtHashTable() { Clear(); }
@@ -61,22 +62,30 @@ class VtHashTable {
   uint32_t Probe(uint64_t key) const {
     const auto mask = static_cast<uint32_t>(capacity - 1);
     uint32_t at = Home(key, mask);
-    while (slots[at] != 0 && keys[slots[at] - 1] != key) {
+    while (slots[at] != 0 && Key(slots[at] - 1) != key) {
       at = (at + 1) & mask;
     }
     return at;
   }
   int32_t Insert(uint32_t at, uint64_t key) {
-    keys[count] = key;
+    keyBlocks[count >> kKeyBlockBits][count & (kKeyBlockSize - 1)] = key;
     slots[at] = count + 1;
     return count++;
   }
+  uint64_t Key(int32_t index) const {
+    return keyBlocks[index >> kKeyBlockBits][index & (kKeyBlockSize - 1)];
+  }
   int GrowAndAdd(uint64_t key, int32_t *index, bool *added);
   int Grow();
+  bool AddKeyBlocks(int keysWanted);
 
-  int32_t *slots;  // the index + 1 of a key, or 0 when free
-  uint64_t *keys;  // by index
-  int capacity;    // slots: a power of two, or 0
+  static constexpr int kKeyBlockBits = 10;
+  static constexpr int kKeyBlockSize = 1 << kKeyBlockBits;
+
+  int32_t *slots;        // the index + 1 of a key, or 0 when free
+  uint64_t **keyBlocks;  // the keys by index
+  int keyBlockCount;
+  int capacity;  // slots: a power of two, or 0
   int count;
 };
 

@@ -21,6 +21,7 @@ int RegisterClassInfo(VtClassInfo *record, const char *name, int schemaVersion,
   record->parents = parents;
   record->factory = factory;
   record->registered = true;
+  record->serial = class_list_head != nullptr ? class_list_head->serial + 1 : 0;
   record->next = class_list_head;
   class_list_head = record;
   return VT_OK;

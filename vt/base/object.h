@@ -26,6 +26,9 @@ struct VtClassInfo {
   VtClassInfo *const *parents;  // null-terminated; null for VtObject
   VtFactory factory;            // null for abstract classes
   bool registered;
+  // Its place counted from the end of the list: each registered class has
+  // its own, and all lie below the number registered.
+  int serial;
 
   // Position on the list, or null past the end.
   static VtClassInfo *GetByIndex(int position);

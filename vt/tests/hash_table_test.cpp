@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "vt/base/class_table.h"
 #include "vt/base/index_table.h"
+#include "vt/base/object.h"
 #include "vt/base/status.h"
 
 namespace {
@@ -62,6 +64,30 @@ TEST(VtIndexTableTest, OnlyIndicesAlreadyAddedAreFound) {
   }
   table.Clear();
   EXPECT_EQ(table.Find(0), nullptr);
+}
+
+// Class records by serial: serials far apart grow the table past its
+// first size, and every record keeps the index of its first appearance.
+TEST(VtClassTableTest, EachClassKeepsTheIndexOfItsFirstAppearance) {
+  VtClassInfo records[4]{};
+  const int serials[] = {5, 0, 300, 64};
+  for (int i = 0; i < 4; i++) records[i].serial = serials[i];
+  VtClassTable table;
+  for (int round = 0; round < 2; round++) {
+    for (int i = 0; i < 4; i++) {
+      int32_t index = -1;
+      bool added = round != 0;
+      ASSERT_EQ(table.FindOrAdd(&records[i], &index, &added), VT_OK);
+      EXPECT_EQ(added, round == 0) << i;
+      EXPECT_EQ(index, i);
+    }
+  }
+  table.Clear();
+  int32_t index = -1;
+  bool added = false;
+  ASSERT_EQ(table.FindOrAdd(&records[2], &index, &added), VT_OK);
+  EXPECT_TRUE(added);
+  EXPECT_EQ(index, 0);
 }
 
 }  // namespace

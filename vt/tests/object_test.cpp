@@ -56,6 +56,9 @@ TEST_F(VtTest, RegistryAndDerivation) {
     EXPECT_EQ(VtClassInfo::IndexOfName(record->name), registered);
   }
   ASSERT_GT(registered, 40);
+  // The serials the storing archive keys class headers by: one each.
+  for (int i = 0; i < registered; i++)
+    EXPECT_EQ(VtClassInfo::GetByIndex(i)->serial, registered - 1 - i);
   EXPECT_EQ(FindClassInfo("vtarray"), nullptr);
   VtClassInfo never{};
   EXPECT_EQ(VtClassInfo::IndexOf(&never), -1);

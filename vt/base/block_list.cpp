@@ -1,0 +1,22 @@
+#include "vt/base/block_list.h"
+
+#include "foundation/memory.h"
+
+void *vt_block_list_add(void ***blocks, int *count, size_t bytes) {
+  const int n = *count;
+  if ((n & (n - 1)) == 0) {
+    const size_t old = sizeof(void *) * static_cast<size_t>(n);
+    if (!mem_resize(blocks, old, n == 0 ? sizeof(void *) : old * 2)) return nullptr;
+  }
+  void *block = mem_alloc_raw(bytes);
+  if (block == nullptr) return nullptr;
+  (*blocks)[n] = block;
+  *count = n + 1;
+  return block;
+}
+
+void vt_block_list_free(void ***blocks, int *count) {
+  for (int i = 0; i < *count; i++) mem_free_and_null(&(*blocks)[i]);
+  mem_free_and_null(blocks);
+  *count = 0;
+}
