@@ -18,6 +18,7 @@
 #include "vt/plot/plot.h"
 #include "vt/plot/series.h"
 #include "vt/plot/stub_plot_painter.h"
+#include "vt/plot/surface_plot.h"
 #include "vt/plot/xlabel_painter.h"
 
 namespace {
@@ -104,6 +105,7 @@ int VtChart::CreatePainter(int type) {
   VtChartPlot *const chartPlot = plot.Get();
   if (chartPlot != nullptr) {
     VtChartPlotPainter *painter = VtXLabeled2dPlot::CreateForType(type);
+    if (painter == nullptr) painter = VtSurface3dPlot::CreateForType(type);
     if (painter == nullptr) painter = VtStubPlotPainter::CreateForType(type);
     chartPlot->SetPainter(this, painter);
     if (painter != nullptr) painter->Release();

@@ -69,6 +69,8 @@
 #include "vt/plot/stub_plot_painter.h"
 #include "vt/plot/surface_data.h"
 #include "vt/plot/surface_desc.h"
+#include "vt/plot/surface_elements.h"
+#include "vt/plot/surface_plot.h"
 #include "vt/plot/xlabel_painter.h"
 #include "vt/plot/xy_method.h"
 #include "vt/plot/xyz_method.h"
@@ -135,6 +137,9 @@ VtClassInfo *const pie3d_parent[] = {&VtPie3D::classInfo, nullptr};
 // X-labelled plot painters
 VtClassInfo *const xlabel2d_parent[] = {&VtXLabeled2dPlot::classInfo, nullptr};
 VtClassInfo *const xlabel3d_parent[] = {&VtXLabeled3dPlot::classInfo, nullptr};
+VtClassInfo *const base_element_parent[] = {&VtBaseElement::classInfo, nullptr};
+VtClassInfo *const surface_element_parent[] = {&VtSurfaceElement::classInfo, nullptr};
+VtClassInfo *const surface_plot_parent[] = {&VtSurface3dPlot::classInfo, nullptr};
 
 struct ClassEntry {
   VtClassInfo *record;
@@ -356,8 +361,23 @@ const ClassEntry kClasses[] = {
     {&VtCombo3dPlot::classInfo, "VtCombo3dPlot", 1, xlabel3d_parent, VtCombo3dPlot::Factory},
     {&VtZClustBar3dPlot::classInfo, "VtZClustBar3dPlot", 1, xlabel3d_parent,
      VtZClustBar3dPlot::Factory},
+    // Surface and contour elements: every kind makes a plain element
+    {&VtSurfaceElement::classInfo, "VtSurfaceElement", 1, base_element_parent,
+     VtSurfaceElement::Factory},
+    {&VtSurfaceBaseElement::nameRecord, "VtSurfaceBaseElement", 1, surface_element_parent,
+     VtSurfaceElement::Factory},
+    {&VtSurfaceDispElement::nameRecord, "VtSurfaceDispElement", 1, surface_element_parent,
+     VtSurfaceElement::Factory},
+    {&VtSurfaceProjElement::nameRecord, "VtSurfaceProjElement", 1, surface_element_parent,
+     VtSurfaceElement::Factory},
+    {&VtContourDispElement::nameRecord, "VtContourDispElement", 1, surface_element_parent,
+     VtSurfaceElement::Factory},
+    // Surface and contour plot painters
+    {&VtSurface3dPlot::classInfo, "VtSurface3dPlot", 1, xlabel3d_parent, VtSurface3dPlot::Factory},
+    {&VtContour2dPlot::classInfo, "VtContour2dPlot", 1, surface_plot_parent,
+     VtContour2dPlot::Factory},
 };
-static_assert(std::size(kClasses) == 151);
+static_assert(std::size(kClasses) == 158);
 
 // The method set of every chart type, by type code; shared by all charts.
 void register_method_sets() {
