@@ -242,25 +242,48 @@ void VtContour2dPlot::AdjustBox(VtChartPlot *, VtBox3f *box, VtBox3f *, VtBox3f 
   outline.Clear();
 }
 
+namespace {
+
+// Seen from above the value axes would stand on end: hidden while the
+// contour is laid out and drawn, quietly, so that nothing redraws for it;
+// the user's flags come back afterwards.
+class ValueAxesHidden {
+ public:
+  explicit ValueAxesHidden(VtChartPlot *plot) : axes{plot->GetYAxis(), plot->GetSecondYAxis()} {
+    for (int i = 0; i < 2; i++) {
+      if (axes[i] == nullptr) continue;
+      hidden[i] = axes[i]->IsHidden();
+      axes[i]->SetHiddenQuietly(-1);
+    }
+  }
+  ValueAxesHidden(const ValueAxesHidden &) = delete;
+  ValueAxesHidden &operator=(const ValueAxesHidden &) = delete;
+  ~ValueAxesHidden() {
+    for (int i = 0; i < 2; i++) {
+      if (axes[i] != nullptr) axes[i]->SetHiddenQuietly(hidden[i]);
+    }
+  }
+
+ private:
+  VtAxis *axes[2];
+  int hidden[2] = {};
+};
+
+}  // namespace
+
 int VtContour2dPlot::LayoutPlot(VtRenderDriverBase &driver, const VtRect2f &content,
                                 VtChartPlot *plot, VtChart *chart) {
   VtAxis *x = plot->GetXAxis();
-  VtAxis *values[2] = {plot->GetYAxis(), plot->GetSecondYAxis()};
-  int hidden[2] = {};
   if (x != nullptr && chart->GetDataSource() != nullptr) {
     x->PrepareLabels(chart->GetChartType(), plot->GetView().GetProjection(),
                      chart->GetDataSource());
   }
-  // Seen from above the value axes would stand on end: hidden while the
-  // layout and drawing run, quietly, so that nothing redraws for it.
-  for (int i = 0; i < 2; i++) {
-    if (values[i] == nullptr) continue;
-    hidden[i] = values[i]->IsHidden();
-    values[i]->SetHiddenQuietly(-1);
-  }
-  const int status = VtSurface3dPlot::LayoutPlot(driver, content, plot, chart);
-  for (int i = 0; i < 2; i++) {
-    if (values[i] != nullptr) values[i]->SetHiddenQuietly(hidden[i]);
-  }
-  return status;
+  const ValueAxesHidden hidden(plot);
+  return VtSurface3dPlot::LayoutPlot(driver, content, plot, chart);
+}
+
+void VtContour2dPlot::DrawElements(VtRenderDriverBase &driver, const VtRect2f &content,
+                                   VtChartPlot *plot, VtChart *chart) {
+  const ValueAxesHidden hidden(plot);
+  VtSurface3dPlot::DrawElements(driver, content, plot, chart);
 }

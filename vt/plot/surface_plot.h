@@ -83,6 +83,9 @@ class VtContour2dPlot : public VtSurface3dPlot {
   // surface's layout runs.
   int LayoutPlot(VtRenderDriverBase &driver, const VtRect2f &content, VtChartPlot *plot,
                  VtChart *chart) override;
+  // The elements with both value axes hidden, as in the layout.
+  void DrawElements(VtRenderDriverBase &driver, const VtRect2f &content, VtChartPlot *plot,
+                    VtChart *chart) override;
   // One flat contour element and the legend's painter.
   void CreateElements(VtRenderDriverBase &driver, VtChart *chart, VtChartPlot *plot,
                       VtBiCubicParser *mesh, int swapped) override;

@@ -222,8 +222,8 @@ TEST_F(SurfaceCellsTest, CrossesCountsAValueOnALevelAsAbove) {
   const struct {
     float a, b, x;
     bool crosses;
-  } cases[] = {{0, 10, 0, true},  {0, 10, 10, false}, {10, 0, 10, false}, {10, 0, 0, true},
-               {5, 5, 5, false},  {0, 10, 5, true},   {10, 0, 5, true},   {0, 10, -1, false}};
+  } cases[] = {{0, 10, 0, true}, {0, 10, 10, false}, {10, 0, 10, false}, {10, 0, 0, true},
+               {5, 5, 5, false}, {0, 10, 5, true},   {10, 0, 5, true},   {0, 10, -1, false}};
   for (const auto &c : cases) {
     EXPECT_EQ(VtSurfaceCellContext::Crosses(c.a, c.b, c.x), c.crosses) << c.a << " " << c.b;
   }
