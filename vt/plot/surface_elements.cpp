@@ -107,8 +107,11 @@ VtSurfaceBaseElement::VtSurfaceBaseElement(VtChart *chart, VtChartPlot *plot,
                                            VtBiCubicParser *cells, int swappedFlag)
     : VtSurfaceElement(chart, plot, cells, swappedFlag) {}
 
-void VtSurfaceBaseElement::Draw(VtRenderDriverBase &driver, int labelMode) {
+void VtSurfaceBaseElement::TakeFacing(VtRenderDriverBase &driver) {
   facing = PlaneFacesAway(driver, WorldBox().max.y) ? 1 : -1;
+}
+
+void VtSurfaceBaseElement::Draw(VtRenderDriverBase &driver, int labelMode) {
   VtBaseElement::Draw(driver, labelMode);
   if (desc == nullptr || (desc->GetElementFlags() & VT_SURFACE_BASE_CONTOUR) == 0) return;
   const int mode = vt_contour_mode(desc->GetContourFlags(), VT_CONTOUR_BASE_BANDS,
@@ -124,9 +127,12 @@ VtSurfaceProjElement::VtSurfaceProjElement(VtChart *chart, VtChartPlot *plot,
                                            VtBiCubicParser *cells, int swappedFlag)
     : VtSurfaceElement(chart, plot, cells, swappedFlag) {}
 
+void VtSurfaceProjElement::TakeFacing(VtRenderDriverBase &driver) {
+  facing = PlaneFacesAway(driver, PlotBox().max.y) ? -1 : 1;
+}
+
 void VtSurfaceProjElement::Draw(VtRenderDriverBase &driver, int) {
   const VtBox3f box = PlotBox();
-  facing = PlaneFacesAway(driver, box.max.y) ? -1 : 1;
   const int mode = desc != nullptr ? desc->GetProjectionMode() : VT_CELLS_NONE;
   if (mode < VT_CELLS_BANDS || mode > VT_CELLS_BANDS_AND_LINES) return;
   Walk(driver, mode, box.max.y, false);

@@ -34,6 +34,9 @@ class VtSurfaceElement : public VtBaseElement {
   int CopyFrom(const VtObject *source) override;
   VtClassInfo *GetKindClassInfo() const override { return &classInfo; }
   virtual int GetFacing() const { return facing; }
+  // The facing of the element's plane in the driver's view, taken before
+  // the element joins the sorted list; the surface itself has none.
+  virtual void TakeFacing(VtRenderDriverBase &) {}
 
  protected:
   // The plot box and the world box (the base slab, or the flat box) of
@@ -58,6 +61,9 @@ class VtSurfaceBaseElement : public VtSurfaceElement {
  public:
   static VtClassInfo nameRecord;  // its registry name; makes a plain element
   VtSurfaceBaseElement(VtChart *chart, VtChartPlot *plot, VtBiCubicParser *mesh, int swapped);
+  // 1 when the floor faces away (seen from below: drawn after the
+  // surface), else -1.
+  void TakeFacing(VtRenderDriverBase &driver) override;
   void Draw(VtRenderDriverBase &driver, int labelMode) override;
 };
 
@@ -66,6 +72,8 @@ class VtSurfaceProjElement : public VtSurfaceElement {
  public:
   static VtClassInfo nameRecord;  // as the base element's
   VtSurfaceProjElement(VtChart *chart, VtChartPlot *plot, VtBiCubicParser *mesh, int swapped);
+  // -1 when the top plane faces away, else 1.
+  void TakeFacing(VtRenderDriverBase &driver) override;
   void Draw(VtRenderDriverBase &driver, int labelMode) override;
 };
 

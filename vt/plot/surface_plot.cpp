@@ -172,8 +172,10 @@ int VtSurface3dPlot::LayoutPlot(VtRenderDriverBase &driver, const VtRect2f &cont
   return status;
 }
 
-void VtSurface3dPlot::AddElement(VtChart *chart, VtChartElement *element) {
+void VtSurface3dPlot::AddElement(VtRenderDriverBase &driver, VtChart *chart,
+                                 VtSurfaceElement *element) {
   if (element == nullptr) return;
+  element->TakeFacing(driver);
   chart->GetElementList()->AddObject(element);
   element->Release();  // the list holds the only reference now
 }
@@ -190,10 +192,10 @@ void VtSurface3dPlot::RenewLegendPainter(VtRenderDriverBase &driver, VtChart *ch
 
 void VtSurface3dPlot::CreateElements(VtRenderDriverBase &driver, VtChart *chart, VtChartPlot *plot,
                                      VtBiCubicParser *mesh, int swapped) {
-  AddElement(chart, vt_new<VtSurfaceDispElement>(chart, plot, mesh, swapped));
-  AddElement(chart, vt_new<VtSurfaceBaseElement>(chart, plot, mesh, swapped));
+  AddElement(driver, chart, vt_new<VtSurfaceDispElement>(chart, plot, mesh, swapped));
+  AddElement(driver, chart, vt_new<VtSurfaceBaseElement>(chart, plot, mesh, swapped));
   if (plot->GetSurfaceDesc().GetProjectionMode() != 0) {
-    AddElement(chart, vt_new<VtSurfaceProjElement>(chart, plot, mesh, swapped));
+    AddElement(driver, chart, vt_new<VtSurfaceProjElement>(chart, plot, mesh, swapped));
   }
   RenewLegendPainter(driver, chart, plot);
 }
@@ -202,7 +204,7 @@ void VtSurface3dPlot::CreateElements(VtRenderDriverBase &driver, VtChart *chart,
 
 void VtContour2dPlot::CreateElements(VtRenderDriverBase &driver, VtChart *chart, VtChartPlot *plot,
                                      VtBiCubicParser *mesh, int swapped) {
-  AddElement(chart, vt_new<VtContourDispElement>(chart, plot, mesh, swapped));
+  AddElement(driver, chart, vt_new<VtContourDispElement>(chart, plot, mesh, swapped));
   RenewLegendPainter(driver, chart, plot);
 }
 

@@ -10,6 +10,7 @@
 #include "vt/plot/xlabel_painter.h"
 
 class VtBiCubicParser;
+class VtSurfaceElement;
 
 class VtSurface3dPlot : public VtXLabeled3dPlot {
   VT_CLASS(VtSurface3dPlot)
@@ -52,8 +53,9 @@ class VtSurface3dPlot : public VtXLabeled3dPlot {
   int BuildMesh(VtChart *chart, VtChartPlot *plot, VtBiCubicParser **mesh, int *swapped);
 
  protected:
-  // The element (count 1) into the chart's element list; none is skipped.
-  static void AddElement(VtChart *chart, VtChartElement *element);
+  // The element (count 1) with its facing into the chart's element list;
+  // none is skipped.
+  static void AddElement(VtRenderDriverBase &driver, VtChart *chart, VtSurfaceElement *element);
   // A new legend painter from CreateLegendPainter for the chart's legend.
   void RenewLegendPainter(VtRenderDriverBase &driver, VtChart *chart, VtChartPlot *plot);
 };

@@ -284,5 +284,57 @@ TEST_F(SurfacePlotTest, FlatMissingAndOutOfRangeDataStillDraw) {
   }
 }
 
+TEST_F(SurfacePlotTest, EveryElementKindAnswersTheSurfaceElementAndSortsByFacing) {
+  make_chart(kHill);
+  describe(VT_SURFACE_SOLID | VT_SURFACE_BASE_CONTOUR, 1);
+  ASSERT_EQ(draw(23), VT_OK);
+  // Seen from above: the floor image first, then the surface, the top
+  // image last.
+  std::vector<int> order;
+  const VtBtree *elements = chart->GetElementList();
+  VtPosition at = nullptr;
+  for (VtObject *o = elements->GetFirst(&at); o != nullptr; o = elements->GetNext(&at)) {
+    if (!o->IsA(&VtSurfaceElement::classInfo)) continue;
+    EXPECT_STREQ(o->GetClassName(), "VtSurfaceElement");
+    auto *element = static_cast<VtSurfaceElement *>(o);
+    order.push_back(element->GetFacing());
+    // Copying is refused between surface elements, and from others.
+    EXPECT_EQ(element->CopyFrom(element), VT_NOT_SUPPORTED);
+    EXPECT_EQ(element->CopyFrom(chart->GetPlot()), VT_INCOMPATIBLE);
+  }
+  EXPECT_EQ(order, std::vector<int>({-1, 0, 1}));
+  // Each kind's registry name makes a plain surface element.
+  for (const char *name : {"VtSurfaceElement", "VtSurfaceBaseElement", "VtSurfaceDispElement",
+                           "VtSurfaceProjElement", "VtContourDispElement"}) {
+    const VtClassInfo *record = FindClassInfo(name);
+    ASSERT_NE(record, nullptr) << name;
+    ASSERT_NE(record->factory, nullptr) << name;
+    VtObject *made = record->factory();
+    ASSERT_NE(made, nullptr);
+    EXPECT_STREQ(made->GetClassName(), "VtSurfaceElement") << name;
+    made->Release();
+  }
+}
+
+TEST_F(SurfacePlotTest, TheHeightsWidenTheValueAxisAndTheLevelDataTheirOwnAxis) {
+  // Two series of heights 10..40, two of levels 100..400.
+  make_chart({{"10", "20", "100", "200"}, {"30", "40", "300", "400"}});
+  VtSurfaceDesc next;
+  next.Assign(desc());
+  next.SetSeparateLevelData(-1);
+  chart->GetPlot()->SetSurfaceDesc(next);
+  ASSERT_EQ(draw(23), VT_OK);
+  VtAxis *y = chart->GetPlot()->GetYAxis();
+  EXPECT_LE(y->GetMinimum(), 10);
+  EXPECT_GE(y->GetMaximum(), 40);
+  EXPECT_LT(y->GetMaximum(), 100);
+  VtAxis *level = desc().GetLevelAxis();
+  ASSERT_EQ(level, &desc().GetOwnAxis());
+  EXPECT_LE(level->GetMinimum(), 100);
+  EXPECT_GE(level->GetMaximum(), 400);
+  // The Z axis counts the two series of heights only.
+  EXPECT_EQ(painter()->GetZCategoryCount(chart.Get()), 2);
+}
+
 }  // namespace
 }  // namespace vt_test
