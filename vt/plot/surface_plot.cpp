@@ -186,7 +186,11 @@ void VtSurface3dPlot::RenewLegendPainter(VtRenderDriverBase &driver, VtChart *ch
   if (legend == nullptr) return;
   VtChartLegendPainter *painter = CreateLegendPainter(plot, &driver);
   if (painter == nullptr) return;
-  legend->SetPainter(painter);
+  // A painter of the same kind keeps what the legend measured with it.
+  const VtChartLegendPainter *current = legend->GetPainter();
+  if (current == nullptr || current->GetClassInfo() != painter->GetClassInfo()) {
+    legend->SetPainter(painter);
+  }
   painter->Release();
 }
 
