@@ -1,6 +1,7 @@
 // A chart made from cells as a script makes it (the chart tool's command):
 // a bar chart of the cells over a block of the sheet, the document saved,
-// and opened again to show the bars in their series' colours.
+// and opened again to show the bars in their series' colours; a contour
+// chart the same way, in the colours of its levels.
 #include "scenarios/scenario.h"
 
 namespace {
@@ -42,6 +43,29 @@ TEST_F(SheetChartScenario, ABarChartOfCellsIsSavedAndDrawnWhenOpenedAgain) {
       },
       kDrawMs))
       << "no bars of both series: " << count(shown, kFirstSeries) << " and "
+      << count(shown, kSecondSeries) << " pixels; " << child_.err;
+  EXPECT_FALSE(quit_discarding()) << "opening the chart changed the document";
+  expect_clean_exit();
+}
+
+TEST_F(SheetChartScenario, AContourChartOfCellsIsDrawnInItsLevelColours) {
+  // A hill of heights: its lowest band takes the first series' colour,
+  // the next the second's.
+  ASSERT_TRUE(make_document("contour.vpd",
+                            {"PUT 1 INTO C3", "PUT 2 INTO D3", "PUT 3 INTO E3", "PUT 2 INTO C4",
+                             "PUT 6 INTO D4", "PUT 8 INTO E4", "PUT 1 INTO C5", "PUT 4 INTO D5",
+                             "PUT 5 INTO E5", "PUT 0 INTO C6", "PUT 1 INTO D6", "PUT 2 INTO E6",
+                             "OBJECT CREATE CHART G2..L14 DATA C3..E6", "CHART TYPE CONTOUR"}));
+  const Window sheet = start({"contour.vpd"}, "contour.vpd");
+  ASSERT_NE(sheet, None) << child_.err;
+  XPixels shown;
+  EXPECT_TRUE(await(
+      [&] {
+        shown = chart_area(sheet);
+        return count(shown, kFirstSeries) > kBarPixels && count(shown, kSecondSeries) > kBarPixels;
+      },
+      kDrawMs))
+      << "no bands of both colours: " << count(shown, kFirstSeries) << " and "
       << count(shown, kSecondSeries) << " pixels; " << child_.err;
   EXPECT_FALSE(quit_discarding()) << "opening the chart changed the document";
   expect_clean_exit();
