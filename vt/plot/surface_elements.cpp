@@ -23,6 +23,14 @@ namespace {
 
 int sign_of(int d) { return d < 0 ? -1 : (d > 0 ? 1 : 0); }
 
+// The four edges of the box's face at height y.
+void draw_level_outline(VtRenderDriverBase &driver, const VtBox3f &box, float y, const VtPen &pen) {
+  const VtPoint3f corners[4] = {
+      VtPoint3f(box.min.x, y, box.min.z), VtPoint3f(box.max.x, y, box.min.z),
+      VtPoint3f(box.max.x, y, box.max.z), VtPoint3f(box.min.x, y, box.max.z)};
+  for (int i = 0; i < 4; i++) driver.DrawLine3D(corners[i], corners[(i + 1) % 4], pen);
+}
+
 // A tag opened for what follows until the scope ends; nothing without a
 // selection to name.
 class OpenTag {
@@ -97,7 +105,7 @@ void VtSurfaceElement::Walk(VtRenderDriverBase &driver, int mode, float plane, b
 
 void VtSurfaceElement::RedrawFloorAxes(VtRenderDriverBase &driver) {
   for (VtAxis *axis : {GetPlot()->GetXAxis(), GetPlot()->GetZAxis()}) {
-    if (axis != nullptr) axis->DrawAxisBody(&driver);
+    if (axis != nullptr) axis->DrawAxisLine(&driver);
   }
 }
 
@@ -138,10 +146,7 @@ void VtSurfaceProjElement::Draw(VtRenderDriverBase &driver, int) {
   Walk(driver, mode, box.max.y, false);
   const VtPen &pen = GetPlot()->GetWallPen();
   if (pen.IsEmpty()) return;
-  const float y = box.max.y;
-  const VtPoint3f top[4] = {VtPoint3f(box.min.x, y, box.min.z), VtPoint3f(box.max.x, y, box.min.z),
-                            VtPoint3f(box.max.x, y, box.max.z), VtPoint3f(box.min.x, y, box.max.z)};
-  for (int i = 0; i < 4; i++) driver.DrawLine3D(top[i], top[(i + 1) % 4], pen);
+  draw_level_outline(driver, box, box.max.y, pen);
 }
 
 // --- the flat contour ----------------------------------------------------
@@ -164,8 +169,8 @@ void VtContourDispElement::Draw(VtRenderDriverBase &driver, int labelMode) {
   VtBaseElement::Draw(driver, labelMode);
   const VtBox3f box = PlotBox();
   Walk(driver, mode, box.min.y, false);
-  static const VtBrush kNoFill;
-  driver.DrawBox(box, kNoFill, GetPlot()->GetBasePen());
+  // The box is flat: its outline is the floor's.
+  draw_level_outline(driver, box, box.min.y, GetPlot()->GetBasePen());
   RedrawFloorAxes(driver);
   light.SetAmbient(ambient);
   light.SetEdgeShade(edgeShade);
