@@ -14,6 +14,7 @@
 #include "vt/chart/axis.h"
 #include "vt/chart/chart.h"
 #include "vt/chart/chart_legend.h"
+#include "vt/chart/item_tag.h"
 #include "vt/graphics/display_driver.h"
 #include "vt/plot/chart_method.h"
 #include "vt/plot/plot.h"
@@ -220,13 +221,30 @@ TEST_F(SurfacePlotTest, WithoutSolidOrContoursTheSurfaceIsAWireMesh) {
     EXPECT_EQ(driver.polylines > 0, c.wire) << c.elements;
     EXPECT_EQ(surface_fills() > 0, c.shaded) << c.elements;
   }
-  // Side curtains close the last profiles down to the floor.
-  desc().SetElementFlags(VT_SURFACE_SOLID | VT_SURFACE_SIDES);
+  // Turned so that the last line of points faces the viewer, side
+  // curtains close it down to the floor (in the base brush, as the base
+  // slab is), standing on the axis line and the tick lines.
+  chart->SetRotation(100);
+  auto base_fills = [&] {
+    int n = 0;
+    for (const VtBrush &b : driver.fills) n += !b.Differs(chart->GetPlot()->GetBaseBrush());
+    return n;
+  };
   ASSERT_EQ(draw(23), VT_OK);
-  int curtains = 0;
-  for (const VtBrush &b : driver.fills) curtains += !b.Differs(chart->GetPlot()->GetBaseBrush());
-  EXPECT_GT(curtains, 0);
+  const int slab = base_fills();
+  describe(VT_SURFACE_SOLID | VT_SURFACE_SIDES, 0);
+  driver.opened.clear();
+  ASSERT_EQ(draw(23), VT_OK);
+  EXPECT_GT(base_fills(), slab);
   EXPECT_GT(driver.polylines, 0);
+  bool line = false;
+  bool ticks = false;
+  for (const auto &[code, selection] : driver.opened) {
+    line = line || code == VT_TAG_AXIS_TICKS;
+    ticks = ticks || code == VT_TAG_AXIS_LINE;
+  }
+  EXPECT_TRUE(line);
+  EXPECT_TRUE(ticks);
 }
 
 TEST_F(SurfacePlotTest, TheSurfaceIsMarkedAsSurfaceOverThePlotBase) {
