@@ -354,5 +354,23 @@ TEST_F(SurfacePlotTest, TheHeightsWidenTheValueAxisAndTheLevelDataTheirOwnAxis) 
   EXPECT_EQ(painter()->GetZCategoryCount(chart.Get()), 2);
 }
 
+TEST_F(SurfacePlotTest, InteractionKindsAndTickPlacementOfBothPainters) {
+  make_chart(kHill);
+  // Interaction kind; the surface's answer, the contour's (not 3D for
+  // the kinds the base answers by dimension).
+  const struct {
+    int kind, surface, contour;
+  } cases[] = {{0, 2, 0}, {1, -1, 0}, {2, 2, 1}, {5, 2, 2}, {12, 9, 8}, {13, 10, 10}, {14, 0, 0}};
+  for (int type : {23, 24}) {
+    ASSERT_EQ(draw(type), VT_OK);
+    for (const auto &c : cases) {
+      EXPECT_EQ(painter()->TranslateChange(c.kind), type == 23 ? c.surface : c.contour)
+          << type << " " << c.kind;
+    }
+    // Series rows sit on the Z axis's tick marks, points between X's.
+    EXPECT_NE(chart->GetPlot()->GetZAxis()->IsOnTickMarks(), 0) << type;
+  }
+}
+
 }  // namespace
 }  // namespace vt_test
