@@ -105,7 +105,10 @@ void VtSurfaceElement::Walk(VtRenderDriverBase &driver, int mode, float plane, b
 
 void VtSurfaceElement::RedrawFloorAxes(VtRenderDriverBase &driver) {
   for (VtAxis *axis : {GetPlot()->GetXAxis(), GetPlot()->GetZAxis()}) {
-    if (axis != nullptr) axis->DrawAxisLine(&driver);
+    if (axis == nullptr) continue;
+    VtChItemTag tag(axis->GetAxisSelection(), VT_TAG_AXIS_LINE);
+    OpenTag open(driver, tag);
+    axis->DrawAxisLine(&driver);
   }
 }
 
