@@ -25,6 +25,24 @@ class SheetChartScenario : public Scenario {
     for (uint32_t p : pixels.rgb) n += (p & 0xffffff) == colour ? 1 : 0;
     return n;
   }
+  // Opens the document, waits until its chart shows the first two series'
+  // colours, and quits: opening it changed nothing.
+  void expect_both_colours_shown(const std::string &name) {
+    const Window sheet = start({name}, name);
+    ASSERT_NE(sheet, None) << child_.err;
+    XPixels shown;
+    EXPECT_TRUE(await(
+        [&] {
+          shown = chart_area(sheet);
+          return count(shown, kFirstSeries) > kBarPixels &&
+                 count(shown, kSecondSeries) > kBarPixels;
+        },
+        kDrawMs))
+        << "not both series' colours: " << count(shown, kFirstSeries) << " and "
+        << count(shown, kSecondSeries) << " pixels; " << child_.err;
+    EXPECT_FALSE(quit_discarding()) << "opening the chart changed the document";
+    expect_clean_exit();
+  }
 };
 
 TEST_F(SheetChartScenario, ABarChartOfCellsIsSavedAndDrawnWhenOpenedAgain) {
@@ -33,19 +51,7 @@ TEST_F(SheetChartScenario, ABarChartOfCellsIsSavedAndDrawnWhenOpenedAgain) {
       {"PUT \"North\" INTO C2", "PUT \"South\" INTO D2", "PUT \"Q1\" INTO B3", "PUT \"Q2\" INTO B4",
        "PUT \"Q3\" INTO B5", "PUT 10 INTO C3", "PUT 20 INTO C4", "PUT 30 INTO C5", "PUT 25 INTO D3",
        "PUT 15 INTO D4", "PUT 35 INTO D5", "OBJECT CREATE CHART G2..L14 DATA B2..D5"}));
-  const Window sheet = start({"chart.vpd"}, "chart.vpd");
-  ASSERT_NE(sheet, None) << child_.err;
-  XPixels shown;
-  EXPECT_TRUE(await(
-      [&] {
-        shown = chart_area(sheet);
-        return count(shown, kFirstSeries) > kBarPixels && count(shown, kSecondSeries) > kBarPixels;
-      },
-      kDrawMs))
-      << "no bars of both series: " << count(shown, kFirstSeries) << " and "
-      << count(shown, kSecondSeries) << " pixels; " << child_.err;
-  EXPECT_FALSE(quit_discarding()) << "opening the chart changed the document";
-  expect_clean_exit();
+  expect_both_colours_shown("chart.vpd");
 }
 
 TEST_F(SheetChartScenario, AContourChartOfCellsIsDrawnInItsLevelColours) {
@@ -56,19 +62,7 @@ TEST_F(SheetChartScenario, AContourChartOfCellsIsDrawnInItsLevelColours) {
                              "PUT 6 INTO D4", "PUT 8 INTO E4", "PUT 1 INTO C5", "PUT 4 INTO D5",
                              "PUT 5 INTO E5", "PUT 0 INTO C6", "PUT 1 INTO D6", "PUT 2 INTO E6",
                              "OBJECT CREATE CHART G2..L14 DATA C3..E6", "CHART TYPE CONTOUR"}));
-  const Window sheet = start({"contour.vpd"}, "contour.vpd");
-  ASSERT_NE(sheet, None) << child_.err;
-  XPixels shown;
-  EXPECT_TRUE(await(
-      [&] {
-        shown = chart_area(sheet);
-        return count(shown, kFirstSeries) > kBarPixels && count(shown, kSecondSeries) > kBarPixels;
-      },
-      kDrawMs))
-      << "no bands of both colours: " << count(shown, kFirstSeries) << " and "
-      << count(shown, kSecondSeries) << " pixels; " << child_.err;
-  EXPECT_FALSE(quit_discarding()) << "opening the chart changed the document";
-  expect_clean_exit();
+  expect_both_colours_shown("contour.vpd");
 }
 
 }  // namespace

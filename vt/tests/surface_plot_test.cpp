@@ -111,6 +111,13 @@ class SurfacePlotTest : public GridSheetTest {
     }
     return kinds;
   }
+  // Whether the drawing opened an item of the tag code.
+  bool opened(int code) const {
+    for (const auto &item : driver.opened) {
+      if (item.first == code) return true;
+    }
+    return false;
+  }
   int surface_fills() {
     int n = 0;
     for (const VtBrush &b : driver.fills) n += !b.Differs(desc().GetSurfaceBrush());
@@ -237,27 +244,15 @@ TEST_F(SurfacePlotTest, WithoutSolidOrContoursTheSurfaceIsAWireMesh) {
   ASSERT_EQ(draw(23), VT_OK);
   EXPECT_GT(base_fills(), slab);
   EXPECT_GT(driver.polylines, 0);
-  bool line = false;
-  bool ticks = false;
-  for (const auto &[code, selection] : driver.opened) {
-    line = line || code == VT_TAG_AXIS_TICKS;
-    ticks = ticks || code == VT_TAG_AXIS_LINE;
-  }
-  EXPECT_TRUE(line);
-  EXPECT_TRUE(ticks);
+  EXPECT_TRUE(opened(VT_TAG_AXIS_TICKS));  // the axis line, 20110
+  EXPECT_TRUE(opened(VT_TAG_AXIS_LINE));   // the tick lines, 20116
 }
 
 TEST_F(SurfacePlotTest, TheSurfaceIsMarkedAsSurfaceOverThePlotBase) {
   make_chart(kHill);
   ASSERT_EQ(draw(23), VT_OK);
-  bool surface = false;
-  bool base = false;
-  for (const auto &[code, selection] : driver.opened) {
-    surface = surface || code == VT_TAG_SURFACE;
-    base = base || code == VT_TAG_PLOT_INNER;
-  }
-  EXPECT_TRUE(surface);
-  EXPECT_TRUE(base);
+  EXPECT_TRUE(opened(VT_TAG_SURFACE));
+  EXPECT_TRUE(opened(VT_TAG_PLOT_INNER));
 }
 
 TEST_F(SurfacePlotTest, TheFlatContourIsSeenFromAboveWithoutValueAxes) {
