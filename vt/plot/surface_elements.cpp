@@ -81,12 +81,12 @@ int VtSurfaceElement::CopyFrom(const VtObject *source) {
 }
 
 VtBox3f VtSurfaceElement::PlotBox() const {
-  const VtChartPlotPainter *painter = GetPlot()->GetPainter();
+  const VtChartPlotPainter *painter = GetPlot() != nullptr ? GetPlot()->GetPainter() : nullptr;
   return painter != nullptr ? painter->GetPlotBox() : VtBox3f();
 }
 
 VtBox3f VtSurfaceElement::WorldBox() const {
-  const VtChartPlotPainter *painter = GetPlot()->GetPainter();
+  const VtChartPlotPainter *painter = GetPlot() != nullptr ? GetPlot()->GetPainter() : nullptr;
   return painter != nullptr ? painter->GetFrameBox() : VtBox3f();
 }
 
@@ -159,6 +159,7 @@ VtContourDispElement::VtContourDispElement(VtChart *chart, VtChartPlot *plot,
     : VtSurfaceElement(chart, plot, cells, swappedFlag) {}
 
 void VtContourDispElement::Draw(VtRenderDriverBase &driver, int labelMode) {
+  if (desc == nullptr) return;  // made without a plot
   // Seen from straight above every band shows its own colour.
   VtLight3 &light = driver.GetLight();
   const float ambient = light.GetAmbient();
@@ -166,9 +167,8 @@ void VtContourDispElement::Draw(VtRenderDriverBase &driver, int labelMode) {
   light.SetAmbient(1.0f);
   light.SetEdgeShade(1.0f);
   driver.SetLight(light);
-  const int mode = desc != nullptr ? vt_contour_mode(desc->GetContourFlags(), VT_CONTOUR_BANDS,
-                                                     VT_CONTOUR_LINES, VT_CELLS_NONE)
-                                   : VT_CELLS_NONE;
+  const int mode =
+      vt_contour_mode(desc->GetContourFlags(), VT_CONTOUR_BANDS, VT_CONTOUR_LINES, VT_CELLS_NONE);
   VtBaseElement::Draw(driver, labelMode);
   const VtBox3f box = PlotBox();
   Walk(driver, mode, box.min.y, false);

@@ -316,6 +316,18 @@ TEST_F(SurfacePlotTest, EveryElementKindAnswersTheSurfaceElementAndSortsByFacing
     EXPECT_EQ(element->CopyFrom(chart->GetPlot()), VT_INCOMPATIBLE);
   }
   EXPECT_EQ(order, std::vector<int>({-1, 0, 1}));
+  // Kinds made without a chart, plot or mesh draw nothing.
+  driver.fills.clear();
+  VtSurfaceBaseElement base(nullptr, nullptr, nullptr, 0);
+  VtSurfaceProjElement top(nullptr, nullptr, nullptr, 0);
+  VtContourDispElement flat(nullptr, nullptr, nullptr, 0);
+  VtSurfaceDispElement surface(nullptr, nullptr, nullptr, 0);
+  for (VtSurfaceElement *e :
+       std::initializer_list<VtSurfaceElement *>{&base, &top, &flat, &surface}) {
+    e->TakeFacing(driver);
+    e->Draw(driver, 0);
+  }
+  EXPECT_TRUE(driver.fills.empty());
   // Each kind's registry name makes a plain surface element.
   for (const char *name : {"VtSurfaceElement", "VtSurfaceBaseElement", "VtSurfaceDispElement",
                            "VtSurfaceProjElement", "VtContourDispElement"}) {
