@@ -1,7 +1,8 @@
 // A chart made from cells as a script makes it (the chart tool's command):
 // a bar chart of the cells over a block of the sheet, the document saved
 // (also as a version-3 copy, which stores the chart as an old chart
-// record), and opened again to show the bars in their series' colours.
+// record), and opened again to show the bars in their series' colours; a
+// contour chart the same way, in the colours of its levels.
 #include "scenarios/scenario.h"
 
 namespace {
@@ -56,6 +57,16 @@ class SheetChartScenario : public Scenario {
     }
     return 0;
   }
+  // Opens the document and waits until its chart shows the first two
+  // series' colours (and a legend key of at least `key` rows); quitting
+  // then finds the document unchanged.
+  void expect_both_colours_shown(const std::string &name, int key = 0) {
+    const Window sheet = start({name}, name);
+    ASSERT_NE(sheet, None) << child_.err;
+    EXPECT_TRUE(bars_drawn(sheet, key));
+    EXPECT_FALSE(quit_discarding()) << "opening the chart changed the document";
+    expect_clean_exit();
+  }
 };
 
 const std::vector<std::string> kChartScript = {
@@ -66,11 +77,18 @@ const std::vector<std::string> kChartScript = {
 
 TEST_F(SheetChartScenario, ABarChartOfCellsIsSavedAndDrawnWhenOpenedAgain) {
   ASSERT_TRUE(make_document("chart.vpd", kChartScript));
-  const Window sheet = start({"chart.vpd"}, "chart.vpd");
-  ASSERT_NE(sheet, None) << child_.err;
-  EXPECT_TRUE(bars_drawn(sheet, kKeyPixels));
-  EXPECT_FALSE(quit_discarding()) << "opening the chart changed the document";
-  expect_clean_exit();
+  expect_both_colours_shown("chart.vpd", kKeyPixels);
+}
+
+TEST_F(SheetChartScenario, AContourChartOfCellsIsDrawnInItsLevelColours) {
+  // A hill of heights: its lowest band takes the first series' colour,
+  // the next the second's.
+  ASSERT_TRUE(make_document("contour.vpd",
+                            {"PUT 1 INTO C3", "PUT 2 INTO D3", "PUT 3 INTO E3", "PUT 2 INTO C4",
+                             "PUT 6 INTO D4", "PUT 8 INTO E4", "PUT 1 INTO C5", "PUT 4 INTO D5",
+                             "PUT 5 INTO E5", "PUT 0 INTO C6", "PUT 1 INTO D6", "PUT 2 INTO E6",
+                             "OBJECT CREATE CHART G2..L14 DATA C3..E6", "CHART TYPE CONTOUR"}));
+  expect_both_colours_shown("contour.vpd");
 }
 
 TEST_F(SheetChartScenario, AVersion3CopyOpensWithItsChartDrawn) {

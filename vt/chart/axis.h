@@ -127,6 +127,8 @@ class VtAxis : public VtObject, public VtObserverLink {
 
   // Attributes.
   void SetHidden(int flag);
+  // For the span of one drawing: nobody is told.
+  void SetHiddenQuietly(int flag) { hidden = flag; }
   int IsHidden() const { return hidden; }
   void SetTitleHidden(int flag);
   int IsTitleHidden() const { return titleHidden; }

@@ -20,6 +20,7 @@
 #include "vt/plot/point_painters.h"
 #include "vt/plot/series.h"
 #include "vt/plot/stub_plot_painter.h"
+#include "vt/plot/surface_plot.h"
 #include "vt/plot/xlabel_painter.h"
 
 namespace {
@@ -108,6 +109,7 @@ int VtChart::CreatePainter(int type) {
     VtChartPlotPainter *painter = VtXLabeled2dPlot::CreateForType(type);
     if (painter == nullptr) painter = vt_point_painter_create(type);
     if (painter == nullptr) painter = vt_turned_painter_create(type);
+    if (painter == nullptr) painter = VtSurface3dPlot::CreateForType(type);
     if (painter == nullptr) painter = VtStubPlotPainter::CreateForType(type);
     chartPlot->SetPainter(this, painter);
     if (painter != nullptr) painter->Release();

@@ -75,6 +75,8 @@ class VtBaseElement : public VtChartElement {
   void Draw(VtRenderDriverBase &driver, int labelMode) override;
   // Two base elements of one class: 0.
   virtual int CompareBaseElements(const VtBaseElement *other) const;
+  VtChart *GetChart() const { return chart; }
+  VtChartPlot *GetPlot() const { return plot; }
 
  private:
   VtChart *chart;     // not counted

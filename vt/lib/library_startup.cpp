@@ -73,6 +73,8 @@
 #include "vt/plot/stub_plot_painter.h"
 #include "vt/plot/surface_data.h"
 #include "vt/plot/surface_desc.h"
+#include "vt/plot/surface_elements.h"
+#include "vt/plot/surface_plot.h"
 #include "vt/plot/xlabel_painter.h"
 #include "vt/plot/xy_method.h"
 #include "vt/plot/xy_plot.h"
@@ -149,6 +151,9 @@ VtClassInfo *const scatter_plot_parent[] = {&VtScatter3dPlot::classInfo, nullptr
 VtClassInfo *const horz_bar2d_parent[] = {&VtHorzBar2dPlot::classInfo, nullptr};
 VtClassInfo *const horz_bar3d_parent[] = {&VtHorzBar3dPlot::classInfo, nullptr};
 VtClassInfo *const polar_plot_parent[] = {&VtPolar2dPlot::classInfo, nullptr};
+VtClassInfo *const base_element_parent[] = {&VtBaseElement::classInfo, nullptr};
+VtClassInfo *const surface_element_parent[] = {&VtSurfaceElement::classInfo, nullptr};
+VtClassInfo *const surface_plot_parent[] = {&VtSurface3dPlot::classInfo, nullptr};
 
 struct ClassEntry {
   VtClassInfo *record;
@@ -385,8 +390,23 @@ const ClassEntry kClasses[] = {
     {&VtHiLo2dPlot::classInfo, "VtHiLo2dPlot", 1, xlabel2d_parent, VtHiLo2dPlot::Factory},
     {&VtPolar2dPlot::classInfo, "VtPolar2dPlot", 1, painter_parent, VtPolar2dPlot::Factory},
     {&VtRadar2dPlot::classInfo, "VtRadar2dPlot", 1, polar_plot_parent, VtRadar2dPlot::Factory},
+    // Surface and contour elements: every kind makes a plain element
+    {&VtSurfaceElement::classInfo, "VtSurfaceElement", 1, base_element_parent,
+     VtSurfaceElement::Factory},
+    {&VtSurfaceBaseElement::nameRecord, "VtSurfaceBaseElement", 1, surface_element_parent,
+     VtSurfaceElement::Factory},
+    {&VtSurfaceDispElement::nameRecord, "VtSurfaceDispElement", 1, surface_element_parent,
+     VtSurfaceElement::Factory},
+    {&VtSurfaceProjElement::nameRecord, "VtSurfaceProjElement", 1, surface_element_parent,
+     VtSurfaceElement::Factory},
+    {&VtContourDispElement::nameRecord, "VtContourDispElement", 1, surface_element_parent,
+     VtSurfaceElement::Factory},
+    // Surface and contour plot painters
+    {&VtSurface3dPlot::classInfo, "VtSurface3dPlot", 1, xlabel3d_parent, VtSurface3dPlot::Factory},
+    {&VtContour2dPlot::classInfo, "VtContour2dPlot", 1, surface_plot_parent,
+     VtContour2dPlot::Factory},
 };
-static_assert(std::size(kClasses) == 164);
+static_assert(std::size(kClasses) == 171);
 
 // The method set of every chart type, by type code; shared by all charts.
 void register_method_sets() {

@@ -176,8 +176,8 @@ class VtChartPlotPainter : public VtObject {
   // The chart's elements: shapes (axis elements left out of a 3D surface
   // whose plot hides them), then labels of pass 0. Stops at a user
   // interrupt.
-  void DrawElements(VtRenderDriverBase &driver, const VtRect2f &content, VtChartPlot *plot,
-                    VtChart *chart);
+  virtual void DrawElements(VtRenderDriverBase &driver, const VtRect2f &content, VtChartPlot *plot,
+                            VtChart *chart);
   // The first non-zero answer of the series' data elements' hit test at
   // the window point, which gives the point index; 0 when none hits.
   virtual int FindElementItem(VtRenderDriverBase &driver, VtChart *chart, VtSeries *series,
