@@ -353,7 +353,8 @@ class VtChDataPointSelection : public VtChartItemSelection {
   int GetItemKind() const override { return VT_ITEM_POINT; }
   int GetItemId(ChartItemId *out) const override;
   int CheckItem() const override { return 0; }
-  // The point's value formatted by the data grid.
+  // The point's value formatted by its data source's grid; empty
+  // without a data source.
   void GetDescriptionText(char *out, int size) override;
   bool NoPointHit() const { return pointHit == 0; }
   void SetItem(VtChartDataSource *source, VtSeries *owner, int point) {
@@ -363,6 +364,10 @@ class VtChDataPointSelection : public VtChartItemSelection {
   }
   int GetPointIndex() const { return pointIndex; }
   void SetPointIndex(int point) { pointIndex = point; }
+  // The data source the point's text is read through; a selection made
+  // by default has none until the chart gives it one.
+  VtChartDataSource *GetDataSource() const { return dataSource; }
+  void SetDataSource(VtChartDataSource *source) { dataSource = source; }
 
  private:
   VtChartDataSource *dataSource = nullptr;  // not owned

@@ -3,6 +3,7 @@
 
 #include "vt/base/status.h"
 #include "vt/chart/chart.h"
+#include "vt/chart/chart_data_source.h"
 #include "vt/chart/item_tag.h"
 #include "vt/chart/selection_classes.h"
 #include "vt/graphics/display_driver.h"
@@ -267,8 +268,7 @@ int VtChDataPointSelection::GetItemId(ChartItemId *out) const {
 
 void VtChDataPointSelection::GetDescriptionText(char *out, int size) {
   VtChartItemSelection::GetDescriptionText(out, size);
-  const VtChart *chart = GetChart();
-  VtDataGrid *grid = chart != nullptr ? chart->GetDataGrid() : nullptr;
+  VtDataGrid *grid = dataSource != nullptr ? dataSource->GetGrid() : nullptr;
   if (grid == nullptr || series == nullptr || size <= 0) return;
   VtString text;
   if (grid->GetPointValueString(&text, series->GetIndex(), pointIndex) != VT_OK) return;
