@@ -1,14 +1,15 @@
 // A data element's point labels and markers.
 #include "vt/base/string_value.h"
 #include "vt/base/vt_memory.h"
+#include "vt/chart/item_tag.h"
 #include "vt/graphics/render_driver_base.h"
 #include "vt/plot/chart_method.h"
 #include "vt/plot/data_element.h"
 
 namespace {
 
-// The point's label text through the series' method: every point shares
-// one block, so the text is the point's at each drawing.
+// The point's label text through the series' method, set at each drawing
+// (a point without a record shares the series' block).
 void fill_label_text(VtSeries *series, VtChartDataSource *source, int point) {
   VtChartMethod *method = series->GetMethod();
   VtString *text = vt_new<VtString>();
@@ -47,12 +48,17 @@ float VtDataElement::GetLabelCoordinate(VtPoint2f size, float base, float end, i
   }
 }
 
-VtTextBlock *VtDataElement::LayoutPointLabel(VtRenderDriverBase &driver, int point,
+VtSeriesLabel *VtDataElement::LayoutPointLabel(VtRenderDriverBase &driver, int point,
                                              VtPoint2f *size) {
   VtSeries *owner = GetSeries();
   if (owner == nullptr || owner->GetPointLabelLocation(point) == 0) return nullptr;
+  // A shown label keeps a block of its own in the point's record, so its
+  // outline stays where it was drawn for picking and dragging; without
+  // memory for the record it shares the series' block.
+  VtSeriesPoint *record = nullptr;
+  owner->GetPointRecord(point, &record);
   fill_label_text(owner, GetDataSource(), point);
-  VtTextBlock &block = owner->GetPointLabelBlock(point);
+  VtSeriesLabel &block = owner->GetPointLabelBlock(point);
   block.SetAutoPlacement(-1);
   if (block.Layout(driver) != VT_OK) return nullptr;
   const VtPoint2i extent = block.GetOffset();
@@ -60,18 +66,25 @@ VtTextBlock *VtDataElement::LayoutPointLabel(VtRenderDriverBase &driver, int poi
   return &block;
 }
 
-void VtDataElement::DrawLabelBlock(VtRenderDriverBase &driver, VtTextBlock &block, VtPoint2f centre,
+void VtDataElement::DrawLabelBlock(VtRenderDriverBase &driver, VtSeriesLabel &block, VtPoint2f centre,
                                    VtPoint2f size, int point) {
+  VtChPointLabelTag tag;
+  tag.dataSource = GetDataSource();
+  tag.series = GetSeries();
+  tag.pointIndex = point;
+  tag.tagCode = VT_TAG_TEXT;
+  VtItemScope scope(driver, &tag);
   const VtPoint2i corner(static_cast<int>(centre.x - size.x / 2),
                          static_cast<int>(centre.y - size.y / 2));
   block.SetPosition(corner + GetSeries()->GetPointLabelOffset(point));
+  block.BuildOutline(driver);
   block.Draw(driver);
 }
 
 void VtDataElement::DrawPointLabel(VtRenderDriverBase &driver, VtPoint2f base, VtPoint2f end,
                                    int horizontal, int point, int) {
   VtPoint2f size;
-  VtTextBlock *block = LayoutPointLabel(driver, point, &size);
+  VtSeriesLabel *block = LayoutPointLabel(driver, point, &size);
   if (block == nullptr) return;
   VtPoint2f centre;
   if (horizontal != 0) {
@@ -89,5 +102,10 @@ void VtDataElement::DrawMarker(VtRenderDriverBase &driver, int point, VtPoint2f 
   if (owner == nullptr) return;
   const VtMarker &marker = owner->GetPointMarker(point);
   if (!(marker.size > 0.0f)) return;
+  VtChPointTag tag;
+  tag.dataSource = GetDataSource();
+  tag.pointIndex = point;
+  owner->BeginPick(driver, &tag);
   driver.DrawMarker3D(VtPoint3fFrom2f(at), marker);
+  vt_end_item(driver, &tag);
 }

@@ -270,6 +270,34 @@ TEST_F(ChartSelection, ADraggedLabelStopsAtThePlotsEdge) {
   }
 }
 
+// A point's label dragged in the plot keeps its own offset; the other
+// points' labels stay where they were.
+TEST_F(ChartSelection, ADraggedPointLabelKeepsItsOwnOffset) {
+  chart.GetPlot()->SetRect(VtRect2f(VtPoint2f(0, 0), VtPoint2f(1440, 1440)));
+  VtRef<VtSeries> series;
+  series.Adopt(vt_new<VtSeries>());
+  ASSERT_EQ(chart.GetSeriesArray()->SetAt(0, series.Get()), VT_OK);
+  series->SetChart(&chart, 0);
+  VtSeriesPoint *record = nullptr;
+  ASSERT_EQ(series->GetPointRecord(2, &record), VT_OK);
+  VtSeriesLabel &shown = series->GetPointLabelBlock(2);
+  shown.SetOffset(VtPoint2i(300, 100));
+  shown.SetPosition(VtPoint2i(400, 600));
+  ASSERT_EQ(chart.AttachDrivers(), VT_OK);
+  shown.BuildOutline(*chart.GetRenderDriver());
+  chart.DetachDrivers();
+  Open<VtChDataPointLabelSelection> label(&chart, 0, 2);
+  label.PrepareDrag();
+  label.pressPoint = VtPoint2i(100, 100);
+  label.currentPoint = VtPoint2i(104, 102);
+  label.Moved();
+  const VtPoint2i moved = series->GetPointLabelOffset(2);
+  EXPECT_GT(moved.x, 0) << "right in the label's frame";
+  EXPECT_NE(moved.y, 0);
+  EXPECT_EQ(series->GetPointLabelOffset(1), VtPoint2i());
+  EXPECT_EQ(series->GetLabelOffset(), VtPoint2i()) << "the series label stays";
+}
+
 // The label offset solve: the frame of the label's corners at its
 // extent, in twips; degenerate frames and pixels finer than a twip fail.
 TEST(LabelOffsetSolve, SolvesInTheLabelFrameAndRefusesDegenerateOnes) {
