@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "charts/chart_device.h"
 #include "charts/chart_host_hooks.h"
 #include "charts/chart_select.h"
 #include "foundation/errors.h"
@@ -370,6 +371,31 @@ TEST_F(ChartInteractionTest, APressOnADataPointShowsItsValueAsATip) {
   chart_glue_mouse_press(chart_, point.y, point.x, TRACK_BUTTON_1);
   EXPECT_TRUE(drew_text(value));
   chart_glue_mouse_release(chart_, point.y, point.x, TRACK_BUTTON_1);
+}
+
+// A bar's label is drawn inside the chart, and a press on it picks that
+// label (kind 8) of its point.
+TEST_F(ChartInteractionTest, APressOnAPointsLabelPicksTheLabel) {
+  VtSeries *first = vt_chart_series_at(chart_, 0);
+  ASSERT_EQ(first->SetPointLabelLocation(-1, 1), VT_OK);
+  const VtPoint2i origin = chart_->GetOrigin();
+  const VtPoint2i extent = chart_->GetExtent();
+  recorded_calls.clear();
+  chart_glue_draw(chart_, origin.y, origin.x, origin.y + extent.y, origin.x + extent.x);
+  // Point 2 of series 1 is 42 (row 4, column C); its label is drawn as
+  // text from its baseline and left edge.
+  const DeviceCall *label = nullptr;
+  for (const DeviceCall &call : recorded_calls)
+    if (call.text == "42" && call.args.size() >= 2) label = &call;
+  ASSERT_NE(label, nullptr) << "the label was not drawn";
+  const VtPoint2i at(static_cast<int>(label->args[1]) + 2, static_cast<int>(label->args[0]) - 2);
+  ASSERT_GT(at.x, origin.x);
+  ASSERT_LT(at.x, origin.x + extent.x) << "inside the chart";
+  EXPECT_EQ(chart_glue_item_kind_at_point(chart_, at, 2), VT_ITEM_POINT_LABEL);
+  ChartItemId id;
+  ASSERT_EQ(chart_->GetItemAt(at - origin, &id), VT_OK);
+  EXPECT_EQ(id.index[0], 0);
+  EXPECT_EQ(id.index[1], 1);
 }
 
 TEST_F(ChartInteractionTest, ThePasteFlagIsKeptForTheChartCommand) {

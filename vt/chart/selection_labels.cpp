@@ -193,5 +193,6 @@ int VtChDataPointLabelSelection::GetItemId(ChartItemId *out) const {
 }
 
 void VtChDataPointLabelSelection::StoreOffset(int x, int y) {
-  if (series != nullptr && pointIndex >= 0) series->SetPointLabelOffset(pointIndex, VtPoint2i(x, y));
+  if (series != nullptr && pointIndex >= 0)
+    series->SetPointLabelOffset(pointIndex, VtPoint2i(x, y));
 }

@@ -49,7 +49,7 @@ float VtDataElement::GetLabelCoordinate(VtPoint2f size, float base, float end, i
 }
 
 VtSeriesLabel *VtDataElement::LayoutPointLabel(VtRenderDriverBase &driver, int point,
-                                             VtPoint2f *size) {
+                                               VtPoint2f *size) {
   VtSeries *owner = GetSeries();
   if (owner == nullptr || owner->GetPointLabelLocation(point) == 0) return nullptr;
   // A shown label keeps a block of its own in the point's record, so its
@@ -66,8 +66,8 @@ VtSeriesLabel *VtDataElement::LayoutPointLabel(VtRenderDriverBase &driver, int p
   return &block;
 }
 
-void VtDataElement::DrawLabelBlock(VtRenderDriverBase &driver, VtSeriesLabel &block, VtPoint2f centre,
-                                   VtPoint2f size, int point) {
+void VtDataElement::DrawLabelBlock(VtRenderDriverBase &driver, VtSeriesLabel &block,
+                                   VtPoint2f centre, VtPoint2f size, int point) {
   VtChPointLabelTag tag;
   tag.dataSource = GetDataSource();
   tag.series = GetSeries();
