@@ -356,6 +356,15 @@ class VtChDataPointSelection : public VtChartItemSelection {
   // The point's value formatted by its data source's grid; empty
   // without a data source.
   void GetDescriptionText(char *out, int size) override;
+  // The point's own fill and pen (its override, made when missing); the
+  // pen's style, join and cap keep the base's answer.
+  void SetFillColor(const VtColor &color) override;
+  void SetFillBackColor(const VtColor &color) override;
+  void SetFillPattern(int16_t pattern) override;
+  void SetLineColor(const VtColor &color) override;
+  void SetLineBackColor(const VtColor &color) override;
+  void SetLineWidth(int width) override;
+  void SetLineValueC(int16_t value) override;
   bool NoPointHit() const { return pointHit == 0; }
   void SetItem(VtChartDataSource *source, VtSeries *owner, int point) {
     dataSource = source;
@@ -370,6 +379,11 @@ class VtChDataPointSelection : public VtChartItemSelection {
   void SetDataSource(VtChartDataSource *source) { dataSource = source; }
 
  private:
+  template <typename F>
+  void ChangeFill(F change);
+  template <typename F>
+  void ChangeLine(F change);
+
   VtChartDataSource *dataSource = nullptr;  // not owned
   VtSeries *series = nullptr;               // not owned
   int32_t pointIndex = -1;

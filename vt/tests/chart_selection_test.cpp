@@ -222,6 +222,35 @@ TEST_F(ChartSelection, ASectionFillColourLandsOnItsBackdrop) {
   EXPECT_FALSE(chart.GetBackdrop().fill.brush.foreground.Differs(green));
 }
 
+// Formatting a selected data point changes that point's own fill and pen;
+// the series and its other points keep theirs, and the pen's style is not
+// the point's to change.
+TEST_F(ChartSelection, ADataPointsFormattingIsItsOwn) {
+  VtRef<VtSeries> series;
+  series.Adopt(vt_new<VtSeries>());
+  ASSERT_EQ(chart.GetSeriesArray()->SetAt(0, series.Get()), VT_OK);
+  series->SetChart(&chart, 0);
+  ASSERT_EQ(series->SetPointPen(-1, VtPen::Solid(VtColor::Black)), VT_OK);
+  const VtBrush seriesBrush = series->GetBrush();
+  const VtPen seriesPen = series->GetPointPen(-1);
+  VtChDataPointSelection point(&chart, 0, 2);
+  const VtColor green(0, 200, 0);
+  point.SetFillColor(green);
+  point.SetFillPattern(5);
+  point.SetLineWidth(40);
+  point.SetLineColor(green);
+  int style = seriesPen.style + 1;
+  point.SetLineStyle(&style);
+  EXPECT_FALSE(series->GetPointBrush(2).foreground.Differs(green));
+  EXPECT_EQ(series->GetPointBrush(2).pattern, 5);
+  EXPECT_EQ(series->GetPointPen(2).width, 40.0f);
+  EXPECT_FALSE(series->GetPointPen(2).colour.Differs(green));
+  EXPECT_EQ(series->GetPointPen(2).style, seriesPen.style);
+  EXPECT_TRUE(series->GetPointBrush(1).IsSame(seriesBrush)) << "another point";
+  EXPECT_TRUE(series->GetBrush().IsSame(seriesBrush)) << "the series";
+  EXPECT_EQ(series->GetPointPen(1).width, seriesPen.width);
+}
+
 TEST_F(ChartSelection, APointLabelsIdentityIsKind8WithSeriesAndPoint) {
   VtRef<VtSeries> series;
   series.Adopt(vt_new<VtSeries>());
