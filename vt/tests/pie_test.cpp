@@ -230,6 +230,19 @@ TEST_F(PieLabelTest, LabelsReadTheShareTheNameOrTheValue) {
   }
 }
 
+// An explosion for every point pulls out the slice of every pie, points
+// that had no record of their own too; 0 puts them all back.
+TEST_F(PieTest, AnExplosionOfEveryPointReachesEveryPie) {
+  pies_over({{1, 1, 2}, {2, 1, 1}});
+  for (float offset : {0.5f, 0.0f}) {
+    ASSERT_EQ(series(1)->SetPointOffset(-1, offset), VT_OK);
+    for (int point = 0; point < 2; point++) {
+      EXPECT_EQ(series(1)->GetPointOffset(point), offset) << "pie " << point;
+      EXPECT_EQ(series(0)->GetPointOffset(point), 0) << "another series";
+    }
+  }
+}
+
 TEST_F(PieLabelTest, OutsideLabelsTakeRoomFromTheRadius) {
   const float c30 = std::cos(30 * 3.14159265f / 180);
   const float d = std::cos(45 * 3.14159265f / 180);
