@@ -26,6 +26,14 @@ class LineMethodTest : public BarChartTest {
     for (int k = 0; k < chart->GetSeriesCount(); k++) series(k)->SetLayoutFlags(3);
   }
   VtPolyline3dElement *line_of(int k) { return static_cast<VtPolyline3dElement *>(element_of(k)); }
+  // The line's labels and markers alone in the log, clipped as the
+  // painter clips them.
+  void draw_labels_of(VtPolyline3dElement *line) {
+    log.calls.clear();
+    ASSERT_EQ(line->BeginClip(driver, plot), VT_OK);
+    line->DrawLabels(driver, 0, 0);
+    line->EndClip(driver, plot);
+  }
   float y_of(double value) { return plot->GetYAxis()->PointToPosition(&value); }
   float x_of(int point) { return plot->GetXAxis()->ValueToPosition(point); }
   static std::vector<VtPoint2f> points(const VtPath2f &path) {
@@ -248,11 +256,7 @@ TEST_F(LineMethodTest, StatisticLinesStandAtTheirLevels) {
     series(0)->SetStatisticColor(kStatisticColour);
     for (int kind : {1, 2, 4, 8, 16}) series(0)->SetStatisticStyle(kind, 1);  // solid
     layout();
-    log.calls.clear();
-    VtPolyline3dElement *line = line_of(0);
-    ASSERT_EQ(line->BeginClip(driver, plot), VT_OK);
-    line->DrawLabels(driver, 0, 0);
-    line->EndClip(driver, plot);
+    draw_labels_of(line_of(0));
     // The strokes in the statistic colour, each an outline about its line.
     std::vector<Span> drawn;
     for (const DeviceCallLog &call : log.of({"path"}))
@@ -285,11 +289,7 @@ TEST_F(LineMethodTest, MissingPointsGetNoMarker) {
   marker.symbol = 1;
   series(0)->SetMarker(-1, marker);
   layout();
-  log.calls.clear();
-  VtPolyline3dElement *line = line_of(0);
-  ASSERT_EQ(line->BeginClip(driver, plot), VT_OK);
-  line->DrawLabels(driver, 0, 0);
-  line->EndClip(driver, plot);
+  draw_labels_of(line_of(0));
   EXPECT_EQ(log.count("marker"), 3);
 }
 
