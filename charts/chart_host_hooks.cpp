@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "charts/chart_interaction.h"
+#include "foundation/messages.h"
 #include "graphics/device.h"
 #include "graphics/port.h"
 #include "objects/frames/objtrack.h"
@@ -120,6 +121,8 @@ void host_invalidate_chart(WorksheetDocument *document, const int32_t rect[4]) {
     update_ops->invalidate(top, left, bottom, right);
 }
 
+const LenString *chart_glue_core_message(int number) { return msg_lookup(number); }
+
 void chart_install_host_hooks() {
   vt_host_hooks = {
       .first_window_of_kind = first_window_of_kind,
@@ -143,5 +146,6 @@ void chart_install_host_hooks() {
       .current_window_objects = current_window_objects,
       .current_window_visible_range = current_window_visible_range,
       .chart_glue_record_view = chart_glue_record_view,
+      .chart_glue_core_message = chart_glue_core_message,
   };
 }

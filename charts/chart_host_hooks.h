@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "foundation/pstring.h"
+
 class VtChart;
 struct ObjectItem;
 struct WorksheetDocument;
@@ -29,5 +31,8 @@ void chart_glue_set_pointer(int shape);
 // the worksheet window that is the current drawing port, when it shows
 // `document` and the document is not closing, clipped to its content.
 void host_invalidate_chart(WorksheetDocument *document, const int32_t rect[4]);
+// The core message `number` of the commands file, for the library's
+// texts; the empty string for a number without one.
+const LenString *chart_glue_core_message(int number);
 
 #endif

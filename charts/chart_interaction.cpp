@@ -30,6 +30,7 @@
 #include "sheetwin/worksheet_window.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
+#include "vt/base/object.h"
 #include "vt/base/selection.h"
 #include "vt/base/status.h"
 #include "vt/chart/axis.h"
@@ -75,15 +76,14 @@ int state_word(int flags) {
 
 VtPoint2i host_point(int32_t v, int32_t h) { return VtPoint2i(h, v); }
 
-int item_kind_at(VtChart *chart, VtPoint2i point) {
-  ChartItemId id;
-  return chart->GetItemAt(point - chart->GetOrigin(), &id) == VT_OK ? id.kind : 0;
-}
-
-// A data point's tip at the pressed point, in the chart's host window.
+// A data point's tip at the pressed point, in the chart's host window; a
+// point selection made without its data source gets the chart's.
 void show_point_tip(VtChart *chart, int32_t v, int32_t h) {
   auto *first = dynamic_cast<VtChartItemSelection *>(chart->GetSelectionAt(0));
   if (first == nullptr) return;
+  if (auto *point = dynamic_cast<VtChDataPointSelection *>(first);
+      point != nullptr && point->GetDataSource() == nullptr)
+    point->SetDataSource(chart->GetDataSource());
   char text[256] = {0};
   first->GetDescriptionText(text, sizeof text);
   LenString tip[PSTR_MAX_LEN + 2];
@@ -196,7 +196,7 @@ void chart_glue_mouse_press(VtChart *chart, int32_t v, int32_t h, int flags) {
     chart->MousePress(state, point);
   }
   ObjectTracking &t = *objtrack();
-  const int kind = item_kind_at(chart, point);
+  const int kind = chart_glue_item_kind_at_point(chart, point, 2);
   if (kind == VT_ITEM_CHART) {
     t.state = chart->GetSelectionCount() > 1 ? TRACK_TOOL_IDLE : TRACK_MOVE;
     return;
@@ -220,6 +220,19 @@ void chart_glue_mouse_release(VtChart *chart, int32_t v, int32_t h, int flags) {
   }
   objtrack()->state = TRACK_TOOL_IDLE;
   tracked = nullptr;
+}
+
+int chart_glue_item_kind_at_point(VtChart *chart, VtPoint2i point, int mode) {
+  if (chart == nullptr) return 0;
+  const VtPoint2i at = point - chart->GetOrigin();
+  if (mode == 1) {
+    VtRef<VtSelection> picked;
+    picked.Adopt(chart->CopySelectionAt(at));
+    const auto *item = dynamic_cast<const VtChartItemSelection *>(picked.Get());
+    return item != nullptr ? item->GetItemKind() : 0;
+  }
+  ChartItemId id;
+  return chart->GetItemAt(at, &id) == VT_OK ? id.kind : 0;
 }
 
 VtChart *chart_glue_tracked_chart() { return tracked; }

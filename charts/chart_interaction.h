@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "vt/base/geometry.h"
+
 class VtChart;
 
 // A press at pixel (v, h) of the current worksheet window on the chart:
@@ -18,6 +20,10 @@ void chart_glue_mouse_press(VtChart *chart, int32_t v, int32_t h, int flags);
 void chart_glue_mouse_drag(VtChart *chart, int32_t v, int32_t h, int flags);
 // Ends chart tracking: the tip goes, the release reaches the chart.
 void chart_glue_mouse_release(VtChart *chart, int32_t v, int32_t h, int flags);
+// The raw kind of the chart item under `point` (window pixels), 0 for
+// none: mode 1 takes the kind of the selection the chart's pick would
+// make there, any other mode the item the chart reports at the point.
+int chart_glue_item_kind_at_point(VtChart *chart, VtPoint2i point, int mode);
 // The chart chart tracking drags, or null.
 VtChart *chart_glue_tracked_chart();
 // A chart that goes is tracked no longer (drags and the release then

@@ -204,6 +204,10 @@ void set_answer(ValueRecord *v, const SelectedObjectAnswer &answer) {
     case SELOBJ_ERROR:
       page_set_error(v, static_cast<int>(answer.number));
       break;
+    case SELOBJ_VALUE:  // the value's blocks pass to `v`
+      val_clear(v);
+      *v = answer.value;
+      break;
     default:
       page_set_error(v, PAGE_ERR_NOTHING_SELECTED);
       break;

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "foundation/pstring.h"
+#include "foundation/value.h"
 
 struct SelectionItem;
 
@@ -17,12 +18,14 @@ enum : int16_t {
   SELOBJ_NUMBER = 1,  // `number`
   SELOBJ_TEXT = 2,    // `text`, valid until the selection changes
   SELOBJ_ERROR = 3,   // error `number`
+  SELOBJ_VALUE = 4,   // `value`, which the answer owns until the caller takes it
 };
 
 struct SelectedObjectAnswer {
   int16_t kind;
   double number;
   const LenString *text;
+  ValueRecord value;  // an array such as a chart point's {series, point}
 };
 
 struct SelectedObjectHooks {

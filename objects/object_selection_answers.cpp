@@ -38,7 +38,6 @@ enum {
 };
 
 constexpr int kErrorInvalid = 12;
-constexpr int kErrorNoArray = 21;
 // The top bit of a control font's style word as files hold it (the
 // uninterpreted byte above the style bits).
 constexpr uint8_t kPlainItemStyleBit = 0x80;
@@ -90,16 +89,18 @@ int chart_selection_number(const SelectionItem *item) {
   return n;
 }
 
-// The value of the chart's selection: numbers and errors pass; the
-// {series, point} array of a data point cannot be an object's answer.
+// The value of the chart's selection: a number, an error or, for a data
+// point or its label, the {series, point} array, which the answer hands
+// on to the caller.
 int chart_item_value(const void *chart, int n, SelectedObjectAnswer *out) {
   ValueRecord value{};
   value.number = n;
   chart_hooks.selected_item_value(chart, &value);
   if (value.tag == VAL_NUMBER) return number(out, value.number);
   if (value.tag == VAL_ERROR) return error(out, value.error);
-  val_clear(&value);
-  return error(out, kErrorNoArray);
+  out->kind = SELOBJ_VALUE;
+  out->value = value;
+  return 1;
 }
 
 int chart_answer(const SelectionItem *item, int id, SelectedObjectAnswer *out) {

@@ -1,5 +1,7 @@
 #include "vt/host_hooks.h"
 
+#include "foundation/messages.h"
+
 namespace {
 
 WindowRecord *no_window(int) { return nullptr; }
@@ -58,4 +60,5 @@ VtHostHooks vt_host_hooks = {
     .current_window_objects = no_current_objects,
     .current_window_visible_range = no_visible_range,
     .chart_glue_record_view = no_recording,
+    .chart_glue_core_message = msg_lookup,
 };

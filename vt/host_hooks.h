@@ -7,11 +7,14 @@
 // then quiet defaults answer: no window is open, a window has no document,
 // objects or resolution, the pointer kind is 0, its position cannot be
 // read, selections are not shown, no box shows (button 0), the glue
-// does nothing, and there is no current worksheet window.
+// does nothing, there is no current worksheet window, and core messages
+// come from the core message table.
 #ifndef VORLA_VT_HOST_HOOKS_H
 #define VORLA_VT_HOST_HOOKS_H
 
 #include <cstdint>
+
+#include "foundation/pstring.h"
 
 class VtChart;
 struct DrawObject;
@@ -80,6 +83,9 @@ struct VtHostHooks {
   // Chart interaction in the worksheet window: an interactive rotation
   // ended with the view the chart now holds (degrees), for the recorder.
   void (*chart_glue_record_view)(double rotation, double elevation);
+  // The core message `number` the library loads its texts from (the empty
+  // string for a number without one).
+  const LenString *(*chart_glue_core_message)(int number);
 };
 
 extern VtHostHooks vt_host_hooks;

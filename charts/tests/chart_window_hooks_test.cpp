@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "charts/chart_host_hooks.h"
+#include "foundation/tests/core_messages_fixture.h"
 #include "graphics/device.h"
 #include "graphics/port.h"
 #include "objects/frames/objtrack.h"
@@ -17,6 +18,8 @@
 #include "shell/cursor.h"
 #include "shell/event_window.h"
 #include "vt/base/selection.h"
+#include "vt/base/status.h"
+#include "vt/base/string_value.h"
 #include "vt/base/window.h"
 #include "vt/host_hooks.h"
 #include "vt/tests/grid_fixture.h"
@@ -57,6 +60,23 @@ class ChartWindowHooksTest : public vt_test::GridSheetTest {
   int saved_kind_ = 0;
   int16_t saved_visibility_ = 0;
 };
+
+// The library's texts are the commands file's core messages; a number
+// without one leaves the text as it was.
+TEST_F(ChartWindowHooksTest, LibraryTextsAreCoreMessages) {
+  const CoreMessages messages({{1626, "%"}, {3101, "Chart Title"}});
+  EXPECT_EQ(vt_host_hooks.chart_glue_core_message, &chart_glue_core_message);
+  VtString text;
+  ASSERT_EQ(text.SetText("kept"), VT_OK);
+  const struct {
+    int number;
+    const char *text;
+  } cases[] = {{3101, "Chart Title"}, {3102, "Chart Title"}, {1626, "%"}, {-1, "%"}};
+  for (const auto &c : cases) {
+    EXPECT_EQ(text.LoadMessage(c.number, 0), VT_OK) << c.number;
+    EXPECT_STREQ(text.GetText(), c.text) << c.number;
+  }
+}
 
 TEST_F(ChartWindowHooksTest, PointerShapesShowTheirHostKinds) {
   VtWindow window;

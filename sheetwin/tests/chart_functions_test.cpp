@@ -225,11 +225,10 @@ TEST_F(ChartFunctionsTest, SelectionFunctionsDescribeItemsSelectedInsideTheChart
   select_item(VT_ITEM_POINT, 1, 2);
   EXPECT_EQ(eval("selkind(1)"), "4");
   EXPECT_EQ(eval("seltype(1)"), "9") << "a data point";
+  EXPECT_EQ(eval("seldata(1)"), "{2, 3}") << "series 2, point 3";
+  select_item(VT_ITEM_POINT_LABEL, 0, 3);
+  EXPECT_EQ(eval("seldata(1)"), "{1, 4}") << "the label of series 1, point 4";
   ValueRecord value{};
-  value.number = 1;
-  chart_glue_selected_item_value(chart_, &value);
-  EXPECT_EQ(describe(value), "{2, 3}") << "series 2, point 3";
-  val_clear(&value);
   select_item(VT_ITEM_SERIES, 2);
   EXPECT_EQ(eval("seldata(1)"), "3");
   select_item(VT_ITEM_AXIS, 1);

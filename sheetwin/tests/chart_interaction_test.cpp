@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "charts/chart_device.h"
 #include "charts/chart_host_hooks.h"
 #include "charts/chart_select.h"
 #include "foundation/errors.h"
@@ -22,12 +23,14 @@
 #include "sheetwin/keys.h"
 #include "sheetwin/select_record.h"
 #include "sheetwin/tests/chart_object_fixture.h"
+#include "testsupport/recording_device.h"
 #include "testsupport/recording_editor.h"
 #include "vt/base/array.h"
 #include "vt/base/status.h"
 #include "vt/base/vt_memory.h"
 #include "vt/chart/chart.h"
 #include "vt/chart/chart_section.h"
+#include "vt/chart/selection_classes.h"
 #include "vt/chart/selection_item.h"
 #include "vt/plot/series.h"
 
@@ -43,9 +46,11 @@ class ChartInteractionTest : public ChartSheetTest {
     chart_ = chart_glue_chart(object_);
     ASSERT_NE(chart_, nullptr);
     saved_tracking_ = objtrack()->state;
+    saved_handles_ = objtrack()->handle_visibility;
   }
   void TearDown() override {
     objtrack()->state = saved_tracking_;
+    objtrack()->handle_visibility = saved_handles_;
     ChartSheetTest::TearDown();
   }
 
@@ -70,9 +75,49 @@ class ChartInteractionTest : public ChartSheetTest {
       static_cast<VtSeries *>(all->GetAt(i))->SetPosition(p[static_cast<size_t>(i)]);
   }
 
+  // The first point of the current worksheet window, along the chart's
+  // middle row from its middle to the right, where the chart reports an
+  // item of `kind`; {-1, -1} when there is none.
+  VtPoint2i find_kind(int kind) {
+    const VtPoint2i origin = chart_->GetOrigin();
+    const VtPoint2i extent = chart_->GetExtent();
+    for (int x = extent.x / 2; x < extent.x; x += 4) {
+      const VtPoint2i at = origin + VtPoint2i(x, extent.y / 2 + 8);
+      if (chart_glue_item_kind_at_point(chart_, at, 2) == kind) return at;
+    }
+    return VtPoint2i(-1, -1);
+  }
+
+  // A handle of the data point under a press on a series: a press on a
+  // series selects the series, the next its point, whose handles then
+  // show while the window shows its selections. {-1, -1} when none shows.
+  VtPoint2i point_handle() {
+    const VtPoint2i at = find_kind(VT_ITEM_SERIES);
+    if (at.x == -1) return at;
+    objtrack()->handle_visibility = 1;
+    for (int i = 0; i < 2; i++) {
+      chart_glue_mouse_press(chart_, at.y, at.x, TRACK_BUTTON_1);
+      chart_glue_mouse_release(chart_, at.y, at.x, TRACK_BUTTON_1);
+    }
+    auto *point = dynamic_cast<VtChDataPointSelection *>(chart_->GetSelectionAt(0));
+    if (point == nullptr) return VtPoint2i(-1, -1);
+    point->ShowHandles();
+    const VtPath2i &handles = point->GetHandlePoints();
+    if (handles.GetCount() == 0) return VtPoint2i(-1, -1);
+    const VtPoint2f h = handles.At(0);
+    return chart_->GetOrigin() + VtPoint2i(static_cast<int>(h.x), static_cast<int>(h.y));
+  }
+
+  static bool drew_text(const std::string &text) {
+    for (const DeviceCall &call : recorded_calls)
+      if (call.slot == 23 && call.text == text) return true;
+    return false;
+  }
+
   DrawObject *object_ = nullptr;
   VtChart *chart_ = nullptr;
   int32_t saved_tracking_ = 0;
+  int16_t saved_handles_ = 0;
 };
 
 TEST_F(ChartInteractionTest, MovementCodesMoveTheSelectedSeries) {
@@ -282,6 +327,75 @@ TEST_F(ChartInteractionTest, AChartsSelectionSelectsItsObjectInTheWindow) {
   unseen.Adopt(vt_new<VtChart>());
   chart_glue_on_chart_selected(unseen.Get());
   EXPECT_EQ(added->next, nullptr);
+}
+
+// The kind under a point, by the chart's pick (mode 1) and by the item it
+// reports (mode 2): the legend, the chart's own background, none outside.
+TEST_F(ChartInteractionTest, TheItemKindAtAPointComesFromEitherQuestion) {
+  const VtPoint2i origin = chart_->GetOrigin();
+  const VtPoint2i legend = find_kind(VT_ITEM_LEGEND);
+  ASSERT_NE(legend.x, -1);
+  const struct {
+    VtPoint2i point;
+    int kind;
+  } cases[] = {
+      {legend, VT_ITEM_LEGEND},
+      {origin + VtPoint2i(2, 2), VT_ITEM_CHART},
+      {origin - VtPoint2i(50, 50), VT_ITEM_CHART},
+  };
+  for (const auto &c : cases)
+    for (int mode : {1, 2})
+      EXPECT_EQ(chart_glue_item_kind_at_point(chart_, c.point, mode), c.kind)
+          << c.point.x << "," << c.point.y << " mode " << mode;
+  EXPECT_EQ(chart_glue_item_kind_at_point(nullptr, legend, 2), 0);
+}
+
+// A press on a selected data point shows its value as a tip in the
+// worksheet window until the release.
+TEST_F(ChartInteractionTest, APressOnADataPointShowsItsValueAsATip) {
+  const VtPoint2i point = point_handle();
+  ASSERT_NE(point.x, -1) << "no data point selected";
+  EXPECT_EQ(chart_glue_item_kind_at_point(chart_, point, 2), VT_ITEM_POINT);
+  recorded_calls.clear();
+  chart_glue_mouse_press(chart_, point.y, point.x, TRACK_BUTTON_1);
+  ChartItemId id;
+  ASSERT_EQ(chart_->GetSelectedItem(&id), VT_OK);
+  ASSERT_EQ(id.kind, VT_ITEM_POINT);
+  // The table's values are row * 10 + column: point p of series s.
+  const std::string value = std::to_string((id.index[1] + 3) * 10 + id.index[0] + 2);
+  EXPECT_TRUE(drew_text(value)) << "the tip shows " << value;
+  chart_glue_mouse_release(chart_, point.y, point.x, TRACK_BUTTON_1);
+  // A point selection made without a data source is given the chart's.
+  static_cast<VtChDataPointSelection *>(chart_->GetSelectionAt(0))->SetDataSource(nullptr);
+  recorded_calls.clear();
+  chart_glue_mouse_press(chart_, point.y, point.x, TRACK_BUTTON_1);
+  EXPECT_TRUE(drew_text(value));
+  chart_glue_mouse_release(chart_, point.y, point.x, TRACK_BUTTON_1);
+}
+
+// A bar's label is drawn inside the chart, and a press on it picks that
+// label (kind 8) of its point.
+TEST_F(ChartInteractionTest, APressOnAPointsLabelPicksTheLabel) {
+  VtSeries *first = vt_chart_series_at(chart_, 0);
+  ASSERT_EQ(first->SetPointLabelLocation(-1, 1), VT_OK);
+  const VtPoint2i origin = chart_->GetOrigin();
+  const VtPoint2i extent = chart_->GetExtent();
+  recorded_calls.clear();
+  chart_glue_draw(chart_, origin.y, origin.x, origin.y + extent.y, origin.x + extent.x);
+  // Point 2 of series 1 is 42 (row 4, column C); its label is drawn as
+  // text from its baseline and left edge.
+  const DeviceCall *label = nullptr;
+  for (const DeviceCall &call : recorded_calls)
+    if (call.text == "42" && call.args.size() >= 2) label = &call;
+  ASSERT_NE(label, nullptr) << "the label was not drawn";
+  const VtPoint2i at(static_cast<int>(label->args[1]) + 2, static_cast<int>(label->args[0]) - 2);
+  ASSERT_GT(at.x, origin.x);
+  ASSERT_LT(at.x, origin.x + extent.x) << "inside the chart";
+  EXPECT_EQ(chart_glue_item_kind_at_point(chart_, at, 2), VT_ITEM_POINT_LABEL);
+  ChartItemId id;
+  ASSERT_EQ(chart_->GetItemAt(at - origin, &id), VT_OK);
+  EXPECT_EQ(id.index[0], 0);
+  EXPECT_EQ(id.index[1], 1);
 }
 
 TEST_F(ChartInteractionTest, ThePasteFlagIsKeptForTheChartCommand) {

@@ -7,11 +7,11 @@
 #include "foundation/datetime.h"
 #include "foundation/intl.h"
 #include "foundation/memory.h"
-#include "foundation/messages.h"
 #include "vt/base/bytes.h"
 #include "vt/base/date_time.h"
 #include "vt/base/status.h"
 #include "vt/base/vt_memory.h"
+#include "vt/host_hooks.h"
 
 VT_CONCRETE(VtString)
 
@@ -274,7 +274,7 @@ int VtString::ToCountedString(LenString **out) const {
 int VtString::LoadMessage(int number, int) { return host_load_message(this, number); }
 
 int host_load_message(VtString *string, int number) {
-  const LenString *message = msg_lookup(number);
+  const LenString *message = vt_host_hooks.chart_glue_core_message(number);
   if (message[0] == 0) return VT_OK;
   return string->SetTextN(reinterpret_cast<const char *>(message + 1), message[0]);
 }

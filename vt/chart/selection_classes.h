@@ -353,8 +353,18 @@ class VtChDataPointSelection : public VtChartItemSelection {
   int GetItemKind() const override { return VT_ITEM_POINT; }
   int GetItemId(ChartItemId *out) const override;
   int CheckItem() const override { return 0; }
-  // The point's value formatted by the data grid.
+  // The point's value formatted by its data source's grid; empty
+  // without a data source.
   void GetDescriptionText(char *out, int size) override;
+  // The point's own fill and pen (its override, made when missing); the
+  // pen's style, join and cap keep the base's answer.
+  void SetFillColor(const VtColor &color) override;
+  void SetFillBackColor(const VtColor &color) override;
+  void SetFillPattern(int16_t pattern) override;
+  void SetLineColor(const VtColor &color) override;
+  void SetLineBackColor(const VtColor &color) override;
+  void SetLineWidth(int width) override;
+  void SetLineValueC(int16_t value) override;
   bool NoPointHit() const { return pointHit == 0; }
   void SetItem(VtChartDataSource *source, VtSeries *owner, int point) {
     dataSource = source;
@@ -363,8 +373,17 @@ class VtChDataPointSelection : public VtChartItemSelection {
   }
   int GetPointIndex() const { return pointIndex; }
   void SetPointIndex(int point) { pointIndex = point; }
+  // The data source the point's text is read through; a selection made
+  // by default has none until the chart gives it one.
+  VtChartDataSource *GetDataSource() const { return dataSource; }
+  void SetDataSource(VtChartDataSource *source) { dataSource = source; }
 
  private:
+  template <typename F>
+  void ChangeFill(F change);
+  template <typename F>
+  void ChangeLine(F change);
+
   VtChartDataSource *dataSource = nullptr;  // not owned
   VtSeries *series = nullptr;               // not owned
   int32_t pointIndex = -1;

@@ -192,6 +192,7 @@ int VtChDataPointLabelSelection::GetItemId(ChartItemId *out) const {
   return FillSeriesId(out, VT_ITEM_POINT_LABEL, series, pointIndex);
 }
 
-// Point labels keep no offsets of their own yet: every point follows the
-// series' point-label settings, so the offset is not kept.
-void VtChDataPointLabelSelection::StoreOffset(int, int) {}
+void VtChDataPointLabelSelection::StoreOffset(int x, int y) {
+  if (series != nullptr && pointIndex >= 0)
+    series->SetPointLabelOffset(pointIndex, VtPoint2i(x, y));
+}

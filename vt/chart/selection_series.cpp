@@ -3,6 +3,7 @@
 
 #include "vt/base/status.h"
 #include "vt/chart/chart.h"
+#include "vt/chart/chart_data_source.h"
 #include "vt/chart/item_tag.h"
 #include "vt/chart/selection_classes.h"
 #include "vt/graphics/display_driver.h"
@@ -267,11 +268,49 @@ int VtChDataPointSelection::GetItemId(ChartItemId *out) const {
 
 void VtChDataPointSelection::GetDescriptionText(char *out, int size) {
   VtChartItemSelection::GetDescriptionText(out, size);
-  const VtChart *chart = GetChart();
-  VtDataGrid *grid = chart != nullptr ? chart->GetDataGrid() : nullptr;
+  VtDataGrid *grid = dataSource != nullptr ? dataSource->GetGrid() : nullptr;
   if (grid == nullptr || series == nullptr || size <= 0) return;
   VtString text;
   if (grid->GetPointValueString(&text, series->GetIndex(), pointIndex) != VT_OK) return;
   std::strncpy(out, text.GetText(), static_cast<size_t>(size) - 1);
   out[size - 1] = '\0';
+}
+
+template <typename F>
+void VtChDataPointSelection::ChangeFill(F change) {
+  if (series == nullptr) return;
+  VtBrush brush = series->GetPointBrush(pointIndex);
+  change(brush);
+  series->SetPointBrush(pointIndex, brush);
+}
+
+void VtChDataPointSelection::SetFillColor(const VtColor &color) {
+  ChangeFill([&](VtBrush &b) { b.foreground = color; });
+}
+void VtChDataPointSelection::SetFillBackColor(const VtColor &color) {
+  ChangeFill([&](VtBrush &b) { b.background = color; });
+}
+void VtChDataPointSelection::SetFillPattern(int16_t pattern) {
+  ChangeFill([&](VtBrush &b) { b.pattern = pattern; });
+}
+
+template <typename F>
+void VtChDataPointSelection::ChangeLine(F change) {
+  if (series == nullptr) return;
+  VtPen pen = series->GetPointPen(pointIndex);
+  change(pen);
+  series->SetPointPen(pointIndex, pen);
+}
+
+void VtChDataPointSelection::SetLineColor(const VtColor &color) {
+  ChangeLine([&](VtPen &p) { p.colour = color; });
+}
+void VtChDataPointSelection::SetLineBackColor(const VtColor &color) {
+  ChangeLine([&](VtPen &p) { p.backColour = color; });
+}
+void VtChDataPointSelection::SetLineWidth(int width) {
+  ChangeLine([&](VtPen &p) { p.width = static_cast<float>(width); });
+}
+void VtChDataPointSelection::SetLineValueC(int16_t value) {
+  ChangeLine([&](VtPen &p) { p.pattern = value; });
 }

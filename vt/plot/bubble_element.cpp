@@ -28,7 +28,7 @@ void VtBubble2dElement::DrawShape(VtRenderDriverBase &driver) {
 void VtBubble2dElement::DrawLabel(VtRenderDriverBase &driver, int) {
   const int point = GetPointIndex();
   VtPoint2f size;
-  VtTextBlock *block = LayoutPointLabel(driver, point, &size);
+  VtSeriesLabel *block = LayoutPointLabel(driver, point, &size);
   if (block == nullptr) return;
   const float spacing = static_cast<float>(block->GetMargin());
   VtPoint2f centre = bubble.first;

@@ -74,8 +74,13 @@ void VtDataElement::Draw(VtRenderDriverBase &driver, int labelMode) {
   DrawStackLabels(driver, -1, labelMode);
 }
 
+// Labels drawn after every shape map plot units through the plot's view,
+// as the shapes did, but unclipped: a label may stand past the axes.
 void VtDataElement::DrawLabels(VtRenderDriverBase &driver, int pass, int labelMode) {
-  if (isStackTop != 0) DrawStackLabels(driver, pass, labelMode);
+  if (isStackTop == 0) return;
+  const int wasOn = driver.Enable3D(0);
+  DrawStackLabels(driver, pass, labelMode);
+  if (wasOn == 0) driver.Disable3D(0);
 }
 
 void VtDataElement::DrawStackLines(VtRenderDriverBase &driver) {

@@ -58,7 +58,8 @@ class VtDataElement : public VtChartElement {
   virtual void DrawLines(VtRenderDriverBase &driver);
   virtual void DrawLabel(VtRenderDriverBase &driver, int labelMode);
   virtual void DrawMarkers(VtRenderDriverBase &driver);
-  // The point's marker at a plot position, when its size is above 0.
+  // The point's marker at a plot position, when its size is above 0,
+  // under the point's tag.
   virtual void DrawMarker(VtRenderDriverBase &driver, int point, VtPoint2f at);
   // The series' stack level.
   virtual int GetStackOrder() const;
@@ -102,11 +103,12 @@ class VtDataElement : public VtChartElement {
   bool HasVisibleSeries() const;
   // The point's label block with the point's text, laid out, its extent
   // in `size`; null for a point without a label.
-  VtTextBlock *LayoutPointLabel(VtRenderDriverBase &driver, int point, VtPoint2f *size);
+  VtSeriesLabel *LayoutPointLabel(VtRenderDriverBase &driver, int point, VtPoint2f *size);
   // The block of `size` centred on `centre` (plot units), moved by the
-  // point's label offset, kept inside the plot's clip and drawn, with the
-  // point's leader to `target`.
-  void DrawLabelBlock(VtRenderDriverBase &driver, VtTextBlock &block, VtPoint2f centre,
+  // point's label offset, kept inside the plot's clip and drawn under the
+  // point label's tag, with the point's leader to `target`; its outline
+  // stays where it was drawn, for picking and dragging.
+  void DrawLabelBlock(VtRenderDriverBase &driver, VtSeriesLabel &block, VtPoint2f centre,
                       VtPoint2f size, int point, VtPoint2f target);
 
   int32_t labelPass = -1;

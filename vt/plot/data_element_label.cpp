@@ -1,4 +1,5 @@
 // A data element's point labels and markers.
+#include "vt/chart/item_tag.h"
 #include "vt/graphics/render_driver_base.h"
 #include "vt/plot/data_element.h"
 #include "vt/plot/series_label.h"
@@ -25,12 +26,12 @@ float VtDataElement::GetLabelCoordinate(VtPoint2f size, float base, float end, i
   }
 }
 
-VtTextBlock *VtDataElement::LayoutPointLabel(VtRenderDriverBase &driver, int point,
-                                             VtPoint2f *size) {
+VtSeriesLabel *VtDataElement::LayoutPointLabel(VtRenderDriverBase &driver, int point,
+                                               VtPoint2f *size) {
   VtSeries *owner = GetSeries();
   if (owner == nullptr || owner->GetPointLabelLocation(point) == 0) return nullptr;
-  // The plot's label pass gave the block its text.
-  VtTextBlock &block = owner->GetPointLabelBlock(point);
+  // The plot's label pass gave the point's own block its text.
+  VtSeriesLabel &block = owner->GetPointLabelBlock(point);
   block.SetAutoPlacement(-1);
   if (block.Layout(driver) != VT_OK) return nullptr;
   const VtPoint2i extent = block.GetOffset();
@@ -38,20 +39,25 @@ VtTextBlock *VtDataElement::LayoutPointLabel(VtRenderDriverBase &driver, int poi
   return &block;
 }
 
-void VtDataElement::DrawLabelBlock(VtRenderDriverBase &driver, VtTextBlock &block, VtPoint2f centre,
-                                   VtPoint2f size, int point, VtPoint2f target) {
+void VtDataElement::DrawLabelBlock(VtRenderDriverBase &driver, VtSeriesLabel &block,
+                                   VtPoint2f centre, VtPoint2f size, int point, VtPoint2f target) {
   VtSeries *owner = GetSeries();
+  VtChPointLabelTag tag;
+  tag.dataSource = GetDataSource();
+  tag.series = owner;
+  tag.pointIndex = point;
+  tag.tagCode = VT_TAG_TEXT;
+  VtItemScope scope(driver, &tag);
   const VtPoint2i corner(static_cast<int>(centre.x - size.x / 2),
                          static_cast<int>(centre.y - size.y / 2));
-  static_cast<VtSeriesLabel &>(block).Layout(
-      driver, owner->GetPointLabelLeader(point), corner, owner->GetPointLabelOffset(point),
-      VtPoint2i(static_cast<int>(target.x), static_cast<int>(target.y)), labelClip);
+  block.Layout(driver, owner->GetPointLabelLeader(point), corner, owner->GetPointLabelOffset(point),
+               VtPoint2i(static_cast<int>(target.x), static_cast<int>(target.y)), labelClip);
 }
 
 void VtDataElement::DrawPointLabel(VtRenderDriverBase &driver, VtPoint2f base, VtPoint2f end,
                                    int horizontal, int point, int) {
   VtPoint2f size;
-  VtTextBlock *block = LayoutPointLabel(driver, point, &size);
+  VtSeriesLabel *block = LayoutPointLabel(driver, point, &size);
   if (block == nullptr) return;
   // The leader runs to the middle of the bar's end.
   VtPoint2f centre, target;
@@ -70,5 +76,10 @@ void VtDataElement::DrawMarker(VtRenderDriverBase &driver, int point, VtPoint2f 
   if (owner == nullptr) return;
   const VtMarker &marker = owner->GetPointMarker(point);
   if (!(marker.size > 0.0f)) return;
+  VtChPointTag tag;
+  tag.dataSource = GetDataSource();
+  tag.pointIndex = point;
+  owner->BeginPick(driver, &tag);
   driver.DrawMarker3D(VtPoint3fFrom2f(at), marker);
+  vt_end_item(driver, &tag);
 }

@@ -8,6 +8,7 @@
 #define VORLA_VT_PLOT_LINE_ELEMENT_H
 
 #include "vt/graphics/transform3.h"
+#include "vt/lib/point_statistics.h"
 #include "vt/plot/data_element.h"
 
 class VtPolyline3dElement : public VtDataElement {
@@ -77,8 +78,26 @@ class VtPolyline2dElement : public VtPolyline3dElement {
   void SetPlotRect(const VtRect2f &rect) { plotRect = rect; }
   const VtRect2f &GetPlotRect() const { return plotRect; }
 
+  // The statistic lines the series asks for, then the markers.
+  void DrawMarkers(VtRenderDriverBase &driver) override;
+  // Each line across the plot rectangle with the series' statistic pen
+  // of its kind, under a statistic-line tag of the series: 1 the lowest
+  // value, 2 the highest, 4 the mean, 8 the mean less and plus the
+  // deviation, 16 the regression line cut at the rectangle's top and
+  // bottom. Nothing before the method gave the statistics.
+  void DrawStatisticLines(VtRenderDriverBase &driver);
+  // The statistics of the points in plot units, as the method computed
+  // them for the series' statistic lines.
+  void SetStatistics(const VtPointStatistics &record) {
+    statistics = record;
+    hasStatistics = -1;
+  }
+  const VtPointStatistics &GetStatistics() const { return statistics; }
+
  private:
   VtRect2f plotRect;
+  VtPointStatistics statistics{};
+  int32_t hasStatistics = 0;
 };
 
 // The area: the ring of the line and its base, extruded by the ribbon

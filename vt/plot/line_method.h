@@ -90,7 +90,17 @@ class VtLine2dMethod : public VtLine3dMethod {
   bool GetStackFlag1() const override { return true; }
   VtPolyline3dElement *NewElement(VtChartDataSource *source, VtChartPlot *plot, VtSeries *series,
                                   float depth, float ribbon, int backFacing) override;
+  void AttachElement(VtRenderDriverBase &driver, VtChartPlot *plot, VtChart *chart,
+                     VtSeries *series, VtPolyline3dElement *element) override;
   void AddToStackOutline(VtRenderDriverBase &, VtSeries *) override {}
+  // The statistics, then the inherited outline.
+  void BuildOutline(VtChartPlot *plot, VtSeries *series, int closed) override;
+  // The statistics of the point path for the series' statistic lines
+  // into the flat element: nothing when the series shows none.
+  virtual void BuildStatistics(VtChartPlot *plot, VtSeries *series);
+
+ private:
+  VtPolyline2dElement *flatElement = nullptr;  // the element of the layout under way
 };
 
 // The line method of the id (5 or 6), null for another id or when memory

@@ -3,16 +3,12 @@
 // down.
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <numbers>
 
 #include "vt/base/status.h"
-#include "vt/base/string_value.h"
-#include "vt/base/vt_memory.h"
 #include "vt/chart/chart.h"
 #include "vt/chart/item_tag.h"
 #include "vt/graphics/render_driver_base.h"
-#include "vt/plot/chart_method.h"
 #include "vt/plot/pie.h"
 #include "vt/plot/plot.h"
 #include "vt/plot/series.h"
@@ -29,26 +25,6 @@ VtPoint2f along(VtPoint2f from, VtPoint2f d, float distance) {
 }
 
 bool on_right(const VtSlice &slice) { return slice.midAngle <= 90 || slice.midAngle >= 270; }
-
-// The point's label text through the series' method, else the slice's
-// value as it stands.
-void fill_slice_text(VtChartPlot *plot, const VtSlice &slice, int point) {
-  VtString *text = vt_new<VtString>();
-  if (text == nullptr) return;
-  VtSeries *series = slice.series;
-  VtChartMethod *method = series->GetMethod();
-  VtChart *chart = series->GetChart();
-  VtColor colour;
-  if (method == nullptr ||
-      method->GetPointLabelText(plot, series, chart != nullptr ? chart->GetDataSource() : nullptr,
-                                point, &colour, text) != VT_OK) {
-    char number[32];
-    std::snprintf(number, sizeof number, "%g", static_cast<double>(slice.value));
-    text->SetText(number);
-  }
-  series->GetPointLabelBlock(point).SetText(text);
-  text->Release();  // the block holds its own reference
-}
 
 // The label's corner for its anchor and alignment.
 VtPoint2f placed(VtPoint2f anchor, int alignment, VtPoint2f size) {
@@ -105,7 +81,12 @@ void VtPie2D::MeasureLabels(VtRenderDriverBase &driver, VtChartPlot *plot) {
     auto &slice = *static_cast<VtSlice *>(o);
     slice.labelSize = VtPoint2f();
     if (GetLabelLocation(slice) == 0) continue;
-    fill_slice_text(plot, slice, pieIndex);
+    // The label reads as the series' contents flags ask: names, the
+    // value, the slice's share of the pie.
+    VtChart *chart = slice.series->GetChart();
+    slice.series->UpdatePointLabelText(chart, plot,
+                                       chart != nullptr ? chart->GetDataSource() : nullptr,
+                                       pieIndex, slice.value, slice.fraction);
     VtTextBlock &block = slice.series->GetPointLabelBlock(pieIndex);
     block.SetAutoPlacement(-1);
     if (block.Layout(driver) != VT_OK) continue;

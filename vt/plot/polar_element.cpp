@@ -68,14 +68,8 @@ void VtCircleElement<Base>::DrawLabel(VtRenderDriverBase &driver, int) {
     const int point = static_cast<int>(i);
     if (v.TestFlag1() != 0) continue;
     VtPoint2f size;
-    VtTextBlock *block = this->LayoutPointLabel(driver, point, &size);
+    VtSeriesLabel *block = this->LayoutPointLabel(driver, point, &size);
     if (block == nullptr) continue;
-    VtChPointLabelTag tag;
-    tag.dataSource = this->GetDataSource();
-    tag.series = owner;
-    tag.pointIndex = point;
-    tag.tagCode = VT_TAG_TEXT;
-    VtItemScope scope(driver, &tag);
     const float spacing = static_cast<float>(block->GetMargin());
     this->DrawLabelBlock(driver, *block,
                          beside(v, owner->GetPointLabelLocation(point), size, spacing), size, point,

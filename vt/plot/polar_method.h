@@ -23,6 +23,8 @@ class VtPolar2dMethod : public VtXYMethod {
   // full turn, so the angles are not fed. 0.
   int ComputeSeries(VtChartPlot *plot, VtSeries *series, VtChartDataSource *source,
                     int absolute) override;
+  // Polar and radar lines show no statistic lines.
+  void BuildStatistics(VtChartPlot *, VtSeries *) override {}
   // The line in (angle, radius) space, closed when its ends meet, then
   // every path about the centre.
   void BuildOutline(VtChartPlot *plot, VtSeries *series, int closed) override;

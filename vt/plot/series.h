@@ -325,8 +325,9 @@ class VtSeries : public VtObject, public VtObserverLink {
   int SetMarker(int n, const VtMarker &value);
   int SetMarkerVariant(int n, int variant);
   int SetPicture(int n, VtPicture *picture);
-  // Explode offset; n < 0 writes every existing record. 1101 for a
-  // negative offset, nothing changed.
+  // Explode offset; n < 0 writes every point of the chart's data (a
+  // point without a record gets one unless the offset is 0). 1101 for a
+  // negative offset, nothing changed; 1100 when a record cannot be made.
   float GetPointOffset(int n) const;
   int SetPointOffset(int n, float offset);
   void ClearPointAppearance(int n);

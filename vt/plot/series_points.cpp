@@ -1,8 +1,12 @@
 // A series' point records: made only for points that differ from the
 // series (an override, a label text, an explode offset, a label anchor);
 // every reader falls back to the series' own value.
+#include <algorithm>
+
 #include "vt/base/status.h"
 #include "vt/base/vt_memory.h"
+#include "vt/chart/chart.h"
+#include "vt/chart/chart_data_source.h"
 #include "vt/plot/series.h"
 
 namespace {
@@ -193,10 +197,19 @@ float VtSeries::GetPointOffset(int n) const {
 int VtSeries::SetPointOffset(int n, float offset) {
   if (!(offset >= 0)) return VT_OUT_OF_RANGE;
   if (n < 0) {
-    for (int i = 0; i < points.GetSize(); i++)
-      if (VtSeriesPoint *record = FindPoint(i)) record->explodeOffset = offset;
+    // Every point of the data takes a pulled-out slice, so a point gets
+    // its record; a zero offset is what a point without one reads.
+    const VtChartDataSource *source = chart != nullptr ? chart->GetDataSource() : nullptr;
+    const int data = offset != 0 && source != nullptr ? source->GetCellCount() : 0;
+    const int count = std::max(points.GetSize(), data);
+    int status = VT_OK;
+    for (int i = 0; i < count; i++) {
+      VtSeriesPoint *record = FindPoint(i);
+      if (record == nullptr && offset != 0 && status == VT_OK) status = GetPointRecord(i, &record);
+      if (record != nullptr) record->explodeOffset = offset;
+    }
     NotifyChanged(kVtSeriesOffsets);
-    return VT_OK;
+    return status;
   }
   VtSeriesPoint *record = nullptr;
   const int status = GetPointRecord(n, &record);

@@ -34,7 +34,7 @@ void VtXY2dElement::DrawLabel(VtRenderDriverBase &driver, int) {
     const VtPathVertex &v = markerPath.GetVertex(static_cast<uint32_t>(i));
     const int point = PointOfVertex(i);
     VtPoint2f size;
-    VtTextBlock *block = is_missing(v) ? nullptr : LayoutPointLabel(driver, point, &size);
+    VtSeriesLabel *block = is_missing(v) ? nullptr : LayoutPointLabel(driver, point, &size);
     if (block == nullptr) continue;
     // Beside the marker by the spacing and half the label's extent.
     const float spacing = static_cast<float>(block->GetMargin());

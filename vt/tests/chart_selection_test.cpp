@@ -222,6 +222,35 @@ TEST_F(ChartSelection, ASectionFillColourLandsOnItsBackdrop) {
   EXPECT_FALSE(chart.GetBackdrop().fill.brush.foreground.Differs(green));
 }
 
+// Formatting a selected data point changes that point's own fill and pen;
+// the series and its other points keep theirs, and the pen's style is not
+// the point's to change.
+TEST_F(ChartSelection, ADataPointsFormattingIsItsOwn) {
+  VtRef<VtSeries> series;
+  series.Adopt(vt_new<VtSeries>());
+  ASSERT_EQ(chart.GetSeriesArray()->SetAt(0, series.Get()), VT_OK);
+  series->SetChart(&chart, 0);
+  ASSERT_EQ(series->SetPointPen(-1, VtPen::Solid(VtColor::Black)), VT_OK);
+  const VtBrush seriesBrush = series->GetBrush();
+  const VtPen seriesPen = series->GetPointPen(-1);
+  VtChDataPointSelection point(&chart, 0, 2);
+  const VtColor green(0, 200, 0);
+  point.SetFillColor(green);
+  point.SetFillPattern(5);
+  point.SetLineWidth(40);
+  point.SetLineColor(green);
+  int style = seriesPen.style + 1;
+  point.SetLineStyle(&style);
+  EXPECT_FALSE(series->GetPointBrush(2).foreground.Differs(green));
+  EXPECT_EQ(series->GetPointBrush(2).pattern, 5);
+  EXPECT_EQ(series->GetPointPen(2).width, 40.0f);
+  EXPECT_FALSE(series->GetPointPen(2).colour.Differs(green));
+  EXPECT_EQ(series->GetPointPen(2).style, seriesPen.style);
+  EXPECT_TRUE(series->GetPointBrush(1).IsSame(seriesBrush)) << "another point";
+  EXPECT_TRUE(series->GetBrush().IsSame(seriesBrush)) << "the series";
+  EXPECT_EQ(series->GetPointPen(1).width, seriesPen.width);
+}
+
 TEST_F(ChartSelection, APointLabelsIdentityIsKind8WithSeriesAndPoint) {
   VtRef<VtSeries> series;
   series.Adopt(vt_new<VtSeries>());
@@ -268,6 +297,34 @@ TEST_F(ChartSelection, ADraggedLabelStopsAtThePlotsEdge) {
     label.ClampLabelDelta(corners, &delta);
     EXPECT_EQ(delta, c.clamped) << c.delta.x << "," << c.delta.y;
   }
+}
+
+// A point's label dragged in the plot keeps its own offset; the other
+// points' labels stay where they were.
+TEST_F(ChartSelection, ADraggedPointLabelKeepsItsOwnOffset) {
+  chart.GetPlot()->SetRect(VtRect2f(VtPoint2f(0, 0), VtPoint2f(1440, 1440)));
+  VtRef<VtSeries> series;
+  series.Adopt(vt_new<VtSeries>());
+  ASSERT_EQ(chart.GetSeriesArray()->SetAt(0, series.Get()), VT_OK);
+  series->SetChart(&chart, 0);
+  VtSeriesPoint *record = nullptr;
+  ASSERT_EQ(series->GetPointRecord(2, &record), VT_OK);
+  VtSeriesLabel &shown = series->GetPointLabelBlock(2);
+  shown.SetOffset(VtPoint2i(300, 100));
+  shown.SetPosition(VtPoint2i(400, 600));
+  ASSERT_EQ(chart.AttachDrivers(), VT_OK);
+  shown.BuildOutline(*chart.GetRenderDriver());
+  chart.DetachDrivers();
+  Open<VtChDataPointLabelSelection> label(&chart, 0, 2);
+  label.PrepareDrag();
+  label.pressPoint = VtPoint2i(100, 100);
+  label.currentPoint = VtPoint2i(104, 102);
+  label.Moved();
+  const VtPoint2i moved = series->GetPointLabelOffset(2);
+  EXPECT_GT(moved.x, 0) << "right in the label's frame";
+  EXPECT_NE(moved.y, 0);
+  EXPECT_EQ(series->GetPointLabelOffset(1), VtPoint2i());
+  EXPECT_EQ(series->GetLabelOffset(), VtPoint2i()) << "the series label stays";
 }
 
 // The label offset solve: the frame of the label's corners at its

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "vt/base/status.h"
 #include "vt/plot/line_element.h"
 #include "vt/tests/bar_fixture.h"
@@ -24,6 +26,14 @@ class LineMethodTest : public BarChartTest {
     for (int k = 0; k < chart->GetSeriesCount(); k++) series(k)->SetLayoutFlags(3);
   }
   VtPolyline3dElement *line_of(int k) { return static_cast<VtPolyline3dElement *>(element_of(k)); }
+  // The line's labels and markers alone in the log, clipped as the
+  // painter clips them.
+  void draw_labels_of(VtPolyline3dElement *line) {
+    log.calls.clear();
+    ASSERT_EQ(line->BeginClip(driver, plot), VT_OK);
+    line->DrawLabels(driver, 0, 0);
+    line->EndClip(driver, plot);
+  }
   float y_of(double value) { return plot->GetYAxis()->PointToPosition(&value); }
   float x_of(int point) { return plot->GetXAxis()->ValueToPosition(point); }
   static std::vector<VtPoint2f> points(const VtPath2f &path) {
@@ -213,6 +223,64 @@ TEST_F(LineMethodTest, FlatLineDrawsItsPathAndDropLines) {
   EXPECT_EQ(drawn[2].rings[0].size(), 4u);
 }
 
+const VtColor kStatisticColour(1, 2, 3);
+
+struct Span {
+  VtPoint2f low, high;
+};
+Span span_of(const std::vector<VtPoint2f> &ring) {
+  Span s{ring[0], ring[0]};
+  for (const VtPoint2f &p : ring) {
+    s.low = VtPoint2f(std::min(s.low.x, p.x), std::min(s.low.y, p.y));
+    s.high = VtPoint2f(std::max(s.high.x, p.x), std::max(s.high.y, p.y));
+  }
+  return s;
+}
+
+// The statistic lines a series asks for, across the plot: the lowest
+// and highest values with the mean midway, the mean less and plus the
+// deviation about it, and the regression line, which rises with points
+// on a straight line past both ends of them. Heights are compared as the
+// device draws them.
+TEST_F(LineMethodTest, StatisticLinesStandAtTheirLevels) {
+  const double deviation = 12.909944;  // the sample deviation of 10..40
+  float mean = 0;
+  const struct {
+    int mask;
+    size_t lines;
+  } cases[] = {{1 | 2 | 4, 3}, {8, 2}, {16, 1}, {0, 0}};
+  for (const auto &c : cases) {
+    chart_over({{"10"}, {"20"}, {"30"}, {"40"}}, kLine2d);
+    const float spread = std::fabs(y_of(40) - y_of(10));
+    series(0)->SetStatisticLines(c.mask);
+    series(0)->SetStatisticColor(kStatisticColour);
+    for (int kind : {1, 2, 4, 8, 16}) series(0)->SetStatisticStyle(kind, 1);  // solid
+    layout();
+    draw_labels_of(line_of(0));
+    // The strokes in the statistic colour, each an outline about its line.
+    std::vector<Span> drawn;
+    for (const DeviceCallLog &call : log.of({"path"}))
+      if (!call.brush.foreground.Differs(kStatisticColour)) drawn.push_back(span_of(call.rings[0]));
+    ASSERT_EQ(drawn.size(), c.lines) << c.mask;
+    std::vector<float> heights;
+    for (const Span &span : drawn) {
+      heights.push_back((span.low.y + span.high.y) / 2);
+      EXPECT_GT(span.high.x - span.low.x, x_of(3) - x_of(0)) << c.mask << ": across the plot";
+    }
+    if (c.mask == (1 | 2 | 4)) {
+      EXPECT_NEAR(std::fabs(heights[1] - heights[0]), spread, 1) << "lowest to highest";
+      EXPECT_NEAR(heights[2], (heights[0] + heights[1]) / 2, 1) << "the mean midway";
+      mean = heights[2];
+    } else if (c.mask == 8) {
+      EXPECT_NEAR(std::fabs(heights[1] - heights[0]),
+                  2 * std::fabs(y_of(25 + deviation) - y_of(25)), 1);
+      EXPECT_NEAR((heights[0] + heights[1]) / 2, mean, 1) << "about the mean";
+    } else if (c.mask == 16) {
+      EXPECT_GT(drawn[0].high.y - drawn[0].low.y, spread) << "past both ends of the points";
+    }
+  }
+}
+
 TEST_F(LineMethodTest, MissingPointsGetNoMarker) {
   chart_over({{"10"}, {""}, {"30"}, {"40"}}, kLine2d);
   break_at_gaps();
@@ -221,11 +289,7 @@ TEST_F(LineMethodTest, MissingPointsGetNoMarker) {
   marker.symbol = 1;
   series(0)->SetMarker(-1, marker);
   layout();
-  log.calls.clear();
-  VtPolyline3dElement *line = line_of(0);
-  ASSERT_EQ(line->BeginClip(driver, plot), VT_OK);
-  line->DrawLabels(driver, 0, 0);
-  line->EndClip(driver, plot);
+  draw_labels_of(line_of(0));
   EXPECT_EQ(log.count("marker"), 3);
 }
 

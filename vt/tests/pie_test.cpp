@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "vt/base/status.h"
+#include "vt/base/string_value.h"
 #include "vt/plot/pie_set.h"
 #include "vt/tests/pie_fixture.h"
 
@@ -200,6 +202,45 @@ TEST_F(PieLabelTest, OneSliceIsAFullDiscLabelledAtItsCentre) {
   const VtPoint2i corner = series(1)->GetPointLabelBlock(0).GetFrame().min;
   EXPECT_EQ(corner.x, static_cast<int>(1000 - size.x / 2));
   EXPECT_EQ(corner.y, static_cast<int>(1000 - size.y / 2));
+}
+
+// A slice's label reads as its series' contents flags ask: its share of
+// the pie, the series' name before it, or the cell's value.
+TEST_F(PieLabelTest, LabelsReadTheShareTheNameOrTheValue) {
+  pies_over({{1, 1, 2}});
+  label_all(3, 0);
+  VtString percent;
+  percent.LoadMessage(1626, 128);
+  const std::string pct = percent.GetText() != nullptr ? percent.GetText() : "";
+  VtRef<VtString> name;
+  name.Adopt(series(1)->GetSeriesName());
+  ASSERT_NE(name.Get(), nullptr);
+  const struct {
+    int contents;
+    std::string text;
+  } cases[] = {
+      {2, "25.00" + pct}, {4 | 2, std::string(name->GetText()) + "\r\n25.00" + pct}, {1, "1"}};
+  for (int k = 0; k < 3; k++)
+    ASSERT_EQ(series(k)->SetPointLabelContents(-1, 0, cases[k].contents), VT_OK);
+  laid_out();
+  for (int k = 0; k < 3; k++) {
+    const VtString *text = series(k)->GetPointLabelText(0);
+    ASSERT_NE(text, nullptr) << k;
+    EXPECT_EQ(std::string(text->GetText()), cases[k].text) << "series " << k;
+  }
+}
+
+// An explosion for every point pulls out the slice of every pie, points
+// that had no record of their own too; 0 puts them all back.
+TEST_F(PieTest, AnExplosionOfEveryPointReachesEveryPie) {
+  pies_over({{1, 1, 2}, {2, 1, 1}});
+  for (float offset : {0.5f, 0.0f}) {
+    ASSERT_EQ(series(1)->SetPointOffset(-1, offset), VT_OK);
+    for (int point = 0; point < 2; point++) {
+      EXPECT_EQ(series(1)->GetPointOffset(point), offset) << "pie " << point;
+      EXPECT_EQ(series(0)->GetPointOffset(point), 0) << "another series";
+    }
+  }
 }
 
 TEST_F(PieLabelTest, OutsideLabelsTakeRoomFromTheRadius) {

@@ -354,11 +354,12 @@ TEST_F(PolarMethodTest, PointLabelSitsBesideItsPointByItsCode) {
     }
     circle_axes(c.type == kRadar2d, 0, 100);
     series(0)->SetPointLabelLocation(-1, c.code);
+    series(0)->GetPointLabelBlock(0).SetMargin(30);  // the series' block, which points copy
     layout();
-    VtTextBlock &block = series(0)->GetPointLabelBlock(1);
-    block.SetMargin(30);
     VtPolyline3dElement *element = element_of(0);
     element->DrawLabel(driver, 0);
+    // The last point's label, drawn in a block of its own.
+    const VtTextBlock &block = series(0)->GetPointLabelBlock(1);
     const VtPoint2i size = block.GetOffset();
     ASSERT_GT(size.x, 0) << c.code;
     const VtPoint2f at = element->GetMarkerPath().GetVertex(1);

@@ -197,11 +197,11 @@ TEST_F(XYMethodTest, ALabelSitsBesideItsMarkerByItsCode) {
   for (const Case &c : cases) {
     scatter_over({{"4", "20"}});
     series(0)->SetPointLabelLocation(-1, c.code);
+    series(0)->GetPointLabelBlock(0).SetMargin(30);  // the series' block, which points copy
     layout_first();
-    VtTextBlock &block = series(0)->GetPointLabelBlock(0);
-    block.SetMargin(30);
     VtXY2dElement *line = scatter();
     line->DrawLabel(driver, 0);
+    const VtTextBlock &block = series(0)->GetPointLabelBlock(0);  // the point's own now
     const VtPoint2i size = block.GetOffset();
     ASSERT_GT(size.x, 0) << c.code;
     const VtPoint2i corner = block.GetFrame().min;
