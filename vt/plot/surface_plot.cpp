@@ -281,8 +281,8 @@ int VtContour2dPlot::LayoutPlot(VtRenderDriverBase &driver, const VtRect2f &cont
                                 VtChartPlot *plot, VtChart *chart) {
   VtAxis *x = plot->GetXAxis();
   if (x != nullptr && chart->GetDataSource() != nullptr) {
-    x->PrepareLabels(chart->GetChartType(), plot->GetView().GetProjection(),
-                     chart->GetDataSource());
+    x->PrepareLabels(chart->GetChartType(), plot->GetView().GetProjection(), chart->GetDataSource(),
+                     chart->GetLabelTextOption());
   }
   const ValueAxesHidden hidden(plot);
   return VtSurface3dPlot::LayoutPlot(driver, content, plot, chart);
