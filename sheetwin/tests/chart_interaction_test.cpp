@@ -378,6 +378,7 @@ TEST_F(ChartInteractionTest, APressOnADataPointShowsItsValueAsATip) {
 TEST_F(ChartInteractionTest, APressOnAPointsLabelPicksTheLabel) {
   VtSeries *first = vt_chart_series_at(chart_, 0);
   ASSERT_EQ(first->SetPointLabelLocation(-1, 1), VT_OK);
+  ASSERT_EQ(first->SetPointLabelContents(-1, 0, 1), VT_OK);  // the value alone
   const VtPoint2i origin = chart_->GetOrigin();
   const VtPoint2i extent = chart_->GetExtent();
   recorded_calls.clear();

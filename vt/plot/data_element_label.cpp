@@ -1,7 +1,10 @@
 // A data element's point labels and markers.
+#include "vt/chart/chart.h"
 #include "vt/chart/item_tag.h"
 #include "vt/graphics/render_driver_base.h"
 #include "vt/plot/data_element.h"
+#include "vt/plot/plot.h"
+#include "vt/plot/plot_painter.h"
 #include "vt/plot/series_label.h"
 
 float VtDataElement::GetLabelCoordinate(VtPoint2f size, float base, float end, int horizontal,
@@ -30,7 +33,14 @@ VtSeriesLabel *VtDataElement::LayoutPointLabel(VtRenderDriverBase &driver, int p
                                                VtPoint2f *size) {
   VtSeries *owner = GetSeries();
   if (owner == nullptr || owner->GetPointLabelLocation(point) == 0) return nullptr;
-  // The plot's label pass gave the point's own block its text.
+  // The plot's label pass gives the point's own block its text; a label
+  // shown since the last layout (a redraw, not a new layout) gets it now.
+  const VtSeriesPoint *record = owner->FindPoint(point);
+  VtChart *chart = owner->GetChart();
+  VtChartPlot *plot = chart != nullptr ? chart->GetPlot() : nullptr;
+  if ((record == nullptr || record->label.GetText() == nullptr) && plot != nullptr &&
+      plot->GetPainter() != nullptr)
+    plot->GetPainter()->LayoutSeriesLabels(plot, chart, owner, GetDataSource());
   VtSeriesLabel &block = owner->GetPointLabelBlock(point);
   block.SetAutoPlacement(-1);
   if (block.Layout(driver) != VT_OK) return nullptr;
