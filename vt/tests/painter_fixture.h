@@ -40,18 +40,27 @@ class PainterChartTest : public GridSheetTest {
       enter(2 + r, 1, "C" + std::to_string(r + 1));
       for (int s = 0; s < series; s++) enter(2 + r, 2 + s, cell(r, s));
     }
+    attach_grid(1 + categories, 1 + series);
+  }
+  // The chart over rows 1 to `last_row` and columns 1 to `last_column` of
+  // the sheet (titles in the first row and column), legend hidden.
+  void attach_grid(int last_row, int last_column) {
     grid.Adopt(vt_new<VtDataGrid>());
     grid->SetSourceRange(
-        {1, static_cast<int16_t>(1 + categories), 1, static_cast<int16_t>(1 + series), 0}, doc_);
+        {1, static_cast<int16_t>(last_row), 1, static_cast<int16_t>(last_column), 0}, doc_);
     chart.Adopt(vt_new<VtChart>());
     ASSERT_EQ(chart->AttachDataGrid(grid.Get()), VT_OK);
     chart->SetExtent(VtPoint2i(641, 481));
     chart->GetLegend()->SetShown(0);
   }
   void draw(int type) {
+    chart->SetChartType(type);
+    draw_now();
+  }
+  // The whole chart drawn, the log holding only this drawing.
+  void draw_now() {
     log.calls.clear();
     driver.opened.clear();
-    chart->SetChartType(type);
     ASSERT_EQ(chart->DrawWith(&driver, &display, VtRect2iFromFloat(chart->GetBounds())), VT_OK);
   }
   VtChartPlotPainter *painter() const { return chart->GetPlot()->GetPainter(); }

@@ -9,26 +9,13 @@
 #include <vector>
 
 #include "sheet/range_walk.h"
-#include "vt/base/status.h"
-#include "vt/chart/chart.h"
-#include "vt/graphics/display_driver.h"
-#include "vt/plot/plot.h"
 #include "vt/plot/series.h"
-#include "vt/tests/grid_fixture.h"
-#include "vt/tests/render_fixture.h"
-#include "vt/tests/section_fixture.h"
-#include "vt/tests/tagging_driver.h"
+#include "vt/tests/painter_fixture.h"
 
 namespace vt_test {
 
-class PointChartTest : public GridSheetTest {
+class PointChartTest : public PainterChartTest {
  protected:
-  void TearDown() override {
-    chart.Reset();
-    grid.Reset();
-    GridSheetTest::TearDown();
-  }
-
   // A chart of `type` over the rows ("" an empty cell), legend hidden.
   void make_chart(const std::vector<std::vector<std::string>> &rows, int type) {
     const int columns = static_cast<int>(rows[0].size());
@@ -41,22 +28,11 @@ class PointChartTest : public GridSheetTest {
         if (!rows[r][c].empty()) enter(row, 2 + c, rows[r][c]);
       }
     }
-    grid.Adopt(vt_new<VtDataGrid>());
-    grid->SetSourceRange(
-        {1, static_cast<int16_t>(rows.size() + 1), 1, static_cast<int16_t>(columns + 1), 0}, doc_);
-    chart.Adopt(vt_new<VtChart>());
-    ASSERT_EQ(chart->AttachDataGrid(grid.Get()), VT_OK);
-    chart->SetExtent(VtPoint2i(641, 481));
-    chart->GetLegend()->SetShown(0);
+    attach_grid(static_cast<int>(rows.size()) + 1, columns + 1);
     chart->SetChartType(type);
     plot = chart->GetPlot();
   }
-  // The whole chart drawn, the log holding only this drawing.
-  void draw() {
-    log.calls.clear();
-    driver.opened.clear();
-    ASSERT_EQ(chart->DrawWith(&driver, &display, VtRect2iFromFloat(chart->GetBounds())), VT_OK);
-  }
+  void draw() { draw_now(); }
   // The texts drawn by the last drawing.
   std::vector<std::string> texts() const {
     std::vector<std::string> out;
@@ -69,16 +45,9 @@ class PointChartTest : public GridSheetTest {
   }
   template <typename Painter>
   Painter *painter() const {
-    return static_cast<Painter *>(
-        vt_cast_check(chart->GetPlot()->GetPainter(), &Painter::classInfo));
+    return painter_as<Painter>();
   }
 
-  FixedText text;
-  ClipLog log{&text};
-  TaggingDriver driver{&text, &log};
-  VtDisplayDriver display;
-  VtRef<VtDataGrid> grid;
-  VtRef<VtChart> chart;
   VtChartPlot *plot = nullptr;
 };
 
