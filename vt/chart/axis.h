@@ -205,6 +205,8 @@ class VtAxis : public VtObject, public VtObserverLink {
   void SetTitleLink(VtDataGrid *grid);
   void SetKeepLabelOrientation(int flag);
   int GetKeepLabelOrientation() const { return keepLabelOrientation; }
+  // For a painter that sets the option only while it lays out.
+  void SetKeepLabelOrientationQuietly(int flag) { keepLabelOrientation = flag; }
   void SetPolarAxisAngle(float angle);
   float GetPolarAxisAngle() const { return polarAxisAngle; }
   void SetWeekdaysOnly(int flag);

@@ -126,7 +126,6 @@ VtClassInfo *const bar_horz3d_parent[] = {&VtBarHorz3dMethod::classInfo, nullptr
 VtClassInfo *const hilo_parent[] = {&VtHiLo2dMethod::classInfo, nullptr};
 VtClassInfo *const hlc_parent[] = {&VtHLC2dMethod::classInfo, nullptr};
 VtClassInfo *const ohlc_parent[] = {&VtOHLC2dMethod::classInfo, nullptr};
-VtClassInfo *const stub_painter_parent[] = {&VtStubPlotPainter::classInfo, nullptr};
 // Line methods
 VtClassInfo *const line3d_parent[] = {&VtLine3dMethod::classInfo, nullptr};
 VtClassInfo *const area3d_parent[] = {&VtArea3dMethod::classInfo, nullptr};
@@ -143,10 +142,11 @@ VtClassInfo *const pie3d_parent[] = {&VtPie3D::classInfo, nullptr};
 // X-labelled plot painters
 VtClassInfo *const xlabel2d_parent[] = {&VtXLabeled2dPlot::classInfo, nullptr};
 VtClassInfo *const xlabel3d_parent[] = {&VtXLabeled3dPlot::classInfo, nullptr};
-// Pie, XY, scatter and XYZ plot painters
+// Pie, XY, bubble, scatter and XYZ plot painters
 VtClassInfo *const pie_plot_parent[] = {&VtPie2dPlot::classInfo, nullptr};
 VtClassInfo *const pie3d_plot_parent[] = {&VtPie3dPlot::classInfo, nullptr};
 VtClassInfo *const scatter_plot_parent[] = {&VtScatter3dPlot::classInfo, nullptr};
+VtClassInfo *const xy_plot_parent[] = {&VtXYPlot::classInfo, nullptr};
 // Horizontal bar, Gantt, hi-lo, polar and radar plot painters
 VtClassInfo *const horz_bar2d_parent[] = {&VtHorzBar2dPlot::classInfo, nullptr};
 VtClassInfo *const horz_bar3d_parent[] = {&VtHorzBar3dPlot::classInfo, nullptr};
@@ -338,7 +338,6 @@ const ClassEntry kClasses[] = {
     {&VtOHLC2dMethod::classInfo, "VtOHLC2dMethod", 1, hlc_parent, VtOHLC2dMethod::Factory},
     {&VtOHLCBar2dMethod::classInfo, "VtOHLCBar2dMethod", 1, ohlc_parent,
      VtOHLCBar2dMethod::Factory},
-    {&VtBubble2dPlot::classInfo, "VtBubble2dPlot", 1, stub_painter_parent, VtBubble2dPlot::Factory},
     // Pies
     {&VtSlice::classInfo, "VtSlice", 1, object_parent, VtSlice::Factory},
     {&VtPie2D::classInfo, "VtPie2D", 1, object_parent, VtPie2D::Factory},
@@ -380,6 +379,7 @@ const ClassEntry kClasses[] = {
     {&VtPie3dPlot::classInfo, "VtPie3dPlot", 1, pie_plot_parent, VtPie3dPlot::Factory},
     {&VtDonut3dPlot::classInfo, "VtDonut3dPlot", 1, pie3d_plot_parent, VtDonut3dPlot::Factory},
     {&VtXYPlot::classInfo, "VtXYPlot", 1, painter_parent, VtXYPlot::Factory},
+    {&VtBubble2dPlot::classInfo, "VtBubble2dPlot", 1, xy_plot_parent, VtBubble2dPlot::Factory},
     {&VtScatter3dPlot::classInfo, "VtScatter3dPlot", 1, xlabel3d_parent, VtScatter3dPlot::Factory},
     {&VtXYZ3dPlot::classInfo, "VtXYZ3dPlot", 1, scatter_plot_parent, VtXYZ3dPlot::Factory},
     // Horizontal bar, Gantt, hi-lo, polar and radar plot painters
@@ -388,7 +388,7 @@ const ClassEntry kClasses[] = {
     {&VtHorzBar3dPlot::classInfo, "VtHorzBar3dPlot", 1, xlabel3d_parent, VtHorzBar3dPlot::Factory},
     {&VtGantt3dPlot::classInfo, "VtGantt3dPlot", 1, horz_bar3d_parent, VtGantt3dPlot::Factory},
     {&VtHiLo2dPlot::classInfo, "VtHiLo2dPlot", 1, xlabel2d_parent, VtHiLo2dPlot::Factory},
-    {&VtPolar2dPlot::classInfo, "VtPolar2dPlot", 1, painter_parent, VtPolar2dPlot::Factory},
+    {&VtPolar2dPlot::classInfo, "VtPolar2dPlot", 1, xy_plot_parent, VtPolar2dPlot::Factory},
     {&VtRadar2dPlot::classInfo, "VtRadar2dPlot", 1, polar_plot_parent, VtRadar2dPlot::Factory},
     // Surface and contour elements: every kind makes a plain element
     {&VtSurfaceElement::classInfo, "VtSurfaceElement", 1, base_element_parent,

@@ -7,14 +7,6 @@
 
 VT_CONCRETE(VtBubble2dPlot)
 
-namespace {
-
-constexpr int kBubbleChartType = 19;
-
-}  // namespace
-
-VtBubble2dPlot::VtBubble2dPlot() { SetChartType(kBubbleChartType); }
-
 int VtBubble2dPlot::LayoutBox(VtRenderDriverBase &driver, const VtRect2f &content, VtChart *chart,
                               VtChartPlot *plot, int pass, const VtBox3f &in, VtBox3f *out,
                               int flags) {
@@ -26,7 +18,7 @@ int VtBubble2dPlot::LayoutBox(VtRenderDriverBase &driver, const VtRect2f &conten
     yMax = y->GetMaximum();
     yMin = y->GetMinimum();
   }
-  return VtStubPlotPainter::LayoutBox(driver, content, chart, plot, pass, in, out, flags);
+  return VtXYPlot::LayoutBox(driver, content, chart, plot, pass, in, out, flags);
 }
 
 float VtBubble2dPlot::GetPad(const VtBox3f &box, float ratio) {
@@ -47,7 +39,7 @@ void VtBubble2dPlot::WidenAxis(VtAxis *axis, float pad, float high, float low, d
 int VtBubble2dPlot::FitBox(VtRenderDriverBase &driver, const VtRect2f &content, VtChartPlot *plot,
                            const VtBox3f &insets, VtBox3f *box, VtBox3f *out,
                            const VtBox3f &available) {
-  const int status = VtStubPlotPainter::FitBox(driver, content, plot, insets, box, out, available);
+  const int status = VtXYPlot::FitBox(driver, content, plot, insets, box, out, available);
   const float pad = GetPad(*box, plot->GetBubbleSizeRatio());
   WidenAxis(plot->GetXAxis(), pad, box->max.x, box->min.x, xMax, xMin);
   WidenAxis(plot->GetYAxis(), pad, box->max.y, box->min.y, yMax, yMin);
@@ -57,5 +49,5 @@ int VtBubble2dPlot::FitBox(VtRenderDriverBase &driver, const VtRect2f &content, 
 int VtBubble2dPlot::PrepareData(VtChart *chart, VtChartPlot *plot, VtChartDataSource *source,
                                 VtCollection *series) {
   plot->SetBubbleScale(0);
-  return VtStubPlotPainter::PrepareData(chart, plot, source, series);
+  return VtXYPlot::PrepareData(chart, plot, source, series);
 }

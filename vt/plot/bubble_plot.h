@@ -5,20 +5,20 @@
 #ifndef VORLA_VT_PLOT_BUBBLE_PLOT_H
 #define VORLA_VT_PLOT_BUBBLE_PLOT_H
 
-#include "vt/plot/stub_plot_painter.h"
+#include "vt/plot/xy_plot.h"
 
 class VtAxis;
 
-class VtBubble2dPlot : public VtStubPlotPainter {
+class VtBubble2dPlot : public VtXYPlot {
   VT_CLASS(VtBubble2dPlot)
 
  public:
-  VtBubble2dPlot();
+  VtBubble2dPlot() = default;
 
   // Remembers the X and Y axes' extremes, then the base layout.
   int LayoutBox(VtRenderDriverBase &driver, const VtRect2f &content, VtChart *chart,
                 VtChartPlot *plot, int pass, const VtBox3f &in, VtBox3f *out, int flags) override;
-  // The base fit, then both scales widened by the pad; the fit's answer.
+  // The XY fit, then both scales widened by the pad; the fit's answer.
   int FitBox(VtRenderDriverBase &driver, const VtRect2f &content, VtChartPlot *plot,
              const VtBox3f &insets, VtBox3f *box, VtBox3f *out, const VtBox3f &available) override;
   // The plot's bubble scale emptied for the bubble method to raise.

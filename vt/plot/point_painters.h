@@ -1,5 +1,5 @@
 // The painters of the chart types whose points are not categories along
-// X: pies and donuts, XY, 3D scatter and XYZ charts.
+// X: pies and donuts, XY, bubble, 3D scatter and XYZ charts.
 #ifndef VORLA_VT_PLOT_POINT_PAINTERS_H
 #define VORLA_VT_PLOT_POINT_PAINTERS_H
 

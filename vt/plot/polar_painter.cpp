@@ -61,14 +61,14 @@ int VtPolar2dPlot::ConfigurePlot(VtChartPlot *plot) {
   }
   VtAxis *radius = plot->GetYAxis();
   if (radius != nullptr) radius->SetPolarAxisAngle(plot->GetRadialAxisAngle());
-  return VtChartPlotPainter::ConfigurePlot(plot);
+  return VtXYPlot::ConfigurePlot(plot);
 }
 
 int VtPolar2dPlot::LayoutBox(VtRenderDriverBase &driver, const VtRect2f &content, VtChart *chart,
                              VtChartPlot *plot, int pass, const VtBox3f &in, VtBox3f *out,
                              int flags) {
   const int status =
-      VtChartPlotPainter::LayoutBox(driver, content, chart, plot, pass, in, out, flags);
+      VtXYPlot::LayoutBox(driver, content, chart, plot, pass, in, out, flags);
   for (VtAxis *axis : {plot->GetXAxis(), plot->GetYAxis()}) {
     if (axis != nullptr) axis->SetCrossAxis(nullptr);
   }
@@ -88,7 +88,7 @@ int VtPolar2dPlot::LayoutPlot(VtRenderDriverBase &driver, const VtRect2f &conten
   // The data's range is known here; the axes take their steps from it
   // in the layout.
   FoldRadius(plot->GetYAxis());
-  return VtChartPlotPainter::LayoutPlot(driver, content, plot, chart);
+  return VtXYPlot::LayoutPlot(driver, content, plot, chart);
 }
 
 void VtPolar2dPlot::DrawBackdrop(VtRenderDriverBase &driver, const VtRect2f &, VtChartPlot *plot) {

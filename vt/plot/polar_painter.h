@@ -4,19 +4,20 @@
 // turning clockwise, angle unit, the radius axis's angle) go into the
 // axes whenever the plot is set up, and radii run from 0 to the largest
 // magnitude of the data: a negative value is drawn at its distance. The
+// painter is an XY painter: it keeps the XY fitting and the mapping of
+// data to points, and replaces axes, backdrop and outline. The
 // radar painter is the polar painter with radar axes (one spoke per
 // category) and without the radius axis's angle among its layout
 // changes.
 #ifndef VORLA_VT_PLOT_POLAR_PAINTER_H
 #define VORLA_VT_PLOT_POLAR_PAINTER_H
 
-#include "vt/plot/plot_painter.h"
+#include "vt/plot/xy_plot.h"
 
-class VtPolar2dPlot : public VtChartPlotPainter {
+class VtPolar2dPlot : public VtXYPlot {
   VT_CLASS(VtPolar2dPlot)
 
  public:
-  bool Is3D() const override { return false; }
   // The axes start at the plot's centre.
   VtAxisPlacement *CreateAxisPlacement(int displayOption, VtBox3f *margins, VtBox3f *cube,
                                        VtBox3f *frame, VtBox3f *spare) override;
@@ -43,6 +44,9 @@ class VtPolar2dPlot : public VtChartPlotPainter {
   // the radius axis's angle redraws it (1).
   int TranslateChange(int code) const override;
   float GetFullScale() const override { return 0.0f; }
+  // A circle has no proportions to keep: never equally scaled, whatever
+  // the plot's option.
+  int UsesEqualScaling(const VtChartPlot *) const override { return 0; }
 
   // The radius scale from 0: a negative minimum's magnitude becomes the
   // maximum when it is the larger.

@@ -1,7 +1,6 @@
 #include "vt/plot/stub_plot_painter.h"
 
 #include "vt/base/vt_memory.h"
-#include "vt/plot/bubble_plot.h"
 #include "vt/plot/method_set.h"
 
 VT_CONCRETE(VtStubPlotPainter)
@@ -18,8 +17,6 @@ constexpr bool kType3d[kVtChartTypeCount] = {
 
 VtStubPlotPainter *VtStubPlotPainter::CreateForType(int chartType) {
   if (chartType < 0 || chartType >= kVtChartTypeCount) return nullptr;
-  // The bubble chart's painter keeps room for its bubbles.
-  if (chartType == 19) return vt_new<VtBubble2dPlot>();
   VtStubPlotPainter *painter = vt_new<VtStubPlotPainter>();
   if (painter != nullptr) painter->chartType = chartType;
   return painter;

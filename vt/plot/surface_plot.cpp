@@ -3,6 +3,7 @@
 #include "vt/base/status.h"
 #include "vt/base/vt_memory.h"
 #include "vt/chart/axis.h"
+#include "vt/chart/axis_scale_block.h"
 #include "vt/chart/chart.h"
 #include "vt/chart/chart_data_source.h"
 #include "vt/chart/chart_element.h"
@@ -240,7 +241,17 @@ int VtContour2dPlot::FitBox(VtRenderDriverBase &driver, const VtRect2f &content,
   const float width = content.Width() - insets.min.x - insets.max.x;
   const float height = content.Height() - insets.min.y - insets.max.y;
   flat.max.z = flat.min.z + (width > 0 && height > 0 ? height / width : 1.0f);
-  return VtXLabeled3dPlot::FitBox(driver, content, plot, insets, box, out, flat);
+  const int status = VtXLabeled3dPlot::FitBox(driver, content, plot, insets, box, out, flat);
+  if (status == 0) return status;
+  // Fitted again in the proportions the first fit found: the square as
+  // deep as the fitted area is high for its width. Seen from above, X
+  // runs across and Z up the page.
+  const float w = (box->max.x - box->min.x) / 2;
+  const float h = (box->max.z - box->min.z) / 2;
+  if (!(w > 0) || !(h > 0)) return status;
+  const VtBox3f refit(VtPoint3f(0, 0, 0), VtPoint3f(1, 1, h / w));
+  VtXLabeled3dPlot::FitBox(driver, content, plot, insets, box, out, refit);
+  return status;
 }
 
 void VtContour2dPlot::AdjustBox(VtChartPlot *, VtBox3f *box, VtBox3f *, VtBox3f *) {
@@ -275,17 +286,34 @@ class ValueAxesHidden {
   int hidden[2] = {};
 };
 
+// Seen from above the category labels are turned (orientation 2,
+// justification 1, anchor 2) unless the user keeps their orientation;
+// the option is set for this layout only, so that the category axis
+// keeps the turn while it measures.
+void turn_labels(VtAxis *x) {
+  VtAxisScaleBlock *block = x->GetScaleLabel(0);
+  if (block == nullptr || x->GetKeepLabelOrientation() != 0) return;
+  x->SetKeepLabelOrientationQuietly(-1);
+  block->SetOrientation(2);
+  block->SetJustification(1);
+  block->SetAnchor(2);
+}
+
 }  // namespace
 
 int VtContour2dPlot::LayoutPlot(VtRenderDriverBase &driver, const VtRect2f &content,
                                 VtChartPlot *plot, VtChart *chart) {
   VtAxis *x = plot->GetXAxis();
+  const int keep = x != nullptr ? x->GetKeepLabelOrientation() : 0;
   if (x != nullptr && chart->GetDataSource() != nullptr) {
     x->PrepareLabels(chart->GetChartType(), plot->GetView().GetProjection(), chart->GetDataSource(),
                      chart->GetLabelTextOption());
+    turn_labels(x);
   }
   const ValueAxesHidden hidden(plot);
-  return VtSurface3dPlot::LayoutPlot(driver, content, plot, chart);
+  const int status = VtSurface3dPlot::LayoutPlot(driver, content, plot, chart);
+  if (x != nullptr) x->SetKeepLabelOrientationQuietly(keep);
+  return status;
 }
 
 void VtContour2dPlot::DrawElements(VtRenderDriverBase &driver, const VtRect2f &content,

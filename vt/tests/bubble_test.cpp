@@ -185,7 +185,8 @@ TEST_F(BubbleTest, PainterAnswers) {
   VtRef<VtBubble2dPlot> painter;
   painter.Adopt(vt_new<VtBubble2dPlot>());
   ASSERT_NE(painter.Get(), nullptr);
-  EXPECT_EQ(painter->GetChartType(), kBubble2d);
+  // An XY painter: its fit and equal scaling are the XY chart's.
+  EXPECT_TRUE(painter->IsKindOf(&VtXYPlot::classInfo));
   EXPECT_FALSE(painter->Is3D());
   struct Case {
     int code, answer;
