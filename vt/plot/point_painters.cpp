@@ -14,10 +14,10 @@ struct PainterOfType {
 };
 
 const PainterOfType kPainters[] = {
-    {13, &VtPie3dPlot::classInfo},     {14, &VtPie2dPlot::classInfo},
-    {15, &VtDonut3dPlot::classInfo},   {16, &VtXYPlot::classInfo},
-    {19, &VtBubble2dPlot::classInfo},
-    {25, &VtScatter3dPlot::classInfo}, {26, &VtXYZ3dPlot::classInfo},
+    {13, &VtPie3dPlot::classInfo},    {14, &VtPie2dPlot::classInfo},
+    {15, &VtDonut3dPlot::classInfo},  {16, &VtXYPlot::classInfo},
+    {19, &VtBubble2dPlot::classInfo}, {25, &VtScatter3dPlot::classInfo},
+    {26, &VtXYZ3dPlot::classInfo},
 };
 
 }  // namespace

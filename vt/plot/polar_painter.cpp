@@ -67,8 +67,7 @@ int VtPolar2dPlot::ConfigurePlot(VtChartPlot *plot) {
 int VtPolar2dPlot::LayoutBox(VtRenderDriverBase &driver, const VtRect2f &content, VtChart *chart,
                              VtChartPlot *plot, int pass, const VtBox3f &in, VtBox3f *out,
                              int flags) {
-  const int status =
-      VtXYPlot::LayoutBox(driver, content, chart, plot, pass, in, out, flags);
+  const int status = VtXYPlot::LayoutBox(driver, content, chart, plot, pass, in, out, flags);
   for (VtAxis *axis : {plot->GetXAxis(), plot->GetYAxis()}) {
     if (axis != nullptr) axis->SetCrossAxis(nullptr);
   }

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <string>
 
+#include "vt/base/status.h"
 #include "vt/chart/axis.h"
 #include "vt/chart/item_tag.h"
 #include "vt/chart/polar_axis.h"
@@ -70,6 +71,39 @@ TEST_F(PolarPainterTest, EachTypeGetsItsPainterAndAxisPainters) {
     plot->SetAxisScaleType(VT_AXIS_Y, VT_SCALE_LINEAR);
     EXPECT_EQ(plot->GetSecondYAxis()->GetPainter(), nullptr);
     EXPECT_EQ(plot->GetZAxis()->GetPainter(), nullptr);
+  }
+}
+
+TEST_F(PolarPainterTest, PolarRadarAndBubbleAreXYPaintersThatScaleEquallyOrNot) {
+  make_chart(4, 2);
+  // Chart type; its painter; whether it scales equally with the plot's
+  // option set.
+  const struct {
+    int type;
+    const char *name;
+    int equal;
+  } cases[] = {{16, "VtXYPlot", 1},
+               {kPolar, "VtPolar2dPlot", 0},
+               {kRadar, "VtRadar2dPlot", 0},
+               {19, "VtBubble2dPlot", 1}};
+  VtChartPlot *plot = chart->GetPlot();
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.type);
+    draw(c.type);
+    EXPECT_STREQ(painter()->GetClassName(), c.name);
+    EXPECT_TRUE(painter()->IsKindOf(&VtXYPlot::classInfo));
+    plot->SetScatterOption(1);
+    EXPECT_EQ(painter()->UsesEqualScaling(plot), c.equal);
+    plot->SetScatterOption(0);
+    EXPECT_EQ(painter()->UsesEqualScaling(plot), 0);
+    // Data map to points through the axes; z stays as given.
+    const double x = 20;
+    const double y = 30;
+    VtPoint3f point(0, 0, 7);
+    EXPECT_EQ(painter()->DataToPoint(plot, x, y, 0, &point), VT_OK);
+    EXPECT_EQ(point.z, 7.0f);
+    EXPECT_EQ(point.x, plot->GetXAxis()->PointToPosition(&x));
+    EXPECT_EQ(point.y, plot->GetYAxis()->PointToPosition(&y));
   }
 }
 

@@ -7,11 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "vt/base/status.h"
 #include "vt/chart/axis.h"
+#include "vt/chart/axis_scale_block.h"
 #include "vt/chart/chart.h"
 #include "vt/chart/chart_legend.h"
 #include "vt/chart/item_tag.h"
@@ -377,6 +379,60 @@ TEST_F(SurfacePlotTest, InteractionKindsAndTickPlacementOfBothPainters) {
     // Series rows sit on the Z axis's tick marks, points between X's.
     EXPECT_NE(chart->GetPlot()->GetZAxis()->IsOnTickMarks(), 0) << type;
   }
+}
+
+TEST_F(SurfacePlotTest, TheContourTurnsItsCategoryLabelsUnlessTheirOrientationIsKept) {
+  // The label option before drawing; the first label block's orientation,
+  // justification and anchor after it.
+  const struct {
+    int keep, orientation, justification, anchor;
+  } cases[] = {{0, 2, 1, 2}, {-1, 1, 0, 0}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.keep);
+    make_chart(kHill);
+    ASSERT_EQ(draw(23), VT_OK);
+    VtAxis *x = chart->GetPlot()->GetXAxis();
+    VtAxisScaleBlock *block = x->GetScaleLabel(0);
+    ASSERT_NE(block, nullptr);
+    block->SetOrientation(1);
+    block->SetJustification(0);
+    block->SetAnchor(0);
+    x->SetKeepLabelOrientation(c.keep);
+    ASSERT_EQ(draw(24), VT_OK);
+    EXPECT_EQ(block->GetOrientation(), c.orientation);
+    EXPECT_EQ(block->GetJustification(), c.justification);
+    EXPECT_EQ(block->GetAnchor(), c.anchor);
+    // The option is the user's again once the contour is laid out.
+    EXPECT_EQ(x->GetKeepLabelOrientation(), c.keep);
+  }
+}
+
+TEST_F(SurfacePlotTest, TheContourBoxTakesTheProportionsOfItsArea) {
+  make_chart(kHill);
+  ASSERT_EQ(draw(24), VT_OK);
+  VtChartPlot *plot = chart->GetPlot();
+  const VtBox3f insets(VtPoint3f(300, 200, 0), VtPoint3f(100, 400, 0));
+  // Plot rectangle width and height, in twips; whatever depth the box
+  // comes with, it leaves as deep as the area is high for its width.
+  const struct {
+    float width, height, depth;
+  } cases[] = {{9000, 7000, 0}, {16000, 4000, 5}, {4000, 12000, 1}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.width);
+    const VtRect2f content(VtPoint2f(0, 0), VtPoint2f(c.width, c.height));
+    const VtBox3f available(VtPoint3f(0, 0, 0), VtPoint3f(1, 1, c.depth));
+    VtBox3f box;
+    VtBox3f out;
+    EXPECT_NE(painter()->FitBox(driver, content, plot, insets, &box, &out, available), 0);
+    const float expected = (c.height - 600) / (c.width - 400);
+    EXPECT_NEAR((box.max.z - box.min.z) / (box.max.x - box.min.x), expected, expected * 0.01f);
+  }
+  // A rectangle with no room left still answers, with a usable box.
+  VtBox3f box;
+  VtBox3f out;
+  painter()->FitBox(driver, VtRect2f(VtPoint2f(0, 0), VtPoint2f(300, 300)), plot, insets, &box,
+                    &out, VtBox3f(VtPoint3f(0, 0, 0), VtPoint3f(1, 1, 0)));
+  EXPECT_FALSE(std::isnan(box.max.z - box.min.z));
 }
 
 }  // namespace
