@@ -1,8 +1,8 @@
-// The plot painter every chart type gets until the type's own painter is
-// built (pies, XY, surface, contour and scatter charts): it knows its
-// chart type and whether the type is drawn in 3D, and answers whether it
-// can draw as it was told, so that the chart's drawing can be followed
-// with a painter that draws and with one that cannot.
+// A plot painter that draws nothing of its own: a chart falls back on it
+// when its type's own painter cannot be made, and tests put it in where
+// they need a painter that cannot draw. It knows its chart type and
+// whether the type is drawn in 3D, and answers whether it can draw as it
+// was told.
 #ifndef VORLA_VT_PLOT_STUB_PLOT_PAINTER_H
 #define VORLA_VT_PLOT_STUB_PLOT_PAINTER_H
 
