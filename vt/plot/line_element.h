@@ -57,6 +57,10 @@ class VtPolyline3dElement : public VtDataElement {
   // The vertex of a data point, -1 outside the path.
   int VertexOfPoint(int point) const;
   VtPoint2f MapToDevice(VtRenderDriverBase &driver, VtPoint2f p) const;
+  // A visible element of a stack with faces draws them only as the stack's
+  // top: true with *faces set there, true with null below it; false when
+  // the element draws its own shape.
+  bool GetStackFaces(const VtPath2f **faces) const;
 
   VtPath2f linePath;
   VtPath2f markerPath;

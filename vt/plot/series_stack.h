@@ -53,6 +53,7 @@ class VtSeriesStack : public VtObject {
   // its series' brush and pen and the sink that resolves its picks: the
   // stack's top draws them all.
   VtPath2f &GetFaceOutlines() { return faceOutlines; }
+  const VtPath2f &GetFaceOutlines() const { return faceOutlines; }
   // Appends each sub-path of `outline` as a sub-path of its own. 0 or
   // 1100.
   int AddFaceOutlines(const VtPath2f &outline, const VtBrush *fill, const VtPen *pen,
