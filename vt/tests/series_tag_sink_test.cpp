@@ -146,5 +146,30 @@ TEST_F(SeriesTagSinkTest, AFoundSeriesResolvesToItsSelection) {
   }
 }
 
+// Two stacks in one plot: the faces of each resolve through their own
+// element's sink, so a pick finds a series of either stack.
+TEST_F(SeriesTagSinkTest, EveryStackOfAPlotResolvesItsOwnSeries) {
+  chart_over({{"10", "20", "1", "2"}, {"30", "5", "3", "4"}}, kArea3d);
+  for (int k = 0; k < 4; k++) series(k)->SetPosition(k / 2);
+  chart->CreatePainter(kArea3d);
+  plot = chart->GetPlot();
+  lay_axes(false);
+  layout();
+  ASSERT_NE(series(0)->GetStack(), series(2)->GetStack());
+  EXPECT_EQ(shape_of(0)->IsStackTop(), 0);
+  EXPECT_EQ(shape_of(2)->IsStackTop(), 0);
+  for (int k = 0; k < 4; k++) {
+    SCOPED_TRACE(k);
+    const VtPath2f *own = nullptr;
+    for (const VtPath2f *face : faces(*series(k)->GetStack()))
+      if (face->GetFill(nullptr) == &series(k)->GetPointBrush(-1)) own = face;
+    ASSERT_NE(own, nullptr);
+    auto *sink = static_cast<VtChSeriesTagSink *>(own->GetUserData());
+    intptr_t part = 0;
+    EXPECT_EQ(sink->AcquirePart(key_of(series(k)->GetPointBrush(-1)), &part), 0);
+    EXPECT_NE(part, 0);
+  }
+}
+
 }  // namespace
 }  // namespace vt_test
