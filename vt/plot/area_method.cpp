@@ -86,6 +86,12 @@ VtPolyline3dElement *VtArea2dMethod::NewElement(VtChartDataSource *source, VtCha
   return vt_new<VtPolygon2dElement>(source, series, depth, ribbon, -1);
 }
 
+void VtArea3dMethod::AddToStackOutline(VtRenderDriverBase &, VtSeries *series) {
+  VtSeriesStack *stack = series->GetStack();
+  if (stack == nullptr || linePath == nullptr) return;
+  stack->AddFaceOutlines(*linePath, &series->GetPointBrush(-1), &series->GetPointPen(-1), tagSink);
+}
+
 VtChartMethod *area_method_create(int methodId) {
   if (methodId == 7) return vt_new<VtArea3dMethod>();
   if (methodId == 8) return vt_new<VtArea2dMethod>();

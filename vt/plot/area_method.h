@@ -28,6 +28,8 @@ class VtArea3dMethod : public VtLine3dMethod {
                      VtSeries *series, VtPathVertex *vertex, int absolute) override;
   // The line, then the base onto it as one ring without self-crossings.
   void BuildOutline(VtChartPlot *plot, VtSeries *series, int closed) override;
+  // The area's ring itself is its face in the stack.
+  void AddToStackOutline(VtRenderDriverBase &driver, VtSeries *series) override;
   VtPolyline3dElement *NewElement(VtChartDataSource *source, VtChartPlot *plot, VtSeries *series,
                                   float depth, float ribbon, int backFacing) override;
 

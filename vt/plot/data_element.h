@@ -70,6 +70,9 @@ class VtDataElement : public VtChartElement {
   // The top of the element stacked below at the point; false without one.
   virtual bool GetBasePoint(int point, VtPoint2f *out) const;
   virtual bool GetTopPoint(int point, VtPoint2f *out) const;
+  // The projected vertices a pick of the whole element searches for the
+  // nearest point; null when the element has none.
+  virtual const VtPath2f *GetPickVertices() const { return nullptr; }
   virtual void AddHandles(VtRenderDriverBase &driver, int handleSet, VtPath2i *out);
   // Whether a handle of the element lies within `tolerance` device units
   // of (x, y); the point index goes out on a hit.

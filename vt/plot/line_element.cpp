@@ -63,8 +63,26 @@ bool VtPolyline3dElement::PushPlaneTransform(VtRenderDriverBase &driver) {
 
 void VtPolyline3dElement::PopPlaneTransform(VtRenderDriverBase &driver) { driver.PopTransform(); }
 
+bool VtPolyline3dElement::GetStackFaces(const VtPath2f **faces) const {
+  const VtSeries *owner = GetSeries();
+  const VtSeriesStack *stack = owner != nullptr ? owner->GetStack() : nullptr;
+  if (IsStacked() == 0 || owner->IsHidden() || stack == nullptr) return false;
+  const VtPath2f &all = stack->GetFaceOutlines();
+  if (all.GetCount() == 0 && all.GetNextSubPath() == nullptr) return false;
+  *faces = IsStackTop() != 0 ? &all : nullptr;
+  return true;
+}
+
+// The faces of a stack carry their series' brushes, so that a pick finds
+// the series by the brush it hit.
 void VtPolyline3dElement::DrawSeriesShape(VtRenderDriverBase &driver) {
   VtSeries *owner = GetSeries();
+  const VtPath2f *faces = nullptr;
+  if (owner != nullptr && GetStackFaces(&faces)) {
+    if (faces != nullptr)
+      driver.DrawRibbons(*faces, ribbonDepth, owner->GetPointBrush(-1), owner->GetPointPen(-1), 1);
+    return;
+  }
   if (owner == nullptr || linePath.GetCount() == 0) return;
   driver.DrawLineRibbon(linePath, ribbonDepth, owner->GetLinePen(), owner->GetPointPen(-1));
 }
@@ -194,8 +212,10 @@ VtPolygon2dElement::VtPolygon2dElement(VtChartDataSource *source, VtSeries *seri
 
 void VtPolygon3dElement::DrawSeriesShape(VtRenderDriverBase &driver) {
   VtSeries *owner = GetSeries();
-  if (owner == nullptr || linePath.GetCount() == 0) return;
-  driver.DrawRibbons(linePath, ribbonDepth, owner->GetPointBrush(-1), owner->GetPointPen(-1), 1);
+  const VtPath2f *faces = &linePath;
+  if (owner == nullptr || (GetStackFaces(&faces) && faces == nullptr)) return;
+  if (faces == &linePath && linePath.GetCount() == 0) return;
+  driver.DrawRibbons(*faces, ribbonDepth, owner->GetPointBrush(-1), owner->GetPointPen(-1), 1);
 }
 
 void VtPolygon2dElement::DrawSeriesShape(VtRenderDriverBase &driver) {

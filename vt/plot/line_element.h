@@ -10,6 +10,7 @@
 #include "vt/graphics/transform3.h"
 #include "vt/lib/point_statistics.h"
 #include "vt/plot/data_element.h"
+#include "vt/plot/series_tag_sink.h"
 
 class VtPolyline3dElement : public VtDataElement {
  public:
@@ -27,6 +28,7 @@ class VtPolyline3dElement : public VtDataElement {
   // The element stacked below, else the point on the X axis's base line.
   bool GetBasePoint(int point, VtPoint2f *out) const override;
   bool GetTopPoint(int point, VtPoint2f *out) const override;
+  const VtPath2f *GetPickVertices() const override { return &markerPath; }
   // Handle set -1: every data vertex of the line; else that point's.
   void AddHandles(VtRenderDriverBase &driver, int handleSet, VtPath2i *out) override;
   // Data points first (their index goes out), then the line's vertices.
@@ -46,6 +48,8 @@ class VtPolyline3dElement : public VtDataElement {
   int &GetMissingFlag() { return missingFlag; }
   void SetAxesOrigin(VtPoint2f origin) { axesOrigin = origin; }
   float GetRibbonDepth() const { return ribbonDepth; }
+  // Resolves picks of the stack's faces this element's series added.
+  VtChSeriesTagSink &GetTagSink() { return tagSink; }
 
  protected:
   // The data point vertex i stands for.
@@ -53,6 +57,10 @@ class VtPolyline3dElement : public VtDataElement {
   // The vertex of a data point, -1 outside the path.
   int VertexOfPoint(int point) const;
   VtPoint2f MapToDevice(VtRenderDriverBase &driver, VtPoint2f p) const;
+  // A visible element of a stack with faces draws them only as the stack's
+  // top: true with *faces set there, true with null below it; false when
+  // the element draws its own shape.
+  bool GetStackFaces(const VtPath2f **faces) const;
 
   VtPath2f linePath;
   VtPath2f markerPath;
@@ -60,6 +68,7 @@ class VtPolyline3dElement : public VtDataElement {
   float ribbonDepth = 0.0f;
   VtPoint2f axesOrigin;
   VtTransform3 plane;
+  VtChSeriesTagSink tagSink;
   int32_t planeFace = 0;
   int32_t missingFlag = 0;
   int32_t backFacing = 0;

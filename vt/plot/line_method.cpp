@@ -9,6 +9,7 @@
 #include "vt/base/vt_memory.h"
 #include "vt/chart/axis.h"
 #include "vt/chart/chart.h"
+#include "vt/graphics/line_stroker.h"
 #include "vt/graphics/plane.h"
 #include "vt/graphics/render_driver_base.h"
 #include "vt/lib/btree.h"
@@ -202,6 +203,12 @@ void VtLine3dMethod::AttachElement(VtRenderDriverBase &driver, VtChartPlot *plot
   pointPath = &element->GetPointPath();
   markerPath = &element->GetMarkerPath();
   missingFlag = &element->GetMissingFlag();
+  // Each element keeps its own sink, so that a plot of several stacks
+  // resolves the faces of every one.
+  tagSink = &element->GetTagSink();
+  tagSink->root = element;
+  VtViewTransform3 *model = driver.GetViewTransform();
+  tagSink->transform = model != nullptr ? model->GetFull() : VtTransform3();
   // The drop lines end on the X axis's base line at the value 0, or at
   // the bound nearer to it.
   const double zero = std::clamp(0.0, std::min(value->GetMinimum(), value->GetMaximum()),
@@ -330,9 +337,14 @@ void VtLine3dMethod::ClipToValueRange(VtChartPlot *plot, VtSeries *series) {
   clamp_path(markerPath, lo, hi);
 }
 
-void VtLine3dMethod::AddToStackOutline(VtRenderDriverBase &, VtSeries *) {
-  // The ribbon of each line draws itself: the stack's shared face
-  // outlines are not kept yet.
+// The line's stroke outline is its face in the stack: the stack's top
+// draws every face, each with its own series' brush and pen.
+void VtLine3dMethod::AddToStackOutline(VtRenderDriverBase &driver, VtSeries *series) {
+  VtSeriesStack *stack = series->GetStack();
+  if (stack == nullptr || linePath == nullptr) return;
+  VtPath2f outline;
+  VtLineStroker(&driver).Stroke(*linePath, series->GetLinePen(), 0, outline, 0);
+  stack->AddFaceOutlines(outline, &series->GetPointBrush(-1), &series->GetPointPen(-1), tagSink);
 }
 
 VtChartMethod *line_method_create(int methodId) {

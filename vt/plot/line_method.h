@@ -11,6 +11,7 @@
 #include "vt/plot/chart_method.h"
 
 class VtAxis;
+class VtChSeriesTagSink;
 class VtPolyline2dElement;
 class VtPolyline3dElement;
 
@@ -75,6 +76,8 @@ class VtLine3dMethod : public VtChartMethod {
   VtPath2f *pointPath = nullptr;
   VtPath2f *markerPath = nullptr;
   int *missingFlag = nullptr;
+  // The attached element's sink, handed with its outlines to the stack.
+  VtChSeriesTagSink *tagSink = nullptr;
   float ribbonDepth = 0.0f;
   int categoryStep = 1;
   int pointCount = 0;

@@ -8,7 +8,7 @@ VT_CONCRETE(VtSeriesStack)
 
 int VtSeriesStack::Reset(int points) {
   topOutline.Clear();
-  secondOutline.Clear();
+  faceOutlines.Clear();
   totals.SetSize(points > 0 ? points : 0);
   for (int i = 0; i < totals.GetSize(); i++) {
     auto *entry = static_cast<VtSeriesStackData *>(totals.GetAt(i));
@@ -61,4 +61,16 @@ void VtSeriesStack::AccumulateOrdered(int index, double value, double *low, doub
 
 void VtSeriesStack::AccumulateTotal(int index, double *value) {
   Accumulate(index, value, nullptr, value);
+}
+
+int VtSeriesStack::AddFaceOutlines(const VtPath2f &outline, const VtBrush *fill, const VtPen *pen,
+                                   void *hitData) {
+  for (const VtPath2f *sub = &outline; sub != nullptr; sub = sub->GetNextSubPath()) {
+    if (sub->GetCount() == 0) continue;
+    // The first outline takes the empty head; later ones chain behind it.
+    const int asNew = faceOutlines.GetCount() != 0 || faceOutlines.GetNextSubPath() != nullptr;
+    const int status = faceOutlines.AppendPath(*sub, asNew ? -1 : 0, 1, fill, pen, hitData);
+    if (status != VT_OK) return status;
+  }
+  return VT_OK;
 }

@@ -49,7 +49,15 @@ class VtSeriesStack : public VtObject {
   // The outline of the series laid out last, for the series stacked
   // next: the bar layout fills it with its bars' top anchors.
   VtPath2f &GetTopOutline() { return topOutline; }
-  VtPath2f &GetSecondOutline() { return secondOutline; }
+  // The outlines of the stacked lines and areas, one sub-path each with
+  // its series' brush and pen and the sink that resolves its picks: the
+  // stack's top draws them all.
+  VtPath2f &GetFaceOutlines() { return faceOutlines; }
+  const VtPath2f &GetFaceOutlines() const { return faceOutlines; }
+  // Appends each sub-path of `outline` as a sub-path of its own. 0 or
+  // 1100.
+  int AddFaceOutlines(const VtPath2f &outline, const VtBrush *fill, const VtPen *pen,
+                      void *hitData);
 
  private:
   VtSeriesStackData *Entry(int index);
@@ -57,7 +65,7 @@ class VtSeriesStack : public VtObject {
   VtArray totals;
   bool stacking = false;
   VtPath2f topOutline;
-  VtPath2f secondOutline;
+  VtPath2f faceOutlines;
 };
 
 #endif
