@@ -90,9 +90,15 @@ void VtPolyline3dElement::DrawSeriesShape(VtRenderDriverBase &driver) {
 void VtPolyline2dElement::DrawSeriesShape(VtRenderDriverBase &driver) {
   VtSeries *owner = GetSeries();
   if (owner == nullptr) return;
-  VtPath2i line;
-  if (owner->GetShowLine() != 0 && to_int_path(linePath, &line)) {
-    driver.DrawPath(line, owner->GetPointBrush(-1), owner->GetLinePen(), 0);
+  // A line is stroked, never filled: the series brush belongs to its
+  // markers and to areas.
+  if (owner->GetShowLine() != 0 && linePath.GetCount() != 0) {
+    VtPath2i line;
+    if (driver.GetPickMode() != 0) {
+      if (to_int_path(linePath, &line)) driver.DrawPolyline(line, VtPen::Black);
+    } else {
+      driver.DrawLineRibbon(linePath, 0.0f, owner->GetLinePen(), owner->GetPointPen(-1));
+    }
   }
   DrawDropLines(driver);
 }

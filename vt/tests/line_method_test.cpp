@@ -204,8 +204,9 @@ TEST_F(LineMethodTest, LegendKeyHoldsThePenAndMarkerToASampleSize) {
 }
 
 TEST_F(LineMethodTest, FlatLineDrawsItsPathAndDropLines) {
-  chart_over({{"10"}, {""}, {"30"}}, kLine2d);
+  chart_over({{"10"}, {"20"}, {""}, {"30"}, {"40"}}, kLine2d);
   break_at_gaps();
+  series(0)->SetLinePen(VtPen(1, VtColor::Black, 0.0f));
   series(0)->SetGuideLines1(1);
   series(0)->SetGuideLines2(0);
   layout();
@@ -214,13 +215,38 @@ TEST_F(LineMethodTest, FlatLineDrawsItsPathAndDropLines) {
   ASSERT_EQ(line->BeginClip(driver, plot), VT_OK);
   line->Draw(driver, 0);
   line->EndClip(driver, plot);
-  // The line in two runs around the gap, then one drop line (a thin
-  // stroke outline) for each present point, none at the gap.
+  // The hairline in two open runs around the gap, then one drop line (a
+  // thin stroke outline) for each present point, none at the gap.
   const std::vector<DeviceCallLog> drawn = log.of({"path"});
-  ASSERT_EQ(drawn.size(), 3u);
+  ASSERT_EQ(drawn.size(), 5u);
   EXPECT_EQ(drawn[0].rings.size(), 2u);
-  EXPECT_EQ(drawn[1].rings[0].size(), 4u);
-  EXPECT_EQ(drawn[2].rings[0].size(), 4u);
+  EXPECT_EQ(drawn[0].closed, 0);
+  for (size_t i = 1; i < drawn.size(); i++) EXPECT_EQ(drawn[i].rings[0].size(), 4u);
+}
+
+// A flat line is stroked with its line pen, thin or wide; the series
+// brush (its markers' and areas' fill) never fills the polyline's ring.
+TEST_F(LineMethodTest, FlatLineIsStrokedNeverFilled) {
+  const VtColor lineColour(200, 0, 0), fillColour(0, 0, 200);
+  for (float width : {0.0f, 5.0f, 60.0f}) {
+    chart_over({{"10"}, {"25"}, {"18"}}, kLine2d);
+    series(0)->SetLinePen(VtPen(1, lineColour, width));
+    series(0)->SetBrush(VtBrush::Solid(fillColour));
+    layout();
+    log.calls.clear();
+    VtPolyline3dElement *line = line_of(0);
+    ASSERT_EQ(line->BeginClip(driver, plot), VT_OK);
+    line->Draw(driver, 0);
+    line->EndClip(driver, plot);
+    int strokes = 0;
+    for (const DeviceCallLog &c : log.of({"path"})) {
+      EXPECT_FALSE(!c.brush.IsEmpty() && !c.brush.foreground.Differs(fillColour)) << width;
+      const bool open = c.brush.IsEmpty() && c.closed == 0 && !c.pen.colour.Differs(lineColour);
+      const bool outline = !c.brush.IsEmpty() && !c.brush.foreground.Differs(lineColour);
+      strokes += open || outline ? 1 : 0;
+    }
+    EXPECT_GT(strokes, 0) << width;
+  }
 }
 
 const VtColor kStatisticColour(1, 2, 3);

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "vt/base/status.h"
 #include "vt/chart/axis.h"
@@ -302,6 +304,20 @@ TEST_F(XLabelPainterTest, EveryTypeBalancesItsClips) {
     draw(type);
     EXPECT_GT(log.calls.size(), 10u) << type;
     EXPECT_EQ(log.count("clip"), log.count("pop")) << type;
+  }
+}
+
+// Every 3D type draws its value axis's numbers and its categories'
+// names as texts, as the flat types do: the texts stand in the chart's
+// element list and must not be lost in its sorted drawing.
+TEST_F(XLabelPainterTest, ThreeDimensionalTypesDrawTheirAxisTexts) {
+  make_chart(3, 2);
+  for (int type : {0, 2, 4, 6, 8, 12}) {
+    draw(type);
+    const std::vector<std::string> texts = log.texts();
+    for (const char *want : {"0", "20", "40", "C1", "C3"}) {
+      EXPECT_NE(std::find(texts.begin(), texts.end(), want), texts.end()) << type << " " << want;
+    }
   }
 }
 
