@@ -150,8 +150,8 @@ void VtObjectRef::Assign(VtObject *next) {
   object = next;
 }
 
-void VtObjectRef::Reset() {
+void VtObjectRef::ReleaseHeld() {
   VtObject *held = object;
   object = nullptr;
-  if (held != nullptr) held->Release();
+  held->Release();
 }

@@ -110,7 +110,10 @@ class VtObjectRef {
 
   // Counts the new object first, then releases the held one.
   void Assign(VtObject *next);
-  void Reset();
+  // Inline for the common null holder (every reference a load reads).
+  void Reset() {
+    if (object != nullptr) ReleaseHeld();
+  }
   // Holds an object whose count its creator already gave (a factory,
   // Clone, ReadObject), without adding one.
   void Adopt(VtObject *created) {
@@ -128,6 +131,8 @@ class VtObjectRef {
   VtObject *operator->() const { return object; }
 
  private:
+  void ReleaseHeld();
+
   VtObject *object;
 };
 
