@@ -9,34 +9,8 @@
 namespace {
 
 constexpr int kFirstCapacity = 64;
-// The most slots a cleared table leaves for the next one (16 MB).
-constexpr int kMostSpareCapacity = 1 << 22;
-
-// The slots and key blocks of the last cleared table, for the next table
-// to start at that size: a store after a store rehashes nothing and takes
-// no new pages. The chart library runs on the program's one thread.
-struct VtHashSpare {
-  int32_t *slots;
-  uint64_t **keyBlocks;
-  int keyBlockCount;
-  int capacity;
-};
-VtHashSpare spare_table;
 
 }  // namespace
-
-// Starts an empty table on the spare's memory, zeroing its slots; false
-// when there is none.
-bool VtHashTable::TakeSpare() {
-  if (spare_table.slots == nullptr) return false;
-  slots = spare_table.slots;
-  keyBlocks = spare_table.keyBlocks;
-  keyBlockCount = spare_table.keyBlockCount;
-  capacity = spare_table.capacity;
-  spare_table = VtHashSpare{};
-  std::memset(slots, 0, sizeof(int32_t) * static_cast<size_t>(capacity));
-  return true;
-}
 
 // The table is full or has no slots yet: it grows, then takes the key.
 int VtHashTable::GrowAndAdd(uint64_t key, int32_t *index, bool *added) {
@@ -58,7 +32,6 @@ bool VtHashTable::AddKeyBlocks(int keysWanted) {
 
 // Doubles the slots; the keys stay where they are.
 int VtHashTable::Grow() {
-  if (capacity == 0 && TakeSpare()) return VT_OK;
   const int bigger = capacity == 0 ? kFirstCapacity : capacity * 2;
   if (bigger <= 0 || !AddKeyBlocks(bigger / 4)) return VT_NO_MEMORY;
   // Zeroed by a write: a fresh page the system gives zero-filled would
@@ -83,12 +56,6 @@ int VtHashTable::Grow() {
 }
 
 void VtHashTable::Clear() {
-  if (slots != nullptr && spare_table.slots == nullptr && capacity <= kMostSpareCapacity) {
-    spare_table = VtHashSpare{slots, keyBlocks, keyBlockCount, capacity};
-    slots = nullptr;
-    keyBlocks = nullptr;
-    keyBlockCount = 0;
-  }
   mem_free_and_null(&slots);
   vt_block_list_free(&keyBlocks, &keyBlockCount);
   capacity = 0;

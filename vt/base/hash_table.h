@@ -48,8 +48,7 @@ class VtHashTable {
     }
     return GrowAndAdd(key, index, added);
   }
-  // Empties the table: its memory is kept for the next table, or freed
-  // when one is kept already.
+  // Frees the blocks; the table is empty.
   void Clear();
   int Count() const { return count; }
 
@@ -78,7 +77,6 @@ class VtHashTable {
   }
   int GrowAndAdd(uint64_t key, int32_t *index, bool *added);
   int Grow();
-  bool TakeSpare();
   bool AddKeyBlocks(int keysWanted);
 
   static constexpr int kKeyBlockBits = 10;

@@ -51,32 +51,6 @@ TEST(VtHashTableTest, EachAddressKeepsTheIndexOfItsFirstAppearance) {
   EXPECT_EQ(index, 0);
 }
 
-// A cleared table's memory serves the next table: one made while another
-// holds it, or after both are cleared, starts empty all the same.
-TEST(VtHashTableTest, TablesAfterAClearedOneStartEmpty) {
-  const std::vector<uint64_t> keys = addresses();
-  auto fill = [&](VtHashTable *table, size_t from) {
-    for (size_t i = from; i < keys.size(); i++) {
-      int32_t index = -1;
-      bool added = false;
-      ASSERT_EQ(table->FindOrAdd(keys[i], &index, &added), VT_OK);
-      ASSERT_TRUE(added) << i;
-      ASSERT_EQ(index, static_cast<int32_t>(i - from));
-    }
-  };
-  VtHashTable first;
-  fill(&first, 0);
-  first.Clear();
-  VtHashTable second;
-  VtHashTable third;
-  fill(&second, 1);
-  fill(&third, 2);
-  second.Clear();
-  third.Clear();
-  VtHashTable fourth;
-  fill(&fourth, 3);
-}
-
 TEST(VtIndexTableTest, OnlyIndicesAlreadyAddedAreFound) {
   VtIndexTable table;
   // Over several of the table's blocks.
