@@ -35,11 +35,15 @@ VtSeriesLabel *VtDataElement::LayoutPointLabel(VtRenderDriverBase &driver, int p
   if (owner == nullptr || owner->GetPointLabelLocation(point) == 0) return nullptr;
   // The plot's label pass gives the point's own block its text; a label
   // shown since the last layout (a redraw, not a new layout) gets it now.
+  // A custom text is the user's: the pass leaves it, so it is not run for
+  // it at every point's drawing.
   const VtSeriesPoint *record = owner->FindPoint(point);
+  int custom = 0, flags = 0;
+  owner->GetPointLabelContents(point, &custom, &flags);
   VtChart *chart = owner->GetChart();
   VtChartPlot *plot = chart != nullptr ? chart->GetPlot() : nullptr;
-  if ((record == nullptr || record->label.GetText() == nullptr) && plot != nullptr &&
-      plot->GetPainter() != nullptr)
+  const bool untold = record == nullptr || (custom == 0 && record->label.GetText() == nullptr);
+  if (untold && plot != nullptr && plot->GetPainter() != nullptr)
     plot->GetPainter()->LayoutSeriesLabels(plot, chart, owner, GetDataSource());
   VtSeriesLabel &block = owner->GetPointLabelBlock(point);
   block.SetAutoPlacement(-1);
