@@ -5,6 +5,7 @@
 #include "charts/chart_convert.h"
 #include "charts/chart_object.h"
 #include "charts/chart_record_codes.h"
+#include "charts/chart_source_labels.h"
 #include "data/messages.h"
 #include "docfile/chart_record.h"
 #include "foundation/errors.h"
@@ -201,11 +202,25 @@ void set_surface_and_box(VtChartPlot *plot, const ChartRecord &record) {
   plot->SetWidthRatio(record.box_width / 100.0f);
 }
 
+// The record's title; one that takes its labels from its cells and names
+// no title of its own takes the corner label of its source range.
+TitleRecord title_of(const ChartRecord &record) {
+  TitleRecord title = record.title;
+  if (title.lines.kind != DATAREF_NONE || record.source_range.kind != DATAREF_CELLS) return title;
+  ChartRecord split{};
+  split.arrangement = record.arrangement;
+  split.source_range = record.source_range;
+  chart_split_source_range(&split);
+  // Cell references own nothing: the split's copies need no freeing.
+  if (split.title.lines.kind == DATAREF_CELLS) title.lines = split.title.lines;
+  return title;
+}
+
 // Everything after the grid: sections, type, legend, series, plot.
 void fill_chart(VtChart *chart, const ChartRecord &record, int library_type) {
   VtDataGrid *grid = chart->GetDataGrid();
   set_orientation(chart, record);
-  set_text_section(chart, record.title, 0);
+  set_text_section(chart, title_of(record), 0);
   set_text_section(chart, record.footnote, 1);
   chart->SetBackdrop(backdrop_of(record.chart_backdrop));
   VtChartPlot *plot = chart->GetPlot();
@@ -248,6 +263,9 @@ int chart_glue_from_record(const ChartRecord *record, VtChart **slot, DrawObject
   // The chart holds the only reference; a grid it did not take goes.
   chart->AttachDataGrid(grid);
   grid->Release();
+  // Laid out once here, so the grid has found its series before the
+  // record's settings reach them.
+  chart->Relayout();
   fill_chart(chart, *record, library_type);
   chart_glue_set_host(chart, object);
   *slot = chart;

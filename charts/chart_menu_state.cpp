@@ -5,6 +5,7 @@
 // byte has bit 0 for enabled and bit 1 for checked; every entry number
 // written is checked against the 512 entries of the state array, as the
 // numbers come partly from stored codes.
+#include <algorithm>
 #include <initializer_list>
 #include <iterator>
 
@@ -13,6 +14,7 @@
 #include "charts/chart_vm.h"
 #include "vt/chart/axis.h"
 #include "vt/chart/chart.h"
+#include "vt/chart/selection_item.h"
 #include "vt/plot/series.h"
 
 namespace {
@@ -207,6 +209,24 @@ void selected_item_states(const MenuChart &m) {
   if (host_kind == 8) put(m.s, 161, kOn);
 }
 
+// The format command reaches the item selected inside the chart (the
+// whole chart when none): the fill entries for an item with a fill, the
+// font entries for one with text. Cells report theirs the same way.
+void format_states(const MenuChart &m) {
+  constexpr int kFilled[] = {VT_ITEM_CHART, VT_ITEM_TITLE,  VT_ITEM_FOOTNOTE, VT_ITEM_LEGEND,
+                             VT_ITEM_PLOT,  VT_ITEM_SERIES, VT_ITEM_POINT,    VT_ITEM_AXIS_TITLE};
+  constexpr int kLettered[] = {VT_ITEM_TITLE, VT_ITEM_FOOTNOTE, VT_ITEM_POINT_LABEL,
+                               VT_ITEM_AXIS_TITLE};
+  const auto listed = [&m](const auto &kinds) {
+    return std::find(std::begin(kinds), std::end(kinds), m.kind) != std::end(kinds);
+  };
+  if (listed(kFilled))
+    for (int e = 40; e <= 49; e++) m.s[e] |= kOn;
+  if (!listed(kLettered)) return;
+  put_all(m.s, {50, 51}, kOn);
+  for (int e = 53; e <= 67; e++) m.s[e] |= kOn;
+}
+
 MenuChart menu_chart(const void *chart, uint8_t *states) {
   auto *c = static_cast<VtChart *>(const_cast<void *>(chart));
   return {c, chart_glue_old_type(c->GetChartType()), chart_glue_selected_kind_raw(c), states};
@@ -226,6 +246,7 @@ void chart_glue_fill_menu_state(const void *chart, uint8_t *states) {
   three_d_states(m);
   arrangement_states(m);
   selected_item_states(m);
+  format_states(m);
 }
 
 void chart_glue_fill_item_menu_state(const void *chart, uint8_t *states) {

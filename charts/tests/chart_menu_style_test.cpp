@@ -136,6 +136,30 @@ TEST_F(ChartMenuStyleTest, TheSelectedItemDecidesItsEntriesAndASecondCallChanges
   }
 }
 
+// The format menu's fill entries (40 to 49) follow an item with a fill,
+// its font entries (50, 51, 53 to 67) one with text; the whole chart
+// counts when nothing inside it is selected.
+TEST_F(ChartMenuStyleTest, TheFormatEntriesFollowWhatTheSelectedItemHas) {
+  chart_->SetChartType(kBar2d);
+  const struct {
+    int kind;
+    int index;
+    bool fill, text;
+  } cases[] = {
+      {-1, -1, true, false},           {VT_ITEM_TITLE, -1, true, true},
+      {VT_ITEM_PLOT, -1, true, false}, {VT_ITEM_SERIES, 1, true, false},
+      {VT_ITEM_AXIS, 1, false, false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.kind);
+    if (c.kind >= 0) select(c.kind, c.index);
+    const std::vector<uint8_t> s = states();
+    for (int e : {40, 45, 49}) EXPECT_EQ(s[e], c.fill ? 1 : 0) << e;
+    for (int e : {50, 51, 53, 59, 67}) EXPECT_EQ(s[e], c.text ? 1 : 0) << e;
+    EXPECT_EQ(s[52], 0) << "no font is checked";
+  }
+}
+
 TEST_F(ChartMenuStyleTest, AHiddenSeriesAndAnAxisOnAPieAreShownAsSuch) {
   chart_->SetChartType(kBar2d);
   series(0)->SetHidden(-1);

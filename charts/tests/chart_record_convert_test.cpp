@@ -418,6 +418,47 @@ TEST_F(ChartRecordConvert, PlacementsReadAndWriteBack) {
   EXPECT_EQ(chart_placement_of_position(VT_SECTION_BOTTOM, 1, 1), 2);
 }
 
+// A record that takes its labels from its cells and names no title takes
+// the corner label of its source range as its linked title; a number in
+// the corner, another arrangement or a title of its own keep theirs.
+TEST_F(ChartRecordConvert, AnAutomaticRecordWithoutATitleTakesItsCornerLabel) {
+  const struct {
+    const char *corner;
+    uint8_t arrangement;
+    bool own_title;
+    int title_row;  // -1: no linked title
+  } cases[] = {
+      {"Sales", 1, false, 0},  {"7", 1, false, -1},   {"Sales", 2, false, -1},
+      {"Sales", 0, false, -1}, {"Sales", 1, true, 5},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.corner) + " arrangement " + std::to_string(c.arrangement));
+    enter(0, 0, c.corner);
+    ChartRecord *record = chart_record_new();
+    ASSERT_NE(record, nullptr);
+    record->chart_type = 0;
+    record->arrangement = c.arrangement;
+    record->source_range = DataRef{0, 3, 0, 2, DATAREF_CELLS, nullptr};
+    if (c.own_title) record->title.lines = DataRef{5, 5, 0, 0, DATAREF_CELLS, nullptr};
+    objects_.push_back(DrawObject{});
+    DrawObject *object = &objects_.back();
+    object->type = OBJECT_CHART;
+    VtChart *made = nullptr;
+    EXPECT_EQ(chart_glue_from_record(record, &made, object), CHART_RECORD_CONVERTED);
+    chart_record_free(&record);
+    object->data = made;
+    ASSERT_NE(made, nullptr);
+    VtChartTitle *title = made->GetTitle();
+    EXPECT_EQ(title->GetTextLink() != nullptr, c.title_row >= 0);
+    EXPECT_EQ(title->IsShown() != 0, c.title_row >= 0);
+    if (c.title_row < 0) continue;
+    GridRangeRecord cell{};
+    made->GetDataGrid()->GetTitleRangeRecord(&cell);
+    EXPECT_EQ(cell.firstRow, c.title_row);
+    EXPECT_EQ(cell.firstCol, 0);
+  }
+}
+
 // Old types outside the table drop their chart, once said; a cut field
 // or lying counts fail the read. Nothing is kept of either.
 TEST_F(ChartRecordConvert, DamagedFieldsFailOrDropTheirChart) {

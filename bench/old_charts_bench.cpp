@@ -1,0 +1,133 @@
+// A document of 500 charts over one table, saved and opened as version 3
+// (each chart an old chart record, converted on the way out and in) and
+// as version 10 (the chart library's archive), side by side. Reports the
+// time of a save or an open, the file's size and the process's peak
+// memory.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "bench/bench_open.h"
+#include "bench/workload_entry.h"
+#include "charts/chart_glue.h"
+#include "charts/chart_object.h"
+#include "docfile/docio.h"
+#include "docfile/native_writer.h"
+#include "foundation/pstring.h"
+#include "sheet/doc_attach_file.h"
+#include "sheet/document.h"
+#include "sheet/draw_object.h"
+#include "vt/chart/chart.h"
+#include "vt/lib/data_grid.h"
+#include "vt/plot/method_set.h"
+
+namespace {
+
+constexpr int kCharts = 500;
+constexpr int kTableRows = 6, kTableColumns = 4;
+
+std::string scratch_path(int version) {
+  return "/tmp/vorla_old_charts_bench_" + std::to_string(getpid()) + "_v" +
+         std::to_string(version) + ".vls";
+}
+
+long file_size(const std::string &path) {
+  FILE *f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return 0;
+  std::fseek(f, 0, SEEK_END);
+  const long size = std::ftell(f);
+  std::fclose(f);
+  return size;
+}
+
+void report(benchmark::State &state, const std::string &path) {
+  state.counters["file_kB"] = static_cast<double>(file_size(path)) / 1024.0;
+  struct rusage usage {};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// A table with series names in row 1 and point names in column A, and
+// 500 charts of it, each on cells of its own.
+WorksheetDocument *make_charts(const char *name) {
+  WorksheetDocument *document = workload_new_document(name);
+  if (document == nullptr) return nullptr;
+  for (int c = 1; c < kTableColumns; c++)
+    workload_enter_cell(document, 0, c, ("S" + std::to_string(c)).c_str());
+  for (int r = 1; r < kTableRows; r++) {
+    workload_enter_cell(document, r, 0, ("P" + std::to_string(r)).c_str());
+    for (int c = 1; c < kTableColumns; c++)
+      workload_enter_cell(document, r, c, std::to_string(r * 10 + c).c_str());
+  }
+  const GridRangeRecord range{0, kTableRows - 1, 0, kTableColumns - 1,
+                              static_cast<int16_t>(document->current_sheet)};
+  for (int i = 0; i < kCharts; i++) {
+    DrawObject *object = nullptr;
+    VtChart *chart = nullptr;
+    VtDataGrid *grid = chart_glue_new_object(document, &object, &chart);
+    if (grid == nullptr) {
+      doc_free(document, 1);
+      return nullptr;
+    }
+    object->first_row = static_cast<int16_t>(8 + (i / 10) * 12);
+    object->last_row = static_cast<int16_t>(object->first_row + 10);
+    object->first_column = static_cast<int16_t>((i % 10) * 6);
+    object->last_column = static_cast<int16_t>(object->first_column + 5);
+    grid->SetSourceRange(range, document);
+    chart->AttachDataGrid(grid);
+    grid->Release();
+    chart->SetChartType(i % kVtChartTypeCount);
+  }
+  return document;
+}
+
+bool attach(WorksheetDocument *document, const std::string &path) {
+  LenString name[PSTR_MAX_LEN + 2];
+  return doc_attach_file(c_to_pstr(path.c_str(), name), document, ATTACH_CREATE_REPORT,
+                         ATTACH_MODE_PLAIN) != 0;
+}
+
+// The argument is the version.
+void BM_ChartsSave(benchmark::State &state) {
+  chart_glue_init();
+  const int version = static_cast<int>(state.range(0));
+  const std::string path = scratch_path(version);
+  WorksheetDocument *document = make_charts("charts");
+  if (document == nullptr || !attach(document, path)) {
+    state.SkipWithError("the charts could not be made");
+    return;
+  }
+  for (auto _ : state) {
+    if (write_native_document(nullptr, version) != 1) {
+      state.SkipWithError("the save failed");
+      break;
+    }
+  }
+  report(state, path);
+  doc_free(document, 1);
+  std::remove(path.c_str());
+}
+BENCHMARK(BM_ChartsSave)->Arg(NATIVE_V3)->Arg(NATIVE_V10)->Unit(benchmark::kMillisecond);
+
+void BM_ChartsOpen(benchmark::State &state) {
+  chart_glue_init();
+  const int version = static_cast<int>(state.range(0));
+  const std::string path = scratch_path(version);
+  WorksheetDocument *made = make_charts("charts");
+  const bool saved =
+      made != nullptr && attach(made, path) && write_native_document(nullptr, version) == 1;
+  if (made != nullptr) doc_free(made, 1);
+  if (!saved) {
+    state.SkipWithError("the file could not be saved");
+    return;
+  }
+  bench_time_opens(state, path);
+  report(state, path);
+  std::remove(path.c_str());
+}
+BENCHMARK(BM_ChartsOpen)->Arg(NATIVE_V3)->Arg(NATIVE_V10)->Unit(benchmark::kMillisecond);
+
+}  // namespace
