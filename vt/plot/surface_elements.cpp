@@ -1,6 +1,7 @@
 #include "vt/plot/surface_elements.h"
 
 #include <cmath>
+#include <utility>
 
 #include "vt/base/status.h"
 #include "vt/chart/axis.h"
@@ -205,11 +206,12 @@ bool VtSurfaceDispElement::DrawProfiles(VtRenderDriverBase &driver, int directio
   return true;
 }
 
-bool VtSurfaceDispElement::LastProfile(int direction) {
+bool VtSurfaceDispElement::EdgeProfile(int direction, bool last) {
   const int lines = direction == 0 ? mesh->GetColumnCount() : mesh->GetRowCount();
   if (lines < 1) return false;
-  const int status = direction == 0 ? mesh->GetLineAlongZ(lines - 1, 0, &points)
-                                    : mesh->GetLineAlongX(lines - 1, 0, &points);
+  const int line = last ? lines - 1 : 0;
+  const int status = direction == 0 ? mesh->GetLineAlongZ(line, 0, &points)
+                                    : mesh->GetLineAlongX(line, 0, &points);
   return status == VT_OK && points.GetCount() > 1;
 }
 
@@ -246,6 +248,19 @@ float profile_height(const VtPath3f &profile, int direction, float along) {
 }
 
 VtPoint3f on_floor(VtPoint3f p, float floor) { return VtPoint3f(p.x, floor, p.z); }
+
+// Whether the box's side of the direction (0 the x sides, 1 the z sides)
+// at its high or low end turns its outside to the viewer: a unit
+// triangle in that side's plane wound to face outwards.
+bool side_faces_viewer(VtRenderDriverBase &driver, const VtBox3f &box, int direction, bool high) {
+  VtPoint3f at = box.min;
+  if (high && direction == 0) at.x = box.max.x;
+  if (high && direction != 0) at.z = box.max.z;
+  VtPoint3f a = direction == 0 ? VtPoint3f(at.x, at.y, at.z + 1) : VtPoint3f(at.x, at.y + 1, at.z);
+  VtPoint3f c = direction == 0 ? VtPoint3f(at.x, at.y + 1, at.z) : VtPoint3f(at.x + 1, at.y, at.z);
+  if (!high) std::swap(a, c);
+  return driver.ShadeTriangle(a, at, c, -1, 0) >= 0;
+}
 
 void curtain_tick(void *data, VtTickRecord &record) {
   auto *walk = static_cast<CurtainWalk *>(data);
@@ -284,21 +299,24 @@ void VtSurfaceDispElement::DrawCurtainTicks(VtRenderDriverBase &driver, VtAxis *
 }
 
 void VtSurfaceDispElement::DrawCurtain(VtRenderDriverBase &driver, int direction) {
-  if (VtChart::IsInterrupted() || !LastProfile(direction)) return;
+  if (VtChart::IsInterrupted()) return;
   const VtBox3f world = WorldBox();
-  const VtPoint3f m = world.min;
-  // A unit triangle in the curtain's plane, wound to face outwards.
-  const bool faces = direction == 0
-                         ? driver.ShadeTriangle(VtPoint3f(m.x, m.y, m.z + 1), m,
-                                                VtPoint3f(m.x, m.y + 1, m.z), -1, 0) >= 0
-                         : driver.ShadeTriangle(VtPoint3f(m.x, m.y + 1, m.z), m,
-                                                VtPoint3f(m.x + 1, m.y, m.z), -1, 0) >= 0;
+  // The high side's curtain when it turns to the viewer, else the low
+  // side's, so that one of each pair shows at every rotation.
+  const bool high = side_faces_viewer(driver, world, direction, true);
+  const bool faces = high || side_faces_viewer(driver, world, direction, false);
+  if (!EdgeProfile(direction, high || !faces)) return;
   if (faces) {
-    VtPath3f curtain;
+    // Wound to face outwards: the profile and back along the floor on
+    // the high side, the other way round on the low side.
     const int n = points.GetCount();
-    for (int i = 0; i < n; i++) curtain.AddPoint(points.GetPoint(i));
-    curtain.AddPoint(on_floor(points.GetPoint(n - 1), world.min.y));
-    curtain.AddPoint(on_floor(points.GetPoint(0), world.min.y));
+    VtPoint3f corners[2] = {on_floor(points.GetPoint(n - 1), world.min.y),
+                            on_floor(points.GetPoint(0), world.min.y)};
+    VtPath3f curtain;
+    for (int i = 0; i < n + 2; i++) {
+      const int k = high ? i : n + 1 - i;
+      curtain.AddPoint(k < n ? points.GetPoint(k) : corners[k - n]);
+    }
     VtChartPlot *plot = GetPlot();
     {
       VtChItemTag tag(nullptr, VT_TAG_PLOT_INNER);

@@ -98,11 +98,12 @@ class VtSurfaceDispElement : public VtSurfaceElement {
   // along x at each z line) with the surface pen; false when the user
   // interrupted.
   bool DrawProfiles(VtRenderDriverBase &driver, int direction, int interval, int smoothing);
-  // The last profile of the direction as a curtain down to the floor.
+  // The edge profile of the direction on the side of the box turned to
+  // the viewer (the last seen edge-on) as a curtain down to the floor.
   void DrawCurtain(VtRenderDriverBase &driver, int direction);
-  // The last profile of the direction into the point list; false when
-  // the mesh cannot give it.
-  bool LastProfile(int direction);
+  // The first or last profile of the direction into the point list;
+  // false when the mesh cannot give it.
+  bool EdgeProfile(int direction, bool last);
   void DrawCurtainTicks(VtRenderDriverBase &driver, VtAxis *axis, int direction);
 
   VtPath3f points;

@@ -250,6 +250,31 @@ TEST_F(SurfacePlotTest, WithoutSolidOrContoursTheSurfaceIsAWireMesh) {
   EXPECT_TRUE(opened(VT_TAG_AXIS_LINE));   // the tick lines, 20116
 }
 
+// Seen without perspective, at every rotation one curtain of each pair of
+// sides closes the surface down to the floor: the one on the side turned
+// to the viewer.
+TEST_F(SurfacePlotTest, ACurtainOfEachPairOfSidesFacesTheViewerAtEveryRotation) {
+  make_chart(kHill);
+  desc().SetContourFlags(0);
+  desc().SetProjectionMode(0);
+  chart->GetPlot()->SetDisplayOption(2);
+  auto base_fills = [&] {
+    int n = 0;
+    for (const VtBrush &b : driver.fills) n += !b.Differs(chart->GetPlot()->GetBaseBrush());
+    return n;
+  };
+  for (float rotation : {10.0f, 100.0f, 190.0f, 280.0f, 350.0f}) {
+    SCOPED_TRACE(rotation);
+    chart->SetRotation(rotation);
+    desc().SetElementFlags(VT_SURFACE_SOLID);
+    ASSERT_EQ(draw(23), VT_OK);
+    const int slab = base_fills();
+    desc().SetElementFlags(VT_SURFACE_SOLID | VT_SURFACE_SIDES);
+    ASSERT_EQ(draw(23), VT_OK);
+    EXPECT_EQ(base_fills() - slab, 2);
+  }
+}
+
 TEST_F(SurfacePlotTest, TheSurfaceIsMarkedAsSurfaceOverThePlotBase) {
   make_chart(kHill);
   ASSERT_EQ(draw(23), VT_OK);
