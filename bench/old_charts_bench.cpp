@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "bench/bench_open.h"
 #include "bench/workload_entry.h"
@@ -34,17 +36,10 @@ std::string scratch_path(int version) {
          std::to_string(version) + ".vls";
 }
 
-long file_size(const std::string &path) {
-  FILE *f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return 0;
-  std::fseek(f, 0, SEEK_END);
-  const long size = std::ftell(f);
-  std::fclose(f);
-  return size;
-}
-
 void report(benchmark::State &state, const std::string &path) {
-  state.counters["file_kB"] = static_cast<double>(file_size(path)) / 1024.0;
+  std::error_code unknown;
+  const auto size = std::filesystem::file_size(path, unknown);
+  state.counters["file_kB"] = unknown ? 0.0 : static_cast<double>(size) / 1024.0;
   struct rusage usage {};
   getrusage(RUSAGE_SELF, &usage);
   state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
