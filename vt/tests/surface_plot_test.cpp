@@ -230,9 +230,9 @@ TEST_F(SurfacePlotTest, WithoutSolidOrContoursTheSurfaceIsAWireMesh) {
     EXPECT_EQ(driver.polylines > 0, c.wire) << c.elements;
     EXPECT_EQ(surface_fills() > 0, c.shaded) << c.elements;
   }
-  // Turned so that the last line of points faces the viewer, side
-  // curtains close it down to the floor (in the base brush, as the base
-  // slab is), standing on the axis line and the tick lines.
+  // With the sides, curtains close it down to the floor (in the base
+  // brush, as the base slab is), standing on the axis line and the tick
+  // lines.
   chart->SetRotation(100);
   auto base_fills = [&] {
     int n = 0;
