@@ -89,10 +89,11 @@ void BM_ChartCommandOnSelectedCharts(benchmark::State &state) {
   SheetBenchWindow bench{};
   std::vector<std::vector<int16_t>> anchors;
   for (int i = 0; i < kSelectedCharts; i++) {
-    const auto row = static_cast<int16_t>(1 + 10 * (i / 4));
-    const auto column = static_cast<int16_t>(1 + 4 * (i % 4));
+    // Five rows of four charts, each 2 columns by 6 rows: all in view.
+    const auto row = static_cast<int16_t>(1 + 6 * (i / 4));
+    const auto column = static_cast<int16_t>(1 + 2 * (i % 4));
     anchors.push_back(
-        {row, static_cast<int16_t>(row + 9), column, static_cast<int16_t>(column + 3)});
+        {row, static_cast<int16_t>(row + 5), column, static_cast<int16_t>(column + 1)});
   }
   if (!open_chart_window(state, &bench, kChartPoints, anchors)) {
     sheet_bench_close(&bench);
