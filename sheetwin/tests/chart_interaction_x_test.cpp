@@ -123,20 +123,20 @@ class ChartInteractionX : public BuiltCommandsTest {
   }
 
   // The middles of the bars of series `index` (from 0) along the row
-  // below the chart's middle, left to right (window pixels): with the
-  // points along X, bar n is point n.
+  // below the chart's middle, every second pixel, left to right (window
+  // pixels): with the points along X, bar n is point n.
   static std::vector<VtPoint2i> bars_of(VtChart *chart, int index) {
     const VtPoint2i extent = chart->GetExtent();
     const int y = extent.y / 2 + 10;
     std::vector<VtPoint2i> middles;
     int start = -1;
-    for (int x = 0; x <= extent.x; x++) {
+    for (int x = 0; x <= extent.x; x += 2) {
       ChartItemId id;
       const bool on = x < extent.x && chart->GetItemAt(VtPoint2i(x, y), &id) == VT_OK &&
                       id.kind == VT_ITEM_SERIES && id.index[0] == index;
       if (on && start < 0) start = x;
       if (!on && start >= 0) {
-        middles.push_back(chart->GetOrigin() + VtPoint2i((start + x - 1) / 2, y));
+        middles.push_back(chart->GetOrigin() + VtPoint2i((start + x - 2) / 2, y));
         start = -1;
       }
     }
