@@ -15,6 +15,7 @@
 #include "sheet/document.h"
 #include "sheetwin/repaint.h"
 #include "sheetwin/worksheet_window.h"
+#include "shell/foundation_hooks.h"
 #include "shell/ui_init_defaults.h"
 #include "shell/window_executors.h"
 #include "shell/window_geometry.h"
@@ -34,6 +35,9 @@ bool sheet_bench_document(SheetBenchWindow *out) {
   // starts, as start-up does: the start installs the PostScript device
   // through its hook.
   print_install_model_hooks();
+  // The window layers' hooks (the toolkit's windows among them), which a
+  // benchmark run alone otherwise lacks.
+  shell_install_foundation_hooks();
   if (event_display() == nullptr || !screen_device_start() || !workload_commands_loaded())
     return false;
   ui_fill_defaults(nullptr, 0);  // the colour pairs new documents start from, as start-up does

@@ -69,11 +69,18 @@ int look_up(ChartPattern pattern, const ChartArguments &a, ChartCall *call) {
   return 0;
 }
 
-// Pops `count` arguments from `top` and leaves error `code` in their place.
+// Set to 0 by each call, to -1 with the code when the call fails.
+ChartFunctionStatus status{};
+
+void fail(int code) { status = ChartFunctionStatus{-1, static_cast<int16_t>(code)}; }
+
+// Pops `count` arguments from `top` and leaves the failed call's error in
+// their place.
 ValueRecord *fail_with(ValueRecord *top, int count, int code) {
+  fail(code);
   ValueRecord *result =
       count > 0 ? vm_pop_values(top, static_cast<uint32_t>(count), 1) : vstack_push(top);
-  if (result != nullptr) val_set_error(result, code);
+  if (result != nullptr) val_set_error(result, status.error);
   return result;
 }
 
@@ -100,6 +107,7 @@ constexpr auto kEntries = make_entries(std::make_index_sequence<CHART_FUNCTION_C
 const FunctionList chart_function_list = {kEntries.data(), kEntries.size()};
 
 ValueRecord *chart_vm_function(ValueRecord *top, const uint8_t **cursor) {
+  status = ChartFunctionStatus{};
   const int id = *(*cursor)++;
   const int count = *(*cursor)++;
   if (id >= CHART_FUNCTION_COUNT) return fail_with(top, count, CHART_ERR_UNKNOWN_ID);
@@ -112,7 +120,9 @@ ValueRecord *chart_vm_function(ValueRecord *top, const uint8_t **cursor) {
   ValueRecord *result =
       count > 0 ? vm_pop_values(top, static_cast<uint32_t>(count), 1) : vstack_push(top);
   if (result == nullptr) return nullptr;
-  const int error = function.run(call, result);
-  if (error != 0) val_set_error(result, error);
+  if (const int error = function.run(call, result); error != 0) fail(error);
+  if (status.word == -1 && status.error != 0) val_set_error(result, status.error);
   return result;
 }
+
+const ChartFunctionStatus &chart_vm_status() { return status; }

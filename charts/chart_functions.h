@@ -46,11 +46,20 @@ struct ChartFunctionEntry {
 constexpr int CHART_FUNCTION_COUNT = 48;
 extern const ChartFunctionEntry chart_functions[CHART_FUNCTION_COUNT];
 
+// How the last chart function call ended: word 0, or -1 with the error
+// code the call left as its value. Valid until the next call.
+struct ChartFunctionStatus {
+  int16_t word;
+  int16_t error;
+};
+
 // Runs the chart function whose id byte `*cursor` points at, with `top`
 // the stack top: leaves the cursor after the count byte and returns the
 // new top (null when the stack cannot grow). A failed call leaves its
-// error value; an id above 47 gives error 35.
+// error value; an id above 47 gives error 35. A light table that cannot
+// be made is a value (error 21), not a failed call.
 ValueRecord *chart_vm_function(ValueRecord *top, const uint8_t **cursor);
+const ChartFunctionStatus &chart_vm_status();
 
 // The rows of opcodes 768 to 815, which the window layers install.
 extern const FunctionList chart_function_list;

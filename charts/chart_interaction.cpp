@@ -25,6 +25,7 @@
 #include "sheet/selection.h"
 #include "sheet/sheets.h"
 #include "sheetwin/axis.h"
+#include "sheetwin/command_hooks.h"
 #include "sheetwin/selection.h"
 #include "sheetwin/sheet_window.h"
 #include "sheetwin/worksheet_window.h"
@@ -322,6 +323,10 @@ const char *chart_glue_selection_text(VtChart *chart, int n) {
 
 void chart_glue_record_view(double rotation, double elevation) {
   if (recorder_target == nullptr) return;
+  // The lines set the view of the selected charts: the chart turned is
+  // selected first, though the sheet records its selection only when the
+  // mouse comes up.
+  sheetwin_write_selection();
   char line[256];
   format_text(line, sizeof line, msg_cstr(kRotationMessage),
               static_cast<int>(std::trunc(rotation)));

@@ -39,6 +39,10 @@ int select_command(const uint8_t *block, int active_kind);
 // selection statements, when the window records actions, and fires the
 // window's selection event.
 void sheetwin_record_selection();
+// The same without the event: what a recorded line that acts on the
+// selection needs before it, so that replaying it finds the same targets
+// (a selection recorded last is replaced, not repeated).
+void sheetwin_write_selection();
 // Sets the window's scroll bars from its text (script editors, palettes).
 void win_sync_scrollbars(WindowRecord *window);
 // The text command (font, size, style, colour, alignment) on a script

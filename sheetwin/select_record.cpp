@@ -204,17 +204,21 @@ int select_record_text(WindowRecord *window, char *out, size_t size) {
   return 1;
 }
 
+void sheetwin_write_selection() {
+  WindowRecord *window = current_sheet_window;
+  if (window == nullptr || !win_records_actions(window)) return;
+  WorksheetDocument *saved = current_document;
+  current_document = win_document(window);
+  char text[SELECT_RECORD_SIZE];
+  if (select_record_text(window, text, sizeof text))
+    recorder_append(text, last_was_selection() ? 2 : 0);
+  current_document = saved;
+}
+
 void sheetwin_record_selection() {
   WindowRecord *window = current_sheet_window;
   if (window == nullptr) return;
-  if (win_records_actions(window)) {
-    WorksheetDocument *saved = current_document;
-    current_document = win_document(window);
-    char text[SELECT_RECORD_SIZE];
-    if (select_record_text(window, text, sizeof text))
-      recorder_append(text, last_was_selection() ? 2 : 0);
-    current_document = saved;
-  }
+  sheetwin_write_selection();
   const WorksheetWindowTail *tail = sheetwin_tail(window);
   if (key_select_mode == 0 && tail != nullptr &&
       window->controls.focus_text != tail->entry.active_text)

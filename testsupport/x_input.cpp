@@ -100,13 +100,15 @@ void xtest_click(Display *display, Window window, int x, int y, int count, unsig
 }
 
 void xtest_drag(Display *display, Window window, const int from[2], const int to[2], int steps,
-                unsigned long delay_ms) {
+                unsigned long delay_ms, unsigned modifiers) {
   move_to(display, window, from[0], from[1]);
+  hold_modifiers(display, modifiers, true);
   XTestFakeButtonEvent(display, Button1, True, delay_ms);
   for (int i = 1; i <= steps; i++)
     move_to(display, window, from[0] + (to[0] - from[0]) * i / steps,
             from[1] + (to[1] - from[1]) * i / steps);
   XTestFakeButtonEvent(display, Button1, False, CurrentTime);
+  hold_modifiers(display, modifiers, false);
   XFlush(display);
 }
 

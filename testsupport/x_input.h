@@ -32,9 +32,10 @@ void xtest_button(Display *display, unsigned button, bool down, unsigned long de
 void xtest_click(Display *display, Window window, int x, int y, int count = 1,
                  unsigned modifiers = 0, unsigned long delay_ms = 0, unsigned button = Button1);
 // Presses button 1 at `from` ({x, y}), moves in `steps` even steps to `to` and
-// releases there; the press is handled `delay_ms` after the previous event.
+// releases there, the modifier keys of `modifiers` held throughout; the
+// press is handled `delay_ms` after the previous event.
 void xtest_drag(Display *display, Window window, const int from[2], const int to[2], int steps,
-                unsigned long delay_ms = 0);
+                unsigned long delay_ms = 0, unsigned modifiers = 0);
 
 // Sends the window manager's close request (WM_DELETE_WINDOW) to the
 // top-level `window`, as a window manager does when its close is chosen.

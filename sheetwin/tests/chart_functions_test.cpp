@@ -131,6 +131,36 @@ TEST_F(ChartFunctionsTest, AChartIsFoundBySelectionIdOrNameWithoutCase) {
   EXPECT_EQ(eval("chartseriescount(\"sales\")"), "3") << "names need no selection";
 }
 
+// The status of the last call: 0 when it gave its value, -1 with the
+// code of the error it left when it failed; an unknown id fails with 35.
+TEST_F(ChartFunctionsTest, TheStatusTellsHowTheLastCallEnded) {
+  const struct {
+    const char *formula;
+    int16_t word;
+    int16_t error;
+  } cases[] = {
+      {"chartseriescount()", 0, 0},    {"seriesvisibility(9)", -1, 62},
+      {"serieslinepen(1, 7)", -1, 12}, {"chartrange(4)", -1, 12},
+      {"chartrange(1)", 0, 0},
+  };
+  for (const auto &c : cases) {
+    eval(c.formula);
+    EXPECT_EQ(chart_vm_status().word, c.word) << c.formula;
+    EXPECT_EQ(chart_vm_status().error, c.error) << c.formula;
+  }
+  const uint32_t saved = vstack_index(vm_sp);
+  const uint8_t unknown[] = {CHART_FUNCTION_COUNT, 0};
+  const uint8_t *cursor = unknown;
+  ValueRecord *result = chart_vm_function(vm_sp, &cursor);
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(describe(*result), "error 35");
+  EXPECT_EQ(cursor, unknown + 2);
+  EXPECT_EQ(chart_vm_status().word, -1);
+  EXPECT_EQ(chart_vm_status().error, 35);
+  *result = ValueRecord{};
+  vm_sp = vstack_at(saved);
+}
+
 TEST_F(ChartFunctionsTest, AxisCodesAndAxisLookup) {
   VtAxis *x = chart_->GetPlot()->GetAxis(1);
   ASSERT_NE(x, nullptr);

@@ -108,6 +108,19 @@ class ChartInteractionTest : public ChartSheetTest {
     return chart_->GetOrigin() + VtPoint2i(static_cast<int>(h.x), static_cast<int>(h.y));
   }
 
+  // The recorder writing into a script editor of its own.
+  WindowRecord *start_recording() {
+    saved_mode_ = product_record.mode_word;
+    product_record.mode_word = 1;
+    WindowRecord *editor = recording_editor_open();
+    if (editor != nullptr) recorder_set_window(1, editor);
+    return editor;
+  }
+  void stop_recording(WindowRecord *editor) {
+    recording_editor_close(editor);
+    product_record.mode_word = saved_mode_;
+  }
+
   static bool drew_text(const std::string &text) {
     for (const DeviceCall &call : recorded_calls)
       if (call.slot == 23 && call.text == text) return true;
@@ -118,6 +131,7 @@ class ChartInteractionTest : public ChartSheetTest {
   VtChart *chart_ = nullptr;
   int32_t saved_tracking_ = 0;
   int16_t saved_handles_ = 0;
+  int16_t saved_mode_ = 0;
 };
 
 TEST_F(ChartInteractionTest, MovementCodesMoveTheSelectedSeries) {
@@ -213,18 +227,44 @@ TEST_F(ChartInteractionTest, ADoubleClickRunsTheScriptOfTheItemSelected) {
 
 TEST_F(ChartInteractionTest, AViewChangeIsRecordedInWholeDegrees) {
   chart_glue_record_view(45.9, 30.5);  // nothing records: nothing happens
-  const int16_t saved_mode = product_record.mode_word;
-  product_record.mode_word = 1;
-  WindowRecord *editor = recording_editor_open();
+  WindowRecord *editor = start_recording();
   ASSERT_NE(editor, nullptr);
-  recorder_set_window(1, editor);
   chart_glue_record_view(45.9, 30.5);
   chart_glue_record_view(-0.7, 89.99);
+  // The selected chart before each view.
+  const std::string select = "SELECT OBJECT " + std::to_string(object_->id);
   EXPECT_EQ(recording_editor_lines(editor),
-            (std::vector<std::string>{"CHART ROTATION 45", "CHART ELEVATION 30", "CHART ROTATION 0",
-                                      "CHART ELEVATION 89"}));
-  recording_editor_close(editor);
-  product_record.mode_word = saved_mode;
+            (std::vector<std::string>{select, "ATTRIBUTE VIEW ROTATION 45",
+                                      "ATTRIBUTE VIEW ELEVATION 30", select,
+                                      "ATTRIBUTE VIEW ROTATION 0", "ATTRIBUTE VIEW ELEVATION 89"}));
+  stop_recording(editor);
+}
+
+// A 3D plot turned with the mouse (the plot selection's last step of a
+// rotation) records the chart's selection and then its view: run again
+// with cells selected, the lines give the chart the same view in whole
+// degrees, a quadrant and more included.
+TEST_F(ChartInteractionTest, ARecordedRotationTurnsTheChartTheSameWay) {
+  ASSERT_EQ(run("CHART"), 1);
+  ASSERT_EQ(run_script_text_ex("CHART TYPE BAR3D", 1), 1);
+  ASSERT_EQ(run("PLOT"), 1);
+  auto *plot = dynamic_cast<VtChPlotSelection *>(chart_->GetSelectionAt(0));
+  ASSERT_NE(plot, nullptr);
+  WindowRecord *editor = start_recording();
+  ASSERT_NE(editor, nullptr);
+  plot->ApplyRotation(45.9f, 90.0f, 52.7f);
+  const std::vector<std::string> lines = recording_editor_lines(editor);
+  stop_recording(editor);
+  const std::string id = std::to_string(object_->id);
+  ASSERT_EQ(lines, (std::vector<std::string>{"SELECT OBJECT " + id + " PART \"Plot\"",
+                                             "ATTRIBUTE VIEW ROTATION 135",
+                                             "ATTRIBUTE VIEW ELEVATION 52"}));
+  ASSERT_EQ(run_script_text_ex("SELECT A1", 1), 1);
+  chart_->SetRotation(30);
+  chart_->SetElevation(30);
+  for (const std::string &line : lines) ASSERT_EQ(run_script_text_ex(line.c_str(), 1), 1) << line;
+  EXPECT_FLOAT_EQ(chart_->GetRotation(), 135);
+  EXPECT_FLOAT_EQ(chart_->GetElevation(), 52);
 }
 
 TEST_F(ChartInteractionTest, LayoutEditingGoesToTheSelectedCharts) {
