@@ -107,6 +107,10 @@ TEST_F(DbFetchValuesPgTest, DatesKeepTheirYears) {
   // A comment on the statement's last line stays its own.
   Fetch("SELECT d, t, CAST(t AS TIME), n FROM d ORDER BY n -- by number", "A1..D7");
   EXPECT_EQ(pending_error.last_code, 0) << shown_;
+  // A scrolling cursor reads them alike.
+  Run("SQL CURSOR SCROLL \"s\" AS \"SELECT d FROM d ORDER BY n\"\rSQL OPEN \"s\"\r"
+      "SQL FETCH ALL FROM \"s\" INTO E1..E7");
+  EXPECT_EQ(pending_error.last_code, 0) << shown_;
   // Days from 1899-12-30.
   const double serials[] = {-693593, -657435, 36525, -693594, -709591, 43890, 2958466};
   const double times[] = {0.25, 0, 0.75 + 0.5 / 86400, 0.5, 0, (86400 - 0.00001) / 86400, 0};
@@ -115,6 +119,7 @@ TEST_F(DbFetchValuesPgTest, DatesKeepTheirYears) {
     EXPECT_NEAR(Cell(row, 1), serials[row] + times[row], 1e-9) << row;
     EXPECT_NEAR(Cell(row, 2), times[row], 1e-9) << row;
     EXPECT_EQ(Cell(row, 3), row + 1) << row;
+    EXPECT_EQ(Cell(row, 4), serials[row]) << row;
   }
 }
 
