@@ -212,7 +212,6 @@ int16_t OdbcCursor::Prepare(const char *statement_name, const char *sql) {
     return -1;
   }
   int16_t result = odbc_functions.SQLPrepare(hstmt_, reinterpret_cast<SQLCHAR *>(sent), SQL_NTS);
-  if (sent != sql_text_) mem_free_and_null(&sent);
   if (odbc_succeeded(result)) {
     prepared_ = 1;
     if (statement_name_[0] != '\0' && str_compare_nocase_n(sql_text_, "exec", 4) == 0 &&
@@ -224,6 +223,11 @@ int16_t OdbcCursor::Prepare(const char *statement_name, const char *sql) {
     int16_t described = Describe();
     if (described != 0) result = described;
   }
+  if (odbc_succeeded(result) && !executed_at_prepare_) {
+    const SQLRETURN as_text = PrepareDatesAsText(sent);
+    if (as_text != SQL_SUCCESS) result = as_text;
+  }
+  if (sent != sql_text_) mem_free_and_null(&sent);
   if (odbc_succeeded(result)) {
     SQLSMALLINT count = 0;
     SQLRETURN counted = odbc_functions.SQLNumParams(hstmt_, &count);

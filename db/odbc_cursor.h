@@ -155,6 +155,13 @@ class OdbcCursor : public DbCursor {
   int16_t ColumnCheck(int32_t index);
   int16_t SetupColumnBuffer(OdbcColumn *column, int16_t type, SQLSMALLINT *c_type);
   int16_t CatalogDone(SQLRETURN result);
+  // Dates read as the server's text, where the connection asks for it:
+  // the prepared statement `sent` (in the connection's set) replaced by
+  // one casting its date, time and timestamp columns to text, or kept
+  // when the driver refuses that.
+  bool HasDateColumn() const;
+  char *DateTextStatement(const char *sent) const;
+  SQLRETURN PrepareDatesAsText(char *sent);
   // Fetching
   SQLRETURN FetchOnce(SQLUSMALLINT type, SQLLEN row);
   SQLRETURN FetchAsync(SQLUSMALLINT type, SQLLEN row, int *cancelled);

@@ -93,27 +93,48 @@ TEST_F(DbFetchValuesPgTest, CatalogNamesAndMessagesConvertBetweenCharacterSets) 
 }
 
 // Dates of the first century keep their year, later ones are unchanged;
-// timestamps before the era keep their sign (1 BC is the year before 1 AD)
-// and their time of day. psqlODBC itself gives a DATE before the era as
-// the same date after it.
+// dates and timestamps before the era keep their sign (1 BC is the year
+// before 1 AD) and timestamps their time of day, as does a year of five
+// digits. psqlODBC itself gives a DATE before the era as the same date
+// after it, and cuts a year to four digits.
 TEST_F(DbFetchValuesPgTest, DatesKeepTheirYears) {
   if (cluster_ == nullptr) return;
   Sql("DROP TABLE IF EXISTS d; CREATE TABLE d (n INTEGER, d DATE, t TIMESTAMP);"
-      "INSERT INTO d VALUES (1, '0001-01-01', '0001-01-01 06:00'),"
-      "(2, '0099-12-31', '0099-12-31 00:00'), (3, '1999-12-31', '1999-12-31 18:00:00.5'),"
-      "(4, NULL, '0001-12-31 12:00 BC'), (5, NULL, '0044-03-15 BC'),"
-      "(6, NULL, '2020-02-29 23:59:59.999999');");
-  Fetch("SELECT d, t, CAST(t AS TIME) FROM d ORDER BY n", "A1..C6");
+      "INSERT INTO d SELECT n, CAST(t AS DATE), t FROM (VALUES (1, TIMESTAMP '0001-01-01 06:00'),"
+      "(2, '0099-12-31 00:00'), (3, '1999-12-31 18:00:00.5'), (4, '0001-12-31 12:00 BC'),"
+      "(5, '0044-03-15 BC'), (6, '2020-02-29 23:59:59.999999'), (7, '10000-01-01 00:00'))"
+      " AS v (n, t);");
+  // A comment on the statement's last line stays its own.
+  Fetch("SELECT d, t, CAST(t AS TIME), n FROM d ORDER BY n -- by number", "A1..D7");
+  EXPECT_EQ(pending_error.last_code, 0) << shown_;
+  // A scrolling cursor reads them alike.
+  Run("SQL CURSOR SCROLL \"s\" AS \"SELECT d FROM d ORDER BY n\"\rSQL OPEN \"s\"\r"
+      "SQL FETCH ALL FROM \"s\" INTO E1..E7");
+  EXPECT_EQ(pending_error.last_code, 0) << shown_;
   // Days from 1899-12-30.
-  const double serials[] = {-693593, -657435, 36525, -693594, -709591, 43890};
-  const double times[] = {0.25, 0, 0.75 + 0.5 / 86400, 0.5, 0, (86400 - 0.00001) / 86400};
-  for (int row = 0; row < 6; ++row) {
-    if (row < 3) {
-      EXPECT_EQ(Cell(row, 0), serials[row]) << row;
-    }
+  const double serials[] = {-693593, -657435, 36525, -693594, -709591, 43890, 2958466};
+  const double times[] = {0.25, 0, 0.75 + 0.5 / 86400, 0.5, 0, (86400 - 0.00001) / 86400, 0};
+  for (int row = 0; row < 7; ++row) {
+    EXPECT_EQ(Cell(row, 0), serials[row]) << row;
     EXPECT_NEAR(Cell(row, 1), serials[row] + times[row], 1e-9) << row;
     EXPECT_NEAR(Cell(row, 2), times[row], 1e-9) << row;
+    EXPECT_EQ(Cell(row, 3), row + 1) << row;
+    EXPECT_EQ(Cell(row, 4), serials[row]) << row;
   }
+}
+
+// A statement that cannot be run inside another (one that changes data)
+// runs once as its own, its date as the driver reads it.
+TEST_F(DbFetchValuesPgTest, AStatementThatChangesDataRunsOnceAsItsOwn) {
+  if (cluster_ == nullptr) return;
+  Sql("DROP TABLE IF EXISTS w; CREATE TABLE w (n INTEGER, d DATE);");
+  Fetch("WITH x AS (INSERT INTO w VALUES (1, '2001-02-03') RETURNING d, n) SELECT d, n FROM x",
+        "A1..B1");
+  Fetch("SELECT count(*) FROM w", "C1");
+  EXPECT_EQ(pending_error.last_code, 0) << shown_;
+  EXPECT_EQ(Cell(0, 0), 36925);
+  EXPECT_EQ(Cell(0, 1), 1);
+  EXPECT_EQ(Cell(0, 2), 1);
 }
 
 // A mixed table of 30,000 rows goes into cells and back through
