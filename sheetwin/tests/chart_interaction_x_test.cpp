@@ -4,7 +4,8 @@
 // on its legend selects the legend and picks the legend's script; two
 // clicks on a bar select its data point, described by its point and
 // series; a drag with Control on a 3D plot turns it, and the recorder
-// writes the view it ends with.
+// writes the view it ends with; a point label dragged with the mouse
+// stays where it was dropped.
 #include <gtest/gtest.h>
 // gtest before the X headers, whose None macro it would trip on.
 
@@ -150,6 +151,15 @@ class ChartInteractionX : public BuiltCommandsTest {
     ASSERT_EQ(run_script_text_ex(select.c_str(), 1), 1) << select;
   }
 
+  // The middle of the outline a point label was last drawn in, in the
+  // chart's window pixels.
+  static VtPoint2i label_middle(VtSeries *series, int point) {
+    const VtPath2i &outline = series->GetPointLabelBlock(point).GetOutline();
+    if (outline.GetCount() < 3) return VtPoint2i(-1, -1);
+    const VtPoint2f a = outline.GetPoint(0), c = outline.GetPoint(2);
+    return VtPoint2iFromFloat(VtPoint2f((a.x + c.x) / 2, (a.y + c.y) / 2));
+  }
+
   // A click at the middle of cell (row, column) of the window.
   void click_cell(int row, int column) {
     const int x = sheetwin_col_to_x(column, 128, 0), y = sheetwin_row_to_y(row, 128, 0);
@@ -214,6 +224,45 @@ TEST_F(ChartInteractionX, ADoubleClickOnTheLegendRunsTheLegendsScript) {
       },
       kWaitMs));
   EXPECT_EQ(chart_glue_item_script_message(chart), 813);
+}
+
+// In layout editing a point label dragged with the mouse through the
+// chart's window keeps the offset it was dropped at, and the chart drawn
+// again shows it there.
+TEST_F(ChartInteractionX, ADraggedPointLabelStaysWhereItWasDropped) {
+  DrawObject *object = make_chart();
+  ASSERT_NE(object, nullptr);
+  VtChart *chart = chart_glue_chart(object);
+  auto *series = static_cast<VtSeries *>(chart->GetSeriesArray()->GetAt(0));
+  // In the middle of each bar, well inside the plot the drag stays in.
+  ASSERT_EQ(series->SetPointLabelLocation(-1, 3), VT_OK);
+  chart->SetLayoutEditing(-1);
+  win_invalidate_all(window_);
+  x_drain(kWaitMs);
+  const int point = 1;
+  const VtPoint2i label = label_middle(series, point);
+  ChartItemId id;
+  ASSERT_EQ(chart->GetItemAt(label, &id), VT_OK);
+  ASSERT_EQ(id.kind, VT_ITEM_POINT_LABEL) << "the label drawn at " << label.x << ", " << label.y;
+  ASSERT_EQ(id.index[1], point);
+  const VtPoint2i by(12, 10);  // right and down, inside the plot
+  const VtPoint2i origin = chart->GetOrigin();
+  const int from[2] = {origin.x + label.x, origin.y + label.y};
+  const int to[2] = {from[0] + by.x, from[1] + by.y};
+  xtest_drag(xdisplay.display, window_->port.drawable, from, to, 4, 300);
+  ASSERT_TRUE(run_until(
+      [&] { return mouse_button_down == 0 && series->GetPointLabelOffset(point) != VtPoint2i(); },
+      kWaitMs));
+  const VtPoint2i moved = series->GetPointLabelOffset(point);
+  win_invalidate_all(window_);
+  x_drain(kWaitMs);
+  EXPECT_EQ(series->GetPointLabelOffset(point), moved);
+  const VtPoint2i now = label_middle(series, point);
+  EXPECT_NEAR(now.x, label.x + by.x, 1);
+  EXPECT_NEAR(now.y, label.y + by.y, 1);
+  ASSERT_EQ(chart->GetItemAt(now, &id), VT_OK);
+  EXPECT_EQ(id.kind, VT_ITEM_POINT_LABEL);
+  EXPECT_EQ(id.index[1], point);
 }
 
 }  // namespace

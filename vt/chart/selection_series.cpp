@@ -271,7 +271,7 @@ void VtChDataPointSelection::GetDescriptionText(char *out, int size) {
   VtDataGrid *grid = dataSource != nullptr ? dataSource->GetGrid() : nullptr;
   if (grid == nullptr || series == nullptr || size <= 0) return;
   VtString text;
-  if (grid->GetPointValueString(&text, series->GetIndex(), pointIndex) != VT_OK) return;
+  if (grid->GetPointValueString(&text, series->GetValueColumn(), pointIndex) != VT_OK) return;
   std::strncpy(out, text.GetText(), static_cast<size_t>(size) - 1);
   out[size - 1] = '\0';
 }

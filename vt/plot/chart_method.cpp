@@ -38,7 +38,7 @@ int VtChartMethod::GetPointLabelText(VtChartPlot *, VtSeries *series, VtChartDat
                                      int point, VtColor *, VtString *text) {
   VtDataGrid *grid = source != nullptr ? source->GetGrid() : nullptr;
   if (grid == nullptr) return VT_NOT_SUPPORTED;
-  return grid->GetPointValueString(text, series->GetGroupIndex(), point);
+  return grid->GetPointValueString(text, series->GetValueColumn(), point);
 }
 
 int VtChartMethod::PlaceLabel(VtDrawDriver *driver, VtSeries *series, float pair[2],

@@ -59,12 +59,15 @@ int VtDataElement::CompareDepth(const VtDataElement *other) const {
 
 bool VtDataElement::HasVisibleSeries() const { return series && !series->IsHidden(); }
 
-// The shape draws under its point's tag, so that a pick finds it.
+// The shape draws under its point's tag, so that a pick finds it; a
+// shape of the whole series names the point whose vertex is nearest.
 void VtDataElement::Draw(VtRenderDriverBase &driver, int labelMode) {
   if (HasVisibleSeries()) {
     VtChPointTag tag;
     tag.dataSource = dataSource.Get();
     tag.pointIndex = pointIndex;
+    tag.vertices = GetPickVertices();
+    if (tag.vertices != nullptr) tag.transform = GetPickTransform(driver);
     series->BeginPick(driver, &tag);
     DrawShape(driver);
     vt_end_item(driver, &tag);
@@ -130,6 +133,11 @@ void VtDataElement::EndClip(VtRenderDriverBase &driver, VtChartPlot *) {
   if (clipped != 0) driver.PopClip();
   clipped = 0;
   if (was3d == 0) driver.Disable3D(0);
+}
+
+VtTransform3 VtDataElement::GetPickTransform(VtRenderDriverBase &driver) {
+  VtViewTransform3 *view = driver.GetViewTransform();
+  return view != nullptr ? view->GetFull() : VtTransform3();
 }
 
 void VtDataElement::DrawShape(VtRenderDriverBase &) {}

@@ -17,6 +17,7 @@
 #include "vt/base/geometry.h"
 #include "vt/chart/chart_data_source.h"
 #include "vt/chart/chart_element.h"
+#include "vt/graphics/transform3.h"
 #include "vt/lib/list.h"
 #include "vt/lib/path.h"
 #include "vt/plot/series.h"
@@ -73,6 +74,8 @@ class VtDataElement : public VtChartElement {
   // The projected vertices a pick of the whole element searches for the
   // nearest point; null when the element has none.
   virtual const VtPath2f *GetPickVertices() const { return nullptr; }
+  // Maps the pick vertices to device pixels as the shape draws them.
+  virtual VtTransform3 GetPickTransform(VtRenderDriverBase &driver);
   virtual void AddHandles(VtRenderDriverBase &driver, int handleSet, VtPath2i *out);
   // Whether a handle of the element lies within `tolerance` device units
   // of (x, y); the point index goes out on a hit.

@@ -48,7 +48,7 @@ int VtHiLo2dElement::CopyFrom(const VtObject *other) {
 }
 
 const VtPen &VtHiLo2dElement::GetDrawingPen(VtRenderDriverBase &driver) const {
-  return driver.GetDrawMode() != 0 ? VtPen::Black : stemPen;
+  return driver.GetPickMode() != 0 ? VtPen::Black : stemPen;
 }
 
 void VtHiLo2dElement::DrawShape(VtRenderDriverBase &driver) {

@@ -42,7 +42,7 @@ class VtHiLo2dElement : public VtDataElement {
  protected:
   // The handle and hit points in order; their count.
   virtual int GetHandlePoints(VtPoint3f out[4]) const;
-  // The pen of stems and ticks for the driver's draw mode.
+  // The pen of stems and ticks: the feedback pen while picking.
   const VtPen &GetDrawingPen(VtRenderDriverBase &driver) const;
 
   VtPen stemPen;

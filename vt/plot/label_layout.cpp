@@ -6,6 +6,7 @@
 #include "vt/base/status.h"
 #include "vt/graphics/render_driver_base.h"
 #include "vt/lib/numeric.h"
+#include "vt/plot/data_element.h"
 #include "vt/plot/series_label.h"
 
 namespace {
@@ -72,6 +73,9 @@ void VtSeriesLabel::BuildOutline(VtRenderDriverBase &driver) {
 }
 
 void VtSeriesLabel::ComputeClipShift(VtRenderDriverBase &driver, const VtRect2f &clip) {
+  // An unbounded clip (a 3D plot's) moves nothing.
+  clipShift = VtPoint2f(0, 0);
+  if (!(clip.Width() < kVtUnboundedLabel)) return;
   const VtPoint2i a = frame.min, b = frame.max;
   const VtPoint2i corners[4] = {a, VtPoint2i(b.x, a.y), b, VtPoint2i(a.x, b.y)};
   VtPoint2f low(0, 0), high(0, 0);
@@ -80,7 +84,10 @@ void VtSeriesLabel::ComputeClipShift(VtRenderDriverBase &driver, const VtRect2f 
     low = i == 0 ? p : VtPoint2f(std::min(low.x, p.x), std::min(low.y, p.y));
     high = i == 0 ? p : VtPoint2f(std::max(high.x, p.x), std::max(high.y, p.y));
   }
-  const VtPoint2f c1 = driver.TransformPoint2(clip.min), c2 = driver.TransformPoint2(clip.max);
+  // The clip is in the plot's units, as the frame is: both reach the
+  // device through the same map.
+  const VtPoint2f c1 = driver.MapPoint(VtPoint3fFrom2f(clip.min));
+  const VtPoint2f c2 = driver.MapPoint(VtPoint3fFrom2f(clip.max));
   const VtPoint2f topLeft(std::min(c1.x, c2.x), std::min(c1.y, c2.y));
   const VtPoint2f bottomRight(std::max(c1.x, c2.x), std::max(c1.y, c2.y));
   auto shift = [](float lowEdge, float highEdge, float from, float to) {

@@ -7,6 +7,9 @@
 
 namespace {
 
+// From this width on an outline is picked with its own pen (twips).
+constexpr float kWideOutline = 100.0f;
+
 bool is_data_vertex(const VtPathVertex &v) { return v.TestFlag0() != 0; }
 bool is_missing(const VtPathVertex &v) { return v.TestFlag1() != 0; }
 
@@ -54,6 +57,20 @@ void VtPolyline3dElement::DrawShape(VtRenderDriverBase &driver) {
   if (!PushPlaneTransform(driver)) return;
   DrawSeriesShape(driver);
   PopPlaneTransform(driver);
+}
+
+VtTransform3 VtPolyline3dElement::GetPickTransform(VtRenderDriverBase &driver) {
+  VtViewTransform3 *view = driver.GetViewTransform();
+  if (view == nullptr) return VtTransform3();
+  if (!PushPlaneTransform(driver)) return view->GetFull();
+  const VtTransform3 full = view->GetFull();
+  PopPlaneTransform(driver);
+  return full;
+}
+
+void VtPolyline3dElement::AttachTagSink(VtRenderDriverBase &driver) {
+  tagSink.root = this;
+  tagSink.transform = GetPickTransform(driver);
 }
 
 bool VtPolyline3dElement::PushPlaneTransform(VtRenderDriverBase &driver) {
@@ -232,7 +249,11 @@ void VtPolygon2dElement::DrawSeriesShape(VtRenderDriverBase &driver) {
     if (filled != 0) {
       driver.DrawPolygon(ring, owner->GetPointBrush(-1), owner->GetPointPen(-1));
     } else if (owner->GetShowLine() != 0) {
-      driver.DrawPath(ring, VtBrush::Null, owner->GetLinePen(), missingFlag != 0 ? 0 : 1);
+      // A pick strokes a thin outline with the feedback pen, so that it
+      // is found as the line it looks like; a wide one keeps its width.
+      const VtPen &line = owner->GetLinePen();
+      const bool thin = driver.GetPickMode() != 0 && line.width < kWideOutline;
+      driver.DrawPath(ring, VtBrush::Null, thin ? VtPen::Black : line, missingFlag != 0 ? 0 : 1);
     }
   }
   DrawDropLines(driver);

@@ -29,6 +29,8 @@ class VtPolyline3dElement : public VtDataElement {
   bool GetBasePoint(int point, VtPoint2f *out) const override;
   bool GetTopPoint(int point, VtPoint2f *out) const override;
   const VtPath2f *GetPickVertices() const override { return &markerPath; }
+  // The driver's view with the element's plane pushed.
+  VtTransform3 GetPickTransform(VtRenderDriverBase &driver) override;
   // Handle set -1: every data vertex of the line; else that point's.
   void AddHandles(VtRenderDriverBase &driver, int handleSet, VtPath2i *out) override;
   // Data points first (their index goes out), then the line's vertices.
@@ -50,6 +52,9 @@ class VtPolyline3dElement : public VtDataElement {
   float GetRibbonDepth() const { return ribbonDepth; }
   // Resolves picks of the stack's faces this element's series added.
   VtChSeriesTagSink &GetTagSink() { return tagSink; }
+  // The sink resolves picks of this element's faces in the driver's
+  // current view.
+  void AttachTagSink(VtRenderDriverBase &driver);
 
  protected:
   // The data point vertex i stands for.

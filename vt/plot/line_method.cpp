@@ -206,9 +206,7 @@ void VtLine3dMethod::AttachElement(VtRenderDriverBase &driver, VtChartPlot *plot
   // Each element keeps its own sink, so that a plot of several stacks
   // resolves the faces of every one.
   tagSink = &element->GetTagSink();
-  tagSink->root = element;
-  VtViewTransform3 *model = driver.GetViewTransform();
-  tagSink->transform = model != nullptr ? model->GetFull() : VtTransform3();
+  element->AttachTagSink(driver);
   // The drop lines end on the X axis's base line at the value 0, or at
   // the bound nearer to it.
   const double zero = std::clamp(0.0, std::min(value->GetMinimum(), value->GetMaximum()),

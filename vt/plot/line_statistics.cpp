@@ -56,6 +56,8 @@ void VtPolyline2dElement::DrawStatisticLines(VtRenderDriverBase &driver) {
   VtChPointTag tag;
   tag.dataSource = GetDataSource();
   tag.series = owner;
+  // A statistic line stands for no point: a press on it names the series
+  // every time, never a point of it.
   tag.seriesOnly = -1;
   tag.tagCode = VT_TAG_STATISTIC_LINE;
   VtItemScope scope(driver, &tag);

@@ -115,7 +115,7 @@ void VtChartPlotPainter::LayoutSeriesLabels(VtChartPlot *plot, VtChart *chart, V
   for (int n = 0; n < points && status == VT_OK; n++) {
     if (series->GetPointLabelLocation(n) == 0) continue;
     double value = 0.0;
-    axis->GetDataValue(source, n, series->GetIndex(), &value, nullptr);
+    axis->GetDataValue(source, n, series->GetValueColumn(), &value, nullptr);
     status = series->UpdatePointLabelText(chart, plot, source, n, value,
                                           scaled ? value / largest : value);
   }

@@ -211,6 +211,10 @@ int VtSeries::GetGroupIndex() const {
   return columns > 0 ? index / columns : index;
 }
 
+int VtSeries::GetValueColumn() const {
+  return method && method->HasXValues() && method->columnCount > 1 ? index + 1 : index;
+}
+
 void VtSeries::SetPosition(int value) { Change(position, value, kVtSeriesLayout); }
 
 void VtSeries::SetStacked(int level) { Change(stacked, level, kVtSeriesLayout); }

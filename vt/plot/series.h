@@ -148,6 +148,10 @@ class VtSeries : public VtObject, public VtObserverLink {
   int GetIndex() const { return index; }
   void SetIndex(int value) { index = value; }
   int GetGroupIndex() const;
+  // The grid column whose cells a point shows and whose label names the
+  // series: its own, or the next one (the Y) for a series whose own
+  // column holds its X values.
+  int GetValueColumn() const;
   // The place of the series in the chart's series array, -1 outside one.
   int GetSeriesIndex() const;
 

@@ -104,7 +104,7 @@ void VtSeries::ResetLabelOffsets() {
 int VtSeries::UpdateLabels(VtChartDataSource *source) {
   if (source == nullptr) return VT_NOT_SUPPORTED;
   VtString next;
-  const int status = source->GetSeriesName(index, &next, -1);
+  const int status = source->GetSeriesName(GetValueColumn(), &next, -1);
   if (status != VT_OK) return status;
   if (name.GetLength() == 0) {
     for (VtTextBlock *block : {static_cast<VtTextBlock *>(&seriesLabel), &legendText}) {
@@ -116,8 +116,8 @@ int VtSeries::UpdateLabels(VtChartDataSource *source) {
   VtDataGrid *grid = source->GetGrid();
   VtGridRange *labels = grid != nullptr ? grid->GetSeriesLabelRange() : nullptr;
   if (labels != nullptr) {
-    seriesLabel.SetTextLink(grid, labels, GetGroupIndex());
-    legendText.SetTextLink(grid, labels, GetGroupIndex());
+    seriesLabel.SetTextLink(grid, labels, GetValueColumn());
+    legendText.SetTextLink(grid, labels, GetValueColumn());
   }
   if (name.CompareValue(&next) == 0) return VT_OK;
   name.AssignString(&next);

@@ -65,8 +65,8 @@ void unlink_from(VtTextBlock &block, VtGridRange *range) {
 int VtSeries::MeasureLegendEntry(VtRenderDriverBase &driver, VtChart *owner, VtPoint2f *symbol,
                                  VtPoint2f *text, const VtFont &legendFont) {
   if (!method) return VT_WRONG_DIRECTION;
-  VtGridRange *borrowed = link_to_series_range(legendText, owner, GetGroupIndex());
-  prepare_entry_text(legendText, owner, entry_font(legendFont, owner, GetGroupIndex()));
+  VtGridRange *borrowed = link_to_series_range(legendText, owner, GetValueColumn());
+  prepare_entry_text(legendText, owner, entry_font(legendFont, owner, GetValueColumn()));
   float key[2] = {0, 0};
   const int status = method->PlaceLabel(&driver, this, key, text);
   *symbol = VtPoint2f(key[0], key[1]);
@@ -87,8 +87,8 @@ void VtSeries::DrawLegendEntry(VtRenderDriverBase &driver, VtChart *owner, const
   if (block.Assign(legendText) != VT_OK) return;
   block.SetBackdrop(nullptr);
   // The copy lives for this drawing only: its link ends with it.
-  link_to_series_range(block, owner, GetGroupIndex());
-  prepare_entry_text(block, owner, entry_font(legendFont, owner, GetGroupIndex()));
+  link_to_series_range(block, owner, GetValueColumn());
+  prepare_entry_text(block, owner, entry_font(legendFont, owner, GetValueColumn()));
   // The block grows up from its position: the rectangle's lower corner.
   const VtRect2f at = normalized(text);
   block.SetPosition(truncated(at.min));

@@ -170,5 +170,37 @@ TEST_F(AreaMethodTest, FlatAreaFillsItsRing) {
   EXPECT_EQ(drawn[0].rings[0].size(), 4u);
 }
 
+// An unfilled flat area is its outline in the series' line pen; a pick
+// strokes a thin outline with the feedback pen, a wide one with its own.
+TEST_F(AreaMethodTest, APickStrokesAThinUnfilledOutlineWithTheFeedbackPen) {
+  chart_over({{"20"}, {"30"}}, kArea2d);
+  const VtColor red(255, 0, 0);
+  const struct {
+    int pickMode;
+    float width;
+    bool lined;  // the series' pen, else the feedback pen
+  } cases[] = {{0, 0, true}, {0, 60, true}, {1, 0, false}, {1, 99, false}, {1, 100, true}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << "pick " << c.pickMode << " width " << c.width);
+    series(0)->SetLinePen(VtPen(1, red, c.width));
+    VtRef<VtPolygon2dElement> outline;
+    outline.Adopt(vt_new<VtPolygon2dElement>(chart->GetDataSource(), series(0), 0.0f, 0.0f, 0));
+    for (const VtPoint2f p : {VtPoint2f(0, 0), VtPoint2f(100, 0), VtPoint2f(100, 100)})
+      outline->GetLinePath().AddVertex(VtPathVertex(p));
+    driver.pickMode = c.pickMode;
+    log.calls.clear();
+    outline->DrawSeriesShape(driver);
+    driver.pickMode = 0;
+    const std::vector<DeviceCallLog> drawn = log.of({"path"});
+    ASSERT_FALSE(drawn.empty());
+    const VtColor &want = c.lined ? red : VtPen::Black.colour;
+    // A wide pen reaches the device as the filled outline of its stroke.
+    for (const DeviceCallLog &call : drawn) {
+      const VtColor &shown = call.pen.style != 0 ? call.pen.colour : call.brush.foreground;
+      EXPECT_FALSE(shown.Differs(want));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vt_test

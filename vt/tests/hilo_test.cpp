@@ -240,6 +240,33 @@ TEST_F(HiLoTest, StemPenSnapsToWholePixels) {
   }
 }
 
+// Stems and ticks take the series' line pen whenever the chart draws,
+// in its 3D view or not; only a pick pass strokes them with the
+// feedback pen.
+TEST_F(HiLoTest, OnlyAPickStrokesWithTheFeedbackPen) {
+  const VtColor red(255, 0, 0);
+  const struct {
+    int pickMode;
+    bool in3d;
+    bool lined;  // the series' pen, else the feedback pen
+  } cases[] = {{0, false, true}, {0, true, true}, {1, false, false}, {1, true, false}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << "pick " << c.pickMode << " 3D " << c.in3d);
+    stocks_over({{"80", "20", "50", "30"}}, 19);
+    series(0)->SetLinePen(VtPen(1, red, 0));
+    if (c.in3d) driver.Enable3D(0);
+    driver.pickMode = c.pickMode;
+    const std::vector<DeviceCallLog> calls = drawn(stems()[0]);
+    driver.pickMode = 0;
+    if (c.in3d) driver.Disable3D(0);
+    ASSERT_EQ(calls.size(), 3u) << "stem, open and close ticks";
+    for (const DeviceCallLog &call : calls) {
+      const VtColor &want = c.lined ? red : VtPen::Black.colour;
+      EXPECT_FALSE(call.pen.colour.Differs(want)) << call.kind;
+    }
+  }
+}
+
 TEST_F(HiLoTest, LegendLabelRoomAndSymbol) {
   stocks_over({{"80", "20", "50"}}, 17);
   VtPen pen = series(0)->GetLinePen();

@@ -16,9 +16,9 @@ constexpr int kScatter = 16;
 
 class PointLabelContents : public BarChartTest {
  protected:
-  // The texts the first point's label drew, one line each.
-  std::string drawn_label() {
-    VtDataElement *element = element_of(0);
+  // The texts the first point's label of series k drew, one line each.
+  std::string drawn_label(int k = 0) {
+    VtDataElement *element = element_of(k);
     if (element == nullptr) return "(no element)";
     if (element->BeginClip(driver, plot) != VT_OK) return "(no clip)";
     log.calls.clear();
@@ -42,11 +42,11 @@ TEST_F(PointLabelContents, EveryMethodDrawsTheContentsItsSeriesAsks) {
       {kLine2d, 0, "S0|"},
       {kLine2d, 1, "20|"},
       {kLine2d, 4 | 1, "S0|20|"},
-      // An XY series is named and valued by its own (the X) column, as
-      // every method's value text is the cell of the series' column.
-      {kScatter, 0, "S0|"},
-      {kScatter, 1, "4|"},
-      {kScatter, 4 | 8, "S0|P0|"},
+      // An XY series shows its Y value and is named by its Y column, as
+      // its user reads the table: its own column holds the X values.
+      {kScatter, 0, "S1|"},
+      {kScatter, 1, "20|"},
+      {kScatter, 4 | 8, "S1|P0|"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(testing::Message() << "type " << c.type << " contents " << c.contents);
@@ -64,6 +64,20 @@ TEST_F(PointLabelContents, EveryMethodDrawsTheContentsItsSeriesAsks) {
     layout();
     EXPECT_EQ(drawn_label(), c.want);
   }
+}
+
+// Two XY series side by side: the second takes its value and its name
+// from its own Y column, not from the first series' columns.
+TEST_F(PointLabelContents, ASecondXYSeriesShowsItsOwnYColumn) {
+  chart_over({{"4", "20", "5", "30"}}, kScatter);
+  set_axis(plot->GetXAxis(), false, 0, 10, 1, 0, 0);
+  ASSERT_EQ(chart->GetSeriesList().GetSize(), 2);
+  VtSeries *second = series(1);
+  ASSERT_EQ(second->GetIndex(), 2);
+  ASSERT_EQ(second->SetPointLabelLocation(-1, 1), VT_OK);
+  ASSERT_EQ(second->SetPointLabelContents(-1, 0, 4 | 1), VT_OK);
+  layout();
+  EXPECT_EQ(drawn_label(1), "S3|30|");
 }
 
 }  // namespace

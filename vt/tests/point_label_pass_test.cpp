@@ -76,5 +76,34 @@ TEST_F(PointLabelPass, ALabelPastTheAxesIsMovedInsideWithItsLeader) {
   }
 }
 
+// Labels drawn as the plot draws them, through its view: the axes'
+// rectangle is mapped as the labels are, so a label well inside it stays
+// where it is and the labels of a row of bars stand apart.
+TEST_F(PointLabelPass, LabelsInsideTheAxesStayWhereTheyAre) {
+  chart_over({{"50"}, {"50"}, {"50"}, {"50"}}, kBar2d);
+  ASSERT_EQ(series(0)->SetPointLabelLocation(-1, 3), VT_OK);
+  layout();
+  float previous = 0;
+  for (int k = 0; k < 4; k++) {
+    VtDataElement *bar = bar_of(0, k);
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(bar->BeginClip(driver, plot), VT_OK);
+    bar->EndClip(driver, plot);
+    bar->DrawLabels(driver, bar->GetLabelPass(), 0);
+    const VtSeriesLabel &label = series(0)->GetPointLabelBlock(k);
+    // The first and last labels may reach past the sides; the others not.
+    if (k == 1 || k == 2) {
+      EXPECT_FLOAT_EQ(label.GetClipShift().x, 0) << k;
+    }
+    EXPECT_FLOAT_EQ(label.GetClipShift().y, 0) << k;
+    ASSERT_EQ(label.GetOutline().GetCount(), 4u);
+    const float left = label.GetOutline().GetPoint(0).x;
+    if (k > 0) {
+      EXPECT_GT(left, previous + 1) << k;
+    }
+    previous = left;
+  }
+}
+
 }  // namespace
 }  // namespace vt_test

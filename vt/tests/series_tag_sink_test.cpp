@@ -31,6 +31,30 @@ class SeriesTagSinkTest : public BarChartTest {
     return out;
   }
   static intptr_t key_of(const VtBrush &brush) { return reinterpret_cast<intptr_t>(&brush); }
+
+  // A parallel view turned by `rotation` and raised by `elevation`.
+  void turn(float rotation, float elevation) {
+    VtView3 view;
+    view.Set(2, rotation, elevation, VtPoint3f(0.5f, 0.5f, 2.0f), 0);
+    VtBox3f data(VtPoint3f(0, 0, 0), VtPoint3f(1000, 1000, 1000));
+    VtBox3f outer = data;
+    driver.SetView3D(view, VtRect2f(VtPoint2f(0, 0), VtPoint2f(5760, 5760)), 0, nullptr, data,
+                     outer);
+  }
+  // Where the element draws a vertex of its paths: in its plane.
+  VtPoint2i drawn_at(VtPolyline3dElement *shape, VtPoint2f vertex) {
+    EXPECT_TRUE(shape->PushPlaneTransform(driver));
+    const VtPoint2f at = driver.ProjectPoint3(VtPoint3fFrom2f(vertex));
+    shape->PopPlaneTransform(driver);
+    return VtPoint2iFromFloat(at);
+  }
+  // The stack laid out by hand far behind the X axis, so that its plane
+  // moves what the view shows a long way.
+  void lay_out_far_back() {
+    lay_axes(false);
+    set_axis(plot->GetZAxis(), true, 0, 0, 1, 2, 3000);
+    layout();
+  }
 };
 
 // Both kinds of stacked 3D shape: every face carries its series' brush
@@ -168,6 +192,33 @@ TEST_F(SeriesTagSinkTest, EveryStackOfAPlotResolvesItsOwnSeries) {
     intptr_t part = 0;
     EXPECT_EQ(sink->AcquirePart(key_of(series(k)->GetPointBrush(-1)), &part), 0);
     EXPECT_NE(part, 0);
+  }
+}
+
+// In a turned view a pick of a face names the point drawn nearest the
+// pointer: the vertices are mapped through the element's plane.
+TEST_F(SeriesTagSinkTest, ATurnedFacePicksThePointDrawnNearestThePointer) {
+  for (const int type : {kLine3d, kArea3d}) {
+    SCOPED_TRACE(type);
+    turn(50, 20);
+    chart_over({{"10", "20"}, {"30", "5"}, {"20", "40"}, {"5", "10"}}, type, true);
+    lay_out_far_back();
+    std::vector<VtPoint2i> at;
+    const VtPath2f &marks = shape_of(1)->GetMarkerPath();
+    for (uint32_t i = 0; i < marks.GetCount(); i++)
+      at.push_back(drawn_at(shape_of(1), marks.GetVertex(i)));
+    ASSERT_EQ(at.size(), 4u);
+    for (int i = 0; i < 4; i++) {
+      // The pointer there: the chart's own pass lays it out anew.
+      VtRef<VtSelection> copy;
+      copy.Adopt(chart->CopySelectionAt(at[static_cast<size_t>(i)]));
+      lay_out_far_back();
+      chart->SetSeriesFirst(0);
+      intptr_t part = 0;
+      shape_of(1)->GetTagSink().AcquirePart(key_of(series(1)->GetPointBrush(-1)), &part);
+      ASSERT_EQ(part, reinterpret_cast<intptr_t>(series(1)->GetPointSelection()));
+      EXPECT_EQ(series(1)->GetPointSelection()->GetPointIndex(), i);
+    }
   }
 }
 
