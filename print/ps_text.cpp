@@ -1,7 +1,9 @@
 #include "print/ps_text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "foundation/chartables.h"
 #include "foundation/fixed_trig.h"
@@ -106,6 +108,7 @@ void reencode_font(LenString *face) {
 }
 
 int ps_set_font(const FontRequest *request) {
+  const PsClipHold hold;
   Port *port = current_port;
   PsTracker &t = ps_device()->tracker;
   if (port->cached_font < 0 ||
@@ -208,13 +211,51 @@ void text_colour() {
   ps_set_colour(color_spec(color_spec_rgb(current_port->text_color), 1), ColorSpec{});
 }
 
+// Whether the ink of plain text shown from (x, y) stands inside the clip
+// by half a pixel at 72 dots an inch, so that its clip changes no pixel.
+bool ink_inside_clip(int32_t x, int32_t y, const unsigned char *text, int32_t count) {
+  const PsDevice *d = ps_device();
+  const Port *port = current_port;
+  const OutlineFontRecord *font = port->outline_font;
+  if (d->written_depth >= d->clip_depth || font == nullptr || !font->has_boxes ||
+      extras.underline || extras.shadow || extras.outline)
+    return false;
+  const bool symbols = printer_font_lookup(kSymbol) != nullptr;
+  const double scale = extras.size / 1000.0;
+  double pen = x, left = x, right = x, top = 0, bottom = 0;
+  for (int32_t i = 0; i < count; i++) {
+    if (symbols && is_symbol(text[i])) return false;
+    const GlyphBox &b = font->boxes[text[i]];
+    left = std::min(left, pen + b.left * scale);
+    right = std::max(right, pen + b.right * scale);
+    top = std::max(top, double(b.top));
+    bottom = std::min(bottom, double(b.bottom));
+    pen += font->widths[text[i]] * scale;
+  }
+  const double margin = port->resolution_x / 144.0;
+  const Rect &c = d->clip;
+  return left - margin >= c.left + port->origin_h &&
+         right + margin <= c.right + 1 + port->origin_h &&
+         y - top * scale - margin >= c.top + port->origin_v &&
+         y - bottom * scale + margin <= c.bottom + 1 + port->origin_v;
+}
+
+// Moves to (x, y) and shows the text; a clip level waiting stays unwritten
+// when the ink stands inside it.
+void show_text_at(int32_t x, int32_t y, const unsigned char *text, int32_t count) {
+  text_colour();
+  std::optional<PsClipHold> hold;
+  if (ink_inside_clip(x, y, text, count)) hold.emplace();
+  ps_out_reserve(500);
+  ps_out("%d %d MT\n", x, y);
+  show_text(text, count);
+}
+
 int ps_draw_text(const char *text, int32_t length) {
   if (length <= 0) return 1;
-  Port *port = current_port;
-  text_colour();
-  ps_out_reserve(500);
-  ps_out("%d %d MT\n", port->pen_h + port->origin_h, port->pen_v + port->origin_v);
-  show_text(reinterpret_cast<const unsigned char *>(text), length);
+  const Port *port = current_port;
+  show_text_at(port->pen_h + port->origin_h, port->pen_v + port->origin_v,
+               reinterpret_cast<const unsigned char *>(text), length);
   return 1;
 }
 
@@ -263,10 +304,7 @@ int ps_draw_text_aligned(int32_t v, int32_t h, const LenString *text, int flags)
     y += a / 2;
   else if (flags & 32)
     y += a - x_height / 2;
-  text_colour();
-  ps_out_reserve(500);
-  ps_out("%d %d MT\n", x, y);
-  show_text(text + 1, text[0]);
+  show_text_at(x, y, text + 1, text[0]);
   return 1;
 }
 

@@ -61,6 +61,7 @@ class PsDocumentTest : public ::testing::Test {
     port_.view = Rect{0, 0, 791, 611};
     port_.window_kind = WINDOW_KIND_WORKSHEET;
     ps_device()->clip_depth = 0;
+    ps_device()->written_depth = 0;
   }
   void TearDown() override {
     mem_free_and_null(&port_.font_name);

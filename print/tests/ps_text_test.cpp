@@ -11,6 +11,7 @@
 #include "foundation/chartables.h"
 #include "foundation/memory.h"
 #include "foundation/tests/pstr_util.h"
+#include "graphics/afm.h"
 #include "graphics/device.h"
 #include "graphics/font_list.h"
 #include "graphics/port.h"
@@ -146,6 +147,40 @@ TEST_F(PsTextTest, LongTextIsWrittenWhole) {
   const std::string text(2000, ')');
   dev_ops->text_at(100, 50, text.data(), int16_t(text.size()));
   EXPECT_EQ(count_of(ps_taken(), "\\051"), 2000);
+}
+
+// Text whose ink stands inside the clip by half a pixel needs no clip: the
+// waiting clip level stays unwritten. Ink nearer an edge, or an underline,
+// writes the level first.
+TEST_F(PsTextTest, TextInsideItsClipWritesNoClip) {
+  OutlineFontRecord helvetica{};
+  c_to_pstr("Helvetica", helvetica.name);
+  for (int16_t &width : helvetica.widths) width = 500;
+  for (GlyphBox &box : helvetica.boxes) box = GlyphBox{0, -200, 500, 700};
+  helvetica.has_boxes = true;
+  outline_fonts = &helvetica;
+  // "ab" in 10 pixels from (10, 20): ink from 10 to 20 across, 13 to 22 down.
+  struct Case {
+    Rect clip;
+    int style;
+    bool clipped;
+  } cases[] = {
+      {{12, 9, 22, 20}, 0, false}, {{12, 10, 22, 20}, 0, true},
+      {{12, 9, 22, 19}, 0, true},  {{13, 9, 22, 20}, 0, true},
+      {{12, 9, 21, 20}, 0, true},  {{12, 9, 22, 20}, FONT_STYLE_UNDERLINE, true},
+  };
+  for (const Case &c : cases) {
+    font("Helvetica", 10, c.style);
+    dev_ops->push_clip();
+    dev_ops->clip_rect(c.clip.top, c.clip.left, c.clip.bottom, c.clip.right);
+    ps_taken();
+    dev_ops->text_at(20, 10, "ab", 2);
+    dev_ops->pop_clip();
+    const std::string out = ps_taken();
+    EXPECT_NE(out.find("(ab) "), std::string::npos) << out;
+    EXPECT_EQ(count_of(out, "GS\n"), c.clipped ? 1 : 0) << c.clip.top << " " << c.clip.left;
+    EXPECT_EQ(count_of(out, "GR\n"), c.clipped ? 1 : 0) << out;
+  }
 }
 
 // Symbol characters of a text "a", symbol, "b", symbol, "c".
