@@ -93,6 +93,7 @@ void ps_out_reset() {
   device.length = device.capacity = 0;
   device.failed = 0;
   device.closed_at = -1;
+  device.text_y_set = 0;
 }
 
 char *ps_out_take(int32_t *length) {
@@ -104,6 +105,7 @@ char *ps_out_take(int32_t *length) {
 }
 
 void ps_tracker_reset() {
+  device.text_y_set = 0;
   PsTracker &t = device.tracker;
   t.line_width = 1.0;
   t.colour = ColorSpec{0, 0, 0, 0};

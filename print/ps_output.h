@@ -48,6 +48,10 @@ struct PsDevice {
   int16_t clip_depth;
   int16_t written_depth;  // levels below it have their GS written
   int16_t holding;        // writes that need no clip: waiting levels wait on
+  // The y of the text line (TY), a definition that GR does not undo: set
+  // again on each page.
+  int32_t text_y;
+  int16_t text_y_set;
   PsSavedState saved[PS_CLIP_DEPTH];
   // The last clip level closed: where its GR starts in the text, its clip
   // and what was written inside it, so that reopening it with the same
@@ -96,7 +100,8 @@ struct PsClipHold {
 
 // Tracker
 
-// The state of a page start: line width 1, black, no font, no pattern.
+// The state of a page start: line width 1, black, no font, no pattern, no
+// text line.
 void ps_tracker_reset();
 
 #endif

@@ -158,8 +158,10 @@ int ps_set_font(const FontRequest *request) {
   return 1;
 }
 
-// Writes one piece of text as a show line, with underline and shadow.
-void emit_show(const unsigned char *text, int32_t count, const unsigned char *map) {
+// Writes one piece of text as a show line, with underline and shadow; a
+// plain piece given its x shows from there on the text line's y (TY).
+void emit_show(const unsigned char *text, int32_t count, const unsigned char *map,
+               const int32_t *x = nullptr) {
   char *escaped = static_cast<char *>(mem_alloc_raw(size_t(count) * 4 + 1));
   if (escaped == nullptr) return;
   ps_escape_text(text, count, map, escaped);
@@ -171,6 +173,8 @@ void emit_show(const unsigned char *text, int32_t count, const unsigned char *ma
   else if (extras.underline)
     ps_out("(%s) %d %.3z %.3z %d %d ST\n", escaped, extras.underline_thickness,
            extras.underline_position, extras.size, extras.underline, extras.code);
+  else if (x != nullptr)
+    ps_out("(%s)%d T\n", escaped, *x);
   else
     ps_out("(%s) SH\n", escaped);
   mem_free_and_null(&escaped);
@@ -211,20 +215,27 @@ void text_colour() {
   ps_set_colour(color_spec(color_spec_rgb(current_port->text_color), 1), ColorSpec{});
 }
 
+// Text shown in one piece without underline or shadow.
+bool plain_text(const unsigned char *text, int32_t count) {
+  if (extras.underline || extras.shadow) return false;
+  if (printer_font_lookup(kSymbol) == nullptr) return true;
+  for (int32_t i = 0; i < count; i++)
+    if (is_symbol(text[i])) return false;
+  return true;
+}
+
 // Whether the ink of plain text shown from (x, y) stands inside the clip
 // by half a pixel at 72 dots an inch, so that its clip changes no pixel.
 bool ink_inside_clip(int32_t x, int32_t y, const unsigned char *text, int32_t count) {
   const PsDevice *d = ps_device();
   const Port *port = current_port;
   const OutlineFontRecord *font = port->outline_font;
-  if (d->written_depth >= d->clip_depth || font == nullptr || !font->has_boxes ||
-      extras.underline || extras.shadow || extras.outline)
+  if (d->written_depth >= d->clip_depth || font == nullptr || !font->has_boxes || extras.outline ||
+      !plain_text(text, count))
     return false;
-  const bool symbols = printer_font_lookup(kSymbol) != nullptr;
   const double scale = extras.size / 1000.0;
   double pen = x, left = x, right = x, top = 0, bottom = 0;
   for (int32_t i = 0; i < count; i++) {
-    if (symbols && is_symbol(text[i])) return false;
     const GlyphBox &b = font->boxes[text[i]];
     left = std::min(left, pen + b.left * scale);
     right = std::max(right, pen + b.right * scale);
@@ -246,9 +257,22 @@ void show_text_at(int32_t x, int32_t y, const unsigned char *text, int32_t count
   text_colour();
   std::optional<PsClipHold> hold;
   if (ink_inside_clip(x, y, text, count)) hold.emplace();
-  ps_out_reserve(500);
-  ps_out("%d %d MT\n", x, y);
-  show_text(text, count);
+  if (!plain_text(text, count)) {
+    ps_out_reserve(500);
+    ps_out("%d %d MT\n", x, y);
+    show_text(text, count);
+    return;
+  }
+  // Texts of one row share their line's y.
+  PsDevice *d = ps_device();
+  if (!d->text_y_set || d->text_y != y) {
+    const PsClipHold definition;
+    ps_out_reserve(50);
+    ps_out("%d TY\n", y);
+    d->text_y = y;
+    d->text_y_set = 1;
+  }
+  emit_show(text, count, PostScriptCodeTable, &x);
 }
 
 int ps_draw_text(const char *text, int32_t length) {

@@ -100,7 +100,7 @@ TEST_F(PsDocumentTest, ThreePagesRenderWhereTheyWereDrawn) {
   EXPECT_EQ(doc.rfind("%!PS-Adobe-2.0\n%%Creator: ", 0), 0u);
   EXPECT_NE(doc.find("%%BoundingBox: 0 0 612 792\n"), std::string::npos);
   EXPECT_NE(doc.find("\n%%Page: 3 3\n"), std::string::npos);
-  EXPECT_NE(doc.find("(Hello \\050100\\045\\051) SH\n"), std::string::npos);
+  EXPECT_NE(doc.find("(Hello \\050100\\045\\051)"), std::string::npos);
   EXPECT_NE(doc.find("%%Trailer\n%%Pages: 3\n"), std::string::npos);
   // A grey port's prolog has the grey procedures only.
   EXPECT_NE(doc.find("/GF {"), std::string::npos);

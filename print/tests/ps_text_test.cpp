@@ -177,7 +177,7 @@ TEST_F(PsTextTest, TextInsideItsClipWritesNoClip) {
     dev_ops->text_at(20, 10, "ab", 2);
     dev_ops->pop_clip();
     const std::string out = ps_taken();
-    EXPECT_NE(out.find("(ab) "), std::string::npos) << out;
+    EXPECT_NE(out.find(c.style == 0 ? "(ab)10 T\n" : "(ab) "), std::string::npos) << out;
     EXPECT_EQ(count_of(out, "GS\n"), c.clipped ? 1 : 0) << c.clip.top << " " << c.clip.left;
     EXPECT_EQ(count_of(out, "GR\n"), c.clipped ? 1 : 0) << out;
   }
@@ -225,7 +225,7 @@ TEST_F(PsSymbolTextTest, WithoutASymbolFaceTheTextStaysWhole) {
   const char *const faces[] = {"Times-Roman", "Helvetica"};
   PrinterDescriptionScope::use_faces(faces, std::size(faces));
   const std::string out = shown();
-  EXPECT_EQ(count_of(out, " SH\n"), 1) << out;
+  EXPECT_EQ(count_of(out, " T\n"), 1) << out;
   EXPECT_EQ(count_of(out, " SF\n"), 0) << out;
 }
 
