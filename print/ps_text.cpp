@@ -37,6 +37,8 @@ struct TextExtras {
   double underline_position;
   int32_t underline_thickness;
   double size;  // port pixels
+  // The metrics are the face's own, not a stand-in's: its ink boxes hold.
+  bool own_metrics;
 };
 
 TextExtras extras;
@@ -132,6 +134,7 @@ int ps_set_font(const FontRequest *request) {
   copy_name(face, family);
   printer_font_face_name(face, style);
   const OutlineFontRecord *metrics = metrics_of(face);
+  extras.own_metrics = metrics != nullptr && pstr_compare_nocase(metrics->name, face) == 0;
   port->outline_font = const_cast<OutlineFontRecord *>(metrics);
   port->metric_source = METRIC_SOURCE_OUTLINE;
   extras.underline_thickness = 0;
@@ -230,8 +233,8 @@ bool ink_inside_clip(int32_t x, int32_t y, const unsigned char *text, int32_t co
   const PsDevice *d = ps_device();
   const Port *port = current_port;
   const OutlineFontRecord *font = port->outline_font;
-  if (d->written_depth >= d->clip_depth || font == nullptr || !font->has_boxes || extras.outline ||
-      !plain_text(text, count))
+  if (d->written_depth >= d->clip_depth || port->cached_font < 0 || font == nullptr ||
+      !font->has_boxes || !extras.own_metrics || extras.outline || !plain_text(text, count))
     return false;
   const double scale = extras.size / 1000.0;
   double pen = x, left = x, right = x, top = 0, bottom = 0;

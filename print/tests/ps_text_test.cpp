@@ -163,14 +163,19 @@ TEST_F(PsTextTest, TextInsideItsClipWritesNoClip) {
   struct Case {
     Rect clip;
     int style;
+    const char *family;
     bool clipped;
   } cases[] = {
-      {{12, 9, 22, 20}, 0, false}, {{12, 10, 22, 20}, 0, true},
-      {{12, 9, 22, 19}, 0, true},  {{13, 9, 22, 20}, 0, true},
-      {{12, 9, 21, 20}, 0, true},  {{12, 9, 22, 20}, FONT_STYLE_UNDERLINE, true},
+      {{12, 9, 22, 20}, 0, "Helvetica", false},
+      {{12, 10, 22, 20}, 0, "Helvetica", true},
+      {{12, 9, 22, 19}, 0, "Helvetica", true},
+      {{13, 9, 22, 20}, 0, "Helvetica", true},
+      {{12, 9, 21, 20}, 0, "Helvetica", true},
+      {{12, 9, 22, 20}, FONT_STYLE_UNDERLINE, "Helvetica", true},
+      {{12, 9, 22, 20}, 0, "Times-Roman", true},  // measured by Helvetica's metrics
   };
   for (const Case &c : cases) {
-    font("Helvetica", 10, c.style);
+    font(c.family, 10, c.style);
     dev_ops->push_clip();
     dev_ops->clip_rect(c.clip.top, c.clip.left, c.clip.bottom, c.clip.right);
     ps_taken();
