@@ -126,6 +126,8 @@ struct CharMetric {
   int16_t code = -1;
   int16_t width = 0;
   bool has_width = false;
+  GlyphBox box{};
+  bool has_box = false;
   char name[64] = "";
 };
 
@@ -143,7 +145,16 @@ void read_metric_field(const char *field, CharMetric *metric) {
   } else if (field[0] == 'W' && (*rest == ' ' || *rest == '\t' || *rest == 'X')) {
     if (*rest == 'X') rest++;
     metric->has_width = read_short(&rest, &metric->width);
+  } else if (field[0] == 'B' && (*rest == ' ' || *rest == '\t')) {
+    GlyphBox &b = metric->box;
+    metric->has_box = read_short(&rest, &b.left) && read_short(&rest, &b.bottom) &&
+                      read_short(&rest, &b.right) && read_short(&rest, &b.top);
   }
+}
+
+void take_width_and_box(OutlineFontRecord *record, int code, const CharMetric &metric) {
+  record->widths[code] = metric.width;
+  if (metric.has_box) record->boxes[code] = metric.box;
 }
 
 void take_char_metric(OutlineFontRecord *record, const GlyphIndex &glyphs, char *line) {
@@ -154,10 +165,10 @@ void take_char_metric(OutlineFontRecord *record, const GlyphIndex &glyphs, char 
   if (record->standard_encoding) {
     if (metric.name[0] == '\0') return;
     for (int code = glyphs.first_code(metric.name); code != 0; code = glyphs.next_code(code - 1))
-      record->widths[code - 1] = metric.width;
+      take_width_and_box(record, code - 1, metric);
   } else if (metric.code >= 0 && metric.code <= 255) {
     // Codes outside the table (-1 included) have no width to set.
-    record->widths[metric.code] = metric.width;
+    take_width_and_box(record, metric.code, metric);
   }
 }
 
@@ -169,6 +180,10 @@ bool take_char_metrics(OutlineFontRecord *record, const char *text) {
   const char *end = strstr(start, "EndCharMetrics");
   if (end == nullptr) return false;
   for (int16_t &width : record->widths) width = 1000;
+  int16_t bbox[4] = {0, 0, 0, 0};
+  read_keyword_shorts(text, "FontBBox", bbox, 4);
+  for (GlyphBox &box : record->boxes) box = GlyphBox{bbox[0], bbox[1], bbox[2], bbox[3]};
+  record->has_boxes = true;
   GlyphIndex glyphs;
   if (record->standard_encoding) glyphs.build();
   const char *line = strpbrk(start, "\r\n");

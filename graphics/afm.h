@@ -11,6 +11,11 @@
 struct NamePair;
 struct Type1Font;
 
+// The ink box of one character, AFM units from its origin, y up.
+struct GlyphBox {
+  int16_t left, bottom, right, top;
+};
+
 // Every metric is in AFM units (1/1000 em).
 struct OutlineFontRecord {
   LenString name[PSTR_MAX_LEN + 2];  // the AFM FontName, or its alias
@@ -25,7 +30,11 @@ struct OutlineFontRecord {
   int16_t leading;      // always 100
   bool standard_encoding;
   int16_t widths[256];  // by the program's character codes
-  Type1Font *font;      // loaded by the outline engine; null until then
+  // Ink boxes by the same codes (FontBBox where a character gives none);
+  // valid only when has_boxes, which the char metrics set.
+  GlyphBox boxes[256];
+  bool has_boxes;
+  Type1Font *font;  // loaded by the outline engine; null until then
   OutlineFontRecord *next;
 };
 

@@ -180,32 +180,38 @@ int ps_draw_rect(int32_t top, int32_t left, int32_t bottom, int32_t right, int16
   return 1;
 }
 
+// A new level waits: its GS is written with the first thing that paints
+// inside it.
 int ps_push_clip() {
   PsDevice *d = ps_device();
   if (d->clip_depth >= PS_CLIP_DEPTH) return 1;
   PsSavedState &s = d->saved[d->clip_depth++];
   s.clip = d->clip;
+  s.clip_waiting = 0;
   s.line_width = d->tracker.line_width;
   s.pattern_pending = d->tracker.pattern_pending;
   s.colour = d->tracker.colour;
   s.font_size = d->tracker.font_size;
   std::memcpy(s.font_name, d->tracker.font_name, sizeof s.font_name);
-  ps_out_reserve(20);
-  ps_out("GS\n");
   return 1;
 }
 
 // GR brought back the font of the saved level: the tracked one is selected
-// again when it differs.
+// again when it differs. A level never written leaves the state as it is.
 int ps_pop_clip() {
   PsDevice *d = ps_device();
   if (d->clip_depth == 0) return 1;
+  if (d->written_depth < d->clip_depth) {
+    d->clip = d->saved[--d->clip_depth].clip;
+    return 1;
+  }
   ps_out_reserve(20);
   d->closed_at = d->length;
   d->closed_clip = d->clip;
   d->closed_tracker = d->tracker;
   ps_out("GR\n");
   const PsSavedState &s = d->saved[--d->clip_depth];
+  d->written_depth = d->clip_depth;
   d->clip = s.clip;
   PsTracker &t = d->tracker;
   t.line_width = s.line_width;
@@ -218,38 +224,50 @@ int ps_pop_clip() {
   return 1;
 }
 
-// A level closed and opened again at once with the clip it had: the GR
-// and GS are taken back and what was set inside it holds again. Cells
+// A level closed and opened again at once with the clip it had: the GR is
+// taken back and the level and what was set inside it hold again. Cells
 // drawn in pieces clip each piece to the same cell.
 bool reopen_closed(PsDevice *d, const Rect &clip) {
-  static constexpr char kCloseOpen[] = "GR\nGS\n";
-  constexpr int32_t size = sizeof kCloseOpen - 1;
+  static constexpr char kClose[] = "GR\n";
+  constexpr int32_t size = sizeof kClose - 1;
   const int32_t at = d->closed_at;
   d->closed_at = -1;
-  if (at < 0 || d->failed || d->length != at + size ||
-      std::memcmp(d->text + at, kCloseOpen, size) != 0 ||
+  if (at < 0 || d->failed || d->length != at + size || d->written_depth != d->clip_depth - 1 ||
+      std::memcmp(d->text + at, kClose, size) != 0 ||
       std::memcmp(&clip, &d->closed_clip, sizeof clip) != 0) {
     return false;
   }
   d->length = at;
   d->text[at] = '\0';
+  d->written_depth = d->clip_depth;
   d->clip = clip;
   d->tracker = d->closed_tracker;
   return true;
 }
 
+// The clip of a waiting level waits with it; only the last one counts, as
+// each lies inside the one before.
 int ps_clip_rect(int32_t top, int32_t left, int32_t bottom, int32_t right) {
   PsDevice *d = ps_device();
   Rect r{top, left, bottom, right};
   if (gfx_mapping_on) gfx_map_rect(gfx_device_mapping, &r);
   Rect out{};
   if (!rect_intersect(&r, &d->clip, &out)) out = Rect{};
-  if (reopen_closed(d, out)) return 1;
-  d->clip = out;
   const Port *port = current_port;
+  const int32_t box[4] = {out.left + port->origin_h, out.top + port->origin_v,
+                          out.right + 1 + port->origin_h, out.bottom + 1 + port->origin_v};
+  if (d->written_depth < d->clip_depth) {
+    if (reopen_closed(d, out)) return 1;
+    d->clip = out;
+    PsSavedState &s = d->saved[d->clip_depth - 1];
+    std::memcpy(s.clip_box, box, sizeof box);
+    s.clip_waiting = 1;
+    return 1;
+  }
+  d->closed_at = -1;
+  d->clip = out;
   ps_out_reserve(80);
-  ps_out("%d %d %d %d CR\n", out.left + port->origin_h, out.top + port->origin_v,
-         out.right + 1 + port->origin_h, out.bottom + 1 + port->origin_v);
+  ps_out("%d %d %d %d CR\n", box[0], box[1], box[2], box[3]);
   return 1;
 }
 
@@ -282,6 +300,7 @@ bool ps_pen_visible() {
 bool ps_fill_visible() { return current_port->fill_color.flag != PATTERN_NONE; }
 
 void ps_set_colour(ColorSpec c1, ColorSpec c2) {
+  const PsClipHold hold;
   PsTracker &t = ps_device()->tracker;
   ColorSpec chosen{};
   if (!plain_colour(c1, c2, &chosen)) {
@@ -313,6 +332,7 @@ void ps_finish_paint(ColorSpec c1, ColorSpec c2, const char *clip_op, const char
 }
 
 void ps_set_line_width(double width) {
+  const PsClipHold hold;
   PsTracker &t = ps_device()->tracker;
   if (width == t.line_width) return;
   t.line_width = width;

@@ -44,8 +44,27 @@ PsDevice *ps_device() { return &device; }
 
 int ps_out_reserve(int32_t n) { return grow_to(int64_t{n} + device.length + kSpare); }
 
+void ps_clip_write_waiting() {
+  PsDevice &d = device;
+  if (d.holding != 0 || d.written_depth >= d.clip_depth) return;
+  const PsClipHold hold;
+  while (d.written_depth < d.clip_depth) {
+    PsSavedState &s = d.saved[d.written_depth++];
+    s.line_width = d.tracker.line_width;
+    s.pattern_pending = d.tracker.pattern_pending;
+    s.colour = d.tracker.colour;
+    s.font_size = d.tracker.font_size;
+    std::memcpy(s.font_name, d.tracker.font_name, sizeof s.font_name);
+    ps_out_reserve(100);
+    ps_out("GS\n");
+    if (s.clip_waiting)
+      ps_out("%d %d %d %d CR\n", s.clip_box[0], s.clip_box[1], s.clip_box[2], s.clip_box[3]);
+  }
+}
+
 void ps_out_args(const char *format, const FormatArg *args, int count) {
   PsDevice &d = device;
+  ps_clip_write_waiting();
   if (!grow_to(int64_t{d.length} + kSpare)) return;
   for (;;) {
     const size_t room = size_t(d.capacity - d.length);
@@ -61,7 +80,9 @@ void ps_out_args(const char *format, const FormatArg *args, int count) {
 
 void ps_out_bytes(const char *bytes, int32_t count) {
   PsDevice &d = device;
-  if (count <= 0 || !grow_to(int64_t{d.length} + count + 1)) return;
+  if (count <= 0) return;
+  ps_clip_write_waiting();
+  if (!grow_to(int64_t{d.length} + count + 1)) return;
   std::memcpy(d.text + d.length, bytes, size_t(count));
   d.length += count;
   d.text[d.length] = '\0';
@@ -72,6 +93,7 @@ void ps_out_reset() {
   device.length = device.capacity = 0;
   device.failed = 0;
   device.closed_at = -1;
+  device.text_y_set = 0;
 }
 
 char *ps_out_take(int32_t *length) {
@@ -83,6 +105,7 @@ char *ps_out_take(int32_t *length) {
 }
 
 void ps_tracker_reset() {
+  device.text_y_set = 0;
   PsTracker &t = device.tracker;
   t.line_width = 1.0;
   t.colour = ColorSpec{0, 0, 0, 0};

@@ -24,9 +24,13 @@ struct PsTracker {
   double font_size;  // port pixels
 };
 
-// One level of the clip stack.
+// One level of the clip stack. A level is written (its GS and clip) only
+// when something that paints comes while it is open: a cell whose text
+// stands inside its clip writes none.
 struct PsSavedState {
   Rect clip;
+  int32_t clip_box[4];  // the CR waiting with the level's GS, page units
+  int16_t clip_waiting;
   double line_width;
   int16_t pattern_pending;
   ColorSpec colour;
@@ -42,6 +46,12 @@ struct PsDevice {
   PsTracker tracker;
   Rect clip;  // the current port's clip rectangle
   int16_t clip_depth;
+  int16_t written_depth;  // levels below it have their GS written
+  int16_t holding;        // writes that need no clip: waiting levels wait on
+  // The y of the text line (TY), a definition that GR does not undo: set
+  // again on each page.
+  int32_t text_y;
+  int16_t text_y_set;
   PsSavedState saved[PS_CLIP_DEPTH];
   // The last clip level closed: where its GR starts in the text, its clip
   // and what was written inside it, so that reopening it with the same
@@ -74,9 +84,24 @@ void ps_out_reset();
 // the text failed. The device is left empty.
 char *ps_out_take(int32_t *length);
 
+// Writes the GS and CR of the clip levels still waiting, each level then
+// giving back the state of this moment at its GR. Every write does this
+// first unless it is held.
+void ps_clip_write_waiting();
+
+// Holds the waiting clip levels over writes that set state only or paint
+// inside the current clip.
+struct PsClipHold {
+  PsClipHold() { ps_device()->holding++; }
+  ~PsClipHold() { ps_device()->holding--; }
+  PsClipHold(const PsClipHold &) = delete;
+  PsClipHold &operator=(const PsClipHold &) = delete;
+};
+
 // Tracker
 
-// The state of a page start: line width 1, black, no font, no pattern.
+// The state of a page start: line width 1, black, no font, no pattern, no
+// text line.
 void ps_tracker_reset();
 
 #endif

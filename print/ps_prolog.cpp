@@ -238,6 +238,7 @@ void write_procedures(double scale, int colour) {
       "4 eq { sz 72 div LW /off uw 2 div def /yoff udof off sub def 0 yoff RM len 0 RL GS SK GR "
       "len neg uw RM len 0 RL } if SK GR } if str SH } bind def\n");
   alias("TR", "translate");
+  line("/T { ty MT SH } bind def\n/TY { /ty exch def } bind def\n");
   write_patterns();
   line(
       "/BEPSF { /IS save def /dcnt countdictstack def /opcnt count 1 sub def userdict begin "

@@ -1,7 +1,9 @@
 #include "print/ps_text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "foundation/chartables.h"
 #include "foundation/fixed_trig.h"
@@ -35,6 +37,8 @@ struct TextExtras {
   double underline_position;
   int32_t underline_thickness;
   double size;  // port pixels
+  // The metrics are the face's own, not a stand-in's: its ink boxes hold.
+  bool own_metrics;
 };
 
 TextExtras extras;
@@ -106,6 +110,7 @@ void reencode_font(LenString *face) {
 }
 
 int ps_set_font(const FontRequest *request) {
+  const PsClipHold hold;
   Port *port = current_port;
   PsTracker &t = ps_device()->tracker;
   if (port->cached_font < 0 ||
@@ -129,6 +134,7 @@ int ps_set_font(const FontRequest *request) {
   copy_name(face, family);
   printer_font_face_name(face, style);
   const OutlineFontRecord *metrics = metrics_of(face);
+  extras.own_metrics = metrics != nullptr && pstr_compare_nocase(metrics->name, face) == 0;
   port->outline_font = const_cast<OutlineFontRecord *>(metrics);
   port->metric_source = METRIC_SOURCE_OUTLINE;
   extras.underline_thickness = 0;
@@ -155,8 +161,10 @@ int ps_set_font(const FontRequest *request) {
   return 1;
 }
 
-// Writes one piece of text as a show line, with underline and shadow.
-void emit_show(const unsigned char *text, int32_t count, const unsigned char *map) {
+// Writes one piece of text as a show line, with underline and shadow; a
+// plain piece given its x shows from there on the text line's y (TY).
+void emit_show(const unsigned char *text, int32_t count, const unsigned char *map,
+               const int32_t *x = nullptr) {
   char *escaped = static_cast<char *>(mem_alloc_raw(size_t(count) * 4 + 1));
   if (escaped == nullptr) return;
   ps_escape_text(text, count, map, escaped);
@@ -168,6 +176,8 @@ void emit_show(const unsigned char *text, int32_t count, const unsigned char *ma
   else if (extras.underline)
     ps_out("(%s) %d %.3z %.3z %d %d ST\n", escaped, extras.underline_thickness,
            extras.underline_position, extras.size, extras.underline, extras.code);
+  else if (x != nullptr)
+    ps_out("(%s)%d T\n", escaped, *x);
   else
     ps_out("(%s) SH\n", escaped);
   mem_free_and_null(&escaped);
@@ -208,13 +218,71 @@ void text_colour() {
   ps_set_colour(color_spec(color_spec_rgb(current_port->text_color), 1), ColorSpec{});
 }
 
+// Text shown in one piece without underline or shadow.
+bool plain_text(const unsigned char *text, int32_t count) {
+  if (extras.underline || extras.shadow) return false;
+  if (printer_font_lookup(kSymbol) == nullptr) return true;
+  for (int32_t i = 0; i < count; i++)
+    if (is_symbol(text[i])) return false;
+  return true;
+}
+
+// Whether the ink of plain text shown from (x, y) stands inside the clip
+// by half a pixel at 72 dots an inch, so that its clip changes no pixel.
+bool ink_inside_clip(int32_t x, int32_t y, const unsigned char *text, int32_t count) {
+  const PsDevice *d = ps_device();
+  const Port *port = current_port;
+  const OutlineFontRecord *font = port->outline_font;
+  if (d->written_depth >= d->clip_depth || port->cached_font < 0 || font == nullptr ||
+      !font->has_boxes || !extras.own_metrics || extras.outline || !plain_text(text, count))
+    return false;
+  const double scale = extras.size / 1000.0;
+  double pen = x, left = x, right = x, top = 0, bottom = 0;
+  for (int32_t i = 0; i < count; i++) {
+    const GlyphBox &b = font->boxes[text[i]];
+    left = std::min(left, pen + b.left * scale);
+    right = std::max(right, pen + b.right * scale);
+    top = std::max(top, double(b.top));
+    bottom = std::min(bottom, double(b.bottom));
+    pen += font->widths[text[i]] * scale;
+  }
+  const double margin = port->resolution_x / 144.0;
+  const Rect &c = d->clip;
+  return left - margin >= c.left + port->origin_h &&
+         right + margin <= c.right + 1 + port->origin_h &&
+         y - top * scale - margin >= c.top + port->origin_v &&
+         y - bottom * scale + margin <= c.bottom + 1 + port->origin_v;
+}
+
+// Moves to (x, y) and shows the text; a clip level waiting stays unwritten
+// when the ink stands inside it.
+void show_text_at(int32_t x, int32_t y, const unsigned char *text, int32_t count) {
+  text_colour();
+  std::optional<PsClipHold> hold;
+  if (ink_inside_clip(x, y, text, count)) hold.emplace();
+  if (!plain_text(text, count)) {
+    ps_out_reserve(500);
+    ps_out("%d %d MT\n", x, y);
+    show_text(text, count);
+    return;
+  }
+  // Texts of one row share their line's y.
+  PsDevice *d = ps_device();
+  if (!d->text_y_set || d->text_y != y) {
+    const PsClipHold definition;
+    ps_out_reserve(50);
+    ps_out("%d TY\n", y);
+    d->text_y = y;
+    d->text_y_set = 1;
+  }
+  emit_show(text, count, PostScriptCodeTable, &x);
+}
+
 int ps_draw_text(const char *text, int32_t length) {
   if (length <= 0) return 1;
-  Port *port = current_port;
-  text_colour();
-  ps_out_reserve(500);
-  ps_out("%d %d MT\n", port->pen_h + port->origin_h, port->pen_v + port->origin_v);
-  show_text(reinterpret_cast<const unsigned char *>(text), length);
+  const Port *port = current_port;
+  show_text_at(port->pen_h + port->origin_h, port->pen_v + port->origin_v,
+               reinterpret_cast<const unsigned char *>(text), length);
   return 1;
 }
 
@@ -263,10 +331,7 @@ int ps_draw_text_aligned(int32_t v, int32_t h, const LenString *text, int flags)
     y += a / 2;
   else if (flags & 32)
     y += a - x_height / 2;
-  text_colour();
-  ps_out_reserve(500);
-  ps_out("%d %d MT\n", x, y);
-  show_text(text + 1, text[0]);
+  show_text_at(x, y, text + 1, text[0]);
   return 1;
 }
 

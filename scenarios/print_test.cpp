@@ -72,7 +72,7 @@ TEST_F(PrintScenario, ThePreviewShowsThePageAndThePrintoutHoldsTheSheet) {
     EXPECT_NE(text.find(expected), std::string::npos) << expected << " not in:\n" << text;
   const std::string postscript = read_file(kPrintout);
   for (const std::string &expected : kTexts)
-    EXPECT_NE(postscript.find("(" + expected + ") SH"), std::string::npos) << expected;
+    EXPECT_NE(postscript.find("(" + expected + ")"), std::string::npos) << expected;
   EXPECT_FALSE(quit_discarding()) << "printing changed the document";
   expect_clean_exit();
 }

@@ -386,6 +386,17 @@ void cells_fill(int style, bool use_override) {
   paint_state.fill_override_on = 0;
 }
 
+bool cells_fill_draws(int style, bool use_override, bool forced) {
+  paint_state.fill_style = static_cast<int16_t>(style);
+  paint_state.fill_override_on = use_override ? 1 : 0;
+  paint_state.fill_override = cell_row.override_pair;
+  paint_state.force_fill = forced ? 1 : 0;
+  const bool draws = paint_fill_draws();
+  paint_state.fill_override_on = 0;
+  paint_state.force_fill = 0;
+  return draws;
+}
+
 void cells_fill_backgrounds(int last) {
   const ColorSpec background = paint_window_background();
   for (int p = cell_row.filled_to; p <= last; p++) {
@@ -400,8 +411,8 @@ void cells_fill_backgrounds(int last) {
       if (plain || (word >> 24) == 0) continue;
     }
     cells_cell_area(p, paint_state.area);
-    cells_mark_fill(p, paint_state.area, 0xf0);
     const bool own = item.cell == cell_row.cell && cell_row.answer.mode != 1;
+    cells_mark_fill(p, paint_state.area, cells_fill_draws(style, own, false) ? 0xf0 : 0);
     cells_fill(style, own);
   }
   if (last >= cell_row.filled_to) cell_row.filled_to = static_cast<int16_t>(last + 1);

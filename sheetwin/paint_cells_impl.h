@@ -76,6 +76,9 @@ void cells_mark_fill(int p, int32_t area[4], uint8_t marks);
 void cells_fill_backgrounds(int last);
 // Fills paint_state.area in `style`, with the add-in override when set.
 void cells_fill(int style, bool use_override);
+// Whether that fill (forced or not) paints anything: one that does not
+// leaves the grid bands under it as they were.
+bool cells_fill_draws(int style, bool use_override, bool forced);
 // Makes the shown cell's font current in the colour for `style`.
 void cells_select_font(int style);
 // The shown text colour for a fill style.

@@ -191,7 +191,7 @@ int lay_text(const TextPlace &t, const CellSlot *text_cell) {
     if (style != cell_row.font_style) cells_select_font(style);
     cells_cell_area(q, paint_state.area);
     paint_state.area[1] = segment_left;
-    if (cells_marks_bands()) {
+    if (cells_marks_bands() && cells_fill_draws(style, cell_row.answer.mode != 1, true)) {
       items[q].edge_flags |= 0xe0;
       if (q == b && !(items[q].edge_flags & EDGE_LEFT_BORDER)) items[q].edge_flags |= 0x10;
     }

@@ -78,6 +78,12 @@ bool paint_rects_meet(const int32_t a[4], const int32_t b[4]) {
   return a[0] <= b[2] && b[0] <= a[2] && a[1] <= b[3] && b[1] <= a[3];
 }
 
+bool paint_fill_draws() {
+  const PaintState &ps = paint_state;
+  const ColorPair pair = paint_style_colour(ps.fill_style);
+  return pair.color.flag != PATTERN_NONE && (!same_fill(pair, ps.under_cells) || ps.force_fill);
+}
+
 void paint_fill_area() {
   PaintState &ps = paint_state;
   const ColorPair pair = paint_style_colour(ps.fill_style);

@@ -96,6 +96,9 @@ bool paint_buffers_reserve(int capacity);
 
 // Fills paint_state.area with the colour of the current fill style.
 void paint_fill_area();
+// Whether paint_fill_area paints anything: a pair with colour that is not
+// the fill under the cells, or a forced fill.
+bool paint_fill_draws();
 // The window background colour and the selection colours of the display.
 ColorSpec paint_window_background();
 // The fill pair of a fill style: the heading background, the selection

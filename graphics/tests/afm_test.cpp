@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 #include "foundation/chartables.h"
@@ -60,6 +61,31 @@ TEST(Afm, UrwFontsParseWithWidthsByGlyphName) {
   ASSERT_NE(symbol.record, nullptr);
   EXPECT_FALSE(symbol.record->standard_encoding);
   EXPECT_EQ(symbol.record->widths[32], 250);
+}
+
+TEST(Afm, InkBoxesByCodeWithTheFontBoxWhereNoneIsGiven) {
+  Parsed p(
+      "FontName F\nEncodingScheme FontSpecific\nFontBBox -5 -20 900 800\nStartCharMetrics 2\n"
+      "C 48 ; WX 556 ; N zero ; B 43 -23 507 723 ;\nC 49 ; WX 556 ; N one ;\n"
+      "C 50 ; WX 556 ; N two ; B 1 2 ;\nEndCharMetrics\n");
+  ASSERT_NE(p.record, nullptr);
+  EXPECT_TRUE(p.record->has_boxes);
+  struct {
+    int code;
+    GlyphBox box;
+  } cases[] = {{48, {43, -23, 507, 723}},  // its own box
+               {49, {-5, -20, 900, 800}},  // none given
+               {50, {-5, -20, 900, 800}},  // a box cut short
+               {51, {-5, -20, 900, 800}}};
+  for (const auto &c : cases) {
+    const GlyphBox &b = p.record->boxes[c.code];
+    EXPECT_EQ((std::array<int, 4>{b.left, b.bottom, b.right, b.top}),
+              (std::array<int, 4>{c.box.left, c.box.bottom, c.box.right, c.box.top}))
+        << c.code;
+  }
+  Parsed bare("FontName F\n");
+  ASSERT_NE(bare.record, nullptr);
+  EXPECT_FALSE(bare.record->has_boxes);
 }
 
 TEST(Afm, CodesSharingAGlyphNameShareItsWidth) {

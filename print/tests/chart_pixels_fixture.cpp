@@ -136,6 +136,7 @@ bool ChartPixelsTest::in_postscript(ChartDrawFn draw, void *user, InkMask *mask)
   p.window_kind = WINDOW_KIND_WORKSHEET;
   p.text_color = color_spec(0, 1);
   ps_device()->clip_depth = 0;
+  ps_device()->written_depth = 0;
   PageDraw page_draw{draw, user};
   PsRenderRequest r{};
   r.port = &p;

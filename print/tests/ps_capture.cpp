@@ -47,6 +47,7 @@ void PsPortTest::SetUp() {
   ps_tracker_reset();
   ps_text_page_end();
   ps_device()->clip_depth = 0;
+  ps_device()->written_depth = 0;
 }
 
 void PsPortTest::TearDown() {

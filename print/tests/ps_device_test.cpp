@@ -92,9 +92,34 @@ TEST_F(PsDeviceTest, EqualFillsSetTheColourOnce) {
 
 TEST_F(PsDeviceTest, ClipStackStopsAtTwentyLevels) {
   for (int i = 0; i < 21; i++) EXPECT_EQ(dev_ops->push_clip(), 1);
+  dev_ops->rect(0, 0, 9, 9, 1, 0);
   EXPECT_EQ(count_of(ps_taken(), "GS\n"), 20);
   for (int i = 0; i < 22; i++) EXPECT_EQ(dev_ops->pop_clip(), 1);
   EXPECT_EQ(count_of(ps_taken(), "GR\n"), 20);
+}
+
+// A clip level is written with the first thing painted inside it: one
+// where nothing paints writes nothing, nested ones are written in order
+// with only the last clip of each, and what was set before comes back
+// after GR without being set again.
+TEST_F(PsDeviceTest, ClipLevelsAreWrittenWhenSomethingPaints) {
+  dev_ops->push_clip();
+  dev_ops->clip_rect(0, 0, 9, 9);
+  dev_ops->pop_clip();
+  EXPECT_EQ(ps_taken(), "");
+  port_.color_flag = 1;
+  dev_ops->push_clip();
+  dev_ops->clip_rect(0, 0, 29, 29);
+  dev_ops->clip_rect(0, 0, 19, 19);
+  dev_ops->push_clip();
+  dev_ops->clip_rect(5, 5, 9, 9);
+  dev_ops->set_fill(color_spec(0x0000ff, 1), kWhite);
+  dev_ops->rect(0, 0, 9, 9, 1, 0);
+  EXPECT_EQ(ps_taken(), "1.000 0.000 0.000 SC\nGS\n0 0 20 20 CR\nGS\n5 5 10 10 CR\n0 0 9 9 RF\n");
+  dev_ops->pop_clip();
+  dev_ops->pop_clip();
+  dev_ops->rect(0, 0, 9, 9, 1, 0);
+  EXPECT_EQ(ps_taken(), "GR\nGR\n0 0 9 9 RF\n");
 }
 
 // A cell drawn in pieces clips each to the cell: closing the clip and
@@ -102,11 +127,13 @@ TEST_F(PsDeviceTest, ClipStackStopsAtTwentyLevels) {
 // set inside still holds; another rectangle opens a level of its own.
 TEST_F(PsDeviceTest, ReopenedSameClipKeepsItsLevel) {
   port_.color_flag = 1;
-  dev_ops->set_fill(color_spec(0x0000ff, 1), kWhite);
   const Rect clips[] = {{0, 0, 9, 9}, {0, 0, 9, 9}, {0, 0, 19, 19}};
-  for (const Rect &r : clips) {
+  const ColorSpec colours[] = {color_spec(0x0000ff, 1), color_spec(0x00ff00, 1),
+                               color_spec(0x00ff00, 1)};
+  for (int i = 0; i < 3; i++) {
     dev_ops->push_clip();
-    dev_ops->clip_rect(r.top, r.left, r.bottom, r.right);
+    dev_ops->clip_rect(clips[i].top, clips[i].left, clips[i].bottom, clips[i].right);
+    dev_ops->set_fill(colours[i], kWhite);
     dev_ops->rect(0, 0, 9, 9, 1, 0);
     dev_ops->pop_clip();
   }
@@ -114,7 +141,8 @@ TEST_F(PsDeviceTest, ReopenedSameClipKeepsItsLevel) {
   EXPECT_EQ(count_of(text, "GS\n"), 2) << text;
   EXPECT_EQ(count_of(text, "GR\n"), 2) << text;
   EXPECT_EQ(count_of(text, " CR\n"), 2) << text;
-  EXPECT_EQ(count_of(text, " SC\n"), 2) << text;
+  // Red and green in the first level, green again in the second.
+  EXPECT_EQ(count_of(text, " SC\n"), 3) << text;
   EXPECT_EQ(count_of(text, " RF\n"), 3) << text;
 }
 
@@ -122,10 +150,12 @@ TEST_F(PsDeviceTest, PopSelectsTheFontChosenInside) {
   const LenString times[] = "\x0bTimes-Roman";
   FontRequest request{kBlack, 12, 0, 0, times};
   dev_ops->push_clip();
+  dev_ops->rect(0, 0, 9, 9, 1, 0);
   ps_taken();
   dev_ops->pop_clip();
   EXPECT_EQ(ps_taken(), "GR\n");
   dev_ops->push_clip();
+  dev_ops->rect(0, 0, 9, 9, 1, 0);
   dev_ops->set_font(&request);
   ps_taken();
   dev_ops->pop_clip();

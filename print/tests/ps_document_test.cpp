@@ -61,6 +61,7 @@ class PsDocumentTest : public ::testing::Test {
     port_.view = Rect{0, 0, 791, 611};
     port_.window_kind = WINDOW_KIND_WORKSHEET;
     ps_device()->clip_depth = 0;
+    ps_device()->written_depth = 0;
   }
   void TearDown() override {
     mem_free_and_null(&port_.font_name);
@@ -99,7 +100,7 @@ TEST_F(PsDocumentTest, ThreePagesRenderWhereTheyWereDrawn) {
   EXPECT_EQ(doc.rfind("%!PS-Adobe-2.0\n%%Creator: ", 0), 0u);
   EXPECT_NE(doc.find("%%BoundingBox: 0 0 612 792\n"), std::string::npos);
   EXPECT_NE(doc.find("\n%%Page: 3 3\n"), std::string::npos);
-  EXPECT_NE(doc.find("(Hello \\050100\\045\\051) SH\n"), std::string::npos);
+  EXPECT_NE(doc.find("(Hello \\050100\\045\\051)"), std::string::npos);
   EXPECT_NE(doc.find("%%Trailer\n%%Pages: 3\n"), std::string::npos);
   // A grey port's prolog has the grey procedures only.
   EXPECT_NE(doc.find("/GF {"), std::string::npos);

@@ -11,6 +11,7 @@
 #include "foundation/chartables.h"
 #include "foundation/memory.h"
 #include "foundation/tests/pstr_util.h"
+#include "graphics/afm.h"
 #include "graphics/device.h"
 #include "graphics/font_list.h"
 #include "graphics/port.h"
@@ -148,6 +149,45 @@ TEST_F(PsTextTest, LongTextIsWrittenWhole) {
   EXPECT_EQ(count_of(ps_taken(), "\\051"), 2000);
 }
 
+// Text whose ink stands inside the clip by half a pixel needs no clip: the
+// waiting clip level stays unwritten. Ink nearer an edge, or an underline,
+// writes the level first.
+TEST_F(PsTextTest, TextInsideItsClipWritesNoClip) {
+  OutlineFontRecord helvetica{};
+  c_to_pstr("Helvetica", helvetica.name);
+  for (int16_t &width : helvetica.widths) width = 500;
+  for (GlyphBox &box : helvetica.boxes) box = GlyphBox{0, -200, 500, 700};
+  helvetica.has_boxes = true;
+  outline_fonts = &helvetica;
+  // "ab" in 10 pixels from (10, 20): ink from 10 to 20 across, 13 to 22 down.
+  struct Case {
+    Rect clip;
+    int style;
+    const char *family;
+    bool clipped;
+  } cases[] = {
+      {{12, 9, 22, 20}, 0, "Helvetica", false},
+      {{12, 10, 22, 20}, 0, "Helvetica", true},
+      {{12, 9, 22, 19}, 0, "Helvetica", true},
+      {{13, 9, 22, 20}, 0, "Helvetica", true},
+      {{12, 9, 21, 20}, 0, "Helvetica", true},
+      {{12, 9, 22, 20}, FONT_STYLE_UNDERLINE, "Helvetica", true},
+      {{12, 9, 22, 20}, 0, "Times-Roman", true},  // measured by Helvetica's metrics
+  };
+  for (const Case &c : cases) {
+    font(c.family, 10, c.style);
+    dev_ops->push_clip();
+    dev_ops->clip_rect(c.clip.top, c.clip.left, c.clip.bottom, c.clip.right);
+    ps_taken();
+    dev_ops->text_at(20, 10, "ab", 2);
+    dev_ops->pop_clip();
+    const std::string out = ps_taken();
+    EXPECT_NE(out.find(c.style == 0 ? "(ab)10 T\n" : "(ab) "), std::string::npos) << out;
+    EXPECT_EQ(count_of(out, "GS\n"), c.clipped ? 1 : 0) << c.clip.top << " " << c.clip.left;
+    EXPECT_EQ(count_of(out, "GR\n"), c.clipped ? 1 : 0) << out;
+  }
+}
+
 // Symbol characters of a text "a", symbol, "b", symbol, "c".
 class PsSymbolTextTest : public PsTextTest {
  protected:
@@ -190,7 +230,7 @@ TEST_F(PsSymbolTextTest, WithoutASymbolFaceTheTextStaysWhole) {
   const char *const faces[] = {"Times-Roman", "Helvetica"};
   PrinterDescriptionScope::use_faces(faces, std::size(faces));
   const std::string out = shown();
-  EXPECT_EQ(count_of(out, " SH\n"), 1) << out;
+  EXPECT_EQ(count_of(out, " T\n"), 1) << out;
   EXPECT_EQ(count_of(out, " SF\n"), 0) << out;
 }
 
