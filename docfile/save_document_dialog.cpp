@@ -95,7 +95,6 @@ int save_script_as_dialog(WindowRecord *window) {
   const LenString *initial = path != nullptr && path[0] != 0 ? path : window->name;
   int result = run_save_dialog(initial, SCRIPT_FIRST_ROW, SCRIPT_ROWS, &choice);
   // The run may have closed the window and released the script.
-  if (is_window_of_type(window, WINDOW_TYPE_MAIN) && scriptwin_script(window) == script)
-    script->text_form = static_cast<int16_t>(choice);
+  if (scriptwin_script(window) == script) script->text_form = static_cast<int16_t>(choice);
   return result;
 }

@@ -11,6 +11,7 @@ bool never_open(const WindowRecord *) { return false; }
 
 const WindowFindHooks window_find_none = {
     .active = none,
+    .current = none,
     .command_target = none,
     .front_document = none,
     .event_target = none,

@@ -1,5 +1,5 @@
 // The windows a command of the model means, found by the window layer:
-// the active window, the command's target, the front document window,
+// the active or current window, the command's target, the front document window,
 // the event's window or dialog, the last window of a kind, the window
 // showing a document; and whether a window is still open. The model
 // keeps them opaque. The shell installs its registry's answers at
@@ -13,6 +13,8 @@ struct WorksheetDocument;
 struct WindowFindHooks {
   // The current window, else the default one.
   WindowRecord *(*active)();
+  // The current window only.
+  WindowRecord *(*current)();
   // The window commands act on: the stepping or context window, the one
   // under definition, else the default one.
   WindowRecord *(*command_target)();

@@ -3,6 +3,7 @@
 #include "data/messages.h"
 #include "docfile/window_open_hooks.h"
 #include "foundation/errors.h"
+#include "sheetwin/script_editor.h"
 #include "sheetwin/tabs.h"
 #include "sheetwin/worksheet_window.h"
 #include "shell/window_registry.h"
@@ -42,5 +43,6 @@ void sheetwin_install_open_hooks() {
       .open_view = open_view,
       .open_another = open_another,
       .show_sheet = show_sheet,
+      .open_script = script_open_window,
   };
 }

@@ -18,6 +18,7 @@ bool is_open(const WindowRecord *window) {
 void shell_install_window_find_hooks() {
   window_find_hooks = {
       .active = [] { return find_window(WIN_SELECT_ACTIVE); },
+      .current = [] { return find_window(WIN_SELECT_CURRENT); },
       .command_target = [] { return find_window(WIN_SELECT_COMMAND_TARGET); },
       .front_document = [] { return find_window(WIN_SELECT_FRONT_DOCUMENT); },
       .event_target = [] { return find_window(WIN_SELECT_EVENT_TARGET); },
