@@ -25,7 +25,6 @@
 #include "sheet/user_hooks.h"
 #include "sheet/window_find_hooks.h"
 #include "sheet/window_kind.h"
-#include "shell/window_registry.h"
 
 namespace {
 
@@ -314,13 +313,13 @@ int attach(const uint8_t **cursor) {
     report_error(ERR_NO_WINDOW);
     return 0;
   }
-  const int kind = win_kind(window);
+  const int kind = window_find_hooks.kind_of(window);
   if (kind == WINDOW_KIND_WORKSHEET) {
     const uint8_t *script = *cursor;
     return script_file_hooks.each_selected_slot(attach_to_item, &script);
   }
   if (has_control_scripts(kind)) return script_file_hooks.bind_control_scripts(cursor, kind);
-  report_error_named(window->name, ERR_NO_SCRIPTS_IN_WINDOW);
+  report_error_named(window_find_hooks.name_of(window), ERR_NO_SCRIPTS_IN_WINDOW);
   return 0;
 }
 

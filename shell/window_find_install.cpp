@@ -25,6 +25,10 @@ void shell_install_window_find_hooks() {
       .event_dialog = [] { return find_window(WIN_SELECT_EVENT_DIALOG); },
       .of_kind = find_window,
       .showing = first_window_showing,
+      .next = win_next,
       .is_open = is_open,
+      .kind_of = win_kind,
+      .document_of = win_document,
+      .name_of = [](const WindowRecord *window) -> const LenString * { return window->name; },
   };
 }
