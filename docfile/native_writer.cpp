@@ -24,7 +24,7 @@
 #include "sheet/links.h"
 #include "sheet/sheets.h"
 #include "sheet/user_hooks.h"
-#include "shell/window_registry.h"
+#include "sheet/window_find_hooks.h"
 
 namespace {
 
@@ -262,7 +262,8 @@ int write_to_stream(WindowRecord *window, WorksheetDocument *document, int versi
 }  // namespace
 
 int write_native_records(WindowRecord *window, int version) {
-  WorksheetDocument *document = window != nullptr ? win_document(window) : current_document;
+  WorksheetDocument *document =
+      window != nullptr ? window_find_hooks.document_of(window) : current_document;
   PRECONDITION(document != nullptr, 0);
   CurrentCellGuard saved_cell;
   current_document = document;
@@ -278,7 +279,8 @@ bool native_save_refused(const WorksheetDocument *document, int version) {
 }
 
 int write_native_document(WindowRecord *window, int version) {
-  WorksheetDocument *document = window != nullptr ? win_document(window) : current_document;
+  WorksheetDocument *document =
+      window != nullptr ? window_find_hooks.document_of(window) : current_document;
   PRECONDITION(document != nullptr, 0);
   if (native_save_refused(document, version)) return NATIVE_SAVE_BLOCKED;
   if (version == NATIVE_OWN_VERSION)

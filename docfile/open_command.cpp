@@ -31,8 +31,6 @@
 #include "sheet/user_hooks.h"
 #include "sheet/window_find_hooks.h"
 #include "sheet/window_kind.h"
-#include "sheetwin/worksheet_window.h"
-#include "shell/window_registry.h"
 
 namespace {
 
@@ -446,11 +444,11 @@ int revert(OpenRequest *request) {
     report_error(ERR_NO_DOCUMENT);
     return 0;
   }
-  if (win_kind(window) != WINDOW_KIND_WORKSHEET) {
+  if (window_find_hooks.kind_of(window) != WINDOW_KIND_WORKSHEET) {
     report_error(ERR_NOT_IN_WORKSHEET);
     return 0;
   }
-  WorksheetDocument *d = win_document(window);
+  WorksheetDocument *d = window_find_hooks.document_of(window);
   if (d == nullptr || d->stream.full_path == nullptr || !(d->stream.flags & STREAM_FLAG_OPEN)) {
     report_error(ERR_NOT_FROM_FILE);
     return 0;
@@ -463,11 +461,11 @@ int revert(OpenRequest *request) {
     format_text(text, sizeof text, msg_cstr(MSG_REVERT_MODIFIED), pstr_to_c(path, c_path));
     if (user_hooks.ask(text, MSGBOX_YES_NO) == ANSWER_CANCEL) return 0;
   }
-  const WorksheetWindowTail *tail = sheetwin_tail(window);
-  const int type_code = tail != nullptr ? tail->type_code : ANY_TYPE;
+  const SheetView *shown = sheet_view_of_window(d, window);
+  const int type_code = shown != nullptr ? window_open_hooks.type_code(shown, ANY_TYPE) : ANY_TYPE;
   for (SheetView *v = d->views; v != nullptr;) {
-    SheetView *next = v->next;  // forgetting the window frees its view
-    worksheet_window_forget(v->window);
+    SheetView *next = v->next;  // dropping the window frees its view
+    window_open_hooks.drop_view(v);
     v = next;
   }
   doc_free(d, 1);
@@ -481,11 +479,11 @@ int insert_text(const uint8_t **cursor) {
   LenString name[PSTR_MAX_LEN + 2];
   if (!arg_as_string(cursor, name)) return 0;
   WindowRecord *window = window_find_hooks.command_target();
-  if (window == nullptr || win_kind(window) == SCRIPT_KIND) {
+  if (window == nullptr || window_find_hooks.kind_of(window) == SCRIPT_KIND) {
     report_error(window == nullptr ? ERR_NO_DOCUMENT : ERR_NOT_AVAILABLE);
     return 0;
   }
-  if (win_kind(window) != WINDOW_KIND_WORKSHEET) {
+  if (window_find_hooks.kind_of(window) != WINDOW_KIND_WORKSHEET) {
     report_error(ERR_NO_TEXT_FIELD);
     return 0;
   }

@@ -5,6 +5,7 @@
 
 #include "data/messages.h"
 #include "docfile/native_reader.h"
+#include "docfile/window_open_hooks.h"
 #include "formula/value_stack.h"
 #include "foundation/errors.h"
 #include "foundation/format_text.h"
@@ -139,9 +140,9 @@ int open_script_editor(const OpenRequest *request, const LenString *name, const 
                        ScriptObject **slot, int type_code) {
   const WindowRect &r = request->rect;
   const int32_t rect[4] = {r.left, r.top, r.width, r.height};
-  return script_open_window(name, path, nullptr, slot, SCRIPTWIN_CREATION_CODE,
-                            request->rect_given ? rect : nullptr, type_code, request->set_mask,
-                            request->clear_mask);
+  return window_open_hooks.open_script(name, path, nullptr, slot, SCRIPTWIN_CREATION_CODE,
+                                       request->rect_given ? rect : nullptr, type_code,
+                                       request->set_mask, request->clear_mask);
 }
 
 int (*open_question_runner)(const char *text, QuestionAnswer *answer) = open_question_script;

@@ -14,6 +14,7 @@
 #include "script/args.h"
 #include "sheet/document.h"
 #include "sheet/oprec.h"
+#include "sheet/window_find_hooks.h"
 #include "sheet/window_kind.h"
 #include "shell/window_registry.h"
 
@@ -70,7 +71,7 @@ int save_version_from_text(const LenString *text, int for_script) {
 }
 
 int doc_check_writable(WindowRecord *window) {
-  WorksheetDocument *document = win_document(window);
+  WorksheetDocument *document = window_find_hooks.document_of(window);
   int error = 0;
   if (document->restricted_access != 0) {
     error = ERR_SAVE_READ_ONLY_PASSWORD;
@@ -113,7 +114,7 @@ int save_read_window_options(const uint8_t **cursor, WindowSaveOptions *out) {
 }
 
 int save_worksheet(WindowRecord *window, int version, const LenString *path, int mode) {
-  WorksheetDocument *document = win_document(window);
+  WorksheetDocument *document = window_find_hooks.document_of(window);
   if (path != nullptr) {
     if (native_save_refused(document, version) || !doc_rename_file(path, document, mode)) return 0;
   } else if (!(document->stream.flags & STREAM_FLAG_OPEN) && !document->file_backed) {
@@ -131,7 +132,7 @@ int save_worksheet(WindowRecord *window, int version, const LenString *path, int
 }
 
 int save_document(WindowRecord *window, const uint8_t *arguments) {
-  switch (win_kind(window)) {
+  switch (window_find_hooks.kind_of(window)) {
     case WINDOW_KIND_WORKSHEET:
       return save_worksheet_command(window, arguments);
     case WINDOW_KIND_SCRIPT_EDITOR:

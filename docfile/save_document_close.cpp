@@ -13,7 +13,6 @@
 #include "script/script_window.h"
 #include "sheet/document.h"
 #include "sheet/user_hooks.h"
-#include "shell/window_registry.h"
 
 namespace {
 
@@ -49,7 +48,7 @@ int script_window_close(WindowRecord *window, int without_question) {
         scriptwin_modified(window, 0);
         if (script != nullptr && (script->flags & SCRIPT_KEEPS_WINDOW) == 0) {
           save_run_close_text(name);
-          if (!is_window_of_type(window, WINDOW_TYPE_MAIN)) return 1;
+          if (scriptwin_tail(window) == nullptr) return 1;  // the text closed it
         }
         break;
       case SAVE_ANSWER_DISCARD:
@@ -58,6 +57,6 @@ int script_window_close(WindowRecord *window, int without_question) {
         return 1;
     }
   }
-  scriptwin_destroy(window);
+  if (const ScriptWindow *editor = scriptwin_tail(window)) editor->ui->close(window);
   return 1;
 }

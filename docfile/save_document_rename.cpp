@@ -64,7 +64,7 @@ void rename_other_links(WorksheetDocument *document, int mark) {
 void script_retitle(ScriptObject *script, WorksheetDocument *document) {
   script->owner_document = document;
   script->flags = (script->flags | SCRIPT_OF_DOCUMENT) & ~SCRIPT_LOAD_NO_FILE;
-  scriptwin_update_title(script, scriptwin_of_script(script));
+  scriptwin_update_title(script, nullptr);
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ bool is_document_script(const ScriptObject *script) {
 // The close text after subcommands 12 and 14, unless the script keeps its
 // window.
 int then_close(WindowRecord *window, int saved) {
-  if (!saved || !is_window_of_type(window, WINDOW_TYPE_MAIN)) return saved;
+  if (!saved || scriptwin_tail(window) == nullptr) return saved;
   ScriptObject *script = scriptwin_script(window);
   if (script == nullptr || (script->flags & SCRIPT_KEEPS_WINDOW) != 0) return saved;
   return save_run_close_text(script->file.base_name);
@@ -76,7 +76,7 @@ int save_script_with_options(WindowRecord *window, const uint8_t **cursor) {
   if (!save_read_window_options(cursor, &options)) return 0;
   win_set_save_options(window, &options);
   int result = script_window_save(window, mode == 1 ? text : nullptr);
-  if (is_window_of_type(window, WINDOW_TYPE_MAIN)) win_set_save_options(window, nullptr);
+  if (scriptwin_tail(window) != nullptr) win_set_save_options(window, nullptr);
   return result;
 }
 

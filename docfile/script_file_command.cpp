@@ -4,6 +4,7 @@
 
 #include "data/messages.h"
 #include "docfile/script_file_hooks.h"
+#include "docfile/window_open_hooks.h"
 #include "extern/externals.h"
 #include "formula/rt_modules.h"
 #include "formula/value_stack.h"
@@ -24,7 +25,6 @@
 #include "sheet/user_hooks.h"
 #include "sheet/window_find_hooks.h"
 #include "sheet/window_kind.h"
-#include "shell/window_registry.h"
 
 namespace {
 
@@ -165,8 +165,8 @@ int convert(const uint8_t **cursor) {
 int open_in_editor(const uint8_t **cursor) {
   LenString name[PSTR_MAX_LEN + 2];
   if (!arg_as_string(cursor, name)) return 0;
-  return script_open_window(name, name, nullptr, nullptr, EDITOR_OPTIONS, nullptr, EDITOR_KIND,
-                            EDITOR_SET_MASK, EDITOR_CLEAR_MASK);
+  return window_open_hooks.open_script(name, name, nullptr, nullptr, EDITOR_OPTIONS, nullptr,
+                                       EDITOR_KIND, EDITOR_SET_MASK, EDITOR_CLEAR_MASK);
 }
 
 // Sub-command 8: a kept-loaded script released by its file name or path.
@@ -292,8 +292,8 @@ int edit_item(const ScriptSlotItem &item, void *) {
   LenString title[PSTR_MAX_LEN + 2] = {0};
   if (item.object == nullptr) document_title(document, title);
   const LenString no_path[1] = {0};
-  if (!script_open_window(title, no_path, document, item.slot, static_cast<int>(options), nullptr,
-                          EDITOR_KIND, EDITOR_SET_MASK, EDITOR_CLEAR_MASK)) {
+  if (!window_open_hooks.open_script(title, no_path, document, item.slot, static_cast<int>(options),
+                                     nullptr, EDITOR_KIND, EDITOR_SET_MASK, EDITOR_CLEAR_MASK)) {
     return 0;
   }
   if (held == nullptr && *item.slot != nullptr) {
@@ -313,13 +313,13 @@ int attach(const uint8_t **cursor) {
     report_error(ERR_NO_WINDOW);
     return 0;
   }
-  const int kind = win_kind(window);
+  const int kind = window_find_hooks.kind_of(window);
   if (kind == WINDOW_KIND_WORKSHEET) {
     const uint8_t *script = *cursor;
     return script_file_hooks.each_selected_slot(attach_to_item, &script);
   }
   if (has_control_scripts(kind)) return script_file_hooks.bind_control_scripts(cursor, kind);
-  report_error_named(window->name, ERR_NO_SCRIPTS_IN_WINDOW);
+  report_error_named(window_find_hooks.name_of(window), ERR_NO_SCRIPTS_IN_WINDOW);
   return 0;
 }
 

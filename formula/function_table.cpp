@@ -5,9 +5,9 @@
 #include "formula/bytecode.h"
 #include "script/debugger_functions.h"
 #include "script/script_info_functions.h"
+#include "script/script_lines.h"
 #include "script/settings_functions.h"
 #include "script/tool_result.h"
-#include "sheetwin/script_editor_lines.h"
 #include "shell/message_box_function.h"
 #include "shell/window_info.h"
 

@@ -27,7 +27,7 @@ int bind_window(WindowRecord *window, const uint8_t *const *script) {
     if (!load_into(script, &control->script)) return 0;
     if (control->script == nullptr) continue;
     control->script->owner_object = control;
-    scriptwin_update_title(control->script, window);
+    scriptwin_update_title(control->script, window->name);
   }
   return 1;
 }

@@ -33,8 +33,9 @@ void settle_selection_change() {
   if (sheetwin_selection_changed == 0) return;
   WindowRecord *front = window_find_hooks.front_document();
   if (key_select_mode != 0 || (front != nullptr && sheetwin_editing_formula(front))) {
-    const SheetView *view =
-        front != nullptr ? sheet_view_of_window(win_document(front), front) : nullptr;
+    const SheetView *view = front != nullptr
+                                ? sheet_view_of_window(window_find_hooks.document_of(front), front)
+                                : nullptr;
     const int16_t row = view != nullptr ? view->view.pointer_row : int16_t{0};
     const int16_t column = view != nullptr ? view->view.pointer_column : int16_t{0};
     sheetwin_move_cell_pointer(front, 0, SHEETWIN_MOVE_KEEP_ENTRY, row, column, row, column);
@@ -67,12 +68,14 @@ int16_t exec_command(const uint8_t *block) {
   CommandContext context{};
   context.offscreen = gfx_context_depth != 0;
   context.active = window_find_hooks.active();
-  context.active_kind =
-      context.active != nullptr && !context.offscreen ? win_kind(context.active) : -1;
+  context.active_kind = context.active != nullptr && !context.offscreen
+                            ? window_find_hooks.kind_of(context.active)
+                            : -1;
   context.front = window_find_hooks.front_document();
-  SheetView *view = context.front != nullptr
-                        ? sheet_view_of_window(win_document(context.front), context.front)
-                        : nullptr;
+  SheetView *view =
+      context.front != nullptr
+          ? sheet_view_of_window(window_find_hooks.document_of(context.front), context.front)
+          : nullptr;
   sheet_set_current(context.front, view);
   const uint8_t *saved_pc = vm_pc;
   context.saved_pc = &saved_pc;
@@ -109,7 +112,7 @@ int exec_attribute_command(const uint8_t *block) {
     const uint8_t *cursor = block;
     return call_pending(pending_executors.arg_read_attribute, &cursor);
   }
-  switch (win_kind(window)) {
+  switch (window_find_hooks.kind_of(window)) {
     case WINDOW_KIND_WORKSHEET:
       return call_pending(pending_executors.sheet_attribute_command, block);
     case WINDOW_KIND_SCRIPT_EDITOR: {

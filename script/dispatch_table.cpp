@@ -181,7 +181,7 @@ int cmd_print(CommandContext &c) {
   const int sub = c.args[0];
   WindowRecord *window = sub == 5 || sub == 7 || sub == 10 ? sheet_front_view_window() : c.front;
   if (window == nullptr) return 0;
-  switch (win_kind(window)) {
+  switch (window_find_hooks.kind_of(window)) {
     case WINDOW_KIND_WORKSHEET:
       return call_pending(pending_executors.sheet_print_command, c.args);
     case WINDOW_KIND_SCRIPT_EDITOR:

@@ -16,6 +16,7 @@
 #include "script/script_object.h"
 #include "script/script_use.h"
 #include "sheet/user_hooks.h"
+#include "sheet/window_find_hooks.h"
 #include "sheet/window_kind.h"
 #include "shell/event_window.h"
 #include "shell/window_registry.h"
@@ -103,7 +104,7 @@ void run_handler(ScriptObject *script, int kind, int32_t offset, const ControlEv
 }  // namespace
 
 void script_fire_event(ScriptObject *script, int kind, void *record, WindowRecord *window) {
-  int window_kind = window != nullptr ? win_kind(window) : -1;
+  int window_kind = window != nullptr ? window_find_hooks.kind_of(window) : -1;
   // While the debugger holds a script only its palettes get events.
   if ((debugger_state & DEBUG_STOPPED) && window_kind != WINDOW_KIND_PALETTE) return;
   event_result_word = 0;

@@ -7,14 +7,15 @@
 #include "script/script_window.h"
 #include "sheet/document.h"
 #include "sheet/user_hooks.h"
-#include "shell/window_registry.h"
+#include "sheet/window_find_hooks.h"
 
 namespace {
 
 // Whether a window shows a document whose file has this path.
 bool path_shown_in_window(const LenString *path) {
-  for (WindowRecord *w = win_next(nullptr); w != nullptr; w = win_next(w)) {
-    WorksheetDocument *document = win_document(w);
+  for (WindowRecord *w = window_find_hooks.next(nullptr); w != nullptr;
+       w = window_find_hooks.next(w)) {
+    WorksheetDocument *document = window_find_hooks.document_of(w);
     if (document != nullptr && document->stream.full_path != nullptr &&
         pstr_compare(document->stream.full_path, path) == 0) {
       return true;

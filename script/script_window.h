@@ -1,9 +1,9 @@
 // Script editors as the model keeps them: the list of open editors, each
 // with its script, document, text box and settings, asked about by the
 // worksheet model. The windows that show them answer through the editor's
-// ScriptEditorUi. Opening, closing and titling an editor from its
-// owner's names are the window side's (sheetwin/), declared here for the
-// model's commands.
+// ScriptEditorUi. Opening and closing an editor are the window side's
+// (sheetwin/script_editor.h): the model opens one through the window-open
+// hooks (docfile/window_open_hooks.h) and closes one through its ui.
 #ifndef VORLA_SCRIPT_SCRIPT_WINDOW_H
 #define VORLA_SCRIPT_SCRIPT_WINDOW_H
 
@@ -56,6 +56,10 @@ struct ScriptEditorUi {
   // Shows `title` as the window's title, with `path` (null: the window's
   // own).
   void (*show_title)(WindowRecord *window, const LenString *title, const LenString *path);
+  // Closes the window, storing the editor's text into its script first.
+  bool (*close)(WindowRecord *window);
+  // The number of lines of the text box's text.
+  int32_t (*line_count)(const ControlRecord *box);
   // The window's outer rectangle in twips: left, top, then the outer
   // width and height; `flags` gets the window's flags.
   void (*rect_twips)(const WindowRecord *window, int32_t rect[4], uint16_t *flags);
@@ -120,13 +124,13 @@ WindowRecord *scriptwin_of_script(const ScriptObject *script);
 
 // Stores the editor's text into its script. 0 when it cannot be stored.
 int scriptwin_flush(WindowRecord *window);
-// Closes the editor window; false when refused.
-bool scriptwin_destroy(WindowRecord *window);
 // Binds the script to the file `path` and retitles its window. 0 when
 // refused.
 int script_save_window(const LenString *path, ScriptObject *script);
-// Refreshes the title the script shows in `window` (null: its own).
-void scriptwin_update_title(ScriptObject *script, WindowRecord *window);
+// Names the script after its owner (a document's object, the document, or
+// a control of the window named `window_name`, null: none) and shows the
+// name as the title of the editor showing the script.
+void scriptwin_update_title(ScriptObject *script, const LenString *window_name);
 
 // Reads the script's settings block into an editor settings record and a
 // new text box (with an empty text: the caller puts the source in) that
@@ -154,15 +158,5 @@ int scriptwin_compile_and_run(WindowRecord *window);
 // keeping the record's address (holders keep their pointers), then links
 // it. Error 423 while the script runs. 0/1; on failure the old code stays.
 int script_compile_window(ScriptObject *script, int mode);
-
-// Opens a script-editor window titled `name` for the file `path` (null or
-// empty: none) or for the script in *slot (loading it, or making a new
-// one, when the slot is empty: the slot then holds it, with a use of its
-// own), with the load options of a script it loads, a rectangle in twips
-// (left, top, width, height; null: the default), a file type and the open
-// command's two masks. 1 on success; 0 with the error posted.
-int script_open_window(const LenString *name, const LenString *path, WorksheetDocument *document,
-                       ScriptObject **slot, int creation_code, const int32_t *rect, int type_code,
-                       uint32_t set_mask, uint32_t clear_mask);
 
 #endif

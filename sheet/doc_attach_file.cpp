@@ -5,8 +5,8 @@
 #include "foundation/stream.h"
 #include "sheet/document.h"
 #include "sheet/user_hooks.h"
+#include "sheet/window_find_hooks.h"
 #include "sheet/window_kind.h"
-#include "shell/window_registry.h"
 
 namespace {
 
@@ -29,8 +29,9 @@ bool same_path_exact(const LenString *a, const LenString *b) {
 // The window showing a document whose name is the file's base name, or
 // null.
 WindowRecord *window_showing_name(const StreamRecord &record) {
-  for (WindowRecord *w = win_next(nullptr); w != nullptr; w = win_next(w)) {
-    const LenString *name = doc_name(win_document(w));
+  for (WindowRecord *w = window_find_hooks.next(nullptr); w != nullptr;
+       w = window_find_hooks.next(w)) {
+    const LenString *name = doc_name(window_find_hooks.document_of(w));
     if (name != nullptr && record.base_name != nullptr &&
         pstr_compare_nocase(name, record.base_name) == 0) {
       return w;
@@ -43,9 +44,9 @@ WindowRecord *window_showing_name(const StreamRecord &record) {
 // that very path: the window comes to the front, restored if iconified,
 // before the name is refused.
 void show_window_of_file(WindowRecord *window, const StreamRecord &record) {
-  const int kind = win_kind(window);
+  const int kind = window_find_hooks.kind_of(window);
   if (kind != WINDOW_KIND_WORKSHEET && kind != WINDOW_KIND_SCRIPT_EDITOR) return;
-  const WorksheetDocument *shown = win_document(window);
+  const WorksheetDocument *shown = window_find_hooks.document_of(window);
   LenString found[PSTR_MAX_LEN + 2];
   const LenString *full = find_file(record.full_path, found) == 1 ? found : record.full_path;
   if (shown == nullptr || shown->stream.full_path == nullptr || full == nullptr ||

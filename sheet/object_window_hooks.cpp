@@ -8,6 +8,7 @@ void no_items(WorksheetDocument *) {}
 int nothing_selected(const uint8_t *) { return 1; }
 int no_text_edit() { return 0; }
 void no_text_undo() {}
+const LenString *no_name(const void *) { return nullptr; }
 
 }  // namespace
 
@@ -18,6 +19,7 @@ constexpr ObjectWindowHooks object_window_quiet_hooks = {
     .apply_attributes = nothing_selected,
     .undo_text_edit = no_text_edit,
     .release_text_edit = no_text_undo,
+    .control_name = no_name,
 };
 
 ObjectWindowHooks object_window_hooks = object_window_quiet_hooks;

@@ -2,17 +2,20 @@
 // show: the handles of the current worksheet window's selected objects,
 // the repaint of their areas, the windows' on-screen items after a
 // document's objects changed, an attribute statement on the selected
-// objects and text, and the undo of a text edit in a window's text box.
+// objects and text, the undo of a text edit in a window's text box, and
+// the name a control goes by.
 // The objects install the entries at start-up with the shell's hooks
 // (shell/foundation_hooks.h); until then (a program without windows) no
 // window shows an object or edits a text: no handle is drawn, nothing is
 // repainted or rebuilt, an attribute statement finds nothing selected to
 // take it (1, nothing applied and no attribute record offered), and no
-// text edit is there to undo (0) or release.
+// text edit is there to undo (0) or release; no control has a name.
 #ifndef VORLA_SHEET_OBJECT_WINDOW_HOOKS_H
 #define VORLA_SHEET_OBJECT_WINDOW_HOOKS_H
 
 #include <cstdint>
+
+#include "foundation/pstring.h"
 
 struct WorksheetDocument;
 
@@ -39,6 +42,9 @@ struct ObjectWindowHooks {
   int (*undo_text_edit)();
   // Releases the undo record of the operation record's text edit.
   void (*release_text_edit)();
+  // The name a control goes by in titles: its title, else its label; null
+  // for none.
+  const LenString *(*control_name)(const void *control);
 };
 
 extern ObjectWindowHooks object_window_hooks;

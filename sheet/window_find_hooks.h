@@ -1,11 +1,14 @@
 // The windows a command of the model means, found by the window layer:
-// the active window, the command's target, the front document window,
+// the active or current window, the command's target, the front document window,
 // the event's window or dialog, the last window of a kind, the window
-// showing a document; and whether a window is still open. The model
-// keeps them opaque. The shell installs its registry's answers at
+// showing a document; every open window in turn; whether a window is still open; and what the model
+// may know of a window: its kind, its document and its name. The model
+// keeps windows opaque. The shell installs its registry's answers at
 // start-up (shell/window_find_install.h); until then there is no window.
 #ifndef VORLA_SHEET_WINDOW_FIND_HOOKS_H
 #define VORLA_SHEET_WINDOW_FIND_HOOKS_H
+
+#include "foundation/pstring.h"
 
 struct WindowRecord;
 struct WorksheetDocument;
@@ -13,6 +16,8 @@ struct WorksheetDocument;
 struct WindowFindHooks {
   // The current window, else the default one.
   WindowRecord *(*active)();
+  // The current window only.
+  WindowRecord *(*current)();
   // The window commands act on: the stepping or context window, the one
   // under definition, else the default one.
   WindowRecord *(*command_target)();
@@ -27,8 +32,17 @@ struct WindowFindHooks {
   WindowRecord *(*of_kind)(int kind);
   // The front worksheet window showing `document`.
   WindowRecord *(*showing)(const WorksheetDocument *document);
+  // The open window after `window` (null: the first), or null after the
+  // last.
+  WindowRecord *(*next)(const WindowRecord *window);
   // Whether `window` is still open: a handler may close windows.
   bool (*is_open)(const WindowRecord *window);
+  // The kind of `window` (sheet/window_kind.h).
+  int (*kind_of)(const WindowRecord *window);
+  // The document `window` belongs to, or null.
+  WorksheetDocument *(*document_of)(const WindowRecord *window);
+  // The name of `window`, or null when it has none.
+  const LenString *(*name_of)(const WindowRecord *window);
 };
 
 extern WindowFindHooks window_find_hooks;

@@ -3,6 +3,7 @@
 #include "data/messages.h"
 #include "docfile/window_open_hooks.h"
 #include "foundation/errors.h"
+#include "sheetwin/script_editor.h"
 #include "sheetwin/tabs.h"
 #include "sheetwin/worksheet_window.h"
 #include "shell/window_registry.h"
@@ -35,6 +36,13 @@ int show_sheet(SheetView *view, int position) {
   return view != nullptr && sheetwin_select_sheet(view->window, position);
 }
 
+int type_code(const SheetView *view, int none) {
+  const WorksheetWindowTail *tail = sheetwin_tail(view->window);
+  return tail != nullptr ? tail->type_code : none;
+}
+
+void drop_view(SheetView *view) { worksheet_window_forget(view->window); }
+
 }  // namespace
 
 void sheetwin_install_open_hooks() {
@@ -42,5 +50,8 @@ void sheetwin_install_open_hooks() {
       .open_view = open_view,
       .open_another = open_another,
       .show_sheet = show_sheet,
+      .type_code = type_code,
+      .drop_view = drop_view,
+      .open_script = script_open_window,
   };
 }

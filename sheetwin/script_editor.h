@@ -23,6 +23,19 @@ extern const WindowHandlers scriptwin_handlers;
 // What the editors' windows answer the model (script/script_window.h).
 extern const ScriptEditorUi scriptwin_ui;
 
+// Closes the editor window; false when refused.
+bool scriptwin_destroy(WindowRecord *window);
+
+// Opens a script-editor window titled `name` for the file `path` (null or
+// empty: none) or for the script in *slot (loading it, or making a new
+// one, when the slot is empty: the slot then holds it, with a use of its
+// own), with the load options of a script it loads, a rectangle in twips
+// (left, top, width, height; null: the default), a file type and the open
+// command's two masks. 1 on success; 0 with the error posted.
+int script_open_window(const LenString *name, const LenString *path, WorksheetDocument *document,
+                       ScriptObject **slot, int creation_code, const int32_t *rect, int type_code,
+                       uint32_t set_mask, uint32_t clear_mask);
+
 // The editor's text box, or null.
 ControlRecord *scriptwin_text_box(const WindowRecord *window);
 // Realised, and neither hidden nor iconified.

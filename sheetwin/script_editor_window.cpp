@@ -84,12 +84,16 @@ bool title_matches(const WindowRecord *window, const LenString *name, int which)
   return false;
 }
 
+int32_t line_count(const ControlRecord *box) { return box->text.line_count; }
+
 }  // namespace
 
 const ScriptEditorUi scriptwin_ui = {
     .take_text_changed = take_text_changed,
     .title_is = title_matches,
     .show_title = win_set_title,
+    .close = scriptwin_destroy,
+    .line_count = line_count,
     .rect_twips = win_get_rect_twips,
 };
 

@@ -11,6 +11,7 @@
 #include "script/script_window.h"
 #include "sheet/document.h"
 #include "sheet/window_helpers.h"
+#include "sheetwin/script_editor.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
 

@@ -123,7 +123,7 @@ int apply_to(const AttrCall &call, ControlRecord *control) {
   if (result == 0) return 0;
   int op = call.opcode;
   if ((op == OP_LABEL || op == OP_NAME || op == OP_TITLE) && control->script != nullptr)
-    scriptwin_update_title(control->script, w);
+    scriptwin_update_title(control->script, w->name);
   if ((op == OP_ENABLE || op == OP_SHOW || op == OP_UNDIM) && list.focus == nullptr &&
       ctl_can_take_focus(control))
     dialog_set_active(w, nullptr, control);

@@ -11,6 +11,7 @@
 #include "script/script_events.h"
 #include "script/script_window.h"
 #include "sheet/window_helpers.h"
+#include "sheetwin/script_editor.h"
 #include "shell/app_words.h"
 #include "shell/core_init.h"
 #include "shell/window_kinds.h"

@@ -18,12 +18,17 @@ bool is_open(const WindowRecord *window) {
 void shell_install_window_find_hooks() {
   window_find_hooks = {
       .active = [] { return find_window(WIN_SELECT_ACTIVE); },
+      .current = [] { return find_window(WIN_SELECT_CURRENT); },
       .command_target = [] { return find_window(WIN_SELECT_COMMAND_TARGET); },
       .front_document = [] { return find_window(WIN_SELECT_FRONT_DOCUMENT); },
       .event_target = [] { return find_window(WIN_SELECT_EVENT_TARGET); },
       .event_dialog = [] { return find_window(WIN_SELECT_EVENT_DIALOG); },
       .of_kind = find_window,
       .showing = first_window_showing,
+      .next = win_next,
       .is_open = is_open,
+      .kind_of = win_kind,
+      .document_of = win_document,
+      .name_of = [](const WindowRecord *window) -> const LenString * { return window->name; },
   };
 }

@@ -20,7 +20,7 @@
 #include "sheet/draw_object.h"
 #include "sheet/range_walk.h"
 #include "sheet/user_hooks.h"
-#include "shell/window_registry.h"
+#include "sheet/window_find_hooks.h"
 
 namespace {
 
@@ -44,7 +44,8 @@ int html_write_line(StreamRecord *stream, const char *text, int length) {
 int html_write_head(StreamRecord *stream, const WindowRecord *window) {
   static const LenString kNoName[] = "";
   LenString title[PSTR_MAX_LEN + 2];
-  html_escape_pstr(window->name != nullptr ? window->name : kNoName, title);
+  const LenString *name = window_find_hooks.name_of(window);
+  html_escape_pstr(name != nullptr ? name : kNoName, title);
   char start[PSTR_MAX_LEN + 1], head[PSTR_MAX_LEN + 1], title_format[PSTR_MAX_LEN + 1];
   char text[4 * (PSTR_MAX_LEN + 1)];
   const int n =
@@ -142,7 +143,7 @@ void html_delete_images(const HtmlPage &page) {
 }  // namespace
 
 int html_export(WindowRecord *window, int mode, const LenString *path) {
-  WorksheetDocument *document = win_document(window);
+  WorksheetDocument *document = window_find_hooks.document_of(window);
   if (document == nullptr) return 0;
   StreamRecord stream{};
   if (stream_init(&stream, path, HTML_PAGE_STREAM_KIND, STREAM_MODE_UPDATE) != IO_OK ||

@@ -58,6 +58,8 @@ void show_title(WindowRecord *window, const LenString *title, const LenString *p
 const ScriptEditorUi fake_ui = {.take_text_changed = take_changed,
                                 .title_is = title_is,
                                 .show_title = show_title,
+                                .close = nullptr,
+                                .line_count = nullptr,
                                 .rect_twips = nullptr};
 
 class ScriptEditors : public ::testing::Test {

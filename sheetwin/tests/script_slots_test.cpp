@@ -22,6 +22,7 @@
 #include "script/script_object.h"
 #include "script/script_window.h"
 #include "sheet/draw_object.h"
+#include "sheetwin/script_editor.h"
 #include "sheetwin/tests/sheet_command_fixture.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"

@@ -7,18 +7,27 @@
 #include "foundation/memory.h"
 #include "foundation/tests/pstr_util.h"
 #include "objects/control.h"
+#include "objects/object_window_install.h"
 #include "script/script_object.h"
 #include "script/script_window.h"
 #include "sheet/document.h"
 #include "sheet/draw_object.h"
+#include "sheet/object_window_hooks.h"
 #include "sheet/tests/model_fixture.h"
-#include "shell/window_registry.h"
 
 namespace {
 
 constexpr uint32_t kNamedForObject = 0x40000, kNamedForDocument = 0x0200;
 
-using ScriptEditorTitle = BuiltCommandsTest;
+// Controls go by the names the drawing objects give them.
+class ScriptEditorTitle : public BuiltCommandsTest {
+ protected:
+  void SetUp() override { objects_install_window_hooks(); }
+  void TearDown() override { object_window_hooks = saved_; }
+
+ private:
+  ObjectWindowHooks saved_ = object_window_hooks;
+};
 
 TEST_F(ScriptEditorTitle, NamesFollowTheOwner) {
   enum Owner { NONE, SHAPE, CONTROL_TITLED, CONTROL_LABELLED };
@@ -48,8 +57,7 @@ TEST_F(ScriptEditorTitle, NamesFollowTheOwner) {
     object.id = 7;
     object.type = c.owner == SHAPE ? OBJECT_LINE : OBJECT_CONTROL_HOST;
     object.data = &control;
-    WindowRecord window{};
-    window.name = pstr_dup(to_pstr("Dialog", buf));
+    LenString *window_name = pstr_dup(to_pstr("Dialog", buf));
     if (c.in_document) {
       script.owner_document = &document;
       if (c.owner == NONE) document.script = &script;
@@ -57,12 +65,12 @@ TEST_F(ScriptEditorTitle, NamesFollowTheOwner) {
     } else if (c.owner != NONE) {
       script.owner_object = &control;
     }
-    scriptwin_update_title(&script, &window);
+    scriptwin_update_title(&script, window_name);
     const LenString *name = script_name(&script);
     EXPECT_EQ(std::string(reinterpret_cast<const char *>(name) + 1, name[0]), c.title);
     EXPECT_EQ(script.flags & (kNamedForObject | kNamedForDocument), c.flag);
     for (LenString **p : {&script.file.base_name, &document.stream.base_name, &control.label,
-                          &control.title, &window.name})
+                          &control.title, &window_name})
       mem_free_and_null(p);
   }
 }

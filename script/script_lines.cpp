@@ -1,4 +1,4 @@
-#include "sheetwin/script_editor_lines.h"
+#include "script/script_lines.h"
 
 #include <cstring>
 #include <iterator>
@@ -7,12 +7,8 @@
 #include "formula/bytecode.h"
 #include "formula/value_stack.h"
 #include "foundation/value.h"
-#include "objects/control.h"
-#include "objects/text_edit.h"
 #include "script/script_window.h"
-#include "sheetwin/script_editor.h"
-#include "shell/window_kinds.h"
-#include "shell/window_registry.h"
+#include "sheet/window_find_hooks.h"
 
 namespace {
 
@@ -27,14 +23,11 @@ void file_name_of(const LenString *path, LenString *leaf) {
   std::memcpy(leaf + 1, path + start + 1, static_cast<size_t>(n - start));
 }
 
-WindowRecord *editor_named(const LenString *name) {
-  if (name == nullptr || name[0] == 0) {
-    WindowRecord *w = find_window(WIN_SELECT_CURRENT);
-    return w != nullptr && w->kind == WINDOW_KIND_SCRIPT_EDITOR ? w : nullptr;
-  }
+const ScriptWindow *editor_named(const LenString *name) {
+  if (name == nullptr || name[0] == 0) return scriptwin_tail(window_find_hooks.current());
   LenString leaf[PSTR_MAX_LEN + 2];
   file_name_of(name, leaf);
-  return scriptwin_find_by_title(leaf, SCRIPTWIN_EITHER_TITLE);
+  return scriptwin_tail(scriptwin_find_by_title(leaf, SCRIPTWIN_EITHER_TITLE));
 }
 
 // The count byte says whether a name is on the stack; the answer takes
@@ -71,9 +64,9 @@ const FunctionEntry rows[] = {
 }  // namespace
 
 int scriptwin_line_count(const LenString *name, int32_t *lines) {
-  ControlRecord *box = scriptwin_text_box(editor_named(name));
-  if (box == nullptr) return kNoSuchWindow;
-  *lines = box->text.line_count;
+  const ScriptWindow *editor = editor_named(name);
+  if (editor == nullptr || editor->text_box == nullptr) return kNoSuchWindow;
+  *lines = editor->ui->line_count(editor->text_box);
   return 0;
 }
 

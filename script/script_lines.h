@@ -1,6 +1,6 @@
 // The number of lines of a script editor's text, as scripts ask for it.
-#ifndef VORLA_SHEETWIN_SCRIPT_EDITOR_LINES_H
-#define VORLA_SHEETWIN_SCRIPT_EDITOR_LINES_H
+#ifndef VORLA_SCRIPT_SCRIPT_LINES_H
+#define VORLA_SCRIPT_SCRIPT_LINES_H
 
 #include <cstdint>
 
