@@ -75,20 +75,8 @@ void VtArchive::WriteObject(VtObject *object) {
   if (IsGood()) SetStatus(object->WriteContents(*this));
 }
 
-VtObject *VtArchive::ReadObject(VtObject *target, const VtClassInfo *expected) {
-  if (!IsGood()) return nullptr;
-  if (storing) {
-    SetStatus(VT_WRONG_DIRECTION);
-    return nullptr;
-  }
-  if (depth == 0) readFrom = objectsRead.Count();
-  VtObject *object = ReadReference(target, expected);
-  // The outermost read is over: a failure lets the partial graph go.
-  if (depth == 0 && !IsGood()) ReleasePartialGraph();
-  return object;
-}
-
-VtObject *VtArchive::ReadReference(VtObject *target, const VtClassInfo *expected) {
+// Inline in ReadObject, its one caller: a reference costs one call.
+inline VtObject *VtArchive::ReadReference(VtObject *target, const VtClassInfo *expected) {
   int32_t index = 0;
   ReadLong(&index);
   if (!IsGood()) return nullptr;
@@ -116,6 +104,19 @@ VtObject *VtArchive::ReadReference(VtObject *target, const VtClassInfo *expected
   depth++;
   VtObject *object = ReadNewObject(target, expected);
   depth--;
+  return object;
+}
+
+VtObject *VtArchive::ReadObject(VtObject *target, const VtClassInfo *expected) {
+  if (!IsGood()) return nullptr;
+  if (storing) {
+    SetStatus(VT_WRONG_DIRECTION);
+    return nullptr;
+  }
+  if (depth == 0) readFrom = objectsRead.Count();
+  VtObject *object = ReadReference(target, expected);
+  // The outermost read is over: a failure lets the partial graph go.
+  if (depth == 0 && !IsGood()) ReleasePartialGraph();
   return object;
 }
 

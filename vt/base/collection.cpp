@@ -26,13 +26,16 @@ int VtCollection::ReadElements(VtArchive &archive, const VtClassInfo *elementCla
   VtCollection::Read(archive);
   const int stored = count;
   count = had;
-  for (int i = 0; i < stored && archive.IsGood(); i++) {
-    VtObjectRef element;
-    element.Adopt(archive.ReadObject(nullptr, elementClass));
-    if (!archive.IsGood()) break;
-    // The writers never store a null element.
-    if (element.Get() == nullptr) return VT_STREAM_BAD;
-    archive.SetStatus(AddObject(element.Get()));
+  for (int i = 0; i < stored; i++) {
+    VtObject *element = archive.ReadObject(nullptr, elementClass);
+    // A failed read gives null; the writers never store a null element.
+    if (element == nullptr) return archive.IsGood() ? VT_STREAM_BAD : archive.GetStatus();
+    const int added = AddObject(element);
+    element->Release();
+    if (added != VT_OK) {
+      archive.SetStatus(added);
+      break;
+    }
   }
   return archive.GetStatus();
 }

@@ -120,13 +120,9 @@ VtClassInfo *VtObject::GetKindClassInfo() const { return GetClassInfo(); }
 VtClassInfo *VtObject::GetClassInfo() const { return &classInfo; }
 int VtObject::Validate() { return VT_OK; }
 
-void VtObject::Release() {
-  if (refCount == 0) {
-    refCount = -1;
-    vt_delete(this);
-  } else {
-    refCount--;
-  }
+void VtObject::Destroy() {
+  refCount = -1;
+  vt_delete(this);
 }
 
 bool VtObject::IsKindOf(const VtClassInfo *record) const {

@@ -80,7 +80,14 @@ class VtObject {
     refCount++;
     return this;
   }
-  void Release();
+  // Inline for the common case, a holder letting go of a shared object.
+  void Release() {
+    if (refCount != 0) {
+      refCount--;
+    } else {
+      Destroy();
+    }
+  }
   int GetRefCount() const { return refCount; }
   bool IsA(const VtClassInfo *record) const { return GetKindClassInfo() == record; }
   bool IsKindOf(const VtClassInfo *record) const;
@@ -94,6 +101,9 @@ class VtObject {
   uint8_t blockClass;
 
  private:
+  // The last reference is gone: the object is destroyed (-1 marks it).
+  void Destroy();
+
   int32_t refCount;
 };
 
