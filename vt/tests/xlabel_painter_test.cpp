@@ -321,5 +321,79 @@ TEST_F(XLabelPainterTest, ThreeDimensionalTypesDrawTheirAxisTexts) {
   }
 }
 
+// Wall faces (the wall brush's magenta) and series faces (the automatic
+// red and green, in the foreground colour) in a recorded drawing.
+bool is_wall_face(const DeviceCallLog &call) {
+  const VtColor &k = call.brush.background;
+  return call.kind == "path" && k.GetRed() > 0 && k.GetRed() == k.GetBlue() && k.GetGreen() == 0;
+}
+bool is_series_face(const DeviceCallLog &call) {
+  const VtColor &f = call.brush.foreground;
+  return call.kind == "path" && f.GetBlue() == 0 && f.GetRed() + f.GetGreen() > 0;
+}
+
+// After the series a 3D plot draws its value axes again, the second Y
+// axis and then the Y axis, so that no bar covers their numbers; the
+// walls behind the series are not drawn again over them.
+TEST_F(XLabelPainterTest, TheValueAxesAreDrawnAgainOverTheSeries) {
+  const struct {
+    int type;
+    float rotation, elevation;
+  } cases[] = {{0, 30, 30}, {0, 0, 0},   {0, 89, 80}, {2, 30, 30},
+               {4, 60, 10}, {8, 30, 30}, {12, 30, 30}};
+  make_chart(3, 2);
+  for (const auto &c : cases) {
+    chart->SetChartType(c.type);
+    chart->SetRotation(c.rotation);
+    chart->SetElevation(c.elevation);
+    chart->GetPlot()->SetWallBrush(VtBrush::Solid(VtColor(240, 0, 240)));
+    draw_now();
+    const auto last = std::find_if(log.calls.rbegin(), log.calls.rend(), is_series_face);
+    ASSERT_NE(last, log.calls.rend()) << c.type;
+    const std::vector<DeviceCallLog> after(last.base(), log.calls.end());
+    std::vector<std::string> numbers;
+    for (const DeviceCallLog &call : after) {
+      if (!call.text.empty() && call.text[0] >= '0' && call.text[0] <= '9')
+        numbers.push_back(call.text);
+    }
+    // 0 up to the top of the scale, once for each value axis (the
+    // z-clustered depth axis may show a number before them).
+    const auto first = std::find(numbers.begin(), numbers.end(), "0");
+    ASSERT_NE(first, numbers.end()) << c.type << " " << c.rotation;
+    const auto second = std::find(first + 1, numbers.end(), "0");
+    ASSERT_NE(second, numbers.end()) << c.type << " " << c.rotation;
+    EXPECT_TRUE(std::equal(first, second, second, numbers.end())) << c.type << " " << c.rotation;
+    EXPECT_GT(second - first, 2) << c.type << " " << c.rotation;
+    EXPECT_EQ(std::count_if(after.begin(), after.end(), is_wall_face), 0)
+        << c.type << " " << c.rotation;
+  }
+}
+
+// The overlay draws a wall again only where its outer side turns to the
+// viewer: then it stands between the viewer and the series.
+TEST_F(XLabelPainterTest, OnlyAWallInFrontOfTheSeriesIsDrawnAgain) {
+  make_chart(3, 2);
+  chart->SetChartType(0);
+  VtChartPlot *plot = chart->GetPlot();
+  plot->SetWallBrush(VtBrush::Solid(VtColor(240, 0, 240)));
+  draw_now();
+  const struct {
+    float rotation;
+    int faces;
+  } cases[] = {{30, 0}, {89, 0}, {100, 2}, {120, 3}, {210, 6}, {300, 3}};
+  for (const auto &c : cases) {
+    // The view turned past the quadrant the chart keeps in its view.
+    plot->GetView().SetRotation(c.rotation);
+    VtBox3f box = *painter()->Get3dBox();
+    VtBox3f outer;
+    driver.SetView3D(plot->GetView(), plot->GetContentRect(driver), 1.0f, nullptr, box, outer);
+    log.calls.clear();
+    plot->DrawOverlay(driver, plot->GetContentRect(driver));
+    EXPECT_EQ(std::count_if(log.calls.begin(), log.calls.end(), is_wall_face), c.faces)
+        << c.rotation;
+    EXPECT_EQ(log.count("clip"), log.count("pop")) << c.rotation;
+  }
+}
+
 }  // namespace
 }  // namespace vt_test
