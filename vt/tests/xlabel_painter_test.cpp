@@ -18,6 +18,7 @@
 #include "vt/graphics/display_driver.h"
 #include "vt/plot/method_set.h"
 #include "vt/plot/plot.h"
+#include "vt/plot/series.h"
 #include "vt/tests/painter_fixture.h"
 
 namespace vt_test {
@@ -392,6 +393,49 @@ TEST_F(XLabelPainterTest, OnlyAWallInFrontOfTheSeriesIsDrawnAgain) {
     EXPECT_EQ(std::count_if(log.calls.begin(), log.calls.end(), is_wall_face), c.faces)
         << c.rotation;
     EXPECT_EQ(log.count("clip"), log.count("pop")) << c.rotation;
+  }
+}
+
+// The numbers drawn left of the plot box and right of it, in order, and
+// the right end of the rightmost (ten units a character).
+struct SideNumbers {
+  std::vector<std::string> left, right;
+  float rightEnd = 0;
+};
+SideNumbers side_numbers(const RenderLog &log, float boxLeft, float boxRight) {
+  SideNumbers out;
+  for (const DeviceCallLog &call : log.of({"text", "textf", "box"})) {
+    if (call.text.empty() || call.text[0] < '0' || call.text[0] > '9') continue;
+    const float x = call.rings[0][0].x;
+    if (x < boxLeft) out.left.push_back(call.text);
+    if (x > boxRight) out.right.push_back(call.text);
+    out.rightEnd = std::max(out.rightEnd, x + 10.0f * static_cast<float>(call.text.size()));
+  }
+  return out;
+}
+
+// Every flat X-labelled chart shows the second Y axis along the right
+// edge of its plot box, inside the chart: linked to the Y axis, it
+// repeats the Y axis's numbers; a series on the second axis gives it a
+// scale of its own.
+TEST_F(XLabelPainterTest, EveryFlatChartMirrorsItsValueAxisOnTheRight) {
+  make_chart(3, 2, [](int category, int series) {
+    return std::to_string((category + 1) * (series == 0 ? 10 : 1000));
+  });
+  const std::vector<std::string> large = {"0", "500", "1000", "1500", "2000", "2500", "3000"};
+  const std::vector<std::string> small = {"0", "5", "10", "15", "20", "25", "30"};
+  for (int type : {1, 3, 5, 7, 9}) {
+    for (bool second : {false, true}) {
+      chart->SetChartType(type);
+      static_cast<VtSeries *>(chart->GetSeriesArray()->GetAt(1))->SetSecondAxis(second ? 1 : 0);
+      draw_now();
+      const VtBox3f box = painter()->GetPlotBox();
+      const SideNumbers numbers =
+          side_numbers(log, driver.ProjectPoint3(box.min).x, driver.ProjectPoint3(box.max).x);
+      EXPECT_EQ(numbers.left, second ? small : large) << type << " " << second;
+      EXPECT_EQ(numbers.right, large) << type << " " << second;
+      EXPECT_LE(numbers.rightEnd, chart->GetBounds().max.x) << type << " " << second;
+    }
   }
 }
 
