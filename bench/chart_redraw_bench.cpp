@@ -1,7 +1,8 @@
 // Redrawing one large chart: a flat line chart of 100,000 points (10
-// series of 10,000) and the same data as 3D bars, laid out again and
-// drawn in every round
-// - through a recording render driver (the drawing alone), and
+// series of 10,000) and the same data as 3D bars, drawn again in every
+// round as an expose does (the layout kept)
+// - onto the recording device through the display driver (the drawing
+//   and the device hooks, no server), and
 // - onto a 1920 x 1080 pixmap of the screen device on a private Xvfb,
 //   timed to the server's answer (draw to idle);
 // with the median and 95th percentile of the rounds. And the font
@@ -17,7 +18,9 @@
 #include "bench/chart_bench_scene.h"
 #include "bench/chart_data_block.h"
 #include "graphics/device.h"
+#include "graphics/port.h"
 #include "testsupport/recording_device.h"
+#include "vt/base/window.h"
 #include "vt/graphics/font.h"
 #include "vt/graphics/host_font.h"
 #include "vt/graphics/render_driver.h"
@@ -42,7 +45,12 @@ void redraw_report(benchmark::State &state, std::vector<double> &seconds) {
   state.counters["p95_ms"] = at(0.95);
 }
 
-void recorded_redraw(benchmark::State &state, int type) {
+// Draws the chart of `type` over the block through a render driver over
+// `device` in every round, as an expose does: the layout is made by a
+// first drawing outside the rounds and kept. `idle` (start) answers the
+// seconds since start once the device has drawn everything.
+template <typename Idle>
+void redraw_rounds(benchmark::State &state, int type, VtDrawDriver *device, Idle idle) {
   ChartOverBlock bench;
   const char *why = bench.make("Redraw", kRedrawSeries, kRedrawPoints);
   if (why != nullptr) {
@@ -50,14 +58,61 @@ void recorded_redraw(benchmark::State &state, int type) {
     return;
   }
   bench.chart->CreatePainter(type);
+  bench.chart->SetBounds(VtRect2f(VtPoint2f(0, 0), VtPoint2f(9600, 7200)));
+  VtRenderDriver render(&VtNullTextDriver::Instance, device);
+  VtDisplayDriver display;
+  const VtRect2i target = VtRect2iFromFloat(bench.chart->GetBounds());
+  bench.chart->DrawWith(&render, &display, target);
   std::vector<double> seconds;
-  bench.Rounds(state, [&](VtRenderDriver &render, VtDisplayDriver &display) {
+  for (auto _ : state) {
     const RedrawClock::time_point start = RedrawClock::now();
-    bench.chart->DrawWith(&render, &display, VtRect2iFromFloat(bench.chart->GetBounds()));
-    seconds.push_back(std::chrono::duration<double>(RedrawClock::now() - start).count());
-  });
+    bench.chart->DrawWith(&render, &display, target);
+    seconds.push_back(idle(start));
+  }
   redraw_report(state, seconds);
   state.SetItemsProcessed(state.iterations() * kRedrawSeries * kRedrawPoints);
+}
+
+// The recording device in the screen's place, with a 96-dpi port, for
+// the duration of a benchmark.
+class RecordingScreen {
+ public:
+  RecordingScreen() : savedTable(device_tables[DEVICE_SCREEN]), savedPort(current_port) {
+    recording_device_install(DEVICE_SCREEN);
+    port.resolution_x = port.zoomed_resolution_x = 96;
+    port.resolution_y = port.zoomed_resolution_y = 96;
+    port.zoom_percent = 100;
+    current_port = &port;
+    driver.SetChart(&window);
+    recorded_calls.clear();
+  }
+  RecordingScreen(const RecordingScreen &) = delete;
+  RecordingScreen &operator=(const RecordingScreen &) = delete;
+  ~RecordingScreen() {
+    driver.SetChart(nullptr);
+    recorded_calls.clear();
+    current_port = savedPort;
+    device_tables[DEVICE_SCREEN] = savedTable;
+    dev_select(DEVICE_SCREEN);
+  }
+
+  VtWindow window;
+  VtDisplayDriver driver;
+
+ private:
+  const DeviceOps savedTable;
+  Port *const savedPort;
+  Port port{};
+};
+
+void recorded_redraw(benchmark::State &state, int type) {
+  RecordingScreen screen;
+  redraw_rounds(state, type, &screen.driver, [&](RedrawClock::time_point start) {
+    const double seconds = std::chrono::duration<double>(RedrawClock::now() - start).count();
+    state.counters["device_calls"] = static_cast<double>(recorded_calls.size());
+    recorded_calls.clear();
+    return seconds;
+  });
 }
 
 void BM_LineChartRedrawRecorded(benchmark::State &state) { recorded_redraw(state, kRedrawLine2d); }
@@ -69,44 +124,24 @@ BENCHMARK(BM_Bar3dChartRedrawRecorded)->Iterations(20)->Unit(benchmark::kMillise
 void screen_redraw(benchmark::State &state, int type) {
   ChartBenchScene scene;
   if (!scene.Open(state)) return;
-  ChartOverBlock bench;
-  const char *why = bench.make("Redraw", kRedrawSeries, kRedrawPoints);
-  if (why != nullptr) {
-    state.SkipWithError(why);
-    return;
-  }
-  bench.chart->CreatePainter(type);
-  VtRenderDriver render(&VtNullTextDriver::Instance, &scene.driver);
-  const VtRect2f sizes[2] = {VtRect2f(VtPoint2f(0, 0), VtPoint2f(9600, 7200)),
-                             VtRect2f(VtPoint2f(0, 0), VtPoint2f(9000, 7000))};
-  std::vector<double> seconds;
-  int round = 0;
-  for (auto _ : state) {
-    bench.chart->SetBounds(sizes[round++ & 1]);
-    const RedrawClock::time_point start = RedrawClock::now();
-    bench.chart->DrawWith(&render, &scene.driver, VtRect2iFromFloat(bench.chart->GetBounds()));
-    seconds.push_back(scene.SecondsSince(start));
-  }
-  redraw_report(state, seconds);
-  state.SetItemsProcessed(state.iterations() * kRedrawSeries * kRedrawPoints);
+  redraw_rounds(state, type, &scene.driver,
+                [&](RedrawClock::time_point start) { return scene.SecondsSince(start); });
 }
 
 void BM_LineChartRedrawOnScreen(benchmark::State &state) { screen_redraw(state, kRedrawLine2d); }
 BENCHMARK(BM_LineChartRedrawOnScreen)->Iterations(20)->Unit(benchmark::kMillisecond);
 
+// Each round takes the server many seconds: few rounds.
 void BM_Bar3dChartRedrawOnScreen(benchmark::State &state) { screen_redraw(state, kRedrawBar3d); }
-BENCHMARK(BM_Bar3dChartRedrawOnScreen)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Bar3dChartRedrawOnScreen)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void BM_HostSelectFont(benchmark::State &state) {
-  const DeviceOps saved = device_tables[DEVICE_SCREEN];
-  recording_device_install(DEVICE_SCREEN);
+  RecordingScreen screen;
   VtFont font("Helvetica", 10, 0, 0, VtColor::Black);
   for (auto _ : state) {
     benchmark::DoNotOptimize(host_select_font(font));
     recorded_calls.clear();
   }
-  device_tables[DEVICE_SCREEN] = saved;
-  dev_select(DEVICE_SCREEN);
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_HostSelectFont);
