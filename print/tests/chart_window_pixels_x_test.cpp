@@ -3,13 +3,18 @@
 // device through RenderTo, rasterised by Ghostscript: with a painter that
 // can draw, backdrop, title, footnote and legend show, and the title sits
 // on paper where the screen has it; the bar chart's frame shows its axes,
-// grid lines and value labels on both; with a painter that cannot draw,
+// grid lines and value labels on both, and over numbers its bars stand
+// and rise on paper as on the screen; with a painter that cannot draw,
 // only the backdrop and the plot's message.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "print/tests/chart_pixels_fixture.h"
+#include "sheet/cell_store.h"
+#include "sheet/document.h"
 #include "sheet/repaint.h"
 #include "sheet/tests/model_fixture.h"
 #include "shell/cmdfile.h"
@@ -34,11 +39,14 @@ void show_section_text(VtChartText *section, const char *text) {
 // A framed chart with a title, a footnote and two series in its legend.
 struct ChartScene {
   bool canDraw = true;
+  // The document whose cells the series read; none: no values.
+  WorksheetDocument *document = nullptr;
   VtRef<VtChart> chart;
   VtRef<VtDataGrid> grid;
 
   void build() {
     grid.Adopt(vt_new<VtDataGrid>());
+    grid->SetDocument(document);
     grid->AddSeries({1, 4, 1, 1, 0});
     grid->AddSeries({1, 4, 2, 2, 0});
     chart.Adopt(vt_new<VtChart>());
@@ -284,6 +292,99 @@ TEST_F(ChartWindowPixelsX, TheBarFrameShowsAxesGridLinesAndLabels) {
   EXPECT_NEAR(on.top, in.top, 8) << on << " " << in;
   EXPECT_NEAR(on.bottom, in.bottom, 8) << on << " " << in;
   EXPECT_NEAR(on.right, in.right, 6) << on << " " << in;
+}
+
+}  // namespace
+
+namespace {
+
+// The scene's two series over numbers in a document of their own: four
+// bars of each.
+struct BarScene : ChartScene {
+  BarScene() {
+    if (new_test_document("Bars", 1, &document) == 0) return;
+    CellImage number{};
+    for (int r = 1; r <= 4; r++) {
+      for (int c = 1; c <= 2; c++) {
+        number.value.number = c == 1 ? 10.0 * r : 50.0 - 10.0 * r;
+        store_cell(document, document->current_sheet, r, c, nullptr, &number, STORE_NUMBER, 0);
+      }
+    }
+  }
+  BarScene(const BarScene &) = delete;
+  BarScene &operator=(const BarScene &) = delete;
+  ~BarScene() {
+    if (document != nullptr) doc_free(document, 1);
+  }
+};
+
+// The column spans (at least three wide) of the plot frame where at least
+// 10 pixels are of a bar's mid grey: neither black ink nor white, grid
+// lines one pixel wide or across.
+std::vector<std::pair<int, int>> bar_spans(const InkMask &mask) {
+  std::vector<std::pair<int, int>> spans;
+  int start = -1;
+  for (int x = kPlotFrame.left; x <= kPlotFrame.right + 1; x++) {
+    int filled = 0;
+    for (int y = kPlotFrame.top; x <= kPlotFrame.right && y <= kPlotFrame.bottom; y++) {
+      const uint8_t g = mask.grey[static_cast<size_t>(y) * static_cast<size_t>(mask.width) + x];
+      filled += g > 40 && g < 200 && g != 128;
+    }
+    if (filled >= 10 && start < 0) start = x;
+    if (filled < 10 && start >= 0) {
+      if (x - start >= 3) spans.emplace_back(start, x - 1);
+      start = -1;
+    }
+  }
+  return spans;
+}
+
+// The rows of the plot frame that column x shows a bar's grey in.
+int bar_height(const InkMask &mask, int x) {
+  int rows = 0;
+  for (int y = kPlotFrame.top; y <= kPlotFrame.bottom; y++) {
+    const uint8_t g = mask.grey[static_cast<size_t>(y) * static_cast<size_t>(mask.width) + x];
+    rows += g > 40 && g < 200 && g != 128;
+  }
+  return rows;
+}
+
+// The bars' middles along the run from the first to the last (the plot's
+// width follows each device's fonts) and their heights against the
+// tallest, as the screen has them.
+TEST_F(ChartWindowPixelsX, TheBarsStandOnPaperWhereTheScreenHasThem) {
+  BarScene scene;
+  ASSERT_NE(scene.document, nullptr);
+  InkMask screen, printed;
+  ASSERT_TRUE(on_screen(draw_chart_on_window, &scene, &screen));
+  ASSERT_TRUE(in_postscript(render_chart_on_paper, &scene, &printed));
+  struct Bars {
+    std::vector<double> along, height;
+  };
+  const auto measure = [](const InkMask &mask) {
+    Bars bars;
+    const std::vector<std::pair<int, int>> spans = bar_spans(mask);
+    if (spans.size() < 2) return bars;
+    const auto middle = [](const std::pair<int, int> &s) { return (s.first + s.second) / 2; };
+    const double first = middle(spans.front()), last = middle(spans.back());
+    int tallest = 1;
+    for (const auto &s : spans) tallest = std::max(tallest, bar_height(mask, middle(s)));
+    for (const auto &s : spans) {
+      bars.along.push_back((middle(s) - first) / (last - first));
+      bars.height.push_back(static_cast<double>(bar_height(mask, middle(s))) / tallest);
+    }
+    return bars;
+  };
+  const Bars on = measure(screen), in = measure(printed);
+  ASSERT_EQ(on.along.size(), 8u);
+  ASSERT_EQ(in.along.size(), on.along.size());
+  for (size_t i = 0; i < on.along.size(); i++) {
+    EXPECT_NEAR(on.along[i], in.along[i], 0.02) << i;
+    EXPECT_NEAR(on.height[i], in.height[i], 0.04) << i;
+  }
+  // Heights follow the values: 10, 40; 20, 30; 30, 20; 40, 10.
+  EXPECT_NEAR(on.height[0], 0.25, 0.04);
+  EXPECT_NEAR(on.height[1], 1.0, 0.04);
 }
 
 }  // namespace

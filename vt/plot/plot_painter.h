@@ -173,9 +173,7 @@ class VtChartPlotPainter : public VtObject {
   // A date axis painter over the axis's days, weekends left out as the
   // axis says (count 1); null without an axis or when memory runs out.
   static VtAxisPainter *CreateDatePainter(VtAxis *axis);
-  // The chart's elements: shapes (axis elements left out of a 3D surface
-  // whose plot hides them), then labels of pass 0. Stops at a user
-  // interrupt.
+  // The chart's elements: shapes, then labels of pass 0.
   virtual void DrawElements(VtRenderDriverBase &driver, const VtRect2f &content, VtChartPlot *plot,
                             VtChart *chart);
   // The first non-zero answer of the series' data elements' hit test at
@@ -184,6 +182,12 @@ class VtChartPlotPainter : public VtObject {
                               VtPoint2i point, int *pointIndex, int tolerance);
 
  protected:
+  // The elements' shapes in the list's order (axis elements left out of
+  // a 3D surface whose plot hides them). False when a user interrupt
+  // stopped it.
+  bool DrawElementShapes(VtRenderDriverBase &driver, VtChartPlot *plot, VtChart *chart);
+  // The elements' labels of pass 0, over every shape.
+  void DrawElementLabels(VtRenderDriverBase &driver, VtChart *chart);
   // The date series' values (when the plot has one) into the X axis's
   // scale, point by point.
   static void FeedDates(VtChartPlot *plot, VtChartDataSource *source);

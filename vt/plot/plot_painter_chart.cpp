@@ -123,18 +123,28 @@ void VtChartPlotPainter::LayoutSeriesLabels(VtChartPlot *plot, VtChart *chart, V
 
 void VtChartPlotPainter::DrawElements(VtRenderDriverBase &driver, const VtRect2f &,
                                       VtChartPlot *plot, VtChart *chart) {
+  if (DrawElementShapes(driver, plot, chart)) DrawElementLabels(driver, chart);
+}
+
+bool VtChartPlotPainter::DrawElementShapes(VtRenderDriverBase &driver, VtChartPlot *plot,
+                                           VtChart *chart) {
   const VtBtree *elements = chart->GetElementList();
   const bool skipAxes = plot->GetSurfaceAxesShown() == 0 && chart->GetChartType() == kSurface3d;
   VtPosition at = nullptr;
   for (VtObject *o = elements->GetFirst(&at); o != nullptr; o = elements->GetNext(&at)) {
     if (skipAxes && o->IsA(&VtAxisElement::classInfo)) continue;
-    if (VtChart::IsInterrupted()) return;
+    if (VtChart::IsInterrupted()) return false;
     auto *element = static_cast<VtChartElement *>(o);
     if (element->BeginClip(driver, plot) != VT_OK) continue;
     element->Draw(driver, 0);
     element->EndClip(driver, plot);
   }
-  at = nullptr;
+  return true;
+}
+
+void VtChartPlotPainter::DrawElementLabels(VtRenderDriverBase &driver, VtChart *chart) {
+  const VtBtree *elements = chart->GetElementList();
+  VtPosition at = nullptr;
   for (VtObject *o = elements->GetFirst(&at); o != nullptr; o = elements->GetNext(&at)) {
     static_cast<VtChartElement *>(o)->DrawLabels(driver, 0, 0);
   }

@@ -75,6 +75,12 @@ class VtXLabeled3dPlot : public VtXLabeled2dPlot {
   // The base slab and the walls, as the plot's inner area (tag 20126).
   void DrawBackdrop(VtRenderDriverBase &driver, const VtRect2f &content,
                     VtChartPlot *plot) override;
+  // The walls again and the value axes, over the series.
+  void DrawOverlay(VtRenderDriverBase &driver, const VtRect2f &content, VtChartPlot *plot) override;
+  // The elements' shapes, the overlay, then the labels over all; a
+  // surface's own element draws the overlay under the surface.
+  void DrawElements(VtRenderDriverBase &driver, const VtRect2f &content, VtChartPlot *plot,
+                    VtChart *chart) override;
   // Six projected corners of the base slab and the walls' top.
   void AddInnerHandles(VtRenderDriverBase *driver, VtChartPlot *plot, VtPath2i *path) override;
   // The box fitted for the new view, then the grey wire box and arrows.
@@ -123,6 +129,9 @@ class VtXLabeled3dPlot : public VtXLabeled2dPlot {
 
  private:
   void DrawWalls(VtRenderDriverBase &driver, VtChartPlot *plot);
+  // Each wall whose outer side turns to the viewer: it stands between
+  // the viewer and the series.
+  void DrawFrontWalls(VtRenderDriverBase &driver, VtChartPlot *plot);
 };
 
 // The concrete painters: each names its chart type.

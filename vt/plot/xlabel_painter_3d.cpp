@@ -45,6 +45,28 @@ int small_extents(const VtBox3f &box) {
   return (size.x < VT_PLOT_BOX_MIN) + (size.y < VT_PLOT_BOX_MIN) + (size.z < VT_PLOT_BOX_MIN);
 }
 
+// Whether a step from `at` along `outward`, in the driver's current
+// frame, comes nearer the viewer: a wall whose outer side turns to the
+// viewer stands in front of the plot.
+bool steps_toward_viewer(VtRenderDriverBase &driver, VtPoint2f at, VtPoint2f outward) {
+  VtViewTransform3 *view = driver.GetViewTransform();
+  if (view == nullptr) return false;
+  const VtTransform3 &viewing = view->GetViewing();
+  const float from = viewing.TransformPoint3(VtPoint3fFrom2f(at)).z;
+  return viewing.TransformPoint3(VtPoint3fFrom2f(at + outward)).z < from;
+}
+
+// A value axis drawn again over the series: its ticks, labels and
+// title. Its grid lines lie on the walls' inner faces, which a wall in
+// front hides and a wall behind keeps behind the series. An axis whose
+// labels stand in the scene is left alone: its parts are sorted among
+// the series already.
+void draw_over_series(VtRenderDriverBase &driver, VtAxis *axis) {
+  if (axis == nullptr || axis->AreLabels3D() != 0) return;
+  axis->DrawScale(&driver, 0);
+  axis->DrawTitle(&driver);
+}
+
 }  // namespace
 
 VtAxisPlacement *VtXLabeled3dPlot::CreateAxisPlacement(int displayOption, VtBox3f *margins,
@@ -211,6 +233,35 @@ void VtXLabeled3dPlot::DrawWalls(VtRenderDriverBase &driver, VtChartPlot *plot) 
   driver.PopTransform();
 }
 
+void VtXLabeled3dPlot::DrawFrontWalls(VtRenderDriverBase &driver, VtChartPlot *plot) {
+  if (outline.GetCount() != 6) return;
+  if (PushWallTransform(driver, plotBox, plot->GetView().GetProjection()) != VT_OK) return;
+  // The L splits at its inner corner into the wall along its first run
+  // and the wall across its end; the plot lies on the side of the first
+  // run that the second step turns to.
+  VtPoint2f a[6];
+  for (uint32_t i = 0; i < 6; i++) a[i] = outline.GetPoint(i);
+  const VtPoint2f corner = a[1] + a[5] - a[0];
+  const struct {
+    VtPoint2f quad[4];
+    VtPoint2f inner;
+    VtPoint2f outward;
+  } walls[2] = {{{a[0], a[1], corner, a[5]}, a[0], a[1] - a[2]},
+                {{a[2], a[3], a[4], corner}, a[2], a[1] - a[0]}};
+  const VtAxis *y = plot->GetYAxis();
+  const float height = y != nullptr ? y->GetLength() : plotBox.max.y - plotBox.min.y;
+  for (const auto &wall : walls) {
+    if (!steps_toward_viewer(driver, wall.inner, wall.outward)) continue;
+    VtPath2i quad;
+    for (const VtPoint2f &p : wall.quad) quad.AddPoint(p);
+    VtPath2f path;
+    if (VtPath2fFromPath2i(quad, &path) == VT_OK) {
+      driver.DrawRibbons(path, height, plot->GetWallBrush(), plot->GetWallPen(), -1);
+    }
+  }
+  driver.PopTransform();
+}
+
 void VtXLabeled3dPlot::DrawBackdrop(VtRenderDriverBase &driver, const VtRect2f &,
                                     VtChartPlot *plot) {
   const int was3d = driver.Enable3D(0);
@@ -222,6 +273,27 @@ void VtXLabeled3dPlot::DrawBackdrop(VtRenderDriverBase &driver, const VtRect2f &
   if (!surface || plot->GetSurfaceAxesShown() != 0) DrawWalls(driver, plot);
   if (tagged) vt_end_item(driver, &tag);
   if (was3d == 0) driver.Disable3D(0);
+}
+
+void VtXLabeled3dPlot::DrawOverlay(VtRenderDriverBase &driver, const VtRect2f &,
+                                   VtChartPlot *plot) {
+  if (DrawsSurface() && plot->GetSurfaceAxesShown() == 0) return;
+  const int was3d = driver.Enable3D(0);
+  {
+    VtChItemTag tag(nullptr, VT_TAG_PLOT_INNER);
+    const bool tagged = plot->OpenItemTag(driver, &tag);
+    DrawFrontWalls(driver, plot);
+    if (tagged) vt_end_item(driver, &tag);
+  }
+  for (VtAxis *axis : {plot->GetSecondYAxis(), plot->GetYAxis()}) draw_over_series(driver, axis);
+  if (was3d == 0) driver.Disable3D(0);
+}
+
+void VtXLabeled3dPlot::DrawElements(VtRenderDriverBase &driver, const VtRect2f &content,
+                                    VtChartPlot *plot, VtChart *chart) {
+  if (!DrawElementShapes(driver, plot, chart)) return;
+  if (!DrawsSurface()) DrawOverlay(driver, content, plot);
+  DrawElementLabels(driver, chart);
 }
 
 void VtXLabeled3dPlot::AddInnerHandles(VtRenderDriverBase *driver, VtChartPlot *plot,

@@ -18,6 +18,7 @@
 #include "vt/graphics/display_driver.h"
 #include "vt/plot/method_set.h"
 #include "vt/plot/plot.h"
+#include "vt/plot/series.h"
 #include "vt/tests/painter_fixture.h"
 
 namespace vt_test {
@@ -317,6 +318,123 @@ TEST_F(XLabelPainterTest, ThreeDimensionalTypesDrawTheirAxisTexts) {
     const std::vector<std::string> texts = log.texts();
     for (const char *want : {"0", "20", "40", "C1", "C3"}) {
       EXPECT_NE(std::find(texts.begin(), texts.end(), want), texts.end()) << type << " " << want;
+    }
+  }
+}
+
+// Wall faces (the wall brush's magenta) and series faces (the automatic
+// red and green, in the foreground colour) in a recorded drawing.
+bool is_wall_face(const DeviceCallLog &call) {
+  const VtColor &k = call.brush.background;
+  return call.kind == "path" && k.GetRed() > 0 && k.GetRed() == k.GetBlue() && k.GetGreen() == 0;
+}
+bool is_series_face(const DeviceCallLog &call) {
+  const VtColor &f = call.brush.foreground;
+  return call.kind == "path" && f.GetBlue() == 0 && f.GetRed() + f.GetGreen() > 0;
+}
+
+// After the series a 3D plot draws its value axes again, the second Y
+// axis and then the Y axis, so that no bar covers their numbers; the
+// walls behind the series are not drawn again over them.
+TEST_F(XLabelPainterTest, TheValueAxesAreDrawnAgainOverTheSeries) {
+  const struct {
+    int type;
+    float rotation, elevation;
+  } cases[] = {{0, 30, 30}, {0, 0, 0},   {0, 89, 80}, {2, 30, 30},
+               {4, 60, 10}, {8, 30, 30}, {12, 30, 30}};
+  make_chart(3, 2);
+  for (const auto &c : cases) {
+    chart->SetChartType(c.type);
+    chart->SetRotation(c.rotation);
+    chart->SetElevation(c.elevation);
+    chart->GetPlot()->SetWallBrush(VtBrush::Solid(VtColor(240, 0, 240)));
+    draw_now();
+    const auto last = std::find_if(log.calls.rbegin(), log.calls.rend(), is_series_face);
+    ASSERT_NE(last, log.calls.rend()) << c.type;
+    const std::vector<DeviceCallLog> after(last.base(), log.calls.end());
+    std::vector<std::string> numbers;
+    for (const DeviceCallLog &call : after) {
+      if (!call.text.empty() && call.text[0] >= '0' && call.text[0] <= '9')
+        numbers.push_back(call.text);
+    }
+    // 0 up to the top of the scale, once for each value axis (the
+    // z-clustered depth axis may show a number before them).
+    const auto first = std::find(numbers.begin(), numbers.end(), "0");
+    ASSERT_NE(first, numbers.end()) << c.type << " " << c.rotation;
+    const auto second = std::find(first + 1, numbers.end(), "0");
+    ASSERT_NE(second, numbers.end()) << c.type << " " << c.rotation;
+    EXPECT_TRUE(std::equal(first, second, second, numbers.end())) << c.type << " " << c.rotation;
+    EXPECT_GT(second - first, 2) << c.type << " " << c.rotation;
+    EXPECT_EQ(std::count_if(after.begin(), after.end(), is_wall_face), 0)
+        << c.type << " " << c.rotation;
+  }
+}
+
+// The overlay draws a wall again only where its outer side turns to the
+// viewer: then it stands between the viewer and the series.
+TEST_F(XLabelPainterTest, OnlyAWallInFrontOfTheSeriesIsDrawnAgain) {
+  make_chart(3, 2);
+  chart->SetChartType(0);
+  VtChartPlot *plot = chart->GetPlot();
+  plot->SetWallBrush(VtBrush::Solid(VtColor(240, 0, 240)));
+  draw_now();
+  const struct {
+    float rotation;
+    int faces;
+  } cases[] = {{30, 0}, {89, 0}, {100, 2}, {120, 3}, {210, 6}, {300, 3}};
+  for (const auto &c : cases) {
+    // The view turned past the quadrant the chart keeps in its view.
+    plot->GetView().SetRotation(c.rotation);
+    VtBox3f box = *painter()->Get3dBox();
+    VtBox3f outer;
+    driver.SetView3D(plot->GetView(), plot->GetContentRect(driver), 1.0f, nullptr, box, outer);
+    log.calls.clear();
+    plot->DrawOverlay(driver, plot->GetContentRect(driver));
+    EXPECT_EQ(std::count_if(log.calls.begin(), log.calls.end(), is_wall_face), c.faces)
+        << c.rotation;
+    EXPECT_EQ(log.count("clip"), log.count("pop")) << c.rotation;
+  }
+}
+
+// The numbers drawn left of the plot box and right of it, in order, and
+// the right end of the rightmost (ten units a character).
+struct SideNumbers {
+  std::vector<std::string> left, right;
+  float rightEnd = 0;
+};
+SideNumbers side_numbers(const RenderLog &log, float boxLeft, float boxRight) {
+  SideNumbers out;
+  for (const DeviceCallLog &call : log.of({"text", "textf", "box"})) {
+    if (call.text.empty() || call.text[0] < '0' || call.text[0] > '9') continue;
+    const float x = call.rings[0][0].x;
+    if (x < boxLeft) out.left.push_back(call.text);
+    if (x > boxRight) out.right.push_back(call.text);
+    out.rightEnd = std::max(out.rightEnd, x + 10.0f * static_cast<float>(call.text.size()));
+  }
+  return out;
+}
+
+// Every flat X-labelled chart shows the second Y axis along the right
+// edge of its plot box, inside the chart: linked to the Y axis, it
+// repeats the Y axis's numbers; a series on the second axis gives it a
+// scale of its own.
+TEST_F(XLabelPainterTest, EveryFlatChartMirrorsItsValueAxisOnTheRight) {
+  make_chart(3, 2, [](int category, int series) {
+    return std::to_string((category + 1) * (series == 0 ? 10 : 1000));
+  });
+  const std::vector<std::string> large = {"0", "500", "1000", "1500", "2000", "2500", "3000"};
+  const std::vector<std::string> small = {"0", "5", "10", "15", "20", "25", "30"};
+  for (int type : {1, 3, 5, 7, 9}) {
+    for (bool second : {false, true}) {
+      chart->SetChartType(type);
+      static_cast<VtSeries *>(chart->GetSeriesArray()->GetAt(1))->SetSecondAxis(second ? 1 : 0);
+      draw_now();
+      const VtBox3f box = painter()->GetPlotBox();
+      const SideNumbers numbers =
+          side_numbers(log, driver.ProjectPoint3(box.min).x, driver.ProjectPoint3(box.max).x);
+      EXPECT_EQ(numbers.left, second ? small : large) << type << " " << second;
+      EXPECT_EQ(numbers.right, large) << type << " " << second;
+      EXPECT_LE(numbers.rightEnd, chart->GetBounds().max.x) << type << " " << second;
     }
   }
 }
