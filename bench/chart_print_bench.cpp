@@ -60,6 +60,7 @@ std::string chart_print_postscript(VtChart *chart) {
   port.view = Rect{0, 0, kPrintPageHeight - 1, kPrintPageWidth - 1};
   port.window_kind = WINDOW_KIND_WORKSHEET;
   port.text_color = color_spec(0, 1);
+  port.color_flag = 1;
   ps_device()->clip_depth = 0;
   ps_device()->written_depth = 0;
   PsRenderRequest request{};
@@ -123,13 +124,14 @@ void BM_ChartPrintJob(benchmark::State &state) {
   }
   state.SetItemsProcessed(state.iterations() * series * points);
 }
-// The full sets, then a tenth of their points.
+// The full sets, then a tenth of their points. The line has 32,000 points:
+// a sheet's column ends at 32,768 rows.
 BENCHMARK(BM_ChartPrintJob)
-    ->Args({0, 1, 100000})
+    ->Args({0, 1, 32000})
     ->Args({1, 20, 1000})
     ->Args({2, 10, 10000})
     ->Args({3, 20, 50})
-    ->Args({0, 1, 10000})
+    ->Args({0, 1, 3200})
     ->Args({1, 20, 100})
     ->Args({2, 10, 1000})
     ->Args({3, 20, 5})
