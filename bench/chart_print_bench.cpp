@@ -25,11 +25,11 @@
 
 namespace {
 
-// A Letter page in points; the chart fills 720 x 540 pixels at 96 dpi
-// (7.5 x 5.6 inches) below a half-inch margin.
-constexpr int kPrintPageWidth = 612, kPrintPageHeight = 792;
-constexpr int kPrintChartWidth = 720, kPrintChartHeight = 540, kPrintChartDpi = 96,
-              kPrintMargin = 48;
+// A Letter page in points; the chart, 540 x 405 pixels of a 96 dpi
+// screen, is rendered pixel for point (7.5 x 5.6 inches) below and right
+// of a half-inch margin.
+constexpr int kPrintPageWidth = 612, kPrintPageHeight = 792, kPrintMargin = 36;
+constexpr int kPrintChartWidth = 540, kPrintChartHeight = 405, kPrintChartDpi = 96;
 
 struct ChartPrintKind {
   int type;
