@@ -35,7 +35,8 @@ struct ChartPrintKind {
   int type;
   bool stacked;
 };
-// By the benchmark's first argument.
+// By the benchmark's first argument: the chart types of a 2D line, 2D
+// bars, 2D areas and 3D bars.
 constexpr ChartPrintKind kChartPrintKinds[] = {{3, false}, {1, true}, {5, true}, {0, false}};
 
 int chart_print_page(Port *, int32_t *page, void *user) {
