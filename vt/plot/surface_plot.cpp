@@ -254,8 +254,10 @@ int VtContour2dPlot::FitBox(VtRenderDriverBase &driver, const VtRect2f &content,
   return status;
 }
 
-void VtContour2dPlot::AdjustBox(VtChartPlot *, VtBox3f *box, VtBox3f *, VtBox3f *) {
+void VtContour2dPlot::AdjustBox(VtChartPlot *plot, VtBox3f *box, VtBox3f *, VtBox3f *) {
+  // The frame the X and Z axes run along is the flat box's floor.
   frameBox = *box;
+  SetBaseTop(plot->GetView().GetProjection(), *box);
   outline.Clear();
 }
 

@@ -79,7 +79,8 @@ class VtContour2dPlot : public VtSurface3dPlot {
   // its width, fitted as the 3D painter fits.
   int FitBox(VtRenderDriverBase &driver, const VtRect2f &content, VtChartPlot *plot,
              const VtBox3f &insets, VtBox3f *box, VtBox3f *out, const VtBox3f &available) override;
-  // The fitted box is the world box; there is no wall outline.
+  // The world box is the fitted box's floor, a base of no height; there
+  // is no wall outline.
   void AdjustBox(VtChartPlot *plot, VtBox3f *box, VtBox3f *inner, VtBox3f *painterBox) override;
   // The X axis's labels prepared and both value axes hidden while the
   // surface's layout runs.

@@ -43,11 +43,16 @@ class SurfaceDriver : public TaggingDriver {
     if (watched != nullptr && fills.size() == 1) yHiddenAtFill = watched->IsHidden();
     return TaggingDriver::FillFace(polygon, brush, pen, intensity);
   }
+  int DrawBox(const VtBox3f &box, const VtBrush &brush, const VtPen &pen) override {
+    boxes.push_back(box);
+    return TaggingDriver::DrawBox(box, brush, pen);
+  }
   int DrawPolyline3D(const VtPath3f &polygon, const VtPen &pen) override {
     polylines++;
     return TaggingDriver::DrawPolyline3D(polygon, pen);
   }
   std::vector<VtBrush> fills;
+  std::vector<VtBox3f> boxes;
   int polylines = 0;
   const VtAxis *watched = nullptr;
   int yHiddenAtFill = 0;
@@ -82,6 +87,7 @@ class SurfacePlotTest : public GridSheetTest {
   }
   int draw(int type) {
     driver.fills.clear();
+    driver.boxes.clear();
     driver.polylines = 0;
     chart->SetChartType(type);
     return chart->DrawWith(&driver, &display, VtRect2iFromFloat(chart->GetBounds()));
@@ -458,6 +464,26 @@ TEST_F(SurfacePlotTest, TheContourBoxTakesTheProportionsOfItsArea) {
   painter()->FitBox(driver, VtRect2f(VtPoint2f(0, 0), VtPoint2f(300, 300)), plot, insets, &box,
                     &out, VtBox3f(VtPoint3f(0, 0, 0), VtPoint3f(1, 1, 0)));
   EXPECT_FALSE(std::isnan(box.max.z - box.min.z));
+}
+
+// The flat box's frame is its floor: the base under the contour has no
+// height, and the X and Z axes run along the floor's edges.
+TEST_F(SurfacePlotTest, TheContourFrameIsTheFloorOfItsBox) {
+  make_chart(kHill);
+  ASSERT_EQ(draw(24), VT_OK);
+  const VtBox3f box = painter()->GetPlotBox();
+  const VtBox3f frame = painter()->GetFrameBox();
+  ASSERT_GT(box.max.y, box.min.y);
+  EXPECT_EQ(frame.min, box.min);
+  EXPECT_EQ(frame.max, VtPoint3f(box.max.x, box.min.y, box.max.z));
+  // The base drawn under the contour is that flat frame.
+  ASSERT_FALSE(driver.boxes.empty());
+  EXPECT_EQ(driver.boxes.front().min, frame.min);
+  EXPECT_EQ(driver.boxes.front().max, frame.max);
+  for (VtAxis *axis : {chart->GetPlot()->GetXAxis(), chart->GetPlot()->GetZAxis()}) {
+    const VtPoint3f start = axis->GetLineTransform().TransformPoint3(VtPoint3f(0, 0, 0));
+    EXPECT_NEAR(start.y, box.min.y, 1e-3f) << axis->GetId();
+  }
 }
 
 }  // namespace
