@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -47,12 +48,22 @@ class SurfaceDriver : public TaggingDriver {
     boxes.push_back(box);
     return TaggingDriver::DrawBox(box, brush, pen);
   }
+  int DrawRectF(const VtRect2f &rect, const VtBrush &brush, const VtPen &pen) override {
+    rects.push_back(brush);
+    return TaggingDriver::DrawRectF(rect, brush, pen);
+  }
+  int DrawTextF(const char *text, VtPoint2f position, int flags, int angle) override {
+    texts.emplace_back(text);
+    return TaggingDriver::DrawTextF(text, position, flags, angle);
+  }
   int DrawPolyline3D(const VtPath3f &polygon, const VtPen &pen) override {
     polylines++;
     return TaggingDriver::DrawPolyline3D(polygon, pen);
   }
   std::vector<VtBrush> fills;
   std::vector<VtBox3f> boxes;
+  std::vector<VtBrush> rects;
+  std::vector<std::string> texts;
   int polylines = 0;
   const VtAxis *watched = nullptr;
   int yHiddenAtFill = 0;
@@ -88,6 +99,8 @@ class SurfacePlotTest : public GridSheetTest {
   int draw(int type) {
     driver.fills.clear();
     driver.boxes.clear();
+    driver.rects.clear();
+    driver.texts.clear();
     driver.polylines = 0;
     chart->SetChartType(type);
     return chart->DrawWith(&driver, &display, VtRect2iFromFloat(chart->GetBounds()));
@@ -484,6 +497,40 @@ TEST_F(SurfacePlotTest, TheContourFrameIsTheFloorOfItsBox) {
     const VtPoint3f start = axis->GetLineTransform().TransformPoint3(VtPoint3f(0, 0, 0));
     EXPECT_NEAR(start.y, box.min.y, 1e-3f) << axis->GetId();
   }
+}
+
+// A 5 x 5 grid of 0..100: the contour's strip has one band per interval
+// between levels, in the bands' own colours and order, labelled at every
+// level but the top one; the surface's line legend has an entry for each
+// of those levels.
+TEST_F(SurfacePlotTest, TheLegendExplainsTheLevelsOfTheGrid) {
+  std::vector<std::vector<std::string>> rows(5, std::vector<std::string>(5));
+  for (int r = 0; r < 5; r++) {
+    for (int c = 0; c < 5; c++) rows[r][c] = std::to_string((r * 5 + c) * 100 / 24);
+  }
+  make_chart(rows);
+  ASSERT_EQ(draw(24), VT_OK);
+  const int bands = desc().GetBandCount();
+  ASSERT_GE(bands, 5);
+  EXPECT_DOUBLE_EQ(desc().GetBandLevel(bands - 1), 100.0);
+  auto band_at = [&](size_t at, int i) {
+    return !driver.rects[at].Differs(desc().GetBandBrush(i));
+  };
+  size_t first = 0;
+  while (first + bands <= driver.rects.size() && !band_at(first, 0)) first++;
+  ASSERT_LE(first + bands, driver.rects.size());
+  for (int i = 0; i < bands; i++) EXPECT_TRUE(band_at(first + i, i)) << i;
+  for (int i = 0; i < desc().GetLastBand(); i++) {
+    const std::string label = std::to_string(static_cast<int>(desc().GetLevel(i)));
+    EXPECT_NE(std::find(driver.texts.begin(), driver.texts.end(), label), driver.texts.end())
+        << label;
+  }
+  describe(0, 2);
+  ASSERT_EQ(draw(23), VT_OK);
+  const VtChartLegend *legend = chart->GetLegend();
+  ASSERT_STREQ(legend->GetPainter()->GetClassName(), "VtCLineLegendPainter");
+  EXPECT_GE(desc().GetLastBand(), 4);
+  EXPECT_EQ(legend->entryCount, static_cast<uint32_t>(desc().GetLastBand()));
 }
 
 }  // namespace
