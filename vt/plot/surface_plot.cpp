@@ -24,6 +24,7 @@ constexpr int kSurfaceType = 23;
 constexpr int kContourType = 24;
 // The mesh walks its cells the other way round past this rotation.
 constexpr float kCellOrderRotation = 45.0f;
+constexpr double kHalfTurn = 180.0;
 
 // The legend of the levels: bands or lines.
 VtChartLegendPainter *level_legend(bool bands) {
@@ -134,8 +135,12 @@ int VtSurface3dPlot::BuildMesh(VtChart *chart, VtChartPlot *plot, VtBiCubicParse
   GetViewSettings(chart, plot, &rotation, &elevation, &option);
   VtRef<VtSurfaceData> heights;
   VtRef<VtSurfaceData> levels;
-  heights.Adopt(vt_new<VtSurfaceData>(source, plot->GetYAxis(), heightRect, rotation));
-  levels.Adopt(vt_new<VtSurfaceData>(source, desc.ChooseLevelAxis(plot), levelRect, rotation));
+  // The mesh runs from the box's near corner, the category axes from its
+  // far one: read the grid turned half round, so that the first point and
+  // series stand at their axes' starts.
+  const double angle = rotation + kHalfTurn;
+  heights.Adopt(vt_new<VtSurfaceData>(source, plot->GetYAxis(), heightRect, angle));
+  levels.Adopt(vt_new<VtSurfaceData>(source, desc.ChooseLevelAxis(plot), levelRect, angle));
   if (heights.Get() == nullptr || levels.Get() == nullptr) return VT_NO_MEMORY;
   if (heights->GetColumnCount() < 2 || heights->GetRowCount() < 2) return VT_NO_PLOT_DATA;
   const int quadrant = heights->GetQuadrant();

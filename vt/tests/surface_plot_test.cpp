@@ -41,6 +41,10 @@ class SurfaceDriver : public TaggingDriver {
   int FillFace(const VtPath3f &polygon, const VtBrush &brush, const VtPen &pen,
                int intensity) override {
     fills.push_back(brush);
+    VtPoint3f centre(0, 0, 0);
+    const int n = polygon.GetCount();
+    for (int i = 0; i < n; i++) centre = centre + polygon.GetPoint(i);
+    centres.push_back(n > 0 ? VtPoint3f(centre.x / n, centre.y / n, centre.z / n) : centre);
     if (watched != nullptr && fills.size() == 1) yHiddenAtFill = watched->IsHidden();
     return TaggingDriver::FillFace(polygon, brush, pen, intensity);
   }
@@ -61,6 +65,7 @@ class SurfaceDriver : public TaggingDriver {
     return TaggingDriver::DrawPolyline3D(polygon, pen);
   }
   std::vector<VtBrush> fills;
+  std::vector<VtPoint3f> centres;  // of each fill
   std::vector<VtBox3f> boxes;
   std::vector<VtBrush> rects;
   std::vector<std::string> texts;
@@ -98,6 +103,7 @@ class SurfacePlotTest : public GridSheetTest {
   }
   int draw(int type) {
     driver.fills.clear();
+    driver.centres.clear();
     driver.boxes.clear();
     driver.rects.clear();
     driver.texts.clear();
@@ -531,6 +537,48 @@ TEST_F(SurfacePlotTest, TheLegendExplainsTheLevelsOfTheGrid) {
   ASSERT_STREQ(legend->GetPainter()->GetClassName(), "VtCLineLegendPainter");
   EXPECT_GE(desc().GetLastBand(), 4);
   EXPECT_EQ(legend->entryCount, static_cast<uint32_t>(desc().GetLastBand()));
+}
+
+// The first point and the first series stand where the X and Z axes
+// start: a grid high only there fills its top band in that corner of the
+// floor, whatever the rotation, flat or in 3D.
+TEST_F(SurfacePlotTest, TheGridLiesUnderItsAxesAtEveryRotation) {
+  make_chart({{"100", "0", "0"}, {"0", "0", "0"}, {"0", "0", "0"}, {"0", "0", "0"}});
+  desc().SetContourFlags(VT_CONTOUR_BANDS);
+  // Type and rotation.
+  const struct {
+    int type;
+    float rotation;
+  } cases[] = {{24, 30}, {23, 30}, {23, 120}, {23, 210}, {23, 300}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.type << " " << c.rotation);
+    chart->SetRotation(c.rotation);
+    ASSERT_EQ(draw(c.type), VT_OK);
+    // The floor corner of the first point and series: along each axis's
+    // run, where that axis starts.
+    const VtAxis *axes[2] = {chart->GetPlot()->GetXAxis(), chart->GetPlot()->GetZAxis()};
+    VtPoint3f corner(0, 0, 0);
+    for (const VtAxis *axis : axes) {
+      const VtPoint3f start = axis->GetLineTransform().TransformPoint3(VtPoint3f(0, 0, 0));
+      const VtPoint3f on = axis->GetLineTransform().TransformPoint3(VtPoint3f(1, 0, 0));
+      if (std::fabs(on.x - start.x) > std::fabs(on.z - start.z)) {
+        corner.x = start.x;
+      } else {
+        corner.z = start.z;
+      }
+    }
+    const int top = desc().GetBandCount() - 1;
+    ASSERT_GT(top, 0);
+    const VtBox3f box = painter()->GetPlotBox();
+    int seen = 0;
+    for (size_t i = 0; i < driver.fills.size(); i++) {
+      if (driver.fills[i].Differs(desc().GetBandBrush(top))) continue;
+      seen++;
+      EXPECT_LT(std::fabs(driver.centres[i].x - corner.x), (box.max.x - box.min.x) / 2);
+      EXPECT_LT(std::fabs(driver.centres[i].z - corner.z), (box.max.z - box.min.z) / 2);
+    }
+    EXPECT_GT(seen, 0);
+  }
 }
 
 }  // namespace
