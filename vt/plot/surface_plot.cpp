@@ -135,9 +135,9 @@ int VtSurface3dPlot::BuildMesh(VtChart *chart, VtChartPlot *plot, VtBiCubicParse
   GetViewSettings(chart, plot, &rotation, &elevation, &option);
   VtRef<VtSurfaceData> heights;
   VtRef<VtSurfaceData> levels;
-  // The mesh runs from the box's near corner, the category axes from its
-  // far one: read the grid turned half round, so that the first point and
-  // series stand at their axes' starts.
+  // The mesh's cells start at the box's least x and z, where the category
+  // axes end at every rotation: the grid is read turned half round, so
+  // that the first point and series stand where their axes start.
   const double angle = rotation + kHalfTurn;
   heights.Adopt(vt_new<VtSurfaceData>(source, plot->GetYAxis(), heightRect, angle));
   levels.Adopt(vt_new<VtSurfaceData>(source, desc.ChooseLevelAxis(plot), levelRect, angle));
