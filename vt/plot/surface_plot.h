@@ -38,6 +38,9 @@ class VtSurface3dPlot : public VtXLabeled3dPlot {
   int GetZSeriesCount(VtChart *chart) override { return GetZCategoryCount(chart); }
   // More than one series and more than one point.
   bool CanDraw(VtChart *chart) const override;
+  // Its base slab shows only with the base contour, its walls only while
+  // the plot shows the surface's axes.
+  bool DrawsSurface() const override { return true; }
   // The base's layout, the description's own axis along the Y axis, then
   // the mesh and the elements. 2002 for too little data, 1100.
   int LayoutPlot(VtRenderDriverBase &driver, const VtRect2f &content, VtChartPlot *plot,
