@@ -138,8 +138,9 @@ BENCHMARK(BM_Bar3dChartRedrawOnScreen)->Iterations(3)->Unit(benchmark::kMillisec
 void BM_HostSelectFont(benchmark::State &state) {
   RecordingScreen screen;
   VtFont font("Helvetica", 10, 0, 0, VtColor::Black);
+  HostFontCache cache;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(host_select_font(font));
+    benchmark::DoNotOptimize(host_select_font(font, &cache));
     recorded_calls.clear();
   }
   state.SetItemsProcessed(state.iterations());
