@@ -87,7 +87,7 @@ class VtDisplayDriver : public VtBaseDisplayDriver {
   VtBrush brush;
   VtPen pen;
   VtFont font;
-  HostFontCache fontCache;
+  HostFontCache fontCache;  // font's host record, converted once
   VtFontMetrics fontMetrics;
   VtPoint2i deviceResolution;
   VtFont requestedFont;

@@ -52,7 +52,7 @@ class VtTextDriver : public VtBaseTextDriver {
   void FreeKerning();
 
   VtFont font;
-  HostFontCache fontCache;
+  HostFontCache fontCache;  // font's host record, converted once
   VtFontMetrics metrics;
   // Kerning as a loader would leave it; nothing in the program fills it.
   int32_t kerningCounters[3] = {0, 0, 0};
