@@ -7,8 +7,9 @@
 //   timed to the server's answer (draw to idle);
 // with the median and 95th percentile of the rounds. And the font
 // selection every chart text makes on the device (host_select_font), per
-// call, on the recording device: its share of a redraw is the texts
-// drawn times this.
+// call, on the recording device, the same font again (kept converted) and
+// two fonts in turn (converted each time): its share of a redraw is the
+// texts drawn times this.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -135,15 +136,21 @@ BENCHMARK(BM_LineChartRedrawOnScreen)->Iterations(20)->Unit(benchmark::kMillisec
 void BM_Bar3dChartRedrawOnScreen(benchmark::State &state) { screen_redraw(state, kRedrawBar3d); }
 BENCHMARK(BM_Bar3dChartRedrawOnScreen)->Iterations(3)->Unit(benchmark::kMillisecond);
 
+// The argument is the number of fonts selected in turn: one finds its
+// conversion kept by the driver, two convert on every call.
 void BM_HostSelectFont(benchmark::State &state) {
   RecordingScreen screen;
-  VtFont font("Helvetica", 10, 0, 0, VtColor::Black);
+  VtFont fonts[2] = {VtFont("Helvetica", 10, 0, 0, VtColor::Black),
+                     VtFont("Times", 12, 0, 0, VtColor::Black)};
+  const int64_t turns = state.range(0);
+  HostFontCache cache;
+  int64_t n = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(host_select_font(font));
+    benchmark::DoNotOptimize(host_select_font(fonts[n++ % turns], &cache));
     recorded_calls.clear();
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_HostSelectFont);
+BENCHMARK(BM_HostSelectFont)->Arg(1)->Arg(2);
 
 }  // namespace

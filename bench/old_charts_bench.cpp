@@ -1,10 +1,12 @@
 // A document of 500 charts over one table, saved and opened as version 3
 // (each chart an old chart record, converted on the way out and in) and
-// as version 10 (the chart library's archive), side by side. Reports the
-// time of a save or an open, the file's size and the process's peak
-// memory.
+// as version 10 (the chart library's archive), side by side, and the same
+// document without its charts as version 10. Reports the time of a save
+// or an open, the file's size, and the peak resident memory while the
+// benchmark ran (the high-water mark is reset at its start, after freed
+// heap is handed back) with its rise over the start.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -36,18 +38,43 @@ std::string scratch_path(int version) {
          std::to_string(version) + ".vls";
 }
 
-void report(benchmark::State &state, const std::string &path) {
+// A line of /proc/self/status ("VmRSS", "VmHWM") in kB; 0 when unknown.
+long status_kb(const char *field) {
+  FILE *status = std::fopen("/proc/self/status", "r");
+  if (status == nullptr) return 0;
+  const std::string format = std::string(field) + ": %ld kB";
+  char line[256];
+  long kb = 0;
+  while (std::fgets(line, sizeof line, status) != nullptr) {
+    if (std::sscanf(line, format.c_str(), &kb) == 1) break;
+  }
+  std::fclose(status);
+  return kb;
+}
+
+// Hands freed heap back and resets the peak to the resident set now, so
+// that the peak read later is this benchmark's; the resident kB now.
+long reset_peak() {
+  malloc_trim(0);
+  if (FILE *refs = std::fopen("/proc/self/clear_refs", "w")) {
+    std::fputs("5", refs);
+    std::fclose(refs);
+  }
+  return status_kb("VmRSS");
+}
+
+void report(benchmark::State &state, const std::string &path, long start_kb) {
   std::error_code unknown;
   const auto size = std::filesystem::file_size(path, unknown);
   state.counters["file_kB"] = unknown ? 0.0 : static_cast<double>(size) / 1024.0;
-  struct rusage usage {};
-  getrusage(RUSAGE_SELF, &usage);
-  state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  const long peak_kb = status_kb("VmHWM");
+  state.counters["peak_MB"] = static_cast<double>(peak_kb) / 1024.0;
+  state.counters["rise_MB"] = static_cast<double>(peak_kb - start_kb) / 1024.0;
 }
 
 // A table with series names in row 1 and point names in column A, and
-// 500 charts of it, each on cells of its own.
-WorksheetDocument *make_charts(const char *name) {
+// `charts` charts of it, each on cells of its own.
+WorksheetDocument *make_charts(const char *name, int charts) {
   WorksheetDocument *document = workload_new_document(name);
   if (document == nullptr) return nullptr;
   for (int c = 1; c < kTableColumns; c++)
@@ -59,7 +86,7 @@ WorksheetDocument *make_charts(const char *name) {
   }
   const GridRangeRecord range{0, kTableRows - 1, 0, kTableColumns - 1,
                               static_cast<int16_t>(document->current_sheet)};
-  for (int i = 0; i < kCharts; i++) {
+  for (int i = 0; i < charts; i++) {
     DrawObject *object = nullptr;
     VtChart *chart = nullptr;
     VtDataGrid *grid = chart_glue_new_object(document, &object, &chart);
@@ -85,12 +112,13 @@ bool attach(WorksheetDocument *document, const std::string &path) {
                          ATTACH_MODE_PLAIN) != 0;
 }
 
-// The argument is the version.
+// The arguments are the version and the number of charts.
 void BM_ChartsSave(benchmark::State &state) {
   chart_glue_init();
+  const long start_kb = reset_peak();
   const int version = static_cast<int>(state.range(0));
   const std::string path = scratch_path(version);
-  WorksheetDocument *document = make_charts("charts");
+  WorksheetDocument *document = make_charts("charts", static_cast<int>(state.range(1)));
   if (document == nullptr || !attach(document, path)) {
     state.SkipWithError("the charts could not be made");
     return;
@@ -101,17 +129,22 @@ void BM_ChartsSave(benchmark::State &state) {
       break;
     }
   }
-  report(state, path);
+  report(state, path, start_kb);
   doc_free(document, 1);
   std::remove(path.c_str());
 }
-BENCHMARK(BM_ChartsSave)->Arg(NATIVE_V3)->Arg(NATIVE_V10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChartsSave)
+    ->Args({NATIVE_V3, kCharts})
+    ->Args({NATIVE_V10, kCharts})
+    ->Args({NATIVE_V10, 0})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ChartsOpen(benchmark::State &state) {
   chart_glue_init();
+  const long start_kb = reset_peak();
   const int version = static_cast<int>(state.range(0));
   const std::string path = scratch_path(version);
-  WorksheetDocument *made = make_charts("charts");
+  WorksheetDocument *made = make_charts("charts", static_cast<int>(state.range(1)));
   const bool saved =
       made != nullptr && attach(made, path) && write_native_document(nullptr, version) == 1;
   if (made != nullptr) doc_free(made, 1);
@@ -120,9 +153,13 @@ void BM_ChartsOpen(benchmark::State &state) {
     return;
   }
   bench_time_opens(state, path);
-  report(state, path);
+  report(state, path, start_kb);
   std::remove(path.c_str());
 }
-BENCHMARK(BM_ChartsOpen)->Arg(NATIVE_V3)->Arg(NATIVE_V10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChartsOpen)
+    ->Args({NATIVE_V3, kCharts})
+    ->Args({NATIVE_V10, kCharts})
+    ->Args({NATIVE_V10, 0})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -112,7 +112,7 @@ int VtDisplayDriver::SelectPen(const VtPen &line) {
 
 int VtDisplayDriver::SelectFont(const VtFont &newFont) {
   if (&newFont != &font && font.Differs(&newFont)) font.Assign(newFont);
-  return host_select_font(font);
+  return host_select_font(font, &fontCache);
 }
 
 int VtDisplayDriver::SelectBoth(const VtBrush &fill, const VtPen &line) {

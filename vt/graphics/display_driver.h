@@ -13,6 +13,7 @@
 #include "vt/graphics/brush.h"
 #include "vt/graphics/draw_driver.h"
 #include "vt/graphics/font.h"
+#include "vt/graphics/host_font.h"
 #include "vt/graphics/pen.h"
 
 class VtDisplayDriver : public VtBaseDisplayDriver {
@@ -86,6 +87,7 @@ class VtDisplayDriver : public VtBaseDisplayDriver {
   VtBrush brush;
   VtPen pen;
   VtFont font;
+  HostFontCache fontCache;  // font's host record, converted once
   VtFontMetrics fontMetrics;
   VtPoint2i deviceResolution;
   VtFont requestedFont;

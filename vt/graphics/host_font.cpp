@@ -15,23 +15,43 @@ int select_request(const FontRequest &request) {
   return static_cast<int16_t>(dev_ops->set_font(&request));
 }
 
-}  // namespace
-
-int host_select_font(VtFont &font) {
-  HostFont record{};
-  if (font.ToHostFont(&record) != 0 || record.name == nullptr) {
-    mem_free_and_null(&record.name);
-    // The device's own default face, in black.
-    return select_request(FontRequest{ColorSpec{0, 0, 0, 1}, kDefaultPoints, 0, 0, nullptr});
-  }
-  const ColorSpec colour{record.colour[0], record.colour[1], record.colour[2], 1};
-  const int result = select_request(FontRequest{colour, record.size, 0, record.style, record.name});
-  mem_free_and_null(&record.name);
-  return result;
+// The cache holds this font's conversion: the same values and name
+// string, and the string not rewritten since.
+bool cache_holds(HostFontCache *cache, VtFont &font) {
+  if (!cache->kept || cache->font.Differs(&font)) return false;
+  const VtString *face = font.GetName();
+  return face != nullptr && face->EqualsCounted(cache->record.name) != 0;
 }
 
-int host_font_metrics(VtFont &font, float metrics[5]) {
-  if (host_select_font(font) == 0) return 0;
+}  // namespace
+
+HostFontCache::~HostFontCache() { host_font_cache_clear(this); }
+
+void host_font_cache_clear(HostFontCache *cache) {
+  mem_free_and_null(&cache->record.name);
+  cache->record = HostFont{};
+  cache->kept = false;
+}
+
+int host_select_font(VtFont &font, HostFontCache *cache) {
+  if (!cache_holds(cache, font)) {
+    host_font_cache_clear(cache);
+    if (font.ToHostFont(&cache->record) != 0 || cache->record.name == nullptr) {
+      host_font_cache_clear(cache);
+      // The device's own default face, in black.
+      return select_request(FontRequest{ColorSpec{0, 0, 0, 1}, kDefaultPoints, 0, 0, nullptr});
+    }
+    // After the conversion: it may have resolved the font's name string.
+    cache->font.Assign(font);
+    cache->kept = true;
+  }
+  const HostFont &record = cache->record;
+  const ColorSpec colour{record.colour[0], record.colour[1], record.colour[2], 1};
+  return select_request(FontRequest{colour, record.size, 0, record.style, record.name});
+}
+
+int host_font_metrics(VtFont &font, HostFontCache *cache, float metrics[5]) {
+  if (host_select_font(font, cache) == 0) return 0;
   int32_t (*const slots[5])() = {dev_ops->font_ascent, dev_ops->font_body_height,
                                  dev_ops->font_descent, dev_ops->font_height,
                                  dev_ops->font_leading};

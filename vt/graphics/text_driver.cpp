@@ -17,6 +17,7 @@ void VtTextDriver::FreeKerning() {
 
 void VtTextDriver::Reset() {
   font.ResetName();
+  host_font_cache_clear(&fontCache);
   metrics = VtFontMetrics();
   for (int32_t &counter : kerningCounters) counter = 0;
   FreeKerning();
@@ -33,7 +34,7 @@ int VtTextDriver::SetFont(const VtFont &requested) {
     font.Assign(requested);
   }
   float device[5];
-  if (host_font_metrics(font, device) != 0) {
+  if (host_font_metrics(font, &fontCache, device) != 0) {
     twipsPerPixel = vt_port_twips_per_pixel();
     deviceMetrics = VtFontMetrics{device[0], device[1], device[2], device[3], device[4]};
     metrics = VtFontMetrics{device[0] * twipsPerPixel, device[1] * twipsPerPixel,

@@ -9,6 +9,7 @@
 
 #include "vt/graphics/font.h"
 #include "vt/graphics/glyph_cursor.h"
+#include "vt/graphics/host_font.h"
 #include "vt/graphics/text_driver_base.h"
 
 // One entry of a kerning table.
@@ -51,6 +52,7 @@ class VtTextDriver : public VtBaseTextDriver {
   void FreeKerning();
 
   VtFont font;
+  HostFontCache fontCache;  // font's host record, converted once
   VtFontMetrics metrics;
   // Kerning as a loader would leave it; nothing in the program fills it.
   int32_t kerningCounters[3] = {0, 0, 0};

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/mem_fault.h"
 #include "graphics/port.h"
 #include "testsupport/recording_device.h"
 #include "vt/base/status.h"
@@ -14,6 +15,7 @@
 #include "vt/base/window.h"
 #include "vt/graphics/arc.h"
 #include "vt/graphics/device_hooks.h"
+#include "vt/graphics/host_font.h"
 #include "vt/graphics/marker.h"
 #include "vt/graphics/pick_target.h"
 #include "vt/graphics/text_driver.h"
@@ -174,6 +176,62 @@ TEST_F(DisplayDriverTest, SetFontSendsTheFontEveryTime) {
   dev_ops->set_font = [](const FontRequest *) { return 0; };
   EXPECT_EQ(driver.SetFont(font), VT_FONT_UNAVAILABLE);
   EXPECT_EQ(driver.GetStatus(), VT_FONT_UNAVAILABLE);
+}
+
+// Selecting with every allocation failing: whether the selection
+// converted the font (it took, or tried to take, a block for the name).
+bool converts_on_select(VtFont &font, HostFontCache *cache) {
+  mem_fault_arm(1, true);
+  host_select_font(font, cache);
+  return mem_fault_disarm() != 0;
+}
+
+TEST_F(DisplayDriverTest, TheSameFontSelectedAgainConvertsNothing) {
+  HostFontCache cache;
+  VtFont font("Helvetica", 12, 0, 0, VtColor::Black);
+  ASSERT_NE(host_select_font(font, &cache), 0);
+  VtFont sharing(font);  // another font object, the same name string
+  EXPECT_FALSE(converts_on_select(font, &cache));
+  EXPECT_FALSE(converts_on_select(sharing, &cache));
+  ASSERT_EQ(recorded_slots(), (std::vector<int>{10, 10, 10}));
+  EXPECT_EQ(recorded_calls[2].text, "Helvetica");
+  EXPECT_EQ(recorded_calls[2].args, recorded_calls[0].args);
+}
+
+TEST_F(DisplayDriverTest, AnotherFontIsConvertedAgain) {
+  struct Case {
+    const char *change;
+    void (*apply)(VtFont &);
+    const char *face;
+    int64_t size;
+  };
+  const Case cases[] = {
+      {"size", [](VtFont &f) { f.SetSize(20); }, "Helvetica", 20},
+      {"colour", [](VtFont &f) { f.SetColor(VtColor::White); }, "Helvetica", 12},
+      {"style", [](VtFont &f) { f.SetStyle(1); }, "Helvetica", 12},
+      {"new name string",
+       [](VtFont &f) {
+         VtString *face = vt_new<VtString>("Times");
+         f.SetName(face);
+         face->Release();
+       },
+       "Times", 12},
+      {"name rewritten", [](VtFont &f) { f.GetName()->SetText("Courier"); }, "Courier", 12},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.change);
+    HostFontCache cache;
+    VtFont font("Helvetica", 12, 0, 0, VtColor::Black);
+    host_select_font(font, &cache);
+    c.apply(font);
+    EXPECT_TRUE(converts_on_select(font, &cache));
+    recorded_calls.clear();
+    host_select_font(font, &cache);
+    ASSERT_EQ(recorded_slots(), std::vector<int>{10});
+    EXPECT_EQ(recorded_calls[0].text, c.face);
+    EXPECT_EQ(recorded_calls[0].args[1], c.size);
+    EXPECT_FALSE(converts_on_select(font, &cache));
+  }
 }
 
 TEST_F(DisplayDriverTest, MeasureStringIsZeroWhereMeasureTextIsTheHostWidth) {
