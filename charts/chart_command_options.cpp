@@ -49,28 +49,29 @@ void set_orientation(VtChart *chart, int code) {
   chart_glue_set_type(chart, type, first != nullptr ? first->GetMethodId(type) : -1);
 }
 
-// The plot's view is told only when a series changed, so that a value
-// the series already have costs no layout and no repaint.
-void set_bar_shape(VtChart *chart, VtChartPlot *plot, int code) {
-  const int sides = code == 1 || code == 3 ? 20 : (code == 2 ? 6 : 4);
+// Every target series gets the value; the plot's view is told only when
+// one changed, so that a value the series already have costs no layout
+// and no repaint.
+template <typename T>
+void set_bar_look(VtChart *chart, VtChartPlot *plot, T (VtSeries::*get)() const,
+                  void (VtSeries::*set)(T), T value) {
   bool changed = false;
-  for_selected_or_all(chart, [sides, &changed](VtSeries *s) {
-    const int before = s->GetBarSides();
-    s->SetBarSides(sides);
-    changed = changed || before != s->GetBarSides();
+  for_selected_or_all(chart, [&](VtSeries *s) {
+    const T before = (s->*get)();
+    (s->*set)(value);
+    changed = changed || before != (s->*get)();
   });
   if (changed) plot->NotifyChanged(VT_PLOT_VIEW_CHANGED);
 }
 
+void set_bar_shape(VtChart *chart, VtChartPlot *plot, int code) {
+  const int sides = code == 1 || code == 3 ? 20 : (code == 2 ? 6 : 4);
+  set_bar_look(chart, plot, &VtSeries::GetBarSides, &VtSeries::SetBarSides, sides);
+}
+
 void set_bar_taper(VtChart *chart, VtChartPlot *plot, double taper) {
   const float kept = std::clamp(static_cast<float>(taper), 0.0f, kMaxTaper);
-  bool changed = false;
-  for_selected_or_all(chart, [kept, &changed](VtSeries *s) {
-    const float before = s->GetBarTaper();
-    s->SetBarTaper(kept);
-    changed = changed || before != s->GetBarTaper();
-  });
-  if (changed) plot->NotifyChanged(VT_PLOT_VIEW_CHANGED);
+  set_bar_look(chart, plot, &VtSeries::GetBarTaper, &VtSeries::SetBarTaper, kept);
 }
 
 void set_gaps(ChartClause &c, VtChartPlot *plot) {
