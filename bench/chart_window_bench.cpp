@@ -2,8 +2,9 @@
 // server. The chart command on 20 selected charts of 10 series by 200
 // points: the time of one command and of the repaint it causes (the
 // event loop run to idle), the areas each chart asks the window to
-// redraw, and the same command once more, which changes nothing and
-// should ask for none. Hover: the pointer swept
+// redraw, how often each chart is laid out and painted, and the same
+// command once more, which changes nothing and should ask for no area,
+// layout or paint. Hover: the pointer swept
 // across a 3D bar chart through XTest, the time from each motion to the
 // program's idle, median and p95.
 #include <X11/Xlib.h>
@@ -22,6 +23,7 @@
 #include "objects/object_templates.h"
 #include "script/run_script.h"
 #include "sheet/document.h"
+#include "sheet/draw_object.h"
 #include "sheet/repaint.h"
 #include "sheetwin/worksheet_window.h"
 #include "shell/window_registry.h"
@@ -57,6 +59,22 @@ void (*chart_host_invalidate)(WorksheetDocument *, const int32_t[4]) = nullptr;
 void counting_chart_invalidate(WorksheetDocument *document, const int32_t rect[4]) {
   chart_invalidations++;
   chart_host_invalidate(document, rect);
+}
+
+// Placings and drawings of every chart on the document, summed.
+struct ChartWork {
+  int64_t layouts = 0;
+  int64_t draws = 0;
+};
+ChartWork chart_work(const WorksheetDocument *document) {
+  ChartWork work;
+  for (const DrawObject *o = document->objects; o != nullptr; o = o->next) {
+    const VtChart *chart = o->type == OBJECT_CHART ? chart_glue_chart(o) : nullptr;
+    if (chart == nullptr) continue;
+    work.layouts += chart->GetLayoutCount();
+    work.draws += chart->GetDrawCount();
+  }
+  return work;
 }
 
 // The window on the filled document, charts of rows 0..`points`-1 of the
@@ -105,19 +123,29 @@ void BM_ChartCommandOnSelectedCharts(benchmark::State &state) {
   const char *commands[2] = {"CHART LEGEND LEFT", "CHART LEGEND RIGHT"};
   double command_seconds = 0, repaint_seconds = 0;
   int64_t changed = 0, unchanged = 0, n = 0;
+  ChartWork changed_work, unchanged_work;
   for (auto _ : state) {
     const char *command = commands[n++ % 2];
     chart_invalidations = 0;
+    ChartWork before = chart_work(bench.document);
     auto start = ChartClock::now();
     run_script_text_ex(command, 1);
     command_seconds += chart_seconds_since(start);
     start = ChartClock::now();
     x_drain(kChartWaitMs);
     repaint_seconds += chart_seconds_since(start);
+    ChartWork after = chart_work(bench.document);
     changed += chart_invalidations;
+    changed_work.layouts += after.layouts - before.layouts;
+    changed_work.draws += after.draws - before.draws;
     chart_invalidations = 0;
+    before = after;
     run_script_text_ex(command, 1);
+    x_drain(kChartWaitMs);
+    after = chart_work(bench.document);
     unchanged += chart_invalidations;
+    unchanged_work.layouts += after.layouts - before.layouts;
+    unchanged_work.draws += after.draws - before.draws;
   }
   vt_host_hooks.host_invalidate_chart = chart_host_invalidate;
   const double runs = static_cast<double>(n > 0 ? n : 1);
@@ -125,6 +153,11 @@ void BM_ChartCommandOnSelectedCharts(benchmark::State &state) {
   state.counters["repaint_ms"] = 1000 * repaint_seconds / runs;
   state.counters["invalidations_per_chart"] = static_cast<double>(changed) / runs / kSelectedCharts;
   state.counters["invalidations_unchanged"] = static_cast<double>(unchanged) / runs;
+  const double chart_runs = runs * kSelectedCharts;
+  state.counters["layouts_per_chart"] = static_cast<double>(changed_work.layouts) / chart_runs;
+  state.counters["paints_per_chart"] = static_cast<double>(changed_work.draws) / chart_runs;
+  state.counters["layouts_unchanged"] = static_cast<double>(unchanged_work.layouts) / runs;
+  state.counters["paints_unchanged"] = static_cast<double>(unchanged_work.draws) / runs;
   sheet_bench_close(&bench);
 }
 BENCHMARK(BM_ChartCommandOnSelectedCharts)->Unit(benchmark::kMillisecond)->Iterations(20);

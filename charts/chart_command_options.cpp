@@ -49,16 +49,29 @@ void set_orientation(VtChart *chart, int code) {
   chart_glue_set_type(chart, type, first != nullptr ? first->GetMethodId(type) : -1);
 }
 
+// Every target series gets the value; the plot's view is told only when
+// one changed, so that a value the series already have costs no layout
+// and no repaint.
+template <typename T>
+void set_bar_look(VtChart *chart, VtChartPlot *plot, T (VtSeries::*get)() const,
+                  void (VtSeries::*set)(T), T value) {
+  bool changed = false;
+  for_selected_or_all(chart, [&](VtSeries *s) {
+    const T before = (s->*get)();
+    (s->*set)(value);
+    changed = changed || before != (s->*get)();
+  });
+  if (changed) plot->NotifyChanged(VT_PLOT_VIEW_CHANGED);
+}
+
 void set_bar_shape(VtChart *chart, VtChartPlot *plot, int code) {
   const int sides = code == 1 || code == 3 ? 20 : (code == 2 ? 6 : 4);
-  for_selected_or_all(chart, [sides](VtSeries *s) { s->SetBarSides(sides); });
-  plot->NotifyChanged(VT_PLOT_VIEW_CHANGED);
+  set_bar_look(chart, plot, &VtSeries::GetBarSides, &VtSeries::SetBarSides, sides);
 }
 
 void set_bar_taper(VtChart *chart, VtChartPlot *plot, double taper) {
   const float kept = std::clamp(static_cast<float>(taper), 0.0f, kMaxTaper);
-  for_selected_or_all(chart, [kept](VtSeries *s) { s->SetBarTaper(kept); });
-  plot->NotifyChanged(VT_PLOT_VIEW_CHANGED);
+  set_bar_look(chart, plot, &VtSeries::GetBarTaper, &VtSeries::SetBarTaper, kept);
 }
 
 void set_gaps(ChartClause &c, VtChartPlot *plot) {
@@ -249,10 +262,19 @@ void chart_clause_new_data(ChartClause &c) {
 }
 
 void chart_clause_reset_visibility(ChartClause &c) {
-  for_all_series(c.chart, [](VtSeries *series, int) {
+  // What the reset clears: an auxiliary series keeps its option.
+  auto state = [](const VtSeries *s) {
+    return (s->IsMethodOptionSet() ? 1 : 0) | (s->IsHidden() ? 2 : 0) |
+           (s->IsLegendHidden() ? 4 : 0);
+  };
+  bool changed = false;
+  for_all_series(c.chart, [&changed, &state](VtSeries *series, int) {
+    const int before = state(series);
     series->SetMethodOption(0);
     series->SetHidden(0);
     series->SetLegendHidden(0);
+    changed = changed || before != state(series);
   });
-  if (c.chart->GetLegend() != nullptr) c.chart->GetLegend()->SectionChanged(kLegendChanged);
+  if (changed && c.chart->GetLegend() != nullptr)
+    c.chart->GetLegend()->SectionChanged(kLegendChanged);
 }

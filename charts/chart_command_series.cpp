@@ -56,15 +56,20 @@ void remove_selected(VtChart *chart) {
   std::sort(groups, groups + list.count, [](int a, int b) { return a > b; });
   const int distinct = static_cast<int>(std::unique(groups, groups + list.count) - groups);
   for (int i = 0; i < distinct; i++) chart->DeleteSeries(groups[i]);
-  notify_legend(chart);
+  if (distinct > 0) notify_legend(chart);
 }
 
+// The legend is placed anew only when a series changed: a value the
+// series already have costs no layout and no repaint.
 void set_visibility(VtChart *chart, int code) {
-  for_selected(chart, [code](VtSeries *series) {
+  bool changed = false;
+  for_selected(chart, [code, &changed](VtSeries *series) {
+    const bool hidden = series->IsHidden(), unlisted = series->IsLegendHidden();
     if (code == 0 || code >= 2) series->SetHidden(code == 0 ? -1 : 0);
     series->SetLegendHidden(code <= 1 ? -1 : 0);
+    changed = changed || hidden != series->IsHidden() || unlisted != series->IsLegendHidden();
   });
-  notify_legend(chart);
+  if (changed) notify_legend(chart);
 }
 
 void set_position(ChartClause &c) {

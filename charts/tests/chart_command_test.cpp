@@ -5,23 +5,27 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "charts/chart_glue.h"
 #include "charts/chart_object.h"
+#include "objects/object_items.h"
 #include "objects/object_select.h"
 #include "script/args.h"
 #include "script/run_script.h"
 #include "sheet/cell_store.h"
 #include "sheet/clear_cells.h"
 #include "sheet/draw_object.h"
+#include "sheet/repaint.h"
 #include "sheet/selection.h"
 #include "sheetwin/page_breaks.h"
 #include "sheetwin/selection.h"
 #include "sheetwin/worksheet_window.h"
 #include "testsupport/fuzz_rounds.h"
+#include "testsupport/x_session.h"
 #include "vt/chart/chart.h"
 #include "vt/chart/chart_legend.h"
 #include "vt/chart/selection_classes.h"
@@ -69,11 +73,11 @@ class ChartCommandTest : public vt_test::GridSheetTest {
     GridSheetTest::TearDown();
   }
 
-  DrawObject *make_chart() {
-    const int16_t anchor[4] = {6, 16, 1, 6};
+  // Anchored {first row, last row, first column, last column}.
+  DrawObject *make_chart(std::array<int16_t, 4> anchor = {6, 16, 1, 6}) {
     const uint8_t fractions[4] = {0, 0, 0, 0};
     const GridRangeRecord range{0, 4, 1, 3, doc_->current_sheet};
-    EXPECT_EQ(chart_glue_create(range, anchor, fractions), -1);
+    EXPECT_EQ(chart_glue_create(range, anchor.data(), fractions), -1);
     // As when the user picks the chart: items inside it may be selected.
     chart(doc_->objects)->SetSelectionEnabled(-1);
     EXPECT_EQ(series_count(doc_->objects), 3);
@@ -284,6 +288,46 @@ TEST_F(ChartCommandTest, TheLegendMovesAndHides) {
   run("CHART LEGEND BOTTOM");
   EXPECT_NE(chart(first_)->GetLegend()->IsShown(), 0);
   EXPECT_EQ(chart(first_)->GetLegend()->GetPosition(), 6);
+}
+
+// Each selected chart is laid out and painted at most once for a change
+// (a new bar shape needs a paint, not a layout), and not at all for a
+// value it already has or a clause with nothing selected to act on.
+TEST_F(ChartCommandTest, AChangeLaysOutAndPaintsEachChartOnceTheSameValueNeither) {
+  constexpr int kWaitMs = 5000;
+  // Two charts side by side in the window's first rows.
+  DrawObject *const charts[2] = {make_chart({0, 3, 0, 1}), make_chart({0, 3, 2, 3})};
+  select({charts[0], charts[1]});
+  // The window shows the charts as the chart tool leaves them.
+  doc_rebuild_object_items(doc_);
+  force_update_sheet_windows();
+  ASSERT_TRUE(x_drain(kWaitMs));
+  const struct {
+    const char *statement;
+    int layouts, paints;
+  } cases[] = {
+      {"CHART OPTIONS BARSHAPE CYLINDERS", 0, 1},
+      {"CHART OPTIONS BARSHAPE CYLINDERS", 0, 0},
+      {"CHART SERIES HIDE", 0, 0},
+      {"CHART SHOWALL", 0, 0},
+      {"CHART LEGEND LEFT", 1, 1},
+      {"CHART LEGEND LEFT", 0, 0},
+  };
+  for (const auto &c : cases) {
+    int layouts[2], paints[2];
+    for (int i = 0; i < 2; i++) {
+      layouts[i] = chart(charts[i])->GetLayoutCount();
+      paints[i] = chart(charts[i])->GetDrawCount();
+    }
+    run(c.statement);
+    ASSERT_TRUE(x_drain(kWaitMs));
+    for (int i = 0; i < 2; i++) {
+      EXPECT_EQ(chart(charts[i])->GetLayoutCount() - layouts[i], c.layouts)
+          << c.statement << ", chart " << i;
+      EXPECT_EQ(chart(charts[i])->GetDrawCount() - paints[i], c.paints)
+          << c.statement << ", chart " << i;
+    }
+  }
 }
 
 // Clause bytes of any value stay inside the tables (the sanitizers watch).

@@ -164,6 +164,11 @@ class VtChart : public VtWindow {
   VtSelection *GetChartSelection() const { return chartSelection.Get(); }
   VtSeries *GetLastMovedSeries() const { return lastMovedSeries; }
   int IsLayoutValid() const { return layoutValid; }
+  // How often the sections were placed and the chart drawn on its host
+  // window, so that the window's tests and benchmarks can tell a change
+  // costs one of each.
+  int GetLayoutCount() const { return layoutCount; }
+  int GetDrawCount() const { return drawCount; }
   int IsSeriesValid() const { return seriesValid; }
   // A model point (twips) in window pixels, through the render driver's
   // 2D mapping; unchanged before the drivers are made.
@@ -343,6 +348,8 @@ class VtChart : public VtWindow {
   float rotationBase = 0;
   int32_t layoutValid = 0;
   int32_t seriesValid = 0;
+  int32_t layoutCount = 0;
+  int32_t drawCount = 0;
   int32_t invalidateEnabled = -1;
   int32_t notificationsEnabled = -1;
   VtPoint2i pickPoint;

@@ -82,6 +82,7 @@ int VtChart::Draw(int) {
     status = Relayout();
     if (status == VT_OK) status = AttachDrivers();
     if (status == VT_OK) {
+      drawCount++;
       status = useBitmap == 1 ? DrawBitmap() : DrawDirect();
       DetachDrivers();
     }

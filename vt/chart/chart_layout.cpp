@@ -36,6 +36,7 @@ int VtChart::Layout(VtRenderDriverBase *render, VtDisplayDriver *) {
 // plots are placed once before the legend so that it can follow them.
 void VtChart::PlaceSections(VtRenderDriverBase &render) {
   layoutValid = -1;
+  layoutCount++;
   UpdateSeries();
   VtRect2f free = bounds;
   if (!backdrop.IsEmpty()) {
