@@ -163,10 +163,12 @@ int VtChart::UpdateDataSource() {
   int status = VT_OK;
   const VtChartPlot *const chartPlot = plot.Get();
   if (chartPlot == nullptr || chartPlot->HasSeriesLegend()) {
-    // 0 and 2 put the series in columns, 1 and 3 in rows; the data
+    // 2 (old charts by rows) and 4 (the series-by-rows option) give a
+    // series per row; 0, 1 (the chart types whose series read X or
+    // angle values from a column) and 3 a series per column. The data
     // source's flag 0 gives the grid a series per column.
-    const bool inColumns = seriesOrientation == 0 || seriesOrientation == 2;
-    status = dataSource->SetGridOrientation(inColumns ? 0 : -1);
+    const bool inRows = seriesOrientation == 2 || seriesOrientation == 4;
+    status = dataSource->SetGridOrientation(inRows ? -1 : 0);
   }
   if (status == VT_OK) NotifyDataChanged();
   return status;

@@ -260,15 +260,48 @@ TEST_F(ChartBinding, OnlyANewTypeInRangeChangesThePainter) {
   EXPECT_EQ(chart->GetPlot()->GetPainter(), nullptr);
 }
 
+// 2 and 4 give a series per row (four of five points); 0, 1 (what the
+// XY-like chart types set) and 3 a series per column (five of four).
 TEST_F(ChartBinding, SeriesInRowsOrColumns) {
   EXPECT_EQ(chart->GetSeriesCount(), 5);
+  const struct {
+    int orientation;
+    int series;
+  } cases[] = {{2, 4}, {1, 5}, {4, 4}, {3, 5}, {2, 4}, {0, 5}};
+  for (const auto &c : cases) {
+    ASSERT_EQ(chart->SetSeriesOrientation(c.orientation), VT_OK);
+    chart->SyncSeries();
+    EXPECT_EQ(chart->GetDataSource()->GetSeriesCount(), c.series) << c.orientation;
+    EXPECT_EQ(chart->GetSeriesArray()->GetSize(), c.series) << c.orientation;
+    EXPECT_EQ(chart->GetDataSource()->GetCellCount(), 9 - c.series) << c.orientation;
+  }
+}
+
+// An XY block: "X", "North", "South" over a column of X values and two of
+// Y values. As an XY chart sets it, the first column is the first series
+// (the X values) and the named columns follow with their names.
+TEST_F(ChartBinding, AnXYChartTakesItsSeriesFromNamedColumns) {
+  enter(0, 1, "X");
+  enter(0, 2, "North");
+  enter(0, 3, "South");
+  grid->SetSourceRange({0, 4, 1, 3, 0}, doc_);
+  grid->ForgetOrientation();
   ASSERT_EQ(chart->SetSeriesOrientation(1), VT_OK);
-  chart->SyncSeries();
-  EXPECT_EQ(chart->GetDataSource()->GetSeriesCount(), 4);
-  EXPECT_EQ(chart->GetSeriesArray()->GetSize(), 4);
-  ASSERT_EQ(chart->SetSeriesOrientation(2), VT_OK);
-  chart->SyncSeries();
-  EXPECT_EQ(chart->GetSeriesArray()->GetSize(), 5);
+  const VtChartDataSource *source = chart->GetDataSource();
+  ASSERT_EQ(source->GetSeriesCount(), 3);
+  EXPECT_EQ(source->GetCellCount(), 4);
+  const char *names[] = {"X", "North", "South"};
+  for (int i = 0; i < 3; i++) {
+    VtString name;
+    ASSERT_EQ(source->GetSeriesName(i, &name, -1), VT_OK);
+    EXPECT_STREQ(name.GetText(), names[i]);
+  }
+  // The X values run down B2:B5 (1, 11, 21, 31 as the fixture entered).
+  const VtValue *last = source->GetCell(3, 0);
+  double x = 0;
+  ASSERT_NE(last, nullptr);
+  ASSERT_EQ(last->GetDouble(&x), VT_OK);
+  EXPECT_DOUBLE_EQ(x, 31);
 }
 
 // The script adds a grid series (the sixth, at the end) and moves it after
