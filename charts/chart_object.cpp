@@ -109,7 +109,8 @@ int chart_glue_create(const GridRangeRecord &range, const int16_t anchor[4],
   update_sheet_windows(-1);
   take_title(chart, grid);
   if (VtSelection *whole = chart->GetChartSelection()) whole->Select(false);
-  objsel_select_object(object);
+  // Selected alone, as every new object is.
+  objsel_select_only(object);
   chart->InvalidateAll();
   return -1;
 }

@@ -14,7 +14,6 @@
 #include "sheet/draw_object.h"
 #include "sheet/sheets.h"
 #include "sheetwin/entry_window.h"
-#include "sheetwin/selection.h"
 #include "sheetwin/sheet_window.h"
 
 namespace {
@@ -72,9 +71,7 @@ bool own_points(DrawObject *object, const DrawObject *model) {
 }
 
 void show_new_object(WorksheetDocument *document, DrawObject *object) {
-  objsel_draw_handles(0, 1);
-  sheetwin_clear_selection(current_sheet_window);
-  objsel_select_object(object);
+  objsel_select_only(object);
   doc_mark_changed(document, -1, true);
   doc_rebuild_object_items(document);
   objsel_invalidate_in_windows(1);

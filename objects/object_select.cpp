@@ -329,6 +329,12 @@ SelectionItem *objsel_select_object(DrawObject *object) {
   return item;
 }
 
+SelectionItem *objsel_select_only(DrawObject *object) {
+  objsel_draw_handles(0, 1);
+  sheetwin_clear_selection(current_sheet_window);
+  return objsel_select_object(object);
+}
+
 ObjectItem *objsel_select_at_point(int v, int h) {
   objsel_draw_handles(0, 0);
   ObjectItem *item = objects_hit_test(v, h, nullptr);

@@ -56,6 +56,9 @@ SelectionItem *objsel_select_object(DrawObject *object);
 // The same without linking the items: for callers that add many objects
 // and link once (objsel_link_items) when they are done.
 SelectionItem *objsel_add_object(DrawObject *object);
+// A new object selected alone: the handles of what was selected go and
+// the current worksheet window's selection is let go first.
+SelectionItem *objsel_select_only(DrawObject *object);
 // Selects the topmost object under the point; its item, or null.
 ObjectItem *objsel_select_at_point(int v, int h);
 // Selects every object whose cells-pane frame lies inside the rectangle.

@@ -167,6 +167,20 @@ TEST_F(ObjectCommandTest, AChartOverARangeChartsTheCellsAfterData) {
   EXPECT_EQ(cells(chart), (std::vector<int>{1, 11, 5, 9}));
 }
 
+// A second chart is selected alone, as every new object is: the
+// statements that follow work on it, not on both.
+TEST_F(ObjectCommandTest, ANewChartIsSelectedAlone) {
+  for (const char *name : {"C3", "C4", "D3", "D4"}) enter(name, "7");
+  run("OBJECT CREATE CHART F2..J12 DATA C3..D4");
+  run("OBJECT CREATE CHART F14..J24 DATA C3..D4");
+  ASSERT_EQ(error(), 0);
+  std::vector<std::vector<int>> selected;
+  for (const SelectionItem *item = sheet_current_selection(); item != nullptr; item = item->next)
+    if (item->kind == SEL_ITEM_OBJECT)
+      selected.push_back(cells(static_cast<const DrawObject *>(item->object)));
+  EXPECT_EQ(selected, (std::vector<std::vector<int>>{{13, 23, 5, 9}}));
+}
+
 TEST_F(ObjectCommandTest, PolygonPointsAreUnitsOfTheirFrame) {
   run("OBJECT CREATE POLYGON CLOSED B2, D2, C6");
   ASSERT_EQ(error(), 0);
