@@ -57,14 +57,14 @@ void fetch_against(benchmark::State &state, const DbFetchSource &source) {
   DbFetchMemory memory;
   for (auto _ : state) {
     db_fetch_memory_begin(&memory);
-    const DbFetchWatch watch = db_fetch_watch(false);
+    const DbFetchWatch watch = db_fetch_watch(false, source.server);
     const bool fetched = script_document_run(fetch);
     db_fetch_keep_best(watch, &ours);
     state.PauseTiming();
     db_fetch_memory_end(&memory);
     script_document_run("SQL FREE \"k\"");
-    if (!fetched || !db_fetch_run_peer(source.peer, &peer) ||
-        !db_fetch_run_peer(source.peer_empty, &peer_start))
+    if (!fetched || !db_fetch_run_peer(source.peer, source.server, &peer) ||
+        !db_fetch_run_peer(source.peer_empty, source.server, &peer_start))
       state.SkipWithError("a fetch failed");
     state.ResumeTiming();
   }

@@ -94,13 +94,13 @@ void floor_against(benchmark::State &state, const DbFetchSource &source) {
   for (auto _ : state) {
     if (state.error_occurred()) break;
     db_fetch_memory_begin(&memory);
-    const DbFetchWatch watch = db_fetch_watch(false);
+    const DbFetchWatch watch = db_fetch_watch(false, source.server);
     const long fetched = floor_fetch(connection.dbc, rows.get());
     db_fetch_keep_best(watch, &ours);
     state.PauseTiming();
     db_fetch_memory_end(&memory);
-    if (fetched != kDbFetchRows || !db_fetch_run_peer(source.peer, &peer) ||
-        !db_fetch_run_peer(source.peer_empty, &peer_start))
+    if (fetched != kDbFetchRows || !db_fetch_run_peer(source.peer, source.server, &peer) ||
+        !db_fetch_run_peer(source.peer_empty, source.server, &peer_start))
       state.SkipWithError("a fetch failed");
     state.ResumeTiming();
   }

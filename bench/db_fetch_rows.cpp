@@ -1,8 +1,10 @@
 #include "bench/db_fetch_rows.h"
 
+#include <dirent.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -80,6 +82,37 @@ double cpu_seconds(bool children) {
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
+// CPU seconds of the server: the process's own and its reaped
+// children's, and those of its children still running (the backends, the
+// benchmark's connection's among them), in clock ticks.
+double server_cpu_seconds(pid_t server) {
+  if (server <= 0) return 0;
+  DIR *proc = opendir("/proc");
+  if (proc == nullptr) return 0;
+  long ticks = 0;
+  while (const dirent *entry = readdir(proc)) {
+    const long pid = std::atol(entry->d_name);
+    if (pid <= 0) continue;
+    char name[64], line[1024];
+    std::snprintf(name, sizeof name, "/proc/%ld/stat", pid);
+    FILE *stat = std::fopen(name, "r");
+    if (stat == nullptr) continue;
+    const bool read = std::fgets(line, sizeof line, stat) != nullptr;
+    std::fclose(stat);
+    const char *fields = read ? std::strrchr(line, ')') : nullptr;
+    long parent = 0, user = 0, system = 0, children_user = 0, children_system = 0;
+    // After the name: state, parent, ten fields, then the four times.
+    if (fields == nullptr ||
+        std::sscanf(fields + 2, "%*c %ld %*d %*d %*d %*d %*u %*u %*u %*u %*u %ld %ld %ld %ld",
+                    &parent, &user, &system, &children_user, &children_system) != 5)
+      continue;
+    if (pid == server) ticks += user + system + children_user + children_system;
+    if (parent == server) ticks += user + system;
+  }
+  closedir(proc);
+  return static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
 // A line of /proc/self/status in kB, as MB.
 double status_mb(const char *field) {
   FILE *status = std::fopen("/proc/self/status", "r");
@@ -121,23 +154,28 @@ bool db_fetch_postgres(benchmark::State &state, DbFetchSource *source) {
                            port + " -U " + c->user + " -d rows -c \"\\copy (";
   source->peer = tool + db_fetch_select + ") TO '/dev/null' CSV\"";
   source->peer_empty = tool + "SELECT 1) TO '/dev/null' CSV\"";
+  source->server = c->pid;
   return true;
 }
 
-DbFetchWatch db_fetch_watch(bool children) {
-  return {std::chrono::steady_clock::now(), cpu_seconds(children), children};
+DbFetchWatch db_fetch_watch(bool children, pid_t server) {
+  // The server is read first and last: its reading stays out of the rest.
+  const double server_cpu = server_cpu_seconds(server);
+  return {std::chrono::steady_clock::now(), cpu_seconds(children), server_cpu, children, server};
 }
 
 void db_fetch_keep_best(const DbFetchWatch &watch, DbFetchCost *best) {
   const double wall =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - watch.start).count();
   const double cpu = cpu_seconds(watch.children) - watch.cpu;
-  if (wall < best->wall) best->wall = wall;
-  if (cpu < best->cpu) best->cpu = cpu;
+  const double server = server_cpu_seconds(watch.server_pid) - watch.server;
+  best->wall = std::min(best->wall, wall);
+  best->cpu = std::min(best->cpu, cpu);
+  best->server = std::min(best->server, server);
 }
 
-bool db_fetch_run_peer(const std::string &command, DbFetchCost *best) {
-  const DbFetchWatch watch = db_fetch_watch(true);
+bool db_fetch_run_peer(const std::string &command, pid_t server, DbFetchCost *best) {
+  const DbFetchWatch watch = db_fetch_watch(true, server);
   const bool ran = shell(command);
   db_fetch_keep_best(watch, best);
   return ran;
@@ -152,6 +190,11 @@ void db_fetch_report(benchmark::State &state, const DbFetchCost &ours, const DbF
   state.counters["peer_start_cpu_ms"] = peer_start.cpu * 1e3;
   state.counters["wall_ratio"] = ours.wall / peer.wall;
   state.counters["cpu_ratio"] = ours.cpu / peer.cpu;
+  if (ours.server > 0 || peer.server > 0) {
+    state.counters["server_cpu_ms"] = ours.server * 1e3;
+    state.counters["peer_server_cpu_ms"] = peer.server * 1e3;
+    state.counters["cpu_with_server_ratio"] = (ours.cpu + ours.server) / (peer.cpu + peer.server);
+  }
   state.counters["rows/s"] = benchmark::Counter(
       kDbFetchRows * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
