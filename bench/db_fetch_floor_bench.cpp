@@ -60,11 +60,12 @@ void floor_disconnect(FloorConnection *c) {
   if (c->env != nullptr) odbc_functions.SQLFreeEnv(c->env);
 }
 
-// Runs the select and fetches every row a block at a time: the rows
-// fetched, or -1 on a failure.
-long floor_fetch(SQLHDBC dbc, FloorRows *rows) {
-  SQLHSTMT stmt = nullptr;
-  if (odbc_functions.SQLAllocStmt(dbc, &stmt) != SQL_SUCCESS) return -1;
+// Runs the select on a new statement *statement and fetches every row a block
+// at a time: the rows fetched, or -1 on a failure. The caller drops the
+// statement (as the fetch into cells frees its cursor) outside the time.
+long floor_fetch(SQLHDBC dbc, FloorRows *rows, SQLHSTMT *statement) {
+  if (odbc_functions.SQLAllocStmt(dbc, statement) != SQL_SUCCESS) return -1;
+  SQLHSTMT stmt = *statement;
   std::string select = db_fetch_select;
   bool ok = odbc_functions.SQLSetStmtOption(stmt, SQL_ROWSET_SIZE, kFloorBlock) == SQL_SUCCESS &&
             odbc_succeeded(odbc_functions.SQLPrepare(
@@ -81,7 +82,6 @@ long floor_fetch(SQLHDBC dbc, FloorRows *rows) {
   while (ok && odbc_succeeded(result = odbc_functions.SQLExtendedFetch(stmt, SQL_FETCH_NEXT, 0,
                                                                        &got, rows->status)))
     fetched += static_cast<long>(got);
-  odbc_functions.SQLFreeStmt(stmt, SQL_DROP);
   return ok && result == SQL_NO_DATA_FOUND ? fetched : -1;
 }
 
@@ -95,9 +95,11 @@ void floor_against(benchmark::State &state, const DbFetchSource &source) {
     if (state.error_occurred()) break;
     db_fetch_memory_begin(&memory);
     const DbFetchWatch watch = db_fetch_watch(false, source.server);
-    const long fetched = floor_fetch(connection.dbc, rows.get());
+    SQLHSTMT statement = nullptr;
+    const long fetched = floor_fetch(connection.dbc, rows.get(), &statement);
     db_fetch_keep_best(watch, &ours);
     state.PauseTiming();
+    if (statement != nullptr) odbc_functions.SQLFreeStmt(statement, SQL_DROP);
     db_fetch_memory_end(&memory);
     if (fetched != kDbFetchRows || !db_fetch_run_peer(source.peer, source.server, &peer) ||
         !db_fetch_run_peer(source.peer_empty, source.server, &peer_start))
