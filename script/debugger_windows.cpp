@@ -17,6 +17,7 @@
 #include "script/menu_hooks.h"
 #include "script/script_events.h"
 #include "script/script_object.h"
+#include "script/script_settings_word.h"
 #include "sheet/user_hooks.h"
 #include "sheet/window_kind.h"
 #include "shell/app_words.h"

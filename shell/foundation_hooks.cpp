@@ -41,6 +41,7 @@
 #include "sheet/user_hooks.h"
 #include "sheetwin/analysis_selection.h"
 #include "sheetwin/debugger_palette_text.h"
+#include "sheetwin/dispatch_hooks_install.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/object_painter.h"
 #include "sheetwin/open_hooks.h"
@@ -256,6 +257,7 @@ void shell_install_foundation_hooks() {
   script_slots_install();
   sheetwin_install_open_hooks();
   sheetwin_install_view_hooks();
+  sheetwin_install_dispatch_hooks();
   shell_install_window_find_hooks();
   debugger_palette_text_install();
   debugger_loop_install();
