@@ -48,7 +48,6 @@
 #include "sheet/user_hooks.h"
 #include "sheet/window_find_hooks.h"
 #include "sheet/window_kind.h"
-#include "shell/message_box.h"
 
 // ---------------------------------------------------------------------
 // EXECUTORS NOT AVAILABLE YET
@@ -103,7 +102,7 @@ PendingExecutors pending_executors = {
     .exec_window_command = nullptr,       // installed by the windows
     .apply_to_windows = nullptr,          // installed by the windows
     .dialog_attribute_command = nullptr,  // installed by the windows
-    .alert_command = alert_command,       // message boxes
+    .alert_command = nullptr,             // installed by the windows
     .help_command = nullptr,              // installed by the windows
     .menu_command = menu_command,
     .wait_command = wait_command,

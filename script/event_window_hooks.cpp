@@ -5,7 +5,9 @@ namespace {
 WindowRecord *no_window() { return nullptr; }
 int no_event_window(WindowRecord *, int) { return 0; }
 void no_current(WindowRecord *) {}
-void empty_rect(const WindowRecord *, int32_t rect[4]) { rect[0] = rect[1] = rect[2] = rect[3] = 0; }
+void empty_rect(const WindowRecord *, int32_t rect[4]) {
+  rect[0] = rect[1] = rect[2] = rect[3] = 0;
+}
 
 }  // namespace
 

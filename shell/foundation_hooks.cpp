@@ -63,6 +63,7 @@
 #include "shell/cursor.h"
 #include "shell/db_platform.h"
 #include "shell/debugger_loop.h"
+#include "shell/debugger_windows.h"
 #include "shell/event_functions.h"
 #include "shell/event_loop.h"
 #include "shell/expose_events.h"
@@ -261,6 +262,7 @@ void shell_install_foundation_hooks() {
   shell_install_window_find_hooks();
   debugger_palette_text_install();
   debugger_loop_install();
+  debugger_windows_install();
   exec_install_file_dialogs(file_open_dialog_command, file_save_dialog_command);
   window_executors_install();
   static const HelpAboutBox about_box = {[] { return show_splash(1); }, splash_load_picture};

@@ -15,6 +15,7 @@
 #include "shell/clip.h"
 #include "shell/dialog_exec.h"
 #include "shell/dialog_window.h"
+#include "shell/message_box.h"
 #include "shell/window_commands.h"
 #include "shell/window_exec.h"
 
@@ -47,10 +48,11 @@ void window_executors_install() {
   e.text_clear_selection = text_edit_target_clear;
   e.clip_offer_text = clip_export_text;
   e.exec_text_command = scriptwin_text_command;
-  // controls, windows and dialogs, help
+  // controls, windows and dialogs, message boxes, help
   e.control_command_by_kind = exec_control_command_on_window;
   e.exec_window_command = exec_window_command;
   e.apply_to_windows = apply_to_windows;
   e.dialog_attribute_command = dialog_attr_command;
   e.help_command = help_command;
+  e.alert_command = alert_command;
 }
