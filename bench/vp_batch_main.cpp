@@ -34,6 +34,7 @@
 #include "foundation/intl.h"
 #include "foundation/messages.h"
 #include "foundation/pstring.h"
+#include "script/dispatch_impl.h"
 #include "sheet/document.h"
 #include "sheet/sheets.h"
 #include "sheet/text_import.h"
@@ -41,6 +42,7 @@
 #include "sheetwin/open_hooks.h"
 #include "sheetwin/view_hooks_install.h"
 #include "shell/core_init.h"
+#include "shell/message_box.h"
 #include "shell/window_find_install.h"
 
 namespace {
@@ -130,7 +132,8 @@ int batch_ask(const char *text, int buttons) {
 
 int batch_box(const char *text, const char *, int buttons) { return batch_ask(text, buttons); }
 
-// The model's own hooks and questions answered without a box. Of the
+// The model's own hooks and questions answered without a box, and the
+// alert statement, whose boxes give their default answer unshown. Of the
 // windows only the opening of a worksheet window, what the model asks
 // of its view and the finding of windows are installed: a read document is shown in one, which
 // needs no display. The charts' entries come before the core set-up
@@ -143,6 +146,7 @@ void install_batch_hooks() {
   shell_install_window_find_hooks();
   foundation_hooks.message_box = batch_box;
   user_hooks.ask = batch_ask;
+  pending_executors.alert_command = alert_command;
 }
 
 int write_to_file(const char *bytes, size_t n, void *context) {

@@ -7,12 +7,12 @@
 #include "objects/control_link.h"
 #include "objects/control_ops.h"
 #include "objects/object_select.h"
-#include "script/window_events.h"
 #include "sheet/document.h"
 #include "sheet/draw_object.h"
 #include "sheet/row_table.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/selection.h"
+#include "sheetwin/window_events.h"
 #include "sheetwin/worksheet_window.h"
 #include "shell/window_registry.h"
 

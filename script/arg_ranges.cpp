@@ -6,7 +6,7 @@
 #include "foundation/errors.h"
 #include "script/args.h"
 #include "script/args_impl.h"
-#include "sheetwin/axis.h"
+#include "sheet/view_hooks.h"
 
 int16_t arg_range_order_suspended = 0;
 
@@ -124,8 +124,8 @@ int range_ref_check_extent(AnchoredRange *range) {
                              f[FRACTION_FIRST_COLUMN] << 16 |
                              static_cast<uint32_t>(f[FRACTION_LAST_COLUMN]) << 24;
   int32_t extent[2];  // height, width in twips
-  sheetwin_range_extent(extent, pack(b.first_row, b.last_row), pack(b.first_column, b.last_column),
-                        fractions);
+  view_hooks.range_extent(extent, pack(b.first_row, b.last_row),
+                          pack(b.first_column, b.last_column), fractions);
   if (extent[0] < 0 || extent[1] < 0) {
     report_error(ARGERR_TOO_LARGE);
     return 0;

@@ -7,8 +7,8 @@
 #include "script/debugger.h"
 #include "script/script_file.h"
 #include "script/script_object.h"
+#include "script/script_settings_word.h"
 #include "script/script_use.h"
-#include "shell/app_words.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "foundation/messages.h"
 #include "foundation/script_quote.h"
 #include "script/debugger_impl.h"
+#include "script/debugger_window_hooks.h"
 #include "script/run_script.h"
 #include "script/script_call.h"
 #include "script/script_file.h"
@@ -199,7 +200,7 @@ void debugger_stop(int reason, const uint8_t *marker) {
   DebuggerCore &core = debugger_core();
   const PendingError saved_error = pending_error;
   pending_error.pending_code = 0;
-  debugger_ui_suspend();
+  debugger_window_hooks.suspend();
   debugger_state = static_cast<uint16_t>((debugger_state & STOP_KEEPS) | STOP_SETS);
   core.reason = static_cast<int16_t>(reason);
   core.stop_position = marker != nullptr ? statement_position(marker) : 0;
@@ -215,7 +216,7 @@ void debugger_stop(int reason, const uint8_t *marker) {
   debugger_run_message(reason == REASON_ENTER   ? MSG_DEBUG_ENTER
                        : reason == REASON_LEAVE ? MSG_DEBUG_ENTER + 1
                                                 : MSG_DEBUG_STOP);
-  debugger_ui_resume();
+  debugger_window_hooks.resume();
   pending_error = saved_error;
   if (reason == REASON_ERROR && debugger_stop_message != nullptr) {
     c_to_pstr_buf(debugger_stop_message, pending_error.text);
@@ -267,7 +268,7 @@ void debugger_enter_leave(ScriptObject *script, int entering) {
 
 int is_debugger_script(const ScriptObject *script) {
   if (script != nullptr && script == debugger_core().script) return 1;
-  if (script != nullptr && debugger_palette_holds(script)) return 1;
+  if (script != nullptr && debugger_window_hooks.palette_holds(script)) return 1;
   return (debugger_state & (DEBUG_STOPPED | DEBUG_OWN_WINDOWS | DEBUG_NESTED_LOOP)) != 0;
 }
 
@@ -279,7 +280,7 @@ void debugger_shutdown(int release) {
     debugger_run_message(MSG_DEBUG_LOADED + 2);
   }
   debugger_run_message(MSG_DEBUG_LOADED + 1);
-  debugger_close_palettes();
+  debugger_window_hooks.close_palettes();
   if (core.script != nullptr) {
     ScriptObject *script = core.script;
     core.script = nullptr;
@@ -291,7 +292,7 @@ void debugger_shutdown(int release) {
   debugger_step_out_frame = 0;
   debugger_event_noted = 0;
   mem_free_and_null(&debugger_stop_message);
-  debugger_hide_on_shutdown();
+  debugger_window_hooks.hide_on_shutdown();
 }
 
 void script_detach(ScriptObject *script) {
@@ -336,6 +337,8 @@ void debugger_run_pending() {
   if (step && (debugger_state & DEBUG_ARMED)) debugger_state |= DEBUG_STEP;
   script_call(core.shown, 0, 1, 0);
 }
+
+void debugger_refresh_windows() { debugger_window_hooks.refresh(); }
 
 void debugger_show_script(ScriptObject *script) {
   DebuggerCore &core = debugger_core();

@@ -14,11 +14,12 @@
 #include "script/args.h"
 #include "script/debugger.h"
 #include "script/debugger_impl.h"
-#include "script/debugger_windows.h"
+#include "script/debugger_window_hooks.h"
 #include "script/dispatch_impl.h"
 #include "script/script_call.h"
 #include "script/script_file.h"
 #include "script/script_object.h"
+#include "script/script_settings_word.h"
 #include "script/script_use.h"
 
 namespace {
@@ -76,7 +77,7 @@ bool nameable(const LenString *name) {
 int load_debugger(const uint8_t **cursor) {
   DebuggerCore &core = debugger_core();
   if (core.script != nullptr) return 1;
-  if (debugger_modal_window_open()) return fail(ERR_DEBUG_MODAL_OPEN);
+  if (debugger_window_hooks.modal_window_open()) return fail(ERR_DEBUG_MODAL_OPEN);
   LenString name[PSTR_MAX_LEN + 2];
   LenString second[PSTR_MAX_LEN + 2] = {0};
   if (!arg_as_string(cursor, name)) return 0;
@@ -98,7 +99,7 @@ int load_debugger(const uint8_t **cursor) {
     return 0;
   }
   core.script = script;
-  debugger_show_windows_again();
+  debugger_window_hooks.show_again();
   debugger_state |= DEBUG_LOADED | DEBUG_COMMAND_RUNNING;
   debugger_run_message(MSG_DEBUG_LOADED);
   debugger_state &= static_cast<uint16_t>(~DEBUG_COMMAND_RUNNING);
@@ -115,12 +116,13 @@ int arm(bool on) {
     return 1;
   }
   if (core.script == nullptr) return fail(ERR_DEBUG_NO_SCRIPT);
-  if (debugger_modal_window_open()) return fail(ERR_DEBUG_MODAL_OPEN);
+  if (debugger_window_hooks.modal_window_open()) return fail(ERR_DEBUG_MODAL_OPEN);
   if (!(debugger_state & DEBUG_ARMED)) {
     debugger_state |= DEBUG_ARMED | DEBUG_COMMAND_RUNNING;
     debugger_run_message(MSG_DEBUG_LOADED + 3);
     debugger_state &= static_cast<uint16_t>(~DEBUG_COMMAND_RUNNING);
-    debugger_list_temporary_scripts();
+    // Temporary scripts of command texts go on the script list again.
+    script_settings_word &= static_cast<uint16_t>(~SCRIPT_SETTINGS_TEMP_OFF_LIST);
   }
   return 1;
 }
@@ -160,7 +162,7 @@ int resume(const uint8_t **cursor) {
       core.action = static_cast<uint16_t>(op);
       return 1;
     case 2:
-      return debugger_nested_loop();
+      return debugger_window_hooks.nested_loop();
     case 3:
       core.loop_done = 1;
       return 1;
@@ -328,7 +330,7 @@ int show_script(const uint8_t **cursor) {
 int select_range(const uint8_t **cursor) {
   DebuggerCore &core = debugger_core();
   const int form = arg_raw_byte(cursor);
-  if (form <= 1) return debugger_select_range(core.stop_position, core.stop_length);
+  if (form <= 1) return debugger_window_hooks.select_range(core.stop_position, core.stop_length);
   if (core.shown == nullptr) return fail(ERR_DEBUG_NO_SHOWN_SCRIPT);
   int32_t position = 0, column = 0;
   if (!arg_as_integer(cursor, &position)) return 0;
@@ -338,7 +340,7 @@ int select_range(const uint8_t **cursor) {
   }
   uint8_t *marker = statement_at(core.shown, static_cast<uint32_t>(position + column));
   if (marker == nullptr) return 0;
-  return debugger_select_range(statement_position(marker), statement_length(marker));
+  return debugger_window_hooks.select_range(statement_position(marker), statement_length(marker));
 }
 
 int show_command(const uint8_t **cursor) {

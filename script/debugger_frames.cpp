@@ -10,6 +10,7 @@
 #include "foundation/errors.h"
 #include "script/debugger.h"
 #include "script/debugger_impl.h"
+#include "script/debugger_window_hooks.h"
 #include "script/script_object.h"
 
 namespace {
@@ -183,7 +184,8 @@ int debugger_select_frame(int n) {
   debugger_refresh_windows();
   if (frame.has_position) {
     const uint8_t *marker = statement_at(frame.script, frame.position);
-    if (marker != nullptr) debugger_select_range(frame.position, statement_length(marker));
+    if (marker != nullptr)
+      debugger_window_hooks.select_range(frame.position, statement_length(marker));
   }
   return 1;
 }

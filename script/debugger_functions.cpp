@@ -16,6 +16,7 @@
 #include "foundation/messages.h"
 #include "script/debugger.h"
 #include "script/debugger_impl.h"
+#include "script/debugger_window_hooks.h"
 #include "script/script_events.h"
 #include "script/script_object.h"
 #include "script/script_tables.h"
@@ -247,20 +248,22 @@ void state(int n, Answer *a) {
       if (core.shown == nullptr) return answer_error(a, ERR_DEBUG_NO_SHOWN_SCRIPT);
       return answer_text(a, script_name(core.shown));
     case 4:
-      a->number = debugger_first_palette() != nullptr;
+      a->number = debugger_window_hooks.has_palette();
       return;
     case 5:
-      if (!debugger_palette_title(a->text)) return answer_error(a, ERR_DEBUG_NO_WINDOW);
+      if (!debugger_window_hooks.palette_title(a->text))
+        return answer_error(a, ERR_DEBUG_NO_WINDOW);
       a->kind = Answer::TEXT;
       return;
     case 6: {
       uint32_t start = 0, length = 0;
-      a->number = core.shown != nullptr && debugger_palette_selection(&start, &length) &&
+      a->number = core.shown != nullptr &&
+                  debugger_window_hooks.palette_selection(&start, &length) &&
                   debugger_find_stop(STOP_ANY_STATEMENT, start, nullptr, core.shown) != nullptr;
       return;
     }
     case 7: {
-      const int edited = debugger_palette_edited();
+      const int edited = debugger_window_hooks.palette_edited();
       if (edited < 0) return answer_error(a, ERR_DEBUG_NO_WINDOW);
       a->number = edited;
       return;

@@ -1,5 +1,5 @@
-// The debugger's own records, shared by its core, its statement, its
-// functions and its windows: the stops, the state of a stop in progress
+// The debugger's own records, shared by its core, its statement and its
+// functions: the stops, the state of a stop in progress
 // and the helpers that find statements in debuggable code.
 #ifndef VORLA_SCRIPT_DEBUGGER_IMPL_H
 #define VORLA_SCRIPT_DEBUGGER_IMPL_H
@@ -10,7 +10,6 @@
 #include "foundation/value.h"
 
 struct ScriptObject;
-struct WindowRecord;
 
 // Kinds of stop, also the stop types the debugger statement names.
 enum : int16_t {
@@ -186,40 +185,5 @@ int debugger_store_variable(ValueRecord *variable, const ValueRecord *value, con
 uint32_t error_traps_apply(uint32_t switches, const LenString *letters);
 // The eight letters A C I M S Z O V, upper case for a class that is on.
 void error_traps_letters(uint32_t switches, LenString *out);
-
-// The debugger's windows (script/debugger_windows.cpp)
-
-// Suspends and resumes what a stop must not disturb: script drawing, the
-// drawing port and the interrupt.
-void debugger_ui_suspend();
-void debugger_ui_resume();
-// The first palette window, or null.
-WindowRecord *debugger_first_palette();
-// Runs the nested event loop of a stop (sub-command 1.2); 1, or 0 with
-// the error posted.
-int debugger_nested_loop();
-// Marks or unmarks a statement range in the palettes showing `script`.
-void debugger_mark_range(const ScriptObject *script, uint32_t position, uint32_t length, int on);
-// Selects a range of the shown script in the first palette; 1, or 0 with
-// error 2008 when there is no such text to select.
-int debugger_select_range(uint32_t position, uint32_t length);
-// Shell words the statement reads and changes: whether a modal window is
-// open; listing the temporary scripts of command texts; showing the
-// palettes again after a load.
-bool debugger_modal_window_open();
-void debugger_list_temporary_scripts();
-void debugger_show_windows_again();
-// Closes every palette window.
-void debugger_close_palettes();
-// Hides the palettes for good after a shutdown, until the next load.
-void debugger_hide_on_shutdown();
-// Whether `script` is the script of a palette window.
-bool debugger_palette_holds(const ScriptObject *script);
-// The title of the first palette (0 when there is none) and whether its
-// text was edited (-1 when there is none); nothing is posted.
-int debugger_palette_title(LenString *out);
-int debugger_palette_edited();
-// The selection of the first palette's text (start, length); 0 when none.
-int debugger_palette_selection(uint32_t *start, uint32_t *length);
 
 #endif

@@ -10,6 +10,7 @@
 #include "foundation/memory.h"
 #include "script/debugger.h"
 #include "script/debugger_impl.h"
+#include "script/debugger_window_hooks.h"
 #include "script/script_object.h"
 
 namespace {
@@ -67,7 +68,7 @@ int place_on_statement(DebugStop *stop, uint32_t position) {
   stop->column = static_cast<uint16_t>(column);
   stop->flag_byte = marker + 1;
   *stop->flag_byte |= flag_bit(stop->type);
-  debugger_mark_range(stop->script, stop->position, stop->length, 1);
+  debugger_window_hooks.mark_range(stop->script, stop->position, stop->length, 1);
   return 1;
 }
 
@@ -172,7 +173,7 @@ void debugger_remove_stop(DebugStop *stop) {
     debugger_state &= static_cast<uint16_t>(~DEBUG_MESSAGE_STOPS);
   }
   if (is_statement_stop(stop->type) && stop->script != nullptr && stop->script->code != nullptr) {
-    debugger_mark_range(stop->script, stop->position, stop->length, 0);
+    debugger_window_hooks.mark_range(stop->script, stop->position, stop->length, 0);
     *stop->flag_byte &= static_cast<uint8_t>(~flag_bit(stop->type));
   }
   for (DebugStop **link = &core.stops; *link != nullptr; link = &(*link)->next) {

@@ -5,6 +5,7 @@
 #include "formula/value_stack.h"
 #include "foundation/errors.h"
 #include "graphics/output_context.h"
+#include "script/dispatch_hooks.h"
 #include "script/dispatch_impl.h"
 #include "sheet/current_window.h"
 #include "sheet/document.h"
@@ -13,10 +14,6 @@
 #include "sheet/user_hooks.h"
 #include "sheet/window_find_hooks.h"
 #include "sheet/window_kind.h"
-#include "sheetwin/command_hooks.h"
-#include "sheetwin/keys.h"
-#include "shell/app_words.h"
-#include "shell/window_registry.h"
 
 namespace {
 
@@ -24,25 +21,6 @@ namespace {
 // operation first, so undo restores only what the command itself records.
 bool ends_recorded_operation(int command) {
   return command <= CMD_UPDATE && command != CMD_UNDO_SHORT && command != CMD_UNDO;
-}
-
-// A selection moved by the user since the last command: keep the cell
-// pointer where it is while keys point at cells or the entry line holds a
-// formula, else record the selection for the macro recorder.
-void settle_selection_change() {
-  if (sheetwin_selection_changed == 0) return;
-  WindowRecord *front = window_find_hooks.front_document();
-  if (key_select_mode != 0 || (front != nullptr && sheetwin_editing_formula(front))) {
-    const SheetView *view = front != nullptr
-                                ? sheet_view_of_window(window_find_hooks.document_of(front), front)
-                                : nullptr;
-    const int16_t row = view != nullptr ? view->view.pointer_row : int16_t{0};
-    const int16_t column = view != nullptr ? view->view.pointer_column : int16_t{0};
-    sheetwin_move_cell_pointer(front, 0, SHEETWIN_MOVE_KEEP_ENTRY, row, column, row, column);
-  } else {
-    sheetwin_record_selection();
-  }
-  sheetwin_selection_changed = 0;
 }
 
 // Ends the recorded operation; command 1 keeps the dependency state of the
@@ -63,7 +41,7 @@ int command_not_available() {
 
 int16_t exec_command(const uint8_t *block) {
   if (!user_hooks.busy_suppressed()) user_hooks.set_cursor(CURSOR_BUSY);
-  settle_selection_change();
+  dispatch_hooks.settle_selection();
 
   CommandContext context{};
   context.offscreen = gfx_context_depth != 0;
@@ -117,11 +95,7 @@ int exec_attribute_command(const uint8_t *block) {
       return call_pending(pending_executors.sheet_attribute_command, block);
     case WINDOW_KIND_SCRIPT_EDITOR: {
       int result = call_pending(pending_executors.exec_text_command, window, block);
-      if (screen_deferred_updates & DEFERRED_UPDATES_COLLECT) {
-        upd_invalidate_window(window);
-      } else {
-        win_sync_scrollbars(window);
-      }
+      dispatch_hooks.sync_scrollbars(window);
       return result;
     }
     default:

@@ -53,6 +53,9 @@ struct PendingExecutors {
   int (*clear_command)(int mode);
   int (*sheet_size_command)(const uint8_t *block);
   int (*view_command)(const uint8_t *block);
+  // the view statement's text insertion (8, 15): into the text boxes of
+  // a dialog-type target window, else as view_command
+  int (*insert_text_command)(const uint8_t *block);
   int (*update_command)(const uint8_t *block, int active_kind);
   int (*name_registry_command)(const uint8_t *block);
   int (*sheet_clipboard_command)(const uint8_t *block);

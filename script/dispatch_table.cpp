@@ -14,11 +14,11 @@
 #include "foundation/product_record.h"
 #include "foundation/pstring.h"
 #include "graphics/output_context.h"
-#include "graphics/port.h"
 #include "script/analysis.h"
 #include "script/arg_attributes.h"
 #include "script/args.h"
 #include "script/debugger.h"
+#include "script/dispatch_hooks.h"
 #include "script/dispatch_impl.h"
 #include "script/menu_bar.h"
 #include "script/named_events.h"
@@ -48,14 +48,6 @@
 #include "sheet/user_hooks.h"
 #include "sheet/window_find_hooks.h"
 #include "sheet/window_kind.h"
-#include "sheetwin/command_hooks.h"
-#include "sheetwin/entry_window.h"
-#include "shell/app_words.h"
-#include "shell/cursor.h"
-#include "shell/dialog_exec.h"
-#include "shell/dialog_window.h"
-#include "shell/message_box.h"
-#include "shell/window_registry.h"
 
 // ---------------------------------------------------------------------
 // EXECUTORS NOT AVAILABLE YET
@@ -85,7 +77,8 @@ PendingExecutors pending_executors = {
     .series_fill = series_fill_selection,
     .clear_command = sheet_clear_parts,
     .sheet_size_command = sheet_set_sizes_command,
-    .view_command = nullptr,  // installed by the windows
+    .view_command = nullptr,         // installed by the windows
+    .insert_text_command = nullptr,  // installed by the windows
     .update_command = screen_update_command,
     .name_registry_command = registry_command,
     .sheet_clipboard_command = clipboard_command,
@@ -109,7 +102,7 @@ PendingExecutors pending_executors = {
     .exec_window_command = nullptr,       // installed by the windows
     .apply_to_windows = nullptr,          // installed by the windows
     .dialog_attribute_command = nullptr,  // installed by the windows
-    .alert_command = alert_command,       // message boxes
+    .alert_command = nullptr,             // installed by the windows
     .help_command = nullptr,              // installed by the windows
     .menu_command = menu_command,
     .wait_command = wait_command,
@@ -195,8 +188,7 @@ int cmd_print(CommandContext &c) {
 int cmd_quit(CommandContext &c) {
   const int mode = c.args[0];
   if (mode == 255) return 0;
-  quit_mode = static_cast<int16_t>(mode);
-  request_quit();
+  dispatch_hooks.quit(mode);
   return 1;
 }
 
@@ -218,47 +210,27 @@ void *edit_target(const CommandContext &c) {
   return pending_executors.edit_target_text(in_worksheet(c) ? c.front : c.active, c.active_kind);
 }
 
-// Around a text operation in a shown worksheet window the window is the
-// drawing port, with its four text-drawing bytes set for the target text;
-// all is put back afterwards.
+// Around a text operation in a worksheet window the window is the
+// drawing port, set for the target text; all is put back afterwards.
 class TextDrawingScope {
  public:
   TextDrawingScope(const CommandContext &c, void *text) {
-    WindowRecord *window = c.front;
-    if (!in_worksheet(c) || window == nullptr || !sheetwin_is_shown(window)) return;
-    device_set_port(window);
-    if (current_port == nullptr) return;
-    port_ = current_port;
-    std::memcpy(saved_, port_->text_attributes, sizeof saved_);
-    uint8_t *bytes = port_->text_attributes;
-    if (text == sheetwin_entry_text(window)) {
-      std::memset(bytes, 0, sizeof saved_);
-      saved_cursor_ = current_cursor_kind;
-      user_hooks.set_cursor(CURSOR_BUSY_NOW);
-      busy_ = true;
-    } else {
-      sheetwin_text_drawing_bytes(window, bytes);
-    }
+    if (in_worksheet(c) && c.front != nullptr)
+      dispatch_hooks.begin_text_drawing(c.front, text, &saved_);
   }
-  ~TextDrawingScope() {
-    if (port_ != nullptr) std::memcpy(port_->text_attributes, saved_, sizeof saved_);
-    if (busy_) user_hooks.set_cursor(saved_cursor_);
-  }
+  ~TextDrawingScope() { dispatch_hooks.end_text_drawing(&saved_); }
   TextDrawingScope(const TextDrawingScope &) = delete;
   TextDrawingScope &operator=(const TextDrawingScope &) = delete;
 
  private:
-  Port *port_ = nullptr;
-  uint8_t saved_[4] = {};
-  int16_t saved_cursor_ = 0;
-  bool busy_ = false;
+  TextDrawingSaved saved_{};
 };
 
 // Script editors and palettes show their text with scroll bars.
 void resync_text_window(const CommandContext &c) {
   if (c.active != nullptr &&
       (c.active_kind == WINDOW_KIND_SCRIPT_EDITOR || c.active_kind == WINDOW_KIND_PALETTE)) {
-    win_sync_scrollbars(c.active);
+    dispatch_hooks.sync_scrollbars(c.active);
   }
 }
 
@@ -433,15 +405,11 @@ int cmd_view(CommandContext &c) {
       return 1;
     case 17:
       product_record.sheet_tab_option = value;
-      sheetwin_redraw_tab_bars(1);
+      dispatch_hooks.redraw_tab_bars(1);
       return 1;
     case 8:
     case 15:
-      // Text insertion goes to the text boxes of a dialog-type window.
-      if (WindowRecord *target = window_find_hooks.command_target();
-          target != nullptr && is_dialog_type_window(target))
-        return dialog_insert_text(target, c.args);
-      return call_pending(pending_executors.view_command, c.args);
+      return call_pending(pending_executors.insert_text_command, c.args);
     default:
       return call_pending(pending_executors.view_command, c.args);
   }
@@ -482,7 +450,7 @@ int cmd_message(CommandContext &c) {
   const unsigned char *cursor = c.args;
   arg_eval_depth++;
   if (arg_as_string(&cursor, argument)) {
-    win_message_box(pstr_to_c_inplace(argument), nullptr, MSGBOX_INFO);
+    user_hooks.ask(pstr_to_c_inplace(argument), MSGBOX_INFO);
   }
   arg_eval_depth--;
   return 1;

@@ -14,8 +14,6 @@
 #include "objects/textbox_draw.h"
 #include "script/debugger.h"
 #include "script/script_window.h"
-#include "sheetwin/command_hooks.h"
-#include "shell/window_registry.h"
 
 WindowRecord *recorder_target;
 
@@ -88,14 +86,14 @@ void recorder_append(const char *text, int mode) {
   tail->last_text_length = length;
   // A window that draws nothing (closed, or drawing off) only keeps the
   // text; it is laid out when it is shown.
-  const TextRedraw redraw = window->controls.draw_hook;
+  const TextRedraw redraw = tail->ui->text_redraw(window);
   if (redraw != nullptr) device_set_port(window);
   const int replaced = text_replace_range(&box, start, end, line, length, 1, redraw);
   mem_free_and_null(&line);
   if (!replaced) return;
   text_set_selection(&box, start + length, start + length, redraw);
   if (redraw != nullptr) textbox_show_caret(&box, 0, redraw);
-  win_sync_scrollbars(window);
+  tail->ui->sync_scrollbars(window);
 }
 
 void recorder_set_window(int on, WindowRecord *window) {

@@ -12,9 +12,9 @@
 #include "script/recorder.h"
 #include "script/script_file.h"
 #include "script/script_object.h"
+#include "script/script_settings_word.h"
 #include "script/script_use.h"
 #include "sheet/user_hooks.h"
-#include "shell/app_words.h"
 
 namespace {
 

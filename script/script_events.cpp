@@ -12,14 +12,13 @@
 #include "graphics/paint_context.h"
 #include "script/args.h"
 #include "script/debugger.h"
+#include "script/event_window_hooks.h"
 #include "script/namedset.h"
 #include "script/script_object.h"
 #include "script/script_use.h"
 #include "sheet/user_hooks.h"
 #include "sheet/window_find_hooks.h"
 #include "sheet/window_kind.h"
-#include "shell/event_window.h"
-#include "shell/window_registry.h"
 
 EventFrame *script_event_frame;
 const int32_t *script_event_rect;
@@ -92,13 +91,13 @@ void run_handler(ScriptObject *script, int kind, int32_t offset, const ControlEv
     script_call(script, offset, 1, 0);
     return;
   }
-  WindowRecord *window = current_window;
-  win_set_current(nullptr);
+  WindowRecord *window = event_window_hooks.current();
+  event_window_hooks.set_current(nullptr);
   if (push_output_context(record->rect[0], record->rect[1], record->rect[2], record->rect[3])) {
     script_call(script, offset, 1, 0);
     pop_output_context();
   }
-  win_set_current(window);
+  event_window_hooks.set_current(window);
 }
 
 }  // namespace
@@ -121,20 +120,21 @@ void script_fire_event(ScriptObject *script, int kind, void *record, WindowRecor
   if ((offset == 0 && kind != EVENT_DEFAULT_ACTION) || script->event_busy[kind] != 0) return;
   EventFrame frame = {};
   frame.previous = script_event_frame;
-  frame.previous_window = event_window;
+  frame.previous_window = event_window_hooks.event_window();
   frame.previous_rect = script_event_rect;
   if (record != nullptr) {
     frame.record = static_cast<ControlEvent *>(record);
     if (takes_record_rect(kind)) script_event_rect = frame.record->rect;
   } else {
     frame.record = &frame.built;
-    if (window != nullptr) win_content_rect(window, frame.built.rect);
+    if (window != nullptr) event_window_hooks.content_rect(window, frame.built.rect);
     frame.built.point[0] = frame.built.rect[0];
     frame.built.point[1] = frame.built.rect[1];
     frame.built.code = static_cast<int16_t>(kind);
   }
   frame.kind = static_cast<int16_t>(kind);
-  frame.previous_window_state = static_cast<uint8_t>(win_set_event_window(window, 1));
+  frame.previous_window_state =
+      static_cast<uint8_t>(event_window_hooks.set_event_window(window, 1));
   script_event_frame = &frame;
   script->use_count++;
   script->event_busy[kind]++;
@@ -157,7 +157,7 @@ void script_fire_event(ScriptObject *script, int kind, void *record, WindowRecor
   event_result_word = frame.cancel != 0 || foundation_hooks.interrupt_pending() ||
                       (frame.record->code == EVENT_KEY && frame.record->extra == 0);
   script_event_rect = frame.previous_rect;
-  win_set_event_window(frame.previous_window, frame.previous_window_state);
+  event_window_hooks.set_event_window(frame.previous_window, frame.previous_window_state);
   script_event_frame = frame.previous;
   debugger_state &= static_cast<uint16_t>(~debugger_marks);
   if ((debugger_state & (DEBUG_ARMED | DEBUG_STOPPED)) == DEBUG_ARMED) {

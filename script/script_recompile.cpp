@@ -19,7 +19,6 @@
 #include "script/script_use.h"
 #include "script/script_window.h"
 #include "sheet/sheets.h"
-#include "shell/window_registry.h"
 
 namespace {
 
@@ -179,7 +178,7 @@ char *copy_text(const TextEditState &text, int32_t *length) {
 void show_error_position(WindowRecord *window, TextEditState *text) {
   const int32_t at = script_compile_error_offset();
   if (at < 0 || at > text->length) return;
-  const TextRedraw redraw = window->controls.draw_hook;
+  const TextRedraw redraw = editor_tail(window)->ui->text_redraw(window);
   text_set_selection(text, at, at, redraw);
   textbox_show_caret(text, 0, redraw);
 }

@@ -44,6 +44,11 @@ struct ScriptEditorSettings {
   ControlRecord *text_box;
 };
 
+// The hook that draws a text box as its text changes
+// (objects/control_list.h's ControlDrawHook).
+using ScriptTextRedraw = int (*)(int (*draw)(ControlRecord *control, const int32_t rect[4]),
+                                 ControlRecord *control);
+
 // What the model asks of an editor's window; the window side gives it
 // when it makes one.
 struct ScriptEditorUi {
@@ -63,6 +68,12 @@ struct ScriptEditorUi {
   // The window's outer rectangle in twips: left, top, then the outer
   // width and height; `flags` gets the window's flags.
   void (*rect_twips)(const WindowRecord *window, int32_t rect[4], uint16_t *flags);
+  // The hook that draws the window's text box as its text changes; null
+  // while the window draws nothing (closed, or drawing off): the text is
+  // then only kept, and laid out when the window is shown.
+  ScriptTextRedraw (*text_redraw)(const WindowRecord *window);
+  // Sets the window's scroll bars from its text, after the text changed.
+  void (*sync_scrollbars)(WindowRecord *window);
 };
 
 // An open script editor: the tail of its window (WindowRecord::tail), and

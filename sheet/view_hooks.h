@@ -84,6 +84,13 @@ struct ViewHooks {
   // A row's height and a column's width in the window, pixels.
   int32_t (*row_height_px)(WindowRecord *window, int row);
   int32_t (*column_width_px)(WindowRecord *window, int column);
+  // The height and width in twips of a range whose ends lie inside cells,
+  // on the current window (from the current document's sizes when it
+  // shows none laid out); -1 in a direction of 32767 twips or more. Rows
+  // and columns packed first in the low 16 bits, last in the high; the
+  // fractions four bytes low to high: first row, last row, first column,
+  // last column (sheetwin_range_extent, sheetwin/axis.h).
+  void (*range_extent)(int32_t out[2], uint32_t rows, uint32_t columns, uint32_t fractions);
 };
 
 extern ViewHooks view_hooks;

@@ -11,7 +11,7 @@
 #include "objects/control_sheet_link.h"
 #include "objects/object_mouse.h"
 #include "script/run_script.h"
-#include "script/window_events.h"
+#include "script/script_settings_word.h"
 #include "sheet/document.h"
 #include "sheet/repaint.h"
 #include "sheetwin/command_hooks.h"
@@ -21,8 +21,8 @@
 #include "sheetwin/handlers.h"
 #include "sheetwin/selection.h"
 #include "sheetwin/show_current_cell.h"
+#include "sheetwin/window_events.h"
 #include "sheetwin/worksheet_window.h"
-#include "shell/app_words.h"
 #include "shell/window_registry.h"
 
 namespace {

@@ -86,6 +86,8 @@ bool title_matches(const WindowRecord *window, const LenString *name, int which)
 
 int32_t line_count(const ControlRecord *box) { return box->text.line_count; }
 
+ControlDrawHook text_redraw(const WindowRecord *window) { return window->controls.draw_hook; }
+
 }  // namespace
 
 const ScriptEditorUi scriptwin_ui = {
@@ -95,6 +97,8 @@ const ScriptEditorUi scriptwin_ui = {
     .close = scriptwin_destroy,
     .line_count = line_count,
     .rect_twips = win_get_rect_twips,
+    .text_redraw = text_redraw,
+    .sync_scrollbars = win_sync_scrollbars,
 };
 
 ControlRecord *scriptwin_text_box(const WindowRecord *window) {

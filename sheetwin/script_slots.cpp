@@ -3,11 +3,11 @@
 #include "docfile/script_file_hooks.h"
 #include "objects/control.h"
 #include "objects/control_ops.h"
+#include "script/script_settings_word.h"
 #include "sheet/document.h"
 #include "sheet/draw_object.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/selection.h"
-#include "shell/app_words.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
 

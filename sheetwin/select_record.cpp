@@ -11,7 +11,6 @@
 #include "foundation/messages.h"
 #include "foundation/script_quote.h"
 #include "script/recorder.h"
-#include "script/window_events.h"
 #include "sheet/chart_hooks.h"
 #include "sheet/document.h"
 #include "sheet/draw_object.h"
@@ -21,6 +20,7 @@
 #include "sheetwin/keys.h"
 #include "sheetwin/selection.h"
 #include "sheetwin/sheet_window.h"
+#include "sheetwin/window_events.h"
 #include "sheetwin/worksheet_window.h"
 #include "shell/window_registry.h"
 

@@ -36,6 +36,10 @@ int shown_ranges(WindowRecord *window, SheetBounds ranges[VIEW_PANES]) {
   return count;
 }
 
+void range_extent(int32_t out[2], uint32_t rows, uint32_t columns, uint32_t fractions) {
+  sheetwin_range_extent(out, rows, columns, fractions);
+}
+
 }  // namespace
 
 void sheetwin_install_view_hooks() {
@@ -49,6 +53,7 @@ void sheetwin_install_view_hooks() {
       .shown_ranges = shown_ranges,
       .row_height_px = sheetwin_row_height_px,
       .column_width_px = sheetwin_col_width_px,
+      .range_extent = range_extent,
   };
   doc_autosave_hooks = {.save_due = autosave_due_documents};
 }

@@ -5,8 +5,6 @@
 int16_t quit_mode;
 int16_t quit_requested;
 int16_t screen_updates_on = 1;
-uint16_t screen_deferred_updates;
-uint16_t script_settings_word;
 
 void request_quit() {
   quit_requested = 1;

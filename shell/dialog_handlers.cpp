@@ -6,7 +6,7 @@
 #include "objects/control.h"
 #include "objects/control_ops.h"
 #include "objects/text_layout.h"
-#include "script/debugger_windows.h"
+#include "shell/debugger_windows.h"
 #include "shell/dialog_controls.h"
 #include "shell/dialog_handlers_impl.h"
 #include "shell/dialog_keys.h"

@@ -1,7 +1,7 @@
 // Close requests from the window manager and the idle tick of dialogs.
 #include "objects/control.h"
 #include "objects/control_ops.h"
-#include "script/debugger_windows.h"
+#include "shell/debugger_windows.h"
 #include "shell/dialog_handlers.h"
 #include "shell/dialog_handlers_impl.h"
 #include "shell/user_interrupt.h"

@@ -41,6 +41,7 @@
 #include "sheet/user_hooks.h"
 #include "sheetwin/analysis_selection.h"
 #include "sheetwin/debugger_palette_text.h"
+#include "sheetwin/dispatch_hooks_install.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/object_painter.h"
 #include "sheetwin/open_hooks.h"
@@ -62,6 +63,7 @@
 #include "shell/cursor.h"
 #include "shell/db_platform.h"
 #include "shell/debugger_loop.h"
+#include "shell/debugger_windows.h"
 #include "shell/event_functions.h"
 #include "shell/event_loop.h"
 #include "shell/expose_events.h"
@@ -256,9 +258,11 @@ void shell_install_foundation_hooks() {
   script_slots_install();
   sheetwin_install_open_hooks();
   sheetwin_install_view_hooks();
+  sheetwin_install_dispatch_hooks();
   shell_install_window_find_hooks();
   debugger_palette_text_install();
   debugger_loop_install();
+  debugger_windows_install();
   exec_install_file_dialogs(file_open_dialog_command, file_save_dialog_command);
   window_executors_install();
   static const HelpAboutBox about_box = {[] { return show_splash(1); }, splash_load_picture};

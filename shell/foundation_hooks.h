@@ -3,8 +3,9 @@
 // of the graphics kernel's arrow (graphics/arrow_hook.h) and image
 // decoders (graphics/img_decode.h), of named events
 // (script/named_event_hooks.h), of the debugger's palettes
-// (script/debugger_palette_hooks.h) and of the windows' command executors
-// (shell/window_executors.h).
+// (script/debugger_palette_hooks.h, script/debugger_window_hooks.h), of
+// the command dispatcher (script/dispatch_hooks.h) and of the windows'
+// command executors (shell/window_executors.h).
 #ifndef VORLA_SHELL_FOUNDATION_HOOKS_H
 #define VORLA_SHELL_FOUNDATION_HOOKS_H
 

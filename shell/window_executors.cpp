@@ -5,6 +5,7 @@
 #include "objects/object_select_command.h"
 #include "objects/text_edit_target.h"
 #include "script/dispatch_impl.h"
+#include "sheet/window_find_hooks.h"
 #include "sheetwin/command_hooks.h"
 #include "sheetwin/data_table.h"
 #include "sheetwin/page_setup.h"
@@ -13,13 +14,28 @@
 #include "sheetwin/view_command.h"
 #include "shell/clip.h"
 #include "shell/dialog_exec.h"
+#include "shell/dialog_window.h"
+#include "shell/message_box.h"
 #include "shell/window_commands.h"
 #include "shell/window_exec.h"
+
+namespace {
+
+// Text insertion goes to the text boxes of a dialog-type window, else to
+// the worksheet's view statement.
+int insert_text_command(const uint8_t *block) {
+  WindowRecord *target = window_find_hooks.command_target();
+  if (target != nullptr && is_dialog_type_window(target)) return dialog_insert_text(target, block);
+  return view_command(block);
+}
+
+}  // namespace
 
 void window_executors_install() {
   PendingExecutors &e = pending_executors;
   // worksheet and script windows
   e.view_command = view_command;
+  e.insert_text_command = insert_text_command;
   e.select_command = select_command;
   e.data_table_command = data_table_command;
   e.page_setup_command = page_setup_command;
@@ -32,10 +48,11 @@ void window_executors_install() {
   e.text_clear_selection = text_edit_target_clear;
   e.clip_offer_text = clip_export_text;
   e.exec_text_command = scriptwin_text_command;
-  // controls, windows and dialogs, help
+  // controls, windows and dialogs, message boxes, help
   e.control_command_by_kind = exec_control_command_on_window;
   e.exec_window_command = exec_window_command;
   e.apply_to_windows = apply_to_windows;
   e.dialog_attribute_command = dialog_attr_command;
   e.help_command = help_command;
+  e.alert_command = alert_command;
 }

@@ -1,6 +1,8 @@
 #include "shell/window_find_install.h"
 
+#include "script/event_window_hooks.h"
 #include "sheet/window_find_hooks.h"
+#include "shell/event_window.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
 
@@ -30,5 +32,12 @@ void shell_install_window_find_hooks() {
       .kind_of = win_kind,
       .document_of = win_document,
       .name_of = [](const WindowRecord *window) -> const LenString * { return window->name; },
+  };
+  event_window_hooks = {
+      .event_window = [] { return event_window; },
+      .set_event_window = win_set_event_window,
+      .current = [] { return current_window; },
+      .set_current = win_set_current,
+      .content_rect = win_content_rect,
   };
 }

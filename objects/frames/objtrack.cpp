@@ -15,11 +15,11 @@
 #include "objects/object_items.h"
 #include "objects/object_select.h"
 #include "script/namedset.h"
-#include "script/window_events.h"
 #include "sheet/chart_hooks.h"
 #include "sheet/current_window.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/selection.h"
+#include "sheetwin/window_events.h"
 #include "shell/window_registry.h"
 
 namespace {

@@ -16,7 +16,6 @@
 #include "script/namedset.h"
 #include "script/recorder.h"
 #include "script/run_script.h"
-#include "script/window_events.h"
 #include "sheet/current_window.h"
 #include "sheet/range_walk.h"
 #include "sheet/reference.h"
@@ -25,6 +24,7 @@
 #include "sheetwin/command_hooks.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/selection.h"
+#include "sheetwin/window_events.h"
 
 namespace {
 

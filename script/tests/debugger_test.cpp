@@ -16,6 +16,7 @@
 #include "foundation/value.h"
 #include "script/debugger_impl.h"
 #include "script/debugger_palette_hooks.h"
+#include "script/debugger_window_hooks.h"
 #include "script/menu_hooks.h"
 #include "script/run_script.h"
 #include "script/script_call.h"
@@ -480,6 +481,38 @@ TEST_F(DebuggerTest, StatementsAndFunctionsSayWhatIsMissing) {
   pending_error = PendingError{};
   Evaluated unshown("debugstate(3)");
   EXPECT_EQ(unshown.error(), ERR_DEBUG_NO_SHOWN_SCRIPT);
+}
+
+// Without the windows (the batch tool) the debugger answers as the
+// windows do when no palette is open: the loop and the selection fail
+// with their errors, and the functions find no palette.
+TEST_F(DebuggerTest, WithoutTheWindowsTheAnswersAreThoseOfNoPalette) {
+  ASSERT_EQ(load_debugger("dbg.vsc"), 1) << pending();
+  const uint16_t loaded = debugger_state | DEBUG_ARMED | DEBUG_STOPPED;
+  // Each line's error and, for the functions, its number.
+  const auto answers = [&] {
+    std::vector<std::pair<int, double>> seen;
+    for (const char *line : {"DEBUGGER WAIT", "DEBUGGER SELECT STOP"}) {
+      debugger_state = loaded;
+      pending_error = PendingError{};
+      run(line);
+      seen.emplace_back(pending(), 0);
+    }
+    for (const char *query : {"debugstate(4)", "debugstate(5)", "debugstate(7)"}) {
+      Evaluated answer(query);
+      seen.emplace_back(answer.error(), answer.number());
+    }
+    return seen;
+  };
+  const auto with_windows = answers();
+  const DebuggerWindowHooks saved = debugger_window_hooks;
+  debugger_window_hooks = debugger_window_none;
+  const auto without = answers();
+  debugger_window_hooks = saved;
+  debugger_state = loaded;
+  EXPECT_EQ(without, with_windows);
+  EXPECT_EQ(without[0].first, ERR_DEBUG_NO_WINDOW);
+  EXPECT_EQ(without[1].first, ERR_DEBUG_NOTHING_TO_SELECT);
 }
 
 // The stop's line and column exist up to the source's last character; a

@@ -60,7 +60,9 @@ const ScriptEditorUi fake_ui = {.take_text_changed = take_changed,
                                 .show_title = show_title,
                                 .close = nullptr,
                                 .line_count = nullptr,
-                                .rect_twips = nullptr};
+                                .rect_twips = nullptr,
+                                .text_redraw = nullptr,
+                                .sync_scrollbars = nullptr};
 
 class ScriptEditors : public ::testing::Test {
  protected:

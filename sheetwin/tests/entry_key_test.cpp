@@ -15,6 +15,7 @@
 #include "objects/text_edit.h"
 #include "script/recorder.h"
 #include "script/run_script.h"
+#include "script/script_settings_word.h"
 #include "sheet/cell_store.h"
 #include "sheet/cell_text.h"
 #include "sheetwin/command_hooks.h"
@@ -23,7 +24,6 @@
 #include "sheetwin/entry_window.h"
 #include "sheetwin/selection.h"
 #include "sheetwin/tests/sheet_window_fixture.h"
-#include "shell/app_words.h"
 #include "shell/window_registry.h"
 #include "testsupport/recording_editor.h"
 

@@ -1,7 +1,7 @@
 // Window events for scripts, fired for a worksheet window: no script, a
 // handler that runs, a key whose value is 0 (cancelled), a kind already
 // running, and the kinds held while the window handles a press.
-#include "script/window_events.h"
+#include "sheetwin/window_events.h"
 
 #include <gtest/gtest.h>
 

@@ -26,6 +26,7 @@
 #include "script/namedset.h"
 #include "script/run_script.h"
 #include "script/script_object.h"
+#include "shell/debugger_windows.h"
 #include "shell/event_loop.h"
 #include "shell/tests/event_fixture.h"
 #include "shell/window_manager.h"

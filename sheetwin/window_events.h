@@ -3,8 +3,8 @@
 // pointer, the handler of the document's script (or of the drawing object
 // concerned) runs, may change the event's two values and may cancel the
 // action.
-#ifndef VORLA_SCRIPT_WINDOW_EVENTS_H
-#define VORLA_SCRIPT_WINDOW_EVENTS_H
+#ifndef VORLA_SHEETWIN_WINDOW_EVENTS_H
+#define VORLA_SHEETWIN_WINDOW_EVENTS_H
 
 #include <cstdint>
 

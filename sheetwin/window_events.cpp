@@ -1,7 +1,7 @@
 // Window events for scripts: the worksheet window's handlers ask the
 // document's script (or the drawing object's, or a control's) before
 // their default action; the handler may change two values or cancel.
-#include "script/window_events.h"
+#include "sheetwin/window_events.h"
 
 #include "graphics/device.h"
 #include "graphics/port.h"

@@ -1,7 +1,7 @@
 // The debugger's palette windows: where the debugger script shows the
 // stopped script, the nested event loop of a stop, and what a stop must
 // leave as it found it (script drawing, the drawing port, the interrupt).
-#include "script/debugger_windows.h"
+#include "shell/debugger_windows.h"
 
 #include <cstring>
 
@@ -14,12 +14,12 @@
 #include "script/debugger.h"
 #include "script/debugger_impl.h"
 #include "script/debugger_palette_hooks.h"
+#include "script/debugger_window_hooks.h"
 #include "script/menu_hooks.h"
 #include "script/script_events.h"
 #include "script/script_object.h"
 #include "sheet/user_hooks.h"
 #include "sheet/window_kind.h"
-#include "shell/app_words.h"
 #include "shell/dialog_window.h"
 #include "shell/window_options.h"
 #include "shell/window_registry.h"
@@ -35,6 +35,14 @@ struct StopSuspension {
 StopSuspension &suspension() {
   static StopSuspension saved;
   return saved;
+}
+
+// A palette defined but not opened yet is found through the palette slot.
+WindowRecord *first_palette() {
+  WindowRecord *first = win_list_head(WINDOW_TYPE_PALETTE);
+  if (first != nullptr) return first;
+  return palette_window != nullptr && palette_window->kind == WINDOW_KIND_PALETTE ? palette_window
+                                                                                  : nullptr;
 }
 
 ControlRecord *palette_pane(const WindowRecord *window) {
@@ -67,7 +75,7 @@ void mark_stops(WindowRecord *window) {
 // Marks `marked` as the palette of the stop loop; every other palette
 // loses its mark.
 void mark_debugging(const WindowRecord *marked) {
-  for (WindowRecord *w = debugger_first_palette(); w != nullptr; w = w->next) {
+  for (WindowRecord *w = first_palette(); w != nullptr; w = w->next) {
     if (auto *tail = static_cast<DebuggerTail *>(w->tail)) tail->debugging = w == marked;
   }
 }
@@ -75,11 +83,11 @@ void mark_debugging(const WindowRecord *marked) {
 // The debugger window: the palette marked for the stop loop, else the
 // first palette.
 WindowRecord *debugging_palette() {
-  for (WindowRecord *w = debugger_first_palette(); w != nullptr; w = w->next) {
+  for (WindowRecord *w = first_palette(); w != nullptr; w = w->next) {
     const auto *tail = static_cast<const DebuggerTail *>(w->tail);
     if (tail != nullptr && tail->debugging) return w;
   }
-  return debugger_first_palette();
+  return first_palette();
 }
 
 bool is_shown(const WindowRecord *window) {
@@ -107,7 +115,7 @@ void refresh(WindowRecord *window) {
 
 // The palette left in front after `gone` goes away, or null.
 WindowRecord *other_visible_palette(const WindowRecord *gone) {
-  for (WindowRecord *w = debugger_first_palette(); w != nullptr; w = w->next) {
+  for (WindowRecord *w = first_palette(); w != nullptr; w = w->next) {
     if (w != gone && is_shown(w)) return w;
   }
   return nullptr;
@@ -144,35 +152,45 @@ void debugger_idle_step(WindowRecord *) {
   if (!(debugger_state & (DEBUG_STOPPED | DEBUG_NESTED_LOOP))) debugger_run_pending();
 }
 
-void debugger_ui_suspend() {
+void debugger_close_palettes() {
+  while (WindowRecord *w = first_palette()) close_window(w, 0);
+}
+
+namespace {
+
+void ui_suspend() {
   StopSuspension &saved = suspension();
   saved.port = current_port;
   saved.interrupt = debugger_palette_hooks.swap_interrupt(0);
   gfx_context_end();
 }
 
-void debugger_ui_resume() {
+void ui_resume() {
   StopSuspension &saved = suspension();
   if (saved.port != nullptr && saved.port->owner != nullptr) device_set_port(saved.port->owner);
   gfx_context_apply();
   debugger_palette_hooks.swap_interrupt(saved.interrupt);
 }
 
-// A palette defined but not opened yet is found through the palette slot.
-WindowRecord *debugger_first_palette() {
-  WindowRecord *first = win_list_head(WINDOW_TYPE_PALETTE);
-  if (first != nullptr) return first;
-  return palette_window != nullptr && palette_window->kind == WINDOW_KIND_PALETTE ? palette_window
-                                                                                  : nullptr;
+int select_range(uint32_t position, uint32_t length) {
+  WindowRecord *palette = first_palette();
+  TextEditState *text = palette != nullptr ? palette_text(palette) : nullptr;
+  if (text == nullptr || static_cast<int32_t>(position + length) > text->length) {
+    report_error(ERR_DEBUG_NOTHING_TO_SELECT);
+    return 0;
+  }
+  text_set_selection(text, static_cast<int32_t>(position), static_cast<int32_t>(position + length),
+                     nullptr);
+  return 1;
 }
 
-int debugger_nested_loop() {
+int nested_loop() {
   DebuggerCore &core = debugger_core();
   if (debugger_state & DEBUG_NESTED_LOOP) {
     report_error(ERR_DEBUG_LOOP_RUNNING);
     return 0;
   }
-  WindowRecord *palette = debugger_first_palette();
+  WindowRecord *palette = first_palette();
   if (palette == nullptr) {
     report_error(ERR_DEBUG_NO_WINDOW);
     return 0;
@@ -192,7 +210,7 @@ int debugger_nested_loop() {
   mark_debugging(palette);
   debugger_show_script(core.stopped);
   refresh(palette);
-  debugger_select_range(core.stop_position, core.stop_length);
+  select_range(core.stop_position, core.stop_length);
   menu_hooks.set_bar_sensitive(false);
   // The stopped script may have left a busy or tool cursor.
   user_hooks.set_cursor(CURSOR_NORMAL);
@@ -202,24 +220,24 @@ int debugger_nested_loop() {
   // The loop may have moved to another palette: that one keeps the mark.
   mark_debugging(debugging_palette());
   if (window_options & WINOPT_DEBUGGER_HIDDEN) {
-    for (WindowRecord *w = debugger_first_palette(); w != nullptr; w = w->next) {
+    for (WindowRecord *w = first_palette(); w != nullptr; w = w->next) {
       if (w->flags & WIN_REALIZED) win_show(w, 0);
     }
   }
   return 1;
 }
 
-void debugger_refresh_windows() {
-  for (WindowRecord *w = debugger_first_palette(); w != nullptr;) {
+void refresh_palettes() {
+  for (WindowRecord *w = first_palette(); w != nullptr;) {
     WindowRecord *next = w->next;
     refresh(w);
     w = is_window_of_type(next, WINDOW_TYPE_PALETTE) ? next : nullptr;
   }
 }
 
-void debugger_mark_range(const ScriptObject *script, uint32_t position, uint32_t length, int on) {
+void mark_range(const ScriptObject *script, uint32_t position, uint32_t length, int on) {
   if (script == nullptr || script != debugger_core().shown) return;
-  for (WindowRecord *w = debugger_first_palette(); w != nullptr; w = w->next) {
+  for (WindowRecord *w = first_palette(); w != nullptr; w = w->next) {
     ControlRecord *pane = palette_pane(w);
     if (pane == nullptr) continue;
     debugger_palette_hooks.mark_text(pane, position, length, on);
@@ -228,32 +246,16 @@ void debugger_mark_range(const ScriptObject *script, uint32_t position, uint32_t
   }
 }
 
-int debugger_select_range(uint32_t position, uint32_t length) {
-  WindowRecord *palette = debugger_first_palette();
-  TextEditState *text = palette != nullptr ? palette_text(palette) : nullptr;
-  if (text == nullptr || static_cast<int32_t>(position + length) > text->length) {
-    report_error(ERR_DEBUG_NOTHING_TO_SELECT);
-    return 0;
-  }
-  text_set_selection(text, static_cast<int32_t>(position), static_cast<int32_t>(position + length),
-                     nullptr);
-  return 1;
-}
+void hide_on_shutdown() { window_options |= WINOPT_DEBUGGER_HIDDEN; }
 
-void debugger_close_palettes() {
-  while (WindowRecord *w = debugger_first_palette()) close_window(w, 0);
-}
-
-void debugger_hide_on_shutdown() { window_options |= WINOPT_DEBUGGER_HIDDEN; }
-
-bool debugger_palette_holds(const ScriptObject *script) {
-  for (WindowRecord *w = debugger_first_palette(); w != nullptr; w = w->next) {
+bool palette_holds(const ScriptObject *script) {
+  for (WindowRecord *w = first_palette(); w != nullptr; w = w->next) {
     if (w->script == script) return true;
   }
   return false;
 }
 
-int debugger_palette_title(LenString *out) {
+int palette_title(LenString *out) {
   WindowRecord *palette = debugging_palette();
   if (palette == nullptr) return 0;
   const LenString *title = palette->title != nullptr ? palette->title : palette->dialog_name;
@@ -262,14 +264,14 @@ int debugger_palette_title(LenString *out) {
   return 1;
 }
 
-int debugger_palette_edited() {
+int palette_edited() {
   WindowRecord *palette = debugging_palette();
   if (palette == nullptr) return -1;
   return static_cast<DebuggerTail *>(palette->tail)->text_pane_active;
 }
 
-int debugger_palette_selection(uint32_t *start, uint32_t *length) {
-  WindowRecord *palette = debugger_first_palette();
+int palette_selection(uint32_t *start, uint32_t *length) {
+  WindowRecord *palette = first_palette();
   TextEditState *text = palette != nullptr ? palette_text(palette) : nullptr;
   if (text == nullptr) return 0;
   *start = static_cast<uint32_t>(text->sel_start);
@@ -277,12 +279,30 @@ int debugger_palette_selection(uint32_t *start, uint32_t *length) {
   return 1;
 }
 
-bool debugger_modal_window_open() { return (window_options & WINOPT_MODAL_DEPTH) != 0; }
+bool modal_window_open() { return (window_options & WINOPT_MODAL_DEPTH) != 0; }
 
-void debugger_list_temporary_scripts() {
-  script_settings_word &= static_cast<uint16_t>(~SCRIPT_SETTINGS_TEMP_OFF_LIST);
-}
+void show_again() { window_options &= static_cast<uint16_t>(~WINOPT_DEBUGGER_HIDDEN); }
 
-void debugger_show_windows_again() {
-  window_options &= static_cast<uint16_t>(~WINOPT_DEBUGGER_HIDDEN);
+bool has_palette() { return first_palette() != nullptr; }
+
+}  // namespace
+
+void debugger_windows_install() {
+  debugger_window_hooks = {
+      .suspend = ui_suspend,
+      .resume = ui_resume,
+      .has_palette = has_palette,
+      .nested_loop = nested_loop,
+      .refresh = refresh_palettes,
+      .mark_range = mark_range,
+      .select_range = select_range,
+      .close_palettes = debugger_close_palettes,
+      .palette_holds = palette_holds,
+      .palette_title = palette_title,
+      .palette_edited = palette_edited,
+      .palette_selection = palette_selection,
+      .modal_window_open = modal_window_open,
+      .hide_on_shutdown = hide_on_shutdown,
+      .show_again = show_again,
+  };
 }
