@@ -10,6 +10,7 @@ bool no_entry_line(WindowRecord *) { return false; }
 void first_cell(WindowRecord *, int16_t *row, int16_t *column) { *row = *column = 0; }
 int32_t no_size(WindowRecord *, int) { return 0; }
 int no_ranges(WindowRecord *, SheetBounds *) { return 0; }
+int no_switch(WindowRecord *, int, int) { return 0; }
 
 }  // namespace
 
@@ -23,6 +24,7 @@ const ViewHooks view_hooks_none = {
     .shown_ranges = no_ranges,
     .row_height_px = no_size,
     .column_width_px = no_size,
+    .switch_sheet = no_switch,
 };
 
 ViewHooks view_hooks = view_hooks_none;

@@ -84,6 +84,10 @@ struct ViewHooks {
   // A row's height and a column's width in the window, pixels.
   int32_t (*row_height_px)(WindowRecord *window, int row);
   int32_t (*column_width_px)(WindowRecord *window, int column);
+  // Shows the sheet at `position` in the window, saving the settings of
+  // the sheet it leaves; with `redraw` repaints. 1, or 0 when the window
+  // shows no worksheet (sheetwin_switch_sheet, sheetwin/sheet_window.h).
+  int (*switch_sheet)(WindowRecord *window, int position, int redraw);
 };
 
 extern ViewHooks view_hooks;

@@ -2,8 +2,8 @@
 // functions read them: the text attributes, the colour pair, line, box and
 // fill records, the number format and the custom format picture of the
 // selected cells or objects.
-#ifndef VORLA_SHEETWIN_WINDOW_STATE_H
-#define VORLA_SHEETWIN_WINDOW_STATE_H
+#ifndef VORLA_SHEET_WINDOW_STATE_H
+#define VORLA_SHEET_WINDOW_STATE_H
 
 #include <cstdint>
 
