@@ -13,8 +13,8 @@
 #include "foundation/tests/pstr_util.h"
 #include "sheet/document.h"
 #include "sheet/links.h"
+#include "sheet/new_document.h"
 #include "sheet/page_setup.h"
-#include "sheetwin/new_document.h"
 
 namespace {
 

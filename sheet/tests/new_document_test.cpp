@@ -1,6 +1,6 @@
 // New worksheet documents: the defaults of a new document and addresses
 // never given twice.
-#include "sheetwin/new_document.h"
+#include "sheet/new_document.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,6 @@
 #include "sheet/put_command.h"
 #include "sheet/repaint.h"
 #include "sheet/tests/model_fixture.h"
-#include "sheetwin/page_setup.h"
 #include "testsupport/fuzz_rounds.h"
 
 namespace {
