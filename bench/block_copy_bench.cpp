@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "formula/bytecode.h"
+#include "formula/cmdfile.h"
 #include "foundation/pstring.h"
 #include "sheet/block_copy.h"
 #include "sheet/cell_copy.h"
@@ -16,7 +17,6 @@
 #include "sheet/current_cell.h"
 #include "sheet/document.h"
 #include "sheet/sheets.h"
-#include "shell/cmdfile.h"
 
 namespace {
 

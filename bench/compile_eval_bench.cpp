@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "formula/cmdfile.h"
 #include "formula/compile.h"
 #include "formula/interpreter.h"
 #include "foundation/pstring.h"
 #include "sheet/cell_store.h"
 #include "sheet/document.h"
 #include "sheet/sheets.h"
-#include "shell/cmdfile.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "formula/cmdfile.h"
 #include "formula/value_stack.h"
 #include "foundation/pstring.h"
 #include "script/debugger.h"
@@ -14,7 +15,6 @@
 #include "script/script_call.h"
 #include "script/script_file.h"
 #include "script/script_use.h"
-#include "shell/cmdfile.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 // X requests each statement costs.
 #include <benchmark/benchmark.h>
 
+#include "formula/cmdfile.h"
 #include "foundation/pstring.h"
 #include "graphics/output_context.h"
 #include "graphics/paint_context.h"
 #include "graphics/tests/xdev_draw_fixture.h"
 #include "graphics/xlayer.h"
 #include "script/run_script.h"
-#include "shell/cmdfile.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "formula/cmdfile.h"
 #include "formula/compile.h"
 #include "foundation/pstring.h"
 #include "sheet/document.h"
 #include "sheet/formula_table.h"
 #include "sheet/sheets.h"
-#include "shell/cmdfile.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include <cstring>
 #include <string>
 
+#include "formula/cmdfile.h"
 #include "foundation/memory.h"
 #include "foundation/pstring.h"
 #include "script/script_object.h"
 #include "script/script_upgrade.h"
 #include "script/script_use.h"
-#include "shell/cmdfile.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "graphics/screen_font.h"
 #include "objects/text_typing.h"
 #include "objects/text_undo.h"
+#include "sheet/clip.h"
 #include "sheet/user_hooks.h"
-#include "shell/clip.h"
 #include "shell/window_registry.h"
 
 namespace {

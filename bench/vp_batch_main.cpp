@@ -25,6 +25,7 @@
 #include "docfile/open_state.h"
 #include "formats/lotus/lotus_prompt.h"
 #include "formula/dependencies.h"
+#include "formula/function_table.h"
 #include "formula/keyword_index.h"
 #include "formula/recalc.h"
 #include "foundation/chartables.h"
@@ -43,7 +44,9 @@
 #include "sheetwin/view_hooks_install.h"
 #include "shell/core_init.h"
 #include "shell/message_box.h"
+#include "shell/message_box_function.h"
 #include "shell/window_find_install.h"
+#include "shell/window_info.h"
 
 namespace {
 
@@ -138,12 +141,16 @@ int batch_box(const char *text, const char *, int buttons) { return batch_ask(te
 // of its view and the finding of windows are installed: a read document is shown in one, which
 // needs no display. The charts' entries come before the core set-up
 // starts the chart library through them, so documents keep their charts.
+// The worksheet functions on windows and message boxes join the function
+// table as they do in the program.
 void install_batch_hooks() {
   model_hooks_install();
   chart_glue_install_hooks();
   sheetwin_install_open_hooks();
   sheetwin_install_view_hooks();
   shell_install_window_find_hooks();
+  function_table_install(&window_info_function_list);
+  function_table_install(&message_box_function_list);
   foundation_hooks.message_box = batch_box;
   user_hooks.ask = batch_ask;
   pending_executors.alert_command = alert_command;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "formula/cmdfile.h"
 #include "formula/recalc.h"
 #include "foundation/pstring.h"
 #include "sheet/cell_entry.h"
@@ -9,7 +10,6 @@
 #include "sheet/row_table.h"
 #include "sheet/sheets.h"
 #include "sheet/window_helpers.h"
-#include "shell/cmdfile.h"
 #include "shell/window_registry.h"
 
 bool workload_commands_loaded() {

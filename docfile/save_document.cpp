@@ -5,6 +5,7 @@
 #include "data/messages.h"
 #include "docfile/docio.h"
 #include "docfile/native_writer.h"
+#include "docfile/window_save_hooks.h"
 #include "formula/vm_math.h"
 #include "foundation/errors.h"
 #include "foundation/format_text.h"
@@ -16,7 +17,6 @@
 #include "sheet/oprec.h"
 #include "sheet/window_find_hooks.h"
 #include "sheet/window_kind.h"
-#include "shell/window_registry.h"
 
 namespace {
 
@@ -123,7 +123,7 @@ int save_worksheet(WindowRecord *window, int version, const LenString *path, int
   if (!doc_check_writable(window)) return 0;
   // The before-save event may close the window and free the document:
   // nothing of either is touched after it unless the window survived.
-  if (!win_notify_save(window, version)) return 0;
+  if (!window_save_hooks.notify_save(window, version)) return 0;
   oprec_end(0);
   const int own_version = document->file_version;
   if (write_native_document(window, version) != 1) return 0;
@@ -139,7 +139,7 @@ int save_document(WindowRecord *window, const uint8_t *arguments) {
       return save_script_command(window, arguments);
     default:
       if (arguments[0] > 1) return 0;
-      win_request_close(window);
+      window_save_hooks.request_close(window);
       return 1;
   }
 }

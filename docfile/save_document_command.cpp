@@ -3,6 +3,7 @@
 #include "docfile/export.h"
 #include "docfile/native_writer.h"
 #include "docfile/save_document.h"
+#include "docfile/window_save_hooks.h"
 #include "formats/foreign_writers.h"
 #include "formula/recalc.h"
 #include "formula/value_ref.h"
@@ -16,8 +17,6 @@
 #include "sheet/save_selection.h"
 #include "sheet/window_find_hooks.h"
 #include "sheet/window_helpers.h"
-#include "sheetwin/sheet_close.h"
-#include "shell/window_registry.h"
 
 namespace {
 
@@ -105,7 +104,7 @@ int save_as_type(WindowRecord *window, const uint8_t **cursor) {
   run_pending_recalc();
   if (type == SAVE_TYPE_NATIVE) return save_worksheet(window, version, path, SAVE_MODE_SAVE);
   if (type == SAVE_TYPE_NATIVE_COPY) return save_native_copy(window, version, path);
-  if (!win_notify_save(window, SAVE_EVENT_FOREIGN + type)) return 0;
+  if (!window_save_hooks.notify_save(window, SAVE_EVENT_FOREIGN + type)) return 0;
   return export_by_type(window, path, type);
 }
 
@@ -131,11 +130,11 @@ int save_with_options(WindowRecord *window, const uint8_t **cursor) {
   CurrentCellGuard position;
   run_pending_recalc();
   if (mode != 0) stream_close_delete_empty(&document->stream);
-  win_set_save_options(window, &options);
+  window_save_hooks.set_options(window, &options);
   int result = mode == 2
                    ? save_native_copy(window, version, path)
                    : save_worksheet(window, version, mode == 1 ? path : nullptr, SAVE_MODE_SAVE);
-  if (is_window_of_type(window, WINDOW_TYPE_MAIN)) win_set_save_options(window, nullptr);
+  if (window_find_hooks.is_open(window)) window_save_hooks.set_options(window, nullptr);
   return result;
 }
 
@@ -161,7 +160,7 @@ int save_rename(WindowRecord *window, const uint8_t **cursor) {
 // The close text after subcommands 12 and 14, unless the before-save
 // event closed the window already.
 int then_close(WindowRecord *window, int saved) {
-  if (!saved || !is_window_of_type(window, WINDOW_TYPE_MAIN)) return saved;
+  if (!saved || !window_find_hooks.is_open(window)) return saved;
   return save_run_close_text(window_find_hooks.document_of(window)->stream.full_path);
 }
 
@@ -205,7 +204,7 @@ int save_worksheet_command(WindowRecord *window, const uint8_t *arguments) {
   switch (sub) {
     case SAVE_SUB_CLOSE:
     case SAVE_SUB_CLOSE_QUIETLY:
-      return sheetwin_close(window, sub == SAVE_SUB_CLOSE_QUIETLY);
+      return window_save_hooks.close_worksheet(window, sub == SAVE_SUB_CLOSE_QUIETLY);
     case SAVE_SUB_SAVE:
       return save_plain(window);
     case SAVE_SUB_SAVE_CLOSE:

@@ -2,6 +2,7 @@
 // subcommands in such windows.
 #include "data/messages.h"
 #include "docfile/save_document.h"
+#include "docfile/window_save_hooks.h"
 #include "foundation/errors.h"
 #include "foundation/format_text.h"
 #include "foundation/messages.h"
@@ -12,7 +13,6 @@
 #include "script/script_window.h"
 #include "sheet/document.h"
 #include "sheetwin/page_setup.h"
-#include "shell/window_registry.h"
 
 namespace {
 
@@ -74,9 +74,9 @@ int save_script_with_options(WindowRecord *window, const uint8_t **cursor) {
   if (mode == 1 && (!arg_as_string(cursor, text) || text[0] == 0)) return 0;
   WindowSaveOptions options;
   if (!save_read_window_options(cursor, &options)) return 0;
-  win_set_save_options(window, &options);
+  window_save_hooks.set_options(window, &options);
   int result = script_window_save(window, mode == 1 ? text : nullptr);
-  if (scriptwin_tail(window) != nullptr) win_set_save_options(window, nullptr);
+  if (scriptwin_tail(window) != nullptr) window_save_hooks.set_options(window, nullptr);
   return result;
 }
 

@@ -6,9 +6,9 @@
 
 #include "formula/array_ops.h"
 #include "formula/bytecode_impl.h"
+#include "formula/cmdfile.h"
 #include "foundation/byteorder.h"
 #include "foundation/memory.h"
-#include "shell/cmdfile.h"
 
 namespace {
 

@@ -8,18 +8,16 @@
 #include "script/script_lines.h"
 #include "script/settings_functions.h"
 #include "script/tool_result.h"
-#include "shell/message_box_function.h"
-#include "shell/window_info.h"
 
 namespace {
 
 // Every function module's rows. A module joins by defining its list and
 // adding it here.
 const FunctionList *const module_lists[] = {
-    &fn_base_function_list,  &fn_lookup_text_function_list,      &fn_finance_function_list,
-    &fn_stats_function_list, &window_info_function_list,         &message_box_function_list,
-    &debugger_function_list, &script_editor_lines_function_list, &tool_result_function_list,
-    &settings_function_list, &script_info_function_list,         &document_function_list,
+    &fn_base_function_list,     &fn_lookup_text_function_list, &fn_finance_function_list,
+    &fn_stats_function_list,    &debugger_function_list,       &script_editor_lines_function_list,
+    &tool_result_function_list, &settings_function_list,       &script_info_function_list,
+    &document_function_list,
 };
 
 // The lists the window layers install (function_table_install).

@@ -5,6 +5,7 @@
 
 #include "data/messages.h"
 #include "formula/bytecode.h"
+#include "formula/cmdfile.h"
 #include "formula/compile_state.h"
 #include "formula/rt_modules.h"
 #include "formula/script_symbols.h"
@@ -17,7 +18,6 @@
 #include "sheet/links.h"
 #include "sheet/names.h"
 #include "sheet/sheets.h"
-#include "shell/cmdfile.h"
 
 FormulaToken formula_token;
 

@@ -32,7 +32,6 @@
 #include "sheet/sheets.h"
 #include "sheet/window_find_hooks.h"
 #include "sheet/window_kind.h"
-#include "shell/window_registry.h"
 
 namespace {
 
@@ -190,7 +189,7 @@ void user_text_width(ValueRecord *v) {
 void front_modified(ValueRecord *v) {
   WindowRecord *window = window_find_hooks.front_document();
   if (window == nullptr) return page_set_error(v, PAGE_ERR_NO_WINDOW);
-  switch (win_kind(window)) {
+  switch (window_find_hooks.kind_of(window)) {
     case WINDOW_KIND_WORKSHEET:
       return page_set_number(
           v, current_document != nullptr ? doc_update_modified(current_document, 1) : 0);
@@ -309,8 +308,8 @@ void pushed_value(ValueRecord *v, int id) {
     case DOC_MODIFIED:
       return front_modified(v);
     case DOC_WINDOW_KIND: {
-      WindowRecord *front = win_next(nullptr);
-      v->number = front != nullptr ? win_kind(front) : -1;
+      WindowRecord *front = window_find_hooks.next(nullptr);
+      v->number = front != nullptr ? window_find_hooks.kind_of(front) : -1;
       return;
     }
     case DOC_MEMORY:

@@ -17,8 +17,8 @@
 #include "sheet/document.h"
 #include "sheet/reference.h"
 #include "sheet/sheet_view.h"
-#include "sheetwin/window_state.h"
-#include "shell/window_registry.h"
+#include "sheet/window_find_hooks.h"
+#include "sheet/window_state.h"
 
 namespace {
 
@@ -303,11 +303,11 @@ bool page_selection_function(ValueRecord **top, int id) {
       // document's.
       if ((*top = v = vstack_push(v)) == nullptr) return true;
       if (object_answer(v, selected_items(), id)) return true;
-      WindowRecord *window = win_next(nullptr);
+      WindowRecord *window = window_find_hooks.next(nullptr);
       if (window == nullptr) {
         val_set_error(v, REFERR_NO_DOCUMENT);
       } else {
-        WorksheetDocument *document = win_document(window);
+        WorksheetDocument *document = window_find_hooks.document_of(window);
         val_set_string(v, document != nullptr ? doc_name(document) : nullptr);
       }
       return true;

@@ -8,6 +8,7 @@
 #include "data/messages.h"
 #include "formula/array_subscripts.h"
 #include "formula/bytecode.h"
+#include "formula/cmdfile.h"
 #include "formula/compile.h"
 #include "formula/interpreter.h"
 #include "formula/lexer.h"
@@ -19,7 +20,6 @@
 #include "foundation/memory.h"
 #include "foundation/messages.h"
 #include "script/arg_encode.h"
-#include "shell/cmdfile.h"
 
 namespace {
 

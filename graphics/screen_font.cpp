@@ -13,6 +13,7 @@
 #include "foundation/memory.h"
 #include "graphics/afm.h"
 #include "graphics/colour_alloc.h"
+#include "graphics/dialog_font.h"
 #include "graphics/font_list.h"
 #include "graphics/glyph_cache.h"
 #include "graphics/outline_engine.h"
@@ -27,7 +28,6 @@
 #include "print/font_face_name.h"
 #include "script/arg_attributes.h"
 #include "sheet/window_find_hooks.h"
-#include "shell/dialog_font.h"
 
 XFontSize *xfont_loaded[XFONT_LOADED_MAX];
 

@@ -11,8 +11,8 @@
 #include "objects/control_ops.h"
 #include "objects/control_pickers.h"
 #include "objects/control_pickers_impl.h"
+#include "sheet/core_names.h"
 #include "sheet/user_hooks.h"
-#include "shell/core_init.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "objects/control_pickers.h"
 #include "objects/control_value.h"
 #include "objects/listbox.h"
-#include "shell/core_init.h"
+#include "sheet/core_names.h"
 
 namespace {
 

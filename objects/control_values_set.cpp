@@ -15,7 +15,7 @@
 #include "objects/control_value.h"
 #include "objects/listbox.h"
 #include "objects/scrollbar.h"
-#include "shell/core_init.h"
+#include "sheet/core_names.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "objects/control.h"
 #include "objects/object_items.h"
 #include "objects/object_select.h"
+#include "objects/text_typing.h"
 #include "objects/text_undo.h"
 #include "sheet/object_window_hooks.h"
 
@@ -24,5 +25,6 @@ void objects_install_window_hooks() {
       .undo_text_edit = text_undo_operation_perform,
       .release_text_edit = text_undo_operation_release,
       .control_name = control_name,
+      .discard_styled_copy = text_discard_styled_copy,
   };
 }

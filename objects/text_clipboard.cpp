@@ -6,7 +6,7 @@
 #include "objects/text_host.h"
 #include "objects/text_typing.h"
 #include "objects/text_undo.h"
-#include "shell/clip.h"
+#include "sheet/clip.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 // clipboard_paste's.
 #include "sheet/chart_hooks.h"
 #include "sheet/clear_cells.h"
+#include "sheet/clip.h"
 #include "sheet/clipboard.h"
 #include "sheet/document.h"
 #include "sheet/draw_object.h"
 #include "sheet/oprec.h"
 #include "sheet/sheets.h"
-#include "shell/clip.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "script/run_script.h"
 #include "sheet/cell_storage.h"
 #include "sheet/chart_hooks.h"
+#include "sheet/clip.h"
 #include "sheet/clipboard.h"
 #include "sheet/current_window.h"
 #include "sheet/document.h"
@@ -26,9 +27,8 @@
 #include "sheet/undo.h"
 #include "sheet/user_hooks.h"
 #include "sheet/view_hooks.h"
+#include "sheet/window_find_hooks.h"
 #include "sheet/window_helpers.h"
-#include "shell/clip.h"
-#include "shell/window_registry.h"
 
 namespace {
 
@@ -286,7 +286,7 @@ int16_t clipboard_paste(int type) {
   WindowRecord *window = view->window;
   SelectionItem *selection = &view->sel.head;
   front_view_make_current();
-  current_port = &window->port;
+  current_port = window_find_hooks.port_of(window);
   if (type == 7) return 0;
   if (type == 8) type = 0;
   if (clipboard_document != nullptr) {

@@ -5,9 +5,9 @@
 
 #include "foundation/memory.h"
 #include "graphics/pict_record.h"
+#include "sheet/clip.h"
 #include "sheet/clipboard.h"
 #include "sheet/document.h"
-#include "shell/clip.h"
 
 namespace {
 

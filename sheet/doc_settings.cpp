@@ -19,7 +19,6 @@
 #include "sheet/row_table.h"
 #include "sheet/sheets.h"
 #include "sheet/window_helpers.h"
-#include "sheetwin/page_setup.h"
 
 namespace {
 

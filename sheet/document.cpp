@@ -3,8 +3,8 @@
 #include "foundation/memory.h"
 #include "script/format_table.h"
 #include "sheet/links.h"
+#include "sheet/new_document.h"
 #include "sheet/sheets.h"
-#include "sheetwin/new_document.h"
 
 WorksheetDocument *doc_list = nullptr;
 WorksheetDocument *current_document = nullptr;

@@ -3,17 +3,17 @@
 #include "sheet/document.h"
 #include "sheet/range_walk.h"
 #include "sheet/sheet_view.h"
-#include "shell/window_registry.h"
+#include "sheet/window_find_hooks.h"
 
 void sheetwin_save_view(WindowRecord *window) {
   if (window == nullptr) return;
-  WorksheetDocument *document = window->document;
+  WorksheetDocument *document = window_find_hooks.document_of(window);
   const SheetView *shown = sheet_view_of_window(document, window);
   if (shown == nullptr) return;
   // The view keeps its pointer as it moves; the shared current cell may
   // be another window's (one made current since): not copied in.
   document->view = shown->view;
-  document->view.doc_type = window->doc_type;
+  document->view.doc_type = static_cast<int16_t>(window_find_hooks.doc_type_of(window));
 }
 
 void used_range_bounds_update() {

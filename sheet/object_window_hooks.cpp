@@ -9,6 +9,7 @@ int nothing_selected(const uint8_t *) { return 1; }
 int no_text_edit() { return 0; }
 void no_text_undo() {}
 const LenString *no_name(const void *) { return nullptr; }
+void no_styled_copy() {}
 
 }  // namespace
 
@@ -20,6 +21,7 @@ constexpr ObjectWindowHooks object_window_quiet_hooks = {
     .undo_text_edit = no_text_edit,
     .release_text_edit = no_text_undo,
     .control_name = no_name,
+    .discard_styled_copy = no_styled_copy,
 };
 
 ObjectWindowHooks object_window_hooks = object_window_quiet_hooks;

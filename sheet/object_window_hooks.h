@@ -45,6 +45,9 @@ struct ObjectWindowHooks {
   // The name a control goes by in titles: its title, else its label; null
   // for none.
   const LenString *(*control_name)(const void *control);
+  // Frees the private styled-text copy of the clipboard
+  // (text_discard_styled_copy, objects/text_typing.h).
+  void (*discard_styled_copy)();
 };
 
 extern ObjectWindowHooks object_window_hooks;

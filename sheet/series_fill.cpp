@@ -11,12 +11,12 @@
 #include "sheet/cell_release.h"
 #include "sheet/cell_storage.h"
 #include "sheet/cell_store.h"
+#include "sheet/core_names.h"
 #include "sheet/document.h"
 #include "sheet/listeners.h"
 #include "sheet/range_walk.h"
 #include "sheet/repaint.h"
 #include "sheet/sheets.h"
-#include "shell/core_init.h"
 
 namespace {
 

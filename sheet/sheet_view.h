@@ -11,6 +11,7 @@
 
 #include "sheet/document.h"
 #include "sheet/selection.h"
+#include "sheet/window_state.h"
 
 struct WindowRecord;
 
@@ -46,6 +47,8 @@ struct SheetView {
   SheetViewState *sheet_views;
   int16_t sheet_view_count;
   ZoomStack zoom_stack;  // zooms saved by brackets at 100 percent
+  // What front_window_state last reported of the selection.
+  SelectionRecords selection_records;
 };
 
 // Puts the view first in the document's list.

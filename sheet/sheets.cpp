@@ -16,7 +16,8 @@
 #include "sheet/repaint.h"
 #include "sheet/sheet_page_setup.h"
 #include "sheet/sheet_view.h"
-#include "sheetwin/sheet_window.h"
+#include "sheet/view_hooks.h"
+#include "sheet/window_find_hooks.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ SheetRecord blank_template() {
 }
 
 WorksheetDocument *window_document(WindowRecord *window) {
-  return window != nullptr ? sheetwin_document(window) : current_document;
+  return window != nullptr ? window_find_hooks.document_of(window) : current_document;
 }
 
 // Calls `step` for every view of `document` until one returns false.
@@ -426,16 +427,15 @@ int sheet_delete(WindowRecord *window, int position) {
   if (entry.position < 0) return 0;
   int replacement = position + 1 < document->sheet_count ? position + 1 : position - 1;
 
-  auto switch_away = [&](WindowRecord *w) {
-    if (sheetwin_shown_sheet(w) == id) {
-      sheetwin_switch_sheet(w, replacement, 1);
-      sheetwin_set_last_sheet(w, sheetwin_shown_sheet(w));
-    }
+  // Every other window first, the one commanding last.
+  SheetView *own = sheet_view_of_window(document, window);
+  auto switch_away = [&](SheetView *v) {
+    if (v->window != nullptr && v->shown_sheet == id)
+      view_hooks.switch_sheet(v->window, replacement, 1);
     return true;
   };
-  for_each_view_of(document,
-                   [&](SheetView *v) { return v->window == window || switch_away(v->window); });
-  if (window != nullptr) switch_away(window);
+  for_each_view_of(document, [&](SheetView *v) { return v == own || switch_away(v); });
+  if (own != nullptr) switch_away(own);
   // A sheet that was current without a window to switch it: its settings
   // go with it and the replacement's become current.
   if (document->current_sheet == id) {
@@ -468,10 +468,8 @@ int sheet_delete(WindowRecord *window, int position) {
   for (int q = position; q < document->sheet_count; q++) sheet_move_record(window, q + 1, q);
   document->sheets[document->sheet_count] = SheetRecord{};
 
-  if (window != nullptr) {
-    int shown = sheetwin_shown_sheet(window);
-    if (id_valid(document, shown)) document->sheet_index[shown].untouched = 0;
-  }
+  if (own != nullptr && id_valid(document, own->shown_sheet))
+    document->sheet_index[own->shown_sheet].untouched = 0;
   document->modified = 1;
   repaint_hooks.invalidate_areas(document, SHEETWIN_AREA_ALL);
   return 1;

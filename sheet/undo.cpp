@@ -10,6 +10,7 @@
 #include "sheet/cell_entry.h"
 #include "sheet/cell_store.h"
 #include "sheet/clear_cells.h"
+#include "sheet/clip.h"
 #include "sheet/clipboard.h"
 #include "sheet/current_window.h"
 #include "sheet/document.h"
@@ -25,7 +26,6 @@
 #include "sheet/undo_impl.h"
 #include "sheet/user_hooks.h"
 #include "sheet/view_hooks.h"
-#include "shell/clip.h"
 
 int16_t undo_in_progress = 0;
 WorksheetDocument *undo_record_cut_source = nullptr;

@@ -11,6 +11,7 @@ void first_cell(WindowRecord *, int16_t *row, int16_t *column) { *row = *column 
 int32_t no_size(WindowRecord *, int) { return 0; }
 int no_ranges(WindowRecord *, SheetBounds *) { return 0; }
 void no_extent(int32_t out[2], uint32_t, uint32_t, uint32_t) { out[0] = out[1] = 0; }
+int no_switch(WindowRecord *, int, int) { return 0; }
 
 }  // namespace
 
@@ -25,6 +26,7 @@ const ViewHooks view_hooks_none = {
     .row_height_px = no_size,
     .column_width_px = no_size,
     .range_extent = no_extent,
+    .switch_sheet = no_switch,
 };
 
 ViewHooks view_hooks = view_hooks_none;

@@ -91,6 +91,10 @@ struct ViewHooks {
   // fractions four bytes low to high: first row, last row, first column,
   // last column (sheetwin_range_extent, sheetwin/axis.h).
   void (*range_extent)(int32_t out[2], uint32_t rows, uint32_t columns, uint32_t fractions);
+  // Shows the sheet at `position` in the window, saving the settings of
+  // the sheet it leaves; with `redraw` repaints. 1, or 0 when the window
+  // shows no worksheet (sheetwin_switch_sheet, sheetwin/sheet_window.h).
+  int (*switch_sheet)(WindowRecord *window, int position, int redraw);
 };
 
 extern ViewHooks view_hooks;

@@ -8,8 +8,11 @@
 #ifndef VORLA_SHEET_WINDOW_FIND_HOOKS_H
 #define VORLA_SHEET_WINDOW_FIND_HOOKS_H
 
+#include <cstdint>
+
 #include "foundation/pstring.h"
 
+struct Port;
 struct WindowRecord;
 struct WorksheetDocument;
 
@@ -43,6 +46,13 @@ struct WindowFindHooks {
   WorksheetDocument *(*document_of)(const WindowRecord *window);
   // The name of `window`, or null when it has none.
   const LenString *(*name_of)(const WindowRecord *window);
+  // The script-defined document type of `window` (negative), 0 for none.
+  int (*doc_type_of)(const WindowRecord *window);
+  // The outer rectangle of `window` in twips into `rect`: left, top,
+  // width and height (left as it is where there is no window).
+  void (*rect_twips_of)(const WindowRecord *window, int32_t rect[4]);
+  // The port `window` draws into (graphics/port.h), or null.
+  Port *(*port_of)(WindowRecord *window);
 };
 
 extern WindowFindHooks window_find_hooks;

@@ -6,12 +6,7 @@
 
 #include <cstdint>
 
-// The stored ranges of the current sheet that hold the data table.
-enum {
-  DATA_TABLE_RANGE = 3,
-  DATA_TABLE_INPUT = 4,
-  DATA_TABLE_SECOND_INPUT = 5,
-};
+#include "sheet/data_table_ranges.h"
 
 // Operations, the statement's first byte.
 enum {

@@ -10,6 +10,7 @@
 #include "foundation/pstring.h"
 #include "graphics/color_spec.h"
 #include "graphics/device.h"
+#include "sheet/line_styles.h"
 
 struct AxisEntry;
 struct Port;
@@ -28,9 +29,6 @@ void sheetwin_set_text_settings(Port *port, const WorksheetWindowTail *tail);
 
 // Fill styles below 0.
 enum : int16_t { FILL_NONE = -3, FILL_HEADING = -2, FILL_SELECTED = -1 };
-
-// Line styles of the document, by index.
-enum { LINE_OUTLINE = 0, LINE_TITLE = 1, LINE_GRID = 2, LINE_PAGE_BREAK = 3 };
 
 struct PaintState {
   WindowRecord *window;

@@ -9,6 +9,7 @@
 #include "sheetwin/entry_window.h"
 #include "sheetwin/layout.h"
 #include "sheetwin/selection.h"
+#include "sheetwin/sheet_window.h"
 #include "sheetwin/show_current_cell.h"
 #include "sheetwin/worksheet_window.h"
 
@@ -54,6 +55,7 @@ void sheetwin_install_view_hooks() {
       .row_height_px = sheetwin_row_height_px,
       .column_width_px = sheetwin_col_width_px,
       .range_extent = range_extent,
+      .switch_sheet = sheetwin_switch_sheet,
   };
   doc_autosave_hooks = {.save_due = autosave_due_documents};
 }

@@ -16,7 +16,6 @@
 #include "sheetwin/layout.h"
 #include "sheetwin/paint.h"
 #include "sheetwin/selection.h"
-#include "sheetwin/window_state.h"
 
 struct ControlRecord;
 struct ObjectItem;
@@ -38,8 +37,6 @@ struct WorksheetWindowTail : SheetView {
   ControlRecord *undo_owner;
   void *undo_record;
   int16_t undo_pending;
-  // What front_window_state last reported of the selection.
-  SelectionRecords selection_records;
   ObjectItem *object_items;  // owned: the objects as shown, back to front
 };
 

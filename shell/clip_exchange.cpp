@@ -10,8 +10,8 @@
 #include <cstring>
 
 #include "foundation/memory.h"
+#include "sheet/clip.h"
 #include "sheet/clipboard.h"
-#include "shell/clip.h"
 #include "shell/clip_impl.h"
 #include "shell/process_start.h"
 #include "shell/selection.h"

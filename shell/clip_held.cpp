@@ -12,8 +12,8 @@
 #include "graphics/eps_read.h"
 #include "graphics/img_record.h"
 #include "graphics/pict_record.h"
+#include "sheet/clip.h"
 #include "sheet/clipboard.h"
-#include "shell/clip.h"
 
 ClipHeld clip_held;
 

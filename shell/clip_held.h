@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+struct ClipOps;
 struct ImageRecord;
 
 // The data the program holds for the clipboard.
@@ -54,5 +55,9 @@ void clip_clear_held();
 // Replaces the held data by `length` bytes of `data` (a NUL after them),
 // keeping the offered kind. False when memory ran out (nothing held then).
 bool clip_hold_bytes(const char *data, int32_t length, int kind);
+
+// The held clipboard's operations (sheet/clip.h), which start-up puts in
+// use.
+extern const ClipOps clip_held_ops;
 
 #endif

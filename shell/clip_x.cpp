@@ -5,7 +5,7 @@
 #include <X11/Xatom.h>
 
 #include "graphics/xdisplay.h"
-#include "shell/clip.h"
+#include "sheet/clip.h"
 #include "shell/clip_impl.h"
 #include "shell/event_window_dispatch.h"
 #include "shell/process_start.h"

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "data/messages.h"
+#include "formula/cmdfile.h"
 #include "formula/rt_modules.h"
 #include "formula/value_stack.h"
 #include "formula/vm_random.h"
@@ -22,7 +23,6 @@
 #include "script/script_file.h"
 #include "script/script_use.h"
 #include "shell/app_shell.h"
-#include "shell/cmdfile.h"
 #include "shell/cursor.h"
 #include "shell/message_box.h"
 #include "shell/name_list.h"

@@ -4,17 +4,10 @@
 #define VORLA_SHELL_CORE_INIT_H
 
 #include "foundation/pstring.h"
+#include "sheet/core_names.h"
 
 struct ScriptObject;
 
-// Name lists start-up cuts out of core messages beside the date and time
-// names (foundation/datetime.h) and pictures (foundation/intl.h).
-enum {
-  CORE_SERIES_NAME_COUNT = 4,
-  CORE_COLOUR_NAME_COUNT = 9,
-};
-extern LenString *core_series_names[CORE_SERIES_NAME_COUNT];
-extern LenString *core_colour_names[CORE_COLOUR_NAME_COUNT];
 // The start-up script (core message 2061 + the product variant) and the
 // application script (1980), files looked for beside cmds.dat.
 extern char startup_script_name[PSTR_MAX_LEN + 1];

@@ -6,6 +6,7 @@
 #include "db/db_functions.h"
 #include "db/db_hooks.h"
 #include "docfile/model_hooks.h"
+#include "docfile/window_save_hooks.h"
 #include "extern/addin_vectors.h"
 #include "extern/boundin.h"
 #include "extern/browser.h"
@@ -37,6 +38,7 @@
 #include "script/script_call.h"
 #include "script/script_events.h"
 #include "script/script_object.h"
+#include "sheet/clip.h"
 #include "sheet/repaint.h"
 #include "sheet/user_hooks.h"
 #include "sheetwin/analysis_selection.h"
@@ -49,6 +51,7 @@
 #include "sheetwin/repaint.h"
 #include "sheetwin/script_slots.h"
 #include "sheetwin/selection.h"
+#include "sheetwin/sheet_close.h"
 #include "sheetwin/sheet_window.h"
 #include "sheetwin/view_command.h"
 #include "sheetwin/view_hooks_install.h"
@@ -78,6 +81,7 @@
 #include "shell/menu_model_hooks.h"
 #include "shell/menu_state_source.h"
 #include "shell/message_box.h"
+#include "shell/message_box_function.h"
 #include "shell/message_box_motif.h"
 #include "shell/motif_box_print.h"
 #include "shell/named_entry_functions.h"
@@ -99,6 +103,7 @@
 #include "shell/window_create.h"
 #include "shell/window_executors.h"
 #include "shell/window_find_install.h"
+#include "shell/window_info.h"
 #include "shell/window_manager.h"
 #include "shell/window_registry.h"
 #include "shell/window_toolkit_hooks.h"
@@ -238,6 +243,7 @@ void shell_install_foundation_hooks() {
       .relayout_windows = doc_relayout_windows,
   };
   clip_selections = clip_x_selections;
+  clip_ops = &clip_held_ops;
   window_toolkit_hooks = window_toolkit_motif;
   img_toolkit_decoders = {.xbm = img_decode_xbm, .xpm = img_decode_xpm};
   box_ops = native_box_ops;
@@ -257,6 +263,10 @@ void shell_install_foundation_hooks() {
   menu_state_source_install();
   script_slots_install();
   sheetwin_install_open_hooks();
+  window_save_hooks = {.notify_save = win_notify_save,
+                       .set_options = win_set_save_options,
+                       .request_close = win_request_close,
+                       .close_worksheet = sheetwin_close};
   sheetwin_install_view_hooks();
   sheetwin_install_dispatch_hooks();
   shell_install_window_find_hooks();
@@ -287,5 +297,7 @@ void shell_install_foundation_hooks() {
   function_table_install(&window_item_function_list);
   function_table_install(&named_entry_function_list);
   function_table_install(&system_info_function_list);
+  function_table_install(&window_info_function_list);
+  function_table_install(&message_box_function_list);
   view_measure_hooks.measures = sheetwin_view_measures;
 }

@@ -2,9 +2,9 @@
 
 #include "data/messages.h"
 #include "formula/bytecode.h"
+#include "formula/cmdfile.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
-#include "shell/cmdfile.h"
 
 uint8_t *opcode_class_table;
 

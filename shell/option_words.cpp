@@ -3,13 +3,13 @@
 #include <cstring>
 
 #include "data/messages.h"
+#include "formula/cmdfile.h"
 #include "foundation/chartables.h"
 #include "foundation/errors.h"
 #include "foundation/format_text.h"
 #include "foundation/messages.h"
 #include "foundation/script_quote.h"
 #include "script/run_script.h"
-#include "shell/cmdfile.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include "foundation/format_text.h"
 #include "foundation/precondition.h"
 #include "graphics/colour_alloc.h"
+#include "graphics/dialog_font.h"
 #include "graphics/pattern_bitmaps.h"
 #include "graphics/port.h"
 #include "graphics/xdisplay.h"
-#include "shell/dialog_font.h"
 
 Pixmap pattern_images[PICKER_PATTERN_COUNT];
 Pixmap colour_images[PICKER_COLOUR_COUNT];

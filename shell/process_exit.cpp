@@ -10,7 +10,7 @@
 #include "graphics/colormap_plan.h"
 #include "graphics/screen_font.h"
 #include "graphics/xdisplay.h"
-#include "shell/clip.h"
+#include "sheet/clip.h"
 #include "shell/process_start.h"
 
 namespace {

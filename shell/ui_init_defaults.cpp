@@ -5,7 +5,6 @@
 #include "graphics/xdisplay.h"
 #include "shell/window_manager.h"
 
-UiColorPair ui_color_pairs[UI_PAIR_COUNT];
 UiFrameStyle ui_object_style, ui_script_style, ui_control_style;
 UiFrameStyle ui_dialog_item_style, ui_text_field_style, ui_list_item_style;
 UiHighlightStyle ui_highlight_style;

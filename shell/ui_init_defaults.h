@@ -1,5 +1,6 @@
 // The start-up values the drawing, control and window code start from:
-// colour pairs, frame styles, pens and the default arrow and size values.
+// the colour pairs (sheet/color_pairs.h), frame styles, pens and the
+// default arrow and size values.
 // The named colours and default fonts are display_facts.h's.
 #ifndef VORLA_SHELL_UI_INIT_DEFAULTS_H
 #define VORLA_SHELL_UI_INIT_DEFAULTS_H
@@ -7,25 +8,7 @@
 #include <cstdint>
 #include <ctime>
 
-// A colour word: red in the low byte, then green and blue, the pattern in
-// the top byte.
-using ColorWord = uint32_t;
-
-struct UiColorPair {
-  ColorWord first, second;
-};
-
-// The default colour pairs, the second colour always white.
-enum {
-  PAIR_BLACK_3,       // black, pattern 3
-  PAIR_BLACK_4,       // pattern 4 (print preview)
-  PAIR_BLACK_23,      // pattern 23 (print preview)
-  PAIR_NEW_WINDOW,    // pattern 20 (new worksheet windows)
-  PAIR_SOLID,         // pattern 1
-  PAIR_DEFAULT_FILL,  // pattern 20: objects, charts, script drawing
-  UI_PAIR_COUNT
-};
-extern UiColorPair ui_color_pairs[UI_PAIR_COUNT];
+#include "sheet/color_pairs.h"
 
 // A frame-style record: six colour words, a pattern or width code and two
 // sizes in twips.

@@ -1,8 +1,10 @@
 #include "shell/window_find_install.h"
 
+#include "graphics/port.h"
 #include "script/event_window_hooks.h"
 #include "sheet/window_find_hooks.h"
 #include "shell/event_window.h"
+#include "shell/window_geometry.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
 
@@ -13,6 +15,11 @@ bool is_open(const WindowRecord *window) {
     if (w == window) return true;
   }
   return false;
+}
+
+void rect_twips(const WindowRecord *window, int32_t rect[4]) {
+  uint16_t flags = 0;
+  win_get_rect_twips(window, rect, &flags);
 }
 
 }  // namespace
@@ -32,6 +39,9 @@ void shell_install_window_find_hooks() {
       .kind_of = win_kind,
       .document_of = win_document,
       .name_of = [](const WindowRecord *window) -> const LenString * { return window->name; },
+      .doc_type_of = [](const WindowRecord *window) -> int { return window->doc_type; },
+      .rect_twips_of = rect_twips,
+      .port_of = win_port,
   };
   event_window_hooks = {
       .event_window = [] { return event_window; },

@@ -21,6 +21,7 @@
 struct ControlEvent;
 struct ScriptObject;
 struct WindowRecord;
+struct WindowSaveOptions;
 struct WorksheetDocument;
 
 // The operations of a window, copied into its record at creation. A null
@@ -235,14 +236,6 @@ void win_request_close(WindowRecord *window);
 // False when the handler cancelled the save or the window went away.
 bool win_notify_save(WindowRecord *window, int file_type);
 
-// What a save with window options writes for the window instead of its
-// live geometry and flags.
-struct WindowSaveOptions {
-  int has_rect;
-  int32_t rect[4];  // left, top, width, height, in twips
-  uint32_t set;     // option letters: bits to set
-  uint32_t keep;    // and bits to keep (all ones: none cleared)
-};
 // Makes the next save of the window write `options` (null: the live
 // values again).
 void win_set_save_options(WindowRecord *window, const WindowSaveOptions *options);

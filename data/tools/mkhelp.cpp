@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <string>
 
+#include "formula/cmdfile.h"
 #include "foundation/chartables.h"
 #include "foundation/errors.h"
 #include "foundation/pstring.h"
 #include "help/help_compiler.h"
-#include "shell/cmdfile.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 
 #include "db/db_backend.h"
 #include "db/tests/odbc_fixture.h"
+#include "formula/cmdfile.h"
 #include "formula/tests/script_text_fixture.h"
 #include "foundation/errors.h"
 #include "script/script_call.h"
 #include "sheet/cell_store.h"
-#include "shell/cmdfile.h"
 
 class DbScriptTest : public ScriptDocumentTest {
  protected:

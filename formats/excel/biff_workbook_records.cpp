@@ -14,8 +14,8 @@
 #include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "script/format_table.h"
+#include "sheet/data_table_ranges.h"
 #include "sheet/document.h"
-#include "sheetwin/data_table.h"
 
 namespace {
 

@@ -23,8 +23,6 @@
 #include "sheet/sheets.h"
 #include "sheet/user_hooks.h"
 #include "sheet/window_find_hooks.h"
-#include "shell/window_geometry.h"
-#include "shell/window_registry.h"
 
 namespace {
 
@@ -147,9 +145,8 @@ int password() {
 int window1() {
   int32_t rect[4] = {DEFAULT_WINDOW[0], DEFAULT_WINDOW[1], DEFAULT_WINDOW[2], DEFAULT_WINDOW[3]};
   WindowRecord *window = window_find_hooks.command_target();
-  uint16_t flags = 0;
-  if (window != nullptr && win_document(window) == xlw.document)
-    win_get_rect_twips(window, rect, &flags);
+  if (window != nullptr && window_find_hooks.document_of(window) == xlw.document)
+    window_find_hooks.rect_twips_of(window, rect);
   return xlw_emit_words(BIFF_REC_WINDOW1, {rect[0] & 0xFFFF, rect[1] & 0xFFFF, rect[2] & 0xFFFF,
                                            rect[3] & 0xFFFF, 0x0038, 0, 0, 1, 600});
 }

@@ -5,9 +5,9 @@
 #include "formats/excel/biff_write.h"
 #include "formula/recalc.h"
 #include "sheet/cell_store.h"
+#include "sheet/data_table_ranges.h"
 #include "sheet/document.h"
 #include "sheet/row_table.h"
-#include "sheetwin/data_table.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include "formats/excel/biff_records.h"
 #include "script/format_table.h"
 #include "sheet/cell_attribute.h"
+#include "sheet/color_pairs.h"
 #include "sheet/document.h"
 #include "sheet/format_intern.h"
-#include "shell/ui_init_defaults.h"
 
 namespace {
 

@@ -18,13 +18,13 @@
 #include "foundation/intl.h"
 #include "foundation/pstring.h"
 #include "sheet/current_cell.h"
+#include "sheet/current_window.h"
 #include "sheet/document.h"
 #include "sheet/names.h"
 #include "sheet/reference.h"
 #include "sheet/reference_text.h"
+#include "sheet/sheet_view.h"
 #include "sheet/user_hooks.h"
-#include "sheetwin/handlers.h"
-#include "sheetwin/sheet_window.h"
 
 namespace {
 
@@ -340,8 +340,8 @@ bool add_in(DecodeStack &s, Cursor &c) {
   return call(s, name, count);
 }
 
-// Tells the user of a reference into another file, with the active
-// window's document current meanwhile.
+// Tells the user of a reference into another file, with the document of
+// the worksheet window activated last current meanwhile.
 void notice_external_reference() {
   LenString cell[REF_TEXT_SIZE];
   cell_ref_text(cell, REF_TEXT_NO_SHEET, current_row, current_column, 0, REF_STYLE_A1);
@@ -349,7 +349,8 @@ void notice_external_reference() {
   std::snprintf(text, sizeof text, "Check %s at %s!", "External Sheet Reference",
                 reinterpret_cast<const char *>(cell + 1));
   CurrentCellGuard guard;
-  if (active_sheet_window != nullptr) current_document = sheetwin_document(active_sheet_window);
+  if (front_view != nullptr && front_view->document != nullptr)
+    current_document = front_view->document;
   user_hooks.notice(text);
 }
 

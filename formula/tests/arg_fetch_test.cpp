@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "formula/bytecode.h"
+#include "formula/cmdfile.h"
 #include "formula/tests/fn_fixture.h"
 #include "foundation/datetime.h"
 #include "foundation/errors.h"
@@ -19,7 +20,6 @@
 #include "sheet/links.h"
 #include "sheet/reference.h"
 #include "sheet/sheets.h"
-#include "shell/cmdfile.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "formula/cmdfile.h"
 #include "formula/dep_walk.h"
 #include "formula/value_stack.h"
 #include "foundation/byteorder.h"
@@ -21,7 +22,6 @@
 #include "sheet/cell_store.h"
 #include "sheet/range_walk.h"
 #include "sheet/tests/model_fixture.h"
-#include "shell/cmdfile.h"
 
 namespace {
 

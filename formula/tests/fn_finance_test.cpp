@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "formula/bytecode.h"
+#include "formula/cmdfile.h"
 #include "formula/tests/fn_fixture.h"
-#include "shell/cmdfile.h"
 
 namespace {
 

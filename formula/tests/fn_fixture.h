@@ -19,6 +19,7 @@
 
 #include "formula/arg_fetch.h"
 #include "formula/bytecode.h"
+#include "formula/cmdfile.h"
 #include "formula/compile.h"
 #include "formula/function_table.h"
 #include "formula/interpreter.h"
@@ -33,7 +34,6 @@
 #include "sheet/reference.h"
 #include "sheet/sheets.h"
 #include "sheet/tests/model_fixture.h"
-#include "shell/cmdfile.h"
 
 // Compiles `formula` (without "=") in the current cell, runs it and gives
 // what its result reads as, by `describe`; the stack, code pointer and

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "formula/bytecode.h"
+#include "formula/cmdfile.h"
 #include "formula/compile_state.h"
 #include "formula/script_symbols.h"
 #include "formula/tests/test_vocabulary.h"
@@ -17,7 +18,6 @@
 #include "sheet/links.h"
 #include "sheet/names.h"
 #include "sheet/tests/model_fixture.h"
-#include "shell/cmdfile.h"
 
 namespace {
 

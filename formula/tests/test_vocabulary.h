@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "formula/cmdfile.h"
 #include "foundation/chartables.h"
-#include "shell/cmdfile.h"
 #include "shell/opcode_check.h"
 
 struct VocabularyRow {

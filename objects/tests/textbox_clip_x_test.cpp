@@ -6,7 +6,7 @@
 
 #include "objects/tests/typing_fixture.h"
 #include "objects/text_typing.h"
-#include "shell/clip.h"
+#include "sheet/clip.h"
 #include "shell/clip_impl.h"
 #include "testsupport/x_clients.h"
 

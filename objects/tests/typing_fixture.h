@@ -16,8 +16,8 @@
 #include "objects/text_typing.h"
 #include "objects/text_undo.h"
 #include "script/run_script.h"
+#include "sheet/clip.h"
 #include "sheet/user_hooks.h"
-#include "shell/clip.h"
 #include "shell/window_registry.h"
 
 inline int typing_beeps = 0;

@@ -12,12 +12,12 @@
 #include <utility>
 #include <vector>
 
+#include "formula/cmdfile.h"
 #include "print/tests/chart_pixels_fixture.h"
 #include "sheet/cell_store.h"
 #include "sheet/document.h"
 #include "sheet/repaint.h"
 #include "sheet/tests/model_fixture.h"
-#include "shell/cmdfile.h"
 #include "vt/base/string_value.h"
 #include "vt/chart/chart.h"
 #include "vt/graphics/display_driver.h"

@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "data/messages.h"
+#include "formula/cmdfile.h"
 #include "sheet/cell_copy.h"
 #include "sheet/tests/cells_fixture.h"
-#include "shell/cmdfile.h"
 
 namespace {
 

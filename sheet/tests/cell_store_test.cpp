@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "formula/cmdfile.h"
 #include "formula/compile.h"
 #include "foundation/value.h"
 #include "sheet/cell_release.h"
@@ -18,7 +19,6 @@
 #include "sheet/listeners.h"
 #include "sheet/reference.h"
 #include "sheet/tests/cells_fixture.h"
-#include "shell/cmdfile.h"
 
 namespace {
 

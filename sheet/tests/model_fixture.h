@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "formula/cmdfile.h"
 #include "formula/value_ref.h"
 #include "foundation/memory.h"
 #include "foundation/stream.h"
@@ -17,7 +18,6 @@
 #include "sheet/current_cell.h"
 #include "sheet/document.h"
 #include "sheet/sheets.h"
-#include "shell/cmdfile.h"
 
 // Loads the commands file built from data/ (opcode classes, vocabulary);
 // 1 on success. The caller unloads it with cmdfile_unload().

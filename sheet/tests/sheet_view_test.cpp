@@ -9,6 +9,7 @@
 #include "foundation/tests/pstr_util.h"
 #include "sheet/current_window.h"
 #include "sheet/document.h"
+#include "sheet/sheets.h"
 #include "sheet/tests/model_fixture.h"
 
 namespace {
@@ -62,7 +63,18 @@ TEST(SheetViewTest, AWindowFindsItsViewAndAnUnlinkedViewStopsBeingCurrent) {
   sheet_view_unlink(&first);
 }
 
-class SheetViewFreeTest : public BuiltCommandsTest {};
+// The sheets' template the test's document may take, as the first one
+// made, is put back for the tests that follow.
+class SheetViewFreeTest : public BuiltCommandsTest {
+ protected:
+  void TearDown() override {
+    sheet_template = saved_template_;
+    sheet_template_pending = saved_template_pending_;
+  }
+
+  const SheetRecord saved_template_ = sheet_template;
+  const int saved_template_pending_ = sheet_template_pending;
+};
 
 TEST_F(SheetViewFreeTest, AFreedDocumentLeavesItsViewsWithoutIt) {
   WorksheetDocument *document = nullptr;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/memory.h"
@@ -13,10 +14,21 @@
 #include "foundation/tests/pstr_util.h"
 #include "sheet/document.h"
 #include "sheet/links.h"
+#include "sheet/new_document.h"
 #include "sheet/page_setup.h"
-#include "sheetwin/new_document.h"
+#include "sheet/sheet_view.h"
+#include "sheet/view_hooks.h"
+#include "sheet/window_find_hooks.h"
 
 namespace {
+
+// The windows asked to switch their sheet, in turn, and to which position.
+std::vector<std::pair<WindowRecord *, int>> switched_windows;
+
+int record_switch(WindowRecord *window, int position, int) {
+  switched_windows.emplace_back(window, position);
+  return 1;
+}
 
 class SheetsTest : public ::testing::Test {
  protected:
@@ -169,6 +181,43 @@ TEST_F(SheetsTest, DeleteKeepsIdsAndMovesCurrentSheet) {
   ASSERT_EQ(sheet_delete(nullptr, 1), 1);
   EXPECT_EQ(sheet_delete(nullptr, 0), 0);  // the only sheet stays
   EXPECT_EQ(tabs(d), (std::vector<std::string>{"B"}));
+}
+
+// The views of the document are walked, not the windows: each window
+// showing the deleted sheet moves to its right-hand neighbour, the one
+// the command came from last; a view on another sheet, or without a
+// window, is left alone.
+TEST_F(SheetsTest, DeletingAShownSheetSwitchesTheWindowsShowingItTheCommandingOneLast) {
+  WorksheetDocument *d = make(3, {"A", "B", "C"});
+  int stand_ins[3];  // windows are opaque to the model: any address will do
+  WindowRecord *windows[3];
+  for (int i = 0; i < 3; i++) windows[i] = reinterpret_cast<WindowRecord *>(&stand_ins[i]);
+  const int b = d->sheets[1].sheet_id;
+  SheetView views[4]{};
+  const struct {
+    WindowRecord *window;
+    int shown;
+  } shown[4] = {
+      {windows[0], b}, {windows[1], b}, {windows[2], d->sheets[2].sheet_id}, {nullptr, b}};
+  for (int i = 0; i < 4; i++) {
+    views[i].window = shown[i].window;
+    views[i].shown_sheet = static_cast<int16_t>(shown[i].shown);
+    sheet_view_link(&views[i], d);
+  }
+  const WindowFindHooks saved_find = window_find_hooks;
+  const ViewHooks saved_view = view_hooks;
+  window_find_hooks.document_of = [](const WindowRecord *) { return current_document; };
+  view_hooks.switch_sheet = record_switch;
+  switched_windows.clear();
+
+  ASSERT_EQ(sheet_delete(windows[0], 1), 1);
+  const std::vector<std::pair<WindowRecord *, int>> expected = {{windows[1], 2}, {windows[0], 2}};
+  EXPECT_EQ(switched_windows, expected);
+  EXPECT_EQ(tabs(d), (std::vector<std::string>{"A", "C"}));
+
+  window_find_hooks = saved_find;
+  view_hooks = saved_view;
+  for (SheetView &view : views) sheet_view_unlink(&view);
 }
 
 TEST_F(SheetsTest, UnresolvedLinkKeepsDeletedIdUntilPurge) {

@@ -17,12 +17,12 @@
 #include "script/run_script.h"
 #include "sheet/cell_store.h"
 #include "sheet/cell_text.h"
+#include "sheet/clip.h"
 #include "sheet/draw_object.h"
 #include "sheet/oprec.h"
 #include "sheet/range_walk.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/tests/selection_fixture.h"
-#include "shell/clip.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 
 #include "charts/chart_glue.h"
 #include "data/messages.h"
+#include "formula/cmdfile.h"
 #include "formula/tests/fn_fixture.h"
 #include "formula/vm_random.h"
 #include "foundation/collate.h"
@@ -39,7 +40,6 @@
 #include "sheet/cell_text.h"
 #include "sheet/chart_hooks.h"
 #include "shell/app_shell.h"
-#include "shell/cmdfile.h"
 #include "shell/opcode_check.h"
 #include "shell/process_start.h"
 #include "vt/base/date_time.h"

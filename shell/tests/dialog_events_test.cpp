@@ -25,7 +25,7 @@ namespace {
 
 // What the key handler does to the event in progress (reached through the
 // error its script reports).
-bool cancel_it;
+bool cancel_key;
 int handler_runs;
 
 std::string other_messages;
@@ -39,7 +39,7 @@ int change_event(const char *text, const char *, int) {
   ControlEvent *record = script_event_frame->record;
   record->modifiers = 0x0102;
   record->extra = 'Z';
-  if (cancel_it) event_cancel(EVENT_KEY);
+  if (cancel_key) event_cancel(EVENT_KEY);
   return 0;
 }
 
@@ -77,7 +77,7 @@ TEST_F(DialogEventTest, TheHandlersFlagsAndKeyComeBackUnlessCancelled) {
       {true, 0, 0x0001, 'a'},
   };
   for (const Case &c : cases) {
-    cancel_it = c.cancel;
+    cancel_key = c.cancel;
     uint16_t flags = 0x0001;
     uint16_t key = 'a';
     EXPECT_EQ(dialog_fire_event(EVENT_KEY, window_, nullptr, nullptr, &flags, &key), c.result);

@@ -21,6 +21,7 @@
 
 #include "data/messages.h"
 #include "docfile/save_document.h"
+#include "formula/cmdfile.h"
 #include "foundation/errors.h"
 #include "foundation/format_text.h"
 #include "foundation/memory.h"
@@ -30,7 +31,6 @@
 #include "script/run_script.h"
 #include "sheet/document.h"
 #include "sheet/tests/model_fixture.h"
-#include "shell/cmdfile.h"
 #include "shell/event_loop.h"
 #include "shell/file_dialog.h"
 #include "shell/file_dialog_impl.h"

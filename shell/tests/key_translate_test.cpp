@@ -6,11 +6,11 @@
 
 #include <X11/keysym.h>
 
+#include "formula/cmdfile.h"
 #include "foundation/chartables.h"
 #include "foundation/errors.h"
 #include "foundation/messages.h"
 #include "script/dispatch_impl.h"
-#include "shell/cmdfile.h"
 #include "shell/popup.h"
 
 namespace {

@@ -95,7 +95,7 @@ KeySym mnemonic_of(Widget w) {
   return mnemonic;
 }
 
-bool viewable(Widget w) {
+bool widget_viewable(Widget w) {
   if (!XtIsRealized(w)) return false;
   XWindowAttributes attributes;
   return XGetWindowAttributes(XtDisplay(w), XtWindow(w), &attributes) &&
@@ -135,14 +135,14 @@ bool click(Widget w) {
 // mwm keeps the click that gives a window the focus, so a second click
 // opens the pulldown when the first did not.
 void choose(Widget cascade, Widget item) {
-  ASSERT_TRUE(run_until([&] { return viewable(cascade); }, 5000));
+  ASSERT_TRUE(run_until([&] { return widget_viewable(cascade); }, 5000));
   ASSERT_TRUE(click(cascade));
-  if (!run_until([&] { return viewable(item); }, 1000)) {
+  if (!run_until([&] { return widget_viewable(item); }, 1000)) {
     ASSERT_TRUE(click(cascade));
   }
-  ASSERT_TRUE(run_until([&] { return viewable(item); }, 5000)) << XtName(item);
+  ASSERT_TRUE(run_until([&] { return widget_viewable(item); }, 5000)) << XtName(item);
   ASSERT_TRUE(click(item));
-  ASSERT_TRUE(run_until([&] { return !viewable(item); }, 5000));
+  ASSERT_TRUE(run_until([&] { return !widget_viewable(item); }, 5000));
   // The item runs once its menu is down, from a timer of no delay.
   ASSERT_TRUE(run_until([] { return (XtAppPending(app_context) & XtIMTimer) == 0; }, 5000));
 }
@@ -181,7 +181,7 @@ TEST_F(MenuBarX, TheBarAScriptBuildsShowsFileAndHelpWithMnemonicsAndRunsItsItems
   // The application shell shows the bar and nothing else (Motif's own
   // tip shell, made once a pointer passed over a widget, is never managed).
   Widget shell = XtParent(menu_bar_widget);
-  EXPECT_TRUE(run_until([&] { return viewable(shell); }, 5000));
+  EXPECT_TRUE(run_until([&] { return widget_viewable(shell); }, 5000));
   WidgetList children = nullptr;
   Cardinal count = 0;
   XtVaGetValues(shell, XmNchildren, &children, XmNnumChildren, &count, nullptr);

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "formula/cmdfile.h"
 #include "formula/tests/deps_fixture.h"
 #include "foundation/errors.h"
 #include "shell/app_words.h"
-#include "shell/cmdfile.h"
 #include "shell/message_box.h"
 #include "shell/message_box_motif.h"
 

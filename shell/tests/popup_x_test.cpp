@@ -19,6 +19,7 @@
 
 #include "foundation/pstring.h"
 #include "graphics/colour_alloc.h"
+#include "graphics/dialog_font.h"
 #include "graphics/xdisplay.h"
 #include "objects/control.h"
 #include "objects/control_handlers.h"
@@ -26,7 +27,6 @@
 #include "objects/control_pickers.h"
 #include "sheetwin/pointer.h"
 #include "shell/core_init.h"
-#include "shell/dialog_font.h"
 #include "shell/display_facts.h"
 #include "shell/event_loop.h"
 #include "shell/picker_images.h"

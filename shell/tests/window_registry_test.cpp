@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "formula/cmdfile.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "graphics/output_context.h"
-#include "shell/cmdfile.h"
 #include "shell/event_window.h"
 #include "shell/tests/window_fixture.h"
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "formula/cmdfile.h"
 #include "foundation/errors.h"
 #include "foundation/tests/pstr_util.h"
 #include "sheet/cell_entry.h"
@@ -23,7 +24,6 @@
 #include "sheet/sheet_view.h"
 #include "sheet/tests/model_fixture.h"
 #include "sheetwin/worksheet_window.h"
-#include "shell/cmdfile.h"
 #include "shell/window_geometry.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"

@@ -1,11 +1,10 @@
-#include "sheetwin/window_state.h"
+#include "sheet/window_state.h"
 
 #include "script/format_table.h"
 #include "sheet/cell_store.h"
 #include "sheet/document.h"
-#include "sheetwin/sheet_window.h"
-#include "sheetwin/worksheet_window.h"
-#include "shell/window_registry.h"
+#include "sheet/sheet_view.h"
+#include "sheet/window_find_hooks.h"
 
 namespace {
 
@@ -59,13 +58,14 @@ void from_titles(const WorksheetDocument *document, SelectionRecords *r) {
 
 void front_window_state(FrontWindowState *out) {
   *out = FrontWindowState{};
-  WindowRecord *window = find_window(WIN_SELECT_FRONT_DOCUMENT);
-  WorksheetWindowTail *tail = window != nullptr ? sheetwin_tail(window) : nullptr;
-  if (tail == nullptr || window->document == nullptr) return;
-  const WorksheetDocument *document = window->document;
-  SelectionRecords *r = &tail->selection_records;
-  const int shown = sheetwin_shown_sheet(window);
-  for (const SelectionItem *item = &tail->sel.head; item != nullptr; item = item->next) {
+  WindowRecord *window = window_find_hooks.front_document();
+  const WorksheetDocument *document =
+      window != nullptr ? window_find_hooks.document_of(window) : nullptr;
+  SheetView *view = sheet_view_of_window(document, window);
+  if (view == nullptr) return;
+  SelectionRecords *r = &view->selection_records;
+  const int shown = view->shown_sheet;
+  for (const SelectionItem *item = &view->sel.head; item != nullptr; item = item->next) {
     if (item->kind == SEL_ITEM_CELLS) {
       from_cell(document, shown >= 0 ? shown : SHEET_CURRENT, item, r);
     } else if (item->kind == SEL_ITEM_TITLES) {

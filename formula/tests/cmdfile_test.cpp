@@ -1,4 +1,4 @@
-#include "shell/cmdfile.h"
+#include "formula/cmdfile.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -32,7 +32,7 @@ std::string read_bytes(const std::string &path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-std::string text_of(const LenString *s) {
+std::string std_text(const LenString *s) {
   return std::string(reinterpret_cast<const char *>(s + 1), s[0]);
 }
 
@@ -199,13 +199,13 @@ TEST_F(CommandsFileTest, BuiltFileLoadsAndPassesTheOpcodeCheck) {
 TEST_F(CommandsFileTest, CoreMessagesComeFromTheFile) {
   ASSERT_EQ(load(built_file), 1);
   EXPECT_EQ(core_messages.hundreds, commands_file.message_hundreds);
-  EXPECT_EQ(text_of(msg_lookup(21)), "Out of memory");
-  EXPECT_EQ(text_of(msg_lookup(ERR_FILE_DAMAGED)), "The file is damaged or incomplete");
-  EXPECT_EQ(text_of(msg_lookup(0)), "");
-  EXPECT_EQ(text_of(msg_lookup(65535)), "");
+  EXPECT_EQ(std_text(msg_lookup(21)), "Out of memory");
+  EXPECT_EQ(std_text(msg_lookup(ERR_FILE_DAMAGED)), "The file is damaged or incomplete");
+  EXPECT_EQ(std_text(msg_lookup(0)), "");
+  EXPECT_EQ(std_text(msg_lookup(65535)), "");
   cmdfile_unload();
   EXPECT_EQ(core_messages.hundreds, nullptr);
-  EXPECT_EQ(text_of(msg_lookup(21)), "");
+  EXPECT_EQ(std_text(msg_lookup(21)), "");
 }
 
 TEST_F(CommandsFileTest, EveryHashedNameIsFoundUnderItsOpcode) {
@@ -261,9 +261,9 @@ TEST_F(CommandsFileTest, LoadingTwiceReadsOnce) {
 
 TEST_F(CommandsFileTest, SmallImageLoadsWithMessageOneAtOffsetZero) {
   ASSERT_EQ(load_image(small_image()), 1);
-  EXPECT_EQ(text_of(msg_lookup(1)), "hi");
-  EXPECT_EQ(text_of(msg_lookup(2)), "");
-  EXPECT_EQ(text_of(msg_lookup(100)), "");
+  EXPECT_EQ(std_text(msg_lookup(1)), "hi");
+  EXPECT_EQ(std_text(msg_lookup(2)), "");
+  EXPECT_EQ(std_text(msg_lookup(100)), "");
   EXPECT_STREQ(cmdfile_keyword(0), "BEEP");
   EXPECT_EQ(cmdfile_keyword(1), nullptr);
   EXPECT_EQ(commands_file.syntax_nodes[0].word, 0x2000);

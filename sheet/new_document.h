@@ -1,7 +1,7 @@
 // New worksheet documents: the record bound to its file name, with the
 // defaults of a new document, its sheets and its first page setup.
-#ifndef VORLA_SHEETWIN_NEW_DOCUMENT_H
-#define VORLA_SHEETWIN_NEW_DOCUMENT_H
+#ifndef VORLA_SHEET_NEW_DOCUMENT_H
+#define VORLA_SHEET_NEW_DOCUMENT_H
 
 #include "foundation/pstring.h"
 

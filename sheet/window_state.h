@@ -2,8 +2,8 @@
 // functions read them: the text attributes, the colour pair, line, box and
 // fill records, the number format and the custom format picture of the
 // selected cells or objects.
-#ifndef VORLA_SHEETWIN_WINDOW_STATE_H
-#define VORLA_SHEETWIN_WINDOW_STATE_H
+#ifndef VORLA_SHEET_WINDOW_STATE_H
+#define VORLA_SHEET_WINDOW_STATE_H
 
 #include <cstdint>
 
@@ -33,7 +33,7 @@ struct SelAttributes {
 
 // What front_window_state fills: each pointer is null when the front
 // window has nothing of the kind; the record it names belongs to the
-// window and is valid until the selection changes.
+// window's view and is valid until the selection changes.
 struct FrontWindowState {
   const SelTextAttributes *text;        // slot 1
   const SelAttributes *box;             // slot 2
@@ -45,7 +45,7 @@ struct FrontWindowState {
   const SelAttributes *fill;            // slot 8
 };
 
-// The records a worksheet window fills for front_window_state.
+// The records a view (sheet/sheet_view.h) keeps for front_window_state.
 struct SelectionRecords {
   SelTextAttributes text;
   SelAttributes color_pair;
@@ -55,10 +55,10 @@ struct SelectionRecords {
 };
 
 // Describes the selection of the front document window: for a worksheet
-// window the first cell of its first cell range (an empty cell the
-// default format), or the document's default font for the sheet's
-// titles. Slots stay null for other windows and selections; callers use
-// their default records.
+// window, from the view it shows, the first cell of its first cell range
+// (an empty cell the default format), or the document's default font for
+// the sheet's titles. Slots stay null for other windows and selections;
+// callers use their default records.
 void front_window_state(FrontWindowState *out);
 
 #endif

@@ -1,10 +1,39 @@
-#include "shell/clip.h"
+#include "sheet/clip.h"
 
-#include "objects/text_typing.h"
 #include "sheet/clipboard.h"
 #include "sheet/document.h"
+#include "sheet/object_window_hooks.h"
 
-const ClipOps *clip_ops = &clip_held_ops;
+namespace {
+
+int take_nothing(const char *, int32_t, int) { return 0; }
+int take_no_picture(const PictRecord *, int) { return 0; }
+char *no_text(int32_t *length, int, int) {
+  *length = 0;
+  return nullptr;
+}
+int no_picture(PictRecord **picture, int, int32_t[2]) {
+  *picture = nullptr;
+  return 0;
+}
+int nothing() { return 0; }
+int own_nothing(int) { return 0; }
+void release_nothing() {}
+
+}  // namespace
+
+const ClipOps clip_none_ops = {
+    .put = take_nothing,
+    .put_picture = take_no_picture,
+    .get = no_text,
+    .get_picture = no_picture,
+    .content_type = nothing,
+    .has_owner = nothing,
+    .take_ownership = own_nothing,
+    .release = release_nothing,
+};
+
+const ClipOps *clip_ops = &clip_none_ops;
 
 int clip_put(const char *data, int32_t length, int kind) {
   return clip_ops->put(data, length, kind);
@@ -27,7 +56,7 @@ void clip_discard_private_copy() {
   doc_free(clipboard_document, 1);
   clipboard_document = nullptr;
   clipboard_cut_source = nullptr;
-  text_discard_styled_copy();
+  object_window_hooks.discard_styled_copy();
 }
 
 void clip_export_text(int flag) {

@@ -11,8 +11,8 @@
 // checks every size, count and offset against the file, so readers may
 // trust what they find here: every offset lands inside its block and every
 // text ends inside it.
-#ifndef VORLA_SHELL_CMDFILE_H
-#define VORLA_SHELL_CMDFILE_H
+#ifndef VORLA_FORMULA_CMDFILE_H
+#define VORLA_FORMULA_CMDFILE_H
 
 #include <cstddef>
 #include <cstdint>

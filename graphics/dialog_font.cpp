@@ -1,3 +1,3 @@
-#include "shell/dialog_font.h"
+#include "graphics/dialog_font.h"
 
 XFontStruct *dialog_x_font = nullptr;

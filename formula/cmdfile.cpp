@@ -1,4 +1,4 @@
-#include "shell/cmdfile.h"
+#include "formula/cmdfile.h"
 
 #include <cstring>
 

@@ -2,10 +2,10 @@
 // error 21 and keeps no block and no message table of the file.
 #include <gtest/gtest.h>
 
+#include "formula/cmdfile.h"
 #include "foundation/messages.h"
 #include "foundation/tests/mem_sweep.h"
 #include "sheet/tests/model_fixture.h"
-#include "shell/cmdfile.h"
 
 namespace {
 

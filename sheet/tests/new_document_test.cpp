@@ -1,6 +1,6 @@
 // New worksheet documents: the defaults of a new document and addresses
 // never given twice.
-#include "sheetwin/new_document.h"
+#include "sheet/new_document.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +21,8 @@
 #include "sheet/page_setup.h"
 #include "sheet/put_command.h"
 #include "sheet/repaint.h"
+#include "sheet/sheets.h"
 #include "sheet/tests/model_fixture.h"
-#include "sheetwin/page_setup.h"
 #include "testsupport/fuzz_rounds.h"
 
 namespace {
@@ -33,15 +33,22 @@ std::string document_text_of(const LenString *s) {
 
 class NewDocumentTest : public BuiltCommandsTest {
  protected:
+  // The sheets' template is taken from the first document made: here from
+  // the first new document, whatever documents other tests made before.
+  void SetUp() override { sheet_template_pending = 1; }
   void TearDown() override {
     entry_release_held(nullptr);
     recalc_switches = saved_switches_;
     recalc_state = saved_state_;
+    sheet_template = saved_template_;
+    sheet_template_pending = saved_template_pending_;
   }
 
   DocumentStateGuard state_;
   RecalcSwitches saved_switches_ = recalc_switches;
   RecalcState saved_state_ = recalc_state;
+  const SheetRecord saved_template_ = sheet_template;
+  const int saved_template_pending_ = sheet_template_pending;
 };
 
 // How a cell of column A of the first sheet gets its content: typed into

@@ -3,8 +3,8 @@
 // selections PRIMARY and CLIPBOARD, and dropping the private copies that
 // carry more than plain text (cells and objects of a worksheet, styled
 // text) between the program's own windows.
-#ifndef VORLA_SHELL_CLIP_H
-#define VORLA_SHELL_CLIP_H
+#ifndef VORLA_SHEET_CLIP_H
+#define VORLA_SHEET_CLIP_H
 
 #include <cstdint>
 
@@ -21,7 +21,8 @@ enum {
 };
 
 // The operations behind the clip_* calls: the held clipboard (which
-// reaches the X selections through shell/clip_held.h), or a test double.
+// reaches the X selections through shell/clip_held.h), installed by the
+// shell at start-up, or a test double.
 struct ClipOps {
   int (*put)(const char *data, int32_t length, int kind);
   int (*put_picture)(const PictRecord *picture, int kind);
@@ -32,10 +33,10 @@ struct ClipOps {
   int (*take_ownership)(int kind);
   void (*release)();
 };
-// The held clipboard's operations, and the table in use (they unless a
-// test put another).
-extern const ClipOps clip_held_ops;
+// The table in use. Until start-up installs one there is no clipboard:
+// nothing is taken, nothing is on offer, nobody owns the selections.
 extern const ClipOps *clip_ops;
+extern const ClipOps clip_none_ops;
 
 // Puts `length` (0 or more) bytes of text (kind 1; `data` may be null
 // only when there are none) on the clipboard and owns the selections; 1,

@@ -1,4 +1,4 @@
-#include "sheetwin/new_document.h"
+#include "sheet/new_document.h"
 
 #include <cstdint>
 
@@ -8,14 +8,12 @@
 #include "foundation/stream.h"
 #include "script/format_table.h"
 #include "sheet/cell_storage.h"
+#include "sheet/color_pairs.h"
 #include "sheet/doc_table.h"
 #include "sheet/document.h"
+#include "sheet/line_styles.h"
+#include "sheet/page_setup.h"
 #include "sheet/sheets.h"
-#include "sheetwin/page_setup.h"
-#include "sheetwin/paint_impl.h"
-#include "shell/ui_init_defaults.h"
-#include "shell/window_kinds.h"
-#include "shell/window_registry.h"
 
 namespace {
 
@@ -24,13 +22,10 @@ constexpr int GRID_WIDTH_TWIPS = 5;
 constexpr uint16_t NEW_VIEW_FLAGS = 0x0904;
 const LenString DEFAULT_FONT_NAME[] = "\x09Helvetica";
 
-// The first page setup becomes the print configuration's, through a
-// worksheet window record that shows the new document.
+// The first page setup, current as the only one, lays out the document
+// and becomes the print configuration's.
 void apply_first_setup(WorksheetDocument *d) {
-  WindowRecord window{};
-  window.kind = WINDOW_KIND_WORKSHEET;
-  window.document = d;
-  page_setup_select(&window, &d->print_config, d->page_setups);
+  if (page_setup_apply_layout(d)) print_config_from_page_setup(&d->print_config, d->page_setups);
   d->page_setups->spare_flag = 0;
 }
 

@@ -1,7 +1,0 @@
-// The name lists start-up fills, apart from start-up itself: the sheet's
-// series fill and the controls read them, and start-up's own calls (into
-// every subsystem) stay out of their reach.
-#include "shell/core_init.h"
-
-LenString *core_series_names[CORE_SERIES_NAME_COUNT];
-LenString *core_colour_names[CORE_COLOUR_NAME_COUNT];
