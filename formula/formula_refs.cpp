@@ -334,15 +334,18 @@ bool reflist_names_cells(const RefList *list, int row, int column, long cells) {
 
 RefListSpan reflist_span(const RefList *list, long cells) {
   bool by_cell = false;
-  const bool fixed_small = each_local_entry(list, [&](uint8_t code, const uint8_t *entry) {
+  bool large = false;
+  const bool local = each_local_entry(list, [&](uint8_t code, const uint8_t *entry) {
     if (code != REFCODE_RANGE) return true;
     if ((entry[1] & RANGE_CORNER_BITS) != RANGE_CORNER_BITS) {
       by_cell = true;
-      return true;
+    } else if (range_entry_cells(entry, 0, 0) >= cells) {  // absolute: the same from any cell
+      large = true;
     }
-    return range_entry_cells(entry, 0, 0) < cells;  // absolute: the same from any cell
+    return true;
   });
-  if (!fixed_small) return REFLIST_SPAN_ALWAYS;
+  if (!local) return REFLIST_SPAN_ALWAYS;
+  if (large) return by_cell ? REFLIST_SPAN_ALWAYS : REFLIST_SPAN_FIXED;
   return by_cell ? REFLIST_SPAN_BY_CELL : REFLIST_SPAN_NEVER;
 }
 
