@@ -328,30 +328,26 @@ struct SpanCache {
   Entry entries[64];
 };
 
-SpanCache::Entry &span_entry(SpanCache *cache, const RefList *list, unsigned formula) {
+// Whether the formula's references may name a range the walk would keep a
+// summary of, for its cell at (row, column), that this generation has not
+// kept yet: a formula whose large ranges are the same from every cell keeps
+// them once, not once a cell (a keep leaves the generation as it is, so the
+// walk that follows the answer keeps them).
+bool names_summarised_range(SpanCache *cache, const RefList *list, unsigned formula, int row,
+                            int column) {
+  if (list == nullptr) return true;
   SpanCache::Entry &entry = cache->entries[formula % std::size(cache->entries)];
   if (entry.list != list || entry.formula != formula) {
     entry = {list, formula, reflist_span(list, WALK_SUMMARY_CELLS_MIN), 0};
   }
-  return entry;
-}
-
-// Whether the formula's references may name a range the walk would keep a
-// summary of, for its cell at (row, column), that this generation has not
-// kept yet: a formula whose large ranges are the same from every cell keeps
-// them once, not once a cell.
-bool names_summarised_range(SpanCache::Entry *entry, const RefList *list, int row, int column) {
-  if (list == nullptr) return true;
-  switch (entry->span) {
-    case REFLIST_SPAN_NEVER:
-      return false;
-    case REFLIST_SPAN_ALWAYS:
-      return true;
-    case REFLIST_SPAN_FIXED:
-      return entry->kept != walk_summary_generation();
-    default:
-      return reflist_names_cells(list, row, column, WALK_SUMMARY_CELLS_MIN);
+  if (entry.span == REFLIST_SPAN_BY_CELL) {
+    return reflist_names_cells(list, row, column, WALK_SUMMARY_CELLS_MIN);
   }
+  if (entry.span != REFLIST_SPAN_FIXED) return entry.span == REFLIST_SPAN_ALWAYS;
+  const uint32_t now = walk_summary_generation();
+  if (entry.kept == now) return false;
+  entry.kept = now;
+  return true;
 }
 
 // Evaluates the formula cell at (sheet, row, column) as the walk's
@@ -361,14 +357,10 @@ bool evaluate_at(WorksheetDocument *document, SpanCache *spans, int sheet, int r
   if (slot == nullptr || !is_formula(slot)) return false;
   const unsigned formula = slot->payload.ext->formula;
   const RefList *list = formula_refs(document, formula);
-  SpanCache::Entry *span = list != nullptr ? &span_entry(spans, list, formula) : nullptr;
   // Only ranges the walk would keep a summary of need it: smaller ones are
   // read cell by cell.
-  if (span == nullptr || names_summarised_range(span, list, row, column)) {
+  if (names_summarised_range(spans, list, formula, row, column)) {
     walk_ref_source(document, formula, sheet, row, column, 1, keep_finished, document);
-    if (span != nullptr && span->span == REFLIST_SPAN_FIXED) {
-      span->kept = walk_summary_generation();
-    }
     // The walk may have made cells and moved the row.
     slot = cell_slot_find(document, sheet, row, column);
   }
