@@ -13,6 +13,7 @@
 #include "sheet/links.h"
 #include "sheet/names.h"
 #include "sheet/reference.h"
+#include "sheet/sheets.h"
 #include "sheet/token_scan.h"
 
 namespace {
@@ -156,6 +157,20 @@ bool decode_link_name(WorksheetDocument *document, const DocLink *entry, const L
   return true;
 }
 
+// The decoded range in order, as range_normalize_sheets leaves it; false
+// when a sheet is not known. A range on one sheet, as nearly every entry
+// is, needs only that sheet looked up: every walk decodes every entry.
+bool normalize_decoded(RangeRef *out) {
+  if (out->first_sheet != out->last_sheet || out->document == nullptr) {
+    range_normalize_sheets(out, nullptr);
+    return out->first_sheet >= 0 && out->last_sheet >= 0;
+  }
+  range_normalize(out, nullptr);
+  if (sheet_position(out->document, out->first_sheet) >= 0) return true;
+  out->first_sheet = out->last_sheet = -1;
+  return false;
+}
+
 // Decodes one entry (code, operand at p) for the formula cell; false when
 // it is skipped.
 bool decode_entry(uint8_t code, const uint8_t *p, WorksheetDocument *document, int sheet, int row,
@@ -225,8 +240,7 @@ bool decode_entry(uint8_t code, const uint8_t *p, WorksheetDocument *document, i
   out->first_sheet = static_cast<int16_t>(first);
   out->last_sheet = static_cast<int16_t>(last);
   if (first < 0 || last < 0) return false;
-  range_normalize_sheets(out, nullptr);
-  return out->first_sheet >= 0 && out->last_sheet >= 0;
+  return normalize_decoded(out);
 }
 
 bool resolve_in(WorksheetDocument *document, int index, RangeRef *out) {
@@ -334,15 +348,18 @@ bool reflist_names_cells(const RefList *list, int row, int column, long cells) {
 
 RefListSpan reflist_span(const RefList *list, long cells) {
   bool by_cell = false;
-  const bool fixed_small = each_local_entry(list, [&](uint8_t code, const uint8_t *entry) {
+  bool large = false;
+  const bool local = each_local_entry(list, [&](uint8_t code, const uint8_t *entry) {
     if (code != REFCODE_RANGE) return true;
     if ((entry[1] & RANGE_CORNER_BITS) != RANGE_CORNER_BITS) {
       by_cell = true;
-      return true;
+    } else if (range_entry_cells(entry, 0, 0) >= cells) {  // absolute: the same from any cell
+      large = true;
     }
-    return range_entry_cells(entry, 0, 0) < cells;  // absolute: the same from any cell
+    return true;
   });
-  if (!fixed_small) return REFLIST_SPAN_ALWAYS;
+  if (!local) return REFLIST_SPAN_ALWAYS;
+  if (large) return by_cell ? REFLIST_SPAN_ALWAYS : REFLIST_SPAN_FIXED;
   return by_cell ? REFLIST_SPAN_BY_CELL : REFLIST_SPAN_NEVER;
 }
 

@@ -79,8 +79,15 @@ bool reflist_names_cells(const RefList *list, int row, int column, long cells);
 // formula stands: the same for every cell (no range that large, or an
 // absolute one or an entry of another kind), or by its cell (a range with
 // a relative corner, which may wrap at the sheet's edge). A formula shared
-// by many cells is asked once.
-enum RefListSpan { REFLIST_SPAN_NEVER, REFLIST_SPAN_ALWAYS, REFLIST_SPAN_BY_CELL };
+// by many cells is asked once. FIXED answers as ALWAYS and says more: the
+// list holds no range with a relative corner and no entry of another kind,
+// so its ranges that large are the same ones from every cell.
+enum RefListSpan {
+  REFLIST_SPAN_NEVER,
+  REFLIST_SPAN_ALWAYS,
+  REFLIST_SPAN_BY_CELL,
+  REFLIST_SPAN_FIXED
+};
 RefListSpan reflist_span(const RefList *list, long cells);
 
 // Decoding

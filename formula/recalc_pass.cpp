@@ -325,19 +325,33 @@ struct SpanCache {
     RefListSpan span;
   };
   Entry entries[64];
+  // By entry, for fixed ranges: the summary generation they were kept in
+  // (0 never). Apart, so that an entry stays two words.
+  uint32_t kept[64];
 };
 
 // Whether the formula's references may name a range the walk would keep a
-// summary of, for its cell at (row, column).
+// summary of, for its cell at (row, column), that this generation has not
+// kept yet: a formula whose large ranges are the same from every cell keeps
+// them once, not once a cell (a keep leaves the generation as it is, so the
+// walk that follows the answer keeps them).
 bool names_summarised_range(SpanCache *cache, const RefList *list, unsigned formula, int row,
                             int column) {
   if (list == nullptr) return true;
-  SpanCache::Entry &entry = cache->entries[formula % std::size(cache->entries)];
+  const size_t at = formula % std::size(cache->entries);
+  SpanCache::Entry &entry = cache->entries[at];
   if (entry.list != list || entry.formula != formula) {
     entry = {list, formula, reflist_span(list, WALK_SUMMARY_CELLS_MIN)};
+    cache->kept[at] = 0;
   }
-  if (entry.span != REFLIST_SPAN_BY_CELL) return entry.span == REFLIST_SPAN_ALWAYS;
-  return reflist_names_cells(list, row, column, WALK_SUMMARY_CELLS_MIN);
+  if (entry.span == REFLIST_SPAN_BY_CELL) {
+    return reflist_names_cells(list, row, column, WALK_SUMMARY_CELLS_MIN);
+  }
+  if (entry.span != REFLIST_SPAN_FIXED) return entry.span == REFLIST_SPAN_ALWAYS;
+  const uint32_t now = walk_summary_generation();
+  if (cache->kept[at] == now) return false;
+  cache->kept[at] = now;
+  return true;
 }
 
 // Evaluates the formula cell at (sheet, row, column) as the walk's

@@ -86,6 +86,12 @@ bool grow() {
   return true;
 }
 
+// Whether a range that large may have a summary: smaller ones never do,
+// so asking for them costs no probe.
+bool large_enough(int first_row, int last_row, int first_column, int last_column) {
+  return (last_row - first_row + 1L) * (last_column - first_column + 1L) >= WALK_SUMMARY_CELLS_MIN;
+}
+
 }  // namespace
 
 const RangeSummary *walk_summary_find(const WorksheetDocument *document, int sheet, int first_row,
@@ -98,12 +104,14 @@ const RangeSummary *walk_summary_find(const WorksheetDocument *document, int she
 bool walk_summary_holds(const RangeRef *range) {
   const int sheet = range->first_sheet;
   return table.in_pass && range->document != nullptr && sheet == range->last_sheet && sheet >= 0 &&
+         large_enough(range->first_row, range->last_row, range->first_column, range->last_column) &&
          walk_summary_find(range->document, sheet, range->first_row, range->last_row,
                            range->first_column, range->last_column) != nullptr;
 }
 
 void walk_summary_keep(const WorksheetDocument *document, int sheet, int first_row, int last_row,
                        int first_column, int last_column, const RangeSummary &summary) {
+  if (!large_enough(first_row, last_row, first_column, last_column)) return;
   // At most half full, so that probes stay short.
   if (2 * (table.used + 1) > table.capacity && !grow()) return;
   SummaryEntry *e = probe(document, sheet, first_row, last_row, first_column, last_column);

@@ -29,7 +29,8 @@ struct RangeSummary {
   int16_t last_column;
 };
 
-// Ranges of fewer cells than this are read cell by cell every time.
+// Ranges of fewer cells than this are read cell by cell every time: they
+// are never kept and never found.
 constexpr long WALK_SUMMARY_CELLS_MIN = 8;
 
 // The summary of the range on `sheet` of `document` made in the current

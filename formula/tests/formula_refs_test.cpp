@@ -108,8 +108,10 @@ TEST_F(FormulaRefsTest, TheSpanIsFixedOnlyWhenEveryCellGetsTheSameAnswer) {
   } cases[] = {
       {"=A1+$B$2+C9", REFLIST_SPAN_NEVER},
       {"=sum($A$1..$A$7)+A1", REFLIST_SPAN_NEVER},
-      {"=sum($A$1..$A$8)", REFLIST_SPAN_ALWAYS},
+      {"=sum($A$1..$A$8)", REFLIST_SPAN_FIXED},
+      {"=sum($A$1..$A$8)+A1", REFLIST_SPAN_FIXED},            // a relative cell is never large
       {"=sum(A1..A2)+sum($A$1..$B$4)", REFLIST_SPAN_ALWAYS},  // the absolute one is large
+      {"=sum($A$1..$A$8)+Sheet2!A1", REFLIST_SPAN_ALWAYS},    // another sheet's entry
       {"=sum(A1..A2)+sum($A$1..$A$2)", REFLIST_SPAN_BY_CELL},
       {"=sum(A2..$A$4)", REFLIST_SPAN_BY_CELL},  // one relative corner
       {"=sum(Sheet2!A1..Sheet3!A2)", REFLIST_SPAN_ALWAYS},
@@ -122,7 +124,9 @@ TEST_F(FormulaRefsTest, TheSpanIsFixedOnlyWhenEveryCellGetsTheSameAnswer) {
     EXPECT_EQ(reflist_span(list, 8), c.span);
     if (c.span == REFLIST_SPAN_BY_CELL) continue;
     for (int row : {0, 2, 9, 30000}) {
-      EXPECT_EQ(reflist_names_cells(list, row, 2, 8), c.span == REFLIST_SPAN_ALWAYS) << row;
+      EXPECT_EQ(reflist_names_cells(list, row, 2, 8),
+                c.span == REFLIST_SPAN_ALWAYS || c.span == REFLIST_SPAN_FIXED)
+          << row;
     }
   }
 }

@@ -142,6 +142,45 @@ TEST_F(SweepOrderTest, KeptOrdersServeTheFirstFullRecalculation) {
   EXPECT_EQ(number("A3"), 12);
 }
 
+// Formulas sharing one large table, as lookups and sums over it do: each
+// replay reads the table as it is now, so a table value changed between
+// sweeps reaches every formula over it.
+TEST_F(SweepOrderTest, FormulasOverOneTableReadItAnewInEveryReplay) {
+  constexpr int kTable = 20;
+  constexpr int kRows = 30;
+  for (int r = 1; r <= kTable; r++) {
+    ASSERT_EQ(enter(("N" + std::to_string(r)).c_str(), std::to_string(r)), 1);
+    ASSERT_EQ(enter(("O" + std::to_string(r)).c_str(), std::to_string(10 * r)), 1);
+  }
+  for (int r = 1; r <= kRows; r++) {
+    const std::string row = std::to_string(r);
+    ASSERT_EQ(enter(("A" + row).c_str(), std::to_string(1 + r % kTable)), 1);
+    ASSERT_EQ(enter(("B" + row).c_str(), "=vlookup(A" + row + ",$N$1..$O$20,1)"), 1);
+    ASSERT_EQ(enter(("C" + row).c_str(), "=sum($N$1..$N$20)-A" + row), 1);
+  }
+  EXPECT_GT(full().walked, 0u);
+  struct Round {
+    double five;    // B4 and B24: key 5
+    double twenty;  // B19: key 20
+    double sum;     // of N1..N20
+  };
+  // After the first round key 5 finds 7, and key 20 becomes 40, so that
+  // 20 finds 19's row.
+  const Round rounds[] = {{50, 200, 210}, {7, 190, 230}};
+  for (const Round &round : rounds) {
+    const Full f = full();
+    EXPECT_EQ(f.walked, 0u);
+    EXPECT_EQ(f.evaluated, 2u * kRows);
+    EXPECT_EQ(number("B4"), round.five);
+    EXPECT_EQ(number("B24"), round.five);
+    EXPECT_EQ(number("B19"), round.twenty);
+    EXPECT_EQ(number("C4"), round.sum - 5);
+    ASSERT_EQ(enter("O5", "7"), 1);
+    ASSERT_EQ(enter("N20", "40"), 1);
+    run();
+  }
+}
+
 TEST_F(SweepOrderTest, ACycleTakesNoOrder) {
   ASSERT_EQ(enter("A1", "=B1+1"), 1);
   ASSERT_EQ(enter("B1", "=A1+1"), 1);
