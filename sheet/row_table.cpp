@@ -115,6 +115,15 @@ void row_fit(WorksheetDocument *document, int sheet, int row) {
     vector_fit(&record->rows[row]);
 }
 
+void doc_fit_rows(WorksheetDocument *document) {
+  for (int p = 0; p < document->sheet_count; p++) {
+    SheetRecord &sheet = document->sheets[p];
+    for (int row = 0; row <= sheet.last_row; row++) {
+      if (sheet.rows[row]) vector_fit(&sheet.rows[row]);
+    }
+  }
+}
+
 void sheet_trim_rows(WorksheetDocument *document, int sheet) {
   SheetRecord *record = sheet_record_of(document, sheet);
   if (!record) return;

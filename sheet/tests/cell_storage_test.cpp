@@ -8,6 +8,7 @@
 #include <set>
 #include <vector>
 
+#include "sheet/cell_entry.h"
 #include "sheet/tests/cells_fixture.h"
 
 namespace {
@@ -85,6 +86,24 @@ TEST_F(CellStorageTest, FillingRightToLeftKeepsTheCells) {
   ASSERT_EQ(row->last, 349);
   for (int c = 0; c < 350; c++) ASSERT_EQ(row_slot(const_cast<RowVector *>(row), c)->format, c);
   EXPECT_TRUE(slack_is_zero(row));
+}
+
+TEST_F(CellStorageTest, ABulkEntryEndGivesBackTheSpareRoomOfTheRows) {
+  entry_bulk_begin(doc_);
+  for (int c = 0; c < 5; c++) ASSERT_EQ(store_number(0, 2, c, c), 1);
+  ASSERT_EQ(store_number(0, 4, 0, 9), 1);
+  ASSERT_EQ(row_vector(0, 2)->capacity, 8);
+  cell_lookup(doc_, 0, 2, 3);
+  entry_bulk_end(doc_);
+  RowVector *row = row_vector(0, 2);
+  EXPECT_EQ(row->capacity, 5);
+  EXPECT_EQ(row_vector(0, 4)->capacity, 1);
+  for (int c = 0; c < 5; c++) EXPECT_EQ(row_slot(row, c)->value.number, c);
+  EXPECT_EQ(cell_lookup_state.slot, row_slot(row, 3)) << "the lookup follows its row";
+  // A fitted row grows again as before.
+  ASSERT_EQ(store_number(0, 2, 5, 5), 1);
+  EXPECT_EQ(row_vector(0, 2)->capacity, 10);
+  EXPECT_EQ(row_slot(row_vector(0, 2), 4)->value.number, 4);
 }
 
 TEST_F(CellStorageTest, TheSpareRoomStopsAtTheLastColumn) {
