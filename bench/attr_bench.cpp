@@ -67,7 +67,7 @@ void BM_MakeCellsBold(benchmark::State &state) {
   // The last cell took the last change.
   const CellSlot *last = cell_slot_find(bench.document, 0, kRows - 1, kColumns - 1);
   const bool last_bold =
-      last != nullptr && (bench.document->formats[last->payload.ext->style].style_bits & 1) != 0;
+      last != nullptr && (bench.document->formats[last->style].style_bits & 1) != 0;
   if (last_bold != bold) state.SkipWithError("the cells did not change");
   state.counters["cells"] = kRows * kColumns;
   sheet_bench_close(&bench);

@@ -33,8 +33,7 @@ double sheet_mb(const WorksheetDocument *document) {
       if (row == nullptr) continue;
       for (int c = row->first; c <= row->last; c++) {
         const CellSlot *slot = row_slot(row, c);
-        if (cell_kind(slot->state) == CELL_LONG_TEXT)
-          bytes += slot->payload.ext->value.long_text[0] + 1u;
+        if (cell_kind(slot->state) == CELL_LONG_TEXT) bytes += slot->value.long_text[0] + 1u;
       }
     }
   }

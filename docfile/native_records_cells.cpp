@@ -70,11 +70,11 @@ bool index_sound(unsigned index, unsigned count) { return native_recovery_mode |
 // still has.
 bool style_sound(unsigned index, unsigned count) { return index == 0 || index_sound(index, count); }
 
-// A text value: short texts in the value record, longer ones in a block of
+// A text value: short texts in the slot, longer ones in a block of
 // their own. Below version 10 long texts of at most 7 characters come
 // back short (8 or fewer characters); a short text too long for the
 // record stays long.
-int read_text(RowReader *r, CellSlot *slot, CellExtRecord *ext) {
+int read_text(RowReader *r, CellSlot *slot) {
   LenString text[PSTR_MAX_LEN + 2];
   if (!body_get_pstr(&r->in, text)) return 0;
   if (r->version <= NATIVE_V2) old_text_convert(text, XLAT_KIND_FROM_OLD);
@@ -87,20 +87,20 @@ int read_text(RowReader *r, CellSlot *slot, CellExtRecord *ext) {
   if (kind == CELL_SHORT_TEXT) {
     CellImage image{};
     cell_image_set_short_text(&image, text);
-    ext->value = image.value;
-    ext->extra = image.extra;
+    slot->value = image.value;
+    slot->extra = image.extra;
     return 1;
   }
-  ext->value.long_text = pstr_dup(text);
-  if (ext->value.long_text != nullptr) return 1;
+  slot->value.long_text = pstr_dup(text);
+  if (slot->value.long_text != nullptr) return 1;
   slot->state = static_cast<uint8_t>((slot->state & ~CELL_KIND_MASK) | CELL_SHORT_TEXT);
-  ext->value = CellValue{};
+  slot->value = CellValue{};
   return 0;
 }
 
 // A datum cell: a byte string within what the record holds, its block
 // growing only as its bytes arrive.
-int read_datum(RowReader *r, CellExtRecord *ext) {
+int read_datum(RowReader *r, CellSlot *slot) {
   int16_t type = 0;
   int32_t length = 0;
   if (r->version < DATUM_FIRST_VERSION || !body_get_i16(&r->in, &type) ||
@@ -111,63 +111,59 @@ int read_datum(RowReader *r, CellExtRecord *ext) {
   uint8_t *bytes = nullptr;
   if (!body_get_block(&r->in, static_cast<uint32_t>(length), &bytes)) return 0;
   bytes[length - 1] = 0;
-  ext->value.datum = reinterpret_cast<char *>(bytes);
-  ext->extra = type;
+  slot->value.datum = reinterpret_cast<char *>(bytes);
+  slot->extra = type;
   return 1;
 }
 
-int read_value(RowReader *r, CellSlot *slot, CellExtRecord *ext) {
+int read_value(RowReader *r, CellSlot *slot) {
   switch (cell_kind(slot->state)) {
     case CELL_SHORT_TEXT:
     case CELL_LONG_TEXT:
-      return read_text(r, slot, ext);
+      return read_text(r, slot);
     case CELL_ERROR: {
       int16_t error = 0;
       if (!body_get_i16(&r->in, &error)) return 0;
-      ext->value.error = static_cast<uint16_t>(error);
+      slot->value.error = static_cast<uint16_t>(error);
       return 1;
     }
     case CELL_NUMBER:
-      return body_get_f64(&r->in, &ext->value.number);
+      return body_get_f64(&r->in, &slot->value.number);
     default:
-      return read_datum(r, ext);
+      return read_datum(r, slot);
   }
 }
 
 // Whether a cell may keep formula index `index`: one that names an entry
 // of the table (below version 3 and in recovery mode any, which the table
-// compaction repairs), and never the mark of a free extension record.
+// compaction repairs), and never the index that marks no formula.
 bool formula_index_sound(const RowReader *r, uint16_t index) {
-  if (index == CELL_EXT_FREE) return false;
+  if (index == CELL_NO_FORMULA) return false;
   return r->version <= NATIVE_V2 || index_sound(index, r->document->formula_slot_count);
 }
 
-// A cell of kind 2 to 6: its value record from the document's pools. The
-// slot takes its state only with the record, and the formula bit only
-// with a sound formula index, so that a failed read leaves a cell the
-// document can release.
+// A cell of kind 2 to 6, its value in the slot. The slot takes the
+// formula bit only with a sound formula index, so that a failed read
+// leaves a cell the document can release.
 int read_valued_cell(RowReader *r, CellSlot *slot, uint8_t state) {
-  CellExtRecord *ext = cell_ext_alloc(r->document);
-  if (ext == nullptr) return 0;
-  slot->payload.ext = ext;
   slot->state = static_cast<uint8_t>(state & ~CELL_FORMULA);
   int16_t format = 0;
   int16_t style = 0;
   if (!body_get_i16(&r->in, &format) || !body_get_i16(&r->in, &style)) return 0;
-  ext->format = static_cast<uint16_t>(format);
-  ext->style = static_cast<uint16_t>(style);
-  if (!style_sound(ext->style, r->document->format_count)) return 0;
+  slot->format = static_cast<uint16_t>(format);
+  slot->style = static_cast<uint16_t>(style);
+  if (!style_sound(slot->style, r->document->format_count)) return 0;
   // Below version 3 every cell stores a formula index before its value,
   // later ones only formula cells after it.
   int16_t index = 0;
   if (r->version <= NATIVE_V2 && !body_get_i16(&r->in, &index)) return 0;
-  if (!read_value(r, slot, ext)) return 0;
+  if (!read_value(r, slot)) return 0;
   native_drop_missing_picture(r->document, slot);
   if (!has_formula_index(state)) return 1;
   if (r->version > NATIVE_V2 && !body_get_i16(&r->in, &index)) return 0;
   const auto formula = static_cast<uint16_t>(index);
   if (!formula_index_sound(r, formula)) return 0;
-  ext->formula = formula;
+  slot->formula = formula;
   slot->state |= CELL_FORMULA;
   return 1;
 }
@@ -177,9 +173,10 @@ int read_blank_cell(RowReader *r, CellSlot *slot, uint8_t state) {
   int16_t format = 0;
   int16_t style = 0;
   if (!body_get_i16(&r->in, &format) || !body_get_i16(&r->in, &style)) return 0;
-  slot->payload.own = CellOwnFormat{static_cast<uint16_t>(format), static_cast<uint16_t>(style)};
+  slot->format = static_cast<uint16_t>(format);
+  slot->style = static_cast<uint16_t>(style);
   slot->state = state;
-  return style_sound(slot->payload.own.style, r->document->format_count);
+  return style_sound(slot->style, r->document->format_count);
 }
 
 // Version 1 keeps a cell's style bits in its attribute byte: they move
@@ -188,8 +185,7 @@ int read_blank_cell(RowReader *r, CellSlot *slot, uint8_t state) {
 int merge_old_attributes(WorksheetDocument *document, CellSlot *slot) {
   const uint8_t attributes = slot->marks;
   slot->marks = 0;
-  uint16_t *style =
-      cell_kind(slot->state) > CELL_BLANK ? &slot->payload.ext->style : &slot->payload.own.style;
+  uint16_t *style = &slot->style;
   if (*style >= document->format_count) return 1;
   FormatEntry merged = document->formats[*style];
   merged.style_bits = attributes;
@@ -228,11 +224,10 @@ int read_cell(RowReader *r, CellSlot *slot) {
 
 void native_drop_missing_picture(const WorksheetDocument *document, CellSlot *slot) {
   if (cell_kind(slot->state) != CELL_NUMBER) return;
-  CellExtRecord *ext = slot->payload.ext;
-  const bool picture_format = (ext->format & NUMFMT_KIND_MASK) == PICTURE_FAMILY;
+  const bool picture_format = (slot->format & NUMFMT_KIND_MASK) == PICTURE_FAMILY;
   const bool has_picture =
-      ext->style < document->format_count && document->formats[ext->style].picture != nullptr;
-  if (picture_format && !has_picture) ext->format &= static_cast<uint16_t>(~CELL_FORMAT_FAMILY);
+      slot->style < document->format_count && document->formats[slot->style].picture != nullptr;
+  if (picture_format && !has_picture) slot->format &= static_cast<uint16_t>(~CELL_FORMAT_FAMILY);
 }
 
 int read_row_cells(WorksheetDocument *document, SheetRecord *sheet, int row, int version,
@@ -301,25 +296,24 @@ int stored_cell(const CellSlot *slot, int version, StoredCell *cell) {
   cell->text = nullptr;
   cell->extra_stored = version >= NATIVE_V10 && extra_value_stored(slot);
   int kind = cell_kind(slot->state);
-  const CellExtRecord *ext = kind > CELL_BLANK ? slot->payload.ext : nullptr;
   if (kind == CELL_SHORT_TEXT) {
     CellImage image{};
     image.state = CELL_SHORT_TEXT;
-    image.value = ext->value;
-    image.extra = ext->extra;
+    image.value = slot->value;
+    image.extra = slot->extra;
     const LenString *text = cell_image_text(&image);
     std::memcpy(cell->text_buffer, text, static_cast<size_t>(text[0]) + 1);
     cell->text = cell->text_buffer;
     if (version < NATIVE_V10 && text[0] > OLD_WRITTEN_SHORT_MAX) kind = CELL_LONG_TEXT;
   } else if (kind == CELL_LONG_TEXT) {
-    cell->text = ext->value.long_text;
+    cell->text = slot->value.long_text;
   } else if (kind == CELL_DATUM && version < NATIVE_V10) {
     if (version <= NATIVE_V2) {
       report_error(ERR_DATUM_OLD_VERSION);
       return 0;
     }
     // Version 3 keeps a byte-string datum as a long text.
-    c_to_pstr(ext->value.datum != nullptr ? ext->value.datum : "", cell->text_buffer);
+    c_to_pstr(slot->value.datum != nullptr ? slot->value.datum : "", cell->text_buffer);
     cell->text = cell->text_buffer;
     kind = CELL_LONG_TEXT;
   }
@@ -334,8 +328,9 @@ int stored_cell(const CellSlot *slot, int version, StoredCell *cell) {
   return 1;
 }
 
-uint32_t datum_bytes(const CellExtRecord *ext) {
-  return ext->value.datum != nullptr ? static_cast<uint32_t>(std::strlen(ext->value.datum)) + 1 : 1;
+uint32_t datum_bytes(const CellSlot *slot) {
+  return slot->value.datum != nullptr ? static_cast<uint32_t>(std::strlen(slot->value.datum)) + 1
+                                      : 1;
 }
 
 // Bytes of the stored cell.
@@ -360,7 +355,7 @@ uint32_t cell_bytes(const CellSlot *slot, const StoredCell &cell, int version) {
       n = 16;
       break;
     default:
-      n = 14 + datum_bytes(slot->payload.ext);
+      n = 14 + datum_bytes(slot);
       break;
   }
   if (cell.extra_stored) n += 4;
@@ -382,26 +377,25 @@ void put_link(BodyOut *out, CellSlot *slot, const StoredCell &cell, int version)
 }
 
 int put_value(BodyOut *out, const CellSlot *slot, const StoredCell &cell) {
-  const CellExtRecord *ext = slot->payload.ext;
   switch (cell_kind(cell.state)) {
     case CELL_SHORT_TEXT:
     case CELL_LONG_TEXT:
       return body_put_pstr(out, cell.text);
     case CELL_ERROR:
-      body_put_i16(out, static_cast<int16_t>(ext->value.error));
+      body_put_i16(out, static_cast<int16_t>(slot->value.error));
       return 1;
     case CELL_NUMBER:
-      body_put_f64(out, ext->value.number);
+      body_put_f64(out, slot->value.number);
       return 1;
     default: {
-      const uint32_t n = datum_bytes(ext);
-      body_put_i16(out, ext->extra);
+      const uint32_t n = datum_bytes(slot);
+      body_put_i16(out, slot->extra);
       body_put_i32(out, static_cast<int32_t>(n));
-      if (ext->value.datum == nullptr) {
+      if (slot->value.datum == nullptr) {
         body_put_u8(out, 0);
         return 1;
       }
-      return body_put_bytes(out, ext->value.datum, n);
+      return body_put_bytes(out, slot->value.datum, n);
     }
   }
 }
@@ -418,18 +412,17 @@ int put_cell(BodyOut *out, CellSlot *slot, const StoredCell &cell, int version) 
   body_put_u8(out, slot->marks);
   put_link(out, slot, cell, version);
   if (kind == CELL_BLANK) {
-    body_put_i16(out, static_cast<int16_t>(slot->payload.own.format));
-    body_put_i16(out, static_cast<int16_t>(slot->payload.own.style));
+    body_put_i16(out, static_cast<int16_t>(slot->format));
+    body_put_i16(out, static_cast<int16_t>(slot->style));
     return 1;
   }
-  const CellExtRecord *ext = slot->payload.ext;
-  body_put_i16(out, static_cast<int16_t>(ext->format));
-  body_put_i16(out, static_cast<int16_t>(ext->style));
-  if (old) body_put_i16(out, static_cast<int16_t>(ext->formula));
+  body_put_i16(out, static_cast<int16_t>(slot->format));
+  body_put_i16(out, static_cast<int16_t>(slot->style));
+  if (old) body_put_i16(out, static_cast<int16_t>(slot->formula));
   if (!put_value(out, slot, cell)) return 0;
   if (!old && has_formula_index(cell.state)) {
     if (!body_out_check(out)) return 0;
-    body_put_i16(out, static_cast<int16_t>(ext->formula));
+    body_put_i16(out, static_cast<int16_t>(slot->formula));
   }
   return 1;
 }

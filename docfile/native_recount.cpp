@@ -23,23 +23,18 @@ void walked_cell_text(LenString *out) {
 }
 
 // Empties a damaged cell without touching the counts being rebuilt: its
-// own text or datum and its extension record go.
-void empty_damaged_cell(WorksheetDocument *document, CellSlot *slot) {
-  if (cell_kind(slot->state) > CELL_BLANK) {
-    CellExtRecord *record = slot->payload.ext;
-    if (cell_kind(slot->state) == CELL_LONG_TEXT) mem_free_and_null(&record->value.long_text);
-    if (cell_kind(slot->state) == CELL_DATUM) mem_free_and_null(&record->value.datum);
-    cell_ext_free(document, record);
-  }
-  slot->payload = CellPayload{};
-  slot->marks = 0;
-  slot->state = 0;
+// own text or datum go.
+void empty_damaged_cell(CellSlot *slot) {
+  if (cell_kind(slot->state) == CELL_LONG_TEXT) mem_free_and_null(&slot->value.long_text);
+  if (cell_kind(slot->state) == CELL_DATUM) mem_free_and_null(&slot->value.datum);
+  const CellSlot empty{};
+  cell_slot_move_content(slot, &empty);
 }
 
 // Counts the formula use of the walked cell for the record, its sheet and
 // the document; a missing record costs the cell its formula (notice 1363).
 int check_formula(WorksheetDocument *document, CellSlot *slot) {
-  uint16_t index = slot->payload.ext->formula;
+  uint16_t index = slot->formula;
   FormulaRecord *record = formula_record(document, index);
   if (record != nullptr) {
     record->use_count++;
@@ -57,8 +52,7 @@ int check_formula(WorksheetDocument *document, CellSlot *slot) {
 // Counts the style use of the walked cell; a style that is missing or has
 // no font becomes the default style (notice 1362).
 int check_style(WorksheetDocument *document, CellSlot *slot) {
-  uint16_t *style =
-      cell_kind(slot->state) > CELL_BLANK ? &slot->payload.ext->style : &slot->payload.own.style;
+  uint16_t *style = &slot->style;
   bool valid = *style < document->format_count && document->formats[*style].font_name != nullptr;
   int missing = *style;
   if (!valid) *style = 0;
@@ -86,7 +80,7 @@ int check_cell_after_recovery() {
   WorksheetDocument *document = range_iter.range.document;
   CellSlot *slot = range_iter.slot;
   if (slot->state & CELL_ERASED) {
-    empty_damaged_cell(document, slot);
+    empty_damaged_cell(slot);
     LenString cell[REF_TEXT_SIZE];
     walked_cell_text(cell);
     return compact_notice(MSG_CELL_DAMAGED, cell);

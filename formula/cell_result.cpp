@@ -77,16 +77,14 @@ CellContent content_of(const ValueRecord *value) {
 bool same_content(const CellSlot *slot, const CellContent &c) {
   const int kind = cell_kind(slot->state);
   if (c.kind == CELL_NUMBER) {
-    return kind == CELL_NUMBER &&
-           std::memcmp(&slot->payload.ext->value.number, &c.number, sizeof c.number) == 0;
+    return kind == CELL_NUMBER && std::memcmp(&slot->value.number, &c.number, sizeof c.number) == 0;
   }
-  if (c.kind == CELL_ERROR) return kind == CELL_ERROR && slot->payload.ext->value.error == c.error;
+  if (c.kind == CELL_ERROR) return kind == CELL_ERROR && slot->value.error == c.error;
   if (c.kind == CELL_DATUM) {
-    const CellExtRecord *record = slot->payload.ext;
     const char *bytes =
         c.datum.type == DATUM_BYTES ? static_cast<char *>(datum_data(&c.datum)) : nullptr;
-    return kind == CELL_DATUM && bytes != nullptr && record->extra == DATUM_BYTES &&
-           record->value.datum != nullptr && std::strcmp(record->value.datum, bytes) == 0;
+    return kind == CELL_DATUM && bytes != nullptr && slot->extra == DATUM_BYTES &&
+           slot->value.datum != nullptr && std::strcmp(slot->value.datum, bytes) == 0;
   }
   if (kind != CELL_SHORT_TEXT && kind != CELL_LONG_TEXT) return false;
   CellImage image;
@@ -111,50 +109,49 @@ void store_formula_result(CellSlot *slot, const ValueRecord *value) {
                              SHEET_LAST_COLUMN, 0, kInvalidateOptions);
     }
   }
-  CellExtRecord *record = slot->payload.ext;
   if (c.kind == CELL_NUMBER && old_kind == CELL_NUMBER) {
-    record->value.number = c.number;
+    slot->value.number = c.number;
     return;
   }
-  if (old_kind == CELL_LONG_TEXT) mem_free_and_null(&record->value.long_text);
+  if (old_kind == CELL_LONG_TEXT) mem_free_and_null(&slot->value.long_text);
   if (old_kind == CELL_DATUM) {
-    mem_free_and_null(&record->value.datum);
-    record->extra = 0;
+    mem_free_and_null(&slot->value.datum);
+    slot->extra = 0;
   }
   int kind = c.kind;
-  std::memset(&record->value, 0, sizeof record->value);
+  std::memset(&slot->value, 0, sizeof slot->value);
   switch (kind) {
     case CELL_NUMBER:
-      record->value.number = c.number;
+      slot->value.number = c.number;
       break;
     case CELL_ERROR:
-      record->value.error = c.error;
+      slot->value.error = c.error;
       break;
     case CELL_DATUM:
       // Only byte strings become datum cells; anything else, or no room
       // for the copy, is error 21.
-      record->value.datum = datum_copy(&c.datum, 1);
-      if (record->value.datum != nullptr) {
-        record->extra = DATUM_BYTES;
+      slot->value.datum = datum_copy(&c.datum, 1);
+      if (slot->value.datum != nullptr) {
+        slot->extra = DATUM_BYTES;
       } else {
         kind = CELL_ERROR;
-        record->value.error = ERR_OUT_OF_MEMORY;
+        slot->value.error = ERR_OUT_OF_MEMORY;
       }
       break;
     case CELL_SHORT_TEXT: {
       CellImage image = {};
       cell_image_set_short_text(&image, c.text);
-      record->value = image.value;
-      record->extra = image.extra;
+      slot->value = image.value;
+      slot->extra = image.extra;
       break;
     }
     default: {  // a long text gets a block of its own, its NUL after it
       void *block = nullptr;
       if (mem_dup_block(c.text, &block, static_cast<size_t>(c.text[0]) + 1)) {
-        record->value.long_text = static_cast<LenString *>(block);
+        slot->value.long_text = static_cast<LenString *>(block);
       } else {
         kind = CELL_ERROR;
-        record->value.error = 22;
+        slot->value.error = 22;
       }
       break;
     }
@@ -300,7 +297,7 @@ void evaluate_cell_slot(CellSlot *slot) {
   const int16_t column = cell.column;
   if (slot == nullptr || (slot->state & (CELL_FORMULA | CELL_ERASED)) != CELL_FORMULA) return;
   size_t length = 0;
-  const uint8_t *code = doc_formula_code(document, slot->payload.ext->formula, &length);
+  const uint8_t *code = doc_formula_code(document, slot->formula, &length);
   if (code == nullptr) return;
   recalc_cells_evaluated++;
 

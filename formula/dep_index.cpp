@@ -417,7 +417,7 @@ void reindex(WorksheetDocument *document) {
            vector != nullptr && column <= vector->last; column++) {
         const CellSlot *slot = row_slot(vector, column);
         if (!cell_is_formula(slot->state)) continue;
-        if (!index_formula(document, slot->payload.ext->formula, sheet, row, column)) return;
+        if (!index_formula(document, slot->formula, sheet, row, column)) return;
       }
     }
   }

@@ -42,7 +42,7 @@ bool is_formula(const CellSlot *slot) {
 bool finished(const CellSlot *slot, int mode) {
   return (slot->state & CELL_PASS_MARK) == kPassMarks[mode];
 }
-unsigned formula_of(const CellSlot *slot) { return slot->payload.ext->formula; }
+unsigned formula_of(const CellSlot *slot) { return slot->formula; }
 int cell_class(const CellSlot *slot) { return slot->link_flags & CELL_LINK_DEP_CLASS; }
 bool walkable_state(const WorksheetDocument *document) {
   return document->recalc_phase == DEPS_CONSISTENT || document->recalc_phase == DEPS_CLASSES;

@@ -23,7 +23,7 @@ bool load_number(const RowVector *vector, int column, ValueRecord *value) {
   if ((slot->state & (CELL_KIND_MASK | CELL_ERASED)) != CELL_NUMBER) return false;
   recalc_poll_countdown--;
   vm_cell_row_last_column = vector->last;
-  value->number = slot->payload.ext->value.number;
+  value->number = slot->value.number;
   value->tag = VAL_NUMBER;
   return true;
 }

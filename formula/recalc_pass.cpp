@@ -359,7 +359,7 @@ bool names_summarised_range(SpanCache *cache, const RefList *list, unsigned form
 bool evaluate_at(WorksheetDocument *document, SpanCache *spans, int sheet, int row, int column) {
   CellSlot *slot = cell_slot_find(document, sheet, row, column);
   if (slot == nullptr || !is_formula(slot)) return false;
-  const unsigned formula = slot->payload.ext->formula;
+  const unsigned formula = slot->formula;
   const RefList *list = formula_refs(document, formula);
   // Only ranges the walk would keep a summary of need it: smaller ones are
   // read cell by cell.

@@ -108,7 +108,7 @@ void cell_take_record(uint16_t index, bool release_old) {
   const bool deps = doc_deps_state(d) != DEPS_REBUILD;
   if (deps) deps_unregister_cell(d, f.slot, f.sheet, f.position[0], f.position[1]);
   if (release_old) formula_release(d, f.sheet, f.index);
-  f.slot->payload.ext->formula = index;
+  f.slot->formula = index;
   if (deps) {
     deps_register_cell(d, f.slot, f.sheet, f.position[0], f.position[1]);
     if (!(f.slot->marks & CELL_MARK_RECALC)) {
@@ -157,7 +157,7 @@ bool reuse_cached_result(uint16_t index) {
     if (adjust.cache_new >= 0) {
       const uint16_t was = index;
       formula_addref(adjust.document, f.sheet, static_cast<unsigned>(adjust.cache_new),
-                     &f.slot->payload.ext->formula);
+                     &f.slot->formula);
       formula_release(adjust.document, f.sheet, was);
     }
     return true;
@@ -192,7 +192,7 @@ bool begin_cell() {
   f.sheet = range_iter.sheet;
   f.position[0] = range_iter.row;
   f.position[1] = range_iter.column;
-  f.index = slot->payload.ext->formula;
+  f.index = slot->formula;
   if (reuse_cached_result(f.index)) return false;
   return copy_record_code(f.index);
 }

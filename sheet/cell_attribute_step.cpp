@@ -19,7 +19,8 @@ const CellAttributeChange &change = cell_attribute_change;
 // cell format 0, which it now holds a reference to.
 void make_blank(WorksheetDocument *document, CellSlot *slot) {
   slot->state = CELL_BLANK;
-  slot->payload.own = CellOwnFormat{cell_default_format, 0};
+  slot->format = cell_default_format;
+  slot->style = 0;
   document->cell_count++;
   doc_format_addref(document, 0);
 }
@@ -119,9 +120,8 @@ int cell_attribute_step() {
   WorksheetDocument *document = range_iter.range.document;
   CellSlot *slot = range_iter.slot;
   if (slot->state == CELL_EMPTY) make_blank(document, slot);
-  const bool own = cell_kind(slot->state) <= CELL_BLANK;
-  uint16_t *format = own ? &slot->payload.own.format : &slot->payload.ext->format;
-  uint16_t *style = own ? &slot->payload.own.style : &slot->payload.ext->style;
+  uint16_t *format = &slot->format;
+  uint16_t *style = &slot->style;
   const uint16_t old_format = *format;
   *format = static_cast<uint16_t>((*format & change.format_mask) | change.format_value);
   if (change.field == CELL_FIELD_NONE) {

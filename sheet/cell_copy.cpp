@@ -70,7 +70,7 @@ int copy_formats(const Dest &d, const CellImage &source) {
       static_cast<uint8_t>((source.marks & ~CELL_MARK_RECALC) | (d.old.marks & CELL_MARK_RECALC));
   const bool was_empty = d.old.state == 0;
   if (was_empty) image.state = static_cast<uint8_t>(CELL_BLANK | (source.state & CELL_LOCKED));
-  if (!cell_pack(d.document, &image, d.slot)) return 0;
+  cell_pack(&image, d.slot);
   if (was_empty) count_cell(d);
   doc_format_addref(d.document, image.style);
   if (!was_empty) doc_format_release(d.document, d.old.style);
@@ -97,11 +97,6 @@ bool duplicate_content(CellImage *image) {
   }
 }
 
-void free_content(CellImage *image) {
-  if (cell_kind(image->state) == CELL_LONG_TEXT) mem_free_and_null(&image->value.long_text);
-  if (cell_kind(image->state) == CELL_DATUM) mem_free_and_null(&image->value.datum);
-}
-
 int copy_whole(const Dest &d, CellImage image) {
   const bool formula = cell_is_formula(image.state);
   image.marks =
@@ -116,13 +111,10 @@ int copy_whole(const Dest &d, CellImage image) {
     image.marks |= CELL_MARK_RECALC;
   }
   if (!duplicate_content(&image)) return 0;
-  if (!cell_pack(d.document, &image, d.slot)) {
-    free_content(&image);
-    return 0;
-  }
+  cell_pack(&image, d.slot);
   doc_format_addref(d.document, image.style);
   if (formula) {
-    formula_addref(d.document, d.sheet, image.formula, &d.slot->payload.ext->formula);
+    formula_addref(d.document, d.sheet, image.formula, &d.slot->formula);
     deps_register_cell(d.document, d.slot, d.sheet, d.row, d.column);
   }
   count_cell(d);
@@ -155,7 +147,7 @@ int copy_arithmetic(const Dest &d, const CellImage &source, int mode) {
     image.marks =
         static_cast<uint8_t>((d.old.marks & ~CELL_MARK_RECALC) | (source.marks & CELL_MARK_RECALC));
     image.style = 0;
-    if (!cell_pack(d.document, &image, d.slot)) return 0;
+    cell_pack(&image, d.slot);
     count_cell(d);
   } else {
     if (!plain_number(source) || !plain_number(d.old)) return 1;
@@ -167,7 +159,7 @@ int copy_arithmetic(const Dest &d, const CellImage &source, int mode) {
       image.value.number = 0;
       image.value.error = kDivideByZero;
     }
-    if (!cell_pack(d.document, &image, d.slot)) return 0;
+    cell_pack(&image, d.slot);
   }
   update_dependents(d);
   return 1;
@@ -229,7 +221,7 @@ int cell_copy(WorksheetDocument *source, int source_sheet, int source_row, int s
     image.style = block_copy_style(image.style);
     if (cell_is_formula(image.state)) {
       image.formula = block_copy_formula(image.formula);
-      if (image.formula == CELL_EXT_FREE) return 0;
+      if (image.formula == CELL_NO_FORMULA) return 0;
     }
   }
   if (mode == COPY_FORMATS) return copy_formats(d, image);

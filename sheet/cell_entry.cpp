@@ -34,6 +34,7 @@
 #include "sheet/oprec.h"
 #include "sheet/range_walk.h"
 #include "sheet/repaint.h"
+#include "sheet/row_table.h"
 #include "sheet/selection.h"
 #include "sheet/sheet_view.h"
 #include "sheet/user_hooks.h"
@@ -205,6 +206,7 @@ void entry_bulk_begin(WorksheetDocument *document) {
 void entry_bulk_end(WorksheetDocument *document) {
   if (bulk_document == document) bulk_document = nullptr;
   document->recalc_pending = 1;
+  doc_fit_rows(document);
 }
 
 void entry_release_held(WorksheetDocument *document) {

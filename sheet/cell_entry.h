@@ -74,7 +74,7 @@ int enter_cell(const EntryRequest *request);
 // dependencies one by one and recalculate nothing, even with manual
 // recalculation; the document is left to rebuild its dependencies in one
 // pass before its next recalculation, which evaluates every formula.
-// Bulk entries do not nest.
+// Its end gives back the rows' spare room. Bulk entries do not nest.
 void entry_bulk_begin(WorksheetDocument *document);
 void entry_bulk_end(WorksheetDocument *document);
 

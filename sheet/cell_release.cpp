@@ -50,6 +50,13 @@ void release_value(WorksheetDocument *document, int sheet, uint8_t state, CellVa
   }
 }
 
+// Clears what only a cell with a value holds.
+void clear_value(CellSlot *slot) {
+  slot->value = CellValue{};
+  slot->extra = 0;
+  slot->formula = 0;
+}
+
 }  // namespace
 
 // Single cells
@@ -59,28 +66,22 @@ void cell_remove_content(WorksheetDocument *document, CellSlot *slot, int unregi
   if (unregister) deps_unregister_cell(document, slot, sheet, row, column);
   if (slot == nullptr) return;
   if (slot->state != 0) {
-    if (cell_kind(slot->state) > CELL_BLANK) {
-      CellExtRecord *record = slot->payload.ext;
-      release_value(document, sheet, slot->state, &record->value, &record->extra, record->formula);
-      doc_format_release(document, record->style);
-      cell_ext_free(document, record);
-    } else {
-      doc_format_release(document, slot->payload.own.style);
-    }
+    if (cell_kind(slot->state) > CELL_BLANK)
+      release_value(document, sheet, slot->state, &slot->value, &slot->extra, slot->formula);
+    doc_format_release(document, slot->style);
     lower_counts(document, sheet);
   }
-  slot->payload = CellPayload{};
+  clear_value(slot);
+  slot->format = 0;
+  slot->style = 0;
   slot->marks = 0;
   slot->state = 0;
 }
 
 void cell_drop_value(WorksheetDocument *document, CellSlot *slot, int sheet) {
   if (cell_kind(slot->state) <= CELL_BLANK) return;
-  CellExtRecord *record = slot->payload.ext;
-  release_value(document, sheet, slot->state, &record->value, &record->extra, record->formula);
-  const CellOwnFormat own{record->format, record->style};
-  cell_ext_free(document, record);
-  slot->payload.own = own;
+  release_value(document, sheet, slot->state, &slot->value, &slot->extra, slot->formula);
+  clear_value(slot);
   slot->state = static_cast<uint8_t>((slot->state & CELL_LOCKED) | CELL_BLANK);
 }
 
@@ -99,30 +100,17 @@ void cell_release_image_content(WorksheetDocument *document, int sheet, CellImag
   image->state = 0;
 }
 
-int cell_take_ext(WorksheetDocument *document, CellSlot *slot, int unregister, int sheet, int row,
-                  int column) {
+void cell_take_value(WorksheetDocument *document, CellSlot *slot, int unregister, int sheet,
+                     int row, int column) {
   if (unregister) deps_unregister_cell(document, slot, sheet, row, column);
-  if (slot == nullptr) return 1;
-  if (cell_kind(slot->state) > CELL_BLANK) {
-    CellExtRecord *record = slot->payload.ext;
-    release_value(document, sheet, slot->state, &record->value, &record->extra, record->formula);
-    doc_format_release(document, record->style);
-    record->style = 0;
-    return 1;
-  }
-  bool was_empty = slot->state == 0;
-  if (!was_empty) doc_format_release(document, slot->payload.own.style);
-  slot->payload.own = CellOwnFormat{};
-  CellExtRecord *record = cell_ext_alloc(document);
-  if (record == nullptr) {
-    // Nothing of value or style is left: the cell no longer counts.
-    if (!was_empty) lower_counts(document, sheet);
-    slot->state = 0;
-    return 0;
-  }
-  slot->payload.ext = record;
-  if (was_empty) raise_counts(document, sheet);
-  return 1;
+  if (slot == nullptr) return;
+  if (cell_kind(slot->state) > CELL_BLANK)
+    release_value(document, sheet, slot->state, &slot->value, &slot->extra, slot->formula);
+  if (slot->state != 0) doc_format_release(document, slot->style);
+  if (slot->state == 0) raise_counts(document, sheet);
+  clear_value(slot);
+  slot->format = 0;
+  slot->style = 0;
 }
 
 // Whole sheets

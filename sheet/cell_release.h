@@ -1,6 +1,6 @@
 // Giving back what a cell's content owns: its long text or datum copy, its
-// reference to a formula record and to a style, its extension record and
-// its place in the cell counts. For a slot in place, for an unpacked
+// reference to a formula record and to a style, and its place in the cell
+// counts. For a slot in place, for an unpacked
 // image, and for a slot about to take a new value; with the range-walker
 // steps that empty whole sheets.
 #ifndef VORLA_SHEET_CELL_RELEASE_H
@@ -26,15 +26,13 @@ void cell_remove_content(WorksheetDocument *document, CellSlot *slot, int unregi
 void cell_drop_value(WorksheetDocument *document, CellSlot *slot, int sheet);
 // Releases what the image describes (formula and style references, long
 // text or datum copy, the cell counts) and clears its kind, marks, format
-// and style. The image owns no extension record. A null image does nothing.
+// and style. A null image does nothing.
 void cell_release_image_content(WorksheetDocument *document, int sheet, CellImage *image);
-// Prepares a cell to take a new value in an extension record of its own:
-// releases the old content but keeps (or takes) the record, and counts a
-// cell that was empty. The caller then sets kind, marks, format, style and
-// value. 0 (error 21; the cell left empty of value and style) when no
-// record can be had.
-int cell_take_ext(WorksheetDocument *document, CellSlot *slot, int unregister, int sheet, int row,
-                  int column);
+// Prepares a cell to take a new value in its slot: releases the old
+// content, clears value, format and style, and counts a cell that was
+// empty. The caller then sets kind, marks, format, style and value.
+void cell_take_value(WorksheetDocument *document, CellSlot *slot, int unregister, int sheet,
+                     int row, int column);
 
 // Whole sheets
 

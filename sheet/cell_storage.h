@@ -1,8 +1,7 @@
 // How the cells of a sheet are held: one vector of fixed-size slots per
-// row covering only the columns the row uses, an extension record from the
-// document's pools for every cell whose content does not fit its slot, and
-// the unpacked CellImage through which all other code reads and writes
-// cells. Rows and columns are 0..0x7fff; negative ones never reach here.
+// row covering only the columns the row uses, each slot holding its cell's
+// whole content, and the unpacked CellImage through which other code reads
+// and writes cells. Rows and columns are 0..0x7fff; negative ones never reach here.
 #ifndef VORLA_SHEET_CELL_STORAGE_H
 #define VORLA_SHEET_CELL_STORAGE_H
 
@@ -61,8 +60,7 @@ enum : uint16_t {
 };
 
 constexpr int CELL_SHORT_TEXT_MAX = 9;
-constexpr int CELL_EXT_BLOCK_RECORDS = 1000;
-constexpr uint16_t CELL_EXT_FREE = 0xFFFF;  // formula index of a free record
+constexpr uint16_t CELL_NO_FORMULA = 0xFFFF;  // never a formula index
 // The sheet's last row and column index. Stored in documents: do not
 // renumber.
 constexpr int SHEET_LAST_ROW = 0x7fff;
@@ -85,43 +83,25 @@ union CellValue {
   uint8_t bytes[8];
 };
 
-// Content that does not fit a slot. A free record has formula CELL_EXT_FREE.
-struct CellExtRecord {
-  CellValue value;
-  int16_t extra;     // kind 2: text bytes 9 and 10; kind 6: the datum type
-  uint16_t formula;  // formula index when the formula bit is set
-  uint16_t format;   // number-format word
-  uint16_t style;    // index into the document's style table
-};
-
-// One pool block: 1000 records and where the search for a free one goes on.
-struct CellExtBlock {
-  uint16_t next_free;  // a free record at or after it; 1000: block full
-  CellExtRecord records[CELL_EXT_BLOCK_RECORDS];
-};
-
-// Format word and style index of a kind 0 or 1 cell, held in the slot.
-struct CellOwnFormat {
-  uint16_t format;
-  uint16_t style;
-};
-
-union CellPayload {
-  CellOwnFormat own;   // kinds 0 and 1
-  CellExtRecord *ext;  // kinds 2..6: owned record from the pools
-};
-
+// One cell as its row holds it, its whole content in the slot: a number,
+// an error, a short text or the pointer to a long text or datum. Value,
+// extra and formula index are zero for kinds 0 and 1.
 struct CellSlot {
   uint8_t state;        // kind and state
   uint8_t marks;        // cell marks
   uint16_t link_flags;  // kept by recalculation and control links
+  uint16_t format;      // number-format word
+  uint16_t style;       // index into the document's style table
+  CellValue value;      // read only for kinds 2..6
+  int16_t extra;        // kind 2: text bytes 9 and 10; kind 6: the datum type
+  uint16_t formula;     // formula index when the formula bit is set
   int32_t dep_link;     // dependency link, kept by recalculation
-  CellPayload payload;
 };
+static_assert(sizeof(CellSlot) == 24, "a cell costs its slot alone");
 
-// The most a cell given a value costs: its slot and its extension record.
-// Operations that store into many cells bound their memory by it.
-constexpr size_t CELL_STORED_BYTES = sizeof(CellSlot) + sizeof(CellExtRecord);
+// The most a cell given a value costs in the cell store. Operations that
+// store into many cells bound their memory by it.
+constexpr size_t CELL_STORED_BYTES = sizeof(CellSlot);
 
 // The header of a row's block; the slots of columns first..last follow it
 // in column order (slot of column c at row_slot(v, c)). Behind `last` the
@@ -181,7 +161,7 @@ inline int cell_kind(uint8_t state) { return state & CELL_KIND_MASK; }
 inline bool cell_is_formula(uint8_t state) {
   return (state & (CELL_FORMULA | CELL_ERASED)) == CELL_FORMULA;
 }
-// A cell with an extension record whose content counts (kind above 1, not erased).
+// A cell whose value counts (kind above 1, not erased).
 inline bool cell_has_value(uint8_t state) {
   return cell_kind(state) > CELL_BLANK && !(state & CELL_ERASED);
 }
@@ -193,15 +173,17 @@ const LenString *cell_image_text(const CellImage *image);
 // extra fields; does not set the kind.
 void cell_image_set_short_text(CellImage *image, const LenString *text);
 
-// Copies the slot's fields (and for kinds 2..6 those of its extension
-// record) into the image. For kinds 0 and 1 value, extra and formula index
-// are left as they were.
+// Copies the slot's fields into the image. For kinds 0 and 1 value, extra
+// and formula index are left as they were.
 void cell_unpack(const CellSlot *slot, CellImage *image);
-// Stores the image into the slot, giving back or taking an extension record
-// as the kinds require. Moves field values only: takes and drops no
+// Stores the image into the slot (for kinds 0 and 1 without value, extra
+// and formula index). Moves field values only: takes and drops no
 // references and frees no text; the caller releases old content first.
-// 0 (error 21 posted, slot unchanged) when no record can be had.
-int cell_pack(WorksheetDocument *document, const CellImage *image, CellSlot *slot);
+void cell_pack(const CellImage *image, CellSlot *slot);
+// Puts the content of `from` into `into`: all but the link flags and the
+// dependency link, which belong to the position. What the content owns
+// goes with it; `from` is the caller's to clear or overwrite.
+void cell_slot_move_content(CellSlot *into, const CellSlot *from);
 
 // Rows
 
@@ -228,31 +210,10 @@ size_t row_vector_bytes(const RowVector *row);
 // the lookup and store states leave it.
 void row_vector_free(RowVector **row);
 
-// Extension-record pools (per document)
-
-// A zeroed record marked in use, or null (error 21 posted).
-CellExtRecord *cell_ext_alloc(WorksheetDocument *document);
-// Gives a record back to the pools; the content it points at is the
-// caller's to have freed.
-void cell_ext_free(WorksheetDocument *document, CellExtRecord *record);
-// Recomputes every block's next-free index and the current block (the
-// lowest block with a free record).
-void cell_ext_find_free_block(WorksheetDocument *document);
-// Moves extension records towards the first blocks and frees wholly free
-// blocks at the end; does nothing with fewer than 2000 free records. Every
-// 501 moves it looks for pending X input and stops when there is some,
-// leaving a consistent pool: always with `interruptible` set, with 0 only
-// while fewer than half the records are free. Uses the range walker (its
-// state saved and restored). Erased cells keep their records.
-void cell_ext_compact(WorksheetDocument *document, int interruptible);
-// Frees every pool block and the block table and zeroes the pool fields.
-// The records' content is the caller's to have released.
-void cell_ext_free_pools(WorksheetDocument *document);
-
 // Statistics
 
-// Bytes the document's cells take: row tables, row vectors, pool blocks
-// and the block table (not texts, datums or formulas).
+// Bytes the document's cells take: row tables and row vectors (not texts,
+// datums or formulas).
 size_t cell_storage_bytes(const WorksheetDocument *document);
 
 #endif

@@ -116,16 +116,6 @@ static int build_content(WorksheetDocument *document, int sheet, CellImage *cell
   }
 }
 
-// Gives back what build_content took for `cell`.
-static void drop_content(WorksheetDocument *document, int sheet, CellImage *cell) {
-  if (cell_is_formula(cell->state)) formula_release(document, sheet, cell->formula);
-  if (cell_kind(cell->state) == CELL_LONG_TEXT) mem_free_and_null(&cell->value.long_text);
-  if (cell_kind(cell->state) == CELL_DATUM) {
-    mem_free_and_null(&cell->value.datum);
-    cell->extra = 0;
-  }
-}
-
 static void adjust_cell_counts(WorksheetDocument *document, int sheet, int by) {
   document->cell_count += by;
   document->sheet_index[sheet].cell_count += by;
@@ -170,13 +160,7 @@ static StoreOutcome store_into(WorksheetDocument *document, int sheet, int row, 
   cell->style = tmpl->style;
   doc_format_addref(document, cell->style);
 
-  if (!cell_pack(document, cell, slot)) {
-    drop_content(document, sheet, cell);
-    doc_format_release(document, cell->style);
-    if (old_state != 0) adjust_cell_counts(document, sheet, 1);
-    cell_unpack(slot, cell);
-    return STORE_FAILED;
-  }
+  cell_pack(cell, slot);
   adjust_cell_counts(document, sheet, 1);
 
   if (cell_change_needs_recalc(document, cell->link_flags, cell->dep_link, sheet, row, column)) {

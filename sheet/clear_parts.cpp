@@ -44,28 +44,24 @@ int notify_kind_of(int mode) {
 
 // Style 0 and the default number format, the display marks gone.
 void clear_format(WorksheetDocument *document, CellSlot *slot) {
-  CellOwnFormat *own = &slot->payload.own;
-  CellExtRecord *record = cell_kind(slot->state) > CELL_BLANK ? slot->payload.ext : nullptr;
-  uint16_t *style = record != nullptr ? &record->style : &own->style;
-  uint16_t *format = record != nullptr ? &record->format : &own->format;
-  doc_format_release(document, *style);
+  doc_format_release(document, slot->style);
   doc_format_addref(document, 0);
   slot->marks = 0;
-  *style = 0;
-  *format = cell_default_format;
+  slot->style = 0;
+  slot->format = cell_default_format;
 }
 
 // The formula goes; the cell keeps the value of its last evaluation.
 void drop_formula(WorksheetDocument *document, CellSlot *slot, int sheet, int row, int column) {
   if (!cell_is_formula(slot->state)) return;
-  const uint16_t formula = slot->payload.ext->formula;
+  const uint16_t formula = slot->formula;
   clear_notify_addins(document, slot->state, formula, sheet, row, column);
   formula_release(document, sheet, formula);
   slot->state &= static_cast<uint8_t>(~FORMULA_STATE_BITS);
 }
 
-// The value goes; number format and style move back into the slot and the
-// cell stays as a blank with its format.
+// The value goes; the cell stays as a blank with its number format and
+// style.
 void drop_value(WorksheetDocument *document, CellSlot *slot, int sheet) {
   if (cell_has_value(slot->state)) cell_drop_value(document, slot, sheet);
 }

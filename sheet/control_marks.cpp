@@ -96,7 +96,6 @@ int16_t sheet_mark_control_cells(WorksheetDocument *document, int sheet, int row
   if (cell_lookup_state.slot != nullptr && cell_lookup_state.slot->state == 0) {
     row_trim(document, cell.sheet, row);
     sheet_shrink_row_table(document, cell.sheet);
-    cell_ext_compact(document, 0);
   }
   return 1;
 }

@@ -127,6 +127,6 @@ uint16_t block_copy_style(unsigned style) {
 
 uint16_t block_copy_formula(unsigned formula) {
   const FormulaRecord *record = formula_record(block_copy_state.source, formula);
-  if (record == nullptr || record->translation == TRANSLATION_NONE) return CELL_EXT_FREE;
+  if (record == nullptr || record->translation == TRANSLATION_NONE) return CELL_NO_FORMULA;
   return static_cast<uint16_t>(record->translation);
 }

@@ -54,7 +54,7 @@ void block_copy_translate_end();
 
 // Counterparts while the state is active: the destination's style index
 // for a source style (0, the default style, when it has none), and its
-// formula index for a source formula (CELL_EXT_FREE when it has none).
+// formula index for a source formula (CELL_NO_FORMULA when it has none).
 uint16_t block_copy_style(unsigned style);
 uint16_t block_copy_formula(unsigned formula);
 

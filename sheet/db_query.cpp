@@ -134,12 +134,9 @@ void move_cell_up(const RecordPass &p, int row, int column, int to) {
   if (from == nullptr || into == nullptr) return;
   const bool formula = cell_is_formula(from->state);
   if (formula) deps_unregister_cell(p.document, from, p.sheet, row, column);
-  into->state = from->state;
-  into->marks = from->marks;
-  into->payload = from->payload;
-  from->state = 0;
-  from->marks = 0;
-  from->payload = CellPayload{};
+  cell_slot_move_content(into, from);
+  const CellSlot empty{};
+  cell_slot_move_content(from, &empty);
   if (formula) deps_register_cell(p.document, into, p.sheet, to, column);
   note_changed(p, from, row, column);
   note_changed(p, into, to, column);

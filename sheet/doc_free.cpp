@@ -163,7 +163,6 @@ void doc_free(WorksheetDocument *document, int unlink) {
   doc_formats_free(document);
   free_pointer_table(&document->font_names, &document->font_name_count);
   free_external_tables(document);
-  cell_ext_free_pools(document);
   free_parameters(document);
   mem_free_and_null(&document->parameter_tail);
 

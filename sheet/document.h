@@ -18,7 +18,6 @@
 #include "graphics/color_spec.h"
 #include "sheet/print_config.h"
 
-struct CellExtBlock;     // sheet/cell_storage.h
 struct DocExternalName;  // sheet/links.h
 struct DocLink;          // sheet/links.h
 struct DocModule;        // sheet/links.h
@@ -427,14 +426,6 @@ struct WorksheetDocument {
   DrawObject *objects;     // the current sheet's drawing objects
   int32_t object_counter;  // the last object id given out
   int16_t last_recalc_column;
-
-  // Extension-record pools of the cells
-  CellExtBlock **ext_blocks;  // owned block table
-  uint16_t ext_block_count;
-  uint16_t ext_current_block;  // == ext_block_count: a rescan is needed
-  uint16_t ext_freed_block;    // the block of the record freed last while all were full
-  int32_t ext_total;
-  int32_t ext_free;
 
   int32_t file_header_word;
   int16_t reserved75;

@@ -27,7 +27,7 @@ struct FormulaRecord {
 // finds records by their code; it is freed with the table.
 
 // The largest number of slots: a formula index is 16-bit and 0xFFFF marks
-// a free cell extension record, so indexes run 0..0xFFFE.
+// no formula (CELL_NO_FORMULA), so indexes run 0..0xFFFE.
 constexpr unsigned FORMULA_SLOTS_MAX = 0xFFFF;
 
 // Access

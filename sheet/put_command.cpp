@@ -287,7 +287,6 @@ int put_array_cell() {
   const uint8_t kept = image.state & (CELL_LOCKED | 0x40 | 0x80);
   const bool had_record = cell_kind(image.state) > CELL_BLANK;
 
-  char *datum_block = nullptr;
   bool store = true;
   switch (element.tag) {
     case VAL_NUMBER:
@@ -301,10 +300,10 @@ int put_array_cell() {
     case VAL_DATUM: {
       Datum datum{};
       datum_from_value(&element, &datum);
-      datum_block = datum_copy(&datum, 1);
-      if (datum_block != nullptr) {
+      char *copy = datum_copy(&datum, 1);
+      if (copy != nullptr) {
         image.state = kept | CELL_DATUM;
-        image.value.datum = datum_block;
+        image.value.datum = copy;
         image.extra = datum.type;
       } else {
         image.state = kept | CELL_ERROR;
@@ -318,14 +317,7 @@ int put_array_cell() {
       break;
   }
 
-  if (store && !cell_pack(document, &image, slot)) {
-    mem_free_and_null(&datum_block);
-    if (made_blank) {
-      doc_format_release(document, 0);
-      adjust_cell_counts(document, sheet, -1);
-    }
-    return 0;
-  }
+  if (store) cell_pack(&image, slot);
   if (!store && made_blank) {
     doc_format_release(document, 0);
     adjust_cell_counts(document, sheet, -1);

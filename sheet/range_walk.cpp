@@ -93,9 +93,8 @@ int visit_slot(RangeIterState &s) {
       call = cell_kind(state) == CELL_NUMBER;
       break;
     case WALK_CLEAR_RECALC: {
-      bool keep =
-          cell_is_formula(state) && cell_kind(state) > CELL_BLANK &&
-          (doc_formula_flags(s.range.document, slot->payload.ext->formula) & kKeepRecalcFlags);
+      bool keep = cell_is_formula(state) && cell_kind(state) > CELL_BLANK &&
+                  (doc_formula_flags(s.range.document, slot->formula) & kKeepRecalcFlags);
       if (!keep) slot->marks &= static_cast<uint8_t>(~CELL_MARK_RECALC);
       return 1;
     }

@@ -67,6 +67,19 @@ static bool slot_retained(const WorksheetDocument *document, const CellSlot *slo
          (!(flags & CELL_LINK_REFS_REGISTERED) || (flags & CELL_LINK_DEP_CLASS) == 2);
 }
 
+// Shrinks the block of the vector `owner` holds to its slots; on failure
+// the block keeps its spare room.
+static void vector_fit(RowVector **owner) {
+  RowVector *const vector = *owner;
+  const int count = vector->last - vector->first + 1;
+  if (count == vector->capacity) return;
+  if (mem_resize(owner, row_vector_bytes(vector),
+                 sizeof(RowVector) + static_cast<size_t>(count) * sizeof(CellSlot))) {
+    (*owner)->capacity = static_cast<uint16_t>(count);
+  }
+  cell_cursors_follow_row(vector, *owner);
+}
+
 void row_trim(WorksheetDocument *document, int sheet, int row) {
   SheetRecord *record = sheet_record_of(document, sheet);
   if (!record || row < 0 || row > record->last_row || !record->rows[row]) return;
@@ -91,14 +104,24 @@ void row_trim(WorksheetDocument *document, int sheet, int row) {
   }
   // The slots given up become zero slack, should the block not shrink.
   memset(slots + count, 0, static_cast<size_t>(old_count - count) * sizeof(CellSlot));
-  const size_t old_bytes = row_vector_bytes(vector);
   vector->first = static_cast<int16_t>(first);
   vector->last = static_cast<int16_t>(last);
-  if (mem_resize(&record->rows[row], old_bytes,
-                 sizeof(RowVector) + static_cast<size_t>(count) * sizeof(CellSlot))) {
-    record->rows[row]->capacity = static_cast<uint16_t>(count);
+  vector_fit(&record->rows[row]);
+}
+
+void row_fit(WorksheetDocument *document, int sheet, int row) {
+  SheetRecord *record = sheet_record_of(document, sheet);
+  if (record && row >= 0 && row <= record->last_row && record->rows[row])
+    vector_fit(&record->rows[row]);
+}
+
+void doc_fit_rows(WorksheetDocument *document) {
+  for (int p = 0; p < document->sheet_count; p++) {
+    SheetRecord &sheet = document->sheets[p];
+    for (int row = 0; row <= sheet.last_row; row++) {
+      if (sheet.rows[row]) vector_fit(&sheet.rows[row]);
+    }
   }
-  cell_cursors_follow_row(vector, record->rows[row]);
 }
 
 void sheet_trim_rows(WorksheetDocument *document, int sheet) {
@@ -106,7 +129,6 @@ void sheet_trim_rows(WorksheetDocument *document, int sheet) {
   if (!record) return;
   for (int row = 0; row <= record->last_row; row++) row_trim(document, sheet, row);
   sheet_shrink_row_table(document, sheet);
-  cell_ext_compact(document, 0);
 }
 
 // Slots

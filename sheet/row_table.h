@@ -42,7 +42,12 @@ void sheet_shrink_row_table(WorksheetDocument *document, int sheet);
 // or, outside the recalculation phases 0x01 and 0x04, dependency
 // information.
 void row_trim(WorksheetDocument *document, int sheet, int row);
-// row_trim for every row, then sheet_shrink_row_table and cell_ext_compact.
+// Gives back the spare room of the row's vector, for a row that is not
+// to grow (as a line an import stored): its block shrinks to its slots.
+void row_fit(WorksheetDocument *document, int sheet, int row);
+// row_fit for every row of every sheet of the document.
+void doc_fit_rows(WorksheetDocument *document);
+// row_trim for every row, then sheet_shrink_row_table.
 void sheet_trim_rows(WorksheetDocument *document, int sheet);
 
 // Slots

@@ -90,20 +90,19 @@ const LenString *current_name() {
   return name != nullptr ? name : reinterpret_cast<const LenString *>("");
 }
 
-// The current name into the cell's extension record: inline up to 9
+// The current name into the cell's slot: inline up to 9
 // characters, else `long_copy`, the name's block made beforehand. Then the
 // next name; month lists start again at their first month, past the empty
 // entry 0.
 void put_name(CellSlot *slot, LenString *long_copy) {
-  CellExtRecord *record = slot->payload.ext;
   if (long_copy != nullptr) {
-    record->value.long_text = long_copy;
+    slot->value.long_text = long_copy;
     slot->state = static_cast<uint8_t>((slot->state & ~CELL_KIND_MASK) | CELL_LONG_TEXT);
   } else {
     CellImage image{};
     cell_image_set_short_text(&image, current_name());
-    record->value = image.value;
-    record->extra = image.extra;
+    slot->value = image.value;
+    slot->extra = image.extra;
     slot->state = static_cast<uint8_t>((slot->state & ~CELL_KIND_MASK) | CELL_SHORT_TEXT);
   }
   series.name_index++;
@@ -177,31 +176,24 @@ int series_cell() {
     if (long_copy == nullptr) return 0;
   }
   const uint8_t marks = slot->marks;
-  const uint16_t old_style =
-      cell_kind(slot->state) > CELL_BLANK ? slot->payload.ext->style : slot->payload.own.style;
+  const uint16_t old_style = slot->style;
   // The old style stays referenced until the new one is: they may be one.
   doc_format_addref(document, old_style);
-  if (!cell_take_ext(document, slot, 1, s.sheet, s.row, s.column)) {
-    doc_format_release(document, old_style);
-    mem_free_and_null(&long_copy);
-    return 0;
-  }
-  CellExtRecord *record = slot->payload.ext;
+  cell_take_value(document, slot, 1, s.sheet, s.row, s.column);
   slot->state = static_cast<uint8_t>((slot->state & CELL_LOCKED) | CELL_NUMBER);
   slot->marks = marks;
-  record->format = series.tmpl.format;
-  record->style = series.tmpl.style;
-  record->formula = 0;
+  slot->format = series.tmpl.format;
+  slot->style = series.tmpl.style;
   if (cell_change_needs_recalc(document, slot->link_flags, slot->dep_link, s.sheet, s.row,
                                s.column) &&
       (marks & CELL_MARK_RECALC) == 0)
     recalc_mark_dirty(document, slot, s.sheet, s.row, s.column);
   if (series.mode == SERIES_NUMBERS) {
-    record->value.number = number_at(s);
+    slot->value.number = number_at(s);
   } else {
     put_name(slot, long_copy);
   }
-  doc_format_addref(document, record->style);
+  doc_format_addref(document, slot->style);
   doc_format_release(document, old_style);
   doc_mark_changed(document, s.sheet, false);
   return 1;

@@ -148,23 +148,12 @@ void order_items(SortWork &w, const SortKey *keys, int key_count) {
   }
 }
 
-// The content of a slot that moves with its cell; the link flags and the
-// dependency link stay with the position.
-struct SlotContent {
-  uint8_t state;
-  uint8_t marks;
-  CellPayload payload;
-};
-
-// A missing slot is an empty cell.
-SlotContent slot_take(const CellSlot *slot) {
-  return slot != nullptr ? SlotContent{slot->state, slot->marks, slot->payload} : SlotContent{};
-}
+// The content of a slot that moves with its cell (its link flags and
+// dependency link stay with the position). A missing slot is an empty cell.
+CellSlot slot_take(const CellSlot *slot) { return slot != nullptr ? *slot : CellSlot{}; }
 
 // Whether the content needs a slot: a value, or a format of its own.
-bool holds_something(const SlotContent &c) {
-  return c.state != 0 || c.payload.own.format != 0 || c.payload.own.style != 0;
-}
+bool holds_something(const CellSlot &c) { return c.state != 0 || c.format != 0 || c.style != 0; }
 
 CellSlot *slot_at(const SortWork &w, int item, int line) {
   int row = 0, column = 0;
@@ -174,12 +163,9 @@ CellSlot *slot_at(const SortWork &w, int item, int line) {
 
 // Puts a cell's content at (item, line). Room was made for every cell
 // that holds something, so only an empty one can meet a missing slot.
-void sort_move_cell(const SortWork &w, int line, int item, const SlotContent &content) {
+void sort_move_cell(const SortWork &w, int line, int item, const CellSlot &content) {
   CellSlot *slot = slot_at(w, item, line);
-  if (slot == nullptr) return;
-  slot->state = content.state;
-  slot->marks = content.marks;
-  slot->payload = content.payload;
+  if (slot != nullptr) cell_slot_move_content(slot, &content);
 }
 
 // Follows each cycle of the permutation on one line.
@@ -187,7 +173,7 @@ void move_line(SortWork &w, int line) {
   std::copy(w.perm, w.perm + w.item_count, w.scratch);
   for (int k = 0; k < w.item_count; k++) {
     if (w.scratch[k] == POSITION_DONE || w.scratch[k] == k) continue;
-    const SlotContent kept = slot_take(slot_at(w, k, line));
+    const CellSlot kept = slot_take(slot_at(w, k, line));
     int position = k;
     while (w.scratch[position] != k) {
       const int from = w.scratch[position];

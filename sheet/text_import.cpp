@@ -246,6 +246,7 @@ int import_text_cells(ImportLineSource source, const TextImportOptions *options)
   char *line = nullptr;
   for (int32_t n = first; (last == 0 || n <= last) && source(&line); n++) {
     if (!import_line(&run, options, line)) return 0;
+    row_fit(document, run.sheet, run.row);
     const bool more_wanted = last == 0 || n < last;
     const bool at_edge = run.step > 0 ? run.row >= SHEET_LAST_ROW : run.row <= 0;
     if (at_edge && more_wanted && source(&line)) {

@@ -113,10 +113,7 @@ int swap_entry() {
   previous.link_flags = present.link_flags;
   previous.dep_link = present.dep_link;
   deps_unregister_cell_at(document, &present, sheet, row, column);
-  if (!cell_pack(document, &previous, slot)) {
-    deps_register_cell(document, slot, sheet, row, column);
-    return 0;
-  }
+  cell_pack(&previous, slot);
   recount_cell(document, sheet, present.state, previous.state);
   deps_register_cell(document, slot, sheet, row, column);
   slot = cell_slot_find(document, sheet, row, column);

@@ -36,9 +36,9 @@ void restore_cell_formula(const SavedFormula &entry) {
   }
   if (cell_is_formula(slot->state)) {
     deps_unregister_cell_at(document, &present, sheet, entry.row, entry.column);
-    formula_release(document, sheet, slot->payload.ext->formula);
+    formula_release(document, sheet, slot->formula);
   }
-  slot->payload.ext->formula = entry.formula;
+  slot->formula = entry.formula;
   slot->state = static_cast<uint8_t>((slot->state | CELL_FORMULA) & ~CELL_ERASED);
   deps_register_cell(document, slot, sheet, entry.row, entry.column);
   recalc_mark_dirty(document, slot, sheet, entry.row, entry.column);

@@ -66,9 +66,8 @@ void set_aside(HeldInput *held) {
   deps_unregister_cell(d, slot, table_sheet(), held->row, held->column);
   CellImage blank = held->image;
   blank.state = static_cast<uint8_t>(CELL_BLANK | (held->image.state & CELL_LOCKED));
-  // Packing a blank gives back the extension record; its contents stay
-  // with `held`.
-  cell_pack(d, &blank, slot);
+  // The blank's slot keeps no value; the contents stay with `held`.
+  cell_pack(&blank, slot);
 }
 
 // Gives back what `held` owns when it cannot be restored.
@@ -111,10 +110,7 @@ int restore(HeldInput *held) {
   image.link_flags = slot->link_flags;
   image.dep_link = slot->dep_link;
   image.marks = static_cast<uint8_t>(slot->marks | CELL_MARK_RECALC);
-  if (!cell_pack(d, &image, slot)) {
-    release(held);
-    return 0;
-  }
+  cell_pack(&image, slot);
   // The style and formula references `held` took over are the cell's again.
   d->cell_count++;
   if (sheet >= 0 && sheet < d->sheet_index_count) d->sheet_index[sheet].cell_count++;

@@ -257,13 +257,10 @@ void cells_select_font(int style) {
 
 ColorSpec paint_selection_text_color() { return display_colours.selection_text; }
 
-uint16_t cells_slot_format(const CellSlot *slot) {
-  return cell_kind(slot->state) > CELL_BLANK ? slot->payload.ext->format : slot->payload.own.format;
-}
+uint16_t cells_slot_format(const CellSlot *slot) { return slot->format; }
 
 int16_t cells_slot_style(const CellSlot *slot) {
-  const uint16_t style =
-      cell_kind(slot->state) > CELL_BLANK ? slot->payload.ext->style : slot->payload.own.style;
+  const uint16_t style = slot->style;
   return static_cast<int16_t>(style);
 }
 

@@ -105,7 +105,7 @@ int load_text(const CellSlot *slot, uint16_t format_word, LenString *out) {
                         paint_state.row_index, column, 10);
   }
   if (cell_kind(slot->state) == CELL_DATUM) {
-    c_to_pstr(slot->payload.ext->value.datum, out);
+    c_to_pstr(slot->value.datum, out);
     return 0;
   }
   CellImage image{};

@@ -44,9 +44,7 @@ class CompactTablesTest : public SheetCellsTest {
     return store_cell(doc_, sheet, row, column, code.data(), &tmpl, STORE_FORMULA, code.size()) ==
            1;
   }
-  unsigned index_of(int sheet, int row, int column) {
-    return slot(sheet, row, column)->payload.ext->formula;
-  }
+  unsigned index_of(int sheet, int row, int column) { return slot(sheet, row, column)->formula; }
   Bytes code_at(unsigned index) {
     size_t length = 0;
     const uint8_t *code = doc_formula_code(doc_, index, &length);
@@ -204,13 +202,13 @@ TEST_F(CompactTablesTest, DamagedCellsAndDanglingIndexesAreRepaired) {
   ASSERT_TRUE(text(0, 0, 0, "a long text of a damaged cell"));
   slot(0, 0, 0)->state |= CELL_ERASED;
   ASSERT_TRUE(formula(0, 1, 0, "1+2"));
-  slot(0, 1, 0)->payload.ext->formula = 40;
+  slot(0, 1, 0)->formula = 40;
   ASSERT_TRUE(number(0, 2, 0, 7));
-  slot(0, 2, 0)->payload.ext->style = 9;
+  slot(0, 2, 0)->style = 9;
   ASSERT_EQ(compact(NATIVE_V10), 1);
   EXPECT_EQ(slot(0, 0, 0)->state, 0);
   EXPECT_EQ(slot(0, 1, 0)->state & CELL_FORMULA, 0);
-  EXPECT_EQ(slot(0, 2, 0)->payload.ext->style, 0);
+  EXPECT_EQ(slot(0, 2, 0)->style, 0);
   EXPECT_EQ(count_notices(MSG_CELL_DAMAGED), 1);
   EXPECT_EQ(count_notices(MSG_CELL_FORMULA_MISSING), 1);
   EXPECT_EQ(count_notices(MSG_CELL_STYLE_MISSING), 1);
@@ -359,8 +357,7 @@ TEST_F(CompactTablesTest, FuzzDamagedTables) {
       record->length = static_cast<uint16_t>(code.size());
       record->use_count = static_cast<int32_t>(rng() % 40000);
       std::memcpy(record + 1, code.data(), code.size());
-      slot(0, row, 0)->payload.ext->formula =
-          static_cast<uint16_t>(below(doc_->formula_slot_count + 2));
+      slot(0, row, 0)->formula = static_cast<uint16_t>(below(doc_->formula_slot_count + 2));
     }
     doc_->external_count = 0;
     for (int e = below(3); e > 0; e--) {

@@ -30,12 +30,10 @@ class NativeConvertTest : public SheetCellsTest {
     CellSlot *s = slot(sheet, row, column);
     EXPECT_NE(s, nullptr);
     size_t length = 0;
-    const uint8_t *code = doc_formula_code(doc_, s->payload.ext->formula, &length);
+    const uint8_t *code = doc_formula_code(doc_, s->formula, &length);
     return Bytes(code, code + length);
   }
-  unsigned index_of(int sheet, int row, int column) {
-    return slot(sheet, row, column)->payload.ext->formula;
-  }
+  unsigned index_of(int sheet, int row, int column) { return slot(sheet, row, column)->formula; }
   // The converted code of formula `index` while the copies stand in.
   Bytes converted(unsigned index) {
     size_t length = 0;

@@ -24,20 +24,18 @@ inline CellSlot *slot_at(WorksheetDocument *d, int sheet, int row, int column) {
   return cell_store_state.slot;
 }
 
-// A cell of kind 2 to 6 with its value record.
-inline CellExtRecord *valued(WorksheetDocument *d, int sheet, int row, int column, uint8_t state) {
+// A cell of kind 2 to 6, its value for the caller to set.
+inline CellSlot *valued(WorksheetDocument *d, int sheet, int row, int column, uint8_t state) {
   CellSlot *slot = slot_at(d, sheet, row, column);
-  CellExtRecord *ext = cell_ext_alloc(d);
   slot->state = state;
-  slot->payload.ext = ext;
   d->cell_count++;
   d->sheet_index[sheet].cell_count++;
-  return ext;
+  return slot;
 }
 
 inline void short_text(WorksheetDocument *d, int sheet, int row, int column,
                        const std::string &text) {
-  CellExtRecord *ext = valued(d, sheet, row, column, CELL_SHORT_TEXT);
+  CellSlot *ext = valued(d, sheet, row, column, CELL_SHORT_TEXT);
   CellImage image{};
   LenString buf[258];
   cell_image_set_short_text(&image, to_pstr(text, buf));
@@ -51,7 +49,7 @@ inline void number(WorksheetDocument *d, int sheet, int row, int column, double 
 
 // Every kind on sheet 0, a number on sheet 2; sheet 1 stays absent.
 inline void fill_cells(WorksheetDocument *d, uint16_t formula) {
-  CellExtRecord *n = valued(d, 0, 0, 0, CELL_NUMBER | CELL_FORMULA);
+  CellSlot *n = valued(d, 0, 0, 0, CELL_NUMBER | CELL_FORMULA);
   n->value.number = 1.5;
   n->formula = formula;
   n->style = 1;
@@ -59,13 +57,14 @@ inline void fill_cells(WorksheetDocument *d, uint16_t formula) {
   short_text(d, 0, 0, 2, "123456789");
   valued(d, 0, 0, 3, CELL_LONG_TEXT)->value.long_text = dup_text("a long text of many characters");
   valued(d, 0, 0, 4, CELL_ERROR)->value.error = 7;
-  CellExtRecord *datum = valued(d, 0, 0, 5, CELL_DATUM);
+  CellSlot *datum = valued(d, 0, 0, 5, CELL_DATUM);
   datum->value.datum = static_cast<char *>(mem_alloc_raw(7));
   std::memcpy(datum->value.datum, "datum!", 7);
   datum->extra = DATUM_BYTES;
   CellSlot *blank = slot_at(d, 0, 0, 6);
   blank->state = CELL_BLANK;
-  blank->payload.own = CellOwnFormat{0x12, 1};
+  blank->format = 0x12;
+  blank->style = 1;
   blank->marks = 3;
   d->cell_count++;
   d->sheet_index[0].cell_count++;

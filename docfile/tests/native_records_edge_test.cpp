@@ -120,7 +120,7 @@ TEST_F(RecordEdgeTest, ExtraValueZeroIsNotStoredAndClearsItsBit) {
 TEST_F(RecordEdgeTest, RowBodyOf70000BytesTakesTheLongHeader) {
   const std::string long_text(250, 'x');
   for (int c = 0; c < 280; c++) {
-    CellExtRecord *ext = records_test::valued(doc_, 0, 0, c, CELL_LONG_TEXT);
+    CellSlot *ext = records_test::valued(doc_, 0, 0, c, CELL_LONG_TEXT);
     ext->value.long_text = records_test::dup_text(long_text);
   }
   MemoryMedium big(40000, 2048);
@@ -190,7 +190,7 @@ TEST_F(RecordEdgeTest, RowBodies) {
 TEST_F(RecordEdgeTest, SecondRecordForARowIsRefused) {
   EXPECT_EQ(read_row(span(0, 0) + number_entry(1), 4), 1);
   EXPECT_EQ(read_row(span(0, 0) + number_entry(2), 4), 0);
-  EXPECT_EQ(cell_slot_find(doc_, 0, 4, 0)->payload.ext->value.number, 1);
+  EXPECT_EQ(cell_slot_find(doc_, 0, 4, 0)->value.number, 1);
 }
 
 TEST_F(RecordEdgeTest, Version3ShortLongTextsComeBackShort) {
@@ -216,9 +216,9 @@ TEST_F(RecordEdgeTest, Version1AttributeBytesMoveIntoTheStyle) {
   const CellSlot *number_cell = cell_slot_find(doc_, 0, 0, 0);
   const CellSlot *blank_cell = cell_slot_find(doc_, 0, 0, 1);
   const CellSlot *plain_cell = cell_slot_find(doc_, 0, 0, 2);
-  EXPECT_EQ(number_cell->payload.ext->style, 2);
-  EXPECT_EQ(blank_cell->payload.own.style, 2);
-  EXPECT_EQ(plain_cell->payload.ext->style, 1);
+  EXPECT_EQ(number_cell->style, 2);
+  EXPECT_EQ(blank_cell->style, 2);
+  EXPECT_EQ(plain_cell->style, 1);
   EXPECT_EQ(number_cell->marks | blank_cell->marks | plain_cell->marks, 0);
   ASSERT_EQ(doc_->format_count, 3);
   const FormatEntry &merged = doc_->formats[2];
@@ -232,7 +232,7 @@ TEST_F(RecordEdgeTest, Version1AttributeBytesMoveIntoTheStyle) {
   const Bytes v2 = span(0, 0) + Bytes{CELL_BLANK, 0x05} + le16(0) + le16(1);
   ASSERT_EQ(read_row(v2, 1, NATIVE_V2), 1);
   EXPECT_EQ(cell_slot_find(doc_, 0, 1, 0)->marks, 0x05);
-  EXPECT_EQ(cell_slot_find(doc_, 0, 1, 0)->payload.own.style, 1);
+  EXPECT_EQ(cell_slot_find(doc_, 0, 1, 0)->style, 1);
   EXPECT_EQ(doc_->format_count, 3);
 }
 

@@ -101,19 +101,19 @@ TEST_F(NativeRecordsTest, Version10KeepsValuesKindsAndTables) {
   ASSERT_EQ(c->sheet_count, 3);
   EXPECT_EQ(c->sheet_index[1].untouched, 1);
   EXPECT_EQ(cell_kind(cell(c, 0, 0, 0)->state), CELL_NUMBER);
-  EXPECT_EQ(cell(c, 0, 0, 0)->payload.ext->value.number, 1.5);
+  EXPECT_EQ(cell(c, 0, 0, 0)->value.number, 1.5);
   EXPECT_TRUE(cell_is_formula(cell(c, 0, 0, 0)->state));
   EXPECT_EQ(text_of(cell(c, 0, 0, 1)), "abc");
   // A 9-character short text stays short in version 10.
   EXPECT_EQ(cell_kind(cell(c, 0, 0, 2)->state), CELL_SHORT_TEXT);
   EXPECT_EQ(text_of(cell(c, 0, 0, 2)), "123456789");
   EXPECT_EQ(text_of(cell(c, 0, 0, 3)), "a long text of many characters");
-  EXPECT_EQ(cell(c, 0, 0, 4)->payload.ext->value.error, 7);
-  EXPECT_STREQ(cell(c, 0, 0, 5)->payload.ext->value.datum, "datum!");
-  EXPECT_EQ(cell(c, 0, 0, 6)->payload.own.format, 0x12);
+  EXPECT_EQ(cell(c, 0, 0, 4)->value.error, 7);
+  EXPECT_STREQ(cell(c, 0, 0, 5)->value.datum, "datum!");
+  EXPECT_EQ(cell(c, 0, 0, 6)->format, 0x12);
   EXPECT_EQ(cell(c, 0, 3, 0)->dep_link, 77);
   EXPECT_EQ(cell(c, 0, 3, 1)->dep_link, 0);
-  EXPECT_EQ(cell(c, 2, 1, 1)->payload.ext->value.number, 42);
+  EXPECT_EQ(cell(c, 2, 1, 1)->value.number, 42);
   EXPECT_EQ(c->cell_count, 9);
   EXPECT_EQ(c->sheet_index[0].cell_count, 8);
   EXPECT_EQ(c->name_count, 5);
@@ -142,10 +142,10 @@ TEST_F(NativeRecordsTest, Version3ReopensWithTheSameValuesAndFormulas) {
   WorksheetDocument *c = empty(3);
   ASSERT_EQ(load_records(c, path("a.vws"), NATIVE_V3), 1) << pending_error.pending_code;
   const int sheet = c->current_sheet;
-  EXPECT_EQ(cell(c, sheet, 0, 0)->payload.ext->value.number, 1.5);
+  EXPECT_EQ(cell(c, sheet, 0, 0)->value.number, 1.5);
   ASSERT_TRUE(cell_is_formula(cell(c, sheet, 0, 0)->state));
   size_t length = 0;
-  const uint8_t *code = doc_formula_code(c, cell(c, sheet, 0, 0)->payload.ext->formula, &length);
+  const uint8_t *code = doc_formula_code(c, cell(c, sheet, 0, 0)->formula, &length);
   ASSERT_EQ(length, 2u);
   EXPECT_EQ(code[0], 0x90);
   // A 9-character text is stored long and stays long; the datum became a
@@ -189,7 +189,7 @@ TEST_F(NativeRecordsTest, Version2LinkWithoutNameComesBackEmpty) {
   EXPECT_EQ(c->page_setup_count, 1);
   EXPECT_EQ(c->link_count, 1);
   EXPECT_EQ(c->links[0].name, nullptr);
-  EXPECT_EQ(cell(c, c->current_sheet, 0, 0)->payload.ext->value.number, 3);
+  EXPECT_EQ(cell(c, c->current_sheet, 0, 0)->value.number, 3);
 }
 
 // A protected document: the password given with the open command is tried

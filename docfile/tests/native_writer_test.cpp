@@ -138,7 +138,7 @@ TEST_F(NativeWriterTest, VersionOneWritesNothingAndFails) {
 // its copy was converted.
 TEST_F(NativeWriterTest, AnOldVersionLeavesTheDocumentUnchanged) {
   ASSERT_TRUE(formula(0, 3, 0, "isarray(1)+Sheet2!A1"));
-  unsigned index = slot(0, 3, 0)->payload.ext->formula;
+  unsigned index = slot(0, 3, 0)->formula;
   size_t length = 0;
   const uint8_t *code = doc_formula_code(doc_, index, &length);
   Bytes before(code, code + length);

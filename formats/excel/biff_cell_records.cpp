@@ -103,10 +103,7 @@ int store_blank(ExcelReader *r, int sheet) {
   image.dep_link = cell_store_state.image.dep_link;
   cell_store_state.image = image;
   doc_format_addref(doc, image.style);
-  if (!cell_pack(doc, &image, slot)) {
-    doc_format_release(doc, image.style);
-    return 0;
-  }
+  cell_pack(&image, slot);
   doc->cell_count++;
   doc->sheet_index[sheet].cell_count++;
   return 1;

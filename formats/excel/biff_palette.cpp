@@ -41,12 +41,7 @@ void biff_palette_reset(ExcelReader *r) {
 
 int biff_hide_zeros_callback() {
   CellSlot *slot = range_iter.slot;
-  if (slot == nullptr) return 1;
-  if ((slot->state & CELL_KIND_MASK) <= CELL_BLANK) {
-    slot->payload.own.format |= kZeroShownAsNothing;
-  } else if (slot->payload.ext != nullptr) {
-    slot->payload.ext->format |= kZeroShownAsNothing;
-  }
+  if (slot != nullptr) slot->format |= kZeroShownAsNothing;
   return 1;
 }
 

@@ -78,10 +78,7 @@ int store_blank(ExcelReader *r, const CellImage *image) {
   cell.link_flags = store.image.link_flags;
   cell.dep_link = store.image.dep_link;
   doc_format_addref(d, cell.style);
-  if (!cell_pack(d, &cell, store.slot)) {
-    doc_format_release(d, cell.style);
-    return 0;
-  }
+  cell_pack(&cell, store.slot);
   d->cell_count++;
   d->sheet_index[d->current_sheet].cell_count++;
   return 1;

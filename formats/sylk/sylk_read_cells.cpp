@@ -210,7 +210,7 @@ void keep_current_value(const SylkReader *r, const CellRecord *c, double number)
   } else {
     image.value.number = number;
   }
-  cell_pack(d, &image, slot);
+  cell_pack(&image, slot);
 }
 
 // Step 2: a value into the cell, its attribute word kept but the hidden
@@ -263,7 +263,8 @@ bool store_protection(const SylkReader *r, const CellRecord *c) {
   cell_unpack(slot, &image);
   image.state = static_cast<uint8_t>((image.state & ~CELL_LOCKED) | c->flags);
   image.format = static_cast<uint16_t>(image.format & ~CELL_HIDDEN);
-  return cell_pack(d, &image, slot) != 0;
+  cell_pack(&image, slot);
+  return true;
 }
 
 }  // namespace

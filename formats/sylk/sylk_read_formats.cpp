@@ -276,10 +276,7 @@ bool store_format(SylkReader *r, FormatRecord *f) {
   image.marks = static_cast<uint8_t>((image.marks & ~CELL_MARK_DISPLAY) | f->borders);
   if (cell_kind(image.state) == CELL_EMPTY)
     image.state = static_cast<uint8_t>((image.state & ~CELL_KIND_MASK) | CELL_BLANK);
-  if (!cell_pack(d, &image, slot)) {
-    doc_format_release(d, style);
-    return false;
-  }
+  cell_pack(&image, slot);
   if (had_format) doc_format_release(d, old_style);
   return true;
 }

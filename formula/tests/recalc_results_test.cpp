@@ -184,8 +184,7 @@ TEST_F(RecalcResultTest, AFailedRebuildSwitchesAutomaticRecalculationOff) {
   doc_->auto_recalc = 1;
   // Code that does not read to its end fails the rebuild.
   size_t length = 0;
-  uint8_t *code =
-      const_cast<uint8_t *>(doc_formula_code(doc_, slot("B1")->payload.ext->formula, &length));
+  uint8_t *code = const_cast<uint8_t *>(doc_formula_code(doc_, slot("B1")->formula, &length));
   ASSERT_NE(code, nullptr);
   code[length - 1] = 0;
   doc_deps_state(doc_) = DEPS_REBUILD;

@@ -121,7 +121,7 @@ TEST_F(RecalcTest, AStaleDocumentIsRebuilt) {
   EXPECT_EQ(number("C1"), 3);
   // Wholesale change: bookkeeping is stale (as after reading a file).
   slot("A1")->dep_link = 17;
-  slot("A1")->payload.ext->value.number = 4;
+  slot("A1")->value.number = 4;
   doc_deps_state(doc_) = DEPS_REBUILD;
   EXPECT_EQ(evaluated_by_run(), 2u);  // every formula is dirty after a rebuild
   EXPECT_EQ(number("C1"), 9);

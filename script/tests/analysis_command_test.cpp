@@ -199,7 +199,7 @@ TEST_F(AnalysisCommandTest, TransposeMovesCellsAndSelectsTheResult) {
   EXPECT_EQ(error(), 0);
   CellSlot *moved = slot("A2");
   ASSERT_NE(moved, nullptr);
-  EXPECT_EQ(moved->payload.ext, before.payload.ext) << "the slot moved, not a copy";
+  EXPECT_EQ(moved->formula, before.formula) << "the slot moved, not a copy";
   EXPECT_TRUE(moved->state & CELL_FORMULA);
   EXPECT_EQ(block_at(0, 0, 1, 2), (Matrix{{1, 6}}));
   EXPECT_EQ(block_at(2, 0, 3, 2), (Matrix{{3, 8}, {4, 9}, {5, 10}}));

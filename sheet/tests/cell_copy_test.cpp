@@ -132,7 +132,7 @@ TEST_F(CellCopyTest, FormatsOnlyKeepTheContent) {
   enter(0, 0, "4");
   enter(0, 1, "text");
   cell_lookup(doc_, 0, 0, 0);
-  cell_lookup_state.slot->payload.ext->format = 0x23;
+  cell_lookup_state.slot->format = 0x23;
   ASSERT_EQ(copy(0, 0, 0, 1, COPY_FORMATS), 1);
   const CellImage d = image(0, 1);
   EXPECT_EQ(cell_kind(d.state), CELL_SHORT_TEXT);

@@ -479,7 +479,7 @@ TEST_F(CellEntryTest, QuietEntryGivesThePreviousContentBack) {
   cell_lookup(doc_, 0, 0, 0);
   CellImage styled = cell_lookup_state.image;
   styled.style = 1;
-  ASSERT_EQ(cell_pack(doc_, &styled, cell_lookup_state.slot), 1);
+  cell_pack(&styled, cell_lookup_state.slot);
   doc_format_addref(doc_, 1);
   doc_format_release(doc_, 0);
   const int32_t style_refs = doc_->formats[1].ref_count;

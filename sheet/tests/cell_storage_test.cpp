@@ -1,6 +1,6 @@
 // Cell storage: row vectors widened to the union of their bounds with
-// hidden spare room, packing and unpacking, the extension-record pools and
-// their compaction, and the row tables of sheets with trimming.
+// hidden spare room, packing and unpacking, and the row tables of sheets
+// with trimming.
 #include "sheet/cell_storage.h"
 
 #include <gtest/gtest.h>
@@ -8,8 +8,8 @@
 #include <set>
 #include <vector>
 
+#include "sheet/cell_entry.h"
 #include "sheet/tests/cells_fixture.h"
-#include "shell/x_events.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ namespace {
 void mark_blank(WorksheetDocument *doc, int row, int column, uint16_t format) {
   ASSERT_EQ(cell_make_room(doc, 0, row, column, column), 1);
   cell_store_state.slot->state = CELL_BLANK;
-  cell_store_state.slot->payload.own.format = format;
+  cell_store_state.slot->format = format;
 }
 
 // Every slot behind `last` up to the capacity is all zero.
@@ -30,14 +30,6 @@ bool slack_is_zero(const RowVector *row) {
     if (bytes[i] != 0) return false;
   }
   return true;
-}
-
-int records_in_use(const WorksheetDocument *doc) {
-  int used = 0;
-  for (int b = 0; b < doc->ext_block_count; b++) {
-    for (const CellExtRecord &r : doc->ext_blocks[b]->records) used += r.formula != CELL_EXT_FREE;
-  }
-  return used;
 }
 
 using CellStorageTest = CellsTest;
@@ -61,7 +53,7 @@ TEST_F(CellStorageTest, WideningKeepsEverySlotAtItsColumn) {
     const CellSlot *slot = row_slot(row, c);
     if (c == 2 || c == 5 || c == 7 || c == 40) {
       EXPECT_EQ(slot->state, CELL_BLANK) << c;
-      EXPECT_EQ(slot->payload.own.format, 0x100 + c) << c;
+      EXPECT_EQ(slot->format, 0x100 + c) << c;
     } else {
       const CellSlot zero{};
       EXPECT_EQ(memcmp(slot, &zero, sizeof zero), 0) << "column " << c << " is not all zero";
@@ -92,9 +84,26 @@ TEST_F(CellStorageTest, FillingRightToLeftKeepsTheCells) {
   const RowVector *row = row_vector(0, 9);
   ASSERT_EQ(row->first, 0);
   ASSERT_EQ(row->last, 349);
-  for (int c = 0; c < 350; c++)
-    ASSERT_EQ(row_slot(const_cast<RowVector *>(row), c)->payload.own.format, c);
+  for (int c = 0; c < 350; c++) ASSERT_EQ(row_slot(const_cast<RowVector *>(row), c)->format, c);
   EXPECT_TRUE(slack_is_zero(row));
+}
+
+TEST_F(CellStorageTest, ABulkEntryEndGivesBackTheSpareRoomOfTheRows) {
+  entry_bulk_begin(doc_);
+  for (int c = 0; c < 5; c++) ASSERT_EQ(store_number(0, 2, c, c), 1);
+  ASSERT_EQ(store_number(0, 4, 0, 9), 1);
+  ASSERT_EQ(row_vector(0, 2)->capacity, 8);
+  cell_lookup(doc_, 0, 2, 3);
+  entry_bulk_end(doc_);
+  RowVector *row = row_vector(0, 2);
+  EXPECT_EQ(row->capacity, 5);
+  EXPECT_EQ(row_vector(0, 4)->capacity, 1);
+  for (int c = 0; c < 5; c++) EXPECT_EQ(row_slot(row, c)->value.number, c);
+  EXPECT_EQ(cell_lookup_state.slot, row_slot(row, 3)) << "the lookup follows its row";
+  // A fitted row grows again as before.
+  ASSERT_EQ(store_number(0, 2, 5, 5), 1);
+  EXPECT_EQ(row_vector(0, 2)->capacity, 10);
+  EXPECT_EQ(row_slot(row_vector(0, 2), 4)->value.number, 4);
 }
 
 TEST_F(CellStorageTest, TheSpareRoomStopsAtTheLastColumn) {
@@ -123,21 +132,23 @@ TEST_F(CellStorageTest, MakeRoomOnAMissingSheetChangesNothing) {
 
 // Packing
 
-TEST_F(CellStorageTest, PackingAnEmptyImageGivesTheRecordBack) {
+TEST_F(CellStorageTest, PackingABlankKeepsNoValue) {
   ASSERT_EQ(store_number(0, 0, 0, 1), 1);
   CellSlot *slot = cell_slot_find(doc_, 0, 0, 0);
-  CellExtRecord *record = slot->payload.ext;
-  const int32_t free_before = doc_->ext_free;
 
   CellImage blank{};
   blank.state = CELL_BLANK;
   blank.format = 0x0234;
   blank.style = 3;
-  ASSERT_EQ(cell_pack(doc_, &blank, slot), 1);
-  EXPECT_EQ(record->formula, CELL_EXT_FREE);
-  EXPECT_EQ(doc_->ext_free, free_before + 1);
-  EXPECT_EQ(slot->payload.own.format, 0x0234);
-  EXPECT_EQ(slot->payload.own.style, 3);
+  blank.value.number = 5;
+  blank.extra = 6;
+  blank.formula = 7;
+  cell_pack(&blank, slot);
+  EXPECT_EQ(slot->value.number, 0);
+  EXPECT_EQ(slot->extra, 0);
+  EXPECT_EQ(slot->formula, 0);
+  EXPECT_EQ(slot->format, 0x0234);
+  EXPECT_EQ(slot->style, 3);
 
   CellImage back{};
   cell_unpack(slot, &back);
@@ -162,7 +173,7 @@ TEST_F(CellStorageTest, PackAndUnpackCarryEveryField) {
   in.value.error = 1234;
   in.extra = 99;
   in.formula = 17;
-  ASSERT_EQ(cell_pack(doc_, &in, slot), 1);
+  cell_pack(&in, slot);
   CellImage out{};
   cell_unpack(slot, &out);
   EXPECT_EQ(out.state, in.state);
@@ -176,7 +187,7 @@ TEST_F(CellStorageTest, PackAndUnpackCarryEveryField) {
   EXPECT_EQ(out.formula, 17);
   // Leave the cell empty for the teardown: it was never counted.
   CellImage empty{};
-  ASSERT_EQ(cell_pack(doc_, &empty, slot), 1);
+  cell_pack(&empty, slot);
 }
 
 TEST_F(CellStorageTest, AShortTextRunsFromTheValueIntoExtra) {
@@ -188,147 +199,6 @@ TEST_F(CellStorageTest, AShortTextRunsFromTheValueIntoExtra) {
   EXPECT_NE(image.extra, 0);  // characters 8 and 9
   image.state = CELL_NUMBER;
   EXPECT_EQ(cell_image_text(&image), nullptr);
-}
-
-// Pools
-
-TEST_F(CellStorageTest, RecordsFreedInAnEarlierBlockWaitForTheRescan) {
-  std::vector<CellExtRecord *> first;
-  for (int i = 0; i < CELL_EXT_BLOCK_RECORDS; i++) {
-    CellExtRecord *r = cell_ext_alloc(doc_);
-    ASSERT_NE(r, nullptr);
-    EXPECT_EQ(r->formula, 0);
-    first.push_back(r);
-  }
-  EXPECT_EQ(doc_->ext_block_count, 1);
-  EXPECT_EQ(doc_->ext_free, 0);
-
-  CellExtRecord *second = cell_ext_alloc(doc_);  // a new block
-  EXPECT_EQ(doc_->ext_block_count, 2);
-  EXPECT_EQ(doc_->ext_total, 2 * CELL_EXT_BLOCK_RECORDS);
-  EXPECT_EQ(second, &doc_->ext_blocks[1]->records[0]);
-
-  cell_ext_free(doc_, first[5]);
-  EXPECT_EQ(cell_ext_alloc(doc_), &doc_->ext_blocks[1]->records[1]);
-  for (int i = 2; i < CELL_EXT_BLOCK_RECORDS; i++) {
-    ASSERT_EQ(cell_ext_alloc(doc_), &doc_->ext_blocks[1]->records[i]);
-  }
-  // Only the rescan finds the record given back in block 0.
-  EXPECT_EQ(doc_->ext_current_block, doc_->ext_block_count);
-  EXPECT_EQ(cell_ext_alloc(doc_), first[5]);
-  EXPECT_EQ(doc_->ext_free, 0);
-  EXPECT_EQ(doc_->ext_block_count, 2);
-}
-
-TEST_F(CellStorageTest, FindFreeBlockRestartsAtTheLowestFreeRecord) {
-  std::vector<CellExtRecord *> records;
-  for (int i = 0; i < 2500; i++) records.push_back(cell_ext_alloc(doc_));
-  cell_ext_free(doc_, records[1700]);
-  cell_ext_free(doc_, records[1200]);
-  cell_ext_free(doc_, records[40]);
-  cell_ext_find_free_block(doc_);
-  EXPECT_EQ(doc_->ext_current_block, 0);
-  EXPECT_EQ(doc_->ext_blocks[0]->next_free, 40);
-  EXPECT_EQ(doc_->ext_blocks[1]->next_free, 200);
-  EXPECT_EQ(doc_->ext_blocks[2]->next_free, 500);
-  EXPECT_EQ(cell_ext_alloc(doc_), records[40]);
-}
-
-// Compaction
-
-class CompactionTest : public CellsTest {
- protected:
-  // Number cells in rows 0..n-1 of sheet 0, column 0, valued by row.
-  void fill(int n) {
-    for (int r = 0; r < n; r++) ASSERT_EQ(store_number(0, r, 0, r), 1);
-  }
-  // Empties the cells of the rows for which `drop` says so.
-  template <typename Drop>
-  void empty_rows(int n, Drop drop) {
-    for (int r = 0; r < n; r++) {
-      if (!drop(r)) continue;
-      CellSlot *slot = cell_slot_find(doc_, 0, r, 0);
-      CellImage empty{};
-      ASSERT_EQ(cell_pack(doc_, &empty, slot), 1);
-      doc_->cell_count--;
-      doc_->sheet_index[0].cell_count--;
-    }
-  }
-  // Every cell still holds its number and the pool counts agree.
-  void expect_consistent(int n) {
-    int cells = 0;
-    for (int r = 0; r < n; r++) {
-      cell_lookup(doc_, 0, r, 0);
-      if (cell_lookup_state.image.state == 0) continue;
-      cells++;
-      ASSERT_EQ(cell_lookup_state.image.value.number, r);
-      ASSERT_NE(cell_lookup_state.slot->payload.ext->formula, CELL_EXT_FREE);
-    }
-    EXPECT_EQ(records_in_use(doc_), cells);
-    EXPECT_EQ(doc_->ext_total - doc_->ext_free, cells);
-    EXPECT_EQ(doc_->ext_total, doc_->ext_block_count * CELL_EXT_BLOCK_RECORDS);
-  }
-  std::vector<CellExtRecord *> records(int n) {
-    std::vector<CellExtRecord *> out;
-    for (int r = 0; r < n; r++) {
-      CellSlot *slot = cell_slot_find(doc_, 0, r, 0);
-      out.push_back(slot && slot->state ? slot->payload.ext : nullptr);
-    }
-    return out;
-  }
-  void TearDown() override {
-    x_events_probe = nullptr;
-    CellsTest::TearDown();
-  }
-};
-
-TEST_F(CompactionTest, FewerThan2000FreeRecordsDoNothing) {
-  fill(3000);
-  empty_rows(3000, [](int r) { return r < 1999; });
-  std::vector<CellExtRecord *> before = records(3000);
-  ASSERT_EQ(doc_->ext_free, 1999);
-  cell_ext_compact(doc_, 0);
-  EXPECT_EQ(records(3000), before);
-  EXPECT_EQ(doc_->ext_block_count, 3);
-}
-
-TEST_F(CompactionTest, PendingInputStopsAPoolLessThanHalfFreeAfter501Moves) {
-  fill(7000);
-  empty_rows(7000, [](int r) { return r % 7 < 2; });  // 2000 freed of 7000
-  std::vector<CellExtRecord *> before = records(7000);
-  x_events_probe = [] { return 1; };
-  cell_ext_compact(doc_, 0);
-  std::vector<CellExtRecord *> after = records(7000);
-  int moved = 0;
-  for (size_t i = 0; i < before.size(); i++) moved += before[i] != after[i];
-  EXPECT_EQ(moved, 501);
-  EXPECT_EQ(doc_->ext_block_count, 7);
-  expect_consistent(7000);
-}
-
-TEST_F(CompactionTest, APoolAtLeastHalfFreeRunsToItsEndAndDropsFreeBlocks) {
-  fill(7000);
-  empty_rows(7000, [](int r) { return r % 7 < 4; });  // 4000 freed of 7000
-  x_events_probe = [] { return 1; };
-  cell_ext_compact(doc_, 0);
-  expect_consistent(7000);
-  EXPECT_LE(doc_->ext_block_count, 5);
-  // The pools go on working after blocks were dropped.
-  ASSERT_EQ(store_number(0, 7000, 0, 7000), 1);
-  expect_consistent(7001);
-}
-
-TEST_F(CompactionTest, ErasedCellsKeepTheirRecords) {
-  fill(5000);
-  empty_rows(5000, [](int r) { return r >= 2000 && r < 4500; });
-  CellSlot *erased = cell_slot_find(doc_, 0, 4700, 0);
-  erased->state |= CELL_ERASED;
-  CellExtRecord *kept = erased->payload.ext;
-  cell_ext_compact(doc_, 0);
-  EXPECT_EQ(erased->payload.ext, kept);
-  EXPECT_NE(kept->formula, CELL_EXT_FREE);
-  erased->state &= static_cast<uint8_t>(~CELL_ERASED);
-  expect_consistent(5000);
 }
 
 // Row tables
@@ -481,11 +351,14 @@ TEST_F(CellStorageTest, ObtainThatCannotMakeTheCellStopsDependencyWork) {
   EXPECT_EQ(doc_->recalc_phase, RECALC_NO_DEPS);
 }
 
-TEST_F(CellStorageTest, StorageBytesCountRowsAndPools) {
+TEST_F(CellStorageTest, StorageBytesCountRowTablesAndRows) {
   const size_t empty = cell_storage_bytes(doc_);
   ASSERT_EQ(store_number(0, 0, 0, 1), 1);
   const size_t one = cell_storage_bytes(doc_);
-  EXPECT_GE(one - empty, sizeof(CellExtBlock) + sizeof(RowVector) + sizeof(CellSlot));
+  EXPECT_GE(one - empty, sizeof(RowVector) + sizeof(CellSlot));
+  // A number beside it costs its slot and nothing more.
+  ASSERT_EQ(store_number(0, 0, 1, 2), 1);
+  EXPECT_EQ(cell_storage_bytes(doc_) - one, sizeof(CellSlot));
 }
 
 }  // namespace

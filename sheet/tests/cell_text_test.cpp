@@ -75,7 +75,7 @@ int CellTextTest::writes_left;
 TEST_F(CellTextTest, ValuesAndTexts) {
   ASSERT_TRUE(number(0, 0, 0, 12.5));
   ASSERT_TRUE(number(0, 0, 1, 3.14159));
-  slot(0, 0, 1)->payload.ext->format = 0x12;  // fixed, two decimals
+  slot(0, 0, 1)->format = 0x12;  // fixed, two decimals
   ASSERT_TRUE(text(0, 0, 2, "short"));
   ASSERT_TRUE(text(0, 0, 3, "a text of more than nine characters"));
   CellImage datum{};
@@ -125,15 +125,15 @@ TEST_F(CellTextTest, FormulasShowTheirTextOrTheirValue) {
 TEST_F(CellTextTest, TextThroughTheStylesPicture) {
   add_picture_style("\"<\"@\">\"");
   ASSERT_TRUE(text(0, 0, 0, "abc", 0, 0xE0));
-  slot(0, 0, 0)->payload.ext->style = 1;
+  slot(0, 0, 0)->style = 1;
   ASSERT_TRUE(text(0, 0, 1, "abc"));
-  slot(0, 0, 1)->payload.ext->style = 1;  // no text-picture family: as it is
+  slot(0, 0, 1)->style = 1;  // no text-picture family: as it is
   int result = 0;
   EXPECT_EQ(cell_text(0, 0, 0, &result), "<abc>");
   EXPECT_NE(result, 0);
   EXPECT_EQ(cell_text(0, 1), "abc");
-  slot(0, 0, 0)->payload.ext->style = 0;
-  slot(0, 0, 1)->payload.ext->style = 0;
+  slot(0, 0, 0)->style = 0;
+  slot(0, 0, 1)->style = 0;
 }
 
 TEST_F(CellTextTest, ExportQuotesTextsThatReadAsNumbers) {

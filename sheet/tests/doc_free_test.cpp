@@ -139,7 +139,7 @@ TEST_F(DocFreeTest, RemovingAFormulaCellDropsItsUsesAndCounts) {
   ASSERT_EQ(doc_->formula_cell_count, 2);
   CellSlot *s = slot(0, 0, 0);
   ASSERT_NE(s, nullptr);
-  unsigned index = s->payload.ext->formula;
+  unsigned index = s->formula;
   ASSERT_EQ(formula_record(doc_, index)->use_count, 2);
   s->dep_link = 77;
   s->link_flags = CELL_LINK_RECALC;
@@ -176,24 +176,29 @@ TEST_F(DocFreeTest, RemovingTextsDatumsAndStylesGivesThemBack) {
   EXPECT_EQ(doc_->formats[style].ref_count, 0);
   EXPECT_EQ(doc_->sheet_index[1].cell_count, 0);
   EXPECT_EQ(doc_->cell_count, 0);
-  EXPECT_EQ(doc_->ext_free, doc_->ext_total);
+  EXPECT_EQ(slot(1, 3, 5)->value.long_text, nullptr);
+  EXPECT_EQ(slot(1, 3, 6)->value.datum, nullptr);
 }
 
-TEST_F(DocFreeTest, TakeExtReadiesACellForANewValue) {
-  store_number(0, 2, 2, 1.0);
-  CellExtRecord *record = slot(0, 2, 2)->payload.ext;
-  ASSERT_EQ(cell_take_ext(doc_, slot(0, 2, 2), 0, 0, 2, 2), 1);
-  EXPECT_EQ(slot(0, 2, 2)->payload.ext, record);  // the record stays
-  EXPECT_EQ(doc_->cell_count, 1);
-
-  // An empty cell gets a record and is counted.
-  ASSERT_NE(cell_slot_obtain(doc_, 0, 2, 3), nullptr);
-  ASSERT_EQ(cell_take_ext(doc_, slot(0, 2, 3), 0, 0, 2, 3), 1);
-  EXPECT_NE(slot(0, 2, 3)->payload.ext, nullptr);
+TEST_F(DocFreeTest, TakeValueReadiesACellForANewValue) {
+  const int style = add_style("Times");
+  store_number(0, 2, 2, 1.0, static_cast<uint16_t>(style));
+  store_text(0, 2, 4, "a long text of many characters");
+  cell_take_value(doc_, slot(0, 2, 2), 0, 0, 2, 2);
+  EXPECT_EQ(doc_->formats[style].ref_count, 0);  // the old style is given back
+  EXPECT_EQ(slot(0, 2, 2)->style, 0);
+  cell_take_value(doc_, slot(0, 2, 4), 0, 0, 2, 4);
+  EXPECT_EQ(slot(0, 2, 4)->value.long_text, nullptr);
+  slot(0, 2, 4)->state = CELL_NUMBER;
   EXPECT_EQ(doc_->cell_count, 2);
-  EXPECT_EQ(doc_->sheet_index[0].cell_count, 2);
+
+  // An empty cell is counted.
+  ASSERT_NE(cell_slot_obtain(doc_, 0, 2, 3), nullptr);
+  cell_take_value(doc_, slot(0, 2, 3), 0, 0, 2, 3);
+  EXPECT_EQ(doc_->cell_count, 3);
+  EXPECT_EQ(doc_->sheet_index[0].cell_count, 3);
   slot(0, 2, 3)->state = CELL_NUMBER;
-  EXPECT_EQ(cell_take_ext(doc_, nullptr, 0, 0, 9, 9), 1);
+  cell_take_value(doc_, nullptr, 0, 0, 9, 9);
 }
 
 TEST_F(DocFreeTest, ReleasingAnImageLowersCountsAndClearsIt) {
@@ -203,9 +208,8 @@ TEST_F(DocFreeTest, ReleasingAnImageLowersCountsAndClearsIt) {
   // The slot gives its content to the image, as an entry's previous
   // content does.
   CellSlot *s = slot(0, 0, 0);
-  cell_ext_free(doc_, s->payload.ext);
-  s->payload = CellPayload{};
-  s->state = 0;
+  const CellSlot empty{};
+  cell_slot_move_content(s, &empty);
   cell_release_image_content(doc_, 0, &image);
   EXPECT_EQ(image.state, 0);
   EXPECT_EQ(image.format, 0);
@@ -227,7 +231,6 @@ TEST_F(DocFreeTest, FreeWithoutUnlinkEmptiesTheRecord) {
   EXPECT_EQ(doc_->names, nullptr);
   EXPECT_EQ(doc_->name_count, 0);
   EXPECT_EQ(doc_->formulas, nullptr);
-  EXPECT_EQ(doc_->ext_blocks, nullptr);
   EXPECT_EQ(doc_->formats, nullptr);
   EXPECT_EQ(doc_->recalc_phase, RECALC_CLOSING);
   EXPECT_EQ(pstr_compare(doc_name(doc_), pstr_temp("Book")), 0);
@@ -249,7 +252,7 @@ TEST_F(DocFreeTest, FreeingEverythingLeavesNothingBehind) {
   blank.style = static_cast<uint16_t>(style);
   CellSlot *blank_slot = cell_slot_obtain(doc_, 1, 7, 7);
   ASSERT_NE(blank_slot, nullptr);
-  ASSERT_EQ(cell_pack(doc_, &blank, blank_slot), 1);
+  cell_pack(&blank, blank_slot);
   doc_format_addref(doc_, style);
   doc_->cell_count++;
   doc_->sheet_index[1].cell_count++;

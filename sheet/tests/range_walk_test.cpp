@@ -71,7 +71,7 @@ TEST_F(RangeWalkTest, ModesFilterTheSlots) {
   ASSERT_TRUE(room(0, 0, 3));       // 3 blank
   CellImage blank{};
   blank.state = CELL_BLANK;
-  ASSERT_EQ(cell_pack(doc_, &blank, slot(0, 0, 3)), 1);
+  cell_pack(&blank, slot(0, 0, 3));
   ASSERT_TRUE(number(0, 0, 4, 1));  // 4 erased number
   slot(0, 0, 4)->state |= CELL_ERASED;
   ASSERT_TRUE(room(0, 0, 5));            // 5 empty slot

@@ -34,12 +34,12 @@ class CellAttributeTest : public SheetCommandTest {
   uint16_t style_of(const char *name) {
     const CellSlot *s = slot(name);
     if (s == nullptr) return 0xffff;
-    return cell_kind(s->state) <= CELL_BLANK ? s->payload.own.style : s->payload.ext->style;
+    return cell_kind(s->state) <= CELL_BLANK ? s->style : s->style;
   }
   uint16_t format_word_of(const char *name) {
     const CellSlot *s = slot(name);
     if (s == nullptr) return 0;
-    return cell_kind(s->state) <= CELL_BLANK ? s->payload.own.format : s->payload.ext->format;
+    return cell_kind(s->state) <= CELL_BLANK ? s->format : s->format;
   }
   const FormatEntry &format_of(const char *name) { return doc_->formats[style_of(name)]; }
   void enter_block(std::initializer_list<const char *> names) {

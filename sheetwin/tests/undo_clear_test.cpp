@@ -198,12 +198,12 @@ TEST_F(UndoClearTest, ClearContentsThenFormatsLeaveACountedBlankWithTheDefaultFo
   const int32_t cells = doc_->cell_count;
   ASSERT_EQ(run("CLEAR CONTENTS"), 1);
   EXPECT_EQ(slot("A1")->state, CELL_BLANK);
-  EXPECT_EQ(slot("A1")->payload.own.format, 0x0025) << "the number format stays";
+  EXPECT_EQ(slot("A1")->format, 0x0025) << "the number format stays";
   EXPECT_EQ(cell_kind(slot("A2")->state), CELL_BLANK) << "a formula cell goes too";
   EXPECT_EQ(doc_->cell_count, cells) << "a blank with a format still counts";
   ASSERT_EQ(run("CLEAR FORMATS"), 1);
-  EXPECT_EQ(slot("A1")->payload.own.format, cell_default_format);
-  EXPECT_EQ(slot("A1")->payload.own.style, 0);
+  EXPECT_EQ(slot("A1")->format, cell_default_format);
+  EXPECT_EQ(slot("A1")->style, 0);
   EXPECT_EQ(slot("A1")->marks, 0);
 }
 
@@ -229,8 +229,8 @@ TEST_F(UndoClearTest, ClearKeepsTheSlotsAndUndoTogglesThemWithoutCopying) {
   put("B1", "=A3*2");
   recalc();
   select("A1", "A3");
-  CellExtRecord *records[] = {slot("A1")->payload.ext, slot("A2")->payload.ext,
-                              slot("A3")->payload.ext};
+  const LenString *text = slot("A2")->value.long_text;
+  const uint16_t formula = slot("A3")->formula;
   const int32_t cells = doc_->cell_count;
   ASSERT_EQ(run("CLEAR"), 1);
   EXPECT_EQ(operation_record.kind, OPREC_CLEAR);
@@ -248,7 +248,7 @@ TEST_F(UndoClearTest, ClearKeepsTheSlotsAndUndoTogglesThemWithoutCopying) {
   EXPECT_EQ(edit_text("A3"), "=A1+1");
   recalc();
   EXPECT_EQ(number("B1"), 4) << "the formula is tracked again";
-  EXPECT_EQ(slot("A2")->payload.ext, records[1]) << "the content never moved";
+  EXPECT_EQ(slot("A2")->value.long_text, text) << "the content never moved";
 
   // Done again, the clear itself counts a change too.
   counter = doc_->change_counter;
@@ -257,8 +257,8 @@ TEST_F(UndoClearTest, ClearKeepsTheSlotsAndUndoTogglesThemWithoutCopying) {
   EXPECT_EQ(look("A1").state, 0);
   ASSERT_EQ(run("UNDO"), 1);
   EXPECT_EQ(number("A1"), 1);
-  EXPECT_EQ(slot("A1")->payload.ext, records[0]);
-  EXPECT_EQ(slot("A3")->payload.ext, records[2]);
+  EXPECT_EQ(slot("A2")->value.long_text, text);
+  EXPECT_EQ(slot("A3")->formula, formula);
 
   // Redone once more and committed, the cells are gone for good.
   ASSERT_EQ(run("UNDO"), 1);
@@ -613,13 +613,13 @@ TEST_F(UndoClearTest, SavedFormulasGoBackAcrossBlocksAndTheRestAreReleased) {
   std::vector<uint16_t> kept(kCells);
   for (int r = 0; r < kCells; r++) {
     const std::string name = "A" + std::to_string(r + 1);
-    formula_addref(doc_, -1, slot(name.c_str())->payload.ext->formula, &kept[r]);
+    formula_addref(doc_, -1, slot(name.c_str())->formula, &kept[r]);
     put(name.c_str(), "=COLUMN()");
   }
   for (int r = 0; r < kCells; r++) ASSERT_EQ(undo_save_formula(nullptr, r, 0, kept[r]), 1);
   // One more is saved and withdrawn again: its reference is the caller's.
   uint16_t extra = 0;
-  formula_addref(doc_, -1, slot("A1")->payload.ext->formula, &extra);
+  formula_addref(doc_, -1, slot("A1")->formula, &extra);
   ASSERT_EQ(undo_save_formula(nullptr, 0, 0, extra), 1);
   undo_withdraw_saved_formula();
   formula_release(doc_, -1, extra);
@@ -635,7 +635,7 @@ TEST_F(UndoClearTest, SavedFormulasGoBackAcrossBlocksAndTheRestAreReleased) {
 
   // Saved and then freed: the references go, the cells keep theirs.
   uint16_t dropped = 0;
-  formula_addref(doc_, -1, slot("A2")->payload.ext->formula, &dropped);
+  formula_addref(doc_, -1, slot("A2")->formula, &dropped);
   const int32_t uses = formula_record(doc_, dropped)->use_count;
   ASSERT_EQ(undo_save_formula(doc_, 1, 0, dropped), 1);
   undo_free_saved_formulas();
