@@ -14,6 +14,21 @@
 
 // The deepest clip stack; a push beyond it is ignored.
 constexpr int PS_CLIP_DEPTH = 20;
+// The most texts of one run: the array stays far inside any operand stack.
+constexpr int PS_RUN_MOST = 64;
+
+// Plain texts on one line, written as `y[(a)(b)...` and closed by `]R`
+// when their x positions are those of the run before (the document's xs),
+// else by `][x1 x2 ...]RX`, which makes them the xs.
+struct PsTextRun {
+  int16_t open;
+  int16_t writing;  // the run's own writes: they do not close it
+  int16_t count;
+  int32_t y;
+  int32_t x[PS_RUN_MOST];
+  int16_t shown_count;  // the xs; -1 when the page has none
+  int32_t shown_x[PS_RUN_MOST];
+};
 
 // What the device last wrote, so that it is not written again.
 struct PsTracker {
@@ -48,10 +63,11 @@ struct PsDevice {
   int16_t clip_depth;
   int16_t written_depth;  // levels below it have their GS written
   int16_t holding;        // writes that need no clip: waiting levels wait on
-  // The y of the text line (TY), a definition that GR does not undo: set
-  // again on each page.
-  int32_t text_y;
-  int16_t text_y_set;
+  PsTextRun run;
+  // The left, right and height of the horizontal band last written (HR),
+  // which H draws again at another top; none after a page start.
+  int32_t band[3];
+  int16_t band_set;
   PsSavedState saved[PS_CLIP_DEPTH];
   // The last clip level closed: where its GR starts in the text, its clip
   // and what was written inside it, so that reopening it with the same
@@ -98,10 +114,19 @@ struct PsClipHold {
   PsClipHold &operator=(const PsClipHold &) = delete;
 };
 
+// Text runs
+
+// Adds the escaped plain text shown from (x, y) to the open run, closing
+// it first when it lies on another line, is full, or clip levels waiting
+// must be written before the text.
+void ps_run_add(int32_t x, int32_t y, const char *escaped);
+// Closes the open run; every other write does this first.
+void ps_run_close();
+
 // Tracker
 
 // The state of a page start: line width 1, black, no font, no pattern, no
-// text line.
+// xs, no band.
 void ps_tracker_reset();
 
 #endif

@@ -224,6 +224,10 @@ void write_procedures(double scale, int colour) {
   aliases({{"MT", "moveto"}, {"NP", "newpath"}});
   write_reencoding();
   line("/RF { DR FL } bind def\n");
+  // HR fills a rectangle as RF and keeps its left, right and height, with
+  // which `top H` fills another.
+  line("/HR { 4 copy 2 index sub /hh exch def /hx2 exch def pop /hx1 exch def RF } bind def\n");
+  line("/H { hx1 exch hx2 1 index hh add RF } bind def\n");
   aliases({{"RL", "rlineto"}, {"RM", "rmoveto"}, {"RO", "rotate"}});
   line(
       "/SF { /s exch def /f exch def f findfont [s 0 0 s neg 0 0 ] makefont setfont } bind "
@@ -238,7 +242,10 @@ void write_procedures(double scale, int colour) {
       "4 eq { sz 72 div LW /off uw 2 div def /yoff udof off sub def 0 yoff RM len 0 RL GS SK GR "
       "len neg uw RM len 0 RL } if SK GR } if str SH } bind def\n");
   alias("TR", "translate");
-  line("/T { ty MT SH } bind def\n/TY { /ty exch def } bind def\n");
+  // y [strings] R shows each string at its x of xs on line y; RX makes
+  // the array before it the xs first.
+  line("/R { exch /ty exch def 0 exch { xs 2 index get ty MT SH 1 add } forall pop } bind def\n");
+  line("/RX { /xs exch def R } bind def\n");
   write_patterns();
   line(
       "/BEPSF { /IS save def /dcnt countdictstack def /opcnt count 1 sub def userdict begin "
