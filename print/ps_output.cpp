@@ -107,9 +107,22 @@ char *ps_out_take(int32_t *length) {
   return text;
 }
 
+bool ps_steps_take(PsSteps *steps, int32_t value) {
+  const bool stepped = steps->step_set && value - steps->last == steps->step;
+  if (!stepped && steps->last_set) {
+    steps->step = value - steps->last;
+    steps->step_set = 1;
+  }
+  steps->last = value;
+  steps->last_set = 1;
+  return stepped;
+}
+
 void ps_tracker_reset() {
   device.run.shown_count = -1;
+  device.run.lines = PsSteps{};
   device.band_set = 0;
+  device.band_tops = PsSteps{};
   PsTracker &t = device.tracker;
   t.line_width = 1.0;
   t.colour = ColorSpec{0, 0, 0, 0};

@@ -17,17 +17,29 @@ constexpr int PS_CLIP_DEPTH = 20;
 // The most texts of one run: the array stays far inside any operand stack.
 constexpr int PS_RUN_MOST = 64;
 
-// Plain texts on one line, written as `y[(a)(b)...` and closed by `]R`
-// when their x positions are those of the run before (the document's xs),
-// else by `][x1 x2 ...]RX`, which makes them the xs.
+// A coordinate written as a step from the last one when the step repeats:
+// the rows of a grid and the lines of text go down by one height.
+struct PsSteps {
+  int16_t last_set;  // a last value was written on this page
+  int16_t step_set;  // and a step to it from the one before
+  int32_t last;
+  int32_t step;
+};
+
+// Plain texts on one line, written as `y[(a)(b)...` (or `[...` when the
+// line's y steps on as the last did) and closed by `]R` (`]RN`) when their
+// x positions are those of the run before (the document's xs), else by
+// `][x1 x2 ...]RX` (`RNX`), which makes them the xs.
 struct PsTextRun {
   int16_t open;
   int16_t writing;  // the run's own writes: they do not close it
+  int16_t stepped;  // the y was not written
   int16_t count;
   int32_t y;
   int32_t x[PS_RUN_MOST];
   int16_t shown_count;  // the xs; -1 when the page has none
   int32_t shown_x[PS_RUN_MOST];
+  PsSteps lines;
 };
 
 // What the device last wrote, so that it is not written again.
@@ -65,9 +77,10 @@ struct PsDevice {
   int16_t holding;        // writes that need no clip: waiting levels wait on
   PsTextRun run;
   // The left, right and height of the horizontal band last written (HR),
-  // which H draws again at another top; none after a page start.
+  // which H and HN draw again at another top; none after a page start.
   int32_t band[3];
   int16_t band_set;
+  PsSteps band_tops;
   PsSavedState saved[PS_CLIP_DEPTH];
   // The last clip level closed: where its GR starts in the text, its clip
   // and what was written inside it, so that reopening it with the same
@@ -113,6 +126,12 @@ struct PsClipHold {
   PsClipHold(const PsClipHold &) = delete;
   PsClipHold &operator=(const PsClipHold &) = delete;
 };
+
+// Steps
+
+// Whether `value` is the last one plus the step; it becomes the last, and
+// the step is learnt when it is not.
+bool ps_steps_take(PsSteps *steps, int32_t value);
 
 // Text runs
 

@@ -29,8 +29,12 @@ void ps_run_add(int32_t x, int32_t y, const char *escaped) {
   const bool clips_waiting = d->holding == 0 && d->written_depth < d->clip_depth;
   if (run.open && (run.y != y || run.count == PS_RUN_MOST || clips_waiting)) ps_run_close();
   if (!run.open) {
+    run.stepped = int16_t(ps_steps_take(&run.lines, y));
     ps_out_reserve(50);
-    ps_out("%d[", y);
+    if (run.stepped)
+      ps_out("[");
+    else
+      ps_out("%d[", y);
     run.open = 1;
     run.y = y;
     run.count = 0;
@@ -46,14 +50,15 @@ void ps_run_close() {
   if (!run.open || run.writing) return;
   const RunWriting writing;
   run.open = 0;
+  const char *const step = run.stepped ? "N" : "";
   if (same_xs(run)) {
-    ps_out("]R\n");
+    ps_out("]R%s\n", step);
     return;
   }
   ps_out_reserve(run.count * 12 + 10);
   ps_out("][");
   for (int16_t i = 0; i < run.count; i++) ps_out(i == 0 ? "%d" : " %d", run.x[i]);
-  ps_out("]RX\n");
+  ps_out("]R%sX\n", step);
   run.shown_count = run.count;
   std::memcpy(run.shown_x, run.x, sizeof run.x[0] * size_t(run.count));
 }

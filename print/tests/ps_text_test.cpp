@@ -183,16 +183,17 @@ TEST_F(PsTextTest, TextInsideItsClipWritesNoClip) {
     dev_ops->text_at(20, 10, "ab", 2);
     dev_ops->pop_clip();
     const std::string out = ps_taken();
-    EXPECT_NE(out.find(c.style == 0 ? "20[(ab)]" : "(ab) "), std::string::npos) << out;
+    EXPECT_NE(out.find(c.style == 0 ? "[(ab)]" : "(ab) "), std::string::npos) << out;
     EXPECT_EQ(count_of(out, "GS\n"), c.clipped ? 1 : 0) << c.clip.top << " " << c.clip.left;
     EXPECT_EQ(count_of(out, "GR\n"), c.clipped ? 1 : 0) << out;
   }
 }
 
 // Plain texts of a line make one run; a line at the x positions of the
-// line before shows at them (R), other positions are written (RX). A clip
-// level written for a text closes the run before its GS, and the page's
-// next write closes it too.
+// line before shows at them (R), other positions are written (RX). A line
+// as far below the last as that one was below the one before leaves its y
+// out (RN, RNX). A clip level written for a text closes the run before
+// its GS, and the page's next write closes it too.
 TEST_F(PsTextTest, TextsOfALineShowAsOneRun) {
   font("Helvetica", 10, 0);
   ps_taken();
@@ -202,14 +203,16 @@ TEST_F(PsTextTest, TextsOfALineShowAsOneRun) {
   line(20, {10, 40});
   line(30, {10, 40});
   line(40, {10, 50});
+  line(50, {10, 50});
+  line(70, {10, 50});
   dev_ops->push_clip();
   dev_ops->clip_rect(0, 0, 100, 45);
-  line(40, {60});
+  line(70, {60});
   dev_ops->pop_clip();
   dev_ops->move_pen(0, 0);
   EXPECT_EQ(ps_taken(),
-            "20[(ab)(ab)][10 40]RX\n30[(ab)(ab)]R\n40[(ab)(ab)][10 50]RX\n"
-            "GS\n0 0 46 101 CR\n40[(ab)][60]RX\nGR\n0 0 MT\n");
+            "20[(ab)(ab)][10 40]RX\n30[(ab)(ab)]R\n[(ab)(ab)][10 50]RNX\n[(ab)(ab)]RN\n"
+            "70[(ab)(ab)]R\nGS\n0 0 46 101 CR\n70[(ab)][60]RX\nGR\n0 0 MT\n");
 }
 
 // Symbol characters of a text "a", symbol, "b", symbol, "c".
