@@ -26,10 +26,11 @@ struct PsSteps {
   int32_t step;
 };
 
-// Plain texts on one line, written as `y[(a)(b)...` (or `[...` when the
-// line's y steps on as the last did) and closed by `]R` (`]RN`) when their
-// x positions are those of the run before (the document's xs), else by
-// `][x1 x2 ...]RX` (`RNX`), which makes them the xs.
+// Plain texts on one line, written as strings `(a)(b)...` and then ` y R`
+// (`RN` when the line's y steps on as the last did) when their x positions
+// are those of the run before (the document's xs), else `[... x2 x1] y RX`
+// (`RNX`), which makes them the xs. The strings stay on the operand stack
+// until the run ends.
 struct PsTextRun {
   int16_t open;
   int16_t writing;  // the run's own writes: they do not close it

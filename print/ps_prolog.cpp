@@ -250,13 +250,15 @@ void write_procedures(double scale, int colour) {
       "4 eq { sz 72 div LW /off uw 2 div def /yoff udof off sub def 0 yoff RM len 0 RL GS SK GR "
       "len neg uw RM len 0 RL } if SK GR } if str SH } bind def\n");
   alias("TR", "translate");
-  // y [strings] R shows each string at its x of xs on line y; RN shows
-  // them on the line as far below the last as that one was below the one
-  // before; RX and RNX make the array before them the xs first.
-  line("/ty 0 def /RS { 0 exch { xs 2 index get ty MT SH 1 add } forall pop } bind def\n");
-  line("/R { exch dup ty sub /td exch def /ty exch def RS } bind def\n");
+  // `strings y R` shows the strings on line y, the last at the first x of
+  // xs, which lists them from the right; RN shows them on the line as far
+  // below the last as that one was below the one before. RX and RNX make
+  // the array before them the xs first. The strings of one run share
+  // their colour and font: the order they paint in changes no pixel.
+  line("/ty 0 def /RS { xs { ty MT SH } forall } bind def\n");
+  line("/R { dup ty sub /td exch def /ty exch def RS } bind def\n");
   line("/RN { /ty ty td add def RS } bind def\n");
-  line("/RX { /xs exch def R } bind def\n/RNX { /xs exch def RN } bind def\n");
+  line("/RX { exch /xs exch def R } bind def\n/RNX { /xs exch def RN } bind def\n");
   write_patterns();
   line(
       "/BEPSF { /IS save def /dcnt countdictstack def /opcnt count 1 sub def userdict begin "

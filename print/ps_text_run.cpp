@@ -1,6 +1,6 @@
-// Text runs: the plain texts of one line written as one array of strings
-// shown at the x positions the run before used, when they are the same.
-// A row of cells repeats its column positions line after line.
+// Text runs: the plain texts of one line written as strings shown at the
+// x positions the run before used, when they are the same. A row of cells
+// repeats its column positions line after line.
 #include <cstring>
 
 #include "print/ps_output.h"
@@ -29,12 +29,8 @@ void ps_run_add(int32_t x, int32_t y, const char *escaped) {
   const bool clips_waiting = d->holding == 0 && d->written_depth < d->clip_depth;
   if (run.open && (run.y != y || run.count == PS_RUN_MOST || clips_waiting)) ps_run_close();
   if (!run.open) {
+    ps_clip_write_waiting();
     run.stepped = int16_t(ps_steps_take(&run.lines, y));
-    ps_out_reserve(50);
-    if (run.stepped)
-      ps_out("[");
-    else
-      ps_out("%d[", y);
     run.open = 1;
     run.y = y;
     run.count = 0;
@@ -50,15 +46,19 @@ void ps_run_close() {
   if (!run.open || run.writing) return;
   const RunWriting writing;
   run.open = 0;
-  const char *const step = run.stepped ? "N" : "";
-  if (same_xs(run)) {
-    ps_out("]R%s\n", step);
-    return;
+  const bool new_xs = !same_xs(run);
+  if (new_xs) {
+    ps_out_reserve(run.count * 12 + 10);
+    ps_out("[");
+    for (int16_t i = run.count - 1; i >= 0; i--)
+      ps_out(i == run.count - 1 ? "%d" : " %d", run.x[i]);
+    ps_out("]");
   }
-  ps_out_reserve(run.count * 12 + 10);
-  ps_out("][");
-  for (int16_t i = 0; i < run.count; i++) ps_out(i == 0 ? "%d" : " %d", run.x[i]);
-  ps_out("]R%sX\n", step);
+  if (run.stepped)
+    ps_out("RN%s\n", new_xs ? "X" : "");
+  else
+    ps_out(" %d R%s\n", run.y, new_xs ? "X" : "");
+  if (!new_xs) return;
   run.shown_count = run.count;
   std::memcpy(run.shown_x, run.x, sizeof run.x[0] * size_t(run.count));
 }

@@ -183,7 +183,8 @@ TEST_F(PsTextTest, TextInsideItsClipWritesNoClip) {
     dev_ops->text_at(20, 10, "ab", 2);
     dev_ops->pop_clip();
     const std::string out = ps_taken();
-    EXPECT_NE(out.find(c.style == 0 ? "[(ab)]" : "(ab) "), std::string::npos) << out;
+    EXPECT_NE(out.find("(ab)"), std::string::npos) << out;
+    EXPECT_EQ(count_of(out, " ST\n"), c.style == 0 ? 0 : 1) << out;
     EXPECT_EQ(count_of(out, "GS\n"), c.clipped ? 1 : 0) << c.clip.top << " " << c.clip.left;
     EXPECT_EQ(count_of(out, "GR\n"), c.clipped ? 1 : 0) << out;
   }
@@ -211,8 +212,8 @@ TEST_F(PsTextTest, TextsOfALineShowAsOneRun) {
   dev_ops->pop_clip();
   dev_ops->move_pen(0, 0);
   EXPECT_EQ(ps_taken(),
-            "20[(ab)(ab)][10 40]RX\n30[(ab)(ab)]R\n[(ab)(ab)][10 50]RNX\n[(ab)(ab)]RN\n"
-            "70[(ab)(ab)]R\nGS\n0 0 46 101 CR\n70[(ab)][60]RX\nGR\n0 0 MT\n");
+            "(ab)(ab)[40 10] 20 RX\n(ab)(ab) 30 R\n(ab)(ab)[50 10]RNX\n(ab)(ab)RN\n"
+            "(ab)(ab) 70 R\nGS\n0 0 46 101 CR\n(ab)[60] 70 RX\nGR\n0 0 MT\n");
 }
 
 // Symbol characters of a text "a", symbol, "b", symbol, "c".
@@ -257,8 +258,8 @@ TEST_F(PsSymbolTextTest, WithoutASymbolFaceTheTextStaysWhole) {
   const char *const faces[] = {"Times-Roman", "Helvetica"};
   PrinterDescriptionScope::use_faces(faces, std::size(faces));
   const std::string out = shown();
-  EXPECT_EQ(count_of(out, "[("), 1) << out;
-  EXPECT_EQ(count_of(out, ")("), 0) << out;
+  EXPECT_EQ(count_of(out, "("), 1) << out;
+  EXPECT_EQ(count_of(out, " RX\n"), 1) << out;
   EXPECT_EQ(count_of(out, " SF\n"), 0) << out;
 }
 
