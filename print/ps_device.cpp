@@ -148,6 +148,31 @@ void fill_rect(const Rect &r, ColorSpec c1, ColorSpec c2) {
   if (!plain) ps_finish_paint(c1, c2, "CL", "FL");
 }
 
+// A horizontal band in a plain colour: `top H` when it has the left, right
+// and height of the band before (the rows of a grid), HN when its top also
+// steps on as the last did, else HR, which keeps them.
+void fill_band(const Rect &r, ColorSpec c1, ColorSpec c2) {
+  ps_set_colour(c1, c2);
+  PsDevice *d = ps_device();
+  if (d->tracker.pattern_pending) {
+    fill_rect(r, c1, c2);
+    return;
+  }
+  const int32_t band[3] = {r.left, r.right, r.bottom - r.top};
+  ps_out_reserve(200);
+  if (d->band_set && std::memcmp(band, d->band, sizeof band) == 0) {
+    if (ps_steps_take(&d->band_tops, r.top))
+      ps_out("HN\n");
+    else
+      ps_out("%d H\n", r.top);
+    return;
+  }
+  ps_out("%d %d %d %d HR\n", r.left, r.top, r.right, r.bottom);
+  std::memcpy(d->band, band, sizeof band);
+  d->band_set = 1;
+  d->band_tops = PsSteps{1, 0, r.top, 0};
+}
+
 int ps_draw_hv_line(int32_t v1, int32_t h1, int32_t v2, int32_t h2, int16_t vertical) {
   if (!ps_pen_visible()) return 1;
   Port *port = current_port;
@@ -157,7 +182,7 @@ int ps_draw_hv_line(int32_t v1, int32_t h1, int32_t v2, int32_t h2, int16_t vert
   if (vertical)
     fill_rect(Rect{y1, x1, y2 + 1, x1 + width}, port->pen_color, port->pen_background);
   else
-    fill_rect(Rect{y1, x1, y1 + width, x2 + 1}, port->pen_color, port->pen_background);
+    fill_band(Rect{y1, x1, y1 + width, x2 + 1}, port->pen_color, port->pen_background);
   return 1;
 }
 

@@ -1,10 +1,12 @@
 #include "print/ps_document.h"
 
 #include "foundation/hooks.h"
+#include "foundation/memory.h"
 #include "graphics/device.h"
 #include "graphics/port.h"
 #include "graphics/screen_font.h"
 #include "print/print_preview.h"
+#include "print/ps_compress.h"
 #include "print/ps_device.h"
 #include "print/ps_output.h"
 #include "print/ps_picture.h"
@@ -37,6 +39,29 @@ void page_setup(const PsRenderRequest &r, int32_t page, double unit) {
   ps_out("1.0 LW\n");
 }
 
+// The page's drawing, from `at` to the end of the text, replaced by its
+// compressed form run by LZ when that is at least a quarter shorter: a
+// short drawing gains too little to be worth decoding. It stays as it is
+// when memory runs out.
+void compress_drawing(int32_t at) {
+  ps_run_close();
+  PsDevice *d = ps_device();
+  if (d->failed || d->length <= at) return;
+  int32_t length = 0;
+  char *compressed = ps_compress(d->text + at, d->length - at, &length);
+  if (compressed == nullptr) return;
+  if (int64_t{length} * 4 > int64_t{d->length - at} * 3) {
+    mem_free_and_null(&compressed);
+    return;
+  }
+  d->length = at;
+  d->text[at] = '\0';
+  const PsClipHold hold;
+  ps_out("LZ\n");
+  ps_out_bytes(compressed, length);
+  mem_free_and_null(&compressed);
+}
+
 // The page loop; the number of pages written, or -1 when cancelled.
 int write_pages(const PsRenderRequest &r, double unit) {
   int32_t page = r.first_page > 0 ? r.first_page : 1;
@@ -44,8 +69,10 @@ int write_pages(const PsRenderRequest &r, double unit) {
   for (;;) {
     if (r.progress && !progress_ops->update(page)) return -1;
     page_setup(r, page, unit);
+    const int32_t drawing_at = ps_device()->length;
     dev_ops->open_port(r.port);
     const int more = r.page_fn(r.port, &page, r.user);
+    compress_drawing(drawing_at);
     page++;
     pages++;
     ps_out_reserve(255);

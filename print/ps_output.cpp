@@ -64,6 +64,7 @@ void ps_clip_write_waiting() {
 
 void ps_out_args(const char *format, const FormatArg *args, int count) {
   PsDevice &d = device;
+  ps_run_close();
   ps_clip_write_waiting();
   if (!grow_to(int64_t{d.length} + kSpare)) return;
   for (;;) {
@@ -81,6 +82,7 @@ void ps_out_args(const char *format, const FormatArg *args, int count) {
 void ps_out_bytes(const char *bytes, int32_t count) {
   PsDevice &d = device;
   if (count <= 0) return;
+  ps_run_close();
   ps_clip_write_waiting();
   if (!grow_to(int64_t{d.length} + count + 1)) return;
   std::memcpy(d.text + d.length, bytes, size_t(count));
@@ -93,10 +95,11 @@ void ps_out_reset() {
   device.length = device.capacity = 0;
   device.failed = 0;
   device.closed_at = -1;
-  device.text_y_set = 0;
+  device.run.open = 0;
 }
 
 char *ps_out_take(int32_t *length) {
+  ps_run_close();
   char *text = device.failed ? nullptr : device.text;
   *length = text != nullptr ? device.length : 0;
   if (text != nullptr) device.text = nullptr;
@@ -104,8 +107,22 @@ char *ps_out_take(int32_t *length) {
   return text;
 }
 
+bool ps_steps_take(PsSteps *steps, int32_t value) {
+  const bool stepped = steps->step_set && value - steps->last == steps->step;
+  if (!stepped && steps->last_set) {
+    steps->step = value - steps->last;
+    steps->step_set = 1;
+  }
+  steps->last = value;
+  steps->last_set = 1;
+  return stepped;
+}
+
 void ps_tracker_reset() {
-  device.text_y_set = 0;
+  device.run.shown_count = -1;
+  device.run.lines = PsSteps{};
+  device.band_set = 0;
+  device.band_tops = PsSteps{};
   PsTracker &t = device.tracker;
   t.line_width = 1.0;
   t.colour = ColorSpec{0, 0, 0, 0};

@@ -14,6 +14,34 @@
 
 // The deepest clip stack; a push beyond it is ignored.
 constexpr int PS_CLIP_DEPTH = 20;
+// The most texts of one run: the array stays far inside any operand stack.
+constexpr int PS_RUN_MOST = 64;
+
+// A coordinate written as a step from the last one when the step repeats:
+// the rows of a grid and the lines of text go down by one height.
+struct PsSteps {
+  int16_t last_set;  // a last value was written on this page
+  int16_t step_set;  // and a step to it from the one before
+  int32_t last;
+  int32_t step;
+};
+
+// Plain texts on one line, written as strings `(a)(b)...` and then ` y R`
+// (`RN` when the line's y steps on as the last did) when their x positions
+// are those of the run before (the document's xs), else `[... x2 x1] y RX`
+// (`RNX`), which makes them the xs. The strings stay on the operand stack
+// until the run ends.
+struct PsTextRun {
+  int16_t open;
+  int16_t writing;  // the run's own writes: they do not close it
+  int16_t stepped;  // the y was not written
+  int16_t count;
+  int32_t y;
+  int32_t x[PS_RUN_MOST];
+  int16_t shown_count;  // the xs; -1 when the page has none
+  int32_t shown_x[PS_RUN_MOST];
+  PsSteps lines;
+};
 
 // What the device last wrote, so that it is not written again.
 struct PsTracker {
@@ -48,10 +76,12 @@ struct PsDevice {
   int16_t clip_depth;
   int16_t written_depth;  // levels below it have their GS written
   int16_t holding;        // writes that need no clip: waiting levels wait on
-  // The y of the text line (TY), a definition that GR does not undo: set
-  // again on each page.
-  int32_t text_y;
-  int16_t text_y_set;
+  PsTextRun run;
+  // The left, right and height of the horizontal band last written (HR),
+  // which H and HN draw again at another top; none after a page start.
+  int32_t band[3];
+  int16_t band_set;
+  PsSteps band_tops;
   PsSavedState saved[PS_CLIP_DEPTH];
   // The last clip level closed: where its GR starts in the text, its clip
   // and what was written inside it, so that reopening it with the same
@@ -98,10 +128,25 @@ struct PsClipHold {
   PsClipHold &operator=(const PsClipHold &) = delete;
 };
 
+// Steps
+
+// Whether `value` is the last one plus the step; it becomes the last, and
+// the step is learnt when it is not.
+bool ps_steps_take(PsSteps *steps, int32_t value);
+
+// Text runs
+
+// Adds the escaped plain text shown from (x, y) to the open run, closing
+// it first when it lies on another line, is full, or clip levels waiting
+// must be written before the text.
+void ps_run_add(int32_t x, int32_t y, const char *escaped);
+// Closes the open run; every other write does this first.
+void ps_run_close();
+
 // Tracker
 
 // The state of a page start: line width 1, black, no font, no pattern, no
-// text line.
+// xs, no band.
 void ps_tracker_reset();
 
 #endif

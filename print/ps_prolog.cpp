@@ -84,8 +84,8 @@ void write_user() {
   ps_out("%%%%For: %s (%s)\n", entry->pw_gecos, entry->pw_name);
 }
 
-constexpr char kVersionLine[] = "%!PS-Adobe-2.0";
-constexpr char kEpsClaim[] = " EPSF-2.0";
+constexpr char kVersionLine[] = "%!PS-Adobe-3.0";
+constexpr char kEpsClaim[] = " EPSF-3.0";
 
 void write_header(const Rect &box) {
   line(kVersionLine);
@@ -100,7 +100,8 @@ void write_header(const Rect &box) {
   write_user();
   ps_out_reserve(255);
   ps_out("%%%%BoundingBox: %d %d %d %d\n", box.left, box.top, box.right, box.bottom);
-  line("%%Pages: (atend)\n%%EndComments\n\n");
+  // The pages' drawings are read through level 2 filters.
+  line("%%LanguageLevel: 2\n%%Pages: (atend)\n%%EndComments\n\n");
 }
 
 void write_reencoding() {
@@ -221,9 +222,20 @@ void write_procedures(double scale, int colour) {
   line(
       "ofd /FontName nfn put ofd /PaintType get 0 eq { ofd /PaintType 2 put } if ofd "
       "/StrokeWidth sw put ofd /UniqueID uid put nfn ofd definefont pop } bind def\n");
+  // LZ runs the compressed drawing that follows it in the document.
+  line("/LZ { currentfile /ASCII85Decode filter /LZWDecode filter cvx exec } bind def\n");
   aliases({{"MT", "moveto"}, {"NP", "newpath"}});
   write_reencoding();
   line("/RF { DR FL } bind def\n");
+  // HR fills a rectangle as RF and keeps its left, right, top and height:
+  // `top H` fills another at that top, HN one as far below the last as
+  // that one was below the one before.
+  line("/HF { hx1 ht hx2 ht hh add RF } bind def\n");
+  line(
+      "/HR { 4 copy 2 index sub /hh exch def /hx2 exch def /ht exch def /hx1 exch def RF } bind "
+      "def\n");
+  line("/H { dup ht sub /hd exch def /ht exch def HF } bind def\n");
+  line("/HN { /ht ht hd add def HF } bind def\n");
   aliases({{"RL", "rlineto"}, {"RM", "rmoveto"}, {"RO", "rotate"}});
   line(
       "/SF { /s exch def /f exch def f findfont [s 0 0 s neg 0 0 ] makefont setfont } bind "
@@ -238,7 +250,15 @@ void write_procedures(double scale, int colour) {
       "4 eq { sz 72 div LW /off uw 2 div def /yoff udof off sub def 0 yoff RM len 0 RL GS SK GR "
       "len neg uw RM len 0 RL } if SK GR } if str SH } bind def\n");
   alias("TR", "translate");
-  line("/T { ty MT SH } bind def\n/TY { /ty exch def } bind def\n");
+  // `strings y R` shows the strings on line y, the last at the first x of
+  // xs, which lists them from the right; RN shows them on the line as far
+  // below the last as that one was below the one before. RX and RNX make
+  // the array before them the xs first. The strings of one run share
+  // their colour and font: the order they paint in changes no pixel.
+  line("/ty 0 def /RS { xs { ty MT SH } forall } bind def\n");
+  line("/R { dup ty sub /td exch def /ty exch def RS } bind def\n");
+  line("/RN { /ty ty td add def RS } bind def\n");
+  line("/RX { exch /xs exch def R } bind def\n/RNX { /xs exch def RN } bind def\n");
   write_patterns();
   line(
       "/BEPSF { /IS save def /dcnt countdictstack def /opcnt count 1 sub def userdict begin "

@@ -162,9 +162,9 @@ int ps_set_font(const FontRequest *request) {
 }
 
 // Writes one piece of text as a show line, with underline and shadow; a
-// plain piece given its x shows from there on the text line's y (TY).
+// plain piece given its place joins the text run of its line.
 void emit_show(const unsigned char *text, int32_t count, const unsigned char *map,
-               const int32_t *x = nullptr) {
+               const Point *at = nullptr) {
   char *escaped = static_cast<char *>(mem_alloc_raw(size_t(count) * 4 + 1));
   if (escaped == nullptr) return;
   ps_escape_text(text, count, map, escaped);
@@ -176,8 +176,8 @@ void emit_show(const unsigned char *text, int32_t count, const unsigned char *ma
   else if (extras.underline)
     ps_out("(%s) %d %.3z %.3z %d %d ST\n", escaped, extras.underline_thickness,
            extras.underline_position, extras.size, extras.underline, extras.code);
-  else if (x != nullptr)
-    ps_out("(%s)%d T\n", escaped, *x);
+  else if (at != nullptr)
+    ps_run_add(at->h, at->v, escaped);
   else
     ps_out("(%s) SH\n", escaped);
   mem_free_and_null(&escaped);
@@ -266,16 +266,8 @@ void show_text_at(int32_t x, int32_t y, const unsigned char *text, int32_t count
     show_text(text, count);
     return;
   }
-  // Texts of one row share their line's y.
-  PsDevice *d = ps_device();
-  if (!d->text_y_set || d->text_y != y) {
-    const PsClipHold definition;
-    ps_out_reserve(50);
-    ps_out("%d TY\n", y);
-    d->text_y = y;
-    d->text_y_set = 1;
-  }
-  emit_show(text, count, PostScriptCodeTable, &x);
+  const Point at{y, x};
+  emit_show(text, count, PostScriptCodeTable, &at);
 }
 
 int ps_draw_text(const char *text, int32_t length) {

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "scenarios/scenario.h"
+#include "testsupport/ps_expand.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ TEST_F(PrintScenario, ThePreviewShowsThePageAndThePrintoutHoldsTheSheet) {
   const std::string text = printed_text();
   for (const std::string &expected : kTexts)
     EXPECT_NE(text.find(expected), std::string::npos) << expected << " not in:\n" << text;
-  const std::string postscript = read_file(kPrintout);
+  const std::string postscript = ps_expanded(read_file(kPrintout));
   for (const std::string &expected : kTexts)
     EXPECT_NE(postscript.find("(" + expected + ")"), std::string::npos) << expected;
   EXPECT_FALSE(quit_discarding()) << "printing changed the document";

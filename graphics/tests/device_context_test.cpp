@@ -157,7 +157,7 @@ TEST_P(DeviceContext, EpsIsRenderedAsPostScript) {
   const PictElement *element = p.first();
   ASSERT_NE(element, nullptr);
   const std::string text = static_cast<const EpsRecord *>(element->data)->text;
-  EXPECT_EQ(text.rfind("%!PS-Adobe-2.0 EPSF-2.0\n", 0), 0u);
+  EXPECT_EQ(text.rfind("%!PS-Adobe-3.0 EPSF-3.0\n", 0), 0u);
   EXPECT_NE(text.find("%%BoundingBox: 0 0 20 10\n"), std::string::npos);
   EXPECT_NE(text.find("%%Trailer\n%%Pages: 1\n"), std::string::npos);
   EXPECT_EQ(dev_ops, &device_tables[DEVICE_SCREEN]);

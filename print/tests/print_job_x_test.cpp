@@ -108,7 +108,7 @@ TEST_F(PrintJobX, SheetOfThreePagesPrintsThreePages) {
   print_set_job_options(1, 0x7fff, to_pstr(output_, name));
   ASSERT_EQ(print_document(doc_, PRINT_KIND_AT_ONCE), 1);
   const std::string doc = printed();
-  ASSERT_EQ(doc.rfind("%!PS-Adobe-2.0\n", 0), 0u);  // three pages: not encapsulated
+  ASSERT_EQ(doc.rfind("%!PS-Adobe-3.0\n", 0), 0u);  // three pages: not encapsulated
   EXPECT_NE(doc.find("(first)"), std::string::npos);
   EXPECT_NE(doc.find("(third)"), std::string::npos);
   EXPECT_EQ(print_job_options.to_file, 0);
@@ -424,7 +424,7 @@ TEST_F(PrintJobX, ADirectPrintRunsTheProductsProgram) {
                                              " 8.50", "11.00", "72", stub.dir_}));
   EXPECT_EQ(argv.back().rfind(stub.dir_ + "/spool/Tlmr", 0), 0u) << argv.back();
   const std::string doc = stub.spooled();
-  EXPECT_EQ(doc.rfind("%!PS-Adobe-2.0 EPSF-2.0\n", 0), 0u);
+  EXPECT_EQ(doc.rfind("%!PS-Adobe-3.0 EPSF-3.0\n", 0), 0u);
   EXPECT_NE(doc.find("(direct)"), std::string::npos);
   EXPECT_NE(printed().find("(direct)"), std::string::npos);
 }

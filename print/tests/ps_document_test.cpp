@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -22,6 +23,7 @@
 #include "print/ps_output.h"
 #include "print/tests/ghostscript_raster.h"
 #include "shell/window_kinds.h"
+#include "testsupport/ps_expand.h"
 #include "testsupport/x_session.h"
 
 namespace {
@@ -51,6 +53,26 @@ int draw_page(Port *, int32_t *page, void *user) {
   return *page < 3;
 }
 
+// One page of a table: 40 lines of 8 texts each under a rule, as a sheet
+// of numbers prints.
+int draw_table(Port *, int32_t *page, void *user) {
+  static_cast<Drawn *>(user)->pages.push_back(*page);
+  if (*page < 0) return 1;
+  FontRequest font{kBlack, 9, 0, 0, kHelvetica};
+  dev_ops->set_font(&font);
+  dev_ops->set_pen(kBlack, kWhite, 20);
+  for (int row = 0; row < 40; row++) {
+    const int32_t y = 60 + 16 * row;
+    for (int column = 0; column < 8; column++) {
+      char text[16];
+      std::snprintf(text, sizeof text, "%d.%d", row * 37 + column, column);
+      dev_ops->text_at(y, 40 + 66 * column, text, int16_t(std::strlen(text)));
+    }
+    dev_ops->hv_line(y + 4, 36, y + 4, 570, 0);
+  }
+  return 0;
+}
+
 class PsDocumentTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -69,10 +91,11 @@ class PsDocumentTest : public ::testing::Test {
     dev_ops = saved_ops_;
     current_port = saved_port_;
   }
-  std::string render(int16_t first, int16_t last, int16_t landscape = 0) {
+  std::string render(int16_t first, int16_t last, int16_t landscape = 0,
+                     PsPageFn page_fn = draw_page) {
     PsRenderRequest r{};
     r.port = &port_;
-    r.page_fn = draw_page;
+    r.page_fn = page_fn;
     r.user = &drawn_;
     r.box = Rect{0, 0, 792, 612};
     r.landscape = landscape;
@@ -97,7 +120,7 @@ TEST_F(PsDocumentTest, ThreePagesRenderWhereTheyWereDrawn) {
   const std::string doc = render(1, 9);
   ASSERT_EQ(drawn_.pages, (std::vector<int32_t>{-1, 1, 2, 3}));
   // Three pages make no encapsulated file.
-  EXPECT_EQ(doc.rfind("%!PS-Adobe-2.0\n%%Creator: ", 0), 0u);
+  EXPECT_EQ(doc.rfind("%!PS-Adobe-3.0\n%%Creator: ", 0), 0u);
   EXPECT_NE(doc.find("%%BoundingBox: 0 0 612 792\n"), std::string::npos);
   EXPECT_NE(doc.find("\n%%Page: 3 3\n"), std::string::npos);
   EXPECT_NE(doc.find("(Hello \\050100\\045\\051)"), std::string::npos);
@@ -131,7 +154,7 @@ TEST_F(PsDocumentTest, PatternFillHasItsInkAtPrinterResolution) {
   port_.resolution_x = port_.resolution_y = 300;
   port_.color_flag = 1;
   const std::string doc = render(1, 1);
-  EXPECT_EQ(doc.rfind("%!PS-Adobe-2.0 EPSF-2.0\n", 0), 0u);  // one page: encapsulated
+  EXPECT_EQ(doc.rfind("%!PS-Adobe-3.0 EPSF-3.0\n", 0), 0u);  // one page: encapsulated
   EXPECT_NE(doc.find("/CF {"), std::string::npos);
   EXPECT_NE(doc.find("/SC /setrgbcolor load def"), std::string::npos);
   Raster page;
@@ -187,6 +210,25 @@ TEST_F(PsDocumentTest, LandscapeTurnsBeforeItMoves) {
             std::string::npos);
   EXPECT_NE(landscape.find("save\n2 setlinecap\n[-1 0 0 1 0 0] CN 90 RO\n0 792 TR\n"),
             std::string::npos);
+}
+
+// A long page drawing is written compressed, and Ghostscript renders it
+// as it renders the drawing itself.
+TEST_F(PsDocumentTest, ALongDrawingIsCompressedAndRendersAsItself) {
+  const std::string doc = render(1, 1, 0, draw_table);
+  ASSERT_NE(doc.find("\nLZ\n"), std::string::npos) << doc;
+  EXPECT_NE(doc.find("%%LanguageLevel: 2\n"), std::string::npos);
+  const std::string plain = ps_expanded(doc);
+  EXPECT_EQ(plain.find("\nLZ\n"), std::string::npos);
+  EXPECT_NE(plain.find("(1450.7)"), std::string::npos) << plain;
+  EXPECT_LT(doc.size(), plain.size());
+  std::vector<Raster> compressed, expanded;
+  ASSERT_TRUE(ghostscript(doc, "pgmraw", 100, &compressed));
+  ASSERT_TRUE(ghostscript(plain, "pgmraw", 100, &expanded));
+  ASSERT_EQ(compressed.size(), 1u);
+  ASSERT_EQ(expanded.size(), 1u);
+  EXPECT_EQ(compressed[0].pixels, expanded[0].pixels);
+  EXPECT_GT(compressed[0].ink(0, 0, compressed[0].width - 1, compressed[0].height - 1), 0.001);
 }
 
 }  // namespace

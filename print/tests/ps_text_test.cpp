@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "foundation/chartables.h"
@@ -182,10 +183,37 @@ TEST_F(PsTextTest, TextInsideItsClipWritesNoClip) {
     dev_ops->text_at(20, 10, "ab", 2);
     dev_ops->pop_clip();
     const std::string out = ps_taken();
-    EXPECT_NE(out.find(c.style == 0 ? "(ab)10 T\n" : "(ab) "), std::string::npos) << out;
+    EXPECT_NE(out.find("(ab)"), std::string::npos) << out;
+    EXPECT_EQ(count_of(out, " ST\n"), c.style == 0 ? 0 : 1) << out;
     EXPECT_EQ(count_of(out, "GS\n"), c.clipped ? 1 : 0) << c.clip.top << " " << c.clip.left;
     EXPECT_EQ(count_of(out, "GR\n"), c.clipped ? 1 : 0) << out;
   }
+}
+
+// Plain texts of a line make one run; a line at the x positions of the
+// line before shows at them (R), other positions are written (RX). A line
+// as far below the last as that one was below the one before leaves its y
+// out (RN, RNX). A clip level written for a text closes the run before
+// its GS, and the page's next write closes it too.
+TEST_F(PsTextTest, TextsOfALineShowAsOneRun) {
+  font("Helvetica", 10, 0);
+  ps_taken();
+  const auto line = [](int32_t y, std::initializer_list<int32_t> xs) {
+    for (int32_t x : xs) dev_ops->text_at(y, x, "ab", 2);
+  };
+  line(20, {10, 40});
+  line(30, {10, 40});
+  line(40, {10, 50});
+  line(50, {10, 50});
+  line(70, {10, 50});
+  dev_ops->push_clip();
+  dev_ops->clip_rect(0, 0, 100, 45);
+  line(70, {60});
+  dev_ops->pop_clip();
+  dev_ops->move_pen(0, 0);
+  EXPECT_EQ(ps_taken(),
+            "(ab)(ab)[40 10] 20 RX\n(ab)(ab) 30 R\n(ab)(ab)[50 10]RNX\n(ab)(ab)RN\n"
+            "(ab)(ab) 70 R\nGS\n0 0 46 101 CR\n(ab)[60] 70 RX\nGR\n0 0 MT\n");
 }
 
 // Symbol characters of a text "a", symbol, "b", symbol, "c".
@@ -230,7 +258,8 @@ TEST_F(PsSymbolTextTest, WithoutASymbolFaceTheTextStaysWhole) {
   const char *const faces[] = {"Times-Roman", "Helvetica"};
   PrinterDescriptionScope::use_faces(faces, std::size(faces));
   const std::string out = shown();
-  EXPECT_EQ(count_of(out, " T\n"), 1) << out;
+  EXPECT_EQ(count_of(out, "("), 1) << out;
+  EXPECT_EQ(count_of(out, " RX\n"), 1) << out;
   EXPECT_EQ(count_of(out, " SF\n"), 0) << out;
 }
 

@@ -175,7 +175,7 @@ TEST_F(SaveSelectionGifTest, EpsWithPreviewRendersInsideItsBox) {
   const std::string file = path("cells.eps");
   ASSERT_EQ(run("SAVE SELECTION AS EPS PREVIEW \"" + file + "\""), 0);
   const std::string eps = read_file(file);
-  ASSERT_EQ(eps.rfind("%!PS-Adobe-2.0 EPSF-2.0\n", 0), 0u);
+  ASSERT_EQ(eps.rfind("%!PS-Adobe-3.0 EPSF-3.0\n", 0), 0u);
   double declared[4] = {};
   const size_t at = eps.find("%%BoundingBox:");
   ASSERT_NE(at, std::string::npos);
