@@ -11,8 +11,8 @@
 // both by the stored index when reading, where a new index other than the next one is a
 // damaged stream (1105); the reading side holds one reference to every
 // object it made until it is destroyed. The status keeps the first
-// failure (vt/base/status.h); a failed ReadObject releases the partly
-// read graph and empties both maps.
+// failure (vt/base/status.h) and stops the stream with it; a failed
+// ReadObject releases the partly read graph and empties both maps.
 #ifndef VORLA_VT_BASE_ARCHIVE_H
 #define VORLA_VT_BASE_ARCHIVE_H
 
@@ -121,59 +121,65 @@ class VtArchive {
     stream->WriteLongDouble(value);
     return *this;
   }
-  // Each does nothing while the archive is not good.
+  // Each does nothing while the archive is not good: a failed archive has
+  // stopped its stream.
   VtArchive &ReadChar(uint8_t *value) {
-    if (IsGood()) stream->ReadChar(value);
+    stream->ReadChar(value);
     return *this;
   }
   VtArchive &ReadString(char **text) {
-    if (IsGood()) stream->ReadString(text);
+    stream->ReadString(text);
     return *this;
   }
   VtArchive &ReadInt(int *value) {
-    if (IsGood()) stream->ReadInt(value);
+    stream->ReadInt(value);
     return *this;
   }
   VtArchive &ReadUInt(unsigned *value) {
-    if (IsGood()) stream->ReadUInt(value);
+    stream->ReadUInt(value);
     return *this;
   }
   VtArchive &ReadShort(int16_t *value) {
-    if (IsGood()) stream->ReadShort(value);
+    stream->ReadShort(value);
     return *this;
   }
   VtArchive &ReadUShort(uint16_t *value) {
-    if (IsGood()) stream->ReadUShort(value);
+    stream->ReadUShort(value);
     return *this;
   }
   VtArchive &ReadLong(int32_t *value) {
-    if (IsGood()) stream->ReadLong(value);
+    stream->ReadLong(value);
     return *this;
   }
   VtArchive &ReadULong(uint32_t *value) {
-    if (IsGood()) stream->ReadULong(value);
+    stream->ReadULong(value);
     return *this;
   }
   VtArchive &ReadFloat(float *value) {
-    if (IsGood()) stream->ReadFloat(value);
+    stream->ReadFloat(value);
     return *this;
   }
   VtArchive &ReadDouble(double *value) {
-    if (IsGood()) stream->ReadDouble(value);
+    stream->ReadDouble(value);
     return *this;
   }
   VtArchive &ReadLongDouble(long double *value) {
-    if (IsGood()) stream->ReadLongDouble(value);
+    stream->ReadLongDouble(value);
     return *this;
   }
 
-  // Keeps the code only while good; answers whether it was good.
+  // Keeps the code only while good, and stops the stream with it; answers
+  // whether it was good.
   bool SetStatus(int code) {
     const bool wasGood = status == 0;
-    if (wasGood) status = code;
+    if (wasGood && code != 0) {
+      status = code;
+      stream->Fail(code);
+    }
     return wasGood;
   }
-  bool IsGood() const { return status == 0 && stream->IsGood(); }
+  // The stream fails with every failure of the archive.
+  bool IsGood() const { return stream->IsGood(); }
   int GetStatus() {
     if (status == 0) status = stream->GetStatus();
     return status;

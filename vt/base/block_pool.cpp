@@ -26,34 +26,24 @@ bool add_large_block(VtBlockPool *pool) {
 
 }  // namespace
 
-void *vt_block_take(VtBlockPool *pool, int sizeClass) {
+void *vt_block_carve(VtBlockPool *pool, int sizeClass) {
   const size_t size = static_cast<size_t>(sizeClass) * VT_BLOCK_STEP;
-  void *block = pool->freeBlocks[sizeClass];
-  if (block == nullptr && pool->carveLeft < size) {
+  if (pool->carveLeft < size) {
     // The new large block is this take's one allocation.
     if (!add_large_block(pool)) return nullptr;
   } else if (mem_fault_fails()) {
-    mem_report_out_of_memory();
-    return nullptr;
-  }
-  if (block != nullptr) {
-    std::memcpy(&pool->freeBlocks[sizeClass], block, sizeof block);
-    // A step at a time: one store each, where a fill of a length known
-    // only here costs more than the few steps a small block has.
-    auto *at = static_cast<uint8_t *>(block);
-    for (int i = 0; i < sizeClass; i++) std::memset(at + i * VT_BLOCK_STEP, 0, VT_BLOCK_STEP);
-    return block;
+    return vt_block_refuse();
   }
   // Carved room was zero-filled with its large block and never used.
-  block = pool->carve;
+  void *block = pool->carve;
   pool->carve += size;
   pool->carveLeft -= size;
   return block;
 }
 
-void vt_block_give(VtBlockPool *pool, void *block, int sizeClass) {
-  std::memcpy(block, &pool->freeBlocks[sizeClass], sizeof block);
-  pool->freeBlocks[sizeClass] = block;
+void *vt_block_refuse() {
+  mem_report_out_of_memory();
+  return nullptr;
 }
 
 void vt_block_pool_clear(VtBlockPool *pool) {

@@ -14,6 +14,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+
+#include "foundation/mem_fault.h"
 
 constexpr int VT_BLOCK_STEP = 16;
 constexpr int VT_BLOCK_CLASSES = 16;
@@ -32,10 +35,31 @@ constexpr int vt_block_class(size_t size) {
              ? static_cast<int>((size + VT_BLOCK_STEP - 1) / VT_BLOCK_STEP)
              : 0;
 }
+// A zero-filled block of the class from fresh room, or null: the class's
+// list is empty.
+void *vt_block_carve(VtBlockPool *pool, int sizeClass);
+// Null, with error 21 posted: the failure injection refused a block.
+void *vt_block_refuse();
+
 // A zero-filled block of the class (1 to VT_BLOCK_CLASSES), or null.
-void *vt_block_take(VtBlockPool *pool, int sizeClass);
+// Inline: most blocks come from a class's list, and with the class known
+// where it is called the zeroing is a few stores.
+inline void *vt_block_take(VtBlockPool *pool, int sizeClass) {
+  void *block = pool->freeBlocks[sizeClass];
+  if (block == nullptr) return vt_block_carve(pool, sizeClass);
+  if (mem_fault_fails()) return vt_block_refuse();
+  std::memcpy(&pool->freeBlocks[sizeClass], block, sizeof block);
+  // A step at a time: one store each, where a fill of a length known only
+  // at run time would be a call costing more than the few steps.
+  auto *at = static_cast<uint8_t *>(block);
+  for (int i = 0; i < sizeClass; i++) std::memset(at + i * VT_BLOCK_STEP, 0, VT_BLOCK_STEP);
+  return block;
+}
 // Gives a block taken from the pool back to its class's list.
-void vt_block_give(VtBlockPool *pool, void *block, int sizeClass);
+inline void vt_block_give(VtBlockPool *pool, void *block, int sizeClass) {
+  std::memcpy(block, &pool->freeBlocks[sizeClass], sizeof block);
+  pool->freeBlocks[sizeClass] = block;
+}
 // Frees every large block: no block taken may still be in use.
 void vt_block_pool_clear(VtBlockPool *pool);
 

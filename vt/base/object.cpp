@@ -65,8 +65,7 @@ int VtClassInfo::IndexOf(const VtClassInfo *record) {
   return -1;
 }
 
-int VtClassInfo::Compare(const VtClassInfo *a, const VtClassInfo *b) {
-  if (a == b) return 0;
+int VtClassInfo::CompareNames(const VtClassInfo *a, const VtClassInfo *b) {
   return std::strcmp(a->name, b->name);
 }
 
@@ -127,13 +126,6 @@ void VtObject::Destroy() {
 
 bool VtObject::IsKindOf(const VtClassInfo *record) const {
   return IsDerivedFrom(GetClassInfo(), record);
-}
-
-int VtObject::CompareObjects(const VtObject *a, const VtObject *b) {
-  if (a == b) return 0;
-  if (a == nullptr) return -1;
-  if (b == nullptr) return 1;
-  return a->Compare(b);
 }
 
 VtObject *vt_cast_check(VtObject *object, const VtClassInfo *record) {

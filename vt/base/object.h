@@ -36,8 +36,12 @@ struct VtClassInfo {
   static int IndexOfName(const char *name);
   // Position of the record, or -1 when it is not on the list.
   static int IndexOf(const VtClassInfo *record);
-  // 0 for the same record, else the byte order of the two names.
-  static int Compare(const VtClassInfo *a, const VtClassInfo *b);
+  // 0 for the same record, else the byte order of the two names. Inline
+  // for the common case, two elements of one class in order.
+  static int Compare(const VtClassInfo *a, const VtClassInfo *b) {
+    return a == b ? 0 : CompareNames(a, b);
+  }
+  static int CompareNames(const VtClassInfo *a, const VtClassInfo *b);
 };
 
 // Fills the record and links it at the head of the list. 0.
@@ -93,7 +97,12 @@ class VtObject {
   bool IsKindOf(const VtClassInfo *record) const;
   const char *GetClassName() const { return GetClassInfo()->name; }
   // A static order on two object pointers: null first.
-  static int CompareObjects(const VtObject *a, const VtObject *b);
+  static int CompareObjects(const VtObject *a, const VtObject *b) {
+    if (a == b) return 0;
+    if (a == nullptr) return -1;
+    if (b == nullptr) return 1;
+    return a->Compare(b);
+  }
   bool operator!=(const VtObject &other) const { return !IsEqual(&other); }
 
   // The size class of the pool block vt_new built the object in, 0 for a

@@ -81,6 +81,9 @@ class VtStream {
   }
 
   int GetStatus() const { return status; }
+  // Stops the stream with the code, or keeps the first: its archive's own
+  // failures stop it too, so that each primitive checks one status.
+  void Fail(int code);
   int Flush() { return status; }
   bool IsGood() const { return status == 0; }
   uint8_t *GetCursor() const { return cursor; }
@@ -131,7 +134,6 @@ class VtStream {
   bool CanRead(uint32_t size);
   bool GetBytes(uint8_t *destination, int n);
   void Skip(int n);
-  void Fail(int code);
 
   uint8_t *cursor;
   // The cursor may write one primitive while at or before writeLimit, and

@@ -19,6 +19,12 @@ using Inner = VtBtreeInnerNode;
 Leaf *as_leaf(VtBtreeNode *node) { return static_cast<Leaf *>(node); }
 Inner *as_inner(VtBtreeNode *node) { return static_cast<Inner *>(node); }
 
+// The leftmost leaf below a node.
+Leaf *first_leaf(VtBtreeNode *node) {
+  while (node->level > 0) node = as_inner(node)->children[0];
+  return as_leaf(node);
+}
+
 Leaf *new_leaf() {
   auto *leaf = static_cast<Leaf *>(vt_part_alloc(sizeof(Leaf)));
   if (leaf == nullptr) return nullptr;
@@ -474,12 +480,11 @@ VtObject *VtBtree::GetAt(VtPosition position) const {
 }
 
 VtObject *VtBtree::GetFirst(VtPosition *position) const {
-  VtBtreeNode *node = root;
-  if (node == nullptr) return nullptr;
-  while (node->level > 0) node = as_inner(node)->children[0];
+  if (root == nullptr) return nullptr;
+  Leaf *leaf = first_leaf(root);
   // An empty root leaf gives its first entry, from which GetNext ends.
-  *position = &as_leaf(node)->entries[0];
-  return as_leaf(node)->entries[0].object;
+  *position = &leaf->entries[0];
+  return leaf->entries[0].object;
 }
 
 VtObject *VtBtree::GetLast(VtPosition *position) const {
@@ -601,9 +606,13 @@ int VtBtree::Compare(const VtObject *other) const {
 // order. Reading rebuilds the order by adding.
 int VtBtree::WriteContents(VtArchive &archive) {
   VtCollection::Write(archive);
-  VtPosition at = nullptr;
-  for (VtObject *e = GetFirst(&at); e != nullptr && archive.IsGood(); e = GetNext(&at))
-    archive.WriteObject(e);
+  // Leaf by leaf along the links: the positions' walk costs a call an
+  // element.
+  for (Leaf *leaf = root != nullptr ? first_leaf(root) : nullptr;
+       leaf != nullptr && archive.IsGood(); leaf = leaf->next) {
+    for (int i = 0; i < leaf->count && archive.IsGood(); i++)
+      archive.WriteObject(leaf->entries[i].object);
+  }
   return archive.GetStatus();
 }
 
