@@ -19,7 +19,7 @@
 #include "vt/base/block_pool.h"
 
 #if defined(__SANITIZE_ADDRESS__)
-constexpr bool VT_POOL_OBJECTS = true;
+constexpr bool VT_POOL_OBJECTS = false;
 #else
 constexpr bool VT_POOL_OBJECTS = true;
 #endif
