@@ -8,9 +8,10 @@ tools/check-memory
 tools/check-format
 build=build-test
 # Line tables are all the sanitizers' reports need: full debug information
-# costs a third more of the build.
+# costs a third more of the build. No test runs a benchmark: the benchmarks
+# are built where they are timed, in an optimised tree.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVORLA_SANITIZE=ON -DVORLA_WERROR=ON \
-  -DCMAKE_CXX_FLAGS="-O1" -DCMAKE_CXX_FLAGS_DEBUG="-g1" -DVORLA_UNITY_TESTS=ON >/dev/null
+  -DCMAKE_CXX_FLAGS="-O1" -DCMAKE_CXX_FLAGS_DEBUG="-g1" -DVORLA_UNITY_TESTS=ON -DVORLA_BENCH=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)"
 # The built libraries use only the layers below them, as the includes do.
 tools/check-links "$build"
