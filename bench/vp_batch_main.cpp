@@ -23,6 +23,7 @@
 #include "docfile/model_hooks.h"
 #include "docfile/open_document.h"
 #include "docfile/open_state.h"
+#include "extern/extern_hooks_install.h"
 #include "formats/lotus/lotus_prompt.h"
 #include "formula/dependencies.h"
 #include "formula/function_table.h"
@@ -148,6 +149,7 @@ void install_batch_hooks() {
   chart_glue_install_hooks();
   sheetwin_install_open_hooks();
   sheetwin_install_view_hooks();
+  extern_install_hooks();
   shell_install_window_find_hooks();
   function_table_install(&window_info_function_list);
   function_table_install(&message_box_function_list);

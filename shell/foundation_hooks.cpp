@@ -13,6 +13,7 @@
 #include "extern/bundle.h"
 #include "extern/channel_functions.h"
 #include "extern/channels.h"
+#include "extern/extern_hooks_install.h"
 #include "formula/function_table.h"
 #include "formula/pages.h"
 #include "formula/view_measure_hooks.h"
@@ -268,6 +269,7 @@ void shell_install_foundation_hooks() {
                        .request_close = win_request_close,
                        .close_worksheet = sheetwin_close};
   sheetwin_install_view_hooks();
+  extern_install_hooks();
   sheetwin_install_dispatch_hooks();
   shell_install_window_find_hooks();
   debugger_palette_text_install();
