@@ -36,6 +36,7 @@
 #include "foundation/intl.h"
 #include "foundation/messages.h"
 #include "foundation/pstring.h"
+#include "objects/control_hooks_install.h"
 #include "script/dispatch_impl.h"
 #include "sheet/document.h"
 #include "sheet/sheets.h"
@@ -44,6 +45,7 @@
 #include "sheetwin/open_hooks.h"
 #include "sheetwin/view_hooks_install.h"
 #include "shell/core_init.h"
+#include "shell/document_executors.h"
 #include "shell/message_box.h"
 #include "shell/message_box_function.h"
 #include "shell/window_find_install.h"
@@ -150,6 +152,8 @@ void install_batch_hooks() {
   sheetwin_install_open_hooks();
   sheetwin_install_view_hooks();
   extern_install_hooks();
+  objects_install_control_hooks();
+  document_executors_install();
   shell_install_window_find_hooks();
   function_table_install(&window_info_function_list);
   function_table_install(&message_box_function_list);
