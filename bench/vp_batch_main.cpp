@@ -37,6 +37,7 @@
 #include "foundation/messages.h"
 #include "foundation/pstring.h"
 #include "objects/control_hooks_install.h"
+#include "objects/object_list.h"
 #include "script/dispatch_impl.h"
 #include "sheet/document.h"
 #include "sheet/sheets.h"
@@ -153,6 +154,7 @@ void install_batch_hooks() {
   sheetwin_install_view_hooks();
   extern_install_hooks();
   objects_install_control_hooks();
+  objects_install_free_hooks();
   document_executors_install();
   shell_install_window_find_hooks();
   function_table_install(&window_info_function_list);

@@ -30,6 +30,7 @@
 #include "objects/control_hooks_install.h"
 #include "objects/object_command.h"
 #include "objects/object_items.h"
+#include "objects/object_list.h"
 #include "objects/object_selection_answers.h"
 #include "objects/object_window_install.h"
 #include "objects/text_find.h"
@@ -273,6 +274,7 @@ void shell_install_foundation_hooks() {
   sheetwin_install_view_hooks();
   extern_install_hooks();
   objects_install_control_hooks();
+  objects_install_free_hooks();
   sheetwin_install_dispatch_hooks();
   shell_install_window_find_hooks();
   debugger_palette_text_install();
