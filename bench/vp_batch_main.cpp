@@ -37,6 +37,7 @@
 #include "foundation/messages.h"
 #include "foundation/pstring.h"
 #include "objects/control_hooks_install.h"
+#include "objects/object_copy.h"
 #include "objects/object_list.h"
 #include "script/dispatch_impl.h"
 #include "sheet/document.h"
@@ -155,6 +156,7 @@ void install_batch_hooks() {
   extern_install_hooks();
   objects_install_control_hooks();
   objects_install_free_hooks();
+  objects_install_copy_hooks();
   document_executors_install();
   shell_install_window_find_hooks();
   function_table_install(&window_info_function_list);

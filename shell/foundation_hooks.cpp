@@ -29,6 +29,7 @@
 #include "objects/control_cell_link.h"
 #include "objects/control_hooks_install.h"
 #include "objects/object_command.h"
+#include "objects/object_copy.h"
 #include "objects/object_items.h"
 #include "objects/object_list.h"
 #include "objects/object_selection_answers.h"
@@ -275,6 +276,7 @@ void shell_install_foundation_hooks() {
   extern_install_hooks();
   objects_install_control_hooks();
   objects_install_free_hooks();
+  objects_install_copy_hooks();
   sheetwin_install_dispatch_hooks();
   shell_install_window_find_hooks();
   debugger_palette_text_install();
