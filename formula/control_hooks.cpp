@@ -21,6 +21,8 @@ int no_control(ControlRecord *, int, const ValueRecord *) { return ERROR_NO_CONT
 
 int no_current_control(int, int, ValueRecord *) { return ERROR_NO_CONTROL; }
 
+int no_item(const ControlRecord *, const LenString *) { return 0; }
+
 }  // namespace
 
 const ControlHooks control_hooks_none = {
@@ -28,6 +30,7 @@ const ControlHooks control_hooks_none = {
     .find_by_number = none_numbered,
     .set_value = no_control,
     .read_item = no_current_control,
+    .item_position = no_item,
 };
 
 ControlHooks control_hooks = control_hooks_none;

@@ -36,6 +36,10 @@ struct ControlHooks {
   // `result`: 0, or the error number (control_item_read,
   // objects/control_item_readers.h).
   int (*read_item)(int kind, int item, ValueRecord *result);
+  // The 1-based position of the first text item of a list control equal
+  // to `text` byte for byte, else of the first equal ignoring case; 0
+  // when none is, or the control has no text items.
+  int (*item_position)(const ControlRecord *control, const LenString *text);
 };
 
 extern ControlHooks control_hooks;
