@@ -23,6 +23,7 @@
 #include "docfile/model_hooks.h"
 #include "docfile/open_document.h"
 #include "docfile/open_state.h"
+#include "extern/extern_hooks_install.h"
 #include "formats/lotus/lotus_prompt.h"
 #include "formula/dependencies.h"
 #include "formula/function_table.h"
@@ -35,6 +36,9 @@
 #include "foundation/intl.h"
 #include "foundation/messages.h"
 #include "foundation/pstring.h"
+#include "objects/control_hooks_install.h"
+#include "objects/object_copy.h"
+#include "objects/object_list.h"
 #include "script/dispatch_impl.h"
 #include "sheet/document.h"
 #include "sheet/sheets.h"
@@ -43,6 +47,7 @@
 #include "sheetwin/open_hooks.h"
 #include "sheetwin/view_hooks_install.h"
 #include "shell/core_init.h"
+#include "shell/document_executors.h"
 #include "shell/message_box.h"
 #include "shell/message_box_function.h"
 #include "shell/window_find_install.h"
@@ -148,6 +153,11 @@ void install_batch_hooks() {
   chart_glue_install_hooks();
   sheetwin_install_open_hooks();
   sheetwin_install_view_hooks();
+  extern_install_hooks();
+  objects_install_control_hooks();
+  objects_install_free_hooks();
+  objects_install_copy_hooks();
+  document_executors_install();
   shell_install_window_find_hooks();
   function_table_install(&window_info_function_list);
   function_table_install(&message_box_function_list);

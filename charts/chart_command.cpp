@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "charts/chart_command_impl.h"
+#include "charts/chart_dataref.h"
 #include "charts/chart_object.h"
 #include "charts/chart_vm.h"
 #include "script/args.h"
@@ -146,7 +147,7 @@ bool clause_read_brush_edit(ChartClause &c, PartEdit *edit) {
 }
 
 int clause_read_title_source(ChartClause &c, DataRef *ref, GridRangeRecord *range) {
-  if (arg_as_data_ref(&c.cursor, ref) == 0) return -1;
+  if (chart_dataref_from_arg(&c.cursor, ref) == 0) return -1;
   if (ref->kind != DATAREF_CELLS || ref->first_row < 0) return 0;
   const WorksheetDocument *document = current_document;
   *range = GridRangeRecord{ref->first_row, ref->last_row, ref->first_col, ref->last_col,

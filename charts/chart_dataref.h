@@ -14,6 +14,12 @@
 // Clears `ref`, then makes it a literal of `text` (cut to 254 characters)
 // in the default text font. 1, or 0 without memory (error 21; unset).
 int chart_dataref_parse_list(DataRef *ref, const LenString *text);
+// The data reference of a command argument at *cursor, which moves past
+// it: a reference (rows and columns as written), an anchored range (put
+// in order), a non-empty text (a literal) or an empty text (no range).
+// The previous content of `out` is released on success. 1, or 0 with
+// `out` untouched.
+int chart_dataref_from_arg(const uint8_t **cursor, DataRef *out);
 
 // 0 nothing, 1 a number in a numeric format (format class below 5), 2 text
 // or a formatted value; a literal is 2.

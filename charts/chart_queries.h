@@ -3,21 +3,12 @@
 #ifndef VORLA_CHARTS_CHART_QUERIES_H
 #define VORLA_CHARTS_CHART_QUERIES_H
 
+#include "formula/chart_query_page.h"
+
 class VtSeries;
 struct ValueRecord;
 
-// True for the page-254 ids the chart queries answer (40 to 61, 67 to
-// 78, 102 to 126, 135 to 141, 158 and 161).
-bool chart_query_id(int id);
-// Runs chart query `id` with `top` the stack top: pushes one value and
-// returns the new top (null when the stack cannot grow, error 21 posted).
-// Without a selected chart, or the selected axis or series a query
-// needs, the value is 0.
-ValueRecord *chart_vm_selected_chart_function(int id, ValueRecord *top);
-
-// Puts the answer of query `id` into `out` (a cleared entry); the
-// charts install chart_queries_answer at start-up.
-extern void (*chart_query_answer)(int id, ValueRecord *out);
+// The answer of query `id` (formula/chart_query_page.h) into `out`.
 void chart_queries_answer(int id, ValueRecord *out);
 
 // The old chart type number of a library chart type (0 past 26).

@@ -4,10 +4,10 @@
 
 #include "formula/arg_fetch.h"
 #include "formula/array_fill_targets_impl.h"
+#include "formula/control_hooks.h"
 #include "formula/ref_operands.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
-#include "objects/control_value.h"
 #include "script/arg_encode.h"
 #include "sheet/reference.h"
 #include "sheet/window_find_hooks.h"
@@ -32,10 +32,11 @@ FillTarget *append_target(FillTarget **list, int kind) {
 // posted.
 ControlRecord *control_of_item(WindowRecord *window, const ValueRecord *item, LenString *text) {
   if (item->tag == VAL_HEAP_TEXT)
-    return obj_find_by_name(window, text, FIND_CONTROLS, nullptr, nullptr, ERR_NO_CONTROL_NAMED);
+    return control_hooks.find_by_name(window, text, FIND_CONTROLS, nullptr, nullptr,
+                                      ERR_NO_CONTROL_NAMED);
   if (item->tag == VAL_NUMBER)
-    return obj_find_by_number(window, static_cast<int>(item->number), FIND_CONTROLS, nullptr,
-                              nullptr, ERR_NO_CONTROL_NUMBER);
+    return control_hooks.find_by_number(window, static_cast<int>(item->number), FIND_CONTROLS,
+                                        nullptr, nullptr, ERR_NO_CONTROL_NUMBER);
   report_error(ERR_NO_CONTROL_NUMBER);
   return nullptr;
 }

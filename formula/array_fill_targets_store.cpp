@@ -5,10 +5,10 @@
 
 #include "formula/arg_fetch.h"
 #include "formula/array_fill_targets_impl.h"
+#include "formula/control_hooks.h"
 #include "formula/ref_operands.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
-#include "objects/control_value.h"
 #include "sheet/cell_storage.h"
 #include "sheet/oprec.h"
 #include "sheet/put_command.h"
@@ -54,14 +54,15 @@ void set_named_control(FillCursor *c, const ValueRecord *item, const LenString *
     LenString name[PSTR_MAX_LEN + 2];
     std::memcpy(name, text, 1u + text[0]);
     index = text_index_suffix(name);
-    control = obj_find_by_name(c->window, name, 2, nullptr, nullptr, ERR_NO_CONTROL_NAMED);
+    control =
+        control_hooks.find_by_name(c->window, name, 2, nullptr, nullptr, ERR_NO_CONTROL_NAMED);
   } else if (item->tag == VAL_NUMBER) {
-    control = obj_find_by_number(c->window, static_cast<int>(item->number), 2, nullptr, nullptr,
-                                 ERR_NO_CONTROL_NUMBER);
+    control = control_hooks.find_by_number(c->window, static_cast<int>(item->number), 2, nullptr,
+                                           nullptr, ERR_NO_CONTROL_NUMBER);
   } else {
     report_error(ERR_NO_CONTROL_NUMBER);
   }
-  int error = control != nullptr ? ctl_set_value(control, index - 1, item, nullptr, nullptr) : -1;
+  int error = control != nullptr ? control_hooks.set_value(control, index - 1, item) : -1;
   if (error > 0) report_error(error);
   if (error != 0) c->result = 0;
 }
@@ -70,8 +71,7 @@ void set_named_control(FillCursor *c, const ValueRecord *item, const LenString *
 void set_control_item(FillCursor *c, ValueRecord *value) {
   LenString *text = val_owned_text(value);
   const int index = text != nullptr ? text_index_suffix(text) : 0;
-  const int error =
-      ctl_set_value(c->current->control, index > 0 ? index - 1 : -1, value, nullptr, nullptr);
+  const int error = control_hooks.set_value(c->current->control, index > 0 ? index - 1 : -1, value);
   if (error == 0) return;
   report_error(error);
   c->result = 0;

@@ -10,6 +10,7 @@
 #include "data/opcodes.h"
 #include "formula/arg_fetch.h"
 #include "formula/array_ops.h"
+#include "formula/control_hooks.h"
 #include "formula/fn_base_impl.h"
 #include "formula/function_table.h"
 #include "formula/value_ref.h"
@@ -18,7 +19,6 @@
 #include "foundation/errors.h"
 #include "foundation/stream.h"
 #include "graphics/colour_settings.h"
-#include "objects/control_item_readers.h"
 #include "sheet/cell_storage.h"
 #include "sheet/document.h"
 #include "sheet/reference.h"
@@ -500,8 +500,8 @@ ValueRecord *fn_control_item(ValueRecord *top, const uint8_t **, int opcode) {
   int item = vm_int_args[0];
   vm_release_value(top);
   *top = ValueRecord{};
-  int error =
-      control_item_read(opcode == OP_ITEMTEXT ? CONTROL_ITEM_TEXT : CONTROL_ITEM_OTHER, item, top);
+  int error = control_hooks.read_item(
+      opcode == OP_ITEMTEXT ? CONTROL_ITEM_TEXT : CONTROL_ITEM_OTHER, item, top);
   if (error != 0) fn_set_error(top, error);
   return top;
 }

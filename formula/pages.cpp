@@ -2,10 +2,10 @@
 
 #include <cctype>
 
-#include "charts/chart_queries.h"
 #include "formula/arg_fetch.h"
 #include "formula/array_ops.h"
 #include "formula/bytecode.h"
+#include "formula/chart_query_page.h"
 #include "formula/interpreter.h"
 #include "formula/pages_impl.h"
 #include "formula/ref_operands.h"

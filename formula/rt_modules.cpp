@@ -4,8 +4,6 @@
 #include <cstring>
 
 #include "data/messages.h"
-#include "extern/external_functions.h"
-#include "extern/externals.h"
 #include "formula/compile_state.h"
 #include "formula/lexer.h"
 #include "formula/script_symbols.h"
@@ -20,6 +18,7 @@
 #include "foundation/messages.h"
 #include "foundation/stream.h"
 #include "sheet/document.h"
+#include "sheet/extern_hooks.h"
 #include "sheet/links.h"
 
 namespace {
@@ -36,7 +35,13 @@ struct ModuleList {
   RtModuleCalls calls;
 };
 
-ModuleList modules = {0, nullptr, {load_external, unload_external, external_function_flags}};
+int load_through_hooks(const LenString *name) { return extern_hooks.load(name); }
+int unload_through_hooks(const LenString *name) { return extern_hooks.unload(name); }
+int flags_through_hooks(const LenString *module, const LenString *function) {
+  return extern_hooks.function_flags(module, function);
+}
+
+ModuleList modules = {0, nullptr, {load_through_hooks, unload_through_hooks, flags_through_hooks}};
 
 // Lists a copy of `name`. False when memory runs out (the list is kept).
 bool list_module(const LenString *name) {

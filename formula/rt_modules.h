@@ -7,7 +7,7 @@
 #include "foundation/pstring.h"
 
 // What the module list asks of the external interfaces (by default
-// load_external, unload_external and external_function_flags).
+// the external hooks, sheet/extern_hooks.h).
 struct RtModuleCalls {
   int (*load)(const LenString *name);
   int (*unload)(const LenString *name);

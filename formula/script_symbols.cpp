@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "data/messages.h"
-#include "extern/external_functions.h"
 #include "formula/bytecode.h"
 #include "formula/compile_state.h"
 #include "formula/lexer.h"
@@ -15,6 +14,7 @@
 #include "foundation/memory.h"
 #include "foundation/pstring.h"
 #include "script/script_object.h"
+#include "sheet/extern_hooks.h"
 
 ScriptSymbol *script_symbols = nullptr;
 ScriptSymbol *script_call_procedure = nullptr;
@@ -142,7 +142,7 @@ void learn_other_procedure(ScriptSymbol *s, const SplitName &split) {
   descriptor[2] = SCRIPT_PARAMS_UNKNOWN;
   descriptor[3] = 0;
   std::memcpy(descriptor + 4, split.name + 1, static_cast<size_t>(n));
-  int flags = external_function_flags(split.script, descriptor);
+  int flags = extern_hooks.function_flags(split.script, descriptor);
   if (flags >= 0) {
     s->params = static_cast<uint16_t>(flags & 0xFFFF);
     s->flags |= SYMBOL_PARAMS_KNOWN;

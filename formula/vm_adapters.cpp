@@ -5,37 +5,16 @@
 
 #include "formula/arg_fetch.h"
 #include "formula/bytecode.h"
+#include "formula/control_hooks.h"
 #include "foundation/date_entry.h"
 #include "foundation/datetime.h"
 #include "foundation/time_of_day.h"
-#include "objects/control_items.h"
 
 namespace {
 
 // Serials strictly between these are dates the fields can hold.
 constexpr double kSerialBelowFirst = DATE_SERIAL_MIN - 1;
 constexpr double kSerialAboveLast = DATE_SERIAL_MAX + 1;
-
-// The text items of a list control; false for a control without them.
-bool has_text_items(const ControlRecord *control, const ControlTextItem **items, int16_t *count) {
-  const void *array = nullptr;
-  if (!ctl_get_items(control, &array, count) || array == nullptr) return false;
-  *items = static_cast<const ControlTextItem *>(array);
-  return true;
-}
-
-// The 1-based position of the first item equal to `text` byte for byte,
-// else of the first equal ignoring case; 0 when none.
-int find_item(const ControlTextItem *items, int count, const LenString *text) {
-  for (int exact = 1; exact >= 0; exact--) {
-    for (int i = 0; i < count; i++) {
-      const LenString *item = items[i].text != nullptr ? items[i].text : vm_empty_text;
-      int d = exact ? pstr_compare(item, text) : pstr_compare_nocase(item, text);
-      if (d == 0) return i + 1;
-    }
-  }
-  return 0;
-}
 
 // The shared routine of the date and time loaders.
 int load_fields(ValueRecord *v, bool time) {
@@ -103,11 +82,8 @@ int val_list_item_index(const ControlRecord *control, ValueRecord *v) {
   vm_int16_args[0] = 0;
   if (v->tag == VAL_NUMBER || v->tag == VAL_EMPTY) return val_fetch_int16s(v, 1);
   if (v->tag != VAL_HEAP_TEXT && v->tag != VAL_OWNED_TEXT) return 0;
-  const ControlTextItem *items = nullptr;
-  int16_t count = 0;
   const LenString *text = val_text(v);
-  if (text == nullptr || !has_text_items(control, &items, &count)) return 0;
-  int position = find_item(items, count, text);
+  const int position = text != nullptr ? control_hooks.item_position(control, text) : 0;
   if (position == 0) return 0;
   vm_int16_args[0] = static_cast<int16_t>(position);
   return 1;

@@ -4,8 +4,6 @@
 #include <climits>
 #include <cstring>
 
-#include "extern/external_call.h"
-#include "extern/external_functions.h"
 #include "formula/arg_fetch.h"
 #include "formula/bytecode.h"
 #include "formula/interpreter.h"
@@ -20,6 +18,7 @@
 #include "script/script_object.h"
 #include "script/script_resolve.h"
 #include "sheet/document.h"
+#include "sheet/extern_hooks.h"
 #include "sheet/links.h"
 #include "sheet/reference.h"
 #include "sheet/user_hooks.h"
@@ -182,7 +181,7 @@ bool find_in_document_table(unsigned index, int kind, CallTarget *target) {
 void call_external(VmRun *run, int n, int kind, const CallTarget &target) {
   vm_sp = run->sp;
   int flags =
-      target.module != nullptr ? external_function_flags(target.module, target.descriptor) : -1;
+      target.module != nullptr ? extern_hooks.function_flags(target.module, target.descriptor) : -1;
   int code = 0;
   if (flags != -1) {
     int count = flags & 0xFF;
@@ -420,7 +419,7 @@ void vm_call_external(ValueRecord *first, int count, const LenString *module,
   const uint8_t *pc = vm_pc;
   uint32_t sp = vstack_index(vm_sp);
   ValueRecord result{};
-  ext_call_function(first, count, &result, module, function);
+  extern_hooks.call(first, count, &result, module, function);
   if (document == nullptr || doc_validate_ptr(&document)) current_document = document;
   script_call_frames = frame.next;
   vm_script = script;

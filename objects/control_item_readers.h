@@ -2,13 +2,8 @@
 #ifndef VORLA_OBJECTS_CONTROL_ITEM_READERS_H
 #define VORLA_OBJECTS_CONTROL_ITEM_READERS_H
 
+#include "formula/control_hooks.h"
 #include "foundation/value.h"
-
-// The kinds of item data.
-enum ControlItemData {
-  CONTROL_ITEM_TEXT = 0,   // the item's text
-  CONTROL_ITEM_OTHER = 1,  // the item's other data
-};
 
 // Reads data `kind` of item `item` (0-based) of the current control into
 // `result` (a value the caller has released). 0 on success; otherwise the

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "sheet/object_copy_hooks.h"
 #include "sheet/selection.h"
 
 struct DrawObject;
@@ -32,6 +33,10 @@ int objects_copy_selected(const int16_t anchor_rows[2], const int16_t anchor_col
 DrawObject *create_object_from_template(const int16_t rows[2], const int16_t columns[2],
                                         const uint8_t fractions[4], int type, DrawObject *source,
                                         int quiet);
+
+// Gives the clipboard's cell copies the copying of objects
+// (sheet/object_copy_hooks.h).
+void objects_install_copy_hooks();
 
 // A picture object made from a heap picture record, which it takes over
 // (the block is freed, also when nothing is made); 1 or 0.

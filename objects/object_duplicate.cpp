@@ -175,3 +175,5 @@ int objects_copy_selected(const int16_t anchor_rows[2], const int16_t anchor_col
   }
   return 1;
 }
+
+void objects_install_copy_hooks() { object_copy_hooks.copy_selected = objects_copy_selected; }

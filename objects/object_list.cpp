@@ -102,27 +102,10 @@ void object_free_parts(DrawObject *object) {
   object->data = nullptr;
 }
 
-void objects_free_list(DrawObject **list) {
-  while (*list != nullptr) {
-    DrawObject *next = (*list)->next;
-    object_free_parts(*list);
-    mem_free_and_null(list);
-    *list = next;
-  }
-}
-
 void object_free(DrawObject **object) {
   if (*object == nullptr) return;
   object_free_parts(*object);
   mem_free_and_null(object);
 }
 
-void doc_free_objects(WorksheetDocument *document) {
-  for (int p = 0; p < document->sheet_count; p++) {
-    SheetRecord &record = document->sheets[p];
-    // The current sheet's list may be held by the document's field too.
-    if (record.objects == document->objects) document->objects = nullptr;
-    objects_free_list(&record.objects);
-  }
-  objects_free_list(&document->objects);
-}
+void objects_install_free_hooks() { object_free_hooks.free_parts = object_free_parts; }

@@ -2,6 +2,8 @@
 #ifndef VORLA_OBJECTS_OBJECT_LIST_H
 #define VORLA_OBJECTS_OBJECT_LIST_H
 
+#include "sheet/object_list_free.h"
+
 struct DrawObject;
 struct ScriptObject;
 struct WorksheetDocument;
@@ -13,11 +15,9 @@ void object_free_parts(DrawObject *object);
 // Frees one object with what it owns and clears the pointer; a group's
 // members go with it. No window keeps it afterwards.
 void object_free(DrawObject **object);
-// Frees every object of the list with what each owns and clears the head.
-void objects_free_list(DrawObject **list);
-// Frees the object list of every sheet of the document (and of its current
-// sheet's fields).
-void doc_free_objects(WorksheetDocument *document);
+// Makes the model's object lists (sheet/object_list_free.h) free what
+// each object owns.
+void objects_install_free_hooks();
 // The script an object runs (for a control host its control's), or null.
 ScriptObject *draw_object_script(const DrawObject *object);
 

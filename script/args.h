@@ -24,7 +24,6 @@
 #include "sheet/document.h"
 #include "sheet/reference.h"
 
-struct DataRef;
 struct ScriptObject;
 
 // Errors the decoders post. Core messages: do not renumber.
@@ -211,12 +210,8 @@ inline int arg_as_comparison(const uint8_t **cursor, uint16_t *set, uint16_t *ke
   return arg_as_style_letters(cursor, set, keep);
 }
 
-// Chart data and scripts
+// Scripts
 
-// A chart data reference: a reference (rows and columns as written), an
-// anchored range (put in order), a non-empty text (a literal) or an
-// empty text (no range). The previous content is released on success.
-int arg_as_data_ref(const uint8_t **cursor, DataRef *out);
 // Loads the script a source byte and its argument describe into *slot
 // (releasing the one held there) or, for an empty text, releases it.
 int arg_run_script(const uint8_t **cursor, ScriptObject **slot);

@@ -3,9 +3,6 @@
 #include <cstring>
 
 #include "data/messages.h"
-#include "docfile/open_command.h"
-#include "docfile/save_document.h"
-#include "docfile/script_file_command.h"
 #include "formula/array_ops.h"
 #include "formula/recalc_command.h"
 #include "foundation/errors.h"
@@ -57,13 +54,15 @@
 // filled fields name executors that exist. The windows' executors are
 // filled at start-up by the interactive program
 // (shell/window_executors.h): a program without windows leaves them out.
+// The document files' executors are filled by the program and the batch
+// tool (shell/document_executors.h).
 // ---------------------------------------------------------------------
 PendingExecutors pending_executors = {
-    .open_command = open_command,
-    .save_document = save_document,
+    .open_command = nullptr,              // installed by the program and the batch tool
+    .save_document = nullptr,             // installed by the program and the batch tool
     .file_dialog_command = nullptr,       // installed by the interactive program
     .file_save_dialog_command = nullptr,  // installed by the interactive program
-    .script_command = script_file_command,
+    .script_command = nullptr,            // installed by the program and the batch tool
     .script_compile_and_run = scriptwin_compile_and_run,
     .document_settings_command = doc_settings_command,
     .sheet_print_command = print_command,
@@ -135,11 +134,14 @@ int no_such_command(CommandContext &) {
   return 0;
 }
 
+// The open statement's sub-command of a script's save dialog.
+constexpr uint8_t OPEN_SAVE_DIALOG = 13;
+
 // 0: open documents, scripts, help files and bundles; 13 is a script's
 // save dialog.
 int cmd_open(CommandContext &c) {
   if (c.offscreen) return 0;
-  if (c.args[0] == OPEN_SUB_SAVE_DIALOG)
+  if (c.args[0] == OPEN_SAVE_DIALOG)
     return call_pending(pending_executors.file_save_dialog_command, c.args + 1);
   return call_pending(pending_executors.open_command, c.args, c.saved_pc);
 }

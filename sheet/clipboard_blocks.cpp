@@ -3,13 +3,13 @@
 // front window's selection with the references of a cut block moved along.
 #include "data/messages.h"
 #include "foundation/errors.h"
-#include "objects/object_copy.h"
 #include "sheet/block_copy.h"
 #include "sheet/cell_storage.h"
 #include "sheet/clipboard.h"
 #include "sheet/current_window.h"
 #include "sheet/document.h"
 #include "sheet/draw_object.h"
+#include "sheet/object_copy_hooks.h"
 #include "sheet/range_walk.h"
 #include "sheet/ref_adjust.h"
 #include "sheet/repaint.h"
@@ -161,8 +161,9 @@ int16_t sel_list_copy_blocks(const SelectionItem *source, WorksheetDocument *sou
       const int16_t dest_columns[2] = {x->first_column, x->last_column};
       const int16_t dest_sheets[2] = {static_cast<int16_t>(dest_sheet),
                                       static_cast<int16_t>(dest_sheet)};
-      status = objects_copy_selected(anchor_rows, anchor_columns, source_document, sheets, source,
-                                     dest_rows, dest_columns, dest_document, dest_sheets, dest);
+      status = object_copy_hooks.copy_selected(anchor_rows, anchor_columns, source_document, sheets,
+                                               source, dest_rows, dest_columns, dest_document,
+                                               dest_sheets, dest);
     }
   }
   list_free_all(&old);

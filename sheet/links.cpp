@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "data/messages.h"
-#include "extern/external_functions.h"
 #include "formula/arg_fetch.h"
 #include "formula/realtime_functions.h"
 #include "foundation/byteorder.h"
@@ -13,6 +12,7 @@
 #include "script/script_object.h"
 #include "script/script_resolve.h"
 #include "sheet/document.h"
+#include "sheet/extern_hooks.h"
 
 int doc_current_link = -1;
 int doc_current_external = -1;
@@ -416,7 +416,7 @@ int doc_resolve_external_function(const LenString *module, LenString *descriptor
   int32_t offset;
   script_resolve_external(&slot, &site, &script, &offset);
   if (offset >= 0) return 1;
-  int flags = external_function_flags(module, descriptor);
+  int flags = extern_hooks.function_flags(module, descriptor);
   if (flags == -1) return 0;
   if (flags & FLAGS_IMPLICIT_ARGS) flags -= 2;
   le_put_u16(descriptor + 2, static_cast<uint16_t>(flags));

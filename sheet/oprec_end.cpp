@@ -2,7 +2,6 @@
 // final or is given back, and the record is cleared.
 #include "formula/recalc.h"
 #include "foundation/memory.h"
-#include "objects/object_list.h"
 #include "sheet/cell_entry.h"
 #include "sheet/cell_release.h"
 #include "sheet/current_cell.h"
@@ -10,6 +9,7 @@
 #include "sheet/document.h"
 #include "sheet/draw_object.h"
 #include "sheet/links.h"
+#include "sheet/object_list_free.h"
 #include "sheet/object_window_hooks.h"
 #include "sheet/oprec.h"
 #include "sheet/range_walk.h"

@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "data/messages.h"
-#include "formats/foreign_writers.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "foundation/stream.h"
@@ -17,6 +16,7 @@
 #include "sheet/reference_text.h"
 #include "sheet/repaint.h"
 #include "sheet/save_selection_impl.h"
+#include "sheet/selection_export_hooks.h"
 #include "sheet/user_hooks.h"
 #include "sheet/window_helpers.h"
 
@@ -230,7 +230,7 @@ int save_selection_to_file(const LenString *name, int format) {
   }
   WindowRecord *window = nullptr;
   if (front_sheet_document(&window) == nullptr) return 0;
-  if (format == SAVE_SELECTION_HTML) return html_export(window, 0, name);
+  if (format == SAVE_SELECTION_HTML) return selection_export_hooks.write_html(window, name);
   const SelectionItem *list = user_hooks.selection(window);
   const SelectionCounts counts = save_selection_count(list);
   if (counts.ranges + counts.objects + counts.texts == 0) {

@@ -189,7 +189,7 @@ int set_print_range(PageSetup *setup, const uint8_t **cursor) {
 int set_band_source(PageSetup *setup, const uint8_t **cursor) {
   const int which = arg_raw_byte(cursor);
   DataRef ref{};
-  if (which > 1 || !arg_as_data_ref(cursor, &ref)) return 0;
+  if (which > 1 || !chart_dataref_from_arg(cursor, &ref)) return 0;
   PageBand &band = which == 0 ? setup->layout->header : setup->layout->footer;
   const bool cells = ref.kind == DATAREF_CELLS && ref.first_row >= 0;
   band.source[0] = cells ? ref.first_row : BOUNDS_UNSET;

@@ -13,6 +13,7 @@
 #include "extern/bundle.h"
 #include "extern/channel_functions.h"
 #include "extern/channels.h"
+#include "extern/extern_hooks_install.h"
 #include "formula/function_table.h"
 #include "formula/pages.h"
 #include "formula/view_measure_hooks.h"
@@ -26,8 +27,11 @@
 #include "help/help_command.h"
 #include "objects/arrow_head.h"
 #include "objects/control_cell_link.h"
+#include "objects/control_hooks_install.h"
 #include "objects/object_command.h"
+#include "objects/object_copy.h"
 #include "objects/object_items.h"
+#include "objects/object_list.h"
 #include "objects/object_selection_answers.h"
 #include "objects/object_window_install.h"
 #include "objects/text_find.h"
@@ -67,6 +71,7 @@
 #include "shell/db_platform.h"
 #include "shell/debugger_loop.h"
 #include "shell/debugger_windows.h"
+#include "shell/document_executors.h"
 #include "shell/event_functions.h"
 #include "shell/event_loop.h"
 #include "shell/expose_events.h"
@@ -268,6 +273,10 @@ void shell_install_foundation_hooks() {
                        .request_close = win_request_close,
                        .close_worksheet = sheetwin_close};
   sheetwin_install_view_hooks();
+  extern_install_hooks();
+  objects_install_control_hooks();
+  objects_install_free_hooks();
+  objects_install_copy_hooks();
   sheetwin_install_dispatch_hooks();
   shell_install_window_find_hooks();
   debugger_palette_text_install();
@@ -275,6 +284,7 @@ void shell_install_foundation_hooks() {
   debugger_windows_install();
   exec_install_file_dialogs(file_open_dialog_command, file_save_dialog_command);
   window_executors_install();
+  document_executors_install();
   static const HelpAboutBox about_box = {[] { return show_splash(1); }, splash_load_picture};
   help_install_about_box(&about_box);
   namedset_windows_install();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/messages.h"
+#include "formula/arg_fetch.h"
 #include "foundation/collate.h"
 #include "foundation/errors.h"
 #include "foundation/tests/core_messages_fixture.h"
@@ -80,6 +81,33 @@ TEST_F(ControlItemsTest, ListBoxRefusesCaseOnlyDuplicatesUntilCleared) {
   ctl_clear_items(list);
   ASSERT_EQ(add(list, {"Apple", "APPLE"}), 1);
   EXPECT_EQ(texts_of(list).size(), 2u);
+}
+
+// A formula names a list item by its text: the exact text first, then
+// the text ignoring case; a control without text items has none.
+TEST_F(ControlItemsTest, FormulasFindAnItemByItsText) {
+  ControlRecord *list = keep(create_list_box());
+  ASSERT_EQ(add(list, {"APPLE", "apple", "Pear"}), 1);
+  LenString label[8];
+  ControlRecord *button = keep(create_push_button(c_to_pstr("Go", label)));
+  const struct {
+    ControlRecord *control;
+    const char *text;
+    int position;  // 0: no item
+  } cases[] = {
+      {list, "apple", 2}, {list, "APPLE", 1}, {list, "pEAR", 3},
+      {list, "Plum", 0},  {button, "Go", 0},
+  };
+  for (const auto &c : cases) {
+    ValueRecord v{};
+    ASSERT_EQ(val_set_cstring(&v, c.text), 1);
+    vm_int16_args[0] = -1;
+    EXPECT_EQ(val_list_item_index(c.control, &v), c.position != 0 ? 1 : 0) << c.text;
+    if (c.position != 0) {
+      EXPECT_EQ(vm_int16_args[0], c.position) << c.text;
+    }
+    val_clear(&v);
+  }
 }
 
 TEST_F(ControlItemsTest, DeletingTheSelectedRadioItemSelectsTheFirst) {

@@ -183,24 +183,24 @@ TEST_F(ArgAttributesTest, NumberFormatBits) {
 
 TEST_F(ArgAttributesTest, ChartDataReferences) {
   DataRef ref{};
-  ASSERT_EQ(read(ArgBlock().text("1,2.5,3"), arg_as_data_ref, &ref), 1);
+  ASSERT_EQ(read(ArgBlock().text("1,2.5,3"), chart_dataref_from_arg, &ref), 1);
   EXPECT_EQ(ref.kind, DATAREF_LITERAL);
   ASSERT_NE(ref.literal, nullptr);
   EXPECT_EQ(from_pstr(ref.literal->text), "1,2.5,3") << "the whole text is one literal";
   EXPECT_EQ(ref.literal->font.colour_kind, 1);
   // The literal is released when a range replaces it.
-  ASSERT_EQ(read(ArgBlock().expr("B3..A1", true), arg_as_data_ref, &ref), 1);
+  ASSERT_EQ(read(ArgBlock().expr("B3..A1", true), chart_dataref_from_arg, &ref), 1);
   EXPECT_EQ(ref.kind, DATAREF_CELLS);
   EXPECT_EQ(ref.literal, nullptr);
   EXPECT_EQ(ref.first_row, 2) << "a reference keeps its rows as written";
   EXPECT_EQ(ref.first_col, 1);
-  ASSERT_EQ(read(ArgBlock().text(""), arg_as_data_ref, &ref), 1);
+  ASSERT_EQ(read(ArgBlock().text(""), chart_dataref_from_arg, &ref), 1);
   EXPECT_EQ(ref.kind, DATAREF_CELLS);
   EXPECT_LT(ref.first_row, 0) << "an empty text names no cells";
-  EXPECT_EQ(read(ArgBlock().number(3), arg_as_data_ref, &ref), 0);
+  EXPECT_EQ(read(ArgBlock().number(3), chart_dataref_from_arg, &ref), 0);
   EXPECT_EQ(ref.kind, DATAREF_CELLS) << "a failure leaves the reference as it was";
   // A literal keeps at most 254 characters.
-  ASSERT_EQ(read(ArgBlock().text(std::string(255, 'x')), arg_as_data_ref, &ref), 1);
+  ASSERT_EQ(read(ArgBlock().text(std::string(255, 'x')), chart_dataref_from_arg, &ref), 1);
   ASSERT_NE(ref.literal, nullptr);
   EXPECT_EQ(ref.literal->text[0], 254);
   chart_dataref_clear(&ref);

@@ -2,7 +2,7 @@
 // here; the answers, which read the chart library, come through
 // chart_query_answer, which the charts install with their hooks, so that
 // the interpreter's call closes no loop through the library.
-#include "charts/chart_queries.h"
+#include "formula/chart_query_page.h"
 
 #include "formula/value_stack.h"
 
