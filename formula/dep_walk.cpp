@@ -21,7 +21,7 @@
 #include "sheet/sheets.h"
 #include "sheet/token_scan.h"
 
-WalkStack walk_stack = {nullptr, 0, -1, nullptr, 0, 0};
+WalkStack walk_stack = {{nullptr, 0, -1}, {nullptr, 0, -1}, nullptr, 0, 0};
 int16_t walk_class_accumulator;
 int16_t recalc_interrupted;
 WalkRefSource walk_ref_source = walk_refs_from_list;
@@ -190,14 +190,14 @@ int push_ref(void *context, const WalkRef *ref) {
       }
       continue;
     }
-    const int32_t top = walk_stack.top;
+    const int32_t top = walk_stack.items.top;
     for (int row = ref->first_row; row <= ref->last_row; row++) {
       for (int column = ref->first_column; column <= ref->last_column; column++) {
         if (!push_one_cell(ctx, document, sheet, row, column, &summary)) return 0;
       }
     }
     // Every cell was finished: later readers in this pass are answered at once.
-    if (summarised && walk_stack.top == top) {
+    if (summarised && walk_stack.items.top == top) {
       walk_summary_keep(document, sheet, ref->first_row, ref->last_row, ref->first_column,
                         ref->last_column, summary);
     }
@@ -326,30 +326,33 @@ void hand_up(WalkItem *item, CellSlot *slot, int mode) {
         static_cast<int16_t>(trace_cell_finished(walk_item_document(walk_stack, *item), slot,
                                                  item->row, item->column, item->flag, item->depth));
   }
-  if (up && item->parent >= 0) walk_stack.items[item->parent].flag = 1;
+  if (up && item->parent >= 0) walk_stack.items.entries[item->parent].flag = 1;
 }
 
 // Moves the item to its next stored cell: along the row while its vector
-// reaches, then to the next row holding cells in the item's columns.
+// reaches, then to the next row holding cells in the item's columns. A
+// single cell has none.
 bool advance(WalkItem *item) {
+  if (!item->ranged) return false;
+  const WalkRange &range = walk_stack.ranges.entries[walk_stack.ranges.top];
   const SheetRecord *record = sheet_record_of(walk_item_document(walk_stack, *item), item->sheet);
   if (record == nullptr) return false;
-  if (item->row <= record->last_row && item->column < item->last_column) {
+  if (item->row <= record->last_row && item->column < range.last_column) {
     const RowVector *vector = record->rows[item->row];
     if (vector != nullptr && vector->last > item->column) {
       item->column = static_cast<int16_t>(std::max<int>(item->column + 1, vector->first));
       return true;
     }
   }
-  const int last_row = std::min<int>(item->last_row, record->last_row);
+  const int last_row = std::min<int>(range.last_row, record->last_row);
   for (int row = item->row + 1; row <= last_row; row++) {
     const RowVector *vector = record->rows[row];
-    if (vector == nullptr || vector->last < item->first_column ||
-        vector->first > item->last_column) {
+    if (vector == nullptr || vector->last < range.first_column ||
+        vector->first > range.last_column) {
       continue;
     }
     item->row = static_cast<int16_t>(row);
-    item->column = static_cast<int16_t>(std::max<int>(item->first_column, vector->first));
+    item->column = static_cast<int16_t>(std::max<int>(range.first_column, vector->first));
     return true;
   }
   return false;
@@ -369,17 +372,38 @@ int document_index(WorksheetDocument *document) {
   for (int i = s.document_count - 1; i >= 0; i--) {
     if (s.documents[i] == document) return i;
   }
-  if (s.document_count == INT16_MAX) return -1;
+  if (s.document_count == WALK_DOCUMENTS_MAX) return -1;
   if (s.document_count == s.document_capacity) {
     const int32_t capacity = s.document_capacity == 0 ? 4 : s.document_capacity * 2;
     auto *grown = static_cast<WorksheetDocument **>(
         mem_realloc(s.documents, sizeof(WorksheetDocument *) * static_cast<size_t>(capacity)));
     if (grown == nullptr) return -1;
     s.documents = grown;
-    s.document_capacity = static_cast<int16_t>(std::min<int32_t>(capacity, INT16_MAX));
+    s.document_capacity = static_cast<int16_t>(std::min<int32_t>(capacity, WALK_DOCUMENTS_MAX));
   }
   s.documents[s.document_count] = document;
   return s.document_count++;
+}
+
+// Makes room for one more entry on `array`: false when it cannot grow.
+template <typename T>
+bool walk_array_room(WalkArray<T> *array) {
+  if (array->top + 1 < array->capacity) return true;
+  const int32_t capacity = array->capacity == 0 ? kFirstStackSize : array->capacity * 2;
+  // Entries are written whole when pushed: the new room is not cleared,
+  // and the system may move a large stack without copying it.
+  auto *entries = static_cast<T *>(mem_realloc(array->entries, sizeof(T) * capacity));
+  if (entries == nullptr) return false;
+  array->entries = entries;
+  array->capacity = capacity;
+  return true;
+}
+
+template <typename T>
+void walk_array_free(WalkArray<T> *array) {
+  mem_free_and_null(&array->entries);
+  array->capacity = 0;
+  array->top = -1;
 }
 
 }  // namespace
@@ -387,44 +411,35 @@ int document_index(WorksheetDocument *document) {
 int deps_push_work(int parent, int depth, WorksheetDocument *document, int sheet, int first_row,
                    int last_row, int first_column, int last_column) {
   const int document_at = document_index(document);
-  if (document_at < 0) {
+  const bool ranged = first_row != last_row || first_column != last_column;
+  if (document_at < 0 || !walk_array_room(&walk_stack.items) ||
+      (ranged && !walk_array_room(&walk_stack.ranges))) {
     document->recalc_phase = DEPS_NO_MEMORY;
     return 0;
   }
-  if (walk_stack.top + 1 >= walk_stack.capacity) {
-    const int32_t capacity = walk_stack.capacity == 0 ? kFirstStackSize : walk_stack.capacity * 2;
-    // Items are written whole when pushed: the new room is not cleared,
-    // and the system may move a large stack without copying it.
-    auto *items =
-        static_cast<WalkItem *>(mem_realloc(walk_stack.items, sizeof(WalkItem) * capacity));
-    if (items == nullptr) {
-      document->recalc_phase = DEPS_NO_MEMORY;
-      return 0;
-    }
-    walk_stack.items = items;
-    walk_stack.capacity = capacity;
-  }
   if (sheet == SHEET_CURRENT) sheet = document->current_sheet;
-  WalkItem &item = walk_stack.items[++walk_stack.top];
-  item.depth = static_cast<uint8_t>(std::min(depth, WALK_DEPTH_MAX) & WALK_DEPTH_MAX);
+  WalkItem &item = walk_stack.items.entries[++walk_stack.items.top];
+  item.depth = static_cast<uint16_t>(std::min(depth, WALK_DEPTH_MAX));
   item.parent = parent;
-  item.document = static_cast<int16_t>(document_at);
+  item.document = static_cast<uint16_t>(document_at);
   item.sheet = static_cast<int16_t>(sheet);
   item.row = static_cast<int16_t>(first_row);
   item.column = static_cast<int16_t>(first_column);
-  item.last_row = static_cast<int16_t>(last_row);
-  item.first_column = static_cast<int16_t>(first_column);
-  item.last_column = static_cast<int16_t>(last_column);
   item.flag = 0;
   item.entered = 0;
+  item.ranged = ranged ? 1 : 0;
+  if (ranged) {
+    walk_stack.ranges.entries[++walk_stack.ranges.top] = {static_cast<int16_t>(last_row),
+                                                          static_cast<int16_t>(first_column),
+                                                          static_cast<int16_t>(last_column)};
+  }
   return 1;
 }
 
 void walk_stack_free() {
   walk_summary_free();
-  mem_free_and_null(&walk_stack.items);
-  walk_stack.capacity = 0;
-  walk_stack.top = -1;
+  walk_array_free(&walk_stack.items);
+  walk_array_free(&walk_stack.ranges);
   mem_free_and_null(&walk_stack.documents);
   walk_stack.document_count = 0;
   walk_stack.document_capacity = 0;
@@ -441,15 +456,16 @@ int deps_walk(WorksheetDocument *document, int sheet, int row, int column, int m
 
   // Summaries from a walk outside a pass hold for that walk only.
   if (!walk_summary_in_pass()) walk_summary_invalidate();
-  walk_stack.top = -1;
+  walk_stack.items.top = -1;
+  walk_stack.ranges.top = -1;
   walk_stack.document_count = 0;
   int result = 1;
   int8_t start_flag = 0;
   if (!deps_push_work(-1, 0, document, sheet, row, row, column, column)) result = 0;
   const WorksheetDocument *last = document;
-  while (result && walk_stack.top >= 0 && walkable_state(last)) {
-    const int32_t index = walk_stack.top;
-    WalkItem *item = &walk_stack.items[index];
+  while (result && walk_stack.items.top >= 0 && walkable_state(last)) {
+    const int32_t index = walk_stack.items.top;
+    WalkItem *item = &walk_stack.items.entries[index];
     WorksheetDocument *const item_document = walk_item_document(walk_stack, *item);
     last = item_document;
     walk_items_visited++;
@@ -462,7 +478,7 @@ int deps_walk(WorksheetDocument *document, int sheet, int row, int column, int m
           PushContext ctx = {item_document, index, item->depth + 1, mode, 0, false, false};
           walk_ref_source(item_document, formula_of(slot), item->sheet, item->row, item->column,
                           mode == WALK_EVALUATE || mode == WALK_RESET, push_ref, &ctx);
-          item = &walk_stack.items[index];
+          item = &walk_stack.items.entries[index];
           if (ctx.flag) item->flag = 1;
           if (ctx.push_failed) {
             result = 0;
@@ -470,7 +486,7 @@ int deps_walk(WorksheetDocument *document, int sheet, int row, int column, int m
           }
           // A slot that could not be made left the state 4: the loop test ends the walk.
           if (ctx.slot_failed) continue;
-          if (walk_stack.top != index) continue;  // its precedents first
+          if (walk_stack.items.top != index) continue;  // its precedents first
           // Cells its references made may have moved its row.
           slot = cell_slot_find(item_document, item->sheet, item->row, item->column);
         }
@@ -484,7 +500,8 @@ int deps_walk(WorksheetDocument *document, int sheet, int row, int column, int m
       if (mode == WALK_TRACE && (trace_state.flags & TRACE_MODE)) item->flag = 0;
     } else {
       if (index == 0) start_flag = item->flag;
-      walk_stack.top--;
+      if (item->ranged) walk_stack.ranges.top--;
+      walk_stack.items.top--;
     }
   }
 

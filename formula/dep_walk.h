@@ -27,34 +27,51 @@ enum WalkMode {
   WALK_CYCLE = 5,        // finds a cycle through the starting cell
 };
 
-// One entry of the work stack: 20 bytes, since a long chain of formulas
-// puts one item per formula on the stack.
+// One entry of the work stack: 12 bytes, since a long chain of formulas
+// puts one item per formula on the stack. The columns and last row of an
+// item that stands for more than one cell live on the stack's range
+// table, which is pushed and popped with those items.
 struct WalkItem {
-  int32_t parent;    // index of the parent item, -1 for the starting one
-  int16_t document;  // its index in the walk's table of documents
+  int32_t parent;  // index of the parent item, -1 for the starting one
   int16_t sheet;
   int16_t row;  // the cell being handled
   int16_t column;
-  // The range the item stands for, from the row and column it started at
-  // (the current row never goes back, so its first row is not kept).
+  uint16_t document : 11;  // its index in the walk's table of documents
+  uint16_t flag : 1;       // a precedent changed or did not decode, or a cycle below
+  uint16_t entered : 1;    // 1 once the current cell's first visit is done
+  uint16_t ranged : 1;     // 1 when the item has an entry in the range table
+  // 0 for the starting cell, one more a level down, up to WALK_DEPTH_MAX:
+  // only the first levels are told apart.
+  uint16_t depth : 2;
+};
+
+constexpr int WALK_DEPTH_MAX = 3;
+constexpr int WALK_DOCUMENTS_MAX = 2047;
+
+static_assert(sizeof(WalkItem) == 12);
+
+// The range an item of more than one cell stands for, from the row and
+// column it started at (the current row never goes back, so its first row
+// is not kept).
+struct WalkRange {
   int16_t last_row;
   int16_t first_column;
   int16_t last_column;
-  uint8_t flag : 1;     // a precedent changed or did not decode, or a cycle below
-  uint8_t entered : 1;  // 1 once the current cell's first visit is done
-  // 0 for the starting cell, one more a level down, up to WALK_DEPTH_MAX:
-  // only the first levels are told apart.
-  uint8_t depth : 6;
 };
 
-constexpr int WALK_DEPTH_MAX = 63;
-
-static_assert(sizeof(WalkItem) == 20);
-
-struct WalkStack {
-  WalkItem *items;  // owned; allocated at the first push
+// A stack that grows by doubling; the walk stack's items and ranges.
+template <typename T>
+struct WalkArray {
+  T *entries;  // owned; allocated at the first push
   int32_t capacity;
   int32_t top;  // -1 when empty
+};
+
+struct WalkStack {
+  WalkArray<WalkItem> items;
+  // One entry for each item whose `ranged` bit is set, in stack order: the
+  // topmost ranged item's range is the top one.
+  WalkArray<WalkRange> ranges;
   // The documents the items stand in; one but for links.
   WorksheetDocument **documents;  // owned
   int16_t document_count;
