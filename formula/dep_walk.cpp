@@ -36,6 +36,18 @@ constexpr uint8_t kPassMarks[6] = {CELL_PASS_MARK, 0, CELL_PASS_MARK, 0, CELL_PA
                                    CELL_PASS_MARK};
 constexpr int32_t kFirstStackSize = 256;
 
+// The document and the parent index of the top item of the work stack,
+// which owns the top extension when it has one.
+WorksheetDocument *top_document(const WalkItem &item) {
+  const int16_t at =
+      item.extended ? walk_stack.extensions.entries[walk_stack.extensions.top].document : 0;
+  return walk_stack.documents[at];
+}
+int32_t top_parent(const WalkItem &item) {
+  if (item.extended) return walk_stack.extensions.entries[walk_stack.extensions.top].parent;
+  return walk_stack.items.top - item.parent_distance;
+}
+
 bool is_formula(const CellSlot *slot) {
   return (slot->state & (CELL_FORMULA | CELL_ERASED)) == CELL_FORMULA;
 }
@@ -251,7 +263,7 @@ void record_order(WorksheetDocument *document, const WalkItem *item) {
 // slot may move (an evaluation stores cells), so the pass mark is set on it
 // where it is found again. The slot at the end, or null when it is gone.
 CellSlot *finish_cell(WalkItem *item, CellSlot *slot, int mode) {
-  WorksheetDocument *document = walk_item_document(walk_stack, *item);
+  WorksheetDocument *document = top_document(*item);
   switch (mode) {
     case WALK_EVALUATE: {
       const bool evaluate =
@@ -322,20 +334,20 @@ void hand_up(WalkItem *item, CellSlot *slot, int mode) {
   if (mode == WALK_CYCLE) up = item->flag;
   if (mode == WALK_TRACE) {
     if ((slot->marks & CELL_MARK_RECALC) && trace_spreads_dirt()) item->flag = 1;
-    up =
-        static_cast<int16_t>(trace_cell_finished(walk_item_document(walk_stack, *item), slot,
-                                                 item->row, item->column, item->flag, item->depth));
+    up = static_cast<int16_t>(trace_cell_finished(top_document(*item), slot, item->row,
+                                                  item->column, item->flag, item->depth));
   }
-  if (up && item->parent >= 0) walk_stack.items.entries[item->parent].flag = 1;
+  const int32_t parent = top_parent(*item);
+  if (up && parent >= 0) walk_stack.items.entries[parent].flag = 1;
 }
 
 // Moves the item to its next stored cell: along the row while its vector
 // reaches, then to the next row holding cells in the item's columns. A
 // single cell has none.
 bool advance(WalkItem *item) {
-  if (!item->ranged) return false;
-  const WalkRange &range = walk_stack.ranges.entries[walk_stack.ranges.top];
-  const SheetRecord *record = sheet_record_of(walk_item_document(walk_stack, *item), item->sheet);
+  if (!item->extended) return false;
+  const WalkExtension &range = walk_stack.extensions.entries[walk_stack.extensions.top];
+  const SheetRecord *record = sheet_record_of(top_document(*item), item->sheet);
   if (record == nullptr) return false;
   if (item->row <= record->last_row && item->column < range.last_column) {
     const RowVector *vector = record->rows[item->row];
@@ -372,14 +384,14 @@ int document_index(WorksheetDocument *document) {
   for (int i = s.document_count - 1; i >= 0; i--) {
     if (s.documents[i] == document) return i;
   }
-  if (s.document_count == WALK_DOCUMENTS_MAX) return -1;
+  if (s.document_count == INT16_MAX) return -1;
   if (s.document_count == s.document_capacity) {
     const int32_t capacity = s.document_capacity == 0 ? 4 : s.document_capacity * 2;
     auto *grown = static_cast<WorksheetDocument **>(
         mem_realloc(s.documents, sizeof(WorksheetDocument *) * static_cast<size_t>(capacity)));
     if (grown == nullptr) return -1;
     s.documents = grown;
-    s.document_capacity = static_cast<int16_t>(std::min<int32_t>(capacity, WALK_DOCUMENTS_MAX));
+    s.document_capacity = static_cast<int16_t>(std::min<int32_t>(capacity, INT16_MAX));
   }
   s.documents[s.document_count] = document;
   return s.document_count++;
@@ -411,27 +423,28 @@ void walk_array_free(WalkArray<T> *array) {
 int deps_push_work(int parent, int depth, WorksheetDocument *document, int sheet, int first_row,
                    int last_row, int first_column, int last_column) {
   const int document_at = document_index(document);
-  const bool ranged = first_row != last_row || first_column != last_column;
+  const int32_t index = walk_stack.items.top + 1;
+  const bool extended = first_row != last_row || first_column != last_column ||
+                        index - parent > WALK_PARENT_DISTANCE_MAX || document_at != 0;
   if (document_at < 0 || !walk_array_room(&walk_stack.items) ||
-      (ranged && !walk_array_room(&walk_stack.ranges))) {
+      (extended && !walk_array_room(&walk_stack.extensions))) {
     document->recalc_phase = DEPS_NO_MEMORY;
     return 0;
   }
   if (sheet == SHEET_CURRENT) sheet = document->current_sheet;
   WalkItem &item = walk_stack.items.entries[++walk_stack.items.top];
-  item.depth = static_cast<uint16_t>(std::min(depth, WALK_DEPTH_MAX));
-  item.parent = parent;
-  item.document = static_cast<uint16_t>(document_at);
   item.sheet = static_cast<int16_t>(sheet);
   item.row = static_cast<int16_t>(first_row);
   item.column = static_cast<int16_t>(first_column);
   item.flag = 0;
   item.entered = 0;
-  item.ranged = ranged ? 1 : 0;
-  if (ranged) {
-    walk_stack.ranges.entries[++walk_stack.ranges.top] = {static_cast<int16_t>(last_row),
-                                                          static_cast<int16_t>(first_column),
-                                                          static_cast<int16_t>(last_column)};
+  item.extended = extended ? 1 : 0;
+  item.depth = static_cast<uint16_t>(std::min(depth, WALK_DEPTH_MAX));
+  item.parent_distance = extended ? 0 : static_cast<uint16_t>(index - parent);
+  if (extended) {
+    walk_stack.extensions.entries[++walk_stack.extensions.top] = {
+        parent, static_cast<int16_t>(document_at), static_cast<int16_t>(last_row),
+        static_cast<int16_t>(first_column), static_cast<int16_t>(last_column)};
   }
   return 1;
 }
@@ -439,7 +452,7 @@ int deps_push_work(int parent, int depth, WorksheetDocument *document, int sheet
 void walk_stack_free() {
   walk_summary_free();
   walk_array_free(&walk_stack.items);
-  walk_array_free(&walk_stack.ranges);
+  walk_array_free(&walk_stack.extensions);
   mem_free_and_null(&walk_stack.documents);
   walk_stack.document_count = 0;
   walk_stack.document_capacity = 0;
@@ -457,7 +470,7 @@ int deps_walk(WorksheetDocument *document, int sheet, int row, int column, int m
   // Summaries from a walk outside a pass hold for that walk only.
   if (!walk_summary_in_pass()) walk_summary_invalidate();
   walk_stack.items.top = -1;
-  walk_stack.ranges.top = -1;
+  walk_stack.extensions.top = -1;
   walk_stack.document_count = 0;
   int result = 1;
   int8_t start_flag = 0;
@@ -466,7 +479,7 @@ int deps_walk(WorksheetDocument *document, int sheet, int row, int column, int m
   while (result && walk_stack.items.top >= 0 && walkable_state(last)) {
     const int32_t index = walk_stack.items.top;
     WalkItem *item = &walk_stack.items.entries[index];
-    WorksheetDocument *const item_document = walk_item_document(walk_stack, *item);
+    WorksheetDocument *const item_document = top_document(*item);
     last = item_document;
     walk_items_visited++;
     CellSlot *slot = cell_slot_find(item_document, item->sheet, item->row, item->column);
@@ -500,7 +513,7 @@ int deps_walk(WorksheetDocument *document, int sheet, int row, int column, int m
       if (mode == WALK_TRACE && (trace_state.flags & TRACE_MODE)) item->flag = 0;
     } else {
       if (index == 0) start_flag = item->flag;
-      if (item->ranged) walk_stack.ranges.top--;
+      if (item->extended) walk_stack.extensions.top--;
       walk_stack.items.top--;
     }
   }

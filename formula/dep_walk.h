@@ -27,39 +27,44 @@ enum WalkMode {
   WALK_CYCLE = 5,        // finds a cycle through the starting cell
 };
 
-// One entry of the work stack: 12 bytes, since a long chain of formulas
-// puts one item per formula on the stack. The columns and last row of an
-// item that stands for more than one cell live on the stack's range
-// table, which is pushed and popped with those items.
+// One entry of the work stack: 8 bytes, since a long chain of formulas
+// puts one item per formula on the stack. What most items do not need
+// (the extent of a range, a parent far below, a document other than the
+// starting one) lives on the stack's table of extensions, pushed and
+// popped with the items that have one.
 struct WalkItem {
-  int32_t parent;  // index of the parent item, -1 for the starting one
   int16_t sheet;
   int16_t row;  // the cell being handled
   int16_t column;
-  uint16_t document : 11;  // its index in the walk's table of documents
-  uint16_t flag : 1;       // a precedent changed or did not decode, or a cycle below
-  uint16_t entered : 1;    // 1 once the current cell's first visit is done
-  uint16_t ranged : 1;     // 1 when the item has an entry in the range table
+  uint16_t flag : 1;      // a precedent changed or did not decode, or a cycle below
+  uint16_t entered : 1;   // 1 once the current cell's first visit is done
+  uint16_t extended : 1;  // 1 when the item has an entry in the extensions
   // 0 for the starting cell, one more a level down, up to WALK_DEPTH_MAX:
   // only the first levels are told apart.
   uint16_t depth : 2;
+  // Without an extension: how far below the item its parent is (the
+  // starting item's parent, -1, is one below it at index 0).
+  uint16_t parent_distance : 11;
 };
 
 constexpr int WALK_DEPTH_MAX = 3;
-constexpr int WALK_DOCUMENTS_MAX = 2047;
+constexpr int WALK_PARENT_DISTANCE_MAX = 2047;
 
-static_assert(sizeof(WalkItem) == 12);
+static_assert(sizeof(WalkItem) == 8);
 
-// The range an item of more than one cell stands for, from the row and
-// column it started at (the current row never goes back, so its first row
-// is not kept).
-struct WalkRange {
+// The rest of an item that has an extension.
+struct WalkExtension {
+  int32_t parent;    // index of the parent item, -1 for the starting one
+  int16_t document;  // its index in the walk's table of documents
+  // The range the item stands for, from the row and column it started at
+  // (the current row never goes back, so its first row is not kept); the
+  // item's own cell when it stands for one cell.
   int16_t last_row;
   int16_t first_column;
   int16_t last_column;
 };
 
-// A stack that grows by doubling; the walk stack's items and ranges.
+// A stack that grows by doubling; the walk stack's items and extensions.
 template <typename T>
 struct WalkArray {
   T *entries;  // owned; allocated at the first push
@@ -69,19 +74,14 @@ struct WalkArray {
 
 struct WalkStack {
   WalkArray<WalkItem> items;
-  // One entry for each item whose `ranged` bit is set, in stack order: the
-  // topmost ranged item's range is the top one.
-  WalkArray<WalkRange> ranges;
+  // One entry for each item whose `extended` bit is set, in stack order:
+  // the topmost extended item's extension is the top one.
+  WalkArray<WalkExtension> extensions;
   // The documents the items stand in; one but for links.
   WorksheetDocument **documents;  // owned
   int16_t document_count;
   int16_t document_capacity;
 };
-
-// The document of an item.
-inline WorksheetDocument *walk_item_document(const WalkStack &stack, const WalkItem &item) {
-  return stack.documents[item.document];
-}
 
 // One precedent of a formula as the walk reads it: a range on the sheets
 // first_sheet..last_sheet (ids, visited in tab order) of `document`. A
