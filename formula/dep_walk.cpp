@@ -21,7 +21,7 @@
 #include "sheet/sheets.h"
 #include "sheet/token_scan.h"
 
-WalkStack walk_stack = {{nullptr, 0, -1}, {nullptr, 0, -1}, nullptr, 0, 0};
+WalkStack walk_stack = {{nullptr, 0, 0, -1}, {nullptr, 0, -1}, nullptr, 0, 0};
 int16_t walk_class_accumulator;
 int16_t recalc_interrupted;
 WalkRefSource walk_ref_source = walk_refs_from_list;
@@ -35,6 +35,32 @@ namespace {
 constexpr uint8_t kPassMarks[6] = {CELL_PASS_MARK, 0, CELL_PASS_MARK, 0, CELL_PASS_MARK,
                                    CELL_PASS_MARK};
 constexpr int32_t kFirstStackSize = 256;
+
+constexpr int32_t kBlockItems = int32_t{1} << WALK_BLOCK_SHIFT;
+
+WalkItem &item_at(int32_t index) {
+  return walk_stack.items.blocks[index >> WALK_BLOCK_SHIFT][index & (kBlockItems - 1)];
+}
+
+// Makes room for one more item: false when the stack cannot grow.
+bool item_room() {
+  WalkBlocks &b = walk_stack.items;
+  if (b.top + 1 < b.block_count * kBlockItems) return true;
+  if (b.block_count == INT32_MAX >> WALK_BLOCK_SHIFT) return false;
+  if (b.block_count == b.block_capacity) {
+    const int32_t capacity = b.block_capacity == 0 ? 16 : b.block_capacity * 2;
+    auto *blocks = static_cast<WalkItem **>(
+        mem_realloc(b.blocks, sizeof(WalkItem *) * static_cast<size_t>(capacity)));
+    if (blocks == nullptr) return false;
+    b.blocks = blocks;
+    b.block_capacity = capacity;
+  }
+  // Items are written whole when pushed: the block is not cleared.
+  auto *block = static_cast<WalkItem *>(mem_alloc_raw(sizeof(WalkItem) * kBlockItems));
+  if (block == nullptr) return false;
+  b.blocks[b.block_count++] = block;
+  return true;
+}
 
 // The document and the parent index of the top item of the work stack,
 // which owns the top extension when it has one.
@@ -338,7 +364,7 @@ void hand_up(WalkItem *item, CellSlot *slot, int mode) {
                                                   item->column, item->flag, item->depth));
   }
   const int32_t parent = top_parent(*item);
-  if (up && parent >= 0) walk_stack.items.entries[parent].flag = 1;
+  if (up && parent >= 0) item_at(parent).flag = 1;
 }
 
 // Moves the item to its next stored cell: along the row while its vector
@@ -426,13 +452,12 @@ int deps_push_work(int parent, int depth, WorksheetDocument *document, int sheet
   const int32_t index = walk_stack.items.top + 1;
   const bool extended = first_row != last_row || first_column != last_column ||
                         index - parent > WALK_PARENT_DISTANCE_MAX || document_at != 0;
-  if (document_at < 0 || !walk_array_room(&walk_stack.items) ||
-      (extended && !walk_array_room(&walk_stack.extensions))) {
+  if (document_at < 0 || !item_room() || (extended && !walk_array_room(&walk_stack.extensions))) {
     document->recalc_phase = DEPS_NO_MEMORY;
     return 0;
   }
   if (sheet == SHEET_CURRENT) sheet = document->current_sheet;
-  WalkItem &item = walk_stack.items.entries[++walk_stack.items.top];
+  WalkItem &item = item_at(++walk_stack.items.top);
   item.sheet = static_cast<int16_t>(sheet);
   item.row = static_cast<int16_t>(first_row);
   item.column = static_cast<int16_t>(first_column);
@@ -451,7 +476,10 @@ int deps_push_work(int parent, int depth, WorksheetDocument *document, int sheet
 
 void walk_stack_free() {
   walk_summary_free();
-  walk_array_free(&walk_stack.items);
+  for (int32_t i = 0; i < walk_stack.items.block_count; i++)
+    mem_free_and_null(&walk_stack.items.blocks[i]);
+  mem_free_and_null(&walk_stack.items.blocks);
+  walk_stack.items = {nullptr, 0, 0, -1};
   walk_array_free(&walk_stack.extensions);
   mem_free_and_null(&walk_stack.documents);
   walk_stack.document_count = 0;
@@ -478,7 +506,7 @@ int deps_walk(WorksheetDocument *document, int sheet, int row, int column, int m
   const WorksheetDocument *last = document;
   while (result && walk_stack.items.top >= 0 && walkable_state(last)) {
     const int32_t index = walk_stack.items.top;
-    WalkItem *item = &walk_stack.items.entries[index];
+    WalkItem *item = &item_at(index);
     WorksheetDocument *const item_document = top_document(*item);
     last = item_document;
     walk_items_visited++;
@@ -491,7 +519,7 @@ int deps_walk(WorksheetDocument *document, int sheet, int row, int column, int m
           PushContext ctx = {item_document, index, item->depth + 1, mode, 0, false, false};
           walk_ref_source(item_document, formula_of(slot), item->sheet, item->row, item->column,
                           mode == WALK_EVALUATE || mode == WALK_RESET, push_ref, &ctx);
-          item = &walk_stack.items.entries[index];
+          item = &item_at(index);
           if (ctx.flag) item->flag = 1;
           if (ctx.push_failed) {
             result = 0;

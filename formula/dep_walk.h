@@ -64,7 +64,7 @@ struct WalkExtension {
   int16_t last_column;
 };
 
-// A stack that grows by doubling; the walk stack's items and extensions.
+// A stack that grows by doubling: the walk stack's extensions.
 template <typename T>
 struct WalkArray {
   T *entries;  // owned; allocated at the first push
@@ -72,8 +72,19 @@ struct WalkArray {
   int32_t top;  // -1 when empty
 };
 
+// The items, in blocks added as the stack grows: a deep walk neither
+// copies its items nor holds much room it does not use.
+struct WalkBlocks {
+  WalkItem **blocks;  // owned, each block too
+  int32_t block_count;
+  int32_t block_capacity;
+  int32_t top;  // -1 when empty
+};
+
+constexpr int WALK_BLOCK_SHIFT = 11;  // 2048 items a block
+
 struct WalkStack {
-  WalkArray<WalkItem> items;
+  WalkBlocks items;
   // One entry for each item whose `extended` bit is set, in stack order:
   // the topmost extended item's extension is the top one.
   WalkArray<WalkExtension> extensions;
