@@ -37,6 +37,7 @@ constexpr uint8_t kPassMarks[6] = {CELL_PASS_MARK, 0, CELL_PASS_MARK, 0, CELL_PA
 constexpr int32_t kFirstStackSize = 256;
 
 constexpr int32_t kBlockItems = int32_t{1} << WALK_BLOCK_SHIFT;
+constexpr int32_t kKeptBlocks = 4;
 
 WalkItem &item_at(int32_t index) {
   return walk_stack.items.blocks[index >> WALK_BLOCK_SHIFT][index & (kBlockItems - 1)];
@@ -60,6 +61,12 @@ bool item_room() {
   if (block == nullptr) return false;
   b.blocks[b.block_count++] = block;
   return true;
+}
+
+// Frees the item blocks after the first `kept`.
+void give_back_blocks(int32_t kept) {
+  WalkBlocks &b = walk_stack.items;
+  while (b.block_count > kept) mem_free_and_null(&b.blocks[--b.block_count]);
 }
 
 // The document and the parent index of the top item of the work stack,
@@ -476,8 +483,7 @@ int deps_push_work(int parent, int depth, WorksheetDocument *document, int sheet
 
 void walk_stack_free() {
   walk_summary_free();
-  for (int32_t i = 0; i < walk_stack.items.block_count; i++)
-    mem_free_and_null(&walk_stack.items.blocks[i]);
+  give_back_blocks(0);
   mem_free_and_null(&walk_stack.items.blocks);
   walk_stack.items = {nullptr, 0, 0, -1};
   walk_array_free(&walk_stack.extensions);
@@ -546,6 +552,8 @@ int deps_walk(WorksheetDocument *document, int sheet, int row, int column, int m
     }
   }
 
+  // A deep walk's blocks go back at once: most walks need the first few.
+  give_back_blocks(kKeptBlocks);
   saved_cell.restore();
   vm_pc = saved_pc;
   if (has_stack) vm_sp = vstack_at(saved_sp);
