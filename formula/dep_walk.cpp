@@ -21,7 +21,7 @@
 #include "sheet/sheets.h"
 #include "sheet/token_scan.h"
 
-WalkStack walk_stack = {nullptr, 0, -1, nullptr, 0, 0};
+WalkStack walk_stack = {{nullptr, 0, 0, -1}, {nullptr, 0, -1}, nullptr, 0, 0};
 int16_t walk_class_accumulator;
 int16_t recalc_interrupted;
 WalkRefSource walk_ref_source = walk_refs_from_list;
@@ -35,6 +35,51 @@ namespace {
 constexpr uint8_t kPassMarks[6] = {CELL_PASS_MARK, 0, CELL_PASS_MARK, 0, CELL_PASS_MARK,
                                    CELL_PASS_MARK};
 constexpr int32_t kFirstStackSize = 256;
+
+constexpr int32_t kBlockItems = int32_t{1} << WALK_BLOCK_SHIFT;
+constexpr int32_t kKeptBlocks = 4;
+
+WalkItem &item_at(int32_t index) {
+  return walk_stack.items.blocks[index >> WALK_BLOCK_SHIFT][index & (kBlockItems - 1)];
+}
+
+// Makes room for one more item: false when the stack cannot grow.
+bool item_room() {
+  WalkBlocks &b = walk_stack.items;
+  if (b.top + 1 < b.block_count * kBlockItems) return true;
+  if (b.block_count == INT32_MAX >> WALK_BLOCK_SHIFT) return false;
+  if (b.block_count == b.block_capacity) {
+    const int32_t capacity = b.block_capacity == 0 ? 16 : b.block_capacity * 2;
+    auto *blocks = static_cast<WalkItem **>(
+        mem_realloc(b.blocks, sizeof(WalkItem *) * static_cast<size_t>(capacity)));
+    if (blocks == nullptr) return false;
+    b.blocks = blocks;
+    b.block_capacity = capacity;
+  }
+  // Items are written whole when pushed: the block is not cleared.
+  auto *block = static_cast<WalkItem *>(mem_alloc_raw(sizeof(WalkItem) * kBlockItems));
+  if (block == nullptr) return false;
+  b.blocks[b.block_count++] = block;
+  return true;
+}
+
+// Frees the item blocks after the first `kept`.
+void give_back_blocks(int32_t kept) {
+  WalkBlocks &b = walk_stack.items;
+  while (b.block_count > kept) mem_free_and_null(&b.blocks[--b.block_count]);
+}
+
+// The document and the parent index of the top item of the work stack,
+// which owns the top extension when it has one.
+WorksheetDocument *top_document(const WalkItem &item) {
+  const int16_t at =
+      item.extended ? walk_stack.extensions.entries[walk_stack.extensions.top].document : 0;
+  return walk_stack.documents[at];
+}
+int32_t top_parent(const WalkItem &item) {
+  if (item.extended) return walk_stack.extensions.entries[walk_stack.extensions.top].parent;
+  return walk_stack.items.top - item.parent_distance;
+}
 
 bool is_formula(const CellSlot *slot) {
   return (slot->state & (CELL_FORMULA | CELL_ERASED)) == CELL_FORMULA;
@@ -190,14 +235,14 @@ int push_ref(void *context, const WalkRef *ref) {
       }
       continue;
     }
-    const int32_t top = walk_stack.top;
+    const int32_t top = walk_stack.items.top;
     for (int row = ref->first_row; row <= ref->last_row; row++) {
       for (int column = ref->first_column; column <= ref->last_column; column++) {
         if (!push_one_cell(ctx, document, sheet, row, column, &summary)) return 0;
       }
     }
     // Every cell was finished: later readers in this pass are answered at once.
-    if (summarised && walk_stack.top == top) {
+    if (summarised && walk_stack.items.top == top) {
       walk_summary_keep(document, sheet, ref->first_row, ref->last_row, ref->first_column,
                         ref->last_column, summary);
     }
@@ -251,7 +296,7 @@ void record_order(WorksheetDocument *document, const WalkItem *item) {
 // slot may move (an evaluation stores cells), so the pass mark is set on it
 // where it is found again. The slot at the end, or null when it is gone.
 CellSlot *finish_cell(WalkItem *item, CellSlot *slot, int mode) {
-  WorksheetDocument *document = walk_item_document(walk_stack, *item);
+  WorksheetDocument *document = top_document(*item);
   switch (mode) {
     case WALK_EVALUATE: {
       const bool evaluate =
@@ -322,34 +367,37 @@ void hand_up(WalkItem *item, CellSlot *slot, int mode) {
   if (mode == WALK_CYCLE) up = item->flag;
   if (mode == WALK_TRACE) {
     if ((slot->marks & CELL_MARK_RECALC) && trace_spreads_dirt()) item->flag = 1;
-    up =
-        static_cast<int16_t>(trace_cell_finished(walk_item_document(walk_stack, *item), slot,
-                                                 item->row, item->column, item->flag, item->depth));
+    up = static_cast<int16_t>(trace_cell_finished(top_document(*item), slot, item->row,
+                                                  item->column, item->flag, item->depth));
   }
-  if (up && item->parent >= 0) walk_stack.items[item->parent].flag = 1;
+  const int32_t parent = top_parent(*item);
+  if (up && parent >= 0) item_at(parent).flag = 1;
 }
 
 // Moves the item to its next stored cell: along the row while its vector
-// reaches, then to the next row holding cells in the item's columns.
+// reaches, then to the next row holding cells in the item's columns. A
+// single cell has none.
 bool advance(WalkItem *item) {
-  const SheetRecord *record = sheet_record_of(walk_item_document(walk_stack, *item), item->sheet);
+  if (!item->extended) return false;
+  const WalkExtension &range = walk_stack.extensions.entries[walk_stack.extensions.top];
+  const SheetRecord *record = sheet_record_of(top_document(*item), item->sheet);
   if (record == nullptr) return false;
-  if (item->row <= record->last_row && item->column < item->last_column) {
+  if (item->row <= record->last_row && item->column < range.last_column) {
     const RowVector *vector = record->rows[item->row];
     if (vector != nullptr && vector->last > item->column) {
       item->column = static_cast<int16_t>(std::max<int>(item->column + 1, vector->first));
       return true;
     }
   }
-  const int last_row = std::min<int>(item->last_row, record->last_row);
+  const int last_row = std::min<int>(range.last_row, record->last_row);
   for (int row = item->row + 1; row <= last_row; row++) {
     const RowVector *vector = record->rows[row];
-    if (vector == nullptr || vector->last < item->first_column ||
-        vector->first > item->last_column) {
+    if (vector == nullptr || vector->last < range.first_column ||
+        vector->first > range.last_column) {
       continue;
     }
     item->row = static_cast<int16_t>(row);
-    item->column = static_cast<int16_t>(std::max<int>(item->first_column, vector->first));
+    item->column = static_cast<int16_t>(std::max<int>(range.first_column, vector->first));
     return true;
   }
   return false;
@@ -382,49 +430,63 @@ int document_index(WorksheetDocument *document) {
   return s.document_count++;
 }
 
+// Makes room for one more entry on `array`: false when it cannot grow.
+template <typename T>
+bool walk_array_room(WalkArray<T> *array) {
+  if (array->top + 1 < array->capacity) return true;
+  const int32_t capacity = array->capacity == 0 ? kFirstStackSize : array->capacity * 2;
+  // Entries are written whole when pushed: the new room is not cleared,
+  // and the system may move a large stack without copying it.
+  auto *entries = static_cast<T *>(mem_realloc(array->entries, sizeof(T) * capacity));
+  if (entries == nullptr) return false;
+  array->entries = entries;
+  array->capacity = capacity;
+  return true;
+}
+
+template <typename T>
+void walk_array_free(WalkArray<T> *array) {
+  mem_free_and_null(&array->entries);
+  array->capacity = 0;
+  array->top = -1;
+}
+
 }  // namespace
 
 int deps_push_work(int parent, int depth, WorksheetDocument *document, int sheet, int first_row,
                    int last_row, int first_column, int last_column) {
   const int document_at = document_index(document);
-  if (document_at < 0) {
+  const int32_t index = walk_stack.items.top + 1;
+  const bool extended = first_row != last_row || first_column != last_column ||
+                        index - parent > WALK_PARENT_DISTANCE_MAX || document_at != 0;
+  if (document_at < 0 || !item_room() || (extended && !walk_array_room(&walk_stack.extensions))) {
     document->recalc_phase = DEPS_NO_MEMORY;
     return 0;
   }
-  if (walk_stack.top + 1 >= walk_stack.capacity) {
-    const int32_t capacity = walk_stack.capacity == 0 ? kFirstStackSize : walk_stack.capacity * 2;
-    // Items are written whole when pushed: the new room is not cleared,
-    // and the system may move a large stack without copying it.
-    auto *items =
-        static_cast<WalkItem *>(mem_realloc(walk_stack.items, sizeof(WalkItem) * capacity));
-    if (items == nullptr) {
-      document->recalc_phase = DEPS_NO_MEMORY;
-      return 0;
-    }
-    walk_stack.items = items;
-    walk_stack.capacity = capacity;
-  }
   if (sheet == SHEET_CURRENT) sheet = document->current_sheet;
-  WalkItem &item = walk_stack.items[++walk_stack.top];
-  item.depth = static_cast<uint8_t>(std::min(depth, WALK_DEPTH_MAX) & WALK_DEPTH_MAX);
-  item.parent = parent;
-  item.document = static_cast<int16_t>(document_at);
+  WalkItem &item = item_at(++walk_stack.items.top);
   item.sheet = static_cast<int16_t>(sheet);
   item.row = static_cast<int16_t>(first_row);
   item.column = static_cast<int16_t>(first_column);
-  item.last_row = static_cast<int16_t>(last_row);
-  item.first_column = static_cast<int16_t>(first_column);
-  item.last_column = static_cast<int16_t>(last_column);
   item.flag = 0;
   item.entered = 0;
+  item.extended = extended ? 1 : 0;
+  item.depth = static_cast<uint16_t>(std::min(depth, WALK_DEPTH_MAX));
+  item.parent_distance = extended ? 0 : static_cast<uint16_t>(index - parent);
+  if (extended) {
+    walk_stack.extensions.entries[++walk_stack.extensions.top] = {
+        parent, static_cast<int16_t>(document_at), static_cast<int16_t>(last_row),
+        static_cast<int16_t>(first_column), static_cast<int16_t>(last_column)};
+  }
   return 1;
 }
 
 void walk_stack_free() {
   walk_summary_free();
-  mem_free_and_null(&walk_stack.items);
-  walk_stack.capacity = 0;
-  walk_stack.top = -1;
+  give_back_blocks(0);
+  mem_free_and_null(&walk_stack.items.blocks);
+  walk_stack.items = {nullptr, 0, 0, -1};
+  walk_array_free(&walk_stack.extensions);
   mem_free_and_null(&walk_stack.documents);
   walk_stack.document_count = 0;
   walk_stack.document_capacity = 0;
@@ -441,16 +503,17 @@ int deps_walk(WorksheetDocument *document, int sheet, int row, int column, int m
 
   // Summaries from a walk outside a pass hold for that walk only.
   if (!walk_summary_in_pass()) walk_summary_invalidate();
-  walk_stack.top = -1;
+  walk_stack.items.top = -1;
+  walk_stack.extensions.top = -1;
   walk_stack.document_count = 0;
   int result = 1;
   int8_t start_flag = 0;
   if (!deps_push_work(-1, 0, document, sheet, row, row, column, column)) result = 0;
   const WorksheetDocument *last = document;
-  while (result && walk_stack.top >= 0 && walkable_state(last)) {
-    const int32_t index = walk_stack.top;
-    WalkItem *item = &walk_stack.items[index];
-    WorksheetDocument *const item_document = walk_item_document(walk_stack, *item);
+  while (result && walk_stack.items.top >= 0 && walkable_state(last)) {
+    const int32_t index = walk_stack.items.top;
+    WalkItem *item = &item_at(index);
+    WorksheetDocument *const item_document = top_document(*item);
     last = item_document;
     walk_items_visited++;
     CellSlot *slot = cell_slot_find(item_document, item->sheet, item->row, item->column);
@@ -462,7 +525,7 @@ int deps_walk(WorksheetDocument *document, int sheet, int row, int column, int m
           PushContext ctx = {item_document, index, item->depth + 1, mode, 0, false, false};
           walk_ref_source(item_document, formula_of(slot), item->sheet, item->row, item->column,
                           mode == WALK_EVALUATE || mode == WALK_RESET, push_ref, &ctx);
-          item = &walk_stack.items[index];
+          item = &item_at(index);
           if (ctx.flag) item->flag = 1;
           if (ctx.push_failed) {
             result = 0;
@@ -470,7 +533,7 @@ int deps_walk(WorksheetDocument *document, int sheet, int row, int column, int m
           }
           // A slot that could not be made left the state 4: the loop test ends the walk.
           if (ctx.slot_failed) continue;
-          if (walk_stack.top != index) continue;  // its precedents first
+          if (walk_stack.items.top != index) continue;  // its precedents first
           // Cells its references made may have moved its row.
           slot = cell_slot_find(item_document, item->sheet, item->row, item->column);
         }
@@ -484,10 +547,13 @@ int deps_walk(WorksheetDocument *document, int sheet, int row, int column, int m
       if (mode == WALK_TRACE && (trace_state.flags & TRACE_MODE)) item->flag = 0;
     } else {
       if (index == 0) start_flag = item->flag;
-      walk_stack.top--;
+      if (item->extended) walk_stack.extensions.top--;
+      walk_stack.items.top--;
     }
   }
 
+  // A deep walk's blocks go back at once: most walks need the first few.
+  give_back_blocks(kKeptBlocks);
   saved_cell.restore();
   vm_pc = saved_pc;
   if (has_stack) vm_sp = vstack_at(saved_sp);

@@ -27,44 +27,72 @@ enum WalkMode {
   WALK_CYCLE = 5,        // finds a cycle through the starting cell
 };
 
-// One entry of the work stack: 20 bytes, since a long chain of formulas
-// puts one item per formula on the stack.
+// One entry of the work stack: 8 bytes, since a long chain of formulas
+// puts one item per formula on the stack. What most items do not need
+// (the extent of a range, a parent far below, a document other than the
+// starting one) lives on the stack's table of extensions, pushed and
+// popped with the items that have one.
 struct WalkItem {
-  int32_t parent;    // index of the parent item, -1 for the starting one
-  int16_t document;  // its index in the walk's table of documents
   int16_t sheet;
   int16_t row;  // the cell being handled
   int16_t column;
+  uint16_t flag : 1;      // a precedent changed or did not decode, or a cycle below
+  uint16_t entered : 1;   // 1 once the current cell's first visit is done
+  uint16_t extended : 1;  // 1 when the item has an entry in the extensions
+  // 0 for the starting cell, one more a level down, up to WALK_DEPTH_MAX:
+  // only the first levels are told apart.
+  uint16_t depth : 2;
+  // Without an extension: how far below the item its parent is (the
+  // starting item's parent, -1, is one below it at index 0).
+  uint16_t parent_distance : 11;
+};
+
+constexpr int WALK_DEPTH_MAX = 3;
+constexpr int WALK_PARENT_DISTANCE_MAX = 2047;
+
+static_assert(sizeof(WalkItem) == 8);
+
+// The rest of an item that has an extension.
+struct WalkExtension {
+  int32_t parent;    // index of the parent item, -1 for the starting one
+  int16_t document;  // its index in the walk's table of documents
   // The range the item stands for, from the row and column it started at
-  // (the current row never goes back, so its first row is not kept).
+  // (the current row never goes back, so its first row is not kept); the
+  // item's own cell when it stands for one cell.
   int16_t last_row;
   int16_t first_column;
   int16_t last_column;
-  uint8_t flag : 1;     // a precedent changed or did not decode, or a cycle below
-  uint8_t entered : 1;  // 1 once the current cell's first visit is done
-  // 0 for the starting cell, one more a level down, up to WALK_DEPTH_MAX:
-  // only the first levels are told apart.
-  uint8_t depth : 6;
 };
 
-constexpr int WALK_DEPTH_MAX = 63;
-
-static_assert(sizeof(WalkItem) == 20);
-
-struct WalkStack {
-  WalkItem *items;  // owned; allocated at the first push
+// A stack that grows by doubling: the walk stack's extensions.
+template <typename T>
+struct WalkArray {
+  T *entries;  // owned; allocated at the first push
   int32_t capacity;
   int32_t top;  // -1 when empty
+};
+
+// The items, in blocks added as the stack grows: a deep walk neither
+// copies its items nor holds much room it does not use.
+struct WalkBlocks {
+  WalkItem **blocks;  // owned, each block too
+  int32_t block_count;
+  int32_t block_capacity;
+  int32_t top;  // -1 when empty
+};
+
+constexpr int WALK_BLOCK_SHIFT = 11;  // 2048 items a block
+
+struct WalkStack {
+  WalkBlocks items;
+  // One entry for each item whose `extended` bit is set, in stack order:
+  // the topmost extended item's extension is the top one.
+  WalkArray<WalkExtension> extensions;
   // The documents the items stand in; one but for links.
   WorksheetDocument **documents;  // owned
   int16_t document_count;
   int16_t document_capacity;
 };
-
-// The document of an item.
-inline WorksheetDocument *walk_item_document(const WalkStack &stack, const WalkItem &item) {
-  return stack.documents[item.document];
-}
 
 // One precedent of a formula as the walk reads it: a range on the sheets
 // first_sheet..last_sheet (ids, visited in tab order) of `document`. A

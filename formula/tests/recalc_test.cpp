@@ -67,17 +67,39 @@ TEST_F(RecalcTest, ALongChainNeedsNoRecursion) {
   EXPECT_EQ(number(("A" + std::to_string(rows)).c_str()), 10 + rows - 1);
 }
 
+// Whether the cycle walk finds a cycle through the cell of sheet 0; the
+// pass marks it leaves are cleared again.
+int cycle_through(WorksheetDocument *document, int row, int column) {
+  const int found = deps_walk(document, 0, row, column, WALK_CYCLE);
+  deps_walk(document, 0, row, column, WALK_RESET_MARKS);
+  return found;
+}
+
+// Three ranges of 1000 cells are walked cell by cell: the last cells sit
+// more than 2047 items above their formula, so what they hand up reaches
+// it through the item's extension.
+TEST_F(RecalcTest, AFarPrecedentHandsItsFlagUp) {
+  ASSERT_EQ(enter("A1", "=sum(B1..B1000)+sum(C1..C1000)+sum(D1..D1000)"), 1);
+  ASSERT_EQ(enter("D999", "=A1+1"), 1);
+  EXPECT_EQ(cycle_through(doc_, 0, 0), 1);
+  ASSERT_EQ(enter("D999", "=E1*2"), 1);
+  EXPECT_EQ(cycle_through(doc_, 0, 0), 0);
+  ASSERT_EQ(enter("E1", "1"), 1);
+  run();
+  EXPECT_EQ(number("A1"), 2);
+  ASSERT_EQ(enter("E1", "5"), 1);
+  run();
+  EXPECT_EQ(number("A1"), 10);
+}
+
 TEST_F(RecalcTest, TheCycleWalkFindsACycleThroughTheCell) {
   ASSERT_EQ(enter("A1", "=B1+1"), 1);
   ASSERT_EQ(enter("C1", "=A1"), 1);
-  EXPECT_EQ(deps_walk(doc_, 0, 0, 0, WALK_CYCLE), 0);
-  deps_walk(doc_, 0, 0, 0, WALK_RESET_MARKS);
+  EXPECT_EQ(cycle_through(doc_, 0, 0), 0);
   ASSERT_EQ(enter("B1", "=A1+1"), 1);
   EXPECT_NE(shown_.find("B1"), std::string::npos);  // reported once stored
-  EXPECT_EQ(deps_walk(doc_, 0, 0, 0, WALK_CYCLE), 1);
-  deps_walk(doc_, 0, 0, 0, WALK_RESET_MARKS);
-  EXPECT_EQ(deps_walk(doc_, 0, 0, 2, WALK_CYCLE), 1);  // a cell leading into one finds it too
-  deps_walk(doc_, 0, 0, 2, WALK_RESET_MARKS);
+  EXPECT_EQ(cycle_through(doc_, 0, 0), 1);
+  EXPECT_EQ(cycle_through(doc_, 0, 2), 1);  // a cell leading into one finds it too
 }
 
 TEST_F(RecalcTest, ACycleIsEvaluatedWhereTheWalkClosesIt) {
