@@ -6,13 +6,13 @@
 
 #include "docfile/native_reader_impl.h"
 #include "docfile/object_bindings.h"
+#include "docfile/object_file_hooks.h"
 #include "docfile/serializer.h"
 #include "formula/dependencies.h"
 #include "foundation/errors.h"
 #include "foundation/hooks.h"
 #include "foundation/memory.h"
 #include "objects/control.h"
-#include "objects/object_list.h"
 #include "sheet/document.h"
 #include "sheet/draw_object.h"
 
@@ -79,7 +79,7 @@ void append_object(DrawObject *object) {
 
 void free_object(DrawObject *object) {
   object->next = nullptr;
-  objects_free_list(&object);
+  object_file_hooks.free_list(&object);
 }
 
 // Registers a text box that holds formulas as a user of each of them.
@@ -94,7 +94,7 @@ void register_formula_uses(WorksheetDocument *document, ControlRecord *control) 
 // The control a host object carries; its hidden flag and the object's
 // agree afterwards. 0 when the control cannot be read.
 int read_hosted_control(WorksheetDocument *document, DrawObject *object, int version) {
-  ControlRecord *control = ctl_read(docio_read_bytes, version);
+  ControlRecord *control = object_file_hooks.read_control(docio_read_bytes, version);
   if (control == nullptr) return 0;
   if (object->flags & OBJECT_HIDDEN) {
     control->flags |= CONTROL_HIDDEN;

@@ -5,6 +5,7 @@
 
 #include "data/messages.h"
 #include "docfile/native_reader_impl.h"
+#include "docfile/object_file_hooks.h"
 #include "docfile/page_setup_record.h"
 #include "foundation/format_text.h"
 #include "foundation/memory.h"
@@ -12,7 +13,6 @@
 #include "foundation/mode_refusal.h"
 #include "foundation/product_record.h"
 #include "foundation/script_quote.h"
-#include "objects/object_list.h"
 #include "script/run_script.h"
 #include "sheet/document.h"
 #include "sheet/links.h"
@@ -96,7 +96,7 @@ int native_recover_partial(NativeReadState *state) {
   forget_linked_documents(document);
   if (highest <= NREC_ROW_BREAKS) empty_row_breaks(document);
   if (highest <= NREC_COLUMN_BREAKS) empty_column_breaks(document);
-  if (highest <= NREC_GROUP_END) doc_free_objects(document);
+  if (highest <= NREC_GROUP_END) object_file_hooks.free_document_objects(document);
   if (highest <= NREC_PAGE_SETUP && !reset_print_settings(document)) return 0;
   return confirm_recovery_notice(msg_cstr(MSG_RECOVERED_PART));
 }

@@ -5,9 +5,9 @@
 #include "docfile/native_reader_impl.h"
 #include "docfile/native_records.h"
 #include "docfile/native_writer.h"
+#include "docfile/object_file_hooks.h"
 #include "foundation/memory.h"
 #include "foundation/messages.h"
-#include "objects/object_list.h"
 #include "sheet/current_cell.h"
 #include "sheet/document.h"
 #include "sheet/sheets.h"
@@ -131,7 +131,7 @@ int nrec_read_sheet_table(NativeReadState *state, const RecordHeader *header) {
   // freeing the sheets frees each list once.
   doc_load_sheet_settings(d, sheet_position(d, d->current_sheet));
   // The sheets' drawing objects go with them.
-  doc_free_objects(d);
+  object_file_hooks.free_document_objects(d);
   doc_free_sheets(d);
   // No sheet is current until the table holds together.
   d->current_sheet = -1;

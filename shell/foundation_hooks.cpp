@@ -13,6 +13,8 @@
 #include "extern/bundle.h"
 #include "extern/channel_functions.h"
 #include "extern/channels.h"
+#include "extern/externals.h"
+#include "formats/lotus/lotus_prompt.h"
 #include "formula/function_table.h"
 #include "formula/pages.h"
 #include "formula/view_measure_hooks.h"
@@ -25,8 +27,8 @@
 #include "graphics/screen_pixel_hooks.h"
 #include "help/help_command.h"
 #include "objects/arrow_head.h"
-#include "objects/control_cell_link.h"
 #include "objects/object_command.h"
+#include "objects/object_file_install.h"
 #include "objects/object_items.h"
 #include "objects/object_selection_answers.h"
 #include "objects/object_window_install.h"
@@ -77,6 +79,7 @@
 #include "shell/help_search_dialog.h"
 #include "shell/input_sources.h"
 #include "shell/link_dialog.h"
+#include "shell/lotus_prompt_box.h"
 #include "shell/menu_item_style.h"
 #include "shell/menu_model_hooks.h"
 #include "shell/menu_state_source.h"
@@ -207,6 +210,8 @@ void shell_install_foundation_hooks() {
   exec_install_bundle_command(exec_bundle_command);
   boundin_list.services = addin_services();
   boundin_list.callbacks = addin_callbacks();
+  externals_install_script_file_hooks();
+  lotus_prompt_runner = lotus_prompt_script;
   user_hooks = {
       .ask = ask_user,
       .notice = win_notice,
@@ -248,7 +253,8 @@ void shell_install_foundation_hooks() {
   img_toolkit_decoders = {.xbm = img_decode_xbm, .xpm = img_decode_xpm};
   box_ops = native_box_ops;
   cursor_ops = system_cursor_ops;
-  screen_pixel_hooks = {.scroll_copy = scroll_copy_pixels,
+  screen_pixel_hooks = {.window_port = win_port,
+                        .scroll_copy = scroll_copy_pixels,
                         .draw_caret = caret_draw,
                         .port_closed = caret_forget_port};
   menu_style_source = menu_style_table;
@@ -258,7 +264,7 @@ void shell_install_foundation_hooks() {
   objsel_install_answers();
   objects_install_window_hooks();
   text_live_refs_install();
-  ctl_read_links_install();
+  objects_install_file_hooks();
   menu_model_hooks_install();
   menu_state_source_install();
   script_slots_install();
