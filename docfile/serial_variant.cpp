@@ -6,7 +6,6 @@
 #include "foundation/memory.h"
 #include "graphics/pict_record.h"
 #include "objects/control.h"
-#include "print/print_config.h"
 #include "sheet/draw_object.h"
 #include "sheet/print_config.h"
 
