@@ -32,7 +32,8 @@ int script_reader(void *destination, int32_t length) {
 
 // Whether the walk is in a control's head: its script loads as a control's.
 bool in_control_head(const RecCall *call) {
-  return call->binding == object_file_hooks.control_head_binding(call->version);
+  const RecBinding *head = object_file_hooks.control_head_binding(call->version);
+  return head != nullptr && call->binding == head;
 }
 
 }  // namespace
