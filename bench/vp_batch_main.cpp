@@ -24,6 +24,7 @@
 #include "docfile/open_document.h"
 #include "docfile/open_state.h"
 #include "extern/extern_hooks_install.h"
+#include "extern/externals.h"
 #include "formats/lotus/lotus_prompt.h"
 #include "formula/dependencies.h"
 #include "formula/function_table.h"
@@ -36,9 +37,13 @@
 #include "foundation/intl.h"
 #include "foundation/messages.h"
 #include "foundation/pstring.h"
+#include "graphics/postscript_hooks.h"
+#include "graphics/screen_pixel_hooks.h"
 #include "objects/control_hooks_install.h"
 #include "objects/object_copy.h"
+#include "objects/object_file_install.h"
 #include "objects/object_list.h"
+#include "print/font_face_name.h"
 #include "script/dispatch_impl.h"
 #include "sheet/document.h"
 #include "sheet/sheets.h"
@@ -52,6 +57,7 @@
 #include "shell/message_box_function.h"
 #include "shell/window_find_install.h"
 #include "shell/window_info.h"
+#include "shell/window_registry.h"
 
 namespace {
 
@@ -121,13 +127,6 @@ int import_kind_of(const char *path) {
   return named(path, ".html") || named(path, ".htm") ? IMPORT_KIND_HTML : 0;
 }
 
-// Problems met converting a 1-2-3 or SYLK file are counted, never asked
-// about: the batch goes on without asking.
-int answer_go_on_without_asking(const char *, double *answer) {
-  *answer = LOTUS_ANSWER_STOP_ASKING;
-  return 1;
-}
-
 // Questions of the batch: the large-file question answers "go on" (its
 // first button); a box of one button answers it, every other question
 // cancel, so that nothing else goes ahead unasked.
@@ -141,16 +140,21 @@ int batch_ask(const char *text, int buttons) {
 int batch_box(const char *text, const char *, int buttons) { return batch_ask(text, buttons); }
 
 // The model's own hooks and questions answered without a box, and the
-// alert statement, whose boxes give their default answer unshown. Of the
-// windows only the opening of a worksheet window, what the model asks
-// of its view and the finding of windows are installed: a read document is shown in one, which
-// needs no display. The charts' entries come before the core set-up
-// starts the chart library through them, so documents keep their charts.
-// The worksheet functions on windows and message boxes join the function
-// table as they do in the program.
+// alert statement, whose boxes give their default answer unshown. The
+// drawing objects and controls are read, written and freed, and the
+// script-file statement loads externals, windows have their ports and
+// fonts their printer's face names, as in the program. Of the windows only the opening of a
+// worksheet window, what the model asks of its view and the finding of windows are installed: a
+// read document is shown in one, which needs no display. The charts' entries come before the core
+// set-up starts the chart library through them, so documents keep their charts. The worksheet
+// functions on windows and message boxes join the function table as they do in the program.
 void install_batch_hooks() {
   model_hooks_install();
   chart_glue_install_hooks();
+  objects_install_file_hooks();
+  externals_install_script_file_hooks();
+  screen_pixel_hooks.window_port = win_port;
+  postscript_hooks.font_face_name = printer_font_face_name;
   sheetwin_install_open_hooks();
   sheetwin_install_view_hooks();
   extern_install_hooks();
@@ -197,7 +201,6 @@ int main(int argc, char **argv) {
       !load_data_file(load_message_file, "msgs.dat") || !load_data_file(core_init, "cmds.dat"))
     return fail("the program's data files could not be loaded");
   keyword_index_build();
-  lotus_prompt_runner = answer_go_on_without_asking;
   format_text(large_file_question, sizeof large_file_question, msg_cstr(EXCEL_LARGE_FILE_QUESTION));
 
   LenString in[PSTR_MAX_LEN + 2];

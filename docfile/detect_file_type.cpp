@@ -26,7 +26,6 @@
 #include "sheet/page_setup.h"
 #include "sheet/text_import.h"
 #include "sheet/user_hooks.h"
-#include "sheetwin/page_setup.h"
 
 FileFormat detected_format;
 

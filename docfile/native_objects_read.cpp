@@ -6,15 +6,16 @@
 
 #include "docfile/native_reader_impl.h"
 #include "docfile/object_bindings.h"
+#include "docfile/object_file_hooks.h"
 #include "docfile/serializer.h"
 #include "formula/dependencies.h"
 #include "foundation/errors.h"
 #include "foundation/hooks.h"
 #include "foundation/memory.h"
 #include "objects/control.h"
-#include "objects/object_list.h"
 #include "sheet/document.h"
 #include "sheet/draw_object.h"
+#include "sheet/object_list_free.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ void register_formula_uses(WorksheetDocument *document, ControlRecord *control) 
 // The control a host object carries; its hidden flag and the object's
 // agree afterwards. 0 when the control cannot be read.
 int read_hosted_control(WorksheetDocument *document, DrawObject *object, int version) {
-  ControlRecord *control = ctl_read(docio_read_bytes, version);
+  ControlRecord *control = object_file_hooks.read_control(docio_read_bytes, version);
   if (control == nullptr) return 0;
   if (object->flags & OBJECT_HIDDEN) {
     control->flags |= CONTROL_HIDDEN;

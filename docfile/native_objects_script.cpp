@@ -5,10 +5,10 @@
 #include "docfile/native_reader_impl.h"
 #include "docfile/native_writer.h"
 #include "docfile/serializer.h"
+#include "foundation/app_option.h"
 #include "script/script_file.h"
 #include "script/script_object.h"
 #include "sheet/document.h"
-#include "shell/app_shell.h"
 
 namespace {
 
@@ -18,7 +18,6 @@ namespace {
 // off the list.
 constexpr uint32_t DOCUMENT_SCRIPT_OPTIONS = 0x259;
 constexpr uint32_t DOCUMENT_SCRIPT_OPTIONS_UNLISTED = 0x251;
-constexpr uint16_t APP_OPTION_UNLISTED_SCRIPTS = 0x8000;
 // The header word of record 13: its length is always 32 bits.
 constexpr uint16_t SCRIPT_HEADER_WORD = NREC_LONG | NREC_SCRIPT;
 constexpr int SCRIPT_HEADER_BYTES = 6;

@@ -4,9 +4,9 @@
 #include "docfile/docio.h"
 #include "docfile/native_writer.h"
 #include "docfile/object_bindings.h"
+#include "docfile/object_file_hooks.h"
 #include "docfile/serializer.h"
 #include "graphics/pict_record.h"
-#include "objects/control.h"
 #include "sheet/draw_object.h"
 
 namespace {
@@ -48,8 +48,8 @@ uint32_t picture_stored_size(const PictRecord *picture, int version) {
 uint32_t object_length(DrawObject *object, int version) {
   switch (object->type) {
     case OBJECT_CONTROL_HOST:
-      return HEAD_BYTES +
-             object_record_size(static_cast<const ControlRecord *>(object->data), version);
+      return HEAD_BYTES + object_file_hooks.control_record_size(
+                              static_cast<const ControlRecord *>(object->data), version);
     case OBJECT_CHART:
       return CHART_BYTES;
     case OBJECT_LINE:
@@ -81,8 +81,8 @@ int write_object(DrawObject *object, int version) {
   }
   switch (object->type) {
     case OBJECT_CONTROL_HOST:
-      return ctl_write(static_cast<const ControlRecord *>(object->data), rec_io.write_callback,
-                       version);
+      return object_file_hooks.write_control(static_cast<const ControlRecord *>(object->data),
+                                             rec_io.write_callback, version);
     case OBJECT_GROUP:
       return write_object_list(static_cast<DrawObject *>(object->data), version) &&
              rec_write_header(NREC_GROUP_END, 0, 0, 0);

@@ -5,6 +5,7 @@
 
 #include "data/messages.h"
 #include "docfile/native_reader_impl.h"
+#include "docfile/object_file_hooks.h"
 #include "docfile/page_setup_record.h"
 #include "foundation/format_text.h"
 #include "foundation/memory.h"
@@ -12,10 +13,10 @@
 #include "foundation/mode_refusal.h"
 #include "foundation/product_record.h"
 #include "foundation/script_quote.h"
-#include "objects/object_list.h"
 #include "script/run_script.h"
 #include "sheet/document.h"
 #include "sheet/links.h"
+#include "sheet/object_list_free.h"
 #include "sheet/page_setup.h"
 
 namespace {

@@ -5,11 +5,12 @@
 #include "docfile/native_reader_impl.h"
 #include "docfile/native_records.h"
 #include "docfile/native_writer.h"
+#include "docfile/object_file_hooks.h"
 #include "foundation/memory.h"
 #include "foundation/messages.h"
-#include "objects/object_list.h"
 #include "sheet/current_cell.h"
 #include "sheet/document.h"
+#include "sheet/object_list_free.h"
 #include "sheet/sheets.h"
 
 namespace {

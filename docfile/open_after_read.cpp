@@ -1,6 +1,6 @@
 #include "docfile/open_after_read.h"
 
-#include "docfile/object_read_hooks.h"
+#include "docfile/object_file_hooks.h"
 #include "docfile/save_document.h"
 #include "sheet/doc_autosave.h"
 #include "sheet/document.h"
@@ -8,6 +8,6 @@
 void open_after_native_read(WorksheetDocument *document) {
   document->file_backed = 1;
   doc_retitle_scripts(document);
-  if (object_read_hooks.settle_controls != nullptr) object_read_hooks.settle_controls(document);
+  object_file_hooks.settle_controls(document);
   doc_arm_autosave(document);
 }

@@ -85,6 +85,11 @@ enum { SAVE_ANSWER_SAVE = 1, SAVE_ANSWER_DISCARD = 3 };
 int save_ask_changes(const LenString *name);
 // Saves a script-editor window's script, under `path` when given. 1 or 0.
 int script_window_save(WindowRecord *window, const LenString *path);
+// Whether the script of the script editor window may be saved: not a
+// document's script while the document is read-only by its password or
+// being read or written (message 1070), not a script file opened
+// read-only (message 102). A refusal is posted as the pending error.
+int script_save_allowed(WindowRecord *window);
 
 // The save dialogs: the file dialog, then the SAVE statement built from
 // the chosen row and path run as script text. 1 when saved, 0 when

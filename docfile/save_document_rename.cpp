@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "docfile/external_descriptors.h"
+#include "docfile/object_file_hooks.h"
 #include "docfile/save_document.h"
 #include "formula/recalc.h"
 #include "foundation/stream.h"
-#include "objects/object_list.h"
 #include "script/script_file.h"
 #include "script/script_object.h"
 #include "script/script_window.h"
@@ -73,7 +73,7 @@ void objects_retitle_scripts(WorksheetDocument *document, DrawObject *list) {
   for (DrawObject *object = list; object != nullptr; object = object->next) {
     if (object->type == OBJECT_GROUP) {
       objects_retitle_scripts(document, static_cast<DrawObject *>(object->data));
-    } else if (ScriptObject *script = draw_object_script(object)) {
+    } else if (ScriptObject *script = object_file_hooks.object_script(object)) {
       script_retitle(script, document);
     }
   }

@@ -12,7 +12,6 @@
 #include "script/script_object.h"
 #include "script/script_window.h"
 #include "sheet/document.h"
-#include "sheetwin/page_setup.h"
 
 namespace {
 

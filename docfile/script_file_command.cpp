@@ -5,7 +5,6 @@
 #include "data/messages.h"
 #include "docfile/script_file_hooks.h"
 #include "docfile/window_open_hooks.h"
-#include "extern/externals.h"
 #include "formula/rt_modules.h"
 #include "formula/value_stack.h"
 #include "foundation/errors.h"
@@ -212,7 +211,9 @@ int external(int sub, const uint8_t **cursor) {
   LenString full[PSTR_MAX_LEN + 2] = {0};
   if (server) pstr_append(full, msg_lookup(MSG_RT_SERVER_PREFIX));
   pstr_append(full, name);
-  if ((unload ? unload_external(full) : load_external(full)) != 0) return 1;
+  const int done =
+      unload ? script_file_hooks.unload_external(full) : script_file_hooks.load_external(full);
+  if (done != 0) return 1;
   report_external(error, name);
   return 0;
 }

@@ -1,12 +1,16 @@
-// What the script-file statement needs of the windows above it: the
-// script slots of the items selected in the current worksheet window, and
-// binding one script to the controls of dialog windows. The windows
-// install the real entries at start-up; until then (and in tests that
-// install their own) nothing is selected and no window has controls.
+// What the script-file statement needs of the windows and externals above
+// it: the script slots of the items selected in the current worksheet
+// window, binding one script to the controls of dialog windows, and
+// loading and unloading externals. The windows and the externals install
+// the real entries at start-up; until then (and in tests that install
+// their own) nothing is selected, no window has controls and no external
+// loads.
 #ifndef VORLA_DOCFILE_SCRIPT_FILE_HOOKS_H
 #define VORLA_DOCFILE_SCRIPT_FILE_HOOKS_H
 
 #include <cstdint>
+
+#include "foundation/pstring.h"
 
 struct ScriptObject;
 
@@ -31,6 +35,10 @@ struct ScriptFileHooks {
   int (*bind_control_scripts)(const uint8_t **script, int kind);
   // Whether scripts made for a while are kept off the script list now.
   bool (*temporary_scripts_unlisted)();
+  // Loads the external named `name`, or unloads the one loaded under it.
+  // 1 when done, else 0 (load_external, extern/externals.h).
+  int (*load_external)(const LenString *name);
+  int (*unload_external)(const LenString *name);
 };
 
 extern ScriptFileHooks script_file_hooks;

@@ -2,10 +2,10 @@
 #include "docfile/serial_variant.h"
 
 #include "docfile/chart_dataref.h"
+#include "docfile/object_file_hooks.h"
 #include "foundation/memory.h"
 #include "graphics/pict_record.h"
 #include "objects/control.h"
-#include "print/print_config.h"
 #include "sheet/draw_object.h"
 #include "sheet/print_config.h"
 
@@ -84,7 +84,7 @@ int rec_variant_write(RecCall *call, uint8_t code, uint8_t *field) {
     case REC_OBJECT_HEAD:
       return rvar_object_head_write(call, reinterpret_cast<DrawObject *>(field));
     case REC_CONTROL_HEAD:
-      return rvar_control_head_write(call, reinterpret_cast<ControlRecord *>(field));
+      return object_file_hooks.control_head_write(call, reinterpret_cast<ControlRecord *>(field));
     case REC_POINTS:
       return rvar_points_write(call, field);
     case REC_CHART:
@@ -92,13 +92,13 @@ int rec_variant_write(RecCall *call, uint8_t code, uint8_t *field) {
     case REC_PICTURE:
       return rvar_picture_write(call, reinterpret_cast<PictRecord *>(field));
     case REC_ITEMS:
-      return rvar_items_write(call);
+      return object_file_hooks.items_write(call);
     case REC_ITEMS24:
-      return rvar_widths_write(call);
+      return object_file_hooks.widths_write(call);
     case REC_SCRIPT:
       return rvar_script_write(call, reinterpret_cast<ScriptObject **>(field));
     case REC_TEXTBOX_TEXT:
-      return rvar_textbox_write(call, reinterpret_cast<TextEditState *>(field));
+      return object_file_hooks.textbox_write(call, reinterpret_cast<TextEditState *>(field));
     case REC_PRINT_PRINTER:
       return rvar_printer_write(call, reinterpret_cast<PrintConfig *>(field));
     case REC_OLD_PRINTER:
@@ -106,7 +106,7 @@ int rec_variant_write(RecCall *call, uint8_t code, uint8_t *field) {
     case REC_DATAREF:
       return rvar_dataref_write(call, reinterpret_cast<DataRef *>(field));
     case REC_LIST_BLOCK:
-      return rvar_list_block_write(call, reinterpret_cast<ControlListBlock *>(field));
+      return object_file_hooks.list_block_write(call, reinterpret_cast<ControlListBlock *>(field));
     case REC_PICTURE_ELEMENT:
       return rvar_picture_element_write(call, reinterpret_cast<PictElement *>(field));
     case REC_NAMED_ITEM:
@@ -116,7 +116,7 @@ int rec_variant_write(RecCall *call, uint8_t code, uint8_t *field) {
     case REC_ENTRY:
       return rvar_entry_write(call, reinterpret_cast<RecEntry *>(field));
     case REC_CONTROL_END:
-      return rvar_control_end_write(call);
+      return object_file_hooks.control_end_write(call);
     default:
       return 0;
   }
@@ -127,7 +127,7 @@ int rec_variant_read(RecCall *call, uint8_t code, uint8_t *field) {
     case REC_OBJECT_HEAD:
       return rvar_object_head_read(call, reinterpret_cast<DrawObject *>(field));
     case REC_CONTROL_HEAD:
-      return rvar_control_head_read(call, reinterpret_cast<ControlRecord *>(field));
+      return object_file_hooks.control_head_read(call, reinterpret_cast<ControlRecord *>(field));
     case REC_POINTS:
       return rvar_points_read(call, field);
     case REC_CHART:
@@ -135,13 +135,13 @@ int rec_variant_read(RecCall *call, uint8_t code, uint8_t *field) {
     case REC_PICTURE:
       return rvar_picture_read(call, reinterpret_cast<PictRecord *>(field));
     case REC_ITEMS:
-      return rvar_items_read(call);
+      return object_file_hooks.items_read(call);
     case REC_ITEMS24:
-      return rvar_widths_read(call);
+      return object_file_hooks.widths_read(call);
     case REC_SCRIPT:
       return rvar_script_read(call, reinterpret_cast<ScriptObject **>(field));
     case REC_TEXTBOX_TEXT:
-      return rvar_textbox_read(call, reinterpret_cast<TextEditState *>(field));
+      return object_file_hooks.textbox_read(call, reinterpret_cast<TextEditState *>(field));
     case REC_PRINT_PRINTER:
       return rvar_printer_read(call, reinterpret_cast<PrintConfig *>(field));
     case REC_OLD_PRINTER:
@@ -149,7 +149,7 @@ int rec_variant_read(RecCall *call, uint8_t code, uint8_t *field) {
     case REC_DATAREF:
       return rvar_dataref_read(call, reinterpret_cast<DataRef *>(field));
     case REC_LIST_BLOCK:
-      return rvar_list_block_read(call, reinterpret_cast<ControlListBlock *>(field));
+      return object_file_hooks.list_block_read(call, reinterpret_cast<ControlListBlock *>(field));
     case REC_PICTURE_ELEMENT:
       return rvar_picture_element_read(call, reinterpret_cast<PictElement *>(field));
     case REC_NAMED_ITEM:
@@ -159,7 +159,7 @@ int rec_variant_read(RecCall *call, uint8_t code, uint8_t *field) {
     case REC_ENTRY:
       return rvar_entry_read(call, reinterpret_cast<RecEntry *>(field));
     case REC_CONTROL_END:
-      return rvar_control_end_read(call);
+      return object_file_hooks.control_end_read(call);
     default:
       return 0;
   }

@@ -30,7 +30,6 @@
 struct ChartRecord;
 struct DataRef;
 struct ControlListBlock;
-struct ControlRecord;
 struct ControlTextItem;
 struct ControlWidthItem;
 struct DrawObject;
@@ -40,7 +39,6 @@ struct PrintConfig;
 struct ScriptObject;
 struct LiveRef;
 struct StyleRun;
-struct TextEditState;
 
 // The size of the slot a variant code takes (the size of its slot type),
 // 0 for a code that takes no slot, -1 for a code that is not a variant
@@ -67,27 +65,8 @@ int rvar_object_head_read(RecCall *call, DrawObject *object);
 int rvar_points_write(RecCall *call, uint8_t *field);
 int rvar_points_read(RecCall *call, uint8_t *field);
 
-// Controls (serial_variant_controls.cpp): codes 18, 25, 26, 44 and 253.
-int rvar_control_head_write(RecCall *call, ControlRecord *control);
-int rvar_control_head_read(RecCall *call, ControlRecord *control);
-int rvar_control_end_write(RecCall *call);
-int rvar_control_end_read(RecCall *call);
-int rvar_items_write(RecCall *call);
-int rvar_items_read(RecCall *call);
-int rvar_widths_write(RecCall *call);
-int rvar_widths_read(RecCall *call);
-int rvar_list_block_write(RecCall *call, ControlListBlock *block);
-int rvar_list_block_read(RecCall *call, ControlListBlock *block);
-
-// Text boxes (serial_variant_textbox.cpp): code 28, the text and its
-// tables: the characters (the real ones of a masked text), the styles,
-// the rulers, the style runs (the sentinel not stored) and the live
-// references. A stored capacity is at most one growth step beyond the
-// length and at most the limit.
-constexpr int32_t TEXT_GROWTH_STEP = 256;
-constexpr int32_t TEXT_CAPACITY_LIMIT = 1 << 24;
-int rvar_textbox_write(RecCall *call, const TextEditState *text);
-int rvar_textbox_read(RecCall *call, TextEditState *text);
+// Controls and text boxes: codes 18, 25, 26, 28, 44 and 253, through
+// the object file hooks (docfile/object_file_hooks.h).
 
 // Charts (serial_variant_charts.cpp): code 20. Versions 1 to 3 store an
 // old chart record: its chart id, then, for a negative id, its body.

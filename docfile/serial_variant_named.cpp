@@ -1,14 +1,14 @@
 // Named-item keys (code 47), entries (codes 50 and 51) and embedded
 // scripts (code 27).
 #include "data/messages.h"
+#include "docfile/object_file_hooks.h"
 #include "docfile/serial_variant.h"
+#include "foundation/app_option.h"
 #include "foundation/memory.h"
 #include "foundation/messages.h"
-#include "objects/control_head.h"
 #include "script/doctype.h"
 #include "script/script_file.h"
 #include "script/script_object.h"
-#include "shell/app_shell.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ constexpr int16_t KEY_FAILED = INT16_MIN;
 constexpr int32_t ENTRY_FLAGGED_VALUE = -3;
 // Load flags of an embedded script, and what a control's script adds.
 constexpr uint32_t SCRIPT_LOAD_FLAGS = 0x59;
-constexpr uint32_t SCRIPT_LOAD_FLAGS_OPTION = 0x51;  // bit 15 of the option word
+constexpr uint32_t SCRIPT_LOAD_FLAGS_OPTION = 0x51;  // APP_OPTION_UNLISTED_SCRIPTS
 constexpr uint32_t SCRIPT_LOAD_IN_CONTROL = 0x40000;
 
 const LenString empty_text[1] = {0};
@@ -32,7 +32,8 @@ int script_reader(void *destination, int32_t length) {
 
 // Whether the walk is in a control's head: its script loads as a control's.
 bool in_control_head(const RecCall *call) {
-  return call->binding == control_head_binding(call->version);
+  const RecBinding *head = object_file_hooks.control_head_binding(call->version);
+  return head != nullptr && call->binding == head;
 }
 
 }  // namespace
@@ -112,7 +113,8 @@ int rvar_script_read(RecCall *call, ScriptObject **slot) {
   uint8_t present = 0;
   if (!rec_get_u8(call, &present) || present > 1) return 0;
   if (present == 0) return 1;
-  uint32_t flags = (app_option_word & 0x8000) ? SCRIPT_LOAD_FLAGS_OPTION : SCRIPT_LOAD_FLAGS;
+  uint32_t flags = (app_option_word & APP_OPTION_UNLISTED_SCRIPTS) ? SCRIPT_LOAD_FLAGS_OPTION
+                                                                   : SCRIPT_LOAD_FLAGS;
   if (in_control_head(call)) flags |= SCRIPT_LOAD_IN_CONTROL;
   return script_load_into_slot(nullptr, flags, nullptr, script_reader, slot, call->version, 0);
 }

@@ -1,6 +1,7 @@
-// What the serializer's variant and linked codes (docfile/serial_variant*)
-// share with its core (docfile/serializer*): the state of one call and
-// the byte helpers. Nothing outside docfile/ includes this.
+// What the serializer's variant and linked codes (docfile/serial_variant*,
+// and the controls' codes in objects/control_variants.h) share with its
+// core (docfile/serializer*): the state of one call and the byte helpers.
+// Nothing else includes this.
 #ifndef VORLA_DOCFILE_SERIALIZER_IMPL_H
 #define VORLA_DOCFILE_SERIALIZER_IMPL_H
 

@@ -14,6 +14,9 @@ void load_boundins_from_env();
 int load_external(const LenString *name);
 // Unloads the external loaded under `name`. 1 when it was unloaded, else 0.
 int unload_external(const LenString *name);
+// Points the script-file statement's loading and unloading of externals
+// (docfile/script_file_hooks.h) at the two above.
+void externals_install_script_file_hooks();
 // Tells the external programs to quit and unloads the libraries (exit
 // paths; safe to call more than once).
 void shutdown_externals();

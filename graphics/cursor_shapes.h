@@ -2,7 +2,7 @@
 #ifndef VORLA_GRAPHICS_CURSOR_SHAPES_H
 #define VORLA_GRAPHICS_CURSOR_SHAPES_H
 
-#include "shell/cursor.h"
+#include "graphics/cursor_kinds.h"
 
 // One X cursor per kind, made once at start-up by create_cursors; kind 8
 // has none.

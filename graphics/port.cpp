@@ -1,5 +1,6 @@
 #include "graphics/port.h"
 
+#include "graphics/screen_pixel_hooks.h"
 #include "graphics/xdisplay.h"
 
 Port *current_port = nullptr;
@@ -35,7 +36,7 @@ void device_set_port(WindowRecord *window) {
     current_port = nullptr;
     return;
   }
-  dev_ops->set_port(window != nullptr ? win_port(window) : nullptr);
+  dev_ops->set_port(window != nullptr ? screen_pixel_hooks.window_port(window) : nullptr);
 }
 
 void port_set_zoom(int32_t zoom) {

@@ -79,9 +79,6 @@ struct Port {
 // before the device has started.
 extern Port *current_port;
 
-// The port of a window record.
-Port *win_port(WindowRecord *window);
-
 // A resolution at the zoom percentage, rounded to the nearest dot.
 int32_t port_zoomed_resolution(int32_t zoom, int32_t resolution);
 // The resolution at zoom 100 that the port's screen pixels stand for:

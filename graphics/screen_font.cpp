@@ -20,12 +20,12 @@
 #include "graphics/outline_text.h"
 #include "graphics/pairlist.h"
 #include "graphics/port.h"
+#include "graphics/postscript_hooks.h"
 #include "graphics/xdev_gc.h"
 #include "graphics/xdev_ops.h"
 #include "graphics/xdev_state.h"
 #include "graphics/xdisplay.h"
 #include "graphics/xl_font.h"
-#include "print/font_face_name.h"
 #include "script/arg_attributes.h"
 #include "sheet/window_find_hooks.h"
 
@@ -227,7 +227,7 @@ int xdev_set_font(const FontRequest *request) {
 
   LenString face[PSTR_MAX_LEN + 2];
   copy_name(face, name);
-  printer_font_face_name(face, style);
+  postscript_hooks.font_face_name(face, style);
   screen_text.outline_last = port->font_kind == FONT_KIND_OUTLINE;
   if (port->font_kind == FONT_KIND_X) select_x_font(port, face, s, style);
   if (port->font_kind == FONT_KIND_OUTLINE || port->metric_source == METRIC_SOURCE_OUTLINE)
@@ -328,15 +328,6 @@ int16_t *xfont_sizes(const LenString *name, int32_t *count) {
 
 int font_allowed_styles(const LenString *name) {
   return name[0] >= 7 && pstr_compare_nocase_n(name, kCourier, 7) == 0 ? 23 : 31;
-}
-
-int printer_font_match(const LenString *name) {
-  for (int i = 0; const LenString *entry = printer_font_name(i); i++) {
-    bool prefix = entry[0] > 0 && entry[entry[0]] == '*';
-    int n = entry[0] - (prefix ? 1 : 0);
-    if (name[0] >= n && pstr_compare_nocase_n(name, entry, n) == 0) return prefix ? 2 : 3;
-  }
-  return -1;
 }
 
 void font_free_all() {

@@ -89,9 +89,6 @@ XFontSize *xfont_find(const LenString *name, int points);
 int16_t *xfont_sizes(const LenString *name, int32_t *count);
 // 31, or 23 (no outline) for names beginning with "Courier".
 int font_allowed_styles(const LenString *name);
-// How the current printer's font list knows `name`: 3 exactly, 2 by a
-// prefix entry ("*"), -1 not at all.
-int printer_font_match(const LenString *name);
 // Frees every loaded X font and the outline text's stipples (exit and
 // fatal-signal paths, and before the display goes).
 void font_free_all();

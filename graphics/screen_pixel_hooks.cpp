@@ -2,6 +2,7 @@
 
 namespace {
 
+Port *no_port(WindowRecord *) { return nullptr; }
 void copy_nothing(const int32_t *, const int32_t *) {}
 void draw_no_caret(int32_t, int32_t, int32_t, int32_t, int) {}
 void nothing_saved(const Port *) {}
@@ -9,6 +10,7 @@ void nothing_saved(const Port *) {}
 }  // namespace
 
 constexpr ScreenPixelHooks screen_pixel_quiet_hooks = {
+    .window_port = no_port,
     .scroll_copy = copy_nothing,
     .draw_caret = draw_no_caret,
     .port_closed = nothing_saved,

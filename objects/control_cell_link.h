@@ -37,7 +37,5 @@ void ctl_linked_cell_event(int32_t handle, const ListenerEvent *event, void *con
 // again to the cell and the item range it was read with, listening as
 // when the link was made.
 void ctl_relink_document(WorksheetDocument *document);
-// Installs ctl_relink_document as what reading a document does last.
-void ctl_read_links_install();
 
 #endif

@@ -3,7 +3,6 @@
 // belong to the session. Each link is made again as the attribute
 // command makes it, so a control read from a file behaves as one placed
 // in the session.
-#include "docfile/object_read_hooks.h"
 #include "objects/control.h"
 #include "objects/control_cell_link.h"
 #include "objects/control_list_range.h"
@@ -56,5 +55,3 @@ void ctl_relink_document(WorksheetDocument *document) {
   }
   current_document = saved;
 }
-
-void ctl_read_links_install() { object_read_hooks.settle_controls = ctl_relink_document; }

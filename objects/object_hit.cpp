@@ -17,6 +17,7 @@
 #include "sheet/draw_object.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/worksheet_window.h"
+#include "shell/window_registry.h"
 
 namespace {
 

@@ -118,3 +118,12 @@ void printer_font_face_name(LenString *name, int style) {
   // A later failed try never replaces a face found earlier.
   if (search.found) copy(name, search.result);
 }
+
+int printer_font_match(const LenString *name) {
+  for (int i = 0; const LenString *entry = printer_font_name(i); i++) {
+    bool prefix = entry[0] > 0 && entry[entry[0]] == '*';
+    int n = entry[0] - (prefix ? 1 : 0);
+    if (name[0] >= n && pstr_compare_nocase_n(name, entry, n) == 0) return prefix ? 2 : 3;
+  }
+  return -1;
+}

@@ -16,5 +16,8 @@ const LenString *printer_font_lookup(const LenString *name);
 // The current printer's font name `index` (from 0, never negative; a
 // final "*" marks a prefix), or null past the last.
 const LenString *printer_font_name(int index);
+// How the current printer's font list knows `name`: 3 exactly, 2 by a
+// prefix entry ("*"), -1 not at all.
+int printer_font_match(const LenString *name);
 
 #endif

@@ -1,4 +1,5 @@
 #include "graphics/postscript_hooks.h"
+#include "print/font_face_name.h"
 #include "print/print_config.h"
 #include "print/ps_device.h"
 #include "print/ps_render.h"
@@ -14,4 +15,5 @@ void print_install_model_hooks() {
   print_hooks.prepare_printer = print_config_prepare;
   postscript_hooks.install_device = ps_install_device;
   postscript_hooks.render_pages = ps_render_pages;
+  postscript_hooks.font_face_name = printer_font_face_name;
 }

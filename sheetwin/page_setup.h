@@ -51,12 +51,6 @@ void page_setup_store_document(WindowRecord *window);
 // memory is short.
 int page_setup_apply(WindowRecord *window, PrintConfig *config);
 
-// Whether the script of the script editor window may be saved: not a
-// document's script while the document is read-only by its password or
-// being read or written (message 1070), not a script file opened
-// read-only (message 102). A refusal is posted as the pending error.
-int script_save_allowed(WindowRecord *window);
-
 // PAGE SETUP (command 51): sub-operation byte, then its arguments.
 int page_setup_command(const uint8_t *arguments);
 

@@ -64,9 +64,7 @@ bool temporary_scripts_unlisted() {
 }  // namespace
 
 void script_slots_install() {
-  script_file_hooks = {
-      .each_selected_slot = each_selected_slot,
-      .bind_control_scripts = ctl_rebind_scripts,
-      .temporary_scripts_unlisted = temporary_scripts_unlisted,
-  };
+  script_file_hooks.each_selected_slot = each_selected_slot;
+  script_file_hooks.bind_control_scripts = ctl_rebind_scripts;
+  script_file_hooks.temporary_scripts_unlisted = temporary_scripts_unlisted;
 }

@@ -1,5 +1,4 @@
 #include "shell/app_shell.h"
 
 int16_t app_product_variant = 0;
-uint16_t app_option_word = 0;
 char *app_title_resource = nullptr;

@@ -8,6 +8,7 @@
 #include "graphics/cursor_shapes.h"
 #include "graphics/xdisplay.h"
 #include "graphics/xl_cursor.h"
+#include "shell/cursor.h"
 
 unsigned long cursor_left_pointer;
 

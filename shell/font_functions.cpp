@@ -16,6 +16,7 @@
 #include "graphics/device.h"
 #include "graphics/port.h"
 #include "graphics/screen_font.h"
+#include "print/font_face_name.h"
 #include "script/args.h"
 #include "shell/platform_hooks.h"
 #include "shell/window_registry.h"

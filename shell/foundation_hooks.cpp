@@ -14,6 +14,8 @@
 #include "extern/channel_functions.h"
 #include "extern/channels.h"
 #include "extern/extern_hooks_install.h"
+#include "extern/externals.h"
+#include "formats/lotus/lotus_prompt.h"
 #include "formula/function_table.h"
 #include "formula/pages.h"
 #include "formula/view_measure_hooks.h"
@@ -30,6 +32,7 @@
 #include "objects/control_hooks_install.h"
 #include "objects/object_command.h"
 #include "objects/object_copy.h"
+#include "objects/object_file_install.h"
 #include "objects/object_items.h"
 #include "objects/object_list.h"
 #include "objects/object_selection_answers.h"
@@ -82,6 +85,7 @@
 #include "shell/help_search_dialog.h"
 #include "shell/input_sources.h"
 #include "shell/link_dialog.h"
+#include "shell/lotus_prompt_box.h"
 #include "shell/menu_item_style.h"
 #include "shell/menu_model_hooks.h"
 #include "shell/menu_state_source.h"
@@ -212,6 +216,8 @@ void shell_install_foundation_hooks() {
   exec_install_bundle_command(exec_bundle_command);
   boundin_list.services = addin_services();
   boundin_list.callbacks = addin_callbacks();
+  externals_install_script_file_hooks();
+  lotus_prompt_runner = lotus_prompt_script;
   user_hooks = {
       .ask = ask_user,
       .notice = win_notice,
@@ -253,7 +259,8 @@ void shell_install_foundation_hooks() {
   img_toolkit_decoders = {.xbm = img_decode_xbm, .xpm = img_decode_xpm};
   box_ops = native_box_ops;
   cursor_ops = system_cursor_ops;
-  screen_pixel_hooks = {.scroll_copy = scroll_copy_pixels,
+  screen_pixel_hooks = {.window_port = win_port,
+                        .scroll_copy = scroll_copy_pixels,
                         .draw_caret = caret_draw,
                         .port_closed = caret_forget_port};
   menu_style_source = menu_style_table;
@@ -263,7 +270,7 @@ void shell_install_foundation_hooks() {
   objsel_install_answers();
   objects_install_window_hooks();
   text_live_refs_install();
-  ctl_read_links_install();
+  objects_install_file_hooks();
   menu_model_hooks_install();
   menu_state_source_install();
   script_slots_install();

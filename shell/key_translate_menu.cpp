@@ -8,6 +8,7 @@
 #include "shell/key_translate.h"
 #include "shell/key_translate_impl.h"
 #include "shell/menu_bar_motif_impl.h"
+#include "shell/window_registry.h"
 
 int16_t menu_focus_pending;
 unsigned long menu_return_window;

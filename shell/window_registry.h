@@ -153,6 +153,8 @@ extern WindowRecord *window_being_printed;
 WindowRecord *win_list_head(int type);
 // Registry order over every list (see the registry's walk).
 WindowRecord *next_window(WindowRecord *window);
+// The port a window record draws into.
+Port *win_port(WindowRecord *window);
 WindowRecord *win_find_by_type(int type);
 // Whether the window is registered (or under definition) in the list of
 // `type`: -1 any list, -2 a modal or modeless dialog. Callers check again

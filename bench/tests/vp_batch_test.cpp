@@ -16,11 +16,15 @@
 #include "docfile/docio.h"
 #include "docfile/native_writer.h"
 #include "formula/tests/deps_fixture.h"
+#include "foundation/memory.h"
 #include "foundation/messages.h"
 #include "foundation/numtext.h"
 #include "foundation/tests/pstr_util.h"
+#include "objects/control_ops.h"
+#include "objects/object_tree.h"
 #include "sheet/cell_store.h"
 #include "sheet/doc_attach_file.h"
+#include "sheet/draw_object.h"
 
 namespace {
 
@@ -91,6 +95,29 @@ TEST_F(VpBatchTest, ANativeFileBecomesTheCsvOfItsFirstSheet) {
   ASSERT_EQ(batch("--raw " + path("book.vls") + " --recalc " + path("raw.csv"), &error), 0)
       << error;
   EXPECT_EQ(read_file(path("raw.csv")), "0.1,\"a,\"\"b\"\"\",#9\n35807,,\n,,0.30000000000000004\n");
+}
+
+// The batch reads a sheet's controls and drawing objects as the program
+// does: without them a text box would make the file unreadable.
+TEST_F(VpBatchTest, ASheetWithATextBoxAndALineIsRead) {
+  ASSERT_EQ(enter("A1", "7"), 1);
+  DrawObject *objects[2];
+  const uint16_t kinds[2] = {OBJECT_CONTROL_HOST, OBJECT_LINE};
+  for (int i = 0; i < 2; i++) {
+    objects[i] = static_cast<DrawObject *>(mem_alloc_zero(sizeof(DrawObject)));
+    objects[i]->id = i + 1;
+    objects[i]->last_row = 3;
+    objects[i]->last_column = 2;
+    objects[i]->type = kinds[i];
+  }
+  objects[0]->data = create_text_box(nullptr, nullptr);
+  objects[0]->next = objects[1];
+  *doc_object_list(doc_) = objects[0];
+  ASSERT_NO_FATAL_FAILURE(save("objects.vls"));
+
+  std::string error;
+  ASSERT_EQ(batch(path("objects.vls") + " " + path("out.csv"), &error), 0) << error;
+  EXPECT_EQ(read_file(path("out.csv")), "7\n");
 }
 
 TEST_F(VpBatchTest, RecalcComputesFormulasFromTheStoredInputs) {

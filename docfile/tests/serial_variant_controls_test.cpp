@@ -6,6 +6,7 @@
 #include "docfile/tests/variant_fixture.h"
 #include "foundation/messages.h"
 #include "graphics/output_context.h"
+#include "objects/control_variants.h"
 #include "shell/message_box.h"
 #include "shell/message_box_motif.h"
 #include "testsupport/fixed_metric_device.h"

@@ -14,6 +14,7 @@
 #include "docfile/tests/variant_fixture.h"
 #include "foundation/mem_fault.h"
 #include "objects/control_items.h"
+#include "objects/control_variants.h"
 #include "objects/listbox.h"
 #include "testsupport/fuzz_rounds.h"
 

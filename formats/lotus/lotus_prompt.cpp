@@ -6,33 +6,22 @@
 #include "foundation/format_text.h"
 #include "foundation/messages.h"
 #include "foundation/script_quote.h"
-#include "script/run_script.h"
 #include "sheet/current_cell.h"
-#include "shell/message_box.h"
 
 namespace {
 
 // Room for the dialog script: 1096, the inner message and the literal.
 constexpr int SCRIPT_BYTES = 4 * (PSTR_MAX_LEN + 1);
 
+// Without a box to ask in, the conversion goes on and asks no more.
+int go_on_without_asking(const char *, double *answer) {
+  *answer = LOTUS_ANSWER_STOP_ASKING;
+  return 1;
+}
+
 }  // namespace
 
-int (*lotus_prompt_runner)(const char *script, double *answer) = lotus_prompt_script;
-
-int lotus_prompt_script(const char *script, double *answer) {
-  if (!run_script_text_ex(script, 1)) return 0;
-  switch (box_last_result()) {
-    case BOX_ANSWER_FIRST:
-      *answer = LOTUS_ANSWER_ASK_AGAIN;
-      return 1;
-    case 3:  // the middle button of the box
-      *answer = LOTUS_ANSWER_STOP_ASKING;
-      return 1;
-    default:
-      *answer = LOTUS_ANSWER_CANCEL;
-      return 1;
-  }
-}
+int (*lotus_prompt_runner)(const char *script, double *answer) = go_on_without_asking;
 
 int lotus_prompt_ask(int n, const LenString *subject, double *answer) {
   LenString literal[PSTR_MAX_LEN + 2];

@@ -10,12 +10,11 @@
 enum : int { LOTUS_ANSWER_CANCEL = 0, LOTUS_ANSWER_ASK_AGAIN = 1, LOTUS_ANSWER_STOP_ASKING = 2 };
 
 // Runs the dialog script (fixed separators) and gives its answer in
-// *answer: 1, or 0 when the script failed or gave no number. Tests and the
-// batch tool replace it to answer as a user would.
+// *answer: 1, or 0 when the script failed or gave no number. The windows
+// install the box at start-up (lotus_prompt_script, shell/lotus_prompt_box.h);
+// until then (the batch tool) the conversion goes on without asking. Tests
+// replace it to answer as a user would.
 extern int (*lotus_prompt_runner)(const char *script, double *answer);
-// The default runner: the box's first button asks again, its middle one
-// stops asking, cancel cancels.
-int lotus_prompt_script(const char *script, double *answer);
 
 // Asks about problem message `n` (1071, 1073, 1074, 1098) naming
 // `subject`. 1 with the answer, 0 when the subject cannot be quoted or the

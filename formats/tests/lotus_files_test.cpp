@@ -32,6 +32,7 @@
 #include "sheet/format_family.h"
 #include "sheet/format_intern.h"
 #include "sheet/names.h"
+#include "shell/lotus_prompt_box.h"
 #include "shell/message_box.h"
 #include "shell/message_box_motif.h"
 

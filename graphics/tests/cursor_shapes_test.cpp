@@ -14,6 +14,7 @@
 #include "graphics/xlayer.h"
 #include "platform/dynload.h"
 #include "shell/create_cursors.h"
+#include "shell/cursor.h"
 #include "shell/event_loop.h"
 #include "testsupport/xvfb_fixture.h"
 

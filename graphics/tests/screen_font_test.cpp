@@ -29,6 +29,7 @@
 #include "graphics/xdev_state.h"
 #include "graphics/xdisplay.h"
 #include "graphics/xlayer.h"
+#include "print/font_face_name.h"
 #include "print/tests/printer_description_fixture.h"
 #include "testsupport/xvfb_fixture.h"
 

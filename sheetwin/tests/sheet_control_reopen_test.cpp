@@ -9,18 +9,18 @@
 #include <string>
 #include <vector>
 
-#include "docfile/object_read_hooks.h"
+#include "docfile/object_file_hooks.h"
 #include "docfile/open_document.h"
 #include "docfile/open_state.h"
 #include "foundation/errors.h"
 #include "foundation/tests/pstr_util.h"
 #include "objects/control.h"
-#include "objects/control_cell_link.h"
 #include "objects/control_items.h"
 #include "objects/control_list_range.h"
 #include "objects/control_ops.h"
 #include "objects/control_sheet_link.h"
 #include "objects/control_value.h"
+#include "objects/object_file_install.h"
 #include "objects/object_list.h"
 #include "objects/object_templates.h"
 #include "objects/object_tree.h"
@@ -47,8 +47,8 @@ class SheetControlReopenTest : public SheetCommandTest {
   void SetUp() override {
     SheetCommandTest::SetUp();
     lay_out_for_objects();
-    saved_hooks_ = object_read_hooks;
-    ctl_read_links_install();
+    saved_hooks_ = object_file_hooks;
+    objects_install_file_hooks();
     char dir[] = "/tmp/vorla_reopen_XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     dir_ = dir;
@@ -58,7 +58,7 @@ class SheetControlReopenTest : public SheetCommandTest {
       while (WindowRecord *w = first_window_showing(read_)) worksheet_window_forget(w);
       doc_free(read_, 1);
     }
-    object_read_hooks = saved_hooks_;
+    object_file_hooks = saved_hooks_;
     sheetwin_clear_selection(window_);
     current_document = doc_;
     objects_free_list(doc_object_list(doc_));
@@ -127,7 +127,7 @@ class SheetControlReopenTest : public SheetCommandTest {
 
   std::string dir_;
   WorksheetDocument *read_ = nullptr;
-  ObjectReadHooks saved_hooks_{};
+  ObjectFileHooks saved_hooks_{};
 };
 
 TEST_F(SheetControlReopenTest, ControlsReadFromAFileFollowTheirCells) {

@@ -6,6 +6,7 @@
 
 #include "docfile/ui_default_values.h"
 #include "shell/tests/screen_window.h"
+#include "shell/window_registry.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "script/tests/eval_util.h"
 #include "shell/tests/screen_window.h"
 #include "shell/window_kinds.h"
+#include "shell/window_registry.h"
 #include "testsupport/x_input.h"
 
 namespace {

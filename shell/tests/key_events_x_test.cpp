@@ -15,6 +15,7 @@
 #include "foundation/messages.h"
 #include "shell/menu_bar_motif_impl.h"
 #include "shell/tests/event_fixture.h"
+#include "shell/window_registry.h"
 #include "testsupport/x_session.h"
 
 namespace {

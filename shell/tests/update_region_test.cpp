@@ -10,6 +10,7 @@
 #include "shell/event_window_dispatch.h"
 #include "shell/idle_tick.h"
 #include "shell/tests/screen_window.h"
+#include "shell/window_registry.h"
 
 namespace {
 

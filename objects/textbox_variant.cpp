@@ -11,6 +11,7 @@
 #include "foundation/chartables.h"
 #include "foundation/memory.h"
 #include "objects/control.h"
+#include "objects/control_variants.h"
 #include "objects/text_commands.h"
 #include "objects/text_layout.h"
 #include "objects/text_runs.h"

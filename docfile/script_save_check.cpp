@@ -1,5 +1,6 @@
 // The check before a script editor window's script is saved.
 #include "data/messages.h"
+#include "docfile/save_document.h"
 #include "foundation/errors.h"
 #include "foundation/format_text.h"
 #include "foundation/messages.h"
@@ -7,7 +8,6 @@
 #include "script/script_object.h"
 #include "script/script_window.h"
 #include "sheet/document.h"
-#include "sheetwin/page_setup.h"
 
 int script_save_allowed(WindowRecord *window) {
   const ScriptObject *script = scriptwin_script(window);

@@ -12,6 +12,8 @@
 // in a word the palette lays out again before every use, so that files stay
 // readable both ways (version 2: the fourth word, which is 0 there;
 // later: the top bit of the column count).
+#include "objects/control_variants.h"
+
 #include <algorithm>
 
 #include "docfile/serial_variant.h"

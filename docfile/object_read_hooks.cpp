@@ -1,3 +1,0 @@
-#include "docfile/object_read_hooks.h"
-
-ObjectReadHooks object_read_hooks = {nullptr};
