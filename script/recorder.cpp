@@ -9,9 +9,6 @@
 #include "foundation/chartables.h"
 #include "foundation/memory.h"
 #include "foundation/pstring.h"
-#include "graphics/port.h"
-#include "objects/control.h"
-#include "objects/textbox_draw.h"
 #include "script/debugger.h"
 #include "script/script_window.h"
 
@@ -73,10 +70,8 @@ void recorder_append(const char *text, int mode) {
   line[used] = '\0';
   const auto length = static_cast<int32_t>(used);
 
-  WindowRecord *window = recorder_target;
-  TextEditState &box = tail->text_box->text;
-  int32_t start = box.sel_start;
-  const int32_t end = box.sel_end;
+  const ScriptEditorText shown = tail->ui->text(tail->text_box);
+  int32_t start = shown.sel_start;
   if (mode == RECORD_REPLACE_LINE && tail->last_line_length > 0)
     start -= tail->last_line_length;
   else if (mode == RECORD_EXTEND)
@@ -84,16 +79,8 @@ void recorder_append(const char *text, int mode) {
   start = std::max(start, 0);
   tail->last_line_length = length;
   tail->last_text_length = length;
-  // A window that draws nothing (closed, or drawing off) only keeps the
-  // text; it is laid out when it is shown.
-  const TextRedraw redraw = tail->ui->text_redraw(window);
-  if (redraw != nullptr) device_set_port(window);
-  const int replaced = text_replace_range(&box, start, end, line, length, 1, redraw);
+  tail->ui->replace_text(recorder_target, start, shown.sel_end, line, length);
   mem_free_and_null(&line);
-  if (!replaced) return;
-  text_set_selection(&box, start + length, start + length, redraw);
-  if (redraw != nullptr) textbox_show_caret(&box, 0, redraw);
-  tail->ui->sync_scrollbars(window);
 }
 
 void recorder_set_window(int on, WindowRecord *window) {

@@ -9,8 +9,6 @@
 #include "foundation/errors.h"
 #include "foundation/intl.h"
 #include "foundation/memory.h"
-#include "objects/control.h"
-#include "objects/textbox_draw.h"
 #include "script/debugger.h"
 #include "script/named_events.h"
 #include "script/script_call.h"
@@ -165,22 +163,20 @@ int exchange_compile(Exchange *x, int mode) {
 }
 
 // A copy of the editor's text as a source (with its NUL), or null.
-char *copy_text(const TextEditState &text, int32_t *length) {
+char *copy_text(const ScriptEditorText &text, int32_t *length) {
   auto *source = static_cast<char *>(mem_alloc_raw(static_cast<size_t>(text.length) + 1));
   if (source == nullptr) return nullptr;
-  std::memcpy(source, text_real_chars(&text), static_cast<size_t>(text.length));
+  std::memcpy(source, text.chars, static_cast<size_t>(text.length));
   source[text.length] = '\0';
   *length = text.length + 1;
   return source;
 }
 
 // The caret goes to where the compiler stopped.
-void show_error_position(WindowRecord *window, TextEditState *text) {
+void show_error_position(const ScriptWindow *tail) {
   const int32_t at = script_compile_error_offset();
-  if (at < 0 || at > text->length) return;
-  const TextRedraw redraw = editor_tail(window)->ui->text_redraw(window);
-  text_set_selection(text, at, at, redraw);
-  textbox_show_caret(text, 0, redraw);
+  if (at < 0 || at > tail->ui->text(tail->text_box).length) return;
+  tail->ui->place_caret(tail->window, at);
 }
 
 int compile_from_window(ScriptObject *script, int mode, WindowRecord *window) {
@@ -188,7 +184,7 @@ int compile_from_window(ScriptObject *script, int mode, WindowRecord *window) {
   if ((tail->modified & SCRIPTWIN_MODIFIED) && tail->document != nullptr)
     doc_mark_changed(tail->document, -1, false);
   int32_t length = 0;
-  char *source = copy_text(tail->text_box->text, &length);
+  char *source = copy_text(tail->ui->text(tail->text_box), &length);
   Exchange x;
   if (source == nullptr || !exchange_begin(&x, script, source, length, mode)) return 0;
   tail->script = x.fresh;
@@ -200,7 +196,7 @@ int compile_from_window(ScriptObject *script, int mode, WindowRecord *window) {
     exchange_fail(&x);
   tail->script = script;
   if (!ok)
-    show_error_position(window, &tail->text_box->text);
+    show_error_position(tail);
   else if (!(mode & SCRIPT_COMPILE_STORE_ONLY))
     tail->modified &= static_cast<uint16_t>(~SCRIPTWIN_UNCOMPILED);
   return ok;

@@ -44,10 +44,13 @@ struct ScriptEditorSettings {
   ControlRecord *text_box;
 };
 
-// The hook that draws a text box as its text changes
-// (objects/control_list.h's ControlDrawHook).
-using ScriptTextRedraw = int (*)(int (*draw)(ControlRecord *control, const int32_t rect[4]),
-                                 ControlRecord *control);
+// An editor's text as the model reads it: the window's, not to be kept
+// past the next change.
+struct ScriptEditorText {
+  const char *chars;  // `length` bytes, not NUL-terminated
+  int32_t length;
+  int32_t sel_start, sel_end;
+};
 
 // What the model asks of an editor's window; the window side gives it
 // when it makes one.
@@ -68,12 +71,17 @@ struct ScriptEditorUi {
   // The window's outer rectangle in twips: left, top, then the outer
   // width and height; `flags` gets the window's flags.
   void (*rect_twips)(const WindowRecord *window, int32_t rect[4], uint16_t *flags);
-  // The hook that draws the window's text box as its text changes; null
-  // while the window draws nothing (closed, or drawing off): the text is
-  // then only kept, and laid out when the window is shown.
-  ScriptTextRedraw (*text_redraw)(const WindowRecord *window);
-  // Sets the window's scroll bars from its text, after the text changed.
-  void (*sync_scrollbars)(WindowRecord *window);
+  // The text box's text and selection.
+  ScriptEditorText (*text)(const ControlRecord *box);
+  // Replaces the window's text from `start` to `end` by `count` bytes of
+  // `chars`, puts the caret after them (shown while the window draws) and
+  // sets the scroll bars; a window that draws nothing (closed, or drawing
+  // off) only keeps the text, laid out when it is shown.
+  // 0 when the text could not take them (it is then unchanged).
+  int (*replace_text)(WindowRecord *window, int32_t start, int32_t end, const char *chars,
+                      int32_t count);
+  // Puts the caret at `at` and scrolls it into view.
+  void (*place_caret)(WindowRecord *window, int32_t at);
 };
 
 // An open script editor: the tail of its window (WindowRecord::tail), and

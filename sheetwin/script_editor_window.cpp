@@ -5,6 +5,7 @@
 
 #include "foundation/errors.h"
 #include "foundation/memory.h"
+#include "graphics/port.h"
 #include "graphics/units.h"
 #include "objects/control.h"
 #include "objects/control_ops.h"
@@ -88,6 +89,30 @@ int32_t line_count(const ControlRecord *box) { return box->text.line_count; }
 
 ControlDrawHook text_redraw(const WindowRecord *window) { return window->controls.draw_hook; }
 
+ScriptEditorText editor_text(const ControlRecord *box) {
+  const TextEditState &text = box->text;
+  return {text_real_chars(&text), text.length, text.sel_start, text.sel_end};
+}
+
+int replace_text(WindowRecord *window, int32_t start, int32_t end, const char *chars,
+                 int32_t count) {
+  TextEditState &text = scriptwin_text_box(window)->text;
+  const TextRedraw redraw = text_redraw(window);
+  if (redraw != nullptr) device_set_port(window);
+  if (!text_replace_range(&text, start, end, chars, count, 1, redraw)) return 0;
+  text_set_selection(&text, start + count, start + count, redraw);
+  if (redraw != nullptr) textbox_show_caret(&text, 0, redraw);
+  win_sync_scrollbars(window);
+  return 1;
+}
+
+void place_caret(WindowRecord *window, int32_t at) {
+  TextEditState &text = scriptwin_text_box(window)->text;
+  const TextRedraw redraw = text_redraw(window);
+  text_set_selection(&text, at, at, redraw);
+  textbox_show_caret(&text, 0, redraw);
+}
+
 }  // namespace
 
 const ScriptEditorUi scriptwin_ui = {
@@ -97,8 +122,9 @@ const ScriptEditorUi scriptwin_ui = {
     .close = scriptwin_destroy,
     .line_count = line_count,
     .rect_twips = win_get_rect_twips,
-    .text_redraw = text_redraw,
-    .sync_scrollbars = win_sync_scrollbars,
+    .text = editor_text,
+    .replace_text = replace_text,
+    .place_caret = place_caret,
 };
 
 ControlRecord *scriptwin_text_box(const WindowRecord *window) {

@@ -61,8 +61,9 @@ const ScriptEditorUi fake_ui = {.take_text_changed = take_changed,
                                 .close = nullptr,
                                 .line_count = nullptr,
                                 .rect_twips = nullptr,
-                                .text_redraw = nullptr,
-                                .sync_scrollbars = nullptr};
+                                .text = nullptr,
+                                .replace_text = nullptr,
+                                .place_caret = nullptr};
 
 class ScriptEditors : public ::testing::Test {
  protected:
