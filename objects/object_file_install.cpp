@@ -7,6 +7,8 @@
 #include "objects/control_head.h"
 #include "objects/control_variants.h"
 #include "objects/object_list.h"
+#include "objects/script_settings_block.h"
+#include "script/script_settings_hooks.h"
 
 void objects_install_file_hooks() {
   object_file_hooks = {.read_control = ctl_read,
@@ -27,4 +29,7 @@ void objects_install_file_hooks() {
                        .control_record_size = object_record_size,
                        .object_script = draw_object_script,
                        .settle_controls = ctl_relink_document};
+  script_settings_hooks = {.encode = settings_block_encode,
+                           .decode = settings_block_decode,
+                           .free_box = settings_block_free_box};
 }

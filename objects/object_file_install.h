@@ -5,7 +5,8 @@
 
 // Points the object file hooks at the controls' record reading, writing
 // and sizing, the object lists' freeing, the objects' scripts and the
-// relinking of controls after a read.
+// relinking of controls after a read, and the script settings hooks at
+// the editor settings block (objects/script_settings_block.h).
 void objects_install_file_hooks();
 
 #endif

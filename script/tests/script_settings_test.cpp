@@ -11,6 +11,7 @@
 #include "objects/control.h"
 #include "objects/control_ops.h"
 #include "print/print_config.h"
+#include "script/script_settings_hooks.h"
 #include "script/script_window.h"
 #include "script/tests/script_file_fixture.h"
 #include "sheet/page_setup.h"
@@ -180,6 +181,30 @@ TEST_F(ScriptSettings, ItemsBeforeThePageSetupsAreSkippedAndDamageDropsTheBlock)
   EXPECT_EQ(read_.page_setups, nullptr);
   EXPECT_EQ(script_->settings, nullptr);
   EXPECT_EQ(script_->header_flags & SCRIPT_HDR_SETTINGS, 0);
+}
+
+// A program without the objects reads no block: the script keeps it as
+// it was, whole, and the reader's box stays; another version gets none.
+TEST_F(ScriptSettings, WithoutAReaderTheBlockStaysInTheScript) {
+  ASSERT_NO_FATAL_FAILURE(open());
+  ASSERT_EQ(scriptwin_flush(window_), 1);
+  const std::vector<uint8_t> block(script_->settings, script_->settings + script_->settings_length);
+  const ScriptSettingsHooks installed = script_settings_hooks;
+  script_settings_hooks = script_settings_quiet_hooks;
+  release_read();
+  ControlRecord *box = read_.text_box = create_text_box(nullptr, nullptr);
+  EXPECT_EQ(scriptwin_settings_read(&read_, script_), 1);
+  uint8_t *converted = nullptr;
+  int32_t length = 0;
+  EXPECT_EQ(scriptwin_settings_convert(script_, 3, &converted, &length), 1);
+  script_settings_hooks = installed;
+  EXPECT_EQ(read_.text_box, box);
+  EXPECT_EQ(read_.page_setups, nullptr);
+  EXPECT_EQ(std::vector<uint8_t>(script_->settings, script_->settings + script_->settings_length),
+            block);
+  EXPECT_NE(script_->header_flags & SCRIPT_HDR_SETTINGS, 0);
+  EXPECT_EQ(converted, nullptr);
+  EXPECT_EQ(length, 0);
 }
 
 }  // namespace
