@@ -1,5 +1,5 @@
-// Making, finding and closing script editor windows, their modified state
-// and their titles.
+// Making, finding and closing script editor windows, their modified state,
+// their titles, and the edits of their text the model asks for.
 #include <algorithm>
 #include <cstdint>
 
