@@ -36,7 +36,7 @@ void VtArchive::ClearMaps() {
   // The reading side holds one reference per object. The last read go
   // first: an object read into a member of another is released before the
   // object that holds it can go.
-  for (int i = objectsRead.Count() - 1; i >= 0; i--) object_at(objectsRead.At(i))->Release();
+  objectsRead.EachFromLast([](const VtIndexEntry &entry) { object_at(entry)->Release(); });
   objectsRead.Clear();
   classesRead.Clear();
   objectIndices.Clear();
@@ -73,6 +73,35 @@ void VtArchive::WriteObject(VtObject *object) {
   if (!added) return;
   SetStatus(WriteClassHeader(object->GetClassInfo()));
   if (IsGood()) SetStatus(object->WriteContents(*this));
+}
+
+// Reads the class header and contents of an object met the first time.
+// Null when the archive fails (the caller then clears up). Inline in
+// ReadReference: a new object costs one call, not two.
+inline VtObject *VtArchive::ReadNewObject(VtObject *target, const VtClassInfo *expected) {
+  VtClassInfo *record = const_cast<VtClassInfo *>(expected);
+  int schema = 0;
+  SetStatus(ReadClassHeader(&record, &schema, target != nullptr));
+  if (!IsGood()) return nullptr;
+  VtObject *object = target;
+  if (object == nullptr) {
+    object = record->factory != nullptr ? record->factory() : nullptr;
+    if (object == nullptr) {
+      SetStatus(VT_NO_MEMORY);
+      return nullptr;
+    }
+  }
+  const int inserted = objectsRead.Add(object, target == nullptr ? 1 : 0);
+  if (inserted != VT_OK) {
+    SetStatus(inserted);
+    if (target == nullptr) object->Release();
+    return nullptr;
+  }
+  object->AddRef();
+  SetStatus(object->ReadContents(*this, schema));
+  if (IsGood()) return object;
+  if (target == nullptr) object->Release();
+  return nullptr;
 }
 
 // Inline in ReadObject, its one caller: a reference costs one call.
@@ -118,34 +147,6 @@ VtObject *VtArchive::ReadObject(VtObject *target, const VtClassInfo *expected) {
   // The outermost read is over: a failure lets the partial graph go.
   if (depth == 0 && !IsGood()) ReleasePartialGraph();
   return object;
-}
-
-// Reads the class header and contents of an object met the first time.
-// Null when the archive fails (the caller then clears up).
-VtObject *VtArchive::ReadNewObject(VtObject *target, const VtClassInfo *expected) {
-  VtClassInfo *record = const_cast<VtClassInfo *>(expected);
-  int schema = 0;
-  SetStatus(ReadClassHeader(&record, &schema, target != nullptr));
-  if (!IsGood()) return nullptr;
-  VtObject *object = target;
-  if (object == nullptr) {
-    object = record->factory != nullptr ? record->factory() : nullptr;
-    if (object == nullptr) {
-      SetStatus(VT_NO_MEMORY);
-      return nullptr;
-    }
-  }
-  const int inserted = objectsRead.Add(object, target == nullptr ? 1 : 0);
-  if (inserted != VT_OK) {
-    SetStatus(inserted);
-    if (target == nullptr) object->Release();
-    return nullptr;
-  }
-  object->AddRef();
-  SetStatus(object->ReadContents(*this, schema));
-  if (IsGood()) return object;
-  if (target == nullptr) object->Release();
-  return nullptr;
 }
 
 VtObject *VtArchive::RestoreObject(VtObject *target, const VtClassInfo *expected) {

@@ -64,13 +64,13 @@ class VtArchive {
     if (!IsGood()) return VT_OK;
     // Most headers name a class met before: the expected one, or any
     // where any will do.
-    const VtIndexEntry *known = classesRead.Find(index);
-    if (known != nullptr) {
-      auto *stored = static_cast<VtClassInfo *>(known->value);
+    if (index >= 0 && index < classesRead.Count()) {
+      const VtIndexEntry &known = classesRead.At(index);
+      auto *stored = static_cast<VtClassInfo *>(known.value);
       const bool fits = stored == *record || (!exact && *record == &VtObject::classInfo);
-      if (fits && known->extra <= stored->schemaVersion) {
+      if (fits && known.extra <= stored->schemaVersion) {
         *record = stored;
-        *schema = known->extra;
+        *schema = known.extra;
         return VT_OK;
       }
     }

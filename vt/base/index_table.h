@@ -37,6 +37,15 @@ class VtIndexTable {
     count++;
     return 0;
   }
+  // Calls `visit` on each entry, the last added first, a block at a time.
+  template <typename Visit>
+  void EachFromLast(Visit visit) const {
+    for (int b = (count - 1) >> kBlockBits; b >= 0; b--) {
+      const VtIndexEntry *block = blocks[b];
+      const int inBlock = count - (b << kBlockBits);
+      for (int i = (inBlock < kBlockSize ? inBlock : kBlockSize) - 1; i >= 0; i--) visit(block[i]);
+    }
+  }
   // Frees the blocks; the table is empty.
   void Clear();
   int Count() const { return count; }
