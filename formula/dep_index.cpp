@@ -36,12 +36,21 @@ struct ReachedRun {
   int32_t first;  // its first entry in the reached list
 };
 
-// What propagation follows next: a cell of a document, or a vertex id.
+// What propagation follows next: a cell of a document, or a vertex id
+// (16 bytes: a change may stack every user of a range at once).
 struct Item {
   WorksheetDocument *doc;  // a cell's; null for a vertex
-  int16_t sheet, row, column;
-  uint32_t id;
+  union {
+    DepCell cell;  // with a document
+    uint32_t id;   // without
+  };
 };
+
+Item vertex_item(uint32_t id) {
+  Item item = {nullptr, {}};
+  item.id = id;
+  return item;
+}
 
 struct DepIndex {
   DepCell *reached = nullptr;  // formula cells carrying DEPS_REACHED
@@ -301,7 +310,7 @@ bool reach_cell(WorksheetDocument *doc, int sheet, int row, int column, int32_t 
     dep_index_touch_root(doc, slot->dep_link);
   }
   dep_index_stats.reached++;
-  return push(Item{doc, cell.sheet, cell.row, cell.column, 0}, top);
+  return push(Item{doc, {cell}}, top);
 }
 
 // Takes a dependent: a formula cell, or a range or name, which is followed
@@ -309,7 +318,7 @@ bool reach_cell(WorksheetDocument *doc, int sheet, int row, int column, int32_t 
 bool reach(uint32_t id, int32_t *top) {
   if (id & DEP_ID_NODE) {
     dep_index_stats.reached++;
-    return push(Item{nullptr, 0, 0, 0, id}, top);
+    return push(vertex_item(id), top);
   }
   WorksheetDocument *doc = nullptr;
   int sheet = 0, row = 0, column = 0;
@@ -342,9 +351,10 @@ bool reach_ranges(int32_t e, int row, int column, int32_t *top) {
 // cell's and those of the buckets of its document that may hold it.
 bool follow(const Item &item, int32_t *top) {
   if (item.doc == nullptr) return reach_list(dep_graph_first_out(item.id), top);
-  const int32_t block = dep_graph_block(item.doc, item.sheet, item.row, item.column, false);
+  const DepCell &at = item.cell;
+  const int32_t block = dep_graph_block(item.doc, at.sheet, at.row, at.column, false);
   if (block >= 0 &&
-      !reach_list(dep_graph_first_out(dep_graph_cell_id(block, item.row, item.column)), top)) {
+      !reach_list(dep_graph_first_out(dep_graph_cell_id(block, at.row, at.column)), top)) {
     return false;
   }
   const DependencyTable *table = item.doc->deps_table;
@@ -356,10 +366,10 @@ bool follow(const Item &item, int32_t *top) {
       const int column_level = pair % DEP_LEVELS;
       bool added = false;
       const int32_t bucket = dep_graph_node(
-          item.doc, item.sheet,
-          bucket_key(row_level, column_level, item.row >> row_level, item.column >> column_level),
+          item.doc, at.sheet,
+          bucket_key(row_level, column_level, at.row >> row_level, at.column >> column_level),
           DEP_NODE_BUCKET, false, &added);
-      if (bucket >= 0 && !reach_ranges(dep_graph.nodes[bucket].out, item.row, item.column, top)) {
+      if (bucket >= 0 && !reach_ranges(dep_graph.nodes[bucket].out, at.row, at.column, top)) {
         return false;
       }
     }
@@ -546,8 +556,9 @@ void dep_index_touch_cell(WorksheetDocument *document, int sheet, int row, int c
   CellSlot *slot = cell_slot_find(document, sheet, row, column);
   bool ok = slot != nullptr && cell_is_formula(slot->state)
                 ? reach_cell(document, sheet, row, column, &top)
-                : push(Item{document, static_cast<int16_t>(sheet), static_cast<int16_t>(row),
-                            static_cast<int16_t>(column), 0},
+                : push(Item{document,
+                            {DepCell{static_cast<int16_t>(sheet), static_cast<int16_t>(row),
+                                     static_cast<int16_t>(column)}}},
                        &top);
   while (ok && top > 0) {
     const Item item = dep_index.stack[--top];
