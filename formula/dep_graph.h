@@ -2,9 +2,11 @@
 // vertices are cells, ranges, defined names and buckets of a grid of large
 // ranges, and whose edges lead from a precedent to a dependent.
 //
-// Cells live in blocks of 8 rows by 4 columns, which hold the heads of the
+// Cells live in blocks of 16 rows by 2 columns, which hold the heads of the
 // lists of edges leading out of each cell (as a precedent) and into it (as
-// a dependent): nearby cells share one lookup and a cache line or two. A
+// a dependent): nearby cells share one lookup and a cache line or two.
+// Formulas mostly fill down columns, so tall blocks leave fewer heads
+// unused beside a sheet's last columns than square ones. A
 // range of more than a few cells is one range vertex, shared by every
 // formula that reads the same range on the same sheet; it is found through
 // the buckets it lies in. A name is a vertex of its own: its range leads to
@@ -21,8 +23,8 @@
 
 struct WorksheetDocument;
 
-constexpr int DEP_BLOCK_ROW_BITS = 3;
-constexpr int DEP_BLOCK_COLUMN_BITS = 2;
+constexpr int DEP_BLOCK_ROW_BITS = 4;
+constexpr int DEP_BLOCK_COLUMN_BITS = 1;
 constexpr int DEP_BLOCK_CELLS = 1 << (DEP_BLOCK_ROW_BITS + DEP_BLOCK_COLUMN_BITS);
 // Ranges of at most this many cells are indexed cell by cell, larger ones
 // as one range vertex: a range vertex with its buckets costs about as much

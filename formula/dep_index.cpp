@@ -29,23 +29,36 @@ constexpr uint64_t TAG_RANGE = 4ull << 60;   // first and last row, first and la
 // Reached formula cells followed one by one, however few the document has.
 constexpr int32_t REACHED_FEW = 16384;
 
-// A formula cell, for the reached list.
-struct Node {
+// A run of the reached list whose cells are all of one document: a
+// change seldom leaves its document, so the list keeps 6 bytes a cell.
+struct ReachedRun {
   WorksheetDocument *doc;
-  int16_t sheet, row, column;
+  int32_t first;  // its first entry in the reached list
 };
 
-// What propagation follows next: a cell of a document, or a vertex id.
+// What propagation follows next: a cell of a document, or a vertex id
+// (16 bytes: a change may stack every user of a range at once).
 struct Item {
   WorksheetDocument *doc;  // a cell's; null for a vertex
-  int16_t sheet, row, column;
-  uint32_t id;
+  union {
+    DepCell cell;  // with a document
+    uint32_t id;   // without
+  };
 };
 
+Item vertex_item(uint32_t id) {
+  Item item = {nullptr, {}};
+  item.id = id;
+  return item;
+}
+
 struct DepIndex {
-  Node *reached = nullptr;  // formula cells carrying DEPS_REACHED
+  DepCell *reached = nullptr;  // formula cells carrying DEPS_REACHED
   int32_t reached_count = 0;
   int32_t reached_capacity = 0;
+  ReachedRun *runs = nullptr;  // the documents of the reached cells, in runs
+  int32_t run_count = 0;
+  int32_t run_capacity = 0;
   Item *stack = nullptr;
   int32_t stack_capacity = 0;
   uint64_t signature = 0;  // the structure of the open documents last seen
@@ -62,13 +75,37 @@ void forget_cell(WorksheetDocument *document, int sheet, int row, int column);
 // Clears the reached mark of every formula cell that carries it, except in
 // a document being freed.
 void forget_reached(const WorksheetDocument *gone = nullptr) {
-  for (int32_t i = 0; i < dep_index.reached_count; i++) {
-    const Node &n = dep_index.reached[i];
-    if (n.doc == gone) continue;
-    CellSlot *slot = cell_slot_find(n.doc, n.sheet, n.row, n.column);
-    if (slot != nullptr) slot->link_flags &= static_cast<uint16_t>(~DEPS_REACHED);
+  for (int32_t r = 0; r < dep_index.run_count; r++) {
+    WorksheetDocument *doc = dep_index.runs[r].doc;
+    if (doc == gone) continue;
+    const int32_t end =
+        r + 1 < dep_index.run_count ? dep_index.runs[r + 1].first : dep_index.reached_count;
+    for (int32_t i = dep_index.runs[r].first; i < end; i++) {
+      const DepCell &c = dep_index.reached[i];
+      CellSlot *slot = cell_slot_find(doc, c.sheet, c.row, c.column);
+      if (slot != nullptr) slot->link_flags &= static_cast<uint16_t>(~DEPS_REACHED);
+    }
   }
   dep_index.reached_count = 0;
+  dep_index.run_count = 0;
+}
+
+// Notes a reached cell of `doc`, opening a run when its document differs
+// from the last one's; false when memory ran out.
+bool note_reached(WorksheetDocument *doc, const DepCell &cell) {
+  if (dep_index.reached_count == dep_index.reached_capacity &&
+      !dep_grow(&dep_index.reached, &dep_index.reached_capacity, 256, INT32_MAX)) {
+    return false;
+  }
+  if (dep_index.run_count == 0 || dep_index.runs[dep_index.run_count - 1].doc != doc) {
+    if (dep_index.run_count == dep_index.run_capacity &&
+        !dep_grow(&dep_index.runs, &dep_index.run_capacity, 8, INT32_MAX)) {
+      return false;
+    }
+    dep_index.runs[dep_index.run_count++] = ReachedRun{doc, dep_index.reached_count};
+  }
+  dep_index.reached[dep_index.reached_count++] = cell;
+  return true;
 }
 
 uint64_t bucket_key(int row_level, int column_level, int bucket_row, int bucket_column) {
@@ -264,20 +301,16 @@ bool reach_cell(WorksheetDocument *doc, int sheet, int row, int column, int32_t 
   // a pass walking every root, which costs little more than the reached
   // roots would, and keeps this list small.
   if (dep_index.reached_count >= std::max(REACHED_FEW, doc->formula_cell_count / 8)) return false;
-  if (dep_index.reached_count == dep_index.reached_capacity &&
-      !dep_grow(&dep_index.reached, &dep_index.reached_capacity, 256, INT32_MAX)) {
-    return false;
-  }
-  const Node node = {doc, static_cast<int16_t>(sheet), static_cast<int16_t>(row),
-                     static_cast<int16_t>(column)};
-  dep_index.reached[dep_index.reached_count++] = node;
+  const DepCell cell = {static_cast<int16_t>(sheet), static_cast<int16_t>(row),
+                        static_cast<int16_t>(column)};
+  if (!note_reached(doc, cell)) return false;
   slot->link_flags |= DEPS_REACHED;
   if ((slot->link_flags & DEPS_QUEUED) &&
       (slot->link_flags & CELL_LINK_DEP_CLASS) == RECALC_CLASS_ORDINARY) {
     dep_index_touch_root(doc, slot->dep_link);
   }
   dep_index_stats.reached++;
-  return push(Item{doc, node.sheet, node.row, node.column, 0}, top);
+  return push(Item{doc, {cell}}, top);
 }
 
 // Takes a dependent: a formula cell, or a range or name, which is followed
@@ -285,7 +318,7 @@ bool reach_cell(WorksheetDocument *doc, int sheet, int row, int column, int32_t 
 bool reach(uint32_t id, int32_t *top) {
   if (id & DEP_ID_NODE) {
     dep_index_stats.reached++;
-    return push(Item{nullptr, 0, 0, 0, id}, top);
+    return push(vertex_item(id), top);
   }
   WorksheetDocument *doc = nullptr;
   int sheet = 0, row = 0, column = 0;
@@ -318,9 +351,10 @@ bool reach_ranges(int32_t e, int row, int column, int32_t *top) {
 // cell's and those of the buckets of its document that may hold it.
 bool follow(const Item &item, int32_t *top) {
   if (item.doc == nullptr) return reach_list(dep_graph_first_out(item.id), top);
-  const int32_t block = dep_graph_block(item.doc, item.sheet, item.row, item.column, false);
+  const DepCell &at = item.cell;
+  const int32_t block = dep_graph_block(item.doc, at.sheet, at.row, at.column, false);
   if (block >= 0 &&
-      !reach_list(dep_graph_first_out(dep_graph_cell_id(block, item.row, item.column)), top)) {
+      !reach_list(dep_graph_first_out(dep_graph_cell_id(block, at.row, at.column)), top)) {
     return false;
   }
   const DependencyTable *table = item.doc->deps_table;
@@ -332,10 +366,10 @@ bool follow(const Item &item, int32_t *top) {
       const int column_level = pair % DEP_LEVELS;
       bool added = false;
       const int32_t bucket = dep_graph_node(
-          item.doc, item.sheet,
-          bucket_key(row_level, column_level, item.row >> row_level, item.column >> column_level),
+          item.doc, at.sheet,
+          bucket_key(row_level, column_level, at.row >> row_level, at.column >> column_level),
           DEP_NODE_BUCKET, false, &added);
-      if (bucket >= 0 && !reach_ranges(dep_graph.nodes[bucket].out, item.row, item.column, top)) {
+      if (bucket >= 0 && !reach_ranges(dep_graph.nodes[bucket].out, at.row, at.column, top)) {
         return false;
       }
     }
@@ -522,8 +556,9 @@ void dep_index_touch_cell(WorksheetDocument *document, int sheet, int row, int c
   CellSlot *slot = cell_slot_find(document, sheet, row, column);
   bool ok = slot != nullptr && cell_is_formula(slot->state)
                 ? reach_cell(document, sheet, row, column, &top)
-                : push(Item{document, static_cast<int16_t>(sheet), static_cast<int16_t>(row),
-                            static_cast<int16_t>(column), 0},
+                : push(Item{document,
+                            {DepCell{static_cast<int16_t>(sheet), static_cast<int16_t>(row),
+                                     static_cast<int16_t>(column)}}},
                        &top);
   while (ok && top > 0) {
     const Item item = dep_index.stack[--top];
@@ -667,6 +702,9 @@ void dep_index_free() {
   mem_free_and_null(&dep_index.reached);
   dep_index.reached_count = 0;
   dep_index.reached_capacity = 0;
+  mem_free_and_null(&dep_index.runs);
+  dep_index.run_count = 0;
+  dep_index.run_capacity = 0;
   mem_free_and_null(&dep_index.stack);
   dep_index.stack_capacity = 0;
   dep_index.epoch++;

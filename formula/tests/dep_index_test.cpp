@@ -209,6 +209,28 @@ TEST_F(DepIndexTest, AChangeInAnotherDocumentReachesItsDependents) {
   EXPECT_EQ(number("A2"), 21);
 }
 
+// A change crossing between two documents and back marks cells of each in
+// turn; the marks are all cleared after the sweep, so a second change
+// reaches every one of them again.
+TEST_F(DepIndexTest, AChangeCrossingDocumentsAndBackIsFollowedEveryTime) {
+  ASSERT_EQ(new_test_document("Other", 1, &other_), 1);
+  other_->next = doc_list;
+  doc_list = other_;
+  ASSERT_EQ(enter("A1", "1"), 1);
+  ASSERT_EQ(enter_in(other_, 0, "B1", "=Book:A1+1"), 1);
+  ASSERT_EQ(enter("A2", "=Other:B1*2"), 1);
+  ASSERT_EQ(enter_in(other_, 0, "B2", "=Book:A2+1"), 1);
+  ASSERT_EQ(enter("A3", "=Other:B2+1"), 1);
+  run();
+  EXPECT_EQ(number("A3"), 6);
+  for (const int input : {10, 20}) {
+    ASSERT_EQ(enter("A1", std::to_string(input)), 1);
+    run();
+    EXPECT_EQ(number("B1", 0, other_), input + 1);
+    EXPECT_EQ(number("A3"), 2 * (input + 1) + 2);
+  }
+}
+
 TEST_F(DepIndexTest, NamesLeadToTheirUsersAndFollowARedefinition) {
   current_document = doc_;
   ASSERT_EQ(name_define(pstr_temp("base"), pstr_temp("A1")), 1);
