@@ -20,6 +20,6 @@ int place_nothing(const int16_t *, const int16_t *, const uint8_t *, PictRecord 
 }  // namespace
 
 const ObjectCopyHooks object_copy_none = {.copy_selected = copy_nothing,
-                                           .place_picture = place_nothing};
+                                          .place_picture = place_nothing};
 
 ObjectCopyHooks object_copy_hooks = object_copy_none;

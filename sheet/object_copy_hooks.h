@@ -25,8 +25,8 @@ struct ObjectCopyHooks {
   // Makes a picture object of the heap picture record, which it takes
   // over (the block is freed, also when nothing is made): 1 or 0
   // (create_picture_object).
-  int (*place_picture)(const int16_t rows[2], const int16_t columns[2],
-                       const uint8_t fractions[4], PictRecord *picture);
+  int (*place_picture)(const int16_t rows[2], const int16_t columns[2], const uint8_t fractions[4],
+                       PictRecord *picture);
 };
 
 extern ObjectCopyHooks object_copy_hooks;
