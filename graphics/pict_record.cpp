@@ -104,4 +104,3 @@ void pict_append_element(PictRecord *picture, PictElement *element) {
   element->next = nullptr;
   *tail = element;
 }
-
