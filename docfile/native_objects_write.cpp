@@ -6,8 +6,8 @@
 #include "docfile/object_bindings.h"
 #include "docfile/object_file_hooks.h"
 #include "docfile/serializer.h"
-#include "graphics/pict_record.h"
 #include "sheet/draw_object.h"
+#include "sheet/picture_record.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include "docfile/chart_dataref.h"
 #include "docfile/object_file_hooks.h"
 #include "foundation/memory.h"
-#include "graphics/pict_record.h"
 #include "objects/control.h"
 #include "sheet/draw_object.h"
+#include "sheet/picture_record.h"
 #include "sheet/print_config.h"
 
 int32_t rec_variant_slot_size(uint8_t code) {

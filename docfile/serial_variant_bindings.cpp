@@ -1,8 +1,8 @@
 #include <cstddef>
 
 #include "docfile/serial_variant.h"
-#include "graphics/pict_record.h"
 #include "objects/control.h"
+#include "sheet/picture_record.h"
 #include "sheet/print_config.h"
 
 #define BINDING(key, slots, Type) \

@@ -55,10 +55,6 @@ int pict_natural_size(PictRecord *picture);
 
 // Appends `element` at the end of the picture's list.
 void pict_append_element(PictRecord *picture, PictElement *element);
-// Frees one element through its own free function.
-void pict_element_free(PictElement *element);
-// Frees the elements and empties the picture.
-void pict_free(PictRecord *picture);
 
 // Export
 

@@ -176,4 +176,7 @@ int objects_copy_selected(const int16_t anchor_rows[2], const int16_t anchor_col
   return 1;
 }
 
-void objects_install_copy_hooks() { object_copy_hooks.copy_selected = objects_copy_selected; }
+void objects_install_copy_hooks() {
+  object_copy_hooks.copy_selected = objects_copy_selected;
+  object_copy_hooks.place_picture = create_picture_object;
+}

@@ -7,9 +7,7 @@
 #include "data/messages.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
-#include "graphics/pict_record.h"
 #include "graphics/port.h"
-#include "objects/object_copy.h"
 #include "script/run_script.h"
 #include "sheet/cell_storage.h"
 #include "sheet/chart_hooks.h"
@@ -18,7 +16,9 @@
 #include "sheet/current_window.h"
 #include "sheet/document.h"
 #include "sheet/draw_object.h"
+#include "sheet/object_copy_hooks.h"
 #include "sheet/oprec.h"
+#include "sheet/picture_record.h"
 #include "sheet/range_walk.h"
 #include "sheet/repaint.h"
 #include "sheet/sheet_view.h"
@@ -268,7 +268,7 @@ int16_t paste_picture(WindowRecord *window, const SelectionItem *selection, int 
   }
   const int16_t rows[2] = {row, static_cast<int16_t>(last_row)};
   const int16_t columns[2] = {column, static_cast<int16_t>(last_column)};
-  return static_cast<int16_t>(create_picture_object(rows, columns, fractions, picture));
+  return static_cast<int16_t>(object_copy_hooks.place_picture(rows, columns, fractions, picture));
 }
 
 int16_t paste_from_other_program(WindowRecord *window, const SelectionItem *selection) {

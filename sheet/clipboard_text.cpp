@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "foundation/memory.h"
-#include "graphics/pict_record.h"
 #include "sheet/clip.h"
 #include "sheet/clipboard.h"
 #include "sheet/document.h"
+#include "sheet/picture_record.h"
 
 namespace {
 

@@ -6,14 +6,14 @@
 #include "foundation/memory.h"
 #include "foundation/messages.h"
 #include "foundation/stream.h"
-#include "graphics/pict_record.h"
-#include "objects/object_copy.h"
 #include "script/args.h"
 #include "sheet/current_window.h"
 #include "sheet/document.h"
 #include "sheet/draw_object.h"
+#include "sheet/object_copy_hooks.h"
 #include "sheet/picture_names.h"
 #include "sheet/picture_parts.h"
+#include "sheet/picture_record.h"
 #include "sheet/repaint.h"
 #include "sheet/selection.h"
 #include "sheet/sheet_view.h"
@@ -54,7 +54,7 @@ int place(const uint8_t *cursor) {
   if (current_view != nullptr) repaint_hooks.reshow_selection(current_view->window);
   const int16_t rows[2] = {range.bounds.first_row, range.bounds.last_row};
   const int16_t columns[2] = {range.bounds.first_column, range.bounds.last_column};
-  const int made = create_picture_object(rows, columns, range.fractions, picture);
+  const int made = object_copy_hooks.place_picture(rows, columns, range.fractions, picture);
   doc_mark_changed(document, -1, true);
   return made;
 }

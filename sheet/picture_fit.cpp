@@ -1,7 +1,7 @@
 #include "sheet/picture_fit.h"
 
 #include "graphics/device.h"
-#include "graphics/pict_record.h"
+#include "sheet/picture_record.h"
 
 void picture_fit_rect(const PictRecord *picture, Rect *rect, int32_t *width, int32_t *height) {
   const int64_t W = int64_t{rect->right} - rect->left + 1;

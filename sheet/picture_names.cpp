@@ -8,7 +8,7 @@
 #include "foundation/memory.h"
 #include "foundation/messages.h"
 #include "graphics/img_decode.h"
-#include "graphics/pict_record.h"
+#include "sheet/picture_record.h"
 
 namespace {
 

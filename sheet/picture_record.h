@@ -1,8 +1,8 @@
 // Pictures as documents keep them: a list of elements, each holding the
 // same image in one representation kind (the stored data of an image file,
 // a decoded bitmap, EPS text), with the picture's flags and natural size.
-// The graphics kernel reads, writes, draws and frees them
-// (graphics/pict_record.h).
+// The graphics kernel reads, writes and draws them
+// (graphics/pict_record.h); freeing is the model's own.
 #ifndef VORLA_SHEET_PICTURE_RECORD_H
 #define VORLA_SHEET_PICTURE_RECORD_H
 
@@ -40,5 +40,10 @@ struct PictRecord {
   int32_t height;         // natural size in pixels
   int32_t width;
 };
+
+// Frees one element's data through its own free function.
+void pict_element_free(PictElement *element);
+// Frees the elements and empties the picture.
+void pict_free(PictRecord *picture);
 
 #endif

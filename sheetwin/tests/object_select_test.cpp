@@ -1,7 +1,7 @@
 // The object selection statement on real drawing objects and controls of
 // the window's sheets: each selector picks its kind, names and numbers,
 // the four modes, an object found on another sheet, a text field given
-// the focus with part of its text selected.
+// the focus with part of its text selected; a placed picture.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -13,6 +13,7 @@
 #include "foundation/tests/pstr_util.h"
 #include "objects/control.h"
 #include "objects/control_ops.h"
+#include "objects/object_copy.h"
 #include "objects/object_list.h"
 #include "objects/object_select_command.h"
 #include "script/run_script.h"
@@ -228,6 +229,22 @@ TEST_F(ObjectSelectTest, ConvertingNeedsSelectedPictures) {
   if (!converted && pending_error.pending_code == 1558) GTEST_SKIP() << "no GIF encoder yet";
   EXPECT_EQ(converted, 1);
   EXPECT_TRUE(picture_has_part(&logo->picture));
+}
+
+TEST_F(ObjectSelectTest, PlacingAPictureMakesAPictureObjectOverTheRange) {
+  lay_out_for_objects();
+  const ObjectCopyHooks saved = object_copy_hooks;
+  objects_install_copy_hooks();
+  const int placed = run("PICTURE PLACE \"" VORLA_BUILD_DATA_DIR "/icons/plusicon.xpm\" AT B2..C3");
+  object_copy_hooks = saved;
+  ASSERT_EQ(placed, 1);
+  const DrawObject *object = doc_->sheets[0].objects;
+  ASSERT_NE(object, nullptr);
+  EXPECT_EQ(object->type, OBJECT_PICTURE);
+  EXPECT_EQ(object->picture.width, 16);
+  EXPECT_EQ(std::vector<int>(
+                {object->first_row, object->last_row, object->first_column, object->last_column}),
+            std::vector<int>({1, 2, 1, 2}));
 }
 
 }  // namespace
