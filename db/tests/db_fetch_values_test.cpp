@@ -337,3 +337,25 @@ TEST_F(DbFetchValuesTest, FormulasReadingFetchedCellsRecalculate) {
 }
 
 }  // namespace
+
+namespace {
+
+// A NULL at the end of a row empties the cell an earlier fetch filled,
+// and the cells before it keep their new values.
+TEST_F(DbFetchValuesTest, TrailingNullsEmptyWhatAnEarlierFetchLeft) {
+  Rows(40);
+  Fetch("SELECT a, b, a FROM r ORDER BY a", "SQL FETCH ALL FROM \"k\" INTO A1..C40");
+  Sqlite(
+      "CREATE TABLE n (a INTEGER, b VARCHAR(10), c INTEGER); INSERT INTO n SELECT a + 1, CASE "
+      "WHEN a % 2 = 0 THEN b END, CASE WHEN a % 3 = 0 THEN a END FROM r;");
+  Fetch("SELECT a, b, c FROM n ORDER BY a", "SQL FETCH ALL FROM \"k\" INTO A1..C40");
+  EXPECT_EQ(pending_error.last_code, 0) << shown_;
+  for (int row = 0; row < 40; row++) {
+    const int a = row + 1;
+    EXPECT_EQ(Cell(row, 0), a + 1) << row;
+    EXPECT_EQ(Text(row, 1), a % 2 == 0 ? "x" + std::to_string(a) : "") << row;
+    EXPECT_EQ(Text(row, 2), a % 3 == 0 ? "<number>" : "") << row;
+  }
+}
+
+}  // namespace
