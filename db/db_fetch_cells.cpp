@@ -91,7 +91,11 @@ bool has_room(const CellTarget *t, int n) {
 // down it), or, as a single row, down or across it. 0 on a failed store.
 int put_row_one(CellTarget *t, const DbStmtHandle *h, bool table, bool *cut) {
   if (table && h->column_count > 0) {
-    const int last = std::min(t->column + h->column_count - 1, t->last_column);
+    // Trailing NULLs take no room: the end of the run would trim the row
+    // back to its last value, and the next fetch grow it again.
+    int32_t count = h->column_count;
+    while (count > 1 && h->columns[count - 1].data_length < 0) count--;
+    const int last = std::min(t->column + count - 1, t->last_column);
     if (!value_cells_reserve(&t->run, t->row + t->filled, t->column, last)) return 0;
   }
   for (int32_t i = 0; i < h->column_count; i++) {

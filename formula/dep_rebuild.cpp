@@ -22,8 +22,9 @@
 
 namespace {
 
-// Calls `step` for every cell slot of the document, reading the row again
-// after each step (a step may move it).
+// Calls `step` for every cell slot of the document. A step that may have
+// moved rows (it stored or registered something) returns true, and the
+// row is read again after it; most cells are values, passed over.
 template <typename Step>
 void for_each_cell(WorksheetDocument *document, Step step) {
   const int count = doc_sheet_count(document);
@@ -31,11 +32,11 @@ void for_each_cell(WorksheetDocument *document, Step step) {
     const int sheet = sheet_at_position(document, position);
     const SheetRecord *record = sheet_record_of(document, sheet);
     if (record == nullptr) continue;
-    for (int row = 0; row <= record->last_row; row++) {
+    for (int row = 0; record != nullptr && row <= record->last_row; row++) {
       RowVector *vector = record->rows[row];
-      if (vector == nullptr) continue;
-      for (int column = vector->first; vector != nullptr && column <= vector->last; column++) {
-        if (column >= vector->first) step(row_slot(vector, column), sheet, row, column);
+      for (int column = vector != nullptr ? vector->first : 0;
+           vector != nullptr && column <= vector->last; column++) {
+        if (column < vector->first || !step(row_slot(vector, column), sheet, row, column)) continue;
         record = sheet_record_of(document, sheet);
         vector = record != nullptr && row <= record->last_row ? record->rows[row] : nullptr;
       }
@@ -138,6 +139,7 @@ int phase_clear(WorksheetDocument *document) {
     slot->link_flags &= static_cast<uint16_t>(~DEPS_CELL_BITS);
     slot->dep_link = 0;
     slot->state &= static_cast<uint8_t>(~(CELL_WALK_PATH | CELL_PASS_MARK));
+    return false;
   });
   for (unsigned i = 0; document->names != nullptr && i < document->name_count; i++) {
     NameRecord *name = document->names[i];
@@ -153,10 +155,11 @@ int phase_clear(WorksheetDocument *document) {
 void register_all(WorksheetDocument *document) {
   doc_deps_state(document) = DEPS_CLASSES;
   for_each_cell(document, [document](CellSlot *slot, int sheet, int row, int column) {
-    if (!is_formula(slot)) return;
+    if (!is_formula(slot)) return false;
     deps_register_cell(document, slot, sheet, row, column);
     CellSlot *again = cell_slot_find(document, sheet, row, column);
     if (again != nullptr) again->marks |= CELL_MARK_RECALC;
+    return true;
   });
   deps_register_text_objects(document);
   doc_recalc_phase(document) = PHASE_REBUILT;

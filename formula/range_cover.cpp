@@ -29,6 +29,21 @@ bool holds(const CoverRange &r, int row, int column) {
          column <= r.last_column;
 }
 
+// The ranges a block is checked against one by one; past them, it is
+// taken as met.
+constexpr int32_t kBlockCheckRanges = 64;
+
+bool meets_block(const RangeCover *c, int sheet, const SheetBounds &b) {
+  if (c->count - c->dead > kBlockCheckRanges) return true;
+  for (int32_t i = 0; i < c->count; i++) {
+    const CoverRange &r = c->ranges[i];
+    if (r.uses > 0 && r.sheet == sheet && r.first_row <= b.last_row && b.first_row <= r.last_row &&
+        r.first_column <= b.last_column && b.first_column <= r.last_column)
+      return true;
+  }
+  return false;
+}
+
 uint32_t hash_of(int sheet, const SheetBounds &b) {
   const uint64_t key = static_cast<uint64_t>(static_cast<uint16_t>(b.first_row)) << 48 |
                        static_cast<uint64_t>(static_cast<uint16_t>(b.last_row)) << 32 |
@@ -294,6 +309,15 @@ bool range_cover_contains(const WorksheetDocument *document, int sheet, int row,
                       : list_holds(document, sheet, row, column);
 }
 
+bool range_cover_meets(const WorksheetDocument *document, int sheet, const SheetBounds &block) {
+  if (document == nullptr || document->range_list == nullptr ||
+      document->range_list_keys == nullptr) {
+    return false;
+  }
+  const RangeCover *c = range_cover_ready(document);
+  return c == nullptr || meets_block(c, sheet, block);
+}
+
 int range_cover_first_at(RangeCover *cover, int sheet, const SheetBounds &bounds) {
   const CoverRange *r = cover != nullptr ? find(cover, sheet, bounds) : nullptr;
   return r != nullptr ? r->first_at : 0;
@@ -327,6 +351,10 @@ int32_t range_set_uses(const RangeCover *set, int sheet, const SheetBounds &boun
 
 bool range_set_holds(const RangeCover *set, int sheet, int row, int column) {
   return set->count > set->dead && cover_find(set, sheet, row, column) >= 0;
+}
+
+bool range_set_meets(const RangeCover *set, int sheet, const SheetBounds &block) {
+  return set->count > set->dead && meets_block(set, sheet, block);
 }
 
 bool range_set_take(RangeCover *set, int sheet, int row, int column, CoverRange *taken) {

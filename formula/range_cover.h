@@ -62,6 +62,11 @@ struct RangeCover {
 
 // Whether a range of the document's list holds the cell.
 bool range_cover_contains(const WorksheetDocument *document, int sheet, int row, int column);
+// Whether a range of the document's list may hold a cell of the block of
+// `sheet` from (first_row, first_column) to (last_row, last_column): true
+// also when the list is too long to be worth reading for it or memory is
+// short, so that false means no cell of the block is held.
+bool range_cover_meets(const WorksheetDocument *document, int sheet, const SheetBounds &block);
 // The index of the document's list as it stands, made again when the list
 // changed behind it; null without a dependency table or when memory is
 // short. Taken before the list's add or remove changes the list.
@@ -90,6 +95,9 @@ bool range_set_remove(RangeCover *set, int sheet, const SheetBounds &bounds);
 int32_t range_set_uses(const RangeCover *set, int sheet, const SheetBounds &bounds);
 // Whether a range of the set holds the cell.
 bool range_set_holds(const RangeCover *set, int sheet, int row, int column);
+// Whether a range of the set may hold a cell of the block (as
+// range_cover_meets).
+bool range_set_meets(const RangeCover *set, int sheet, const SheetBounds &block);
 // Takes one range out of the set with all its uses: one holding the cell
 // (row -1: any range); false when there is none.
 bool range_set_take(RangeCover *set, int sheet, int row, int column, CoverRange *taken);

@@ -33,8 +33,8 @@ namespace {
 
 // Stamps the document as changed and finds the roots above the cell for
 // the next pass.
-void note_cell_change(WorksheetDocument *document, int sheet, int row, int column) {
-  // What the walk knew of finished ranges may hold this cell.
+void note_change(WorksheetDocument *document) {
+  // What the walk knew of finished ranges may hold the changed cells.
   walk_summary_invalidate();
   if (document == nullptr) return;
   sweep_order_note_change(document);
@@ -43,7 +43,11 @@ void note_cell_change(WorksheetDocument *document, int sheet, int row, int colum
     now_as_serial(&now);
     doc_note_change(document, now, 0);
   }
-  dep_index_touch_cell(document, sheet, row, column);
+}
+
+void note_cell_change(WorksheetDocument *document, int sheet, int row, int column) {
+  note_change(document);
+  if (document != nullptr) dep_index_touch_cell(document, sheet, row, column);
 }
 
 }  // namespace
@@ -60,15 +64,33 @@ void recalc_mark_dirty_image(WorksheetDocument *document, CellImage *image, int 
   note_cell_change(document, sheet, row, column);
 }
 
-bool cell_change_needs_recalc(const WorksheetDocument *document, uint16_t link_flags,
-                              int32_t dep_link, int sheet, int row, int column) {
+void recalc_note_block(WorksheetDocument *document, int sheet, const SheetBounds &block) {
+  note_change(document);
+  if (document == nullptr) return;
+  for (int row = block.first_row; row <= block.last_row; row++) {
+    for (int column = block.first_column; column <= block.last_column; column++)
+      dep_index_touch_cell(document, sheet, row, column);
+  }
+}
+
+bool cell_links_need_recalc(uint16_t link_flags, int32_t dep_link) {
   // A queued root of class 0, 1 or 3 holds its queue entry, not a count.
   const bool queued_entry =
       (link_flags & DEPS_QUEUED) && (link_flags & CELL_LINK_DEP_CLASS) != RECALC_CLASS_CYCLE;
-  if (dep_link > 0 && !queued_entry) return true;
-  return doc_range_list_contains(document, sheet, row, column) ||
-         deps_counted_by_range(document, sheet, row, column) ||
-         (link_flags & DEPS_REFERENCED_ELSEWHERE);
+  return (dep_link > 0 && !queued_entry) || (link_flags & DEPS_REFERENCED_ELSEWHERE);
+}
+
+bool cell_change_needs_recalc(const WorksheetDocument *document, uint16_t link_flags,
+                              int32_t dep_link, int sheet, int row, int column) {
+  return cell_links_need_recalc(link_flags, dep_link) ||
+         doc_range_list_contains(document, sheet, row, column) ||
+         deps_counted_by_range(document, sheet, row, column);
+}
+
+bool recalc_block_covered(const WorksheetDocument *document, int sheet, const SheetBounds &block) {
+  if (range_cover_meets(document, sheet, block)) return true;
+  const DependencyTable *table = document != nullptr ? document->deps_table : nullptr;
+  return table != nullptr && range_set_meets(&table->counted, sheet, block);
 }
 
 int doc_range_list_contains(const WorksheetDocument *document, int sheet, int row, int column) {

@@ -103,6 +103,17 @@ void recalc_mark_dirty_image(WorksheetDocument *document, CellImage *image, int 
 // formula of another document refers to it.
 bool cell_change_needs_recalc(const WorksheetDocument *document, uint16_t link_flags,
                               int32_t dep_link, int sheet, int row, int column);
+// The part of cell_change_needs_recalc the cell's own links answer: a
+// formula of this document counted into it, or one of another document.
+bool cell_links_need_recalc(uint16_t link_flags, int32_t dep_link);
+// Whether a range the document's formulas refer to as a whole (its range
+// list, its counted ranges) may hold a cell of the block on `sheet`; when
+// not, cell_links_need_recalc answers for each cell of the block.
+bool recalc_block_covered(const WorksheetDocument *document, int sheet, const SheetBounds &block);
+// recalc_mark_dirty for every cell of the block on `sheet` whose slot the
+// caller marked already: the document is stamped once and the formulas
+// that depend on the cells, in any document, are found for the next pass.
+void recalc_note_block(WorksheetDocument *document, int sheet, const SheetBounds &block);
 // 1 when the cell lies in a range of the document's range list kept for
 // that sheet, else 0.
 int doc_range_list_contains(const WorksheetDocument *document, int sheet, int row, int column);

@@ -134,15 +134,37 @@ static void store_state_reload(WorksheetDocument *document, int sheet, int row, 
   state.image = *image;
 }
 
-// What store_into did: failed, stored, or stored a change that neither
-// recalculation nor the formula mark took, which range listeners are told.
-enum StoreOutcome { STORE_FAILED = 0, STORE_DONE = 1, STORE_TELL_LISTENERS = 2 };
+// What store_into did: failed, stored, stored a change that neither
+// recalculation nor the formula mark took, which range listeners are told,
+// or stored a change whose noting for recalculation it left to the caller.
+enum StoreOutcome {
+  STORE_FAILED = 0,
+  STORE_DONE = 1,
+  STORE_TELL_LISTENERS = 2,
+  STORE_NOTE_LEFT = 3
+};
+
+// How a store notes its change: whether a range of the document's lists
+// may hold the cell, and whether the noting is left to the caller.
+struct StoreNoting {
+  bool covered;
+  bool left;
+};
+
+// Whether the change of the stored cell must go through recalculation.
+static bool needs_recalc(WorksheetDocument *document, const CellImage *cell, int sheet, int row,
+                         int column, StoreNoting noting) {
+  if (noting.covered)
+    return cell_change_needs_recalc(document, cell->link_flags, cell->dep_link, sheet, row, column);
+  return cell_links_need_recalc(cell->link_flags, cell->dep_link);
+}
 
 // The store proper, into `slot` whose content `cell` holds unpacked: the
 // new content replaces the image and goes into the slot.
 static StoreOutcome store_into(WorksheetDocument *document, int sheet, int row, int column,
                                CellSlot *slot, CellImage *cell, const uint8_t *data,
-                               const CellImage *tmpl, int value_kind, size_t length) {
+                               const CellImage *tmpl, int value_kind, size_t length,
+                               StoreNoting noting) {
   const uint8_t old_state = cell->state;
   const uint8_t old_marks = cell->marks;
 
@@ -163,7 +185,12 @@ static StoreOutcome store_into(WorksheetDocument *document, int sheet, int row, 
   cell_pack(cell, slot);
   adjust_cell_counts(document, sheet, 1);
 
-  if (cell_change_needs_recalc(document, cell->link_flags, cell->dep_link, sheet, row, column)) {
+  if (needs_recalc(document, cell, sheet, row, column, noting)) {
+    if (noting.left) {
+      slot->marks |= CELL_MARK_RECALC;
+      cell->marks = slot->marks;
+      return STORE_NOTE_LEFT;
+    }
     recalc_mark_dirty(document, slot, sheet, row, column);
     cell->marks = slot->marks;
   } else if (cell_is_formula(cell->state)) {
@@ -183,7 +210,7 @@ int store_cell(WorksheetDocument *document, int sheet, int row, int column, cons
   if (!cell_make_room(document, sheet, row, column, column)) return 0;
   CellImage *cell = &cell_store_state.image;
   const StoreOutcome done = store_into(document, sheet, row, column, cell_store_state.slot, cell,
-                                       data, tmpl, value_kind, length);
+                                       data, tmpl, value_kind, length, StoreNoting{true, false});
   if (done == STORE_TELL_LISTENERS && listener_tables.range_count > 0) {
     // A listener may store other cells: the store state is this cell's
     // again afterwards.
@@ -194,14 +221,15 @@ int store_cell(WorksheetDocument *document, int sheet, int row, int column, cons
   return done != STORE_FAILED;
 }
 
-int store_cell_in_slot(WorksheetDocument *document, int sheet, int row, int column, CellSlot *slot,
-                       CellImage *image, const uint8_t *data, const CellImage *tmpl,
-                       int value_kind) {
-  const StoreOutcome done =
-      store_into(document, sheet, row, column, slot, image, data, tmpl, value_kind, 0);
+SlotStore store_cell_in_slot(WorksheetDocument *document, int sheet, int row, int column,
+                             CellSlot *slot, CellImage *image, const uint8_t *data,
+                             const CellImage *tmpl, int value_kind, bool covered) {
+  const StoreOutcome done = store_into(document, sheet, row, column, slot, image, data, tmpl,
+                                       value_kind, 0, StoreNoting{covered, true});
   if (done == STORE_TELL_LISTENERS && listener_tables.range_count > 0)
     notify_listeners(document, sheet, row, row, column, column, CHANGE_VALUES);
-  return done != STORE_FAILED;
+  if (done == STORE_NOTE_LEFT) return SLOT_STORE_TO_NOTE;
+  return done != STORE_FAILED ? SLOT_STORED : SLOT_STORE_FAILED;
 }
 
 int store_cell_result(const RangeRef *range, const ValueRecord *value, uint16_t format,

@@ -68,15 +68,21 @@ void cell_number_value(const WorksheetDocument *document, int sheet, int row, in
 // caller does that first. 0 on failure with the cell unchanged.
 int store_cell(WorksheetDocument *document, int sheet, int row, int column, const uint8_t *data,
                const CellImage *tmpl, int value_kind, size_t length);
+// What store_cell_in_slot did.
+enum SlotStore { SLOT_STORE_FAILED = 0, SLOT_STORED = 1, SLOT_STORE_TO_NOTE = 2 };
 // store_cell for a value (not a formula) into the slot of the cell at
 // (sheet id, row, column) that the caller found in its row vector, with
 // `image` the slot's content unpacked (the new content on return): no
 // row is sized and no sheet looked up, for stores of many cells row by
 // row. A range listener told of the change may move row vectors: the
-// caller finds its slots again after one is told.
-int store_cell_in_slot(WorksheetDocument *document, int sheet, int row, int column, CellSlot *slot,
-                       CellImage *image, const uint8_t *data, const CellImage *tmpl,
-                       int value_kind);
+// caller finds its slots again after one is told. `covered`: a range of
+// the document's lists may hold the cell (recalc_block_covered); false
+// spares the look. A change formulas depend on is left to the caller to
+// note (SLOT_STORE_TO_NOTE, the slot marked; recalc_note_block), so that
+// many are noted at once.
+SlotStore store_cell_in_slot(WorksheetDocument *document, int sheet, int row, int column,
+                             CellSlot *slot, CellImage *image, const uint8_t *data,
+                             const CellImage *tmpl, int value_kind, bool covered);
 // Overwrites the first cell of `range` with a computed value of type 0,
 // 2, 4 or 8 (others are ignored, result 1). A cell holding a formula is
 // never overwritten: 0, nothing posted. The cell's old content, an erased

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "formula/dependencies.h"
+#include "formula/recalc.h"
 #include "foundation/errors.h"
 #include "foundation/value.h"
 #include "sheet/cell_entry.h"
@@ -89,6 +90,26 @@ CellImage template_of(const CellImage &old) {
   return tmpl;
 }
 
+constexpr SheetBounds NOTHING_TO_NOTE = {-1, -1, -1, -1};
+
+// Notes the changes of the kept row's cells that formulas depend on.
+void note_pending(ValueCellsRun *run) {
+  if (run->to_note.first_row < 0) return;
+  recalc_note_block(run->document, run->sheet, run->to_note);
+  run->to_note = NOTHING_TO_NOTE;
+}
+
+void add_to_note(ValueCellsRun *run, int row, int column) {
+  SheetBounds &b = run->to_note;
+  const auto at = static_cast<int16_t>(column);
+  if (b.first_row < 0) {
+    b = SheetBounds{static_cast<int16_t>(row), static_cast<int16_t>(row), at, at};
+    return;
+  }
+  b.first_column = std::min(b.first_column, at);
+  b.last_column = std::max(b.last_column, at);
+}
+
 // Stores into the cell, straight into its slot when the run's kept row
 // holds it (the slot emptied by take_cell), else through a full store.
 int stored(ValueCellsRun *run, int row, int column, const uint8_t *text, const CellImage &tmpl,
@@ -98,8 +119,10 @@ int stored(ValueCellsRun *run, int row, int column, const uint8_t *text, const C
   if (slot != nullptr) {
     CellImage image{};
     cell_unpack(slot, &image);
-    done =
-        store_cell_in_slot(run->document, run->sheet, row, column, slot, &image, text, &tmpl, kind);
+    const SlotStore store = store_cell_in_slot(run->document, run->sheet, row, column, slot, &image,
+                                               text, &tmpl, kind, run->covered);
+    if (store == SLOT_STORE_TO_NOTE) add_to_note(run, row, column);
+    done = store != SLOT_STORE_FAILED;
   } else {
     done = store_cell(run->document, run->sheet, row, column, text, &tmpl, kind, 0);
   }
@@ -111,7 +134,8 @@ int stored(ValueCellsRun *run, int row, int column, const uint8_t *text, const C
 }  // namespace
 
 int value_cells_begin(ValueCellsRun *run, WorksheetDocument *document, int sheet) {
-  *run = ValueCellsRun{document, sheet, -1, -1, -1, -1, -1, -1, nullptr, nullptr};
+  *run = ValueCellsRun{document, sheet, -1,      -1,      -1,   -1,
+                       -1,       -1,    nullptr, nullptr, true, NOTHING_TO_NOTE};
   if (document == nullptr) {
     report_error(ERR_NO_DOCUMENT);
     return 0;
@@ -123,6 +147,7 @@ int value_cells_begin(ValueCellsRun *run, WorksheetDocument *document, int sheet
 }
 
 int value_cells_reserve(ValueCellsRun *run, int row, int first_column, int last_column) {
+  note_pending(run);
   if (row > run->rows_ahead) {
     const int ahead = std::min(SHEET_LAST_ROW, std::max(row + ROW_TABLE_STEP, 2 * row));
     if (sheet_reserve_rows(run->document, run->sheet, ahead)) run->rows_ahead = ahead;
@@ -135,6 +160,11 @@ int value_cells_reserve(ValueCellsRun *run, int row, int first_column, int last_
   run->record = sheet_record_of(run->document, run->sheet);
   run->kept = cell_store_state.row;
   run->kept_row = row;
+  // The kept row's slots are those its vector holds.
+  const SheetBounds block = {static_cast<int16_t>(row), static_cast<int16_t>(row),
+                             static_cast<int16_t>(run->kept->first),
+                             static_cast<int16_t>(run->kept->last)};
+  run->covered = recalc_block_covered(run->document, run->sheet, block);
   return 1;
 }
 
@@ -191,6 +221,7 @@ int value_cells_clear(ValueCellsRun *run, int row, int column) {
 void value_cells_end(ValueCellsRun *run) {
   WorksheetDocument *document = run->document;
   if (document == nullptr) return;
+  note_pending(run);
   entry_bulk_end(document);
   if (run->first_row < 0 && run->rows_ahead >= 0) sheet_shrink_row_table(document, run->sheet);
   if (run->first_row >= 0) {

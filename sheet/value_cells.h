@@ -10,9 +10,9 @@
 #include <cstdint>
 
 #include "foundation/pstring.h"
+#include "sheet/document.h"
 
 struct ValueRecord;
-struct WorksheetDocument;
 
 struct RowVector;
 struct SheetRecord;
@@ -22,6 +22,10 @@ struct SheetRecord;
 // grown to ahead of the stores (-1: not grown), and the row room was last
 // made for (-1: none), with the sheet's record and that row's vector as
 // they were then: the stores into that row find their slots there.
+// `covered`: a range formulas refer to as a whole may hold a cell of that
+// row's reserved columns. `to_note`: the cells of that row whose changes
+// formulas depend on (first_row -1: none), noted together when the run
+// moves on to another row or ends.
 struct ValueCellsRun {
   WorksheetDocument *document;
   int sheet;
@@ -30,6 +34,8 @@ struct ValueCellsRun {
   int kept_row;
   SheetRecord *record;
   RowVector *kept;
+  bool covered;
+  SheetBounds to_note;
 };
 
 // Starts a run on the sheet (SHEET_CURRENT: the document's current one).

@@ -302,3 +302,60 @@ TEST_F(DbFetchValuesTest, RowsStoredOverFormulasAndBesideAListenerLandRight) {
 }
 
 }  // namespace
+
+namespace {
+
+// Rows fetched over cells that formulas refer to, on the same sheet, on
+// another sheet and in another document, and over formulas of the target
+// itself: every formula that reads a fetched cell has its new value after
+// the recalculation, and an overwritten formula is a value.
+TEST_F(DbFetchValuesTest, FormulasReadingFetchedCellsRecalculate) {
+  Rows(300);
+  ASSERT_EQ(new_test_document("Other", 1, &other_), 1);
+  other_->next = doc_list;
+  doc_list = other_;
+  ASSERT_EQ(enter("A5", "=1+1"), 1);
+  ASSERT_EQ(enter("D1", "=A7*2"), 1);
+  ASSERT_EQ(enter("D2", "=sum(A1..A300)"), 1);
+  ASSERT_EQ(enter("D3", "=D1+1"), 1);
+  ASSERT_EQ(enter("B1", "=Sheet1!A9+Sheet1!A5", 1), 1);
+  ASSERT_EQ(enter_in(other_, 0, "A1", "=Book:A100*3"), 1);
+  RunScript("RECALCULATE\r");
+  ASSERT_EQ(Cell(0, 3), 0);
+  Fetch("SELECT a, b FROM r ORDER BY a", "SQL FETCH ALL FROM \"k\" INTO A1..B300");
+  EXPECT_EQ(pending_error.last_code, 0) << shown_;
+  RunScript("RECALCULATE\r");
+  EXPECT_EQ(Cell(4, 0), 5);
+  EXPECT_EQ(Text(4, 0), "<number>");
+  EXPECT_EQ(Cell(0, 3), 14);
+  EXPECT_EQ(Cell(1, 3), 45150);
+  EXPECT_EQ(Cell(2, 3), 15);
+  cell_lookup(doc_, 1, 0, 1);
+  EXPECT_EQ(cell_lookup_state.image.value.number, 14);
+  cell_lookup(other_, 0, 0, 0);
+  EXPECT_EQ(cell_lookup_state.image.value.number, 300);
+}
+
+}  // namespace
+
+namespace {
+
+// A NULL at the end of a row empties the cell an earlier fetch filled,
+// and the cells before it keep their new values.
+TEST_F(DbFetchValuesTest, TrailingNullsEmptyWhatAnEarlierFetchLeft) {
+  Rows(40);
+  Fetch("SELECT a, b, a FROM r ORDER BY a", "SQL FETCH ALL FROM \"k\" INTO A1..C40");
+  Sqlite(
+      "CREATE TABLE n (a INTEGER, b VARCHAR(10), c INTEGER); INSERT INTO n SELECT a + 1, CASE "
+      "WHEN a % 2 = 0 THEN b END, CASE WHEN a % 3 = 0 THEN a END FROM r;");
+  Fetch("SELECT a, b, c FROM n ORDER BY a", "SQL FETCH ALL FROM \"k\" INTO A1..C40");
+  EXPECT_EQ(pending_error.last_code, 0) << shown_;
+  for (int row = 0; row < 40; row++) {
+    const int a = row + 1;
+    EXPECT_EQ(Cell(row, 0), a + 1) << row;
+    EXPECT_EQ(Text(row, 1), a % 2 == 0 ? "x" + std::to_string(a) : "") << row;
+    EXPECT_EQ(Text(row, 2), a % 3 == 0 ? "<number>" : "") << row;
+  }
+}
+
+}  // namespace
