@@ -10,6 +10,7 @@ int no_text_edit() { return 0; }
 void no_text_undo() {}
 const LenString *no_name(const void *) { return nullptr; }
 void no_styled_copy() {}
+bool no_text(const void *, const char **, int32_t *) { return false; }
 
 }  // namespace
 
@@ -22,6 +23,7 @@ constexpr ObjectWindowHooks object_window_quiet_hooks = {
     .release_text_edit = no_text_undo,
     .control_name = no_name,
     .discard_styled_copy = no_styled_copy,
+    .selected_text = no_text,
 };
 
 ObjectWindowHooks object_window_hooks = object_window_quiet_hooks;

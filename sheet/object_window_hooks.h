@@ -9,7 +9,8 @@
 // window shows an object or edits a text: no handle is drawn, nothing is
 // repainted or rebuilt, an attribute statement finds nothing selected to
 // take it (1, nothing applied and no attribute record offered), and no
-// text edit is there to undo (0) or release; no control has a name.
+// text edit is there to undo (0) or release; no control has a name and
+// no object holds text.
 #ifndef VORLA_SHEET_OBJECT_WINDOW_HOOKS_H
 #define VORLA_SHEET_OBJECT_WINDOW_HOOKS_H
 
@@ -48,6 +49,9 @@ struct ObjectWindowHooks {
   // Frees the private styled-text copy of the clipboard
   // (text_discard_styled_copy, objects/text_typing.h).
   void (*discard_styled_copy)();
+  // The selected part of a text object's text: its first character and
+  // length; false when the object holds no text.
+  bool (*selected_text)(const void *object, const char **start, int32_t *length);
 };
 
 extern ObjectWindowHooks object_window_hooks;

@@ -11,11 +11,9 @@
 #include "foundation/messages.h"
 #include "foundation/stream.h"
 #include "foundation/stream_text.h"
-#include "objects/text_edit.h"
-#include "objects/textbox_draw.h"
 #include "sheet/clipboard.h"
 #include "sheet/document.h"
-#include "sheet/draw_object.h"
+#include "sheet/object_window_hooks.h"
 #include "sheet/save_selection.h"
 #include "sheet/save_selection_impl.h"
 #include "sheet/user_hooks.h"
@@ -48,15 +46,13 @@ int write_cells() {
 
 // The text object's selected text, as it stands.
 int write_selected_text(const SelectionItem *item) {
-  const auto *host = static_cast<const DrawObject *>(item->object);
-  const TextEditState *text = textbox_text(static_cast<ControlRecord *>(host->data));
-  if (text == nullptr || text->text == nullptr) return 1;
-  const int32_t start = std::clamp(std::min(text->sel_start, text->sel_end), 0, text->length);
-  const int32_t end = std::clamp(std::max(text->sel_start, text->sel_end), 0, text->length);
+  const char *text = nullptr;
+  int32_t length = 0;
+  if (!object_window_hooks.selected_text(item->object, &text, &length)) return 1;
   LenString piece[PSTR_MAX_LEN + 1];
-  for (int32_t at = start; at < end; at += piece[0]) {
-    piece[0] = static_cast<LenString>(std::min<int32_t>(PSTR_MAX_LEN, end - at));
-    std::memcpy(piece + 1, text->text + at, piece[0]);
+  for (int32_t at = 0; at < length; at += piece[0]) {
+    piece[0] = static_cast<LenString>(std::min<int32_t>(PSTR_MAX_LEN, length - at));
+    std::memcpy(piece + 1, text + at, piece[0]);
     if (!save_text_buffered(piece)) return 0;
   }
   return 1;

@@ -11,8 +11,10 @@
 #include "formula/selected_object_hooks.h"
 #include "objects/control.h"
 #include "objects/control_ops.h"
+#include "objects/object_window_install.h"
 #include "objects/text_edit.h"
 #include "sheet/draw_object.h"
+#include "sheet/object_window_hooks.h"
 #include "sheet/selection.h"
 
 namespace {
@@ -74,6 +76,39 @@ TEST(SelectionAnswers, FirstFittingObjectAnswers) {
   EXPECT_EQ(std::string(reinterpret_cast<const char *>(name.text + 1), name.text[0]), "Inner");
   EXPECT_EQ(objsel_answer(&items[0], 79, &name) && objsel_answer(nullptr, 79, &name), false)
       << "no object: the window's name";
+}
+
+// Saving the selection as text writes a text box's selected part, whichever
+// way round it was selected; the model reaches it through the objects' hook.
+TEST(SelectionAnswers, ATextBoxGivesItsSelectedPartEitherWayRound) {
+  ControlRecord *box = create_text_box(nullptr, nullptr);
+  ASSERT_NE(box, nullptr);
+  ASSERT_EQ(text_set_text(&box->text, "Hello world", 11, nullptr), 1);
+  DrawObject host = named(OBJECT_CONTROL_HOST, 2, "Box");
+  host.data = box;
+  const char *start = nullptr;
+  int32_t length = -1;
+  const ObjectWindowHooks before = object_window_hooks;
+  object_window_hooks = object_window_quiet_hooks;
+  EXPECT_FALSE(object_window_hooks.selected_text(&host, &start, &length)) << "no objects, no text";
+  objects_install_window_hooks();
+  struct Case {
+    int32_t sel_start, sel_end;
+    const char *expected;
+  };
+  const Case cases[] = {{3, 9, "lo wor"},
+                        {9, 3, "lo wor"},
+                        {0, 11, "Hello world"},
+                        {4, 4, ""},
+                        {-2, 40, "Hello world"}};
+  for (const Case &c : cases) {
+    box->text.sel_start = c.sel_start;
+    box->text.sel_end = c.sel_end;
+    ASSERT_TRUE(object_window_hooks.selected_text(&host, &start, &length));
+    EXPECT_EQ(std::string(start, length), c.expected) << c.sel_start << ".." << c.sel_end;
+  }
+  object_window_hooks = before;
+  ctl_destroy(nullptr, &box);
 }
 
 TEST(SelectionAnswers, TheFirstTextBoxGivesItsText) {
