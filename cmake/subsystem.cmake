@@ -62,7 +62,7 @@ function(vorla_layers_below name out)
   message(FATAL_ERROR "${name} has no layer in tools/layers.txt")
 endfunction()
 
-# vorla_subsystem(NAME [ALONE] [SYSTEM lib...])
+# vorla_subsystem(NAME [ALONE | TESTS_BELOW_WINDOWS] [SYSTEM lib...])
 # One static library per subsystem folder, vorla_NAME (plain "help" is a
 # target CMake keeps for itself): every .cpp of the folder and of its
 # subfolders (not of tests/, not main.cpp). Its tests are every tests/*.cpp, built into one
@@ -80,8 +80,14 @@ endfunction()
 # start as the program does, with the shell's foundation hooks installed,
 # and link every subsystem library as one group (the calls that still go
 # up the layers need it; see vorla_link_all() below).
+#
+# TESTS_BELOW_WINDOWS: the tests link, as one group, only the libraries of
+# the layers below the windows' and the model's part of the test support:
+# no window library, no display, and they start with the model's own hooks
+# (testsupport/model_program_hooks.cpp), not the shell's. A call of the model's
+# into the windows fails to link there.
 function(vorla_subsystem name)
-  cmake_parse_arguments(ARG "ALONE" "" "SYSTEM" ${ARGN})
+  cmake_parse_arguments(ARG "ALONE;TESTS_BELOW_WINDOWS" "" "SYSTEM" ${ARGN})
   # Matched relative to the folder: a checkout may itself lie under a
   # folder called tests.
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
@@ -113,8 +119,13 @@ function(vorla_subsystem name)
       add_dependencies(${name}_tests vorla_data_files vorla_generated_headers)
       if(ARG_ALONE)
         target_link_libraries(${name}_tests PRIVATE ${library})
+      elseif(ARG_TESTS_BELOW_WINDOWS)
+        vorla_layers_below(shell model)
+        string(REPLACE ";" "," group "${model}")
+        target_link_libraries(${name}_tests PRIVATE vorla_testsupport_model
+                              vorla_testsupport_model_hooks "$<LINK_GROUP:RESCAN,${group}>")
       else()
-        target_link_libraries(${name}_tests PRIVATE vorla_testsupport)
+        target_link_libraries(${name}_tests PRIVATE vorla_testsupport_model vorla_testsupport)
         # XTest makes the input of the tests that drive real windows. The
         # toolkit's timeouts pass through testsupport/xt_timeouts.h, so
         # that none outlives the case that armed it.

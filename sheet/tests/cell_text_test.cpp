@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "data/messages.h"
+#include "foundation/hooks.h"
 #include "foundation/memory.h"
 #include "foundation/messages.h"
 #include "foundation/picture.h"
 #include "script/format_table.h"
 #include "sheet/tests/sheet_cells_fixture.h"
-#include "shell/event_loop.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ class CellTextTest : public SheetCellsTest {
   }
   void TearDown() override {
     mem_free_and_null(&export_column_separator);
-    interrupt_flag = 0;
+    foundation_hooks.poll_interrupt = foundation_quiet_hooks.poll_interrupt;
     SheetCellsTest::TearDown();
   }
 
@@ -179,7 +179,7 @@ TEST_F(CellTextTest, ExportStops) {
   EXPECT_EQ(exported, "a");
 
   writes_left = -1;
-  interrupt_flag = 1;
+  foundation_hooks.poll_interrupt = [] { return true; };  // the interrupt key is down
   EXPECT_EQ(export_range(0, 1, 0, 0), 0);
   EXPECT_EQ(exported, "a\r");  // stopped after the first row
 }

@@ -640,6 +640,11 @@ TEST_F(InsertDeleteTest, TextBoxFormulasFollow) {
   const int again = compile_formula_text("A7");
   ASSERT_EQ(static_cast<size_t>(again), size);
   EXPECT_EQ(std::memcmp(code, compile_code_start, size), 0) << "it names A7 now";
+  // The objects free a control with its host; without them the model
+  // frees the host alone.
+  host->data = nullptr;
+  mem_free_and_null(&control->text.refs);
+  mem_free_and_null(&control);
 }
 
 TEST_F(InsertDeleteTest, DeletingASheetCutsItsReferences) {

@@ -1,4 +1,5 @@
 // Named-picture tests: the bar icons as the build copies them for files,
+// the X bitmap and pixmap decoders installed as the windows install them,
 // the pending error cleared before and after, and every name a test may
 // register unregistered at the end.
 #ifndef VORLA_SHEET_TESTS_PICTURE_FIXTURE_H
@@ -11,13 +12,19 @@
 
 #include "foundation/errors.h"
 #include "foundation/tests/pstr_util.h"
+#include "graphics/img_decode.h"
 #include "sheet/picture_names.h"
 #include "sheet/tests/model_fixture.h"
 
 class PictureTest : public BuiltCommandsTest {
  protected:
-  void SetUp() override { pending_error = PendingError{}; }
+  void SetUp() override {
+    pending_error = PendingError{};
+    saved_decoders_ = img_toolkit_decoders;
+    img_toolkit_decoders = {.xbm = img_decode_xbm, .xpm = img_decode_xpm};
+  }
   void TearDown() override {
+    img_toolkit_decoders = saved_decoders_;
     for (const char *name : {"PIC", "PICM", "GONE", "JUNK", "Second", "q\"uote"})
       while (picture_unregister(pstr_temp(name))) {
       }
@@ -39,6 +46,7 @@ class PictureTest : public BuiltCommandsTest {
   }
 
   const std::string icons_ = VORLA_BUILD_DATA_DIR "/icons/";
+  ImgToolkitDecoders saved_decoders_{};
   const std::string junk_ = ::testing::TempDir() + "picture_junk.xpm";
 };
 

@@ -10,12 +10,9 @@
 #include <vector>
 
 #include "foundation/memory.h"
+#include "foundation/tests/pstr_util.h"
 
 namespace {
-
-std::string text_of(const LenString *s) {
-  return std::string(reinterpret_cast<const char *>(s + 1), s[0]);
-}
 
 // What the record callbacks exchanged.
 std::vector<uint8_t> stored;
@@ -63,13 +60,13 @@ TEST_F(PrintConfigTest, AStoredRecordKeepsA255CharacterName) {
   EXPECT_EQ(stored[265], 0);
   ASSERT_EQ(print_config_read_printer(&config_, read_bytes), 1);
   record = print_config_record(&config_);
-  EXPECT_EQ(text_of(record->name), long_name);
+  EXPECT_EQ(from_pstr(record->name), long_name);
   EXPECT_EQ(record->orientation, PRINTER_LANDSCAPE);
   EXPECT_EQ(record->marker, 1);
   // A stored name without its NUL is read up to 255 bytes.
   std::fill(stored.begin() + 10, stored.end(), uint8_t('x'));
   ASSERT_EQ(print_config_read_printer(&config_, read_bytes), 1);
-  EXPECT_EQ(text_of(print_config_record(&config_)->name), std::string(255, 'x'));
+  EXPECT_EQ(from_pstr(print_config_record(&config_)->name), std::string(255, 'x'));
   // A failed read leaves no record.
   stored.clear();
   EXPECT_EQ(print_config_read_printer(&config_, read_bytes), 0);

@@ -1,16 +1,12 @@
 // Asking the windows to paint the repaint bookkeeping: without windows (the
 // quiet hooks) an update still empties every document's bookkeeping as the
-// windows' update would; the shell points the hooks at the worksheet
-// windows.
+// windows' update would.
 #include <gtest/gtest.h>
 
 #include "sheet/document.h"
 #include "sheet/repaint.h"
 #include "sheet/row_table.h"
 #include "sheet/tests/model_fixture.h"
-#include "sheetwin/repaint.h"
-#include "sheetwin/sheet_window.h"
-#include "shell/foundation_hooks.h"
 
 namespace {
 
@@ -27,7 +23,7 @@ class RepaintHooksTest : public ::testing::Test {
     state_.restore();
     screen_updating[0] = saved_updating_[0];
     screen_updating[1] = saved_updating_[1];
-    shell_install_foundation_hooks();
+    repaint_hooks = saved_hooks_;
   }
 
   SheetRecord *record() { return sheet_record_of(doc_, doc_->current_sheet); }
@@ -37,6 +33,7 @@ class RepaintHooksTest : public ::testing::Test {
                            INVALIDATE_CELL_CHANGE);
   }
 
+  const RepaintHooks saved_hooks_ = repaint_hooks;
   DocumentStateGuard state_;
   WorksheetDocument *doc_ = nullptr;
   const int16_t saved_updating_[2] = {screen_updating[0], screen_updating[1]};
@@ -60,14 +57,6 @@ TEST_F(RepaintHooksTest, WithoutWindowsAForcedUpdateClearsTheFlagsKeptWhileUpdat
   EXPECT_EQ(record()->change_flags, CHANGE_CELLS);  // what the next update needs
   force_update_sheet_windows();
   EXPECT_EQ(record()->change_flags, 0);
-}
-
-TEST_F(RepaintHooksTest, TheShellPaintsTheWorksheetWindows) {
-  shell_install_foundation_hooks();
-  EXPECT_EQ(repaint_hooks.update_windows, sheetwin_update_all);
-  EXPECT_EQ(repaint_hooks.update_window, sheetwin_update);
-  EXPECT_EQ(repaint_hooks.invalidate_areas, sheetwin_invalidate_areas);
-  EXPECT_EQ(repaint_hooks.relayout_windows, doc_relayout_windows);
 }
 
 }  // namespace
