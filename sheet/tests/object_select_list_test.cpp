@@ -7,7 +7,7 @@
 
 #include "sheet/document.h"
 #include "sheet/sel_list_duplicates.h"
-#include "sheetwin/selection.h"
+#include "sheet/selection.h"
 
 namespace {
 
