@@ -18,6 +18,7 @@
 #include "script/run_script.h"
 #include "script/script_file.h"
 #include "script/script_object.h"
+#include "script/script_settings_word.h"
 #include "script/script_use.h"
 #include "script/script_window.h"
 #include "sheet/document.h"
@@ -287,7 +288,8 @@ int edit_item(const ScriptSlotItem &item, void *) {
   WindowRecord *shown = held != nullptr ? scriptwin_of_script(held) : nullptr;
   if (shown != nullptr && scriptwin_document(shown) == document)
     return user_hooks.bring_to_front(shown) ? 1 : 0;
-  uint32_t options = script_file_hooks.temporary_scripts_unlisted() ? EDIT_UNLISTED : EDIT_LISTED;
+  uint32_t options =
+      (script_settings_word & SCRIPT_SETTINGS_TEMP_OFF_LIST) != 0 ? EDIT_UNLISTED : EDIT_LISTED;
   options |= item.object != nullptr ? EDIT_FOR_OBJECT : EDIT_FOR_DOCUMENT;
   // An object's script takes its title from its object once it has one.
   LenString title[PSTR_MAX_LEN + 2] = {0};

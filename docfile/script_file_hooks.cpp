@@ -4,7 +4,6 @@ namespace {
 
 int nothing_selected(ScriptSlotVisitor, void *) { return 1; }
 int no_controls(const uint8_t **, int) { return 1; }
-bool listed() { return false; }
 int not_done(const LenString *) { return 0; }
 
 }  // namespace
@@ -12,7 +11,6 @@ int not_done(const LenString *) { return 0; }
 constexpr ScriptFileHooks script_file_quiet_hooks = {
     .each_selected_slot = nothing_selected,
     .bind_control_scripts = no_controls,
-    .temporary_scripts_unlisted = listed,
     .load_external = not_done,
     .unload_external = not_done,
 };

@@ -33,8 +33,6 @@ struct ScriptFileHooks {
   // Loads the script argument at *script into the controls of the windows
   // of `kind` (each read starts at *script); 0 on the first failure.
   int (*bind_control_scripts)(const uint8_t **script, int kind);
-  // Whether scripts made for a while are kept off the script list now.
-  bool (*temporary_scripts_unlisted)();
   // Loads the external named `name`, or unloads the one loaded under it.
   // 1 when done, else 0 (load_external, extern/externals.h).
   int (*load_external)(const LenString *name);

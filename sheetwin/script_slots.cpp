@@ -3,7 +3,6 @@
 #include "docfile/script_file_hooks.h"
 #include "objects/control.h"
 #include "objects/control_ops.h"
-#include "script/script_settings_word.h"
 #include "sheet/document.h"
 #include "sheet/draw_object.h"
 #include "sheetwin/entry_window.h"
@@ -57,14 +56,9 @@ int each_selected_slot(ScriptSlotVisitor visit, void *data) {
   return result;
 }
 
-bool temporary_scripts_unlisted() {
-  return (script_settings_word & SCRIPT_SETTINGS_TEMP_OFF_LIST) != 0;
-}
-
 }  // namespace
 
 void script_slots_install() {
   script_file_hooks.each_selected_slot = each_selected_slot;
   script_file_hooks.bind_control_scripts = ctl_rebind_scripts;
-  script_file_hooks.temporary_scripts_unlisted = temporary_scripts_unlisted;
 }
