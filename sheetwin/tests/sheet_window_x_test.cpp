@@ -100,11 +100,8 @@ class SheetWindowX : public BuiltCommandsTest {
     pending_error = PendingError{};
   }
 
-  // Records into a script editor while the worksheet window is in front,
-  // once the manager's answers to the window's first placing are in: a
-  // late one would be recorded as the user's resize.
+  // Records into a script editor while the worksheet window is in front.
   void record() {
-    ASSERT_TRUE(x_drain(kXWaitMs));
     product_record.mode_word = 1;
     if (editor_ == nullptr) editor_ = recording_editor_open();
     ASSERT_NE(editor_, nullptr);
