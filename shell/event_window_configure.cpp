@@ -125,7 +125,10 @@ void configure_event(WindowRecord *window, XConfigureEvent *event) {
                             event->x, event->y, &x, &y, &child);
   }
   window_prepare(window);
-  store_size(window, event->width, event->height);
+  // A window manager's own (sent) event is told the position; its size can
+  // be one the manager knew before the last resize, which the server's
+  // event that every resize brings has already given.
+  if (!event->send_event) store_size(window, event->width, event->height);
   store_position(window, x, y);
 }
 
