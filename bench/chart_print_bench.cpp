@@ -14,11 +14,11 @@
 
 #include "bench/chart_data_block.h"
 #include "foundation/memory.h"
-#include "graphics/color_spec.h"
 #include "graphics/port.h"
 #include "print/ps_device.h"
 #include "print/ps_document.h"
 #include "print/ps_output.h"
+#include "sheet/color_spec.h"
 #include "shell/window_kinds.h"
 #include "testsupport/x_session.h"
 #include "vt/plot/series.h"

@@ -4,10 +4,10 @@
 // each frame costs.
 #include <benchmark/benchmark.h>
 
-#include "graphics/border_style.h"
 #include "graphics/tests/xdev_draw_fixture.h"
 #include "graphics/xdev_ops.h"
 #include "graphics/xlayer.h"
+#include "sheet/border_style.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "charts/chart_dataref.h"
-#include "graphics/border_style.h"
 #include "graphics/device.h"
 #include "graphics/gfx_state.h"
 #include "graphics/port.h"
 #include "graphics/units.h"
+#include "sheet/border_style.h"
 
 namespace {
 

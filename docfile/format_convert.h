@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "foundation/pstring.h"
-#include "graphics/color_spec.h"
+#include "sheet/color_spec.h"
 
 // One row of the format colour table.
 struct FormatColor {

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "foundation/pstring.h"
-#include "graphics/color_spec.h"
+#include "sheet/color_spec.h"
 
 // The named start-up colours, all solid.
 enum {

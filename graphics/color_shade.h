@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "graphics/color_spec.h"
+#include "sheet/color_spec.h"
 
 enum { SHADE_LIGHT = 0, SHADE_DARK = 1, SHADE_SELECT = 2 };
 

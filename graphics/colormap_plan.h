@@ -10,8 +10,8 @@
 
 #include <cstdint>
 
-#include "graphics/color_spec.h"
 #include "graphics/pattern_bitmaps.h"
+#include "sheet/color_spec.h"
 
 struct _XrmHashBucketRec;  // an XrmDatabase
 

@@ -9,7 +9,7 @@
 
 #include "foundation/pstring.h"
 #include "foundation/rect_point.h"
-#include "graphics/color_spec.h"
+#include "sheet/color_spec.h"
 
 struct Port;
 struct PictRecord;

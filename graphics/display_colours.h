@@ -3,7 +3,7 @@
 #ifndef VORLA_GRAPHICS_DISPLAY_COLOURS_H
 #define VORLA_GRAPHICS_DISPLAY_COLOURS_H
 
-#include "graphics/color_spec.h"
+#include "sheet/color_spec.h"
 
 struct DisplayColours {
   ColorSpec window_background;  // white

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "foundation/rect_point.h"
-#include "graphics/color_spec.h"
+#include "sheet/color_spec.h"
 
 // A pen as the set_pen slot takes it. The colour's pattern byte is its
 // kind (0 draws no outline); the second word's top byte is the line style.

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "graphics/color_spec.h"
+#include "sheet/color_spec.h"
 
 // The pen of highlight drawing.
 struct FeedbackPen {

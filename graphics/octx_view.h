@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "foundation/rect_point.h"
-#include "graphics/color_spec.h"
+#include "sheet/color_spec.h"
 
 // The view in the projection's order: rotation, elevation, eye across and
 // up (percent), eye distance (percent, above 1000 parallel).

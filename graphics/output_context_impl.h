@@ -7,9 +7,9 @@
 #include <cstdint>
 
 #include "foundation/rect_point.h"
-#include "graphics/border_style.h"
 #include "graphics/output_context.h"
 #include "script/arg_attributes.h"
+#include "sheet/border_style.h"
 
 // One script drawing run. Axis arrays are x, y, z.
 struct OutputContext {

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "graphics/color_spec.h"
+#include "sheet/color_spec.h"
 
 struct ImageRecord;
 

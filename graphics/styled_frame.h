@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "foundation/rect_point.h"
-#include "graphics/color_spec.h"
+#include "sheet/color_spec.h"
 
 // A raised or pressed button face on the rectangle, through the current
 // table: light top and left bands and dark bottom and right bands (the

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "foundation/rect_point.h"
-#include "graphics/border_style.h"
+#include "sheet/border_style.h"
 
 // A length of the style (twips) in pixels at the port's zoomed
 // resolution, across and down.

@@ -14,8 +14,8 @@
 
 #include "foundation/pstring.h"
 #include "foundation/rect_point.h"
-#include "graphics/color_spec.h"
 #include "graphics/device.h"
+#include "sheet/color_spec.h"
 
 constexpr int32_t VIEW3D_ONE = 16384;
 

@@ -7,8 +7,8 @@
 
 #include <X11/Xlib.h>
 
-#include "graphics/color_spec.h"
 #include "graphics/xdev_state.h"
+#include "sheet/color_spec.h"
 
 // Resolution
 

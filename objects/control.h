@@ -7,10 +7,10 @@
 #include <cstdint>
 
 #include "docfile/serializer.h"
-#include "graphics/border_style.h"
-#include "graphics/color_spec.h"
 #include "objects/control_items.h"
 #include "objects/text_edit.h"
+#include "sheet/border_style.h"
+#include "sheet/color_spec.h"
 #include "sheet/document.h"  // FontSpec
 
 struct ControlEvent;

@@ -6,7 +6,6 @@
 
 #include "data/messages.h"
 #include "foundation/numtext.h"
-#include "graphics/color_spec.h"
 #include "objects/control.h"
 #include "objects/control_attr_impl.h"
 #include "objects/control_handlers.h"
@@ -18,6 +17,7 @@
 #include "objects/scrollbar.h"
 #include "objects/text_commands.h"
 #include "script/args.h"
+#include "sheet/color_spec.h"
 
 namespace {
 

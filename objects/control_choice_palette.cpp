@@ -1,8 +1,8 @@
 // The start-up state of the pickers: the colour choice's palette, and the
 // flag the typed-value dialogs answer through.
-#include "graphics/color_spec.h"
 #include "objects/control_pickers.h"
 #include "objects/control_pickers_impl.h"
+#include "sheet/color_spec.h"
 
 namespace {
 

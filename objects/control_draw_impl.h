@@ -7,8 +7,8 @@
 
 #include "foundation/pstring.h"
 #include "foundation/rect_point.h"
-#include "graphics/color_spec.h"
 #include "objects/text_edit.h"
+#include "sheet/color_spec.h"
 
 struct ControlRecord;
 struct PictRecord;

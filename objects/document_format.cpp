@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "graphics/border_style.h"
 #include "script/arg_attributes.h"
+#include "sheet/border_style.h"
 #include "sheet/cell_storage.h"
 #include "sheet/document.h"
 #include "sheet/repaint.h"

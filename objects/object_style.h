@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "graphics/border_style.h"
-#include "graphics/color_spec.h"
+#include "sheet/border_style.h"
+#include "sheet/color_spec.h"
 #include "sheet/draw_object.h"
 
 // Bits of a line's flags and a polygon's shape flags.

@@ -9,7 +9,6 @@
 #include "formula/fn_system.h"
 #include "formula/value_ref.h"
 #include "formula/value_stack.h"
-#include "graphics/color_spec.h"
 #include "objects/control.h"
 #include "objects/control_items.h"
 #include "objects/control_list.h"
@@ -19,6 +18,7 @@
 #include "objects/listbox.h"
 #include "objects/scrollbar.h"
 #include "objects/window_items.h"
+#include "sheet/color_spec.h"
 #include "sheet/draw_object.h"
 
 namespace {

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "graphics/border_style.h"
 #include "graphics/device.h"
+#include "sheet/border_style.h"
 
 struct WindowRecord;
 struct WorksheetDocument;

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "foundation/rect_point.h"
-#include "graphics/color_spec.h"
+#include "sheet/color_spec.h"
 
 struct DeviceOps;
 

@@ -10,7 +10,7 @@
 #include "foundation/format_text.h"
 #include "foundation/pstring.h"
 #include "foundation/rect_point.h"
-#include "graphics/color_spec.h"
+#include "sheet/color_spec.h"
 
 // The deepest clip stack; a push beyond it is ignored.
 constexpr int PS_CLIP_DEPTH = 20;

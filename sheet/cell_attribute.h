@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "foundation/pstring.h"
-#include "graphics/color_spec.h"
+#include "sheet/color_spec.h"
 
 // The cell-format field a statement changes (its inherit bit is the same
 // number). Stored in documents as inherit bits: do not renumber.

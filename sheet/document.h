@@ -15,7 +15,7 @@
 
 #include "foundation/pstring.h"
 #include "foundation/stream.h"
-#include "graphics/color_spec.h"
+#include "sheet/color_spec.h"
 #include "sheet/print_config.h"
 
 struct DocExternalName;  // sheet/links.h

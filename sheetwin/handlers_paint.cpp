@@ -4,11 +4,11 @@
 // rectangle reaches at the window's zoom.
 #include <cstdint>
 
-#include "graphics/color_spec.h"
 #include "graphics/colormap_plan.h"
 #include "graphics/device.h"
 #include "graphics/port.h"
 #include "script/format_table.h"
+#include "sheet/color_spec.h"
 #include "sheet/current_cell.h"
 #include "sheetwin/entry_edit.h"
 #include "sheetwin/entry_window.h"

@@ -8,8 +8,8 @@
 #include <cstdint>
 
 #include "foundation/pstring.h"
-#include "graphics/color_spec.h"
 #include "graphics/device.h"
+#include "sheet/color_spec.h"
 #include "sheet/line_styles.h"
 
 struct AxisEntry;

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "foundation/pstring.h"
-#include "graphics/border_style.h"
 #include "graphics/colormap_plan.h"
 #include "graphics/device.h"
 #include "graphics/port.h"
+#include "sheet/border_style.h"
 #include "sheet/picture_names.h"
 #include "sheet/sheets.h"
 #include "sheetwin/entry_window.h"

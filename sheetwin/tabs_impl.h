@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "graphics/color_spec.h"
+#include "sheet/color_spec.h"
 
 struct Port;
 struct SheetLayout;

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "foundation/pstring.h"
-#include "graphics/color_spec.h"
+#include "sheet/color_spec.h"
 
 struct WindowRecord;
 struct WorksheetDocument;

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "foundation/pstring.h"
-#include "graphics/color_spec.h"
+#include "sheet/color_spec.h"
 
 struct ControlRecord;
 struct WindowRecord;

@@ -10,9 +10,9 @@
 #include <cstdint>
 
 #include "foundation/pstring.h"
-#include "graphics/color_spec.h"
 #include "graphics/port.h"
 #include "objects/control_list.h"
+#include "sheet/color_spec.h"
 #include "shell/caret.h"
 #include "shell/window_handlers.h"
 #include "shell/window_kinds.h"

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "graphics/border_style.h"
 #include "graphics/colormap_plan.h"
 #include "graphics/device.h"
 #include "graphics/gfx_state.h"
@@ -13,6 +12,7 @@
 #include "graphics/tests/recording_table.h"
 #include "graphics/xdev_ops.h"
 #include "print/ps_device.h"
+#include "sheet/border_style.h"
 #include "testsupport/recording_device.h"
 
 namespace {

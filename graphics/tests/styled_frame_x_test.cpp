@@ -5,7 +5,6 @@
 // bottom.
 #include <gtest/gtest.h>
 
-#include "graphics/border_style.h"
 #include "graphics/color_shade.h"
 #include "graphics/colormap_plan.h"
 #include "graphics/colour_alloc.h"
@@ -15,6 +14,7 @@
 #include "graphics/xdisplay.h"
 #include "graphics/xl_colour.h"
 #include "graphics/xlayer.h"
+#include "sheet/border_style.h"
 #include "testsupport/xvfb_fixture.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/color_spec.h"
+#include "sheet/color_spec.h"
 #include "sheetwin/paint.h"
 #include "sheetwin/paint_impl.h"
 #include "sheetwin/tests/sheet_window_fixture.h"

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "graphics/border_style.h"
 #include "graphics/device.h"
 #include "graphics/port.h"
 #include "graphics/units.h"
+#include "sheet/border_style.h"
 #include "vt/graphics/backdrop.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <vector>
 
-#include "graphics/border_style.h"
 #include "graphics/device.h"
 #include "graphics/port.h"
+#include "sheet/border_style.h"
 #include "testsupport/recording_device.h"
 #include "vt/base/status.h"
 #include "vt/base/window.h"

@@ -2,8 +2,8 @@
 // blue and a fill pattern index (0 draws nothing, 1 is solid, 20 the
 // background only; above 38 reduces by 38). As a 32-bit word: red in the
 // low byte, the pattern in the top byte.
-#ifndef VORLA_GRAPHICS_COLOR_SPEC_H
-#define VORLA_GRAPHICS_COLOR_SPEC_H
+#ifndef VORLA_SHEET_COLOR_SPEC_H
+#define VORLA_SHEET_COLOR_SPEC_H
 
 #include <cstdint>
 

@@ -1,12 +1,12 @@
 // The border style of drawing objects, controls and text boxes: a fill, a
 // line of one of eight kinds, an optional shadow, rounded corners or a
 // three-dimensional look. 36 bytes, as the files store it.
-#ifndef VORLA_GRAPHICS_BORDER_STYLE_H
-#define VORLA_GRAPHICS_BORDER_STYLE_H
+#ifndef VORLA_SHEET_BORDER_STYLE_H
+#define VORLA_SHEET_BORDER_STYLE_H
 
 #include <cstdint>
 
-#include "graphics/color_spec.h"
+#include "sheet/color_spec.h"
 
 // The kind byte (`flag`) of the fill colour is the fill pattern; that of
 // the fill background holds the style flags (BORDER_*); that of the shadow
