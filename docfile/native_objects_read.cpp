@@ -12,7 +12,7 @@
 #include "foundation/errors.h"
 #include "foundation/hooks.h"
 #include "foundation/memory.h"
-#include "objects/control.h"
+#include "sheet/control_record.h"
 #include "sheet/document.h"
 #include "sheet/draw_object.h"
 #include "sheet/object_list_free.h"

@@ -6,7 +6,7 @@
 #include "docfile/compact_tables_impl.h"
 #include "docfile/native_reader.h"
 #include "formula/bytecode.h"
-#include "objects/control.h"
+#include "sheet/control_record.h"
 #include "sheet/draw_object.h"
 #include "sheet/formula_table.h"
 

@@ -4,7 +4,7 @@
 #include "docfile/chart_dataref.h"
 #include "docfile/object_file_hooks.h"
 #include "foundation/memory.h"
-#include "objects/control.h"
+#include "sheet/control_record.h"
 #include "sheet/draw_object.h"
 #include "sheet/picture_record.h"
 #include "sheet/print_config.h"

@@ -1,7 +1,7 @@
 #include <cstddef>
 
 #include "docfile/serial_variant.h"
-#include "objects/control.h"
+#include "sheet/control_record.h"
 #include "sheet/picture_record.h"
 #include "sheet/print_config.h"
 

@@ -8,29 +8,9 @@
 #include <cstdint>
 
 #include "foundation/pstring.h"
+#include "sheet/control_record.h"
 
 struct ArgIterator;
-struct ColorSpec;
-struct ControlRecord;
-
-// A text item (types 2, 3, 7, 9 and 15).
-struct ControlTextItem {
-  LenString *text;  // owned
-  uint8_t mnemonic_position;
-  uint8_t mnemonic;
-  uint16_t flags;
-  LenString *second_text;  // owned, or null
-  LenString *third_text;   // owned, or null
-  int16_t level;
-  int32_t rect[4];  // top, left, bottom, right in pixels
-};
-
-// An entry of a numeric-item picker's (type 13) width list.
-struct ControlWidthItem {
-  int32_t width;   // twips, as stored
-  int32_t pixels;  // the width at the screen resolution controls use
-  int32_t rect[4];
-};
 
 // The control's item array (ControlTextItem for types 2, 3, 7, 9 and 15)
 // and count: 1 for those types; for type 13 the array and count are set

@@ -1,7 +1,7 @@
 #include "sheet/control_marks.h"
 
-#include "objects/control.h"
 #include "sheet/cell_store.h"
+#include "sheet/control_record.h"
 #include "sheet/document.h"
 #include "sheet/draw_object.h"
 #include "sheet/range_walk.h"

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "foundation/errors.h"
-#include "objects/control.h"
 #include "script/args.h"
 #include "sheet/cell_storage.h"
+#include "sheet/control_record.h"
 #include "sheet/current_window.h"
 #include "sheet/doc_commands.h"
 #include "sheet/doc_commands_impl.h"

@@ -1,8 +1,8 @@
 #include "sheet/oprec.h"
 
-#include "objects/control.h"
 #include "script/script_window.h"
 #include "sheet/clipboard.h"
+#include "sheet/control_record.h"
 #include "sheet/current_cell.h"
 #include "sheet/current_window.h"
 #include "sheet/document.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "foundation/memory.h"
-#include "objects/control.h"
+#include "sheet/control_record.h"
 #include "sheet/draw_object.h"
 #include "sheet/tests/sheet_cells_fixture.h"
 
