@@ -21,11 +21,13 @@ TEST_F(Scenario, ARefusedSaveAsMakesNoFile) {
   // document.
   ASSERT_TRUE(await([&] { return armed_item_top(macro) >= 0; })) << "the menu has not the keys";
   type("e");
-  ASSERT_NE(await_window("Book1 Script"), None) << "no script window: " << child_.err;
+  const Window editor = await_window("Book1 Script");
+  ASSERT_NE(editor, None) << "no script window: " << child_.err;
+  ASSERT_TRUE(await_front(editor, BAR_SCRIPT_EDITOR)) << "the script window is not in front";
   type("x = 1");
   // The worksheet's title bar, above the window, brings it to the front.
   click(sheet, 300, -8);
-  ASSERT_TRUE(await([&] { return has_focus(sheet); })) << "the worksheet has not the keys";
+  ASSERT_TRUE(await_front(sheet, BAR_WORKSHEET)) << "the worksheet is not in front";
   ASSERT_TRUE(choose_menu_item(MENU_FILE, "a")) << "File > Save As";
   ASSERT_NE(await_dialog("sb_popup"), None) << "no save dialog: " << child_.err;
   key(XK_Return);  // the proposal: Book1.vpd

@@ -253,16 +253,30 @@ Window Scenario::start(const std::vector<std::string> &args, const std::string &
   return window;
 }
 
-// The start-up script adds the bar's menus one by one, the last one last:
-// until its title shows, a menu clicked may still be rebuilt under the keys
-// typed into it. A longer bar still up has a title past the last one.
-void Scenario::await_menus_built(Window bar, MenuBar kind) {
+// A longer bar still up has a title past the last one.
+bool Scenario::menus_built(Window bar, MenuBar kind) const {
   const auto title_shows = [&](int place) {
     return has_ink(picture(bar, kMenuTitleX[place] - 12, kMenuTitleY - 6, 24, 12));
   };
   const int last = kLastTitle[kind];
   const bool longest = last + 1 == static_cast<int>(std::size(kMenuTitleX));
-  await([&] { return title_shows(last) && (longest || !title_shows(last + 1)); });
+  return title_shows(last) && (longest || !title_shows(last + 1));
+}
+
+// The start-up script adds the bar's menus one by one, the last one last:
+// until its title shows, a menu clicked may still be rebuilt under the keys
+// typed into it.
+void Scenario::await_menus_built(Window bar, MenuBar kind) {
+  await([&] { return menus_built(bar, kind); });
+}
+
+// The program makes a window the front one a moment after the manager
+// gives it the keyboard: a menu clicked before then is the one of the
+// window in front before, and the program's taking of the front window
+// can move the keyboard away from the menu posted meanwhile.
+bool Scenario::await_front(Window window, MenuBar kind) {
+  const Window bar = menu_bar();
+  return bar != None && await([&] { return has_focus(window) && menus_built(bar, kind); });
 }
 
 bool Scenario::has_focus(Window window) const {

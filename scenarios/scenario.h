@@ -169,9 +169,14 @@ class Scenario : public ::testing::Test {
   // mnemonic letters of the item, or of the submenus that lead to it and
   // then of the item; false when the menu did not come up.
   bool choose_menu_item(MenuTitle menu, const std::string &mnemonics);
+  // Whether `bar` shows the menus of `kind`, the last one drawn.
+  bool menus_built(Window bar, MenuBar kind) const;
   // Waits until the start-up script has put the last menu on `bar`
   // showing `kind`.
   void await_menus_built(Window bar, MenuBar kind);
+  // Waits until `window` has the keyboard and the bar shows its menus,
+  // those of `kind`: the program has made it the front window.
+  bool await_front(Window window, MenuBar kind);
   // Clicks menu `menu` in the menu bar and opens the submenus whose
   // mnemonic letters `submenus` gives, in turn; the last menu posted, or
   // None when one did not come. `pulldown`, when given, gets the menu of

@@ -86,7 +86,7 @@ TEST_F(ScriptMenusScenario, RecordWritesWhatIsTypedIntoTheEditor) {
   type("5\n");
   ASSERT_TRUE(choose_menu_item(MENU_MACRO, "s")) << "Macro > Stop Recording";
   click(editor, 300, -8);  // its title bar, above the sheet's window
-  ASSERT_TRUE(await([&] { return has_focus(editor); })) << "the editor did not come forward";
+  ASSERT_TRUE(await_front(editor, BAR_SCRIPT_EDITOR)) << "the editor did not come forward";
   EXPECT_TRUE(await([&] { return has_ink(picture(editor, 0, 0, 300, 60)); }))
       << "nothing was recorded";
   quit_discarding_all();

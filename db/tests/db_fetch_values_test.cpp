@@ -306,9 +306,10 @@ TEST_F(DbFetchValuesTest, RowsStoredOverFormulasAndBesideAListenerLandRight) {
 namespace {
 
 // Rows fetched over cells that formulas refer to, on the same sheet, on
-// another sheet and in another document, and over formulas of the target
-// itself: every formula that reads a fetched cell has its new value after
-// the recalculation, and an overwritten formula is a value.
+// another sheet and in another document (a cell, a range counted cell by
+// cell and one kept whole), and over formulas of the target itself: every
+// formula that reads a fetched cell has its new value after the
+// recalculation, and an overwritten formula is a value.
 TEST_F(DbFetchValuesTest, FormulasReadingFetchedCellsRecalculate) {
   Rows(300);
   ASSERT_EQ(new_test_document("Other", 1, &other_), 1);
@@ -320,6 +321,8 @@ TEST_F(DbFetchValuesTest, FormulasReadingFetchedCellsRecalculate) {
   ASSERT_EQ(enter("D3", "=D1+1"), 1);
   ASSERT_EQ(enter("B1", "=Sheet1!A9+Sheet1!A5", 1), 1);
   ASSERT_EQ(enter_in(other_, 0, "A1", "=Book:A100*3"), 1);
+  ASSERT_EQ(enter_in(other_, 0, "A2", "=sum(Book:A1..A300)"), 1);
+  ASSERT_EQ(enter_in(other_, 0, "A3", "=sum(Book:A1..B600)"), 1);
   RunScript("RECALCULATE\r");
   ASSERT_EQ(Cell(0, 3), 0);
   Fetch("SELECT a, b FROM r ORDER BY a", "SQL FETCH ALL FROM \"k\" INTO A1..B300");
@@ -334,6 +337,10 @@ TEST_F(DbFetchValuesTest, FormulasReadingFetchedCellsRecalculate) {
   EXPECT_EQ(cell_lookup_state.image.value.number, 14);
   cell_lookup(other_, 0, 0, 0);
   EXPECT_EQ(cell_lookup_state.image.value.number, 300);
+  cell_lookup(other_, 0, 1, 0);
+  EXPECT_EQ(cell_lookup_state.image.value.number, 45150);
+  cell_lookup(other_, 0, 2, 0);
+  EXPECT_EQ(cell_lookup_state.image.value.number, 45150);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "data/messages.h"
 #include "formula/bytecode.h"
 #include "formula/dep_walk.h"
 #include "formula/recalc.h"
@@ -228,6 +229,49 @@ TEST_F(RecalcResultTest, ALinkANameUsesIsKept) {
   ASSERT_EQ(enter("A1", "5"), 1);
   run();
   EXPECT_EQ(named_links(), 1);
+}
+
+// Formulas of one document over cells of another follow a change there:
+// a cell, a range counted cell by cell, one too large for that (kept as a
+// whole). A second document prefix after ".." makes the text the name of
+// a global of a script (the last ":" ends the script's name): accepted as
+// typed, it is an undefined variable when it runs.
+TEST_F(RecalcResultTest, FormulasOverAnotherDocumentFollowItsChanges) {
+  open_other();
+  for (int row = 1; row <= 300; row++) {
+    ASSERT_EQ(enter(("A" + std::to_string(row)).c_str(), std::to_string(row)), 1);
+  }
+  struct Case {
+    const char *cell;
+    const char *formula;
+    double before, after;  // the value, or the error number
+    bool error;
+  };
+  const Case cases[] = {
+      {"A1", "=Book:A100*3", 300, 3000, false},
+      {"A2", "=sum(Book:A1..A300)", 45150, 46050, false},
+      {"A3", "=sum(Book:A1..B600)", 45150, 46050, false},
+      {"A4", "=sum(Book:A1..Book:A300)", ERR_NO_SUCH_SCRIPT, ERR_NO_SUCH_SCRIPT, true},
+  };
+  for (const Case &c : cases) ASSERT_EQ(enter_in(other_, 0, c.cell, c.formula), 1) << c.formula;
+  const auto expect = [&](bool changed) {
+    for (const Case &c : cases) {
+      const CellImage image = look(c.cell, 0, other_);
+      const double want = changed ? c.after : c.before;
+      if (c.error) {
+        ASSERT_EQ(cell_kind(image.state), CELL_ERROR) << c.formula;
+        EXPECT_EQ(image.value.error, want) << c.formula;
+      } else {
+        ASSERT_EQ(cell_kind(image.state), CELL_NUMBER) << c.formula;
+        EXPECT_EQ(image.value.number, want) << c.formula << (changed ? " after" : " before");
+      }
+    }
+  };
+  run();
+  expect(false);
+  ASSERT_EQ(enter("A100", "1000"), 1);
+  run();
+  expect(true);
 }
 
 // The walk
