@@ -83,9 +83,10 @@ endfunction()
 #
 # TESTS_BELOW_WINDOWS: the tests link, as one group, only the libraries of
 # the layers below the windows' and the model's part of the test support:
-# no window library, no display, and they start with the model's own hooks
-# (testsupport/model_program_hooks.cpp), not the shell's. A call of the model's
-# into the windows fails to link there.
+# no window library and none of the windows' toolkit, no display, and they
+# start with the model's own hooks (testsupport/model_program_hooks.cpp),
+# not the shell's. A call of the model's into the windows fails to link
+# there.
 function(vorla_subsystem name)
   cmake_parse_arguments(ARG "ALONE;TESTS_BELOW_WINDOWS" "" "SYSTEM" ${ARGN})
   # Matched relative to the folder: a checkout may itself lie under a
@@ -121,9 +122,9 @@ function(vorla_subsystem name)
         target_link_libraries(${name}_tests PRIVATE ${library})
       elseif(ARG_TESTS_BELOW_WINDOWS)
         vorla_layers_below(shell model)
-        string(REPLACE ";" "," group "${model}")
         target_link_libraries(${name}_tests PRIVATE vorla_testsupport_model
-                              vorla_testsupport_model_hooks "$<LINK_GROUP:RESCAN,${group}>")
+                              vorla_testsupport_model_hooks)
+        vorla_link_below_windows(${name}_tests "${model}")
       else()
         target_link_libraries(${name}_tests PRIVATE vorla_testsupport_model vorla_testsupport)
         # XTest makes the input of the tests that drive real windows. The
@@ -148,6 +149,26 @@ endfunction()
 
 # The toolkit's libraries, which a program without a display never links.
 set(VORLA_TOOLKIT_LIBS X11 Xpm Xext Xm Xt Xmu Xtst)
+# Those of them only the windows call: the widgets, the intrinsics and
+# the input the tests make.
+set(VORLA_WINDOW_TOOLKIT_LIBS Xm Xt Xmu Xtst)
+
+# vorla_link_below_windows(TARGET LIBS)
+# Links TARGET with the archives of LIBS as one group and the system
+# libraries they name, but for the windows' toolkit: the model's code a
+# test pulls in calls none of it, and a call that did would fail to link.
+function(vorla_link_below_windows target libs)
+  list(JOIN VORLA_WINDOW_TOOLKIT_LIBS "|" toolkit)
+  set(archives)
+  set(system)
+  foreach(lib IN LISTS libs)
+    list(APPEND archives $<TARGET_FILE:${lib}>)
+    list(APPEND system "$<FILTER:$<TARGET_PROPERTY:${lib},VORLA_SYSTEM_LIBS>,EXCLUDE,^(${toolkit})$>")
+  endforeach()
+  add_dependencies(${target} ${libs})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
+  target_link_libraries(${target} PRIVATE -Wl,--start-group ${archives} -Wl,--end-group ${system})
+endfunction()
 
 # Links every registered executable against all subsystem libraries as one
 # group, so the calls that still go up the layers resolve. Those calls are

@@ -9,15 +9,25 @@
 #include "script/script_call.h"
 #include "script/script_events.h"
 #include "script/script_object.h"
+#include "sheet/window_find_hooks.h"
 
 namespace {
 
 bool script_running() { return script_call_frames != nullptr; }
 
+ScriptObject *running_script() { return script_call_frames ? script_call_frames->script : nullptr; }
+
 bool script_takes_error() {
-  const ScriptObject *script = script_call_frames ? script_call_frames->script : nullptr;
+  const ScriptObject *script = running_script();
   return script && script->handler_offsets[SCRIPT_EVENT_ERROR] != 0 &&
          script->event_busy[SCRIPT_EVENT_ERROR] == 0;
+}
+
+// The running script's error handler takes the error, in the window of
+// the event being handled when there is one.
+void fire_script_error() {
+  script_fire_event(running_script(), SCRIPT_EVENT_ERROR, nullptr,
+                    window_find_hooks.event_target());
 }
 
 void file_type_name(int32_t key, LenString *name) {
@@ -38,6 +48,7 @@ void model_hooks_install() {
   FoundationHooks &hooks = foundation_hooks;
   hooks.script_running = script_running;
   hooks.script_takes_error = script_takes_error;
+  hooks.fire_script_error = fire_script_error;
   hooks.compound_write = ole2_write;
   hooks.compound_open = open_compound;
   hooks.compound_read_stream = read_compound;

@@ -1,8 +1,9 @@
 // The foundation's hooks (foundation/hooks.h) that the model serves
 // itself: compound documents, the interpreter's string heap and text
-// arguments, style letters, named sets and the running script. The shell
-// installs them with its own (shell/foundation_hooks.h); a program without
-// windows installs them alone.
+// arguments, style letters, named sets, the running script and its error
+// handler. The shell installs them with its own
+// (shell/foundation_hooks.h); a program without windows installs them
+// alone.
 #ifndef VORLA_DOCFILE_MODEL_HOOKS_H
 #define VORLA_DOCFILE_MODEL_HOOKS_H
 

@@ -362,3 +362,15 @@ void debugger_mark_named_event(const LenString *name) {
     debugger_state &= static_cast<uint16_t>(~DEBUG_NAMED_EVENT);
   }
 }
+
+ScriptObject *debugger_shown_script() { return debugger_core().shown; }
+
+void debugger_note_refresh() {
+  if (!(debugger_state & DEBUG_STOPPED)) debugger_core().reason = REASON_REFRESH;
+}
+
+void debugger_end_loop() {
+  DebuggerCore &core = debugger_core();
+  core.action = ACTION_CONTINUE;
+  core.loop_done = 1;
+}

@@ -3,7 +3,7 @@
 // detaching of a released script. The debugger's user interface is a
 // script of its own, loaded by the debugger statement; the core calls
 // into it with fixed command texts and holds a stopped script in a nested
-// event loop of its palette windows (script/debugger_impl.h).
+// event loop of its palette windows (script/debugger_window_hooks.h).
 #ifndef VORLA_SCRIPT_DEBUGGER_H
 #define VORLA_SCRIPT_DEBUGGER_H
 
@@ -85,6 +85,21 @@ void debugger_refresh_windows();
 // Notes the named event `name` as the one being fired, for named-event
 // stops; null when the firing ends.
 void debugger_mark_named_event(const LenString *name);
+
+// What the palette windows read and change
+
+// The script shown in the debugger windows, or null.
+ScriptObject *debugger_shown_script();
+// Calls `visit` with the source range of each statement stop (a
+// breakpoint, conditional or temporary) of the shown script.
+void debugger_each_shown_stop(void (*visit)(void *data, uint32_t position, uint32_t length),
+                              void *data);
+// A palette refreshed while no script is stopped: the reason the
+// debugger script reads is then the refresh.
+void debugger_note_refresh();
+// Ends the nested loop of a stop, the stopped script continuing: its last
+// palette went away.
+void debugger_end_loop();
 
 // The debugger statement (command 40) but for its sub-command 7, and
 // sub-command 7: the run-time check switches. `block` starts at the

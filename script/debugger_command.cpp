@@ -162,7 +162,10 @@ int resume(const uint8_t **cursor) {
       core.action = static_cast<uint16_t>(op);
       return 1;
     case 2:
-      return debugger_window_hooks.nested_loop();
+      // One nested loop at a time.
+      if (debugger_state & DEBUG_NESTED_LOOP) return fail(ERR_DEBUG_LOOP_RUNNING);
+      return debugger_window_hooks.nested_loop(core.stopped, core.stop_position, core.stop_length,
+                                               &core.loop_done);
     case 3:
       core.loop_done = 1;
       return 1;

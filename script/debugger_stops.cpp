@@ -209,6 +209,15 @@ DebugStop *debugger_find_stop(int type, uint32_t value, const char *text,
   return nullptr;
 }
 
+void debugger_each_shown_stop(void (*visit)(void *data, uint32_t position, uint32_t length),
+                              void *data) {
+  const DebuggerCore &core = debugger_core();
+  if (core.shown == nullptr) return;
+  for (const DebugStop *s = core.stops; s != nullptr; s = s->next) {
+    if (is_statement_stop(s->type) && s->script == core.shown) visit(data, s->position, s->length);
+  }
+}
+
 void debugger_remove_stops(bool (*drop)(const DebugStop *stop, int mode), int mode) {
   DebugStop *s = debugger_core().stops;
   while (s != nullptr) {

@@ -7,7 +7,7 @@ namespace {
 
 void nothing() {}
 bool never() { return false; }
-int no_loop() {
+int no_loop(ScriptObject *, uint32_t, uint32_t, int16_t *) {
   report_error(ERR_DEBUG_NO_WINDOW);
   return 0;
 }

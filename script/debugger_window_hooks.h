@@ -21,9 +21,10 @@ struct DebuggerWindowHooks {
   void (*resume)();
   // Whether there is a palette window (opened or only defined).
   bool (*has_palette)();
-  // Runs the nested event loop of a stop (sub-command 1.2); 1, or 0 with
-  // the error posted.
-  int (*nested_loop)();
+  // Runs the nested event loop of a stop (sub-command 1.2, never while
+  // one runs) until *done becomes non-zero, showing `stopped` with its
+  // statement's source range selected; 1, or 0 with the error posted.
+  int (*nested_loop)(ScriptObject *stopped, uint32_t position, uint32_t length, int16_t *done);
   // Refreshes every palette after the shown script changed.
   void (*refresh)();
   // Marks or unmarks a statement range in the palettes showing `script`.

@@ -3,9 +3,9 @@
 // at fixed offsets.
 #include <cstring>
 
-#include "docfile/open_state.h"
 #include "foundation/chartables.h"
 #include "foundation/intl.h"
+#include "sheet/import_options.h"
 #include "sheet/text_import.h"
 
 int import_field_cut;

@@ -9,7 +9,6 @@
 #include <utility>
 
 #include "data/messages.h"
-#include "docfile/open_state.h"
 #include "foundation/chartables.h"
 #include "foundation/datetime.h"
 #include "foundation/errors.h"
@@ -24,6 +23,7 @@
 #include "sheet/cell_store.h"
 #include "sheet/document.h"
 #include "sheet/format_family.h"
+#include "sheet/import_options.h"
 #include "sheet/row_table.h"
 #include "sheet/user_hooks.h"
 

@@ -7,7 +7,7 @@
 
 #include "foundation/pstring.h"
 
-struct TextImportOptions;  // docfile/open_state.h
+struct TextImportOptions;  // sheet/import_options.h
 struct CellImage;          // sheet/cell_storage.h
 
 // A line source: stores a pointer to the next line (NUL-terminated,

@@ -6,6 +6,7 @@
 
 #include "data/messages.h"
 #include "formula/cmdfile.h"
+#include "formula/opcode_check.h"
 #include "formula/rt_modules.h"
 #include "formula/value_stack.h"
 #include "formula/vm_random.h"
@@ -26,7 +27,6 @@
 #include "shell/cursor.h"
 #include "shell/message_box.h"
 #include "shell/name_list.h"
-#include "shell/opcode_check.h"
 #include "shell/process_start.h"
 
 char startup_script_name[PSTR_MAX_LEN + 1];

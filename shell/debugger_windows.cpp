@@ -12,7 +12,6 @@
 #include "objects/text_edit.h"
 #include "objects/textbox_draw.h"
 #include "script/debugger.h"
-#include "script/debugger_impl.h"
 #include "script/debugger_palette_hooks.h"
 #include "script/debugger_window_hooks.h"
 #include "script/menu_hooks.h"
@@ -55,21 +54,15 @@ TextEditState *palette_text(WindowRecord *window) {
   return pane != nullptr ? textbox_text(pane) : nullptr;
 }
 
-bool is_statement_stop(const DebugStop *stop) {
-  return stop->type == STOP_BREAKPOINT || stop->type == STOP_CONDITIONAL ||
-         stop->type == STOP_TEMPORARY;
+void mark_stop(void *pane, uint32_t position, uint32_t length) {
+  debugger_palette_hooks.mark_text(static_cast<ControlRecord *>(pane), position, length, 1);
 }
 
 // The statements of the shown script that carry stops, marked in a
 // palette's text.
 void mark_stops(WindowRecord *window) {
-  const DebuggerCore &core = debugger_core();
   ControlRecord *pane = palette_pane(window);
-  if (pane == nullptr || core.shown == nullptr) return;
-  for (const DebugStop *stop = core.stops; stop != nullptr; stop = stop->next) {
-    if (is_statement_stop(stop) && stop->script == core.shown)
-      debugger_palette_hooks.mark_text(pane, stop->position, stop->length, 1);
-  }
+  if (pane != nullptr) debugger_each_shown_stop(mark_stop, pane);
 }
 
 // Marks `marked` as the palette of the stop loop; every other palette
@@ -98,14 +91,13 @@ bool is_shown(const WindowRecord *window) {
 // with its stops marked, its script's refresh event, then its text
 // controls laid out again.
 void refresh(WindowRecord *window) {
-  DebuggerCore &core = debugger_core();
   if (TextEditState *text = palette_text(window)) {
-    const ScriptObject *shown = core.shown;
+    const ScriptObject *shown = debugger_shown_script();
     const char *source = shown != nullptr && shown->source != nullptr ? shown->source : "";
     text_set_text(text, source, static_cast<int32_t>(std::strlen(source)), nullptr);
     mark_stops(window);
   }
-  if (!(debugger_state & DEBUG_STOPPED)) core.reason = REASON_REFRESH;
+  debugger_note_refresh();
   const int type = window->window_type;
   if (window->script != nullptr) {
     script_fire_event(window->script, EVENT_RECALCULATED, nullptr, window);
@@ -140,9 +132,7 @@ int debugger_hide_window(WindowRecord *window) {
       mark_debugging(next);
       debugger_palette_hooks.set_loop_window(next);
     } else {
-      DebuggerCore &core = debugger_core();
-      core.action = ACTION_CONTINUE;
-      core.loop_done = 1;
+      debugger_end_loop();
     }
   }
   return 1;
@@ -184,19 +174,14 @@ int select_range(uint32_t position, uint32_t length) {
   return 1;
 }
 
-int nested_loop() {
-  DebuggerCore &core = debugger_core();
-  if (debugger_state & DEBUG_NESTED_LOOP) {
-    report_error(ERR_DEBUG_LOOP_RUNNING);
-    return 0;
-  }
+int nested_loop(ScriptObject *stopped, uint32_t position, uint32_t length, int16_t *done) {
   WindowRecord *palette = first_palette();
   if (palette == nullptr) {
     report_error(ERR_DEBUG_NO_WINDOW);
     return 0;
   }
   debugger_state |= DEBUG_NESTED_LOOP;
-  core.loop_done = 0;
+  *done = 0;
   if (palette->flags2 & WIN2_HIDDEN_BY_COMMAND) {
     palette->flags2 &= static_cast<uint16_t>(~WIN2_HIDDEN_BY_COMMAND);
     if (palette->flags & WIN_REALIZED) win_show(palette, 1);
@@ -208,13 +193,13 @@ int nested_loop() {
   user_hooks.bring_to_front(palette);
   palette_window = palette;
   mark_debugging(palette);
-  debugger_show_script(core.stopped);
+  debugger_show_script(stopped);
   refresh(palette);
-  select_range(core.stop_position, core.stop_length);
+  select_range(position, length);
   menu_hooks.set_bar_sensitive(false);
   // The stopped script may have left a busy or tool cursor.
   user_hooks.set_cursor(CURSOR_NORMAL);
-  debugger_palette_hooks.run_loop(palette, &core.loop_done);
+  debugger_palette_hooks.run_loop(palette, done);
   debugger_state &= static_cast<uint16_t>(~DEBUG_NESTED_LOOP);
   if ((window_options & WINOPT_MODAL_DEPTH) == 0) menu_hooks.set_bar_sensitive(true);
   // The loop may have moved to another palette: that one keeps the mark.
@@ -236,7 +221,7 @@ void refresh_palettes() {
 }
 
 void mark_range(const ScriptObject *script, uint32_t position, uint32_t length, int on) {
-  if (script == nullptr || script != debugger_core().shown) return;
+  if (script == nullptr || script != debugger_shown_script()) return;
   for (WindowRecord *w = first_palette(); w != nullptr; w = w->next) {
     ControlRecord *pane = palette_pane(w);
     if (pane == nullptr) continue;

@@ -42,7 +42,6 @@
 #include "print/ps_document.h"
 #include "print/range_picture.h"
 #include "script/dispatch.h"
-#include "script/script_call.h"
 #include "script/script_events.h"
 #include "script/script_object.h"
 #include "sheet/clip.h"
@@ -126,12 +125,6 @@ bool poll_interrupt() { return poll_user_interrupt() != 0; }
 void show_busy() { set_cursor_kind(CURSOR_BUSY); }
 bool window_being_defined() { return defining_window != nullptr; }
 
-ScriptObject *running_script() { return script_call_frames ? script_call_frames->script : nullptr; }
-
-void fire_script_error() {
-  script_fire_event(running_script(), SCRIPT_EVENT_ERROR, nullptr, find_window(-3));
-}
-
 int browser_remote(const char *const *args) { return browser_remote_control(nullptr, 0, args); }
 
 int product_variant() { return app_product_variant; }
@@ -186,7 +179,6 @@ void shell_install_foundation_hooks() {
   hooks.poll_interrupt = poll_interrupt;
   hooks.show_busy = show_busy;
   hooks.window_being_defined = window_being_defined;
-  hooks.fire_script_error = fire_script_error;
   hooks.find_bundle_holding = find_bundle_holding;
   hooks.open_bundle_entry = open_bundle_entry;
   hooks.open_bundle = open_bundle;

@@ -15,19 +15,20 @@
 #include "foundation/errors.h"
 #include "script/script_call.h"
 #include "sheet/cell_store.h"
+#include "sheetwin/tests/script_window_fixture.h"
 
-class DbScriptTest : public ScriptDocumentTest {
+class DbScriptTest : public ScriptWindowTest {
  protected:
   void SetUp() override {
     // A suite whose own SetUpTestSuite forgets the base's would compile
     // every statement as a bare syntax error, with no message to show.
     ASSERT_NE(commands_file.header, nullptr) << "the statement syntax is not loaded";
-    ScriptDocumentTest::SetUp();
+    ScriptWindowTest::SetUp();
   }
   void TearDown() override {
     db_close_session();
     db_entry.warning_switch = db_entry.not_found_switch = 0;
-    ScriptDocumentTest::TearDown();
+    ScriptWindowTest::TearDown();
   }
 
   // Compiles and runs `text`; gives what A1 then holds (-1 when it does

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "docfile/docio.h"
-#include "formula/tests/script_text_fixture.h"
 #include "foundation/errors.h"
 #include "foundation/messages.h"
 #include "foundation/stream.h"
@@ -22,6 +21,7 @@
 #include "sheet/doc_attach_file.h"
 #include "sheet/document.h"
 #include "sheetwin/sheet_close.h"
+#include "sheetwin/tests/script_window_fixture.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
 
@@ -50,16 +50,16 @@ const std::vector<std::string> kHostileNames = {
     "back\\slash%s%d.txt",
 };
 
-class SaveDocumentTest : public ScriptDocumentTest {
+class SaveDocumentTest : public ScriptWindowTest {
  protected:
   void SetUp() override {
-    ScriptDocumentTest::SetUp();
+    ScriptWindowTest::SetUp();
     char pattern[] = "/tmp/vlsaveXXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir_ = pattern;
   }
   void TearDown() override {
-    ScriptDocumentTest::TearDown();
+    ScriptWindowTest::TearDown();
     std::filesystem::remove_all(dir_);
   }
 

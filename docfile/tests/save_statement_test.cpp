@@ -15,6 +15,7 @@
 #include "foundation/script_quote.h"
 #include "foundation/tests/pstr_util.h"
 #include "script/script_use.h"
+#include "sheetwin/tests/script_window_fixture.h"
 
 namespace {
 
@@ -28,11 +29,11 @@ const std::vector<std::string> kHostileNames = {
     "back\\slash%s%d.txt",
 };
 
-class SaveStatementTest : public ScriptDocumentTest {
+class SaveStatementTest : public ScriptWindowTest {
  protected:
   void TearDown() override {
     for (ScriptObject *s : scripts_) script_release(&s);
-    ScriptDocumentTest::TearDown();
+    ScriptWindowTest::TearDown();
   }
 
   // The command bytes of the first statement of `text` (the command number

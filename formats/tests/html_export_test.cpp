@@ -17,14 +17,15 @@
 #include "foundation/tests/pstr_util.h"
 #include "script/format_table.h"
 #include "sheet/draw_object.h"
+#include "sheetwin/tests/script_window_fixture.h"
 #include "sheetwin/worksheet_window.h"
 
 namespace {
 
-class HtmlExportTest : public ScriptDocumentTest {
+class HtmlExportTest : public ScriptWindowTest {
  protected:
   void SetUp() override {
-    ScriptDocumentTest::SetUp();
+    ScriptWindowTest::SetUp();
     // The pages are exported from a bare window record: no view of it is
     // front, so an image (which copies the front view's selection) cannot
     // be made, as without a drawing device.
@@ -44,7 +45,7 @@ class HtmlExportTest : public ScriptDocumentTest {
   void TearDown() override {
     doc_->objects = nullptr;
     if (window_ != nullptr) window_->tail = nullptr;
-    ScriptDocumentTest::TearDown();
+    ScriptWindowTest::TearDown();
     std::filesystem::remove_all(dir_);
   }
   std::string path(const std::string &name) const { return dir_ + "/" + name; }

@@ -278,12 +278,13 @@ TEST_F(BytecodeTest, DamagedTableIsRefused) {
       {OP_CALL, OPD_CLASS, OPCLASS_FUNCTION_0 + 1},
   };
   for (const Case &c : cases) {
+    // A fresh copy for each case; the table before the test stays saved.
+    TearDown();
     SetUp();
     patch_descriptor(c.op, c.byte, static_cast<uint8_t>(c.value));
     int bad = -1;
     EXPECT_FALSE(opcode_table_classes_fit(&bad)) << c.op;
     EXPECT_EQ(bad, c.op);
-    TearDown();
   }
 }
 

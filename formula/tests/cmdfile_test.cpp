@@ -15,10 +15,10 @@
 
 #include "data/messages.h"
 #include "formula/bytecode.h"
+#include "formula/opcode_check.h"
 #include "foundation/byteorder.h"
 #include "foundation/errors.h"
 #include "foundation/messages.h"
-#include "shell/opcode_check.h"
 #include "testsupport/fuzz_rounds.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "sheet/cell_release.h"
 #include "sheet/names.h"
 #include "sheet/sheets.h"
-#include "shell/x_events.h"
+#include "sheet/user_hooks.h"
 
 namespace {
 
@@ -280,12 +280,12 @@ TEST_F(DepIndexTest, AnInterruptedPassResumesAtTheTouchedRoots) {
   ASSERT_EQ(enter("C5", "100"), 1);
   // Input is always pending and the countdown runs out every other root:
   // the forced run breaks the pass off and resumes it again and again.
-  const auto saved_probe = x_events_probe;
-  x_events_probe = [] { return 1; };
+  const auto saved_probe = user_hooks.input_waiting;
+  user_hooks.input_waiting = [] { return true; };
   recalc_state.foreground = 0;
   recalc_state.poll_interval = 1;
   const RunCounts counts = counts_of_run();
-  x_events_probe = saved_probe;
+  user_hooks.input_waiting = saved_probe;
   // A resumed pass walks the root it stopped at again (finished, it
   // evaluates nothing); the bystanders are never walked.
   EXPECT_GE(counts.roots, 4u);
@@ -298,7 +298,7 @@ TEST_F(DepIndexTest, AnInterruptedPassResumesAtTheTouchedRoots) {
 // Input pending from the n-th look on.
 int input_after_looks = 0;
 int input_looks = 0;
-int input_after_some_looks() { return input_looks++ >= input_after_looks ? 1 : 0; }
+bool input_after_some_looks() { return input_looks++ >= input_after_looks; }
 
 TEST_F(DepIndexTest, ASweepLeftByABackgroundRunIsAbandonedAndStartedAgain) {
   make_grid(10, 5);
@@ -308,15 +308,15 @@ TEST_F(DepIndexTest, ASweepLeftByABackgroundRunIsAbandonedAndStartedAgain) {
   ASSERT_EQ(enter("C5", "100"), 1);
   // A background run that meets input after its first roots: the pass is
   // left broken off.
-  const auto saved_probe = x_events_probe;
-  x_events_probe = input_after_some_looks;
+  const auto saved_probe = user_hooks.input_waiting;
+  user_hooks.input_waiting = input_after_some_looks;
   input_looks = 0;
   input_after_looks = 4;
   recalc_state.foreground = 0;
   recalc_state.poll_interval = 1;
   for (WorksheetDocument *d = doc_list; d != nullptr; d = d->next) doc_recalc_requested(d) = 1;
   recalculate(0);
-  x_events_probe = saved_probe;
+  user_hooks.input_waiting = saved_probe;
   ASSERT_EQ(recalc_pass_interrupted(doc_), 1);
   // Another change, then a run that abandons the broken pass and sweeps.
   ASSERT_EQ(enter("E10", "100"), 1);

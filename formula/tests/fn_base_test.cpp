@@ -208,10 +208,12 @@ TEST_F(FnBaseTest, IndirectReferences) {
   *v = ValueRecord{};
 }
 
-TEST_F(FnBaseTest, ControlItemsWithoutAWindow) {
+// The item functions give the error the controls' layer answers: without
+// it, no current control (66).
+TEST_F(FnBaseTest, ControlItemsWithoutAControl) {
   run_cases(this, {
-                      {228, {num(0)}, "error 67"},
-                      {229, {num(1)}, "error 67"},
+                      {228, {num(0)}, "error 66"},
+                      {229, {num(1)}, "error 66"},
                       {228, {err(9)}, "error 9"},
                   });
 }

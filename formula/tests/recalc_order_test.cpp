@@ -5,7 +5,7 @@
 
 #include "formula/recalc_command.h"
 #include "formula/tests/recalc_fixture.h"
-#include "shell/x_events.h"
+#include "sheet/user_hooks.h"
 
 namespace {
 
@@ -60,12 +60,12 @@ TEST_F(RecalcOrderTest, AnOrderedWalkStoppedByInputGoesOnWhereItStopped) {
     SCOPED_TRACE(order);
     doc_calc_order(doc_) = static_cast<int16_t>(order);
     ASSERT_EQ(enter("B12", std::to_string(order * 10)), 1);
-    const auto saved_probe = x_events_probe;
-    x_events_probe = [] { return 1; };
+    const auto saved_probe = user_hooks.input_waiting;
+    user_hooks.input_waiting = [] { return true; };
     recalc_state.foreground = 0;
     recalc_state.poll_interval = 3;
     const uint64_t evaluated = evaluated_by_run();
-    x_events_probe = saved_probe;
+    user_hooks.input_waiting = saved_probe;
     recalc_state.foreground = 1;
     // Each formula once, however often the walk stopped.
     EXPECT_EQ(evaluated, 12u);

@@ -20,6 +20,7 @@
 #include "sheet/range_walk.h"
 #include "sheet/row_table.h"
 #include "sheet/sheets.h"
+#include "sheet/user_hooks.h"
 
 namespace {
 
@@ -189,9 +190,15 @@ TEST_F(RecalcResultTest, AFailedRebuildSwitchesAutomaticRecalculationOff) {
   ASSERT_NE(code, nullptr);
   code[length - 1] = 0;
   doc_deps_state(doc_) = DEPS_REBUILD;
-  testing::internal::CaptureStderr();
+  const UserHooks saved_hooks = user_hooks;
+  static std::string shown;
+  shown.clear();
+  user_hooks.notice = [](const char *text) {
+    shown += text;
+    return 1;
+  };
   EXPECT_EQ(run_result(), 0);
-  const std::string shown = testing::internal::GetCapturedStderr();
+  user_hooks = saved_hooks;
   EXPECT_EQ(doc_->auto_recalc, 0);
   EXPECT_NE(shown.find("Automatic recalculation is off"), std::string::npos) << shown;
   EXPECT_EQ(recalc_switches.pending, 0);

@@ -1,12 +1,12 @@
 // Scripts made from source text for the tests that compile and run them,
-// and a fixture of a document shown in a worksheet window for them to act
-// on.
+// and a fixture of a document shown in a view for them to act on.
 #ifndef VORLA_FORMULA_TESTS_SCRIPT_TEXT_FIXTURE_H
 #define VORLA_FORMULA_TESTS_SCRIPT_TEXT_FIXTURE_H
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "formula/bytecode.h"
@@ -16,10 +16,7 @@
 #include "foundation/memory.h"
 #include "script/script_object.h"
 #include "script/script_use.h"
-#include "sheetwin/entry_window.h"
-#include "sheetwin/worksheet_window.h"
-#include "shell/window_kinds.h"
-#include "shell/window_registry.h"
+#include "sheet/tests/shown_view.h"
 
 // A fresh script record holding a copy of `text` as its source, with one
 // use, not compiled. The caller releases it.
@@ -54,23 +51,21 @@ inline ScriptObject *compile_script_text(const std::string &text) {
   return s;
 }
 
-// A test document with the statement words built and a worksheet window
-// showing it, so that statements act on it.
+// A test document with the statement words built and a view of it
+// current, so that statements act on it.
 class ScriptDocumentTest : public DepsTest {
  protected:
   void SetUp() override {
     DepsTest::SetUp();
     keyword_index_build();
-    window_ = open_worksheet_window(doc_, nullptr, 0, 0);
+    shown_.emplace(doc_);
   }
   void TearDown() override {
-    // Statements may have made the window the current worksheet window.
-    if (current_sheet_window == window_) sheetwin_make_current(nullptr);
-    if (window_ != nullptr) worksheet_window_forget(window_);
+    shown_.reset();
     DepsTest::TearDown();
   }
 
-  WindowRecord *window_ = nullptr;
+  std::optional<ShownView> shown_;
 };
 
 #endif

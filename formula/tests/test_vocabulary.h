@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "formula/cmdfile.h"
+#include "formula/opcode_check.h"
 #include "foundation/chartables.h"
-#include "shell/opcode_check.h"
 
 struct VocabularyRow {
   int op;

@@ -10,6 +10,7 @@
 #include "formula/arg_fetch.h"
 #include "formula/interpreter.h"
 #include "formula/ref_operands.h"
+#include "formula/tests/interrupt_standin.h"
 #include "formula/tests/script_code_builder.h"
 #include "formula/value_stack.h"
 #include "foundation/errors.h"
@@ -21,7 +22,6 @@
 #include "sheet/document.h"
 #include "sheet/links.h"
 #include "sheet/tests/model_fixture.h"
-#include "shell/event_loop.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ class VmStatementsTest : public BuiltCommandsTest {
     shown_messages.clear();
     pending_error = PendingError{};
     vm_check_switches = VM_CHECK_DEFAULT;
-    interrupt_flag = 0;
+    InterruptStandIn::flag = 0;
     debugger_state = 0;
     vm_set_result(0);
     saved_bundle_command_ = pending_executors.exec_bundle_command;
@@ -63,7 +63,7 @@ class VmStatementsTest : public BuiltCommandsTest {
     EXPECT_EQ(vm_string_heap.used, heap_mark_);
     EXPECT_EQ(vm_call_count, -1);
     vm_set_result(0);
-    interrupt_flag = 0;
+    InterruptStandIn::flag = 0;
     vstack_limit = VSTACK_DEFAULT_LIMIT;
     foundation_hooks = saved_delivery_;
     pending_executors.exec_bundle_command = saved_bundle_command_;
@@ -88,6 +88,7 @@ class VmStatementsTest : public BuiltCommandsTest {
     return v.error;
   }
 
+  InterruptStandIn interrupt_;
   uint32_t heap_mark_ = 0;
   FoundationHooks saved_delivery_{};
   int (*saved_bundle_command_)(const uint8_t *) = nullptr;
@@ -282,11 +283,11 @@ TEST_F(VmStatementsTest, AnUnavailableFunctionUnwindsEveryFrame) {
   TestScript s(b, 1);
   run(s);
   EXPECT_EQ(number(s.global(0)), 1);
-  EXPECT_NE(interrupt_flag, 0);
+  EXPECT_NE(InterruptStandIn::flag.load(), 0);
 }
 
 TEST_F(VmStatementsTest, AnInterruptStopsTheScriptAtItsNextStatement) {
-  interrupt_flag = 1;
+  InterruptStandIn::flag = 1;
   CodeBuilder b;
   b.statement({CMD_NOT_BUILT_FOR_TEST}).number(1).store(G, 0).op(OP_END_RUN);
   TestScript s(b, 1);
@@ -302,7 +303,7 @@ TEST_F(VmStatementsTest, AnInterruptStopsALoopOfBareJumps) {
   jumps.label("loop").jump("loop").op(OP_END_RUN);
   false_jumps.number(0).bytes(back_if_false, sizeof back_if_false).op(OP_END_RUN);
   for (CodeBuilder *b : {&jumps, &false_jumps}) {
-    interrupt_flag = 1;
+    InterruptStandIn::flag = 1;
     TestScript s(*b, 1);
     EXPECT_EQ(run(s), 1);
   }

@@ -12,6 +12,7 @@
 #include "foundation/errors.h"
 #include "foundation/tests/core_messages_fixture.h"
 #include "objects/control.h"
+#include "objects/control_item_readers.h"
 #include "objects/control_ops.h"
 #include "objects/tests/control_arg_stream.h"
 
@@ -207,6 +208,15 @@ TEST_F(ControlItemsTest, MovingADraggedItem) {
     ASSERT_EQ(add(list, {"a", "b", "c"}), 1);
     ctl_move_item(list, c.from, c.to);
     EXPECT_EQ(texts_of(list), c.order) << c.from << " to " << c.to;
+  }
+}
+
+// The item functions read the control of the event being handled: with
+// no window open there is none (67).
+TEST_F(ControlItemsTest, ItemDataNeedsAWindow) {
+  for (int kind : {CONTROL_ITEM_TEXT, CONTROL_ITEM_OTHER}) {
+    ValueRecord value{};
+    EXPECT_EQ(control_item_read(kind, 1, &value), ERR_NO_WINDOW) << kind;
   }
 }
 

@@ -13,6 +13,7 @@
 #include "data/messages.h"
 #include "formats/tests/peer_tools.h"
 #include "formula/vm_math.h"
+#include "script/analysis_hooks.h"
 #include "script/run_script.h"
 #include "script/tests/analysis_fixture.h"
 #include "sheet/oprec.h"
@@ -195,7 +196,15 @@ TEST_F(AnalysisCommandTest, TransposeMovesCellsAndSelectsTheResult) {
   CellSlot *formula = slot("B1");
   ASSERT_NE(formula, nullptr);
   const CellSlot before = *formula;
+  // The window layer is asked to select the moved range.
+  static std::vector<int> selected;
+  selected.clear();
+  const AnalysisHooks saved_hooks = analysis_hooks;
+  analysis_hooks.select_range = [](int first_row, int first_column, int last_row, int last_column) {
+    selected = {first_row, last_row, first_column, last_column};
+  };
   run_on(ANALYSIS_TRANSPOSE, {at(0, 0, 2, 5)});
+  analysis_hooks = saved_hooks;
   EXPECT_EQ(error(), 0);
   CellSlot *moved = slot("A2");
   ASSERT_NE(moved, nullptr);
@@ -205,12 +214,7 @@ TEST_F(AnalysisCommandTest, TransposeMovesCellsAndSelectsTheResult) {
   EXPECT_EQ(block_at(2, 0, 3, 2), (Matrix{{3, 8}, {4, 9}, {5, 10}}));
   EXPECT_EQ(number_at(1, 1), 7);
   for (int j = 2; j < 5; j++) EXPECT_TRUE(empty_at(0, j) && empty_at(1, j)) << j;
-  const SelectionItem &head = sheetwin_tail(window_)->sel.head;
-  EXPECT_EQ(head.first_row, 0);
-  EXPECT_EQ(head.last_row, 4);
-  EXPECT_EQ(head.first_column, 0);
-  EXPECT_EQ(head.last_column, 1);
-  EXPECT_EQ(head.next, nullptr);
+  EXPECT_EQ(selected, (std::vector<int>{0, 4, 0, 1}));
 }
 
 TEST_F(AnalysisCommandTest, TransposeTallRangeAndBackAgain) {

@@ -1,10 +1,11 @@
-// A document of three sheets shown in a worksheet window without a
-// toolkit side, whose selection list a test sets range by range, for the
-// analysis operations. Cells are entered as typed and read back as
+// A document of three sheets shown in a view without a window, whose
+// selection list a test sets range by range, for the analysis
+// operations. Cells are entered as typed and read back as
 // numbers or texts; everything is put back when the test ends.
 #ifndef VORLA_SCRIPT_TESTS_ANALYSIS_FIXTURE_H
 #define VORLA_SCRIPT_TESTS_ANALYSIS_FIXTURE_H
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,7 @@
 #include "script/args.h"
 #include "sheet/cell_store.h"
 #include "sheet/selection.h"
-#include "sheetwin/axis.h"
-#include "sheetwin/worksheet_window.h"
+#include "sheet/tests/shown_view.h"
 
 // A selected rectangle, rows and columns from 0.
 struct Rect4 {
@@ -26,30 +26,28 @@ class AnalysisTest : public DepsTest {
  protected:
   void SetUp() override {
     DepsTest::SetUp();
-    window_ = open_worksheet_window(doc_, nullptr, 0, SHEETWIN_DEFAULT_TYPE);
-    ASSERT_NE(window_, nullptr);
+    shown_.emplace(doc_);
     pending_error = PendingError{};
   }
   void TearDown() override {
     sel_free_ranges();
-    close_window();
+    shown_.reset();
     DepsTest::TearDown();
   }
 
-  // A new empty document in the window's place, for the next row of a
+  // A new empty document in the view's place, for the next row of a
   // table of cases.
   void fresh_book() {
-    close_window();
+    shown_.reset();
     fresh_document();
-    window_ = open_worksheet_window(doc_, nullptr, 0, SHEETWIN_DEFAULT_TYPE);
-    ASSERT_NE(window_, nullptr);
+    shown_.emplace(doc_);
   }
 
-  // Replaces the window's selection by the ranges, in order.
+  // Replaces the view's selection by the ranges, in order.
   void select(const std::vector<Rect4> &ranges) {
-    WorksheetWindowTail *tail = sheetwin_tail(window_);
-    list_free_all(&tail->sel.head);
-    tail->sel.head = SelectionItem{};
+    SheetView *view = shown_->view();
+    list_free_all(&view->sel.head);
+    view->sel.head = SelectionItem{};
     for (const Rect4 &r : ranges) {
       SelectionItem item{};
       item.kind = SEL_ITEM_CELLS;
@@ -57,9 +55,9 @@ class AnalysisTest : public DepsTest {
       item.last_row = static_cast<int16_t>(r.last_row);
       item.first_column = static_cast<int16_t>(r.first_column);
       item.last_column = static_cast<int16_t>(r.last_column);
-      ASSERT_EQ(sel_list_add(&tail->sel.head, &item), 1);
+      ASSERT_EQ(sel_list_add(&view->sel.head, &item), 1);
     }
-    tail->sel.current = &tail->sel.head;
+    view->sel.current = &view->sel.head;
   }
   // Selects the ranges and collects them, as the command does first.
   void collect(const std::vector<Rect4> &ranges) {
@@ -94,16 +92,7 @@ class AnalysisTest : public DepsTest {
                        pending_error.text[0]);
   }
 
-  WindowRecord *window_ = nullptr;
-
- private:
-  void close_window() {
-    WorksheetWindowTail *tail = sheetwin_tail(window_);
-    axis_free(&tail->layout.rows);
-    axis_free(&tail->layout.columns);
-    worksheet_window_forget(window_);
-    window_ = nullptr;
-  }
+  std::optional<ShownView> shown_;
 };
 
 #endif

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "formula/tests/fn_fixture.h"
+#include "formula/tests/interrupt_standin.h"
 #include "foundation/memory.h"
 #include "script/args.h"
 #include "script/tests/arg_test_util.h"
-#include "shell/event_loop.h"
 
 namespace {
 
@@ -146,14 +146,14 @@ TEST_F(ArgIterTest, GettersCoerceTheItem) {
 }
 
 TEST_F(ArgIterTest, AnInterruptEndsTheWalk) {
-  interrupt_flag = 1;
+  InterruptStandIn interrupt;
+  InterruptStandIn::flag = 1;
   const ArgBlock b = list({ArgBlock().raw({0x81}), ArgBlock().raw({0x82})});
   const uint8_t *cursor = b.data();
   ArgIterator it;
   arg_iter_begin(&cursor, &it, 0);
   EXPECT_EQ(arg_iter_next(&it), 0);
   arg_iter_end(&it);
-  interrupt_flag = 0;
 }
 
 TEST_F(ArgIterTest, JoinedTextsSkipEmptyItems) {

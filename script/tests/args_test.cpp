@@ -15,6 +15,7 @@
 #include "script/arg_encode.h"
 #include "script/script_events.h"
 #include "script/tests/arg_test_util.h"
+#include "sheet/view_hooks.h"
 
 namespace {
 
@@ -441,8 +442,14 @@ TEST_F(ArgsTest, AnchoredRangesTakeFractionsByDirection) {
   EXPECT_EQ(tie.fractions[FRACTION_FIRST_ROW], 10);
   EXPECT_EQ(tie.fractions[FRACTION_LAST_ROW], 200);
 
-  ASSERT_GT(book_->row_height_count, 0);
+  // A range the window layer measures past its limit (-1) is refused.
+  const ViewHooks saved_hooks = view_hooks;
+  view_hooks.range_extent = [](int32_t out[2], uint32_t, uint32_t, uint32_t) {
+    out[0] = -1;
+    out[1] = 300;
+  };
   EXPECT_EQ(read_all(ArgBlock().text("A1..A9000"), arg_as_range_ref, &a), 0);
+  view_hooks = saved_hooks;
   EXPECT_EQ(pending_error.pending_code, ARGERR_TOO_LARGE);
 }
 

@@ -15,130 +15,13 @@
 #include "foundation/script_quote.h"
 #include "foundation/value.h"
 #include "script/debugger_impl.h"
-#include "script/debugger_palette_hooks.h"
-#include "script/debugger_window_hooks.h"
-#include "script/menu_hooks.h"
 #include "script/run_script.h"
 #include "script/script_call.h"
 #include "script/script_file.h"
+#include "script/tests/debugger_fixture.h"
 #include "script/tests/eval_util.h"
-#include "script/tests/script_file_fixture.h"
-#include "sheet/user_hooks.h"
-#include "shell/dialog_window.h"
-#include "shell/window_kinds.h"
-#include "shell/window_registry.h"
 
 namespace {
-
-// Loading starts the log with L; each other procedure the core calls notes
-// a letter; a stop notes S, the reason, @, the line and a comma, keeps the
-// frames in FRAMES, then runs ACT. PROBE 1 and 2 keep what some functions
-// answer in SEEN and LATER.
-const char kDebuggerScript[] =
-    "DECLARE LOG, ACT, FRAMES, PROBE, SEEN, LATER\r"
-    "PROCEDURE DbgLoaded()\r  LOG = \"L\"\r  ACT = \"\"\rEND PROCEDURE\r"
-    "PROCEDURE DbgArmed()\r  LOG = LOG & \"A\"\rEND PROCEDURE\r"
-    "PROCEDURE DbgDisarmed()\r  LOG = LOG & \"D\"\rEND PROCEDURE\r"
-    "PROCEDURE DbgClosed()\r  LOG = LOG & \"C\"\rEND PROCEDURE\r"
-    "PROCEDURE DbgEnter()\rEND PROCEDURE\r"
-    "PROCEDURE DbgLeave()\rEND PROCEDURE\r"
-    "PROCEDURE DbgStop()\r"
-    "  LOG = LOG & \"S\" & debuginfo(4) & \"@\" & debuginfo(6) & \",\"\r"
-    "  FRAMES = debugframes()\r"
-    "  IF PROBE = 1\r"
-    "    SEEN = debugvalue(1, 99)\r"
-    "    LATER = debugvars(7)\r"
-    "  END IF\r"
-    "  IF PROBE = 2\r"
-    "    SEEN = debuginfo(1)\r"
-    "  END IF\r"
-    "  IF ACT <> \"\"\r"
-    "    EXECUTE ACT\r"
-    "  END IF\r"
-    "END PROCEDURE\r";
-
-class DebuggerTest : public ScriptFileTest {
- protected:
-  void SetUp() override {
-    ScriptFileTest::SetUp();
-    debugger_state = 0;
-    vm_check_switches = VM_CHECK_DEFAULT;
-  }
-  void TearDown() override {
-    if (debugger_state & DEBUG_LOADED) debugger_shutdown(1);
-    debugger_state = 0;
-    vm_check_switches = VM_CHECK_DEFAULT;
-    ScriptFileTest::TearDown();
-  }
-
-  // Runs one line of script text in the fixed separators; 1 without error.
-  int run(const std::string &line) { return run_script_text_ex(line.c_str(), 1); }
-
-  // Writes the debugger script under `name` and loads it with the
-  // debugger statement.
-  int load_debugger(const std::string &name) {
-    std::ofstream(path(name), std::ios::binary) << kDebuggerScript;
-    char literal[2 * PSTR_MAX_LEN];
-    if (!script_quote_cstr(path(name).c_str(), literal, sizeof literal)) return 0;
-    return run(std::string("DEBUGGER LOAD ") + literal);
-  }
-
-  // A global of the debugger script as text.
-  std::string debugger_global(int index) {
-    const ScriptObject *s = debugger_core().script;
-    if (s == nullptr || index >= s->global_count) return "<none>";
-    const LenString *t = val_text(&s->globals[index]);
-    return t != nullptr ? std::string(reinterpret_cast<const char *>(t + 1), t[0]) : "";
-  }
-  std::string log() { return debugger_global(0); }
-  // A global of the debugger script as a value (a copy of the record).
-  ValueRecord debugger_value(int index) {
-    const ScriptObject *s = debugger_core().script;
-    return s != nullptr && index < s->global_count ? s->globals[index] : ValueRecord{};
-  }
-  // Column `column` (0-based) of the innermost frame's row of the frames
-  // the last stop kept.
-  std::string innermost_frame(int column) {
-    const ScriptObject *s = debugger_core().script;
-    if (s == nullptr || s->global_count < 3) return "<none>";
-    const uint16_t subs[2] = {0, static_cast<uint16_t>(column)};
-    ValueRecord cell{};
-    if (!val_array_get(&s->globals[2], subs, &cell)) return "<out of range>";
-    const LenString *t = val_text(&cell);
-    return t != nullptr ? std::string(reinterpret_cast<const char *>(t + 1), t[0])
-                        : std::to_string(cell.number);
-  }
-  void probe(int which) {
-    ScriptObject *s = debugger_core().script;
-    ASSERT_NE(s, nullptr);
-    val_clear(&s->globals[3]);
-    s->globals[3].number = which;
-  }
-  void act(const char *text) {
-    ScriptObject *s = debugger_core().script;
-    ASSERT_NE(s, nullptr);
-    LenString buf[PSTR_MAX_LEN + 2];
-    val_clear(&s->globals[1]);
-    ASSERT_TRUE(val_set_text_copy(&s->globals[1], to_pstr(text, buf)));
-  }
-
-  // Loads the debugger, compiles `text` with debugging information as a
-  // listed script `name`, sets the stop of the statement `stop` and arms
-  // the debugger. The script, or null.
-  ScriptObject *armed_with_stop(const char *name, const char *text, const std::string &stop) {
-    if (!load_debugger("dbg.vsc")) return nullptr;
-    ScriptObject *s = load_script(name, text, SCRIPT_LOAD_DEBUG);
-    if (s == nullptr || !run(stop) || !run("DEBUGGER ARM")) return nullptr;
-    return s;
-  }
-
-  // A listed script compiled from `text` (fixed separators) as `name`.
-  ScriptObject *load_script(const char *name, const char *text, uint32_t options) {
-    LenString buf[PSTR_MAX_LEN + 2];
-    return script_load(to_pstr(name, buf), options | SCRIPT_LOAD_LIST | SCRIPT_LOAD_TAKE_USE, text,
-                       nullptr, nullptr, SCRIPT_VERSION_CURRENT, 1, nullptr);
-  }
-};
 
 TEST_F(DebuggerTest, CommandTextsNameTheDebuggerScriptAsALiteral) {
   // A file name with a quote and a statement separator stays one name.
@@ -378,23 +261,6 @@ TEST_F(DebuggerTest, WaitingNeedsAPalette) {
   EXPECT_FALSE(debugger_state & DEBUG_NESTED_LOOP);
 }
 
-// Without the windows a defined palette does not open: waiting runs no
-// loop and leaves the nested loop off.
-TEST_F(DebuggerTest, WaitingOnAPaletteThatCannotOpenRunsNoLoop) {
-  const DebuggerPaletteHooks saved_hooks = debugger_palette_hooks;
-  WindowRecord *const saved_slot = palette_window;
-  debugger_palette_hooks = debugger_palette_quiet_hooks;
-  WindowRecord palette{};
-  palette.kind = WINDOW_KIND_PALETTE;
-  palette_window = &palette;
-  debugger_state = DEBUG_LOADED | DEBUG_ARMED | DEBUG_STOPPED;
-  run("DEBUGGER WAIT");
-  EXPECT_FALSE(debugger_state & DEBUG_NESTED_LOOP);
-  EXPECT_FALSE(palette.flags & WIN_REALIZED);
-  palette_window = saved_slot;
-  debugger_palette_hooks = saved_hooks;
-}
-
 // The armed flag alone is not an answer: a debugger not loaded has no
 // window to be armed in.
 TEST_F(DebuggerTest, ArmedNeedsALoadedDebugger) {
@@ -404,54 +270,6 @@ TEST_F(DebuggerTest, ArmedNeedsALoadedDebugger) {
   debugger_state = DEBUG_LOADED | DEBUG_ARMED;
   Evaluated armed("debugarmed()");
   EXPECT_EQ(armed.number(), 1);
-}
-
-// What the stop loop found when it ran: the cursor and the palettes'
-// debugging marks.
-struct LoopSeen {
-  int cursor = -99;
-  int16_t marks[2] = {-1, -1};
-};
-LoopSeen loop_seen;
-DebuggerTail loop_tails[2];
-
-// The stop loop starts with the normal cursor and marks its palette as
-// the debugger window; the other palettes lose their marks.
-TEST_F(DebuggerTest, TheStopLoopResetsTheCursorAndMarksItsPalette) {
-  const DebuggerPaletteHooks saved_hooks = debugger_palette_hooks;
-  const UserHooks saved_user = user_hooks;
-  const MenuHooks saved_menu = menu_hooks;
-  WindowRecord *const saved_slot = palette_window;
-  debugger_palette_hooks = debugger_palette_quiet_hooks;
-  debugger_palette_hooks.run_loop = [](WindowRecord *, int16_t *done) {
-    for (int i = 0; i < 2; i++) loop_seen.marks[i] = loop_tails[i].debugging;
-    *done = 1;
-  };
-  user_hooks = user_quiet_hooks;
-  user_hooks.set_cursor = [](int kind) { loop_seen.cursor = kind; };
-  menu_hooks = menu_quiet_hooks;
-  WindowRecord palettes[2]{};
-  for (int i = 0; i < 2; i++) {
-    palettes[i].kind = WINDOW_KIND_PALETTE;
-    palettes[i].flags = WIN_REALIZED;
-    palettes[i].tail = &loop_tails[i];
-    loop_tails[i] = DebuggerTail{};
-  }
-  palettes[0].next = &palettes[1];
-  loop_tails[1].debugging = 1;  // left from an earlier loop
-  palette_window = &palettes[0];
-  loop_seen = LoopSeen{};
-  debugger_state = DEBUG_LOADED | DEBUG_ARMED | DEBUG_STOPPED;
-  run("DEBUGGER WAIT");
-  palette_window = saved_slot;
-  menu_hooks = saved_menu;
-  user_hooks = saved_user;
-  debugger_palette_hooks = saved_hooks;
-  EXPECT_EQ(loop_seen.cursor, CURSOR_NORMAL);
-  EXPECT_EQ(loop_seen.marks[0], 1);
-  EXPECT_EQ(loop_seen.marks[1], 0);
-  EXPECT_EQ(loop_tails[0].debugging, 1);
-  EXPECT_FALSE(debugger_state & DEBUG_NESTED_LOOP);
 }
 
 // What the debugger statement and functions need and say when it is not
@@ -481,38 +299,6 @@ TEST_F(DebuggerTest, StatementsAndFunctionsSayWhatIsMissing) {
   pending_error = PendingError{};
   Evaluated unshown("debugstate(3)");
   EXPECT_EQ(unshown.error(), ERR_DEBUG_NO_SHOWN_SCRIPT);
-}
-
-// Without the windows (the batch tool) the debugger answers as the
-// windows do when no palette is open: the loop and the selection fail
-// with their errors, and the functions find no palette.
-TEST_F(DebuggerTest, WithoutTheWindowsTheAnswersAreThoseOfNoPalette) {
-  ASSERT_EQ(load_debugger("dbg.vsc"), 1) << pending();
-  const uint16_t loaded = debugger_state | DEBUG_ARMED | DEBUG_STOPPED;
-  // Each line's error and, for the functions, its number.
-  const auto answers = [&] {
-    std::vector<std::pair<int, double>> seen;
-    for (const char *line : {"DEBUGGER WAIT", "DEBUGGER SELECT STOP"}) {
-      debugger_state = loaded;
-      pending_error = PendingError{};
-      run(line);
-      seen.emplace_back(pending(), 0);
-    }
-    for (const char *query : {"debugstate(4)", "debugstate(5)", "debugstate(7)"}) {
-      Evaluated answer(query);
-      seen.emplace_back(answer.error(), answer.number());
-    }
-    return seen;
-  };
-  const auto with_windows = answers();
-  const DebuggerWindowHooks saved = debugger_window_hooks;
-  debugger_window_hooks = debugger_window_none;
-  const auto without = answers();
-  debugger_window_hooks = saved;
-  debugger_state = loaded;
-  EXPECT_EQ(without, with_windows);
-  EXPECT_EQ(without[0].first, ERR_DEBUG_NO_WINDOW);
-  EXPECT_EQ(without[1].first, ERR_DEBUG_NOTHING_TO_SELECT);
 }
 
 // The stop's line and column exist up to the source's last character; a

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,8 +21,7 @@
 #include "script/script_file.h"
 #include "script/script_object.h"
 #include "script/script_use.h"
-#include "shell/window_kinds.h"
-#include "shell/window_registry.h"
+#include "sheet/tests/shown_view.h"
 
 namespace {
 
@@ -76,7 +76,7 @@ class NamedEventTest : public DepsTest {
   void SetUp() override {
     DepsTest::SetUp();
     keyword_index_build();
-    window_ = win_register(WINDOW_KIND_WORKSHEET, doc_);
+    shown_view_.emplace(doc_);
     loop = LoopLog{};
     named_event_hooks = fake_loop;
     // 14 December 2026, 12:00:00.
@@ -88,7 +88,7 @@ class NamedEventTest : public DepsTest {
     for (ScriptObject *&s : scripts_) script_release(&s);
     named_event_hooks = named_event_quiet_hooks;
     platform_clock_pin(nullptr);
-    if (window_ != nullptr) win_unregister(window_);
+    shown_view_.reset();
     DepsTest::TearDown();
   }
 
@@ -123,7 +123,7 @@ class NamedEventTest : public DepsTest {
     return s;
   }
 
-  WindowRecord *window_ = nullptr;
+  std::optional<ShownView> shown_view_;
   std::vector<ScriptObject *> scripts_;
 };
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "formula/ref_operands.h"
 #include "formula/stmt_compile.h"
 #include "formula/tests/deps_fixture.h"
+#include "formula/tests/interrupt_standin.h"
 #include "formula/tests/script_code_builder.h"
 #include "formula/value_stack.h"
 #include "formula/vm_statements.h"
@@ -25,9 +27,7 @@
 #include "script/script_object.h"
 #include "script/script_use.h"
 #include "sheet/links.h"
-#include "shell/event_loop.h"
-#include "shell/window_kinds.h"
-#include "shell/window_registry.h"
+#include "sheet/tests/shown_view.h"
 
 namespace {
 
@@ -36,12 +36,12 @@ class ScriptCallTest : public DepsTest {
   void SetUp() override {
     DepsTest::SetUp();
     keyword_index_build();
-    window_ = win_register(WINDOW_KIND_WORKSHEET, doc_);
+    shown_view_.emplace(doc_);
     vm_check_switches = VM_CHECK_DEFAULT;
   }
   void TearDown() override {
     for (ScriptObject *&s : scripts_) script_release(&s);
-    if (window_ != nullptr) win_unregister(window_);
+    shown_view_.reset();
     EXPECT_EQ(script_call_frames, nullptr);
     EXPECT_EQ(vm_frame, vm_stack.base);
     vm_check_switches = VM_CHECK_DEFAULT;
@@ -80,7 +80,7 @@ class ScriptCallTest : public DepsTest {
     return value;
   }
 
-  WindowRecord *window_ = nullptr;
+  std::optional<ShownView> shown_view_;
   std::vector<ScriptObject *> scripts_;
 };
 
@@ -186,6 +186,7 @@ TEST_F(ScriptCallTest, AnErrorHandlerTakesTheErrorInsteadOfAMessageBox) {
 }
 
 TEST_F(ScriptCallTest, AnUnavailableFunctionInAnotherScriptStopsTheCallerToo) {
+  InterruptStandIn interrupt;
   ScriptObject *lib = load("Lib", "PROCEDURE stop()\rRETURN 1\rEND PROCEDURE");
   ASSERT_NE(lib, nullptr);
   ScriptObject *main = load("Main", "DECLARE r\rPUT 1 INTO A1\rr = Lib:stop()\rPUT 5 INTO A1");
@@ -198,8 +199,7 @@ TEST_F(ScriptCallTest, AnUnavailableFunctionInAnotherScriptStopsTheCallerToo) {
   entry[3] = OP_INVALID;
   run(main);
   EXPECT_EQ(cell("A1"), 1);
-  EXPECT_NE(interrupt_flag, 0);
-  interrupt_flag = 0;
+  EXPECT_NE(InterruptStandIn::flag.load(), 0);
 }
 
 TEST_F(ScriptCallTest, ACallOfAnUnlinkedScriptFailsAndRunsNothing) {

@@ -20,13 +20,13 @@
 #include <utility>
 
 #include "formula/interpreter.h"
+#include "formula/tests/interrupt_standin.h"
 #include "formula/tests/script_text_fixture.h"
 #include "foundation/chartables.h"
 #include "script/run_script.h"
 #include "script/script_call.h"
 #include "script/script_file.h"
 #include "script/tests/script_file_fixture.h"
-#include "shell/event_loop.h"
 #include "testsupport/fuzz_rounds.h"
 
 namespace {
@@ -62,7 +62,7 @@ class InterruptTimer {
       std::lock_guard<std::mutex> lock(mutex_);
       armed_ = false;
     }
-    interrupt_flag = 0;
+    InterruptStandIn::flag = 0;
   }
 
  private:
@@ -72,7 +72,7 @@ class InterruptTimer {
       if (!armed_) {
         wake_.wait(lock);
       } else if (std::chrono::steady_clock::now() >= deadline_) {
-        std::atomic_ref<int16_t>(interrupt_flag).store(1);
+        InterruptStandIn::flag.store(1);
         armed_ = false;
       } else {
         wake_.wait_until(lock, deadline_);
@@ -80,6 +80,8 @@ class InterruptTimer {
     }
   }
 
+  // What the window layer would poll: installed before the thread starts.
+  InterruptStandIn interrupt_;
   std::mutex mutex_;
   std::condition_variable wake_;
   bool armed_ = false, quit_ = false;

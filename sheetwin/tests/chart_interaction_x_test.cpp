@@ -25,6 +25,7 @@
 #include "objects/object_templates.h"
 #include "script/recorder.h"
 #include "script/run_script.h"
+#include "sheet/doc_attach_file.h"
 #include "sheet/document.h"
 #include "sheet/draw_object.h"
 #include "sheet/tests/model_fixture.h"

@@ -66,18 +66,8 @@ void SheetWindowTest::load_printers() {
 void SheetWindowTest::SetUp() {
   pending_error = PendingError{};
   // Unless the case started the tests' X server for itself, it runs as
-  // without a display: no display facts, no screen or PostScript device
-  // (the window a record without a toolkit side), also when a suite
-  // before left the shared display and its devices up; else the cases
-  // would draw on real windows or not by the order the suites run in.
-  if (!on_x_server_) {
-    found_display_ = xdisplay;
-    found_screen_ = device_tables[DEVICE_SCREEN];
-    found_postscript_ = device_tables[DEVICE_POSTSCRIPT];
-    display_hidden_ = true;
-    xdisplay = XDisplayFacts{};
-    device_tables[DEVICE_SCREEN] = device_tables[DEVICE_POSTSCRIPT] = DeviceOps{};
-  }
+  // without a display.
+  if (!on_x_server_) hidden_display_.emplace();
   saved_updating_[0] = screen_updating[0];
   saved_updating_[1] = screen_updating[1];
   screen_updating[0] = screen_updating[1] = 1;
@@ -115,11 +105,7 @@ void SheetWindowTest::TearDown() {
   screen_updating[1] = saved_updating_[1];
   pending_error = PendingError{};
   recorded_calls.clear();
-  if (display_hidden_) {
-    xdisplay = found_display_;
-    device_tables[DEVICE_SCREEN] = found_screen_;
-    device_tables[DEVICE_POSTSCRIPT] = found_postscript_;
-  }
+  hidden_display_.reset();
 }
 
 void SheetWindowTest::forget_window() {

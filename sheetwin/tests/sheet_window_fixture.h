@@ -10,10 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "graphics/device.h"
 #include "graphics/xdisplay.h"
 #include "sheet/document.h"
 #include "sheet/tests/model_fixture.h"
+#include "sheetwin/tests/hidden_display.h"
 #include "sheetwin/worksheet_window.h"
 #include "testsupport/recording_device.h"
 
@@ -63,10 +66,7 @@ class SheetWindowTest : public BuiltCommandsTest {
   DocumentStateGuard state_;
   DeviceOps *saved_ops_ = nullptr;
   UpdateRegionOps *saved_update_ = nullptr;
-  XDisplayFacts found_display_{};
-  DeviceOps found_screen_{};
-  DeviceOps found_postscript_{};
-  bool display_hidden_ = false;
+  std::optional<HiddenDisplay> hidden_display_;
   UpdateRegionOps update_{};
   int16_t saved_updating_[2] = {1, 1};
   DeviceOps saved_screen_{};

@@ -44,6 +44,8 @@ class WindowExec : public ::testing::Test {
     window_options = saved_options_;
     current_window = event_window = palette_window = nullptr;
     registry_flags = REG_INITIAL;
+    // The document types some cases load go with them.
+    namedset_delete_all();
     pending_error = PendingError{};
   }
   static std::vector<WindowRecord *> walk_all() {

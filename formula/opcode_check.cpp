@@ -1,4 +1,4 @@
-#include "shell/opcode_check.h"
+#include "formula/opcode_check.h"
 
 #include "data/messages.h"
 #include "formula/bytecode.h"

@@ -27,6 +27,7 @@
 #include "sheet/oprec.h"
 #include "sheetwin/command_hooks.h"
 #include "sheetwin/entry_window.h"
+#include "sheetwin/tests/hidden_display.h"
 #include "sheetwin/worksheet_window.h"
 #include "shell/app_words.h"
 #include "shell/cursor.h"
@@ -98,6 +99,9 @@ class DispatchTest : public DepsTest {
   void clear_error() { pending_error = PendingError{}; }
 
  private:
+  // The windows are records without a toolkit side, in whatever order the
+  // suites run.
+  HiddenDisplay hidden_display_;
   std::vector<WindowRecord *> windows_;
   PendingExecutors saved_executors_{};
   ProductRecord saved_product_{};
@@ -144,6 +148,8 @@ TEST_F(DispatchTest, RefusedCommandsPostTheirMessageWithTheModeName) {
 
 TEST_F(DispatchTest, CommandsWithoutABuiltExecutorPostNotAvailable) {
   open_window(WINDOW_KIND_WORKSHEET);
+  // The charts install theirs as the first chart is made.
+  pending_executors.chart_attr_command = nullptr;
   for (int command : {22}) {
     clear_error();
     EXPECT_EQ(run(command_block(command).byte(0).byte(0).byte(0)), 0) << command;

@@ -26,9 +26,9 @@
 
 namespace {
 
-std::vector<std::string> messages, topics;
-int record_box(const char *text, const char *, int) {
-  messages.push_back(text);
+std::vector<std::string> shown_texts, topics;
+int record_menu_box(const char *text, const char *, int) {
+  shown_texts.push_back(text);
   return 1;
 }
 void record_topic(WindowRecord *, const LenString *text) {
@@ -66,8 +66,8 @@ class MenuCommandTest : public DepsTest {
     menu_hooks.list_windows = list_fake_windows;
     menu_hooks.show_help_topic = record_topic;
     box_ops = native_box_ops;
-    box_ops.message_box = record_box;
-    messages.clear();
+    box_ops.message_box = record_menu_box;
+    shown_texts.clear();
     topics.clear();
     listed_windows.clear();
     shown_bars = 0;
@@ -339,7 +339,7 @@ TEST_F(MenuCommandTest, TemplatesFillInTheLabelAndHelpModeShowsTheTopic) {
   ASSERT_TRUE(run("MENU ITEM \"~Sales\""));
   Menu *menu = menu_at(0);
   menu_item_run(menu, &menu->items[0]);
-  EXPECT_EQ(messages, std::vector<std::string>{"open Sales"});
+  EXPECT_EQ(shown_texts, std::vector<std::string>{"open Sales"});
   ASSERT_TRUE(run("MENU SUBMENU \"Plain\" TEMPLATE \"open *\""));
   ASSERT_TRUE(run("MENU ITEM \"~Sales\""));
   menu_hooks.choice_window = help_in_front;
@@ -347,7 +347,7 @@ TEST_F(MenuCommandTest, TemplatesFillInTheLabelAndHelpModeShowsTheTopic) {
   menu = menu_at(1);
   menu_item_run(menu, &menu->items[0]);
   EXPECT_EQ(topics, std::vector<std::string>{"open Sales"});
-  EXPECT_EQ(messages.size(), 1u);
+  EXPECT_EQ(shown_texts.size(), 1u);
 }
 
 // A label the program generated is data: quotes in it end no text and
@@ -370,9 +370,9 @@ TEST_F(MenuCommandTest, AGeneratedLabelNeverRunsAsScript) {
     LenString *labels[1] = {pstr_dup(pstr_temp(hostile.c_str()))};
     menu_set_dynamic_items(bar, menu, 0, labels, 1, MENU_CMD_NAME, -1);
     mem_free_and_null(&labels[0]);
-    messages.clear();
+    shown_texts.clear();
     menu_item_run(menu, &menu->items[0]);
-    EXPECT_EQ(messages, c.shown) << c.menu;
+    EXPECT_EQ(shown_texts, c.shown) << c.menu;
   }
   // A window entry brings its window to the front and runs nothing else.
   ASSERT_TRUE(run("MENU WINDOWS \"Window\""));
@@ -380,9 +380,9 @@ TEST_F(MenuCommandTest, AGeneratedLabelNeverRunsAsScript) {
   Menu *windows = &menu_bar_list()->menus[menu_bar_list()->count - 1];
   menu_fill_dynamic(menu_bar_list(), windows);
   ASSERT_EQ(windows->count, 1);
-  messages.clear();
+  shown_texts.clear();
   menu_item_run(windows, &windows->items[0]);
-  for (const std::string &m : messages) EXPECT_EQ(m.find("pwned"), std::string::npos) << m;
+  for (const std::string &m : shown_texts) EXPECT_EQ(m.find("pwned"), std::string::npos) << m;
 }
 
 TEST_F(MenuCommandTest, TheBarFollowsTheFrontWindowOnlyWhenAskedTo) {

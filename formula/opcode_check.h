@@ -2,8 +2,8 @@
 // opcode class table it builds: one class byte per extended opcode, read by
 // the dependency scanner (the compiler and the lister read the class from
 // the descriptor itself).
-#ifndef VORLA_SHELL_OPCODE_CHECK_H
-#define VORLA_SHELL_OPCODE_CHECK_H
+#ifndef VORLA_FORMULA_OPCODE_CHECK_H
+#define VORLA_FORMULA_OPCODE_CHECK_H
 
 #include <cstdint>
 
