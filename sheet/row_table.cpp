@@ -11,13 +11,6 @@
 #include "sheet/range_walk.h"
 #include "sheet/sheet_view.h"
 
-SheetRecord *sheet_record_of(const WorksheetDocument *document, int sheet) {
-  if (!document || sheet < 0 || sheet >= document->sheet_index_count) return nullptr;
-  const int position = document->sheet_index[sheet].position;
-  if (position < 0 || position >= document->sheet_count) return nullptr;
-  return &document->sheets[position];
-}
-
 // Row table
 
 size_t row_table_entries(int last_row) {

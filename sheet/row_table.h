@@ -7,17 +7,21 @@
 #include <cstddef>
 
 #include "sheet/cell_storage.h"
-
-struct SheetRecord;
-struct WorksheetDocument;
+#include "sheet/document.h"
 
 constexpr int ROW_TABLE_STEP = 256;
 
 // Sheets
 
 // The record of live sheet id `sheet` (not -2), or null for an id outside
-// the index, a free entry or a deleted sheet.
-SheetRecord *sheet_record_of(const WorksheetDocument *document, int sheet);
+// the index, a free entry or a deleted sheet. Inline: every cell load of a
+// recalculation asks it.
+inline SheetRecord *sheet_record_of(const WorksheetDocument *document, int sheet) {
+  if (!document || sheet < 0 || sheet >= document->sheet_index_count) return nullptr;
+  const int position = document->sheet_index[sheet].position;
+  if (position < 0 || position >= document->sheet_count) return nullptr;
+  return &document->sheets[position];
+}
 
 // Row table
 
