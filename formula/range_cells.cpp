@@ -75,10 +75,14 @@ int vm_for_each_range_cell(const RangeRef *range, RangeCellMode mode, RangeCellF
                            void *context) {
   WorksheetDocument *document = range->document;
   if (document == nullptr || !doc_validate_ptr(&document)) return 0;
+  if (range->last_sheet == range->first_sheet) {
+    // Most ranges lie on one sheet, which needs no walk of positions.
+    if (sheet_record_of(document, range->first_sheet) != nullptr)
+      walk_sheet(document, range->first_sheet, range, mode, visit, context);
+    return 1;
+  }
   int first = sheet_position(document, range->first_sheet);
-  // Most ranges lie on one sheet: its position is looked up once.
-  int last =
-      range->last_sheet == range->first_sheet ? first : sheet_position(document, range->last_sheet);
+  int last = sheet_position(document, range->last_sheet);
   if (first < 0 || last < 0) return 1;
   for (int position = first; position <= last; position++) {
     int sheet = sheet_at_position(document, position);
