@@ -12,26 +12,10 @@
 
 namespace {
 
-// Loads a number cell of the row straight from its slot, as
-// vm_push_cell_value loads it; false for every other cell, which that
-// loads instead. Sums over long columns of numbers spend their time here.
-bool load_number(const RowVector *vector, int column, ValueRecord *value) {
-  // The top bit (bytecode's absolute mark) is ignored, as there.
-  column &= SHEET_INDEX_MASK;
-  if (vector == nullptr || column < vector->first || column > vector->last) return false;
-  const CellSlot *slot = row_slots(vector) + (column - vector->first);
-  if ((slot->state & (CELL_KIND_MASK | CELL_ERASED)) != CELL_NUMBER) return false;
-  recalc_poll_countdown--;
-  vm_cell_row_last_column = vector->last;
-  value->number = slot->value.number;
-  value->tag = VAL_NUMBER;
-  return true;
-}
-
 void visit_cell(WorksheetDocument *document, const RowVector *vector, int sheet, int row,
                 int column, RangeCellMode mode, RangeCellFn visit, void *context) {
   ValueRecord value{};
-  if (load_number(vector, column, &value)) {
+  if (vm_load_row_number(vector, column, &value)) {
     visit(&value, context);
     return;
   }
@@ -62,14 +46,6 @@ void walk_sheet(WorksheetDocument *document, int sheet, const RangeRef *range, R
 }
 
 }  // namespace
-
-bool vm_load_number_cell(const WorksheetDocument *document, int sheet, int row, int column,
-                         ValueRecord *value) {
-  const SheetRecord *record = sheet_record_of(document, sheet);
-  const int at = row & SHEET_INDEX_MASK;
-  return record != nullptr && at <= record->last_row &&
-         load_number(record->rows[at], column, value);
-}
 
 int vm_for_each_range_cell(const RangeRef *range, RangeCellMode mode, RangeCellFn visit,
                            void *context) {
