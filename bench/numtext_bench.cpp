@@ -9,6 +9,7 @@
 
 #include "foundation/intl.h"
 #include "foundation/numtext.h"
+#include "foundation/pstring.h"
 
 namespace {
 
@@ -65,6 +66,24 @@ void BM_RealToDigits(benchmark::State &state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_RealToDigits);
+
+// A number joined into a text (`=B1&"-"&C1`) in the general format: whole
+// numbers (argument 1), as counts and keys are, or the spread above (0).
+void BM_RealToPstr(benchmark::State &state) {
+  intl_reset();
+  std::vector<double> values = sample_values();
+  if (state.range(0) != 0) {
+    for (double &v : values) v = static_cast<double>(static_cast<int64_t>(v));
+  }
+  LenString out[256];
+  size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(real_to_pstr(out, values[i++ & 1023]));
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RealToPstr)->Arg(1)->Arg(0);
 
 // Texts as users type them: integers, decimals, exponents, grouping-free.
 void BM_TextToReal(benchmark::State &state) {

@@ -12,6 +12,7 @@
 #include "formula/fn_base.h"
 #include "formula/function_table.h"
 #include "formula/lookup_index.h"
+#include "formula/range_cells.h"
 #include "formula/value_ref.h"
 #include "formula/value_stack.h"
 #include "formula/vm_math.h"
@@ -202,7 +203,7 @@ ValueRecord *vm_lookup(ValueRecord *top, const uint8_t **, int opcode) {
   *first = ValueRecord{};
   if (text_lookup && offset == 0) {
     val_set_real(first, match.along - (vertical ? table.first_row : table.first_column));
-  } else {
+  } else if (!vm_load_number_cell(table.document, match.sheet, row, column, first)) {
     vm_push_cell_value(first, table.document, match.sheet, row, column);
   }
   return first;

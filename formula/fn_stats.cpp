@@ -91,7 +91,21 @@ void take_number(double x) {
   }
 }
 
-void take_cell(ValueRecord *value, void * /*context*/) { stats_accumulate_value(value); }
+// A number of the list; a sum, the commonest, only adds it.
+void take_list_number(double x) {
+  if (vm_current_function == OP_SUM)
+    stats_sum += x;
+  else
+    take_number(x);
+}
+
+// Most cells of a summed range are numbers: they skip the kinds' switch.
+void take_cell(ValueRecord *value, void * /*context*/) {
+  if (value->tag == VAL_NUMBER)
+    take_list_number(value->number);
+  else
+    stats_accumulate_value(value);
+}
 
 // The accumulators as one value.
 struct StatsState {
@@ -258,10 +272,7 @@ void stats_accumulate_value(ValueRecord *value) {
   int opcode = vm_current_function;
   switch (value->tag) {
     case VAL_NUMBER:
-      if (opcode == OP_SUM)
-        stats_sum += value->number;
-      else
-        take_number(value->number);
+      take_list_number(value->number);
       return;
     case VAL_EMPTY:
       if (opcode != OP_SUM) take_number(0);

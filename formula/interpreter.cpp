@@ -99,8 +99,16 @@ ValueRecord *push(Run *run) {
   return top;
 }
 
-// Pops the top entry, releasing it.
-void pop(Run *run) { run->sp = vm_pop_values(run->sp, 1, 1) - 1; }
+// Pops the top entry, releasing it. A number, the usual operand, holds
+// nothing to release.
+void pop(Run *run) {
+  if (run->sp->tag == VAL_NUMBER) {
+    std::memset(run->sp, 0, sizeof *run->sp);
+    run->sp--;
+    return;
+  }
+  run->sp = vm_pop_values(run->sp, 1, 1) - 1;
+}
 
 // A result number: finite or error 12, flags cleared.
 void set_number(ValueRecord *v, double x) {

@@ -12,26 +12,10 @@
 
 namespace {
 
-// Loads a number cell of the row straight from its slot, as
-// vm_push_cell_value loads it; false for every other cell, which that
-// loads instead. Sums over long columns of numbers spend their time here.
-bool load_number(const RowVector *vector, int column, ValueRecord *value) {
-  // The top bit (bytecode's absolute mark) is ignored, as there.
-  column &= SHEET_INDEX_MASK;
-  if (vector == nullptr || column < vector->first || column > vector->last) return false;
-  const CellSlot *slot = row_slots(vector) + (column - vector->first);
-  if ((slot->state & (CELL_KIND_MASK | CELL_ERASED)) != CELL_NUMBER) return false;
-  recalc_poll_countdown--;
-  vm_cell_row_last_column = vector->last;
-  value->number = slot->value.number;
-  value->tag = VAL_NUMBER;
-  return true;
-}
-
 void visit_cell(WorksheetDocument *document, const RowVector *vector, int sheet, int row,
                 int column, RangeCellMode mode, RangeCellFn visit, void *context) {
   ValueRecord value{};
-  if (load_number(vector, column, &value)) {
+  if (vm_load_row_number(vector, column, &value)) {
     visit(&value, context);
     return;
   }
@@ -63,22 +47,18 @@ void walk_sheet(WorksheetDocument *document, int sheet, const RangeRef *range, R
 
 }  // namespace
 
-bool vm_load_number_cell(const WorksheetDocument *document, int sheet, int row, int column,
-                         ValueRecord *value) {
-  const SheetRecord *record = sheet_record_of(document, sheet);
-  const int at = row & SHEET_INDEX_MASK;
-  return record != nullptr && at <= record->last_row &&
-         load_number(record->rows[at], column, value);
-}
-
 int vm_for_each_range_cell(const RangeRef *range, RangeCellMode mode, RangeCellFn visit,
                            void *context) {
   WorksheetDocument *document = range->document;
   if (document == nullptr || !doc_validate_ptr(&document)) return 0;
+  if (range->last_sheet == range->first_sheet) {
+    // Most ranges lie on one sheet, which needs no walk of positions.
+    if (sheet_record_of(document, range->first_sheet) != nullptr)
+      walk_sheet(document, range->first_sheet, range, mode, visit, context);
+    return 1;
+  }
   int first = sheet_position(document, range->first_sheet);
-  // Most ranges lie on one sheet: its position is looked up once.
-  int last =
-      range->last_sheet == range->first_sheet ? first : sheet_position(document, range->last_sheet);
+  int last = sheet_position(document, range->last_sheet);
   if (first < 0 || last < 0) return 1;
   for (int position = first; position <= last; position++) {
     int sheet = sheet_at_position(document, position);

@@ -5,9 +5,13 @@
 #ifndef VORLA_FORMULA_RANGE_CELLS_H
 #define VORLA_FORMULA_RANGE_CELLS_H
 
+#include "formula/recalc_poll.h"
+#include "formula/value_ref.h"
+#include "foundation/value.h"
+#include "sheet/cell_storage.h"
+#include "sheet/row_table.h"
+
 struct RangeRef;
-struct ValueRecord;
-struct WorksheetDocument;
 
 // Called with each cell's value (as vm_push_cell_value loads it) and the
 // caller's context. The value is released after the call.
@@ -18,12 +22,34 @@ enum RangeCellMode {
   RANGE_CELLS_NON_EMPTY = 1  // empty cells skipped; no row read past what it holds
 };
 
+// Loads a number cell of the row straight from its slot, as
+// vm_push_cell_value loads it; false for every other cell, which that
+// loads instead. Sums over long columns of numbers spend their time here.
+inline bool vm_load_row_number(const RowVector *vector, int column, ValueRecord *value) {
+  // The top bit (bytecode's absolute mark) is ignored, as there.
+  column &= SHEET_INDEX_MASK;
+  if (vector == nullptr || column < vector->first || column > vector->last) return false;
+  const CellSlot *slot = row_slots(vector) + (column - vector->first);
+  if ((slot->state & (CELL_KIND_MASK | CELL_ERASED)) != CELL_NUMBER) return false;
+  recalc_poll_countdown--;
+  vm_cell_row_last_column = vector->last;
+  value->number = slot->value.number;
+  value->tag = VAL_NUMBER;
+  return true;
+}
+
 // Loads the cell at (sheet, row, column) of the document into `value`, a
 // cleared entry, when it holds a number, straight from its slot as
 // vm_push_cell_value would load it; false for every other cell and for an
-// unknown document or sheet, which that function loads instead.
-bool vm_load_number_cell(const WorksheetDocument *document, int sheet, int row, int column,
-                         ValueRecord *value);
+// unknown document or sheet, which that function loads instead. Inline:
+// the interpreter loads every cell operand so.
+inline bool vm_load_number_cell(const WorksheetDocument *document, int sheet, int row, int column,
+                                ValueRecord *value) {
+  const SheetRecord *record = sheet_record_of(document, sheet);
+  const int at = row & SHEET_INDEX_MASK;
+  return record != nullptr && at <= record->last_row &&
+         vm_load_row_number(record->rows[at], column, value);
+}
 // Calls `visit` for the cells of `range` (put in order, as val_to_reference
 // leaves it). Sheets of the range that the document does not have
 // contribute nothing. 0, with nothing visited, when the range names no open

@@ -22,30 +22,18 @@
 
 namespace {
 
-int16_t read_short(const uint8_t **p) {
-  int16_t value = static_cast<int16_t>(le_get_u16(*p));
-  *p += 2;
-  return value;
-}
-
-// A stored row or column: relative ones count from the current cell and
-// wrap within the sheet.
-int16_t resolve(int16_t stored, bool absolute, int current) {
-  return static_cast<int16_t>(absolute ? stored : (stored + current) & SHEET_INDEX_MASK);
-}
-
 // One cell; `absolute`: bit 0 the column, bit 1 the row.
 void read_cell(const uint8_t **p, int absolute, RangeRef *r) {
-  r->first_row = r->last_row = resolve(read_short(p), absolute & 2, current_row);
-  r->first_column = r->last_column = resolve(read_short(p), absolute & 1, current_column);
+  r->first_row = r->last_row = vm_read_position(p, absolute & 2, current_row);
+  r->first_column = r->last_column = vm_read_position(p, absolute & 1, current_column);
 }
 
 // Four bounds under the range flags (RangeFlagBits).
 void read_bounds(const uint8_t **p, int flags, RangeRef *r) {
-  r->first_row = resolve(read_short(p), flags & RANGE_FIRST_ROW_ABS, current_row);
-  r->last_row = resolve(read_short(p), flags & RANGE_LAST_ROW_ABS, current_row);
-  r->first_column = resolve(read_short(p), flags & RANGE_FIRST_COL_ABS, current_column);
-  r->last_column = resolve(read_short(p), flags & RANGE_LAST_COL_ABS, current_column);
+  r->first_row = vm_read_position(p, flags & RANGE_FIRST_ROW_ABS, current_row);
+  r->last_row = vm_read_position(p, flags & RANGE_LAST_ROW_ABS, current_row);
+  r->first_column = vm_read_position(p, flags & RANGE_FIRST_COL_ABS, current_column);
+  r->last_column = vm_read_position(p, flags & RANGE_LAST_COL_ABS, current_column);
 }
 
 // A reference without a sheet operand lies on the current sheet, or on the
@@ -118,11 +106,6 @@ int name_index_in(const WorksheetDocument *document, const LenString *text) {
 }
 
 }  // namespace
-
-void vm_read_cell_operand(const uint8_t **cursor, int absolute, int *row, int *column) {
-  *row = resolve(read_short(cursor), absolute & 2, current_row);
-  *column = resolve(read_short(cursor), absolute & 1, current_column);
-}
 
 WorksheetDocument *vm_link_document(int index) {
   if (current_document == nullptr || index >= current_document->link_count) return nullptr;

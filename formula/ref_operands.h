@@ -13,7 +13,10 @@
 
 #include <cstdint>
 
+#include "foundation/byteorder.h"
 #include "foundation/value.h"
+#include "sheet/cell_storage.h"
+#include "sheet/document.h"
 
 // Error values of the operands. Core message numbers: do not renumber.
 enum RefOperandError : int16_t {
@@ -52,10 +55,20 @@ ValueRecord *vm_operand_link_sheet_cell(ValueRecord *result, const uint8_t **cur
 // Page 254 id 198: a range over a span of sheets of a linked document.
 ValueRecord *vm_operand_link_sheet_range(ValueRecord *result, const uint8_t **cursor, int opcode);
 
+// Reads a stored row or column at *cursor and moves past it: a relative
+// one counts from `current` and wraps within 0..32767.
+inline int16_t vm_read_position(const uint8_t **cursor, bool absolute, int current) {
+  const auto stored = static_cast<int16_t>(le_get_u16(*cursor));
+  *cursor += 2;
+  return static_cast<int16_t>(absolute ? stored : (stored + current) & SHEET_INDEX_MASK);
+}
 // Reads the row and column of a one-cell operand at *cursor and moves
-// past them; relative ones count from the current cell, wrapping within
-// 0..32767. `absolute`: bit 0 the column, bit 1 the row.
-void vm_read_cell_operand(const uint8_t **cursor, int absolute, int *row, int *column);
+// past them, relative ones from the current cell. `absolute`: bit 0 the
+// column, bit 1 the row. Inline: every cell operand of a formula is read so.
+inline void vm_read_cell_operand(const uint8_t **cursor, int absolute, int *row, int *column) {
+  *row = vm_read_position(cursor, absolute & 2, current_row);
+  *column = vm_read_position(cursor, absolute & 1, current_column);
+}
 
 // The loader of any reference operand above (extended opcode), or null.
 typedef ValueRecord *(*RefOperandLoader)(ValueRecord *, const uint8_t **, int);

@@ -134,7 +134,8 @@ inline int vstack_reserve(uint32_t n) {
 }
 
 inline ValueRecord *vstack_push(ValueRecord *top) {
-  if (vm_stack.capacity - vstack_index(top) <= 1) return vstack_push_growing(top);
+  // A comparison of places, without the division an index takes.
+  if (top + 1 >= vm_stack.base + vm_stack.capacity) return vstack_push_growing(top);
   std::memset(++top, 0, sizeof *top);
   return top;
 }

@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 
 #include "foundation/chartables.h"
@@ -332,7 +333,33 @@ int text_skip_brace_group(const char **cursor) {
   return depth;
 }
 
+namespace {
+
+// Whole numbers below 10^15 are, in the general format of 15 digits, their
+// decimal digits after a minus sign for a negative one (0 for either zero):
+// written directly, as joining numbers into texts does them by the million.
+bool whole_to_pstr(LenString *dst, double value) {
+  const double magnitude = value < 0 ? -value : value;
+  if (!(magnitude < 1e15) || magnitude != static_cast<double>(static_cast<int64_t>(magnitude)))
+    return false;
+  uint64_t n = static_cast<uint64_t>(magnitude);
+  char digits[16];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n != 0);
+  int len = 0;
+  if (value < 0) dst[1 + len++] = '-';
+  while (count > 0) dst[1 + len++] = static_cast<unsigned char>(digits[--count]);
+  dst[0] = static_cast<unsigned char>(len);
+  dst[1 + len] = 0;
+  return true;
+}
+
+}  // namespace
+
 LenString *real_to_pstr(LenString *dst, double value) {
-  format_number(&value, dst, 15, nullptr);
+  if (!whole_to_pstr(dst, value)) format_number(&value, dst, 15, nullptr);
   return dst;
 }

@@ -437,19 +437,6 @@ int parse_reference_text(RangeRef *destination, const char *text, int options) {
 
 // Ordering ------------------------------------------------------------------
 
-void range_normalize(RangeRef *range, uint8_t *flags) {
-  uint8_t f = flags != nullptr ? *flags : 0;
-  if (range->last_row < range->first_row) {
-    std::swap(range->first_row, range->last_row);
-    f = static_cast<uint8_t>((f & ~0x05) | ((f & 0x01) << 2) | ((f & 0x04) >> 2));
-  }
-  if (range->last_column < range->first_column) {
-    std::swap(range->first_column, range->last_column);
-    f = static_cast<uint8_t>((f & ~0x0A) | ((f & 0x02) << 2) | ((f & 0x08) >> 2));
-  }
-  if (flags != nullptr) *flags = f;
-}
-
 void range_normalize_sheets(RangeRef *range, uint8_t *flags) {
   normalize_sheets(range, global_spec_of(range), flags);
 }

@@ -12,6 +12,7 @@
 #define VORLA_SHEET_REFERENCE_H
 
 #include <cstdint>
+#include <utility>
 
 #include "foundation/pstring.h"
 #include "sheet/document.h"
@@ -141,8 +142,20 @@ int ref_find_sheet(const WorksheetDocument *document, const LenString *name);
 // Ordering
 
 // Puts the rows and the columns of the range in order, exchanging the
-// matching absolute bits of *flags (flags may be null).
-void range_normalize(RangeRef *range, uint8_t *flags);
+// matching absolute bits of *flags (flags may be null). Inline: the
+// registration of formulas orders every range it meets.
+inline void range_normalize(RangeRef *range, uint8_t *flags) {
+  uint8_t f = flags != nullptr ? *flags : 0;
+  if (range->last_row < range->first_row) {
+    std::swap(range->first_row, range->last_row);
+    f = static_cast<uint8_t>((f & ~0x05) | ((f & 0x01) << 2) | ((f & 0x04) >> 2));
+  }
+  if (range->last_column < range->first_column) {
+    std::swap(range->first_column, range->last_column);
+    f = static_cast<uint8_t>((f & ~0x0A) | ((f & 0x02) << 2) | ((f & 0x08) >> 2));
+  }
+  if (flags != nullptr) *flags = f;
+}
 // range_normalize, then the sheets: with a document a sheet of -2 takes
 // the other end's sheet and an unknown sheet makes both -1; the ends are
 // swapped into display order (positions and names with them when `range`

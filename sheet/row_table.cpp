@@ -11,13 +11,6 @@
 #include "sheet/range_walk.h"
 #include "sheet/sheet_view.h"
 
-SheetRecord *sheet_record_of(const WorksheetDocument *document, int sheet) {
-  if (!document || sheet < 0 || sheet >= document->sheet_index_count) return nullptr;
-  const int position = document->sheet_index[sheet].position;
-  if (position < 0 || position >= document->sheet_count) return nullptr;
-  return &document->sheets[position];
-}
-
 // Row table
 
 size_t row_table_entries(int last_row) {
@@ -133,20 +126,10 @@ void sheet_trim_rows(WorksheetDocument *document, int sheet) {
 
 // Slots
 
-// The sheet id the current view shows; -1 without one.
-static int window_sheet() { return current_view != nullptr ? current_view->shown_sheet : -1; }
-
-CellSlot *cell_slot_find(WorksheetDocument *document, int sheet, int row, int column) {
-  if (sheet == SHEET_CURRENT) sheet = window_sheet();
-  SheetRecord *record = sheet_record_of(document, sheet);
-  if (!record || row < 0 || row > record->last_row || column < 0) return nullptr;
-  RowVector *vector = record->rows[row];
-  if (!vector || column < vector->first || column > vector->last) return nullptr;
-  return row_slot(vector, column);
-}
+int cell_view_sheet() { return current_view != nullptr ? current_view->shown_sheet : -1; }
 
 CellSlot *cell_slot_obtain(WorksheetDocument *document, int sheet, int row, int column) {
-  if (sheet == SHEET_CURRENT) sheet = window_sheet();
+  if (sheet == SHEET_CURRENT) sheet = cell_view_sheet();
   CellSlot *slot = cell_slot_find(document, sheet, row, column);
   if (slot) return slot;
   SheetRecord *record = sheet_record_of(document, sheet);

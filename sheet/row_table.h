@@ -7,17 +7,21 @@
 #include <cstddef>
 
 #include "sheet/cell_storage.h"
-
-struct SheetRecord;
-struct WorksheetDocument;
+#include "sheet/document.h"
 
 constexpr int ROW_TABLE_STEP = 256;
 
 // Sheets
 
 // The record of live sheet id `sheet` (not -2), or null for an id outside
-// the index, a free entry or a deleted sheet.
-SheetRecord *sheet_record_of(const WorksheetDocument *document, int sheet);
+// the index, a free entry or a deleted sheet. Inline: every cell load of a
+// recalculation asks it.
+inline SheetRecord *sheet_record_of(const WorksheetDocument *document, int sheet) {
+  if (!document || sheet < 0 || sheet >= document->sheet_index_count) return nullptr;
+  const int position = document->sheet_index[sheet].position;
+  if (position < 0 || position >= document->sheet_count) return nullptr;
+  return &document->sheets[position];
+}
 
 // Row table
 
@@ -52,9 +56,19 @@ void sheet_trim_rows(WorksheetDocument *document, int sheet);
 
 // Slots
 
+// The sheet id the current worksheet window shows; -1 without one.
+int cell_view_sheet();
 // The cell's slot, or null when the sheet, row or column has none; sheet -2
 // is the sheet the current worksheet window shows. Changes nothing.
-CellSlot *cell_slot_find(WorksheetDocument *document, int sheet, int row, int column);
+// Inline: recalculation finds a slot for every formula and reference.
+inline CellSlot *cell_slot_find(WorksheetDocument *document, int sheet, int row, int column) {
+  if (sheet == SHEET_CURRENT) sheet = cell_view_sheet();
+  SheetRecord *record = sheet_record_of(document, sheet);
+  if (!record || row < 0 || row > record->last_row || column < 0) return nullptr;
+  RowVector *vector = record->rows[row];
+  if (!vector || column < vector->first || column > vector->last) return nullptr;
+  return row_slot(vector, column);
+}
 // As cell_slot_find, making the cell when it is absent (the store state is
 // kept) and clearing the sheet's untouched flag. When the cell cannot be
 // made, null, and the document's recalculation phase becomes 4.

@@ -62,14 +62,6 @@ const LenString *first_setup_name(const WorksheetDocument *document) {
   return document->page_setups != nullptr ? document->page_setups->name : nullptr;
 }
 
-bool position_valid(const WorksheetDocument *document, int position) {
-  return document != nullptr && position >= 0 && position < document->sheet_count;
-}
-
-bool id_valid(const WorksheetDocument *document, int sheet) {
-  return document != nullptr && sheet >= 0 && sheet < document->sheet_index_count;
-}
-
 // The new run-length lists of a sheet for the default font size.
 int alloc_size_lists(SheetRecord *record) {
   int32_t f = app_default_font_points;
@@ -190,12 +182,12 @@ void sheet_load_settings(WorksheetDocument *document, const SheetRecord *record)
 }
 
 void doc_save_sheet_settings(WorksheetDocument *document, int position) {
-  if (position_valid(document, position))
+  if (sheet_position_valid(document, position))
     sheet_save_settings(&document->sheets[position], document);
 }
 
 void doc_load_sheet_settings(WorksheetDocument *document, int position) {
-  if (position_valid(document, position))
+  if (sheet_position_valid(document, position))
     sheet_load_settings(document, &document->sheets[position]);
 }
 
@@ -418,7 +410,7 @@ int sheet_insert(WindowRecord *window, int position, const LenString *name) {
 
 int sheet_delete(WindowRecord *window, int position) {
   WorksheetDocument *document = window_document(window);
-  if (!position_valid(document, position) || document->sheet_count == 1 ||
+  if (!sheet_position_valid(document, position) || document->sheet_count == 1 ||
       document->sheet_index == nullptr) {
     return 0;
   }
@@ -468,7 +460,7 @@ int sheet_delete(WindowRecord *window, int position) {
   for (int q = position; q < document->sheet_count; q++) sheet_move_record(window, q + 1, q);
   document->sheets[document->sheet_count] = SheetRecord{};
 
-  if (own != nullptr && id_valid(document, own->shown_sheet))
+  if (own != nullptr && sheet_id_valid(document, own->shown_sheet))
     document->sheet_index[own->shown_sheet].untouched = 0;
   document->modified = 1;
   repaint_hooks.invalidate_areas(document, SHEETWIN_AREA_ALL);
@@ -477,7 +469,7 @@ int sheet_delete(WindowRecord *window, int position) {
 
 int sheet_move(WindowRecord *window, int from, int to) {
   WorksheetDocument *document = window_document(window);
-  if (!position_valid(document, from) || to < 0 || to > document->sheet_count) return 0;
+  if (!sheet_position_valid(document, from) || to < 0 || to > document->sheet_count) return 0;
   if (to == from || to == from + 1) return 1;
   if (from < to) to--;
   int step = from < to ? 1 : -1;
@@ -499,7 +491,7 @@ int sheet_move(WindowRecord *window, int from, int to) {
 }
 
 int sheet_rename(WorksheetDocument *document, int sheet, const LenString *name, int unique) {
-  if (!id_valid(document, sheet) || document->sheet_index == nullptr) return 0;
+  if (!sheet_id_valid(document, sheet) || document->sheet_index == nullptr) return 0;
   SheetIndexEntry &entry = document->sheet_index[sheet];
   if (entry.position < 0 || entry.position >= document->sheet_count) return 0;
   bool absent = name == nullptr || name[0] == 0;
@@ -538,7 +530,7 @@ int sheet_rename(WorksheetDocument *document, int sheet, const LenString *name, 
 // Finding sheets
 
 const LenString *sheet_name(const WorksheetDocument *document, int sheet) {
-  if (!id_valid(document, sheet)) return nullptr;
+  if (!sheet_id_valid(document, sheet)) return nullptr;
   const SheetIndexEntry &entry = document->sheet_index[sheet];
   if (entry.position < 0) return nullptr;
   return entry.name;
@@ -555,16 +547,6 @@ int sheet_find_by_name(const WorksheetDocument *document, const LenString *name)
     if (candidate != nullptr && pstr_compare_nocase(candidate, name) == 0) return sheet;
   }
   return -1;
-}
-
-int sheet_position(const WorksheetDocument *document, int sheet) {
-  if (!id_valid(document, sheet)) return -1;
-  return document->sheet_index[sheet].position;
-}
-
-int sheet_at_position(const WorksheetDocument *document, int position) {
-  if (!position_valid(document, position)) return -1;
-  return document->sheets[position].sheet_id;
 }
 
 int doc_sheet_count(const WorksheetDocument *document) {
@@ -594,7 +576,7 @@ LenString **doc_sheet_name_list(const WorksheetDocument *document, int32_t shape
 
 int sheet_make_own_page_setup(WindowRecord *window, int sheet) {
   WorksheetDocument *document = window_document(window);
-  if (!id_valid(document, sheet)) return 0;
+  if (!sheet_id_valid(document, sheet)) return 0;
   SheetIndexEntry &entry = document->sheet_index[sheet];
   if (entry.own_setup || document->page_setups == nullptr) return 0;
   LenString name[256];
@@ -605,7 +587,7 @@ int sheet_make_own_page_setup(WindowRecord *window, int sheet) {
 }
 
 const PageSetup *sheet_page_setup(const WorksheetDocument *document, int sheet) {
-  if (!id_valid(document, sheet)) return nullptr;
+  if (!sheet_id_valid(document, sheet)) return nullptr;
   if (document->one_page_setup) return document->page_setups;
   LenString name[256];
   if (document->sheet_index[sheet].own_setup) {

@@ -91,10 +91,23 @@ const LenString *sheet_name_at(const WorksheetDocument *document, int position);
 // The id of the live sheet named `name` (case ignored, first in id order),
 // or -1.
 int sheet_find_by_name(const WorksheetDocument *document, const LenString *name);
+// Whether `sheet` is an id inside the document's index (its entry may be
+// free or its sheet deleted), and whether `position` is a tab position.
+inline bool sheet_id_valid(const WorksheetDocument *document, int sheet) {
+  return document != nullptr && sheet >= 0 && sheet < document->sheet_index_count;
+}
+inline bool sheet_position_valid(const WorksheetDocument *document, int position) {
+  return document != nullptr && position >= 0 && position < document->sheet_count;
+}
 // The tab position of sheet id `sheet`, or -1 for a deleted or unknown id.
-int sheet_position(const WorksheetDocument *document, int sheet);
+// Inline, as the next: recalculation asks them for every range it meets.
+inline int sheet_position(const WorksheetDocument *document, int sheet) {
+  return sheet_id_valid(document, sheet) ? document->sheet_index[sheet].position : -1;
+}
 // The id of the sheet at tab position `position`, or -1.
-int sheet_at_position(const WorksheetDocument *document, int position);
+inline int sheet_at_position(const WorksheetDocument *document, int position) {
+  return sheet_position_valid(document, position) ? document->sheets[position].sheet_id : -1;
+}
 // The number of sheets (tabs).
 int doc_sheet_count(const WorksheetDocument *document);
 // A new array of copies of the sheet names in tab order; `shape` receives

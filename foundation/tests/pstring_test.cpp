@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
+#include <vector>
 
 #include "foundation/chartables.h"
 #include "foundation/memory.h"
+#include "foundation/numtext.h"
 
 namespace {
 
@@ -345,6 +349,57 @@ TEST(RealToPstr, GeneralFormat) {
   LenString out[PSTR_MAX_LEN + 2];
   EXPECT_EQ(str(real_to_pstr(out, 1.5)), "1.5");
   EXPECT_EQ(str(real_to_pstr(out, -2)), "-2");
+}
+
+// Whole numbers take a shorter way than other numbers: the hard cases on
+// both sides of its limits give the general format's texts.
+TEST(RealToPstr, HardCasesKeepTheirTexts) {
+  const struct {
+    double value;
+    const char *text;
+  } cases[] = {
+      {0.0, "0"},
+      {-0.0, "0"},
+      {0.1 + 0.2, "0.3"},
+      {1e-5, "0.00001"},
+      {std::ldexp(1.0, 53), "9.00719925474099E+15"},
+      {1e15, "1.00E+15"},
+      {1e16, "1.00E+16"},
+      {999999999999999.0, "999999999999999"},
+      {-999999999999999.0, "-999999999999999"},
+      {999999999999999.5, "1.00E+15"},
+      {123456789012345.6, "123456789012346"},
+      {1e14, "100000000000000"},
+      {-7.0, "-7"},
+      {2.5, "2.5"},
+      {0.5, "0.5"},
+      {-0.5, "-0.5"},
+      {1.005, "1.005"},
+      {std::numeric_limits<double>::denorm_min(), "4.94065645841247E-324"},
+      {-std::numeric_limits<double>::denorm_min(), "-4.94065645841247E-324"},
+  };
+  LenString out[PSTR_MAX_LEN + 2];
+  for (const auto &c : cases) {
+    EXPECT_EQ(str(real_to_pstr(out, c.value)), c.text) << c.value;
+    EXPECT_EQ(out[1 + out[0]], 0) << c.value;
+  }
+}
+
+// Every whole number, negative or not, reads as the general format of 15
+// digits writes it, up to the limit where that turns scientific and past it.
+TEST(RealToPstr, WholeNumbersMatchTheGeneralFormat) {
+  std::vector<double> values;
+  for (double p = 1; p <= 1e17; p *= 10) {
+    for (double step : {-1.0, 0.0, 1.0, 0.5}) values.push_back(p + step);
+  }
+  for (int n = 0; n < 2000; n++) values.push_back(n * 7919.0);
+  LenString fast[PSTR_MAX_LEN + 2], general[PSTR_MAX_LEN + 2];
+  for (double v : values) {
+    for (double x : {v, -v}) {
+      format_number(&x, general, NUMFMT_GENERAL << 4 | 15, nullptr);
+      EXPECT_EQ(str(real_to_pstr(fast, x)), str(general)) << x;
+    }
+  }
 }
 
 }  // namespace
