@@ -1,5 +1,6 @@
 #include "formula/dep_graph.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "formula/dependencies.h"
@@ -7,7 +8,7 @@
 #include "sheet/document.h"
 
 DepGraph dep_graph = {
-    {nullptr, nullptr, 0, 0}, nullptr, 0, 0, -1, nullptr, 0, 0, -1, nullptr, 0, 0, -1, 0, 0, 0};
+    {nullptr, nullptr, 0, 0}, nullptr, 0, 0, -1, nullptr, 0, 0, -1, nullptr, 0, 0, 0, 0, 0, 0};
 
 namespace {
 
@@ -116,7 +117,7 @@ void block_release(int32_t b) {
   dep_graph.live_blocks--;
 }
 
-// One list of the block emptied.
+// One head of the block no longer in use.
 void block_list_emptied(int32_t b) {
   if (--dep_graph.blocks[b].used == 0) block_release(b);
 }
@@ -144,48 +145,118 @@ int32_t *in_head(uint32_t id) {
                      : &dep_graph.blocks[block_of(id)].in[cell_of(id)];
 }
 
-int32_t edge_alloc() {
-  if (dep_graph.free_edge >= 0) {
-    const int32_t e = dep_graph.free_edge;
-    dep_graph.free_edge = dep_graph.edges[e].next_out;
-    return e;
-  }
-  if (dep_graph.edge_used == dep_graph.edge_capacity &&
-      !dep_grow(&dep_graph.edges, &dep_graph.edge_capacity, 256, INT32_MAX)) {
-    return -1;
-  }
-  return dep_graph.edge_used++;
-}
-
 void note_edges(uint32_t to, int32_t by) {
   DependencyTable *table = dep_graph_doc_of(to)->deps_table;
   if (table != nullptr) table->index_edges += by;
 }
 
-// The precedent `from` lost its last edge out.
-void out_emptied(uint32_t from) {
-  if (!is_node(from)) {
-    block_list_emptied(block_of(from));
-    return;
-  }
-  const int32_t n = node_of(from);
-  // A range or name nobody uses is forgotten with what leads into it.
-  if (dep_graph.nodes[n].kind != DEP_NODE_BUCKET) dep_graph_forget(from);
-  node_release(n);
+bool is_dead(int32_t e) { return dep_graph_target(e) == DEP_EDGE_DEAD; }
+
+int32_t live_from(int32_t e) {
+  while (e >= 0 && is_dead(e)) e = dep_graph.edges[e].next_out;
+  return e;
 }
 
-// Takes edge `e` off the list of its precedent and frees it.
-void edge_remove(int32_t e) {
-  const DepEdge edge = dep_graph.edges[e];
-  if (edge.prev_out >= 0) dep_graph.edges[edge.prev_out].next_out = edge.next_out;
-  if (edge.next_out >= 0) dep_graph.edges[edge.next_out].prev_out = edge.prev_out;
-  dep_graph.edges[e].next_out = dep_graph.free_edge;
-  dep_graph.free_edge = e;
-  dep_graph.live_edges--;
-  if (edge.prev_out >= 0) return;
-  const auto from = static_cast<uint32_t>(-2 - edge.prev_out);
-  *out_head(from) = edge.next_out;
-  if (edge.next_out < 0) out_emptied(from);
+// Compaction
+
+// Which edges live, a bit each, and how many live before each word: an
+// edge's place once the dead are gone.
+struct EdgeRanks {
+  uint64_t *live;
+  int32_t *before;
+};
+
+bool ranks_make(EdgeRanks *ranks) {
+  const int32_t words = (dep_graph.edge_used + 63) / 64;
+  ranks->live = static_cast<uint64_t *>(mem_alloc_raw(static_cast<size_t>(words) * 8));
+  ranks->before = static_cast<int32_t *>(mem_alloc_raw(static_cast<size_t>(words) * 4));
+  if (ranks->live == nullptr || ranks->before == nullptr) return false;
+  int32_t count = 0;
+  for (int32_t w = 0; w < words; w++) {
+    uint64_t bits = 0;
+    for (int32_t e = w * 64; e < std::min(w * 64 + 64, dep_graph.edge_used); e++) {
+      if (!is_dead(e)) bits |= 1ull << (e & 63);
+    }
+    ranks->live[w] = bits;
+    ranks->before[w] = count;
+    count += __builtin_popcountll(bits);
+  }
+  return true;
+}
+
+int32_t rank_of(const EdgeRanks &ranks, int32_t e) {
+  const uint64_t below = ranks.live[e >> 6] & ((1ull << (e & 63)) - 1);
+  return ranks.before[e >> 6] + __builtin_popcountll(below);
+}
+
+// Relinks a list out of a precedent through the places its live edges
+// take; false when none lives.
+bool relink(const EdgeRanks &ranks, int32_t *head) {
+  int32_t *link = head;
+  for (int32_t e = *head; e >= 0;) {
+    const int32_t next = dep_graph.edges[e].next_out;
+    if (!is_dead(e)) {
+      *link = rank_of(ranks, e);
+      link = &dep_graph.edges[e].next_out;
+    }
+    e = next;
+  }
+  *link = DEP_NO_EDGE;
+  return *head >= 0;
+}
+
+// Releases the nodes of the kind that nobody uses any longer, their runs
+// dying with them.
+void drop_unused_nodes(uint8_t kind) {
+  for (int32_t n = 0; n < dep_graph.node_used; n++) {
+    const DepNode &node = dep_graph.nodes[n];
+    if (node.doc == nullptr || node.kind != kind || live_from(node.out) >= 0) continue;
+    dep_graph_forget(DEP_ID_NODE | static_cast<uint32_t>(n));
+    node_release(n);
+  }
+}
+
+void relink_blocks(const EdgeRanks &ranks) {
+  for (int32_t b = 0; b < dep_graph.block_used; b++) {
+    DepBlock &block = dep_graph.blocks[b];
+    if (block.doc == nullptr) continue;
+    for (int c = 0; c < DEP_BLOCK_CELLS; c++) {
+      if (block.out[c] >= 0 && !relink(ranks, &block.out[c])) block.used--;
+      if (block.in[c] >= 0) block.in[c] = rank_of(ranks, block.in[c]);
+    }
+    if (block.used == 0) block_release(b);
+  }
+}
+
+void relink_nodes(const EdgeRanks &ranks) {
+  for (int32_t n = 0; n < dep_graph.node_used; n++) {
+    DepNode &node = dep_graph.nodes[n];
+    if (node.doc == nullptr) continue;
+    relink(ranks, &node.out);
+    if (node.in >= 0) node.in = rank_of(ranks, node.in);
+  }
+}
+
+// Moves the live edges down over the dead, in their order: every list
+// keeps its order, every run stays whole.
+void compact() {
+  // A name's range may be a range vertex, whose buckets lead to it.
+  drop_unused_nodes(DEP_NODE_NAME);
+  drop_unused_nodes(DEP_NODE_RANGE);
+  drop_unused_nodes(DEP_NODE_BUCKET);
+  EdgeRanks ranks = {nullptr, nullptr};
+  if (ranks_make(&ranks)) {
+    relink_blocks(ranks);
+    relink_nodes(ranks);
+    int32_t to = 0;
+    for (int32_t e = 0; e < dep_graph.edge_used; e++) {
+      if (!is_dead(e)) dep_graph.edges[to++] = dep_graph.edges[e];
+    }
+    dep_graph.edge_used = to;
+    dep_graph.dead_edges = 0;
+  }
+  mem_free_and_null(&ranks.live);
+  mem_free_and_null(&ranks.before);
 }
 
 }  // namespace
@@ -294,28 +365,34 @@ WorksheetDocument *dep_graph_doc_of(uint32_t id) {
   return is_node(id) ? dep_graph.nodes[node_of(id)].doc : dep_graph.blocks[block_of(id)].doc;
 }
 
-bool dep_graph_link(uint32_t from, uint32_t to) {
-  // A dependent's edges are added together: one to a precedent it reads
-  // again (=if(A1>B1,A1,B1)) would be the first on the precedent's list.
-  const int32_t first = *out_head(from);
-  if (first >= 0 && dep_graph.edges[first].target == to) return true;
-  const int32_t e = edge_alloc();
-  if (e < 0) return false;
-  int32_t *out = out_head(from);
-  if (*out < 0 && !is_node(from)) dep_graph.blocks[block_of(from)].used++;
-  const int32_t next = *out;
-  *out = e;
-  if (next >= 0) dep_graph.edges[next].prev_out = e;
-  int32_t *in = in_head(to);
-  if (*in < 0 && !is_node(to)) dep_graph.blocks[block_of(to)].used++;
-  dep_graph.edges[e] = DepEdge{-2 - static_cast<int32_t>(from), next, *in, to};
-  *in = e;
-  dep_graph.live_edges++;
-  note_edges(to, 1);
+bool dep_graph_link_run(const uint32_t *from, int32_t count, uint32_t to) {
+  if (count == 0) return true;
+  while (dep_graph.edge_used > dep_graph.edge_capacity - count) {
+    if (!dep_grow(&dep_graph.edges, &dep_graph.edge_capacity, 256, INT32_MAX)) return false;
+  }
+  const int32_t first = dep_graph.edge_used;
+  int32_t e = first;
+  for (int32_t i = 0; i < count; i++) {
+    int32_t *out = out_head(from[i]);
+    // A precedent read again (=if(A1>B1,A1,B1)) heads its list with an
+    // edge of this run already.
+    if (*out >= first) continue;
+    if (*out < 0 && !is_node(from[i])) dep_graph.blocks[block_of(from[i])].used++;
+    dep_graph.edges[e] = DepEdge{*out, to};
+    *out = e++;
+  }
+  dep_graph.edges[e - 1].target |= DEP_EDGE_LAST;
+  if (!is_node(to)) dep_graph.blocks[block_of(to)].used++;
+  *in_head(to) = first;
+  dep_graph.edge_used = e;
+  dep_graph.live_edges += e - first;
+  note_edges(to, e - first);
   return true;
 }
 
-int32_t dep_graph_first_out(uint32_t id) { return *out_head(id); }
+int32_t dep_graph_first_out(uint32_t id) { return live_from(*out_head(id)); }
+
+int32_t dep_graph_next_out(int32_t e) { return live_from(dep_graph.edges[e].next_out); }
 
 void dep_graph_forget(uint32_t id) {
   int32_t *in = in_head(id);
@@ -323,14 +400,19 @@ void dep_graph_forget(uint32_t id) {
   if (e < 0) return;
   *in = DEP_NO_EDGE;
   int32_t removed = 0;
-  while (e >= 0) {
-    const int32_t next = dep_graph.edges[e].next_in;
-    edge_remove(e);
+  for (bool last = false; !last; e++) {
+    last = (dep_graph.edges[e].target & DEP_EDGE_LAST) != 0;
+    dep_graph.edges[e].target = DEP_EDGE_DEAD | (last ? DEP_EDGE_LAST : 0);
     removed++;
-    e = next;
   }
+  dep_graph.live_edges -= removed;
+  dep_graph.dead_edges += removed;
   note_edges(id, -removed);
   if (!is_node(id)) block_list_emptied(block_of(id));
+}
+
+void dep_graph_tidy() {
+  if (dep_graph.dead_edges > 0 && dep_graph.dead_edges >= dep_graph.live_edges) compact();
 }
 
 void dep_graph_clear() {
@@ -339,8 +421,8 @@ void dep_graph_clear() {
     dep_graph.map.count = 0;
   }
   dep_graph.block_used = dep_graph.node_used = dep_graph.edge_used = 0;
-  dep_graph.free_block = dep_graph.free_node = dep_graph.free_edge = -1;
-  dep_graph.live_edges = dep_graph.live_blocks = dep_graph.live_nodes = 0;
+  dep_graph.free_block = dep_graph.free_node = -1;
+  dep_graph.live_edges = dep_graph.dead_edges = dep_graph.live_blocks = dep_graph.live_nodes = 0;
   for (WorksheetDocument *d = doc_list; d != nullptr; d = d->next) {
     if (d->deps_table == nullptr) continue;
     d->deps_table->index_edges = 0;

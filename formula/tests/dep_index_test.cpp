@@ -434,6 +434,60 @@ TEST_F(DepIndexTest, FormulasReadingOneRangeShareOneVertex) {
   EXPECT_EQ(dep_graph_size().edges, 0);
 }
 
+// Formulas entered again and again leave dead edges that the index
+// compacts away, many times over: every change still reaches exactly its
+// dependents, through cells, a range vertex and a name, and the value of
+// each is right.
+TEST_F(DepIndexTest, FormulasEnteredAgainKeepTheirDependentsThroughCompaction) {
+  constexpr int kRows = 100;
+  current_document = doc_;
+  ASSERT_EQ(name_define(pstr_temp("top"), pstr_temp("A1..A20")), 1);
+  std::vector<double> a(kRows + 1), factor(kRows + 1, 1);  // 1-based rows
+  for (int r = 1; r <= kRows; r++) {
+    a[r] = r;
+    ASSERT_EQ(enter(("A" + std::to_string(r)).c_str(), std::to_string(r)), 1);
+  }
+  // B(r) = A(r) * factor(r) + A(r + 1); 0 for an erased one.
+  auto enter_b = [&](int r) {
+    const std::string typed = factor[r] == 0 ? "0"
+                                             : "=A" + std::to_string(r) + "*" +
+                                                   std::to_string(static_cast<int>(factor[r])) +
+                                                   "+A" + std::to_string(r + 1);
+    return enter(("B" + std::to_string(r)).c_str(), typed);
+  };
+  for (int r = 1; r < kRows; r++) ASSERT_EQ(enter_b(r), 1);
+  ASSERT_EQ(enter("C1", "=sum(A1..A100)"), 1);
+  ASSERT_EQ(enter("D1", "=sum(top)"), 1);
+  run();
+  for (int round = 0; round < 6; round++) {
+    for (int r = 1 + round % 3; r < kRows; r += 3) {
+      factor[r] = (r + round) % 7 == 0 ? 0 : round + 2;  // some erased, some entered again
+      ASSERT_EQ(enter_b(r), 1);
+    }
+    run();
+    for (int changed : {1, 20, 21, 64, 65, 100}) {
+      SCOPED_TRACE("round " + std::to_string(round) + " A" + std::to_string(changed));
+      a[changed] += 1000;
+      ASSERT_EQ(enter(("A" + std::to_string(changed)).c_str(), std::to_string(a[changed])), 1);
+      uint64_t dependents = 1 + (changed <= 20 ? 1 : 0);  // C1, D1
+      for (int r : {changed - 1, changed}) {
+        if (r >= 1 && r < kRows && factor[r] != 0) dependents++;
+      }
+      EXPECT_EQ(counts_of_run().evaluated, dependents);
+      for (int r : {changed - 1, changed}) {
+        if (r < 1 || r >= kRows) continue;
+        EXPECT_EQ(number(("B" + std::to_string(r)).c_str()),
+                  a[r] * factor[r] + a[r + 1] * (factor[r] != 0));
+      }
+      double sum = 0, top = 0;
+      for (int r = 1; r <= kRows; r++) sum += a[r];
+      for (int r = 1; r <= 20; r++) top += a[r];
+      EXPECT_EQ(number("C1"), sum);
+      EXPECT_EQ(number("D1"), top);
+    }
+  }
+}
+
 // A bulk entry registers nothing and recalculates nothing cell by cell,
 // even with manual recalculation; the next run rebuilds once and gives
 // what entering cell by cell gives.
