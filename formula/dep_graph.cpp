@@ -7,8 +7,8 @@
 #include "foundation/memory.h"
 #include "sheet/document.h"
 
-DepGraph dep_graph = {
-    {nullptr, nullptr, 0, 0}, nullptr, 0, 0, -1, nullptr, 0, 0, -1, nullptr, 0, 0, 0, 0, 0, 0};
+DepGraph dep_graph = {{nullptr, 0, 0}, nullptr, 0, 0, -1, nullptr, 0, 0, -1,
+                      nullptr,         0,       0, 0, 0,  0,       0};
 
 namespace {
 
@@ -27,77 +27,10 @@ uint64_t mix(const DepMapKey &key) {
   return h;
 }
 
+uint32_t hash_of(const DepMapKey &key) { return static_cast<uint32_t>(mix(key)); }
+
 bool same_key(const DepMapKey &a, const DepMapKey &b) {
   return a.doc == b.doc && a.bits == b.bits && a.sheet == b.sheet;
-}
-
-int32_t *map_find(DepMap *map, const DepMapKey &key) {
-  if (map->count == 0) return nullptr;
-  const uint32_t mask = map->capacity - 1;
-  for (uint32_t i = static_cast<uint32_t>(mix(key)) & mask;; i = (i + 1) & mask) {
-    if (map->keys[i].doc == nullptr) return nullptr;
-    if (same_key(map->keys[i], key)) return &map->values[i];
-  }
-}
-
-bool map_grow(DepMap *map) {
-  const uint32_t capacity = map->capacity == 0 ? 64 : map->capacity * 2;
-  auto *keys = static_cast<DepMapKey *>(mem_alloc_zero(capacity * sizeof(DepMapKey)));
-  auto *values = static_cast<int32_t *>(mem_alloc_raw(capacity * sizeof(int32_t)));
-  if (keys == nullptr || values == nullptr) {
-    mem_free_and_null(&keys);
-    mem_free_and_null(&values);
-    return false;
-  }
-  const uint32_t mask = capacity - 1;
-  for (uint32_t j = 0; j < map->capacity; j++) {
-    if (map->keys[j].doc == nullptr) continue;
-    uint32_t i = static_cast<uint32_t>(mix(map->keys[j])) & mask;
-    while (keys[i].doc != nullptr) i = (i + 1) & mask;
-    keys[i] = map->keys[j];
-    values[i] = map->values[j];
-  }
-  mem_free_and_null(&map->keys);
-  mem_free_and_null(&map->values);
-  map->keys = keys;
-  map->values = values;
-  map->capacity = capacity;
-  return true;
-}
-
-// Adds the key with `value`; false when memory ran out. The key is new.
-bool map_insert(DepMap *map, const DepMapKey &key, int32_t value) {
-  // At most three quarters full: the keys are few beside the edges.
-  if ((map->count + 1) * 4 > map->capacity * 3 && !map_grow(map)) return false;
-  const uint32_t mask = map->capacity - 1;
-  uint32_t i = static_cast<uint32_t>(mix(key)) & mask;
-  while (map->keys[i].doc != nullptr) i = (i + 1) & mask;
-  map->keys[i] = key;
-  map->values[i] = value;
-  map->count++;
-  return true;
-}
-
-void map_erase(DepMap *map, const DepMapKey &key) {
-  if (map->count == 0) return;
-  const uint32_t mask = map->capacity - 1;
-  uint32_t i = static_cast<uint32_t>(mix(key)) & mask;
-  while (!same_key(map->keys[i], key)) {
-    if (map->keys[i].doc == nullptr) return;
-    i = (i + 1) & mask;
-  }
-  // Moves back every later key of the run whose home is not between the
-  // hole and itself.
-  for (uint32_t j = (i + 1) & mask; map->keys[j].doc != nullptr; j = (j + 1) & mask) {
-    const uint32_t home = static_cast<uint32_t>(mix(map->keys[j])) & mask;
-    const bool stays = i <= j ? (home > i && home <= j) : (home > i || home <= j);
-    if (stays) continue;
-    map->keys[i] = map->keys[j];
-    map->values[i] = map->values[j];
-    i = j;
-  }
-  map->keys[i] = DepMapKey{nullptr, 0, 0};
-  map->count--;
 }
 
 DepMapKey block_key(const WorksheetDocument *doc, int sheet, int row, int column) {
@@ -105,6 +38,91 @@ DepMapKey block_key(const WorksheetDocument *doc, int sheet, int row, int column
                    TAG_BLOCK | static_cast<uint64_t>(row >> DEP_BLOCK_ROW_BITS) << 16 |
                        static_cast<uint64_t>(column >> DEP_BLOCK_COLUMN_BITS),
                    sheet};
+}
+
+// The key the vertex of a slot was filed under, from its record.
+DepMapKey key_of(int32_t value) {
+  if (value & DEP_ID_NODE) {
+    const DepNode &node = dep_graph.nodes[value & ~DEP_ID_NODE];
+    return DepMapKey{node.doc, node.key, node.sheet};
+  }
+  const DepBlock &block = dep_graph.blocks[value];
+  return block_key(block.doc, block.sheet, block.block_row << DEP_BLOCK_ROW_BITS,
+                   block.block_column << DEP_BLOCK_COLUMN_BITS);
+}
+
+// The slot holding the key, or -1.
+int64_t map_slot(const DepMap *map, const DepMapKey &key) {
+  if (map->count == 0) return -1;
+  const uint32_t hash = hash_of(key);
+  const uint32_t mask = map->capacity - 1;
+  for (uint32_t i = hash & mask;; i = (i + 1) & mask) {
+    const DepMapSlot &slot = map->slots[i];
+    if (slot.value < 0) return -1;
+    if (slot.hash == hash && same_key(key_of(slot.value), key)) return i;
+  }
+}
+
+// The vertex filed under the key, or -1.
+int32_t map_find(const DepMap *map, const DepMapKey &key) {
+  const int64_t i = map_slot(map, key);
+  return i < 0 ? -1 : map->slots[i].value;
+}
+
+DepMapSlot *slots_alloc(uint32_t capacity) {
+  auto *slots = static_cast<DepMapSlot *>(mem_alloc_raw(capacity * sizeof(DepMapSlot)));
+  if (slots != nullptr) std::memset(slots, 0xff, capacity * sizeof(DepMapSlot));
+  return slots;
+}
+
+bool map_grow(DepMap *map) {
+  const uint32_t capacity = map->capacity == 0 ? 64 : map->capacity * 2;
+  DepMapSlot *slots = slots_alloc(capacity);
+  if (slots == nullptr) return false;
+  const uint32_t mask = capacity - 1;
+  for (uint32_t j = 0; j < map->capacity; j++) {
+    if (map->slots[j].value < 0) continue;
+    uint32_t i = map->slots[j].hash & mask;
+    while (slots[i].value >= 0) i = (i + 1) & mask;
+    slots[i] = map->slots[j];
+  }
+  mem_free_and_null(&map->slots);
+  map->slots = slots;
+  map->capacity = capacity;
+  return true;
+}
+
+// Files vertex `value`, whose record holds its key already, under the key;
+// false when memory ran out. The key is new.
+bool map_insert(DepMap *map, const DepMapKey &key, int32_t value) {
+  // At most three quarters full: the keys are few beside the edges.
+  if ((map->count + 1) * 4 > map->capacity * 3 && !map_grow(map)) return false;
+  const uint32_t hash = hash_of(key);
+  const uint32_t mask = map->capacity - 1;
+  uint32_t i = hash & mask;
+  while (map->slots[i].value >= 0) i = (i + 1) & mask;
+  map->slots[i] = DepMapSlot{hash, value};
+  map->count++;
+  return true;
+}
+
+// Takes the key out, while the record of its vertex still holds it.
+void map_erase(DepMap *map, const DepMapKey &key) {
+  const int64_t found = map_slot(map, key);
+  if (found < 0) return;
+  const uint32_t mask = map->capacity - 1;
+  auto i = static_cast<uint32_t>(found);
+  // Moves back every later key of the run whose home is not between the
+  // hole and itself.
+  for (uint32_t j = (i + 1) & mask; map->slots[j].value >= 0; j = (j + 1) & mask) {
+    const uint32_t home = map->slots[j].hash & mask;
+    const bool stays = i <= j ? (home > i && home <= j) : (home > i || home <= j);
+    if (stays) continue;
+    map->slots[i] = map->slots[j];
+    i = j;
+  }
+  map->slots[i].value = -1;
+  map->count--;
 }
 
 void block_release(int32_t b) {
@@ -272,9 +290,8 @@ DepGraphSize dep_graph_size() {
 
 int32_t dep_graph_block(WorksheetDocument *doc, int sheet, int row, int column, bool make) {
   const DepMapKey key = block_key(doc, sheet, row, column);
-  const int32_t *found = map_find(&dep_graph.map, key);
-  if (found != nullptr) return *found;
-  if (!make) return -1;
+  const int32_t found = map_find(&dep_graph.map, key);
+  if (found >= 0 || !make) return found;
   int32_t b = dep_graph.free_block;
   if (b >= 0) {
     dep_graph.free_block = dep_graph.blocks[b].out[0];
@@ -285,12 +302,6 @@ int32_t dep_graph_block(WorksheetDocument *doc, int sheet, int row, int column, 
     }
     b = dep_graph.block_used++;
   }
-  if (!map_insert(&dep_graph.map, key, b)) {
-    dep_graph.blocks[b].doc = nullptr;
-    dep_graph.blocks[b].out[0] = dep_graph.free_block;
-    dep_graph.free_block = b;
-    return -1;
-  }
   DepBlock &block = dep_graph.blocks[b];
   block.doc = doc;
   block.sheet = static_cast<int16_t>(sheet);
@@ -298,6 +309,12 @@ int32_t dep_graph_block(WorksheetDocument *doc, int sheet, int row, int column, 
   block.block_column = static_cast<int16_t>(column >> DEP_BLOCK_COLUMN_BITS);
   block.used = 0;
   for (int c = 0; c < DEP_BLOCK_CELLS; c++) block.out[c] = block.in[c] = DEP_NO_EDGE;
+  if (!map_insert(&dep_graph.map, key, b)) {
+    block.doc = nullptr;
+    block.out[0] = dep_graph.free_block;
+    dep_graph.free_block = b;
+    return -1;
+  }
   dep_graph.live_blocks++;
   return b;
 }
@@ -325,8 +342,8 @@ int32_t dep_graph_node(WorksheetDocument *doc, int sheet, uint64_t key, uint8_t 
                        bool *added) {
   *added = false;
   const DepMapKey map_key = {doc, key, sheet};
-  const int32_t *found = map_find(&dep_graph.map, map_key);
-  if (found != nullptr) return *found;
+  const int32_t found = map_find(&dep_graph.map, map_key);
+  if (found >= 0) return found & ~static_cast<int32_t>(DEP_ID_NODE);
   if (!make) return -1;
   int32_t n = dep_graph.free_node;
   if (n >= 0) {
@@ -338,14 +355,14 @@ int32_t dep_graph_node(WorksheetDocument *doc, int sheet, uint64_t key, uint8_t 
     }
     n = dep_graph.node_used++;
   }
-  if (!map_insert(&dep_graph.map, map_key, n)) {
+  dep_graph.nodes[n] =
+      DepNode{doc, key, static_cast<int16_t>(sheet), kind, 0, 0, 0, 0, DEP_NO_EDGE, DEP_NO_EDGE};
+  if (!map_insert(&dep_graph.map, map_key, static_cast<int32_t>(DEP_ID_NODE) | n)) {
     dep_graph.nodes[n].doc = nullptr;
     dep_graph.nodes[n].out = dep_graph.free_node;
     dep_graph.free_node = n;
     return -1;
   }
-  dep_graph.nodes[n] =
-      DepNode{doc, key, static_cast<int16_t>(sheet), kind, 0, 0, 0, 0, DEP_NO_EDGE, DEP_NO_EDGE};
   dep_graph.live_nodes++;
   *added = true;
   return n;
@@ -417,7 +434,7 @@ void dep_graph_tidy() {
 
 void dep_graph_clear() {
   if (dep_graph.map.count > 0) {
-    std::memset(dep_graph.map.keys, 0, dep_graph.map.capacity * sizeof(DepMapKey));
+    std::memset(dep_graph.map.slots, 0xff, dep_graph.map.capacity * sizeof(DepMapSlot));
     dep_graph.map.count = 0;
   }
   dep_graph.block_used = dep_graph.node_used = dep_graph.edge_used = 0;
@@ -432,8 +449,7 @@ void dep_graph_clear() {
 
 void dep_graph_free() {
   dep_graph_clear();
-  mem_free_and_null(&dep_graph.map.keys);
-  mem_free_and_null(&dep_graph.map.values);
+  mem_free_and_null(&dep_graph.map.slots);
   dep_graph.map.capacity = 0;
   mem_free_and_null(&dep_graph.blocks);
   mem_free_and_null(&dep_graph.nodes);

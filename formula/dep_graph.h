@@ -78,15 +78,23 @@ struct DepEdge {
 };
 
 struct DepMapKey {
-  const WorksheetDocument *doc;  // null: an empty slot
+  const WorksheetDocument *doc;
   uint64_t bits;
   int32_t sheet;
 };
 
+// One slot of the map: the vertex filed there (a block, or DEP_ID_NODE | a
+// node; -1 when empty), whose record holds the key, and the low half of
+// the key's hash, which finds its home and passes over most other keys
+// without reading their records.
+struct DepMapSlot {
+  uint32_t hash;
+  int32_t value;
+};
+
 // Open addressing with linear probing; deletion shifts the run back.
 struct DepMap {
-  DepMapKey *keys;
-  int32_t *values;
+  DepMapSlot *slots;
   uint32_t capacity;  // a power of 2, or 0
   uint32_t count;
 };
