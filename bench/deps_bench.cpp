@@ -39,6 +39,16 @@ bool load(WorksheetDocument *document, WorkloadKind kind, bool bulk) {
   return enter.ok;
 }
 
+// A new document holding the workload, entered as one load and
+// recalculated; null, with the benchmark skipped, when that failed.
+WorksheetDocument *loaded_document(benchmark::State &state, WorkloadKind kind) {
+  WorksheetDocument *document = workload_new_document(workload_name(kind));
+  if (document != nullptr && load(document, kind, true)) return document;
+  if (document != nullptr) doc_free(document, 1);
+  state.SkipWithError("no commands file or document");
+  return nullptr;
+}
+
 void BM_WorkloadEntry(benchmark::State &state) {
   const auto kind = static_cast<WorkloadKind>(state.range(0));
   const bool bulk = state.range(1) != 0;
@@ -71,11 +81,8 @@ BENCHMARK(BM_WorkloadEntry)
 void BM_WorkloadFullRecalc(benchmark::State &state) {
   const auto kind = static_cast<WorkloadKind>(state.range(0));
   const bool rebuild = state.range(1) != 0;
-  WorksheetDocument *document = workload_new_document(workload_name(kind));
-  if (document == nullptr || !load(document, kind, true)) {
-    state.SkipWithError("no commands file or document");
-    return;
-  }
+  WorksheetDocument *document = loaded_document(state, kind);
+  if (document == nullptr) return;
   // The first full recalculation takes the order the later ones replay.
   if (!rebuild) recalc_everything(document);
   const uint64_t evaluated = recalc_cells_evaluated;
@@ -103,11 +110,8 @@ BENCHMARK(BM_WorkloadFullRecalc)
 void BM_WorkloadEdit(benchmark::State &state) {
   const auto kind = static_cast<WorkloadKind>(state.range(0));
   const bool rebuild = state.range(1) != 0;
-  WorksheetDocument *document = workload_new_document(workload_name(kind));
-  if (document == nullptr || !load(document, kind, true)) {
-    state.SkipWithError("no commands file or document");
-    return;
-  }
+  WorksheetDocument *document = loaded_document(state, kind);
+  if (document == nullptr) return;
   constexpr int kBesideColumn = 200;
   bool ok = true;
   const uint64_t evaluated = recalc_cells_evaluated;
