@@ -538,6 +538,49 @@ TEST_F(DepIndexTest, AnIndexShortOfMemoryIsMadeGoodByARebuild) {
   }
 }
 
+// Formulas entered again run the index short of memory anywhere in
+// forgetting, registering and compacting: whatever failed, once the
+// formulas are entered again a change reaches every sum above it.
+TEST_F(DepIndexTest, AnIndexShortOfMemoryWhileFormulasAreEnteredAgainRecovers) {
+  constexpr int kSize = 12;  // sums of 12 cells: range vertices
+  make_grid(kSize, kSize);
+  run();
+  ASSERT_EQ(enter("A1", "0"), 1);  // builds the index
+  run();
+  // Sums over `width` cells; narrower ones make new range vertices, and
+  // every round leaves dead edges that some later entry compacts.
+  auto enter_sums = [&](int width) {
+    for (int i = 0; i < kSize; i++) {
+      enter(cell_at(i, kSize).c_str(),
+            "=sum(" + cell_at(i, 0) + ".." + cell_at(i, width - 1) + ")");
+      enter(cell_at(kSize, i).c_str(),
+            "=sum(" + cell_at(0, i) + ".." + cell_at(width - 1, i) + ")");
+    }
+  };
+  long compactions = 0;
+  for (long n = 1;; n++) {
+    SCOPED_TRACE(n);
+    const int32_t dead = dep_graph.dead_edges;
+    mem_fault_arm(n, false);
+    for (int round = 0; round < 4; round++) enter_sums(round % 2 == 0 ? kSize - 1 : kSize);
+    const long failed = mem_fault_disarm();
+    if (dep_graph.dead_edges < dead + 4 * 2 * kSize) compactions++;
+    enter_sums(kSize);
+    run_result();
+    ASSERT_EQ(enter("A1", std::to_string(n)), 1);
+    run_result();
+    double row_sum = 0, column_sum = 0;
+    for (int i = 0; i < kSize; i++) {
+      row_sum += number(cell_at(0, i).c_str());
+      column_sum += number(cell_at(i, 0).c_str());
+    }
+    ASSERT_EQ(number(cell_at(0, kSize).c_str()), row_sum);
+    ASSERT_EQ(number(cell_at(kSize, 0).c_str()), column_sum);
+    if (failed == 0) break;
+  }
+  EXPECT_GT(compactions, 0);
+}
+
 // A change reaching most of a long chain leaves it to a pass walking every
 // root (here the chain's one), with the same values.
 TEST_F(DepIndexTest, AChangeReachingMostFormulasWalksEveryRoot) {
