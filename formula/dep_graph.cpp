@@ -7,8 +7,8 @@
 #include "foundation/memory.h"
 #include "sheet/document.h"
 
-DepGraph dep_graph = {{nullptr, 0, 0}, nullptr, 0, 0, -1, nullptr, 0, 0, -1,
-                      nullptr,         0,       0, 0, 0,  0,       0};
+DepGraph dep_graph = {{nullptr, 0, 0}, nullptr, 0, 0, -1, nullptr, 0, 0,     -1,
+                      nullptr,         0,       0, 0, 0,  0,       0, {0, 0}};
 
 namespace {
 
@@ -288,10 +288,32 @@ DepGraphSize dep_graph_size() {
   return size;
 }
 
+namespace {
+
+bool block_holds(int32_t b, const WorksheetDocument *doc, int sheet, int row, int column) {
+  if (b >= dep_graph.block_used) return false;
+  const DepBlock &block = dep_graph.blocks[b];
+  return block.doc == doc && block.sheet == sheet && block.block_row == row >> DEP_BLOCK_ROW_BITS &&
+         block.block_column == column >> DEP_BLOCK_COLUMN_BITS;
+}
+
+int32_t note_recent(int32_t b) {
+  if (b >= 0 && dep_graph.recent_blocks[0] != b) {
+    dep_graph.recent_blocks[1] = dep_graph.recent_blocks[0];
+    dep_graph.recent_blocks[0] = b;
+  }
+  return b;
+}
+
+}  // namespace
+
 int32_t dep_graph_block(WorksheetDocument *doc, int sheet, int row, int column, bool make) {
+  for (const int32_t b : dep_graph.recent_blocks) {
+    if (block_holds(b, doc, sheet, row, column)) return b;
+  }
   const DepMapKey key = block_key(doc, sheet, row, column);
   const int32_t found = map_find(&dep_graph.map, key);
-  if (found >= 0 || !make) return found;
+  if (found >= 0 || !make) return note_recent(found);
   int32_t b = dep_graph.free_block;
   if (b >= 0) {
     dep_graph.free_block = dep_graph.blocks[b].out[0];
@@ -316,7 +338,7 @@ int32_t dep_graph_block(WorksheetDocument *doc, int sheet, int row, int column, 
     return -1;
   }
   dep_graph.live_blocks++;
-  return b;
+  return note_recent(b);
 }
 
 uint32_t dep_graph_cell_id(int32_t block, int row, int column) {

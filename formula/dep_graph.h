@@ -111,6 +111,10 @@ struct DepGraph {
   int32_t dead_edges;  // edges of forgotten runs, until the next compaction
   int32_t live_blocks;
   int32_t live_nodes;
+  // The blocks found last, tried before the map: a formula's cell and its
+  // precedents' mostly lie in a few blocks. Each is checked against its
+  // record, so a block released since simply fails to match.
+  int32_t recent_blocks[2];
 };
 
 extern DepGraph dep_graph;
