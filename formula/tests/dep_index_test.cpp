@@ -52,6 +52,17 @@ class DepIndexTest : public RecalcTest {
     }
   }
   int sheet_id_at(int position) { return sheet_at_position(doc_, position); }
+  // The sums right of the first row and below the first column of a
+  // make_grid(size, size) hold what their cells add up to.
+  void expect_first_sums(int size) {
+    double row_sum = 0, column_sum = 0;
+    for (int i = 0; i < size; i++) {
+      row_sum += number(cell_at(0, i).c_str());
+      column_sum += number(cell_at(i, 0).c_str());
+    }
+    ASSERT_EQ(number(cell_at(0, size).c_str()), row_sum);
+    ASSERT_EQ(number(cell_at(size, 0).c_str()), column_sum);
+  }
 };
 
 TEST_F(DepIndexTest, AChangeInAGridWalksOnlyTheSumsAboveIt) {
@@ -526,13 +537,7 @@ TEST_F(DepIndexTest, AnIndexShortOfMemoryIsMadeGoodByARebuild) {
     enter("A1", std::to_string(n));
     const long failed = mem_fault_disarm();
     run_result();
-    double row_sum = 0, column_sum = 0;
-    for (int i = 0; i < kSize; i++) {
-      row_sum += number(cell_at(0, i).c_str());
-      column_sum += number(cell_at(i, 0).c_str());
-    }
-    ASSERT_EQ(number(cell_at(0, kSize).c_str()), row_sum);
-    ASSERT_EQ(number(cell_at(kSize, 0).c_str()), column_sum);
+    ASSERT_NO_FATAL_FAILURE(expect_first_sums(kSize));
     ASSERT_EQ(number("P1"), number("A1") + number("B2"));
     if (failed == 0) break;
   }
@@ -569,13 +574,7 @@ TEST_F(DepIndexTest, AnIndexShortOfMemoryWhileFormulasAreEnteredAgainRecovers) {
     run_result();
     ASSERT_EQ(enter("A1", std::to_string(n)), 1);
     run_result();
-    double row_sum = 0, column_sum = 0;
-    for (int i = 0; i < kSize; i++) {
-      row_sum += number(cell_at(0, i).c_str());
-      column_sum += number(cell_at(i, 0).c_str());
-    }
-    ASSERT_EQ(number(cell_at(0, kSize).c_str()), row_sum);
-    ASSERT_EQ(number(cell_at(kSize, 0).c_str()), column_sum);
+    ASSERT_NO_FATAL_FAILURE(expect_first_sums(kSize));
     if (failed == 0) break;
   }
   EXPECT_GT(compactions, 0);
