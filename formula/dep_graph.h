@@ -32,8 +32,8 @@ constexpr int DEP_BLOCK_ROW_BITS = 4;
 constexpr int DEP_BLOCK_COLUMN_BITS = 1;
 constexpr int DEP_BLOCK_CELLS = 1 << (DEP_BLOCK_ROW_BITS + DEP_BLOCK_COLUMN_BITS);
 // Ranges of at most this many cells are indexed cell by cell, larger ones
-// as one range vertex: a range vertex with its buckets costs about as much
-// as eight cell edges.
+// as one range vertex: a range vertex with its buckets costs at least as
+// much as eight cell edges.
 constexpr long DEP_RANGE_CELLS_MIN = 8;
 // Bucket levels: a level-l bucket is 2^l rows or columns; 2^15 cover a sheet.
 constexpr int DEP_LEVELS = 16;
