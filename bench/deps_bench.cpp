@@ -1,7 +1,8 @@
 // The three workloads of a large sheet (bench/workloads.h): entering every
 // cell through cell entry plus one full recalculation, a full
 // recalculation alone (with a dependency rebuild, or in the order of the
-// last full sweep), and the memory a cell costs. Entry runs as one bulk load (argument 1) or cell
+// last full sweep), an edit with the dependents index built anew or kept,
+// and the memory a cell costs. Entry runs as one bulk load (argument 1) or cell
 // by cell (argument 0, each formula registered as it is entered).
 #include <benchmark/benchmark.h>
 
@@ -11,6 +12,7 @@
 
 #include "bench/workload_entry.h"
 #include "bench/workloads.h"
+#include "formula/dep_index.h"
 #include "formula/dep_walk.h"
 #include "formula/dependencies.h"
 #include "formula/recalc.h"
@@ -35,6 +37,16 @@ bool load(WorksheetDocument *document, WorkloadKind kind, bool bulk) {
   workload_generate(kind, enter_one, &enter);
   workload_recalc(document);
   return enter.ok;
+}
+
+// A new document holding the workload, entered as one load and
+// recalculated; null, with the benchmark skipped, when that failed.
+WorksheetDocument *loaded_document(benchmark::State &state, WorkloadKind kind) {
+  WorksheetDocument *document = workload_new_document(workload_name(kind));
+  if (document != nullptr && load(document, kind, true)) return document;
+  if (document != nullptr) doc_free(document, 1);
+  state.SkipWithError("no commands file or document");
+  return nullptr;
 }
 
 void BM_WorkloadEntry(benchmark::State &state) {
@@ -69,11 +81,8 @@ BENCHMARK(BM_WorkloadEntry)
 void BM_WorkloadFullRecalc(benchmark::State &state) {
   const auto kind = static_cast<WorkloadKind>(state.range(0));
   const bool rebuild = state.range(1) != 0;
-  WorksheetDocument *document = workload_new_document(workload_name(kind));
-  if (document == nullptr || !load(document, kind, true)) {
-    state.SkipWithError("no commands file or document");
-    return;
-  }
+  WorksheetDocument *document = loaded_document(state, kind);
+  if (document == nullptr) return;
   // The first full recalculation takes the order the later ones replay.
   if (!rebuild) recalc_everything(document);
   const uint64_t evaluated = recalc_cells_evaluated;
@@ -92,6 +101,33 @@ void BM_WorkloadFullRecalc(benchmark::State &state) {
 BENCHMARK(BM_WorkloadFullRecalc)
     ->ArgsProduct({{WORKLOAD_CHAIN, WORKLOAD_GRID, WORKLOAD_MIXED}, {1, 0}})
     ->Unit(benchmark::kMillisecond);
+
+// Each iteration enters a formula reading the first input, beside the
+// workload, and recalculates, as a user would: after the dependents index
+// was dropped (second argument 1: the first change after opening builds it
+// for every formula), or with the index kept (0: the formula leaves the
+// index and is registered anew, which now and then compacts it).
+void BM_WorkloadEdit(benchmark::State &state) {
+  const auto kind = static_cast<WorkloadKind>(state.range(0));
+  const bool rebuild = state.range(1) != 0;
+  WorksheetDocument *document = loaded_document(state, kind);
+  if (document == nullptr) return;
+  constexpr int kBesideColumn = 200;
+  bool ok = true;
+  const uint64_t evaluated = recalc_cells_evaluated;
+  for (auto _ : state) {
+    if (rebuild) dep_index_drop_owned(document);
+    ok = ok && workload_enter_cell(document, 0, kBesideColumn, "=A1*2");
+    workload_recalc(document);
+  }
+  if (!ok) state.SkipWithError("an entry failed");
+  state.counters["evaluated_per_edit"] = static_cast<double>(recalc_cells_evaluated - evaluated) /
+                                         static_cast<double>(state.iterations());
+  doc_free(document, 1);
+}
+BENCHMARK(BM_WorkloadEdit)
+    ->ArgsProduct({{WORKLOAD_CHAIN, WORKLOAD_GRID, WORKLOAD_MIXED}, {1, 0}})
+    ->Unit(benchmark::kMicrosecond);
 
 // The memory driver's figures for one run: peak resident bytes and bytes
 // the allocator holds; false when it could not run.

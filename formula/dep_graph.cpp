@@ -1,13 +1,14 @@
 #include "formula/dep_graph.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "formula/dependencies.h"
 #include "foundation/memory.h"
 #include "sheet/document.h"
 
-DepGraph dep_graph = {
-    {nullptr, nullptr, 0, 0}, nullptr, 0, 0, -1, nullptr, 0, 0, -1, nullptr, 0, 0, -1, 0, 0, 0};
+DepGraph dep_graph = {{nullptr, 0, 0}, nullptr, 0, 0, -1, nullptr, 0, 0,     -1,
+                      nullptr,         0,       0, 0, 0,  0,       0, {0, 0}};
 
 namespace {
 
@@ -26,77 +27,10 @@ uint64_t mix(const DepMapKey &key) {
   return h;
 }
 
+uint32_t hash_of(const DepMapKey &key) { return static_cast<uint32_t>(mix(key)); }
+
 bool same_key(const DepMapKey &a, const DepMapKey &b) {
   return a.doc == b.doc && a.bits == b.bits && a.sheet == b.sheet;
-}
-
-int32_t *map_find(DepMap *map, const DepMapKey &key) {
-  if (map->count == 0) return nullptr;
-  const uint32_t mask = map->capacity - 1;
-  for (uint32_t i = static_cast<uint32_t>(mix(key)) & mask;; i = (i + 1) & mask) {
-    if (map->keys[i].doc == nullptr) return nullptr;
-    if (same_key(map->keys[i], key)) return &map->values[i];
-  }
-}
-
-bool map_grow(DepMap *map) {
-  const uint32_t capacity = map->capacity == 0 ? 64 : map->capacity * 2;
-  auto *keys = static_cast<DepMapKey *>(mem_alloc_zero(capacity * sizeof(DepMapKey)));
-  auto *values = static_cast<int32_t *>(mem_alloc_raw(capacity * sizeof(int32_t)));
-  if (keys == nullptr || values == nullptr) {
-    mem_free_and_null(&keys);
-    mem_free_and_null(&values);
-    return false;
-  }
-  const uint32_t mask = capacity - 1;
-  for (uint32_t j = 0; j < map->capacity; j++) {
-    if (map->keys[j].doc == nullptr) continue;
-    uint32_t i = static_cast<uint32_t>(mix(map->keys[j])) & mask;
-    while (keys[i].doc != nullptr) i = (i + 1) & mask;
-    keys[i] = map->keys[j];
-    values[i] = map->values[j];
-  }
-  mem_free_and_null(&map->keys);
-  mem_free_and_null(&map->values);
-  map->keys = keys;
-  map->values = values;
-  map->capacity = capacity;
-  return true;
-}
-
-// Adds the key with `value`; false when memory ran out. The key is new.
-bool map_insert(DepMap *map, const DepMapKey &key, int32_t value) {
-  // At most three quarters full: the keys are few beside the edges.
-  if ((map->count + 1) * 4 > map->capacity * 3 && !map_grow(map)) return false;
-  const uint32_t mask = map->capacity - 1;
-  uint32_t i = static_cast<uint32_t>(mix(key)) & mask;
-  while (map->keys[i].doc != nullptr) i = (i + 1) & mask;
-  map->keys[i] = key;
-  map->values[i] = value;
-  map->count++;
-  return true;
-}
-
-void map_erase(DepMap *map, const DepMapKey &key) {
-  if (map->count == 0) return;
-  const uint32_t mask = map->capacity - 1;
-  uint32_t i = static_cast<uint32_t>(mix(key)) & mask;
-  while (!same_key(map->keys[i], key)) {
-    if (map->keys[i].doc == nullptr) return;
-    i = (i + 1) & mask;
-  }
-  // Moves back every later key of the run whose home is not between the
-  // hole and itself.
-  for (uint32_t j = (i + 1) & mask; map->keys[j].doc != nullptr; j = (j + 1) & mask) {
-    const uint32_t home = static_cast<uint32_t>(mix(map->keys[j])) & mask;
-    const bool stays = i <= j ? (home > i && home <= j) : (home > i || home <= j);
-    if (stays) continue;
-    map->keys[i] = map->keys[j];
-    map->values[i] = map->values[j];
-    i = j;
-  }
-  map->keys[i] = DepMapKey{nullptr, 0, 0};
-  map->count--;
 }
 
 DepMapKey block_key(const WorksheetDocument *doc, int sheet, int row, int column) {
@@ -104,6 +38,91 @@ DepMapKey block_key(const WorksheetDocument *doc, int sheet, int row, int column
                    TAG_BLOCK | static_cast<uint64_t>(row >> DEP_BLOCK_ROW_BITS) << 16 |
                        static_cast<uint64_t>(column >> DEP_BLOCK_COLUMN_BITS),
                    sheet};
+}
+
+// The key the vertex of a slot was filed under, from its record.
+DepMapKey key_of(int32_t value) {
+  if (value & DEP_ID_NODE) {
+    const DepNode &node = dep_graph.nodes[value & ~DEP_ID_NODE];
+    return DepMapKey{node.doc, node.key, node.sheet};
+  }
+  const DepBlock &block = dep_graph.blocks[value];
+  return block_key(block.doc, block.sheet, block.block_row << DEP_BLOCK_ROW_BITS,
+                   block.block_column << DEP_BLOCK_COLUMN_BITS);
+}
+
+// The slot holding the key, or -1.
+int64_t map_slot(const DepMap *map, const DepMapKey &key) {
+  if (map->count == 0) return -1;
+  const uint32_t hash = hash_of(key);
+  const uint32_t mask = map->capacity - 1;
+  for (uint32_t i = hash & mask;; i = (i + 1) & mask) {
+    const DepMapSlot &slot = map->slots[i];
+    if (slot.value < 0) return -1;
+    if (slot.hash == hash && same_key(key_of(slot.value), key)) return i;
+  }
+}
+
+// The vertex filed under the key, or -1.
+int32_t map_find(const DepMap *map, const DepMapKey &key) {
+  const int64_t i = map_slot(map, key);
+  return i < 0 ? -1 : map->slots[i].value;
+}
+
+DepMapSlot *slots_alloc(uint32_t capacity) {
+  auto *slots = static_cast<DepMapSlot *>(mem_alloc_raw(capacity * sizeof(DepMapSlot)));
+  if (slots != nullptr) std::memset(slots, 0xff, capacity * sizeof(DepMapSlot));
+  return slots;
+}
+
+bool map_grow(DepMap *map) {
+  const uint32_t capacity = map->capacity == 0 ? 64 : map->capacity * 2;
+  DepMapSlot *slots = slots_alloc(capacity);
+  if (slots == nullptr) return false;
+  const uint32_t mask = capacity - 1;
+  for (uint32_t j = 0; j < map->capacity; j++) {
+    if (map->slots[j].value < 0) continue;
+    uint32_t i = map->slots[j].hash & mask;
+    while (slots[i].value >= 0) i = (i + 1) & mask;
+    slots[i] = map->slots[j];
+  }
+  mem_free_and_null(&map->slots);
+  map->slots = slots;
+  map->capacity = capacity;
+  return true;
+}
+
+// Files vertex `value`, whose record holds its key already, under the key;
+// false when memory ran out. The key is new.
+bool map_insert(DepMap *map, const DepMapKey &key, int32_t value) {
+  // At most three quarters full: the keys are few beside the edges.
+  if ((map->count + 1) * 4 > map->capacity * 3 && !map_grow(map)) return false;
+  const uint32_t hash = hash_of(key);
+  const uint32_t mask = map->capacity - 1;
+  uint32_t i = hash & mask;
+  while (map->slots[i].value >= 0) i = (i + 1) & mask;
+  map->slots[i] = DepMapSlot{hash, value};
+  map->count++;
+  return true;
+}
+
+// Takes the key out, while the record of its vertex still holds it.
+void map_erase(DepMap *map, const DepMapKey &key) {
+  const int64_t found = map_slot(map, key);
+  if (found < 0) return;
+  const uint32_t mask = map->capacity - 1;
+  auto i = static_cast<uint32_t>(found);
+  // Moves back every later key of the run whose home is not between the
+  // hole and itself.
+  for (uint32_t j = (i + 1) & mask; map->slots[j].value >= 0; j = (j + 1) & mask) {
+    const uint32_t home = map->slots[j].hash & mask;
+    const bool stays = i <= j ? (home > i && home <= j) : (home > i || home <= j);
+    if (stays) continue;
+    map->slots[i] = map->slots[j];
+    i = j;
+  }
+  map->slots[i].value = -1;
+  map->count--;
 }
 
 void block_release(int32_t b) {
@@ -116,7 +135,7 @@ void block_release(int32_t b) {
   dep_graph.live_blocks--;
 }
 
-// One list of the block emptied.
+// One head of the block no longer in use.
 void block_list_emptied(int32_t b) {
   if (--dep_graph.blocks[b].used == 0) block_release(b);
 }
@@ -144,48 +163,118 @@ int32_t *in_head(uint32_t id) {
                      : &dep_graph.blocks[block_of(id)].in[cell_of(id)];
 }
 
-int32_t edge_alloc() {
-  if (dep_graph.free_edge >= 0) {
-    const int32_t e = dep_graph.free_edge;
-    dep_graph.free_edge = dep_graph.edges[e].next_out;
-    return e;
-  }
-  if (dep_graph.edge_used == dep_graph.edge_capacity &&
-      !dep_grow(&dep_graph.edges, &dep_graph.edge_capacity, 256, INT32_MAX)) {
-    return -1;
-  }
-  return dep_graph.edge_used++;
-}
-
 void note_edges(uint32_t to, int32_t by) {
   DependencyTable *table = dep_graph_doc_of(to)->deps_table;
   if (table != nullptr) table->index_edges += by;
 }
 
-// The precedent `from` lost its last edge out.
-void out_emptied(uint32_t from) {
-  if (!is_node(from)) {
-    block_list_emptied(block_of(from));
-    return;
-  }
-  const int32_t n = node_of(from);
-  // A range or name nobody uses is forgotten with what leads into it.
-  if (dep_graph.nodes[n].kind != DEP_NODE_BUCKET) dep_graph_forget(from);
-  node_release(n);
+bool is_dead(int32_t e) { return dep_graph_target(e) == DEP_EDGE_DEAD; }
+
+int32_t live_from(int32_t e) {
+  while (e >= 0 && is_dead(e)) e = dep_graph.edges[e].next_out;
+  return e;
 }
 
-// Takes edge `e` off the list of its precedent and frees it.
-void edge_remove(int32_t e) {
-  const DepEdge edge = dep_graph.edges[e];
-  if (edge.prev_out >= 0) dep_graph.edges[edge.prev_out].next_out = edge.next_out;
-  if (edge.next_out >= 0) dep_graph.edges[edge.next_out].prev_out = edge.prev_out;
-  dep_graph.edges[e].next_out = dep_graph.free_edge;
-  dep_graph.free_edge = e;
-  dep_graph.live_edges--;
-  if (edge.prev_out >= 0) return;
-  const auto from = static_cast<uint32_t>(-2 - edge.prev_out);
-  *out_head(from) = edge.next_out;
-  if (edge.next_out < 0) out_emptied(from);
+// Compaction
+
+// Which edges live, a bit each, and how many live before each word: an
+// edge's place once the dead are gone.
+struct EdgeRanks {
+  uint64_t *live;
+  int32_t *before;
+};
+
+bool ranks_make(EdgeRanks *ranks) {
+  const int32_t words = (dep_graph.edge_used + 63) / 64;
+  ranks->live = static_cast<uint64_t *>(mem_alloc_raw(static_cast<size_t>(words) * 8));
+  ranks->before = static_cast<int32_t *>(mem_alloc_raw(static_cast<size_t>(words) * 4));
+  if (ranks->live == nullptr || ranks->before == nullptr) return false;
+  int32_t count = 0;
+  for (int32_t w = 0; w < words; w++) {
+    uint64_t bits = 0;
+    for (int32_t e = w * 64; e < std::min(w * 64 + 64, dep_graph.edge_used); e++) {
+      if (!is_dead(e)) bits |= 1ull << (e & 63);
+    }
+    ranks->live[w] = bits;
+    ranks->before[w] = count;
+    count += __builtin_popcountll(bits);
+  }
+  return true;
+}
+
+int32_t rank_of(const EdgeRanks &ranks, int32_t e) {
+  const uint64_t below = ranks.live[e >> 6] & ((1ull << (e & 63)) - 1);
+  return ranks.before[e >> 6] + __builtin_popcountll(below);
+}
+
+// Relinks a list out of a precedent through the places its live edges
+// take; false when none lives.
+bool relink(const EdgeRanks &ranks, int32_t *head) {
+  int32_t *link = head;
+  for (int32_t e = *head; e >= 0;) {
+    const int32_t next = dep_graph.edges[e].next_out;
+    if (!is_dead(e)) {
+      *link = rank_of(ranks, e);
+      link = &dep_graph.edges[e].next_out;
+    }
+    e = next;
+  }
+  *link = DEP_NO_EDGE;
+  return *head >= 0;
+}
+
+// Releases the nodes of the kind that nobody uses any longer, their runs
+// dying with them.
+void drop_unused_nodes(uint8_t kind) {
+  for (int32_t n = 0; n < dep_graph.node_used; n++) {
+    const DepNode &node = dep_graph.nodes[n];
+    if (node.doc == nullptr || node.kind != kind || live_from(node.out) >= 0) continue;
+    dep_graph_forget(DEP_ID_NODE | static_cast<uint32_t>(n));
+    node_release(n);
+  }
+}
+
+void relink_blocks(const EdgeRanks &ranks) {
+  for (int32_t b = 0; b < dep_graph.block_used; b++) {
+    DepBlock &block = dep_graph.blocks[b];
+    if (block.doc == nullptr) continue;
+    for (int c = 0; c < DEP_BLOCK_CELLS; c++) {
+      if (block.out[c] >= 0 && !relink(ranks, &block.out[c])) block.used--;
+      if (block.in[c] >= 0) block.in[c] = rank_of(ranks, block.in[c]);
+    }
+    if (block.used == 0) block_release(b);
+  }
+}
+
+void relink_nodes(const EdgeRanks &ranks) {
+  for (int32_t n = 0; n < dep_graph.node_used; n++) {
+    DepNode &node = dep_graph.nodes[n];
+    if (node.doc == nullptr) continue;
+    relink(ranks, &node.out);
+    if (node.in >= 0) node.in = rank_of(ranks, node.in);
+  }
+}
+
+// Moves the live edges down over the dead, in their order: every list
+// keeps its order, every run stays whole.
+void compact() {
+  // A name's range may be a range vertex, whose buckets lead to it.
+  drop_unused_nodes(DEP_NODE_NAME);
+  drop_unused_nodes(DEP_NODE_RANGE);
+  drop_unused_nodes(DEP_NODE_BUCKET);
+  EdgeRanks ranks = {nullptr, nullptr};
+  if (ranks_make(&ranks)) {
+    relink_blocks(ranks);
+    relink_nodes(ranks);
+    int32_t to = 0;
+    for (int32_t e = 0; e < dep_graph.edge_used; e++) {
+      if (!is_dead(e)) dep_graph.edges[to++] = dep_graph.edges[e];
+    }
+    dep_graph.edge_used = to;
+    dep_graph.dead_edges = 0;
+  }
+  mem_free_and_null(&ranks.live);
+  mem_free_and_null(&ranks.before);
 }
 
 }  // namespace
@@ -199,11 +288,32 @@ DepGraphSize dep_graph_size() {
   return size;
 }
 
+namespace {
+
+bool block_holds(int32_t b, const WorksheetDocument *doc, int sheet, int row, int column) {
+  if (b >= dep_graph.block_used) return false;
+  const DepBlock &block = dep_graph.blocks[b];
+  return block.doc == doc && block.sheet == sheet && block.block_row == row >> DEP_BLOCK_ROW_BITS &&
+         block.block_column == column >> DEP_BLOCK_COLUMN_BITS;
+}
+
+int32_t note_recent(int32_t b) {
+  if (b >= 0 && dep_graph.recent_blocks[0] != b) {
+    dep_graph.recent_blocks[1] = dep_graph.recent_blocks[0];
+    dep_graph.recent_blocks[0] = b;
+  }
+  return b;
+}
+
+}  // namespace
+
 int32_t dep_graph_block(WorksheetDocument *doc, int sheet, int row, int column, bool make) {
+  for (const int32_t b : dep_graph.recent_blocks) {
+    if (block_holds(b, doc, sheet, row, column)) return b;
+  }
   const DepMapKey key = block_key(doc, sheet, row, column);
-  const int32_t *found = map_find(&dep_graph.map, key);
-  if (found != nullptr) return *found;
-  if (!make) return -1;
+  const int32_t found = map_find(&dep_graph.map, key);
+  if (found >= 0 || !make) return note_recent(found);
   int32_t b = dep_graph.free_block;
   if (b >= 0) {
     dep_graph.free_block = dep_graph.blocks[b].out[0];
@@ -214,12 +324,6 @@ int32_t dep_graph_block(WorksheetDocument *doc, int sheet, int row, int column, 
     }
     b = dep_graph.block_used++;
   }
-  if (!map_insert(&dep_graph.map, key, b)) {
-    dep_graph.blocks[b].doc = nullptr;
-    dep_graph.blocks[b].out[0] = dep_graph.free_block;
-    dep_graph.free_block = b;
-    return -1;
-  }
   DepBlock &block = dep_graph.blocks[b];
   block.doc = doc;
   block.sheet = static_cast<int16_t>(sheet);
@@ -227,8 +331,14 @@ int32_t dep_graph_block(WorksheetDocument *doc, int sheet, int row, int column, 
   block.block_column = static_cast<int16_t>(column >> DEP_BLOCK_COLUMN_BITS);
   block.used = 0;
   for (int c = 0; c < DEP_BLOCK_CELLS; c++) block.out[c] = block.in[c] = DEP_NO_EDGE;
+  if (!map_insert(&dep_graph.map, key, b)) {
+    block.doc = nullptr;
+    block.out[0] = dep_graph.free_block;
+    dep_graph.free_block = b;
+    return -1;
+  }
   dep_graph.live_blocks++;
-  return b;
+  return note_recent(b);
 }
 
 uint32_t dep_graph_cell_id(int32_t block, int row, int column) {
@@ -254,8 +364,8 @@ int32_t dep_graph_node(WorksheetDocument *doc, int sheet, uint64_t key, uint8_t 
                        bool *added) {
   *added = false;
   const DepMapKey map_key = {doc, key, sheet};
-  const int32_t *found = map_find(&dep_graph.map, map_key);
-  if (found != nullptr) return *found;
+  const int32_t found = map_find(&dep_graph.map, map_key);
+  if (found >= 0) return found & ~static_cast<int32_t>(DEP_ID_NODE);
   if (!make) return -1;
   int32_t n = dep_graph.free_node;
   if (n >= 0) {
@@ -267,14 +377,14 @@ int32_t dep_graph_node(WorksheetDocument *doc, int sheet, uint64_t key, uint8_t 
     }
     n = dep_graph.node_used++;
   }
-  if (!map_insert(&dep_graph.map, map_key, n)) {
+  dep_graph.nodes[n] =
+      DepNode{doc, key, static_cast<int16_t>(sheet), kind, 0, 0, 0, 0, DEP_NO_EDGE, DEP_NO_EDGE};
+  if (!map_insert(&dep_graph.map, map_key, static_cast<int32_t>(DEP_ID_NODE) | n)) {
     dep_graph.nodes[n].doc = nullptr;
     dep_graph.nodes[n].out = dep_graph.free_node;
     dep_graph.free_node = n;
     return -1;
   }
-  dep_graph.nodes[n] =
-      DepNode{doc, key, static_cast<int16_t>(sheet), kind, 0, 0, 0, 0, DEP_NO_EDGE, DEP_NO_EDGE};
   dep_graph.live_nodes++;
   *added = true;
   return n;
@@ -294,28 +404,34 @@ WorksheetDocument *dep_graph_doc_of(uint32_t id) {
   return is_node(id) ? dep_graph.nodes[node_of(id)].doc : dep_graph.blocks[block_of(id)].doc;
 }
 
-bool dep_graph_link(uint32_t from, uint32_t to) {
-  // A dependent's edges are added together: one to a precedent it reads
-  // again (=if(A1>B1,A1,B1)) would be the first on the precedent's list.
-  const int32_t first = *out_head(from);
-  if (first >= 0 && dep_graph.edges[first].target == to) return true;
-  const int32_t e = edge_alloc();
-  if (e < 0) return false;
-  int32_t *out = out_head(from);
-  if (*out < 0 && !is_node(from)) dep_graph.blocks[block_of(from)].used++;
-  const int32_t next = *out;
-  *out = e;
-  if (next >= 0) dep_graph.edges[next].prev_out = e;
-  int32_t *in = in_head(to);
-  if (*in < 0 && !is_node(to)) dep_graph.blocks[block_of(to)].used++;
-  dep_graph.edges[e] = DepEdge{-2 - static_cast<int32_t>(from), next, *in, to};
-  *in = e;
-  dep_graph.live_edges++;
-  note_edges(to, 1);
+bool dep_graph_link_run(const uint32_t *from, int32_t count, uint32_t to) {
+  if (count == 0) return true;
+  while (dep_graph.edge_used > dep_graph.edge_capacity - count) {
+    if (!dep_grow(&dep_graph.edges, &dep_graph.edge_capacity, 256, INT32_MAX)) return false;
+  }
+  const int32_t first = dep_graph.edge_used;
+  int32_t e = first;
+  for (int32_t i = 0; i < count; i++) {
+    int32_t *out = out_head(from[i]);
+    // A precedent read again (=if(A1>B1,A1,B1)) heads its list with an
+    // edge of this run already.
+    if (*out >= first) continue;
+    if (*out < 0 && !is_node(from[i])) dep_graph.blocks[block_of(from[i])].used++;
+    dep_graph.edges[e] = DepEdge{*out, to};
+    *out = e++;
+  }
+  dep_graph.edges[e - 1].target |= DEP_EDGE_LAST;
+  if (!is_node(to)) dep_graph.blocks[block_of(to)].used++;
+  *in_head(to) = first;
+  dep_graph.edge_used = e;
+  dep_graph.live_edges += e - first;
+  note_edges(to, e - first);
   return true;
 }
 
-int32_t dep_graph_first_out(uint32_t id) { return *out_head(id); }
+int32_t dep_graph_first_out(uint32_t id) { return live_from(*out_head(id)); }
+
+int32_t dep_graph_next_out(int32_t e) { return live_from(dep_graph.edges[e].next_out); }
 
 void dep_graph_forget(uint32_t id) {
   int32_t *in = in_head(id);
@@ -323,24 +439,29 @@ void dep_graph_forget(uint32_t id) {
   if (e < 0) return;
   *in = DEP_NO_EDGE;
   int32_t removed = 0;
-  while (e >= 0) {
-    const int32_t next = dep_graph.edges[e].next_in;
-    edge_remove(e);
+  for (bool last = false; !last; e++) {
+    last = (dep_graph.edges[e].target & DEP_EDGE_LAST) != 0;
+    dep_graph.edges[e].target = DEP_EDGE_DEAD | (last ? DEP_EDGE_LAST : 0);
     removed++;
-    e = next;
   }
+  dep_graph.live_edges -= removed;
+  dep_graph.dead_edges += removed;
   note_edges(id, -removed);
   if (!is_node(id)) block_list_emptied(block_of(id));
 }
 
+void dep_graph_tidy() {
+  if (dep_graph.dead_edges > 0 && dep_graph.dead_edges >= dep_graph.live_edges) compact();
+}
+
 void dep_graph_clear() {
   if (dep_graph.map.count > 0) {
-    std::memset(dep_graph.map.keys, 0, dep_graph.map.capacity * sizeof(DepMapKey));
+    std::memset(dep_graph.map.slots, 0xff, dep_graph.map.capacity * sizeof(DepMapSlot));
     dep_graph.map.count = 0;
   }
   dep_graph.block_used = dep_graph.node_used = dep_graph.edge_used = 0;
-  dep_graph.free_block = dep_graph.free_node = dep_graph.free_edge = -1;
-  dep_graph.live_edges = dep_graph.live_blocks = dep_graph.live_nodes = 0;
+  dep_graph.free_block = dep_graph.free_node = -1;
+  dep_graph.live_edges = dep_graph.dead_edges = dep_graph.live_blocks = dep_graph.live_nodes = 0;
   for (WorksheetDocument *d = doc_list; d != nullptr; d = d->next) {
     if (d->deps_table == nullptr) continue;
     d->deps_table->index_edges = 0;
@@ -350,8 +471,7 @@ void dep_graph_clear() {
 
 void dep_graph_free() {
   dep_graph_clear();
-  mem_free_and_null(&dep_graph.map.keys);
-  mem_free_and_null(&dep_graph.map.values);
+  mem_free_and_null(&dep_graph.map.slots);
   dep_graph.map.capacity = 0;
   mem_free_and_null(&dep_graph.blocks);
   mem_free_and_null(&dep_graph.nodes);

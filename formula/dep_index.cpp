@@ -61,6 +61,11 @@ struct DepIndex {
   int32_t run_capacity = 0;
   Item *stack = nullptr;
   int32_t stack_capacity = 0;
+  // The precedents of the dependents being registered, each dependent's
+  // after those of the one that asked for it (a formula for its name).
+  uint32_t *precedents = nullptr;
+  int32_t precedent_count = 0;
+  int32_t precedent_capacity = 0;
   uint64_t signature = 0;  // the structure of the open documents last seen
   uint32_t epoch = 0;      // bumped by name changes and freed documents
   bool stale = true;       // some document waits to be indexed
@@ -127,8 +132,8 @@ int level_for(int extent) {
   return level;
 }
 
-// The id of a formula cell as a dependent, its block made when missing;
-// false when memory ran out.
+// The id of a cell, its block made when missing; false when memory ran
+// out.
 bool cell_id(WorksheetDocument *doc, int sheet, int row, int column, uint32_t *id, int32_t *block) {
   *block = dep_graph_block(doc, sheet, row, column, true);
   if (*block < 0) return false;
@@ -136,13 +141,48 @@ bool cell_id(WorksheetDocument *doc, int sheet, int row, int column, uint32_t *i
   return true;
 }
 
-// Links precedent cell (doc, sheet, row, column) to dependent `to`.
-bool link_cell(WorksheetDocument *doc, int sheet, int row, int column, uint32_t to) {
-  uint32_t from = 0;
+// Lets go of what a precedent made for a registration that failed: a block
+// without heads, or a vertex without users.
+void release_unused(uint32_t id) {
+  if ((id & DEP_ID_NODE) == 0) {
+    dep_graph_block_unused(static_cast<int32_t>(id / DEP_BLOCK_CELLS));
+    return;
+  }
+  const auto n = static_cast<int32_t>(id & ~DEP_ID_NODE);
+  if (dep_graph.nodes[n].doc == nullptr || dep_graph.nodes[n].out >= 0) return;
+  dep_graph_forget(id);
+  dep_graph_node_unused(n);
+}
+
+// Adds a precedent of the dependent being registered; false when memory
+// ran out (the id is then let go when unused).
+bool add_precedent(uint32_t id) {
+  if (dep_index.precedent_count == dep_index.precedent_capacity &&
+      !dep_grow(&dep_index.precedents, &dep_index.precedent_capacity, 64, INT32_MAX)) {
+    release_unused(id);
+    dep_index.failed = true;
+    return false;
+  }
+  dep_index.precedents[dep_index.precedent_count++] = id;
+  return true;
+}
+
+// Links the precedents added since `mark` to dependent `to` as its run and
+// takes them off the list; after a failure, lets go of what they made.
+void link_precedents(int32_t mark, uint32_t to) {
+  const uint32_t *from = dep_index.precedents + mark;
+  const int32_t count = dep_index.precedent_count - mark;
+  if (!dep_index.failed && !dep_graph_link_run(from, count, to)) dep_index.failed = true;
+  for (int32_t i = 0; dep_index.failed && i < count; i++) release_unused(from[i]);
+  dep_index.precedent_count = mark;
+}
+
+// Adds precedent cell (doc, sheet, row, column).
+bool add_cell(WorksheetDocument *doc, int sheet, int row, int column) {
+  uint32_t id = 0;
   int32_t block = -1;
-  if (!cell_id(doc, sheet, row, column, &from, &block)) return false;
-  if (dep_graph_link(from, to)) return true;
-  dep_graph_block_unused(block);
+  if (cell_id(doc, sheet, row, column, &id, &block)) return add_precedent(id);
+  dep_index.failed = true;
   return false;
 }
 
@@ -173,25 +213,29 @@ int32_t range_node(WorksheetDocument *source, int sheet, int first_row, int last
   const int column_level = level_for(last_column - first_column + 1);
   const int pair = row_level * DEP_LEVELS + column_level;
   table->range_levels[pair / 64] |= 1ull << (pair % 64);
-  for (int br = first_row >> row_level; br <= last_row >> row_level; br++) {
-    for (int bc = first_column >> column_level; bc <= last_column >> column_level; bc++) {
+  // The range spans at most two buckets each way.
+  uint32_t buckets[4];
+  int32_t count = 0;
+  bool made = true;
+  for (int br = first_row >> row_level; br <= last_row >> row_level && made; br++) {
+    for (int bc = first_column >> column_level; bc <= last_column >> column_level && made; bc++) {
       const int32_t bucket =
           dep_graph_node(source, sheet, bucket_key(row_level, column_level, br, bc),
                          DEP_NODE_BUCKET, true, &added);
-      if (bucket < 0 || !dep_graph_link(DEP_ID_NODE | static_cast<uint32_t>(bucket),
-                                        DEP_ID_NODE | static_cast<uint32_t>(n))) {
-        dep_graph_node_unused(bucket);
-        drop_unused_range(n);
-        return -1;
-      }
+      made = bucket >= 0;
+      if (made) buckets[count++] = DEP_ID_NODE | static_cast<uint32_t>(bucket);
     }
   }
-  return n;
+  if (made && dep_graph_link_run(buckets, count, DEP_ID_NODE | static_cast<uint32_t>(n))) return n;
+  for (int32_t i = 0; i < count; i++)
+    dep_graph_node_unused(static_cast<int32_t>(buckets[i] & ~DEP_ID_NODE));
+  drop_unused_range(n);
+  return -1;
 }
 
-// Indexes a decoded range as precedent of `to`, sheet by sheet in tab
-// order as the walk reads it. False when it does not decode to cells.
-bool index_range(uint32_t to, const RangeRef &ref) {
+// Adds a decoded range as precedents, sheet by sheet in tab order as the
+// walk reads it. False when it does not decode to cells.
+bool index_range(const RangeRef &ref) {
   WorksheetDocument *source = ref.document;
   if (source == nullptr) return false;
   int first = sheet_position(source, ref.first_sheet);
@@ -208,27 +252,25 @@ bool index_range(uint32_t to, const RangeRef &ref) {
     if (sheet < 0) continue;
     if (cells > DEP_RANGE_CELLS_MIN) {
       const int32_t n = range_node(source, sheet, first_row, last_row, first_column, last_column);
-      if (n < 0 || !dep_graph_link(DEP_ID_NODE | static_cast<uint32_t>(n), to)) {
-        if (n >= 0) drop_unused_range(n);
+      if (n < 0) {
         dep_index.failed = true;
+      } else {
+        add_precedent(DEP_ID_NODE | static_cast<uint32_t>(n));
       }
       continue;
     }
     for (int row = first_row; row <= last_row && !dep_index.failed; row++) {
       for (int column = first_column; column <= last_column; column++) {
-        if (!link_cell(source, sheet, row, column, to)) {
-          dep_index.failed = true;
-          break;
-        }
+        if (!add_cell(source, sheet, row, column)) break;
       }
     }
   }
   return true;
 }
 
-// Indexes a use of name `name` of `owner` by `to`; the name's range is
-// indexed with its first user. False when the name gives no range.
-bool index_name_use(uint32_t to, WorksheetDocument *owner, unsigned name) {
+// Adds a use of name `name` of `owner`; the name's range is indexed with
+// its first user. False when the name gives no range.
+bool index_name_use(WorksheetDocument *owner, unsigned name) {
   bool added = false;
   const int32_t n =
       deps_table_of(owner) == nullptr
@@ -236,14 +278,17 @@ bool index_name_use(uint32_t to, WorksheetDocument *owner, unsigned name) {
           : dep_graph_node(owner, DEP_NAME_SHEET, TAG_NAME | static_cast<uint16_t>(name),
                            DEP_NODE_NAME, true, &added);
   const uint32_t id = DEP_ID_NODE | static_cast<uint32_t>(n);
-  if (n < 0 || !dep_graph_link(id, to)) {
+  if (n < 0) {
     dep_index.failed = true;
     return true;
   }
-  if (dep_graph.nodes[n].in >= 0) return true;
+  if (!add_precedent(id) || dep_graph.nodes[n].in >= 0) return true;
   RangeRef range;
   if (!scan_formula_refs(&range, owner, static_cast<int>(name), 0)) return false;
-  return index_range(id, range);
+  const int32_t mark = dep_index.precedent_count;
+  const bool decoded = index_range(range);
+  link_precedents(mark, id);
+  return decoded;
 }
 
 void add_unresolved(DependencyTable *table, int sheet, int row, int column) {
@@ -327,16 +372,16 @@ bool reach(uint32_t id, int32_t *top) {
 }
 
 bool reach_list(int32_t e, int32_t *top) {
-  for (; e >= 0; e = dep_graph.edges[e].next_out) {
-    if (!reach(dep_graph.edges[e].target, top)) return false;
+  for (; e >= 0; e = dep_graph_next_out(e)) {
+    if (!reach(dep_graph_target(e), top)) return false;
   }
   return true;
 }
 
 // The ranges in a bucket that hold the cell.
 bool reach_ranges(int32_t e, int row, int column, int32_t *top) {
-  for (; e >= 0; e = dep_graph.edges[e].next_out) {
-    const uint32_t id = dep_graph.edges[e].target;
+  for (; e >= 0; e = dep_graph_next_out(e)) {
+    const uint32_t id = dep_graph_target(e);
     const DepNode &range = dep_graph.nodes[id & ~DEP_ID_NODE];
     if (row < range.first_row || row > range.last_row || column < range.first_column ||
         column > range.last_column) {
@@ -369,7 +414,9 @@ bool follow(const Item &item, int32_t *top) {
           item.doc, at.sheet,
           bucket_key(row_level, column_level, at.row >> row_level, at.column >> column_level),
           DEP_NODE_BUCKET, false, &added);
-      if (bucket >= 0 && !reach_ranges(dep_graph.nodes[bucket].out, at.row, at.column, top)) {
+      if (bucket >= 0 &&
+          !reach_ranges(dep_graph_first_out(DEP_ID_NODE | static_cast<uint32_t>(bucket)), at.row,
+                        at.column, top)) {
         return false;
       }
     }
@@ -493,18 +540,21 @@ int index_formula(WorksheetDocument *document, unsigned index, int sheet, int ro
   if (cursor.at != cursor.end && !cell_id(document, sheet, row, column, &to, &block)) {
     dep_index.failed = true;
   }
+  // Every precedent is made before the run: a new range vertex's edges
+  // from its buckets are a run of their own.
+  const int32_t mark = dep_index.precedent_count;
   while (cursor.at != cursor.end && !dep_index.failed) {
     RangeRef ref;
     if (!reflist_next(&cursor, document, sheet, row, column, 0, &ref)) {
       unresolved = true;
       continue;
     }
-    const bool indexed =
-        ref.first_sheet == REFLIST_NAME_SHEET
-            ? index_name_use(to, ref.document, static_cast<uint16_t>(ref.last_sheet))
-            : index_range(to, ref);
+    const bool indexed = ref.first_sheet == REFLIST_NAME_SHEET
+                             ? index_name_use(ref.document, static_cast<uint16_t>(ref.last_sheet))
+                             : index_range(ref);
     if (!indexed) unresolved = true;
   }
+  link_precedents(mark, to);
   dep_graph_block_unused(block);
   if (unresolved && !dep_index.failed) add_unresolved(table, sheet, row, column);
   return finish(document);
@@ -513,6 +563,7 @@ int index_formula(WorksheetDocument *document, unsigned index, int sheet, int ro
 void forget_cell(WorksheetDocument *document, int sheet, int row, int column) {
   const int32_t block = dep_graph_block(document, sheet, row, column, false);
   if (block >= 0) dep_graph_forget(dep_graph_cell_id(block, row, column));
+  dep_graph_tidy();
   DependencyTable *table = document->deps_table;
   if (table != nullptr && table->unresolved_count > 0) {
     remove_unresolved(table, sheet, row, column);
@@ -707,6 +758,8 @@ void dep_index_free() {
   dep_index.run_capacity = 0;
   mem_free_and_null(&dep_index.stack);
   dep_index.stack_capacity = 0;
+  mem_free_and_null(&dep_index.precedents);
+  dep_index.precedent_capacity = 0;
   dep_index.epoch++;
   for (WorksheetDocument *d = doc_list; d != nullptr; d = d->next) dep_index_mark_stale(d);
 }

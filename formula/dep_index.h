@@ -7,7 +7,7 @@
 //
 // The index is program-wide: a formula may refer to cells of another
 // document. Its store is formula/dep_graph.h: single cells and ranges of
-// at most 8 cells are indexed cell by cell in 16-byte edges; a larger
+// at most 8 cells are indexed cell by cell in 8-byte edges; a larger
 // range, whatever its size, is one range vertex shared by every formula
 // reading it, filed in the buckets of a grid of several levels (each range
 // into the level where it spans at most two buckets each way), so a cell

@@ -52,6 +52,17 @@ class DepIndexTest : public RecalcTest {
     }
   }
   int sheet_id_at(int position) { return sheet_at_position(doc_, position); }
+  // The sums right of the first row and below the first column of a
+  // make_grid(size, size) hold what their cells add up to.
+  void expect_first_sums(int size) {
+    double row_sum = 0, column_sum = 0;
+    for (int i = 0; i < size; i++) {
+      row_sum += number(cell_at(0, i).c_str());
+      column_sum += number(cell_at(i, 0).c_str());
+    }
+    ASSERT_EQ(number(cell_at(0, size).c_str()), row_sum);
+    ASSERT_EQ(number(cell_at(size, 0).c_str()), column_sum);
+  }
 };
 
 TEST_F(DepIndexTest, AChangeInAGridWalksOnlyTheSumsAboveIt) {
@@ -434,6 +445,60 @@ TEST_F(DepIndexTest, FormulasReadingOneRangeShareOneVertex) {
   EXPECT_EQ(dep_graph_size().edges, 0);
 }
 
+// Formulas entered again and again leave dead edges that the index
+// compacts away, many times over: every change still reaches exactly its
+// dependents, through cells, a range vertex and a name, and the value of
+// each is right.
+TEST_F(DepIndexTest, FormulasEnteredAgainKeepTheirDependentsThroughCompaction) {
+  constexpr int kRows = 100;
+  current_document = doc_;
+  ASSERT_EQ(name_define(pstr_temp("top"), pstr_temp("A1..A20")), 1);
+  std::vector<double> a(kRows + 1), factor(kRows + 1, 1);  // 1-based rows
+  for (int r = 1; r <= kRows; r++) {
+    a[r] = r;
+    ASSERT_EQ(enter(("A" + std::to_string(r)).c_str(), std::to_string(r)), 1);
+  }
+  // B(r) = A(r) * factor(r) + A(r + 1); 0 for an erased one.
+  auto enter_b = [&](int r) {
+    const std::string typed = factor[r] == 0 ? "0"
+                                             : "=A" + std::to_string(r) + "*" +
+                                                   std::to_string(static_cast<int>(factor[r])) +
+                                                   "+A" + std::to_string(r + 1);
+    return enter(("B" + std::to_string(r)).c_str(), typed);
+  };
+  for (int r = 1; r < kRows; r++) ASSERT_EQ(enter_b(r), 1);
+  ASSERT_EQ(enter("C1", "=sum(A1..A100)"), 1);
+  ASSERT_EQ(enter("D1", "=sum(top)"), 1);
+  run();
+  for (int round = 0; round < 6; round++) {
+    for (int r = 1 + round % 3; r < kRows; r += 3) {
+      factor[r] = (r + round) % 7 == 0 ? 0 : round + 2;  // some erased, some entered again
+      ASSERT_EQ(enter_b(r), 1);
+    }
+    run();
+    for (int changed : {1, 20, 21, 64, 65, 100}) {
+      SCOPED_TRACE("round " + std::to_string(round) + " A" + std::to_string(changed));
+      a[changed] += 1000;
+      ASSERT_EQ(enter(("A" + std::to_string(changed)).c_str(), std::to_string(a[changed])), 1);
+      uint64_t dependents = 1 + (changed <= 20 ? 1 : 0);  // C1, D1
+      for (int r : {changed - 1, changed}) {
+        if (r >= 1 && r < kRows && factor[r] != 0) dependents++;
+      }
+      EXPECT_EQ(counts_of_run().evaluated, dependents);
+      for (int r : {changed - 1, changed}) {
+        if (r < 1 || r >= kRows) continue;
+        EXPECT_EQ(number(("B" + std::to_string(r)).c_str()),
+                  a[r] * factor[r] + a[r + 1] * (factor[r] != 0));
+      }
+      double sum = 0, top = 0;
+      for (int r = 1; r <= kRows; r++) sum += a[r];
+      for (int r = 1; r <= 20; r++) top += a[r];
+      EXPECT_EQ(number("C1"), sum);
+      EXPECT_EQ(number("D1"), top);
+    }
+  }
+}
+
 // A bulk entry registers nothing and recalculates nothing cell by cell,
 // even with manual recalculation; the next run rebuilds once and gives
 // what entering cell by cell gives.
@@ -472,16 +537,47 @@ TEST_F(DepIndexTest, AnIndexShortOfMemoryIsMadeGoodByARebuild) {
     enter("A1", std::to_string(n));
     const long failed = mem_fault_disarm();
     run_result();
-    double row_sum = 0, column_sum = 0;
-    for (int i = 0; i < kSize; i++) {
-      row_sum += number(cell_at(0, i).c_str());
-      column_sum += number(cell_at(i, 0).c_str());
-    }
-    ASSERT_EQ(number(cell_at(0, kSize).c_str()), row_sum);
-    ASSERT_EQ(number(cell_at(kSize, 0).c_str()), column_sum);
+    ASSERT_NO_FATAL_FAILURE(expect_first_sums(kSize));
     ASSERT_EQ(number("P1"), number("A1") + number("B2"));
     if (failed == 0) break;
   }
+}
+
+// Formulas entered again run the index short of memory anywhere in
+// forgetting, registering and compacting: whatever failed, once the
+// formulas are entered again a change reaches every sum above it.
+TEST_F(DepIndexTest, AnIndexShortOfMemoryWhileFormulasAreEnteredAgainRecovers) {
+  constexpr int kSize = 12;  // sums of 12 cells: range vertices
+  make_grid(kSize, kSize);
+  run();
+  ASSERT_EQ(enter("A1", "0"), 1);  // builds the index
+  run();
+  // Sums over `width` cells; narrower ones make new range vertices, and
+  // every round leaves dead edges that some later entry compacts.
+  auto enter_sums = [&](int width) {
+    for (int i = 0; i < kSize; i++) {
+      enter(cell_at(i, kSize).c_str(),
+            "=sum(" + cell_at(i, 0) + ".." + cell_at(i, width - 1) + ")");
+      enter(cell_at(kSize, i).c_str(),
+            "=sum(" + cell_at(0, i) + ".." + cell_at(width - 1, i) + ")");
+    }
+  };
+  long compactions = 0;
+  for (long n = 1;; n++) {
+    SCOPED_TRACE(n);
+    const int32_t dead = dep_graph.dead_edges;
+    mem_fault_arm(n, false);
+    for (int round = 0; round < 4; round++) enter_sums(round % 2 == 0 ? kSize - 1 : kSize);
+    const long failed = mem_fault_disarm();
+    if (dep_graph.dead_edges < dead + 4 * 2 * kSize) compactions++;
+    enter_sums(kSize);
+    run_result();
+    ASSERT_EQ(enter("A1", std::to_string(n)), 1);
+    run_result();
+    ASSERT_NO_FATAL_FAILURE(expect_first_sums(kSize));
+    if (failed == 0) break;
+  }
+  EXPECT_GT(compactions, 0);
 }
 
 // A change reaching most of a long chain leaves it to a pass walking every
