@@ -20,12 +20,27 @@ bool derives(const VtClassInfo *record, const VtClassInfo *base) {
   return base == &VtObject::classInfo || IsDerivedFrom(record, base);
 }
 
+// The storing archive whose table marks the objects, if any: a second one
+// alive at the same time keys them by address. The chart library runs on
+// the program's one thread.
+const VtArchive *marking_archive = nullptr;
+
 }  // namespace
 
 VtArchive::VtArchive(VtStream *stream, bool storing)
-    : stream(stream), storing(storing), status(0), readFrom(0), depth(0) {}
+    : stream(stream),
+      storing(storing),
+      status(0),
+      marking(storing && marking_archive == nullptr),
+      readFrom(0),
+      depth(0) {
+  if (marking) marking_archive = this;
+}
 
-VtArchive::~VtArchive() { ClearMaps(); }
+VtArchive::~VtArchive() {
+  ClearMaps();
+  if (marking) marking_archive = nullptr;
+}
 
 int VtArchive::Flush() {
   if (storing) stream->Flush();
@@ -39,6 +54,7 @@ void VtArchive::ClearMaps() {
   objectsRead.EachFromLast([](const VtIndexEntry &entry) { object_at(entry)->Release(); });
   objectsRead.Clear();
   classesRead.Clear();
+  objectMarks.Clear();
   objectIndices.Clear();
   classIndices.Clear();
 }
@@ -64,7 +80,8 @@ void VtArchive::WriteObject(VtObject *object) {
   }
   int32_t index = 0;
   bool added = false;
-  const int found = objectIndices.FindOrAdd(address_key(object), &index, &added);
+  const int found = marking ? objectMarks.FindOrAdd(object, &index, &added)
+                            : objectIndices.FindOrAdd(address_key(object), &index, &added);
   if (found != VT_OK) {
     SetStatus(found);
     return;

@@ -6,8 +6,9 @@
 // schema version as an int. Each class writes its own fields and its
 // base's part inline (its class header and contents, no object index).
 //
-// One archive serves one store or one load. Its maps key objects by
-// their full address and class records by their serial when storing, and
+// One archive serves one store or one load. Its maps key objects by a
+// mark in each (or their full address) and class records by their serial
+// when storing, and
 // both by the stored index when reading, where a new index other than the next one is a
 // damaged stream (1105); the reading side holds one reference to every
 // object it made until it is destroyed. The status keeps the first
@@ -22,6 +23,7 @@
 #include "vt/base/class_table.h"
 #include "vt/base/hash_table.h"
 #include "vt/base/index_table.h"
+#include "vt/base/mark_table.h"
 #include "vt/base/object.h"
 #include "vt/base/status.h"
 #include "vt/base/stream.h"
@@ -197,7 +199,10 @@ class VtArchive {
   VtStream *stream;
   bool storing;
   int status;
-  // Storing: the index of each object and class record met.
+  // Storing: the index of each object and class record met; objects in
+  // their marks, or by address while another archive keeps the marks.
+  bool marking;
+  VtMarkTable objectMarks;
   VtHashTable objectIndices;
   VtClassTable classIndices;
   // Reading: the object of each index read (one reference held; the

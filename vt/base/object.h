@@ -57,8 +57,8 @@ class VtObject {
   static VtClassInfo classInfo;
   static VtObject *Factory() { return nullptr; }
 
-  VtObject() : blockClass(0), refCount(0) {}
-  VtObject(const VtObject &) : blockClass(0), refCount(0) {}
+  VtObject() : blockClass(0), archiveMark(0), refCount(0) {}
+  VtObject(const VtObject &) : blockClass(0), archiveMark(0), refCount(0) {}
   VtObject &operator=(const VtObject &) { return *this; }
 
   // Slot 1 onwards.
@@ -107,7 +107,11 @@ class VtObject {
 
   // The size class of the pool block vt_new built the object in, 0 for a
   // block of its own or none (vt/base/vt_memory.h); a copy keeps its own.
-  uint8_t blockClass;
+  uint32_t blockClass : 8;
+  // The low bits of the index a storing archive gave the object, which it
+  // checks before it trusts (vt/base/mark_table.h): in the word beside the
+  // size class, so that objects grow by nothing.
+  uint32_t archiveMark : 24;
 
  private:
   // The last reference is gone: the object is destroyed (-1 marks it).

@@ -607,11 +607,16 @@ int VtBtree::Compare(const VtObject *other) const {
 int VtBtree::WriteContents(VtArchive &archive) {
   VtCollection::Write(archive);
   // Leaf by leaf along the links: the positions' walk costs a call an
-  // element.
-  for (Leaf *leaf = root != nullptr ? first_leaf(root) : nullptr;
-       leaf != nullptr && archive.IsGood(); leaf = leaf->next) {
-    for (int i = 0; i < leaf->count && archive.IsGood(); i++)
-      archive.WriteObject(leaf->entries[i].object);
+  // element. A large graph lies outside the caches: the leaf's elements
+  // and its link (lines past the first entries) are asked for together,
+  // so that their misses overlap rather than follow one another.
+  Leaf *leaf = root != nullptr ? first_leaf(root) : nullptr;
+  while (leaf != nullptr && archive.IsGood()) {
+    Leaf *next = leaf->next;
+    const int n = leaf->count;
+    for (int i = 0; i < n; i++) __builtin_prefetch(leaf->entries[i].object);
+    for (int i = 0; i < n && archive.IsGood(); i++) archive.WriteObject(leaf->entries[i].object);
+    leaf = next;
   }
   return archive.GetStatus();
 }

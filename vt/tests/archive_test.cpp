@@ -1,5 +1,6 @@
 // The object archive's byte form: the worked example, the special forms,
 // shared and cyclic references, and streams that must be refused.
+#include <initializer_list>
 #include <string>
 
 #include "vt/base/array.h"
@@ -288,6 +289,76 @@ TEST_F(VtTest, ClassNamesAreStoredOncePerArchive) {
   const std::string text(bytes.begin(), bytes.end());
   EXPECT_EQ(text.find(std::string("\0tcejbOtV", 9)), text.rfind(std::string("\0tcejbOtV", 9)));
   EXPECT_EQ(text.find(std::string("\0regetnItV", 10)), text.rfind(std::string("\0regetnItV", 10)));
+}
+
+// Three numbers in arrays of the given orders of them.
+struct SharedNumbers {
+  VtInteger *numbers[3];
+  SharedNumbers() {
+    for (int i = 0; i < 3; i++) numbers[i] = vt_new<VtInteger>(i + 7);
+  }
+  ~SharedNumbers() {
+    for (VtInteger *number : numbers) number->Release();
+  }
+  VtArray *array(std::initializer_list<int> order) const {
+    auto *made = vt_new<VtArray>();
+    int slot = 0;
+    for (int i : order) made->SetAt(slot++, numbers[i]);
+    return made;
+  }
+};
+
+// The objects keep what an earlier store left in them: a later store of
+// other roots over them writes what it writes over fresh objects.
+TEST_F(VtTest, AStoreAfterAnotherOverTheSameObjectsGivesTheSameBytes) {
+  const SharedNumbers stored;
+  const SharedNumbers fresh;
+  VtArray *first = stored.array({0, 1, 2});
+  store(first);
+  first->Release();
+  for (auto order : {std::initializer_list<int>{2, 0, 2, 1}, {1, 2, 0, 0}, {0, 1, 2}}) {
+    VtArray *again = stored.array(order);
+    VtArray *alone = fresh.array(order);
+    int status = -1;
+    EXPECT_EQ(store(again, &status), store(alone));
+    EXPECT_EQ(status, 0);
+    again->Release();
+    alone->Release();
+  }
+}
+
+// Two archives storing the same objects at once, their references
+// interleaved: each gives the bytes it gives alone.
+TEST_F(VtTest, TwoArchivesStoringAtOnceKeepTheirOwnIndices) {
+  const SharedNumbers shared;
+  const int first[] = {0, 1, 0, 2, 1, 0};
+  const int second[] = {1, 0, 2, 0, 1, 2};
+  auto alone = [&](const int *order) {
+    uint8_t *cursor = medium.begin_write(4096);
+    VtStream stream(cursor);
+    VtArchive archive(&stream, true);
+    for (int i = 0; i < 6; i++) archive.WriteObject(shared.numbers[order[i]]);
+    EXPECT_EQ(archive.GetStatus(), 0);
+    return Bytes(cursor, stream.GetCursor());
+  };
+  const Bytes firstAlone = alone(first);
+  const Bytes secondAlone = alone(second);
+  // Both write within the buffer's threshold, apart: no hand-over.
+  uint8_t *cursor = medium.begin_write(4096);
+  VtStream one(cursor);
+  VtStream two(cursor + 2048);
+  {
+    VtArchive a(&one, true);
+    VtArchive b(&two, true);
+    for (int i = 0; i < 6; i++) {
+      a.WriteObject(shared.numbers[first[i]]);
+      b.WriteObject(shared.numbers[second[i]]);
+    }
+    EXPECT_EQ(a.GetStatus(), 0);
+    EXPECT_EQ(b.GetStatus(), 0);
+  }
+  EXPECT_EQ(Bytes(cursor, one.GetCursor()), firstAlone);
+  EXPECT_EQ(Bytes(cursor + 2048, two.GetCursor()), secondAlone);
 }
 
 }  // namespace

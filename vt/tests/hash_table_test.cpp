@@ -1,5 +1,5 @@
-// The archive's maps: the storing side's table from addresses to indices
-// and the reading side's table by index.
+// The archive's maps: the storing side's tables from objects (by their
+// marks or addresses) to indices and the reading side's table by index.
 #include "vt/base/hash_table.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 
 #include "vt/base/class_table.h"
 #include "vt/base/index_table.h"
+#include "vt/base/mark_table.h"
 #include "vt/base/object.h"
 #include "vt/base/status.h"
 
@@ -64,6 +65,55 @@ TEST(VtIndexTableTest, OnlyIndicesAlreadyAddedAreFound) {
   }
   table.Clear();
   EXPECT_EQ(table.Find(0), nullptr);
+}
+
+// Objects by their marks, with a mark span of 4 so that indices past it
+// share marks: each object keeps the index of its first appearance, also
+// when it is met again after objects whose marks alias its own.
+TEST(VtMarkTableTest, EachObjectKeepsTheIndexOfItsFirstAppearance) {
+  VtObject objects[11];
+  VtMarkTable table(4);
+  for (int round = 0; round < 2; round++) {
+    for (int i = 0; i < 11; i++) {
+      int32_t index = -1;
+      bool added = round != 0;
+      ASSERT_EQ(table.FindOrAdd(&objects[i], &index, &added), VT_OK);
+      EXPECT_EQ(added, round == 0) << i;
+      EXPECT_EQ(index, i);
+    }
+  }
+  EXPECT_EQ(table.Count(), 11);
+}
+
+// Marks a cleared table or another table left: the mark is past the count,
+// names another object's key, or names its own old index. None is trusted.
+TEST(VtMarkTableTest, MarksLeftByAnEarlierTableMakeNoFalseMatch) {
+  VtObject objects[10];
+  for (const uint32_t span : {4u, VtMarkTable::kMarkSpan}) {
+    VtMarkTable earlier(span);
+    int32_t index = -1;
+    bool added = false;
+    for (VtObject &object : objects) ASSERT_EQ(earlier.FindOrAdd(&object, &index, &added), VT_OK);
+    // Backwards: the first ones' marks are past the count, the last ones'
+    // name keys of objects added since.
+    VtMarkTable table(span);
+    for (int i = 9; i >= 0; i--) {
+      ASSERT_EQ(table.FindOrAdd(&objects[i], &index, &added), VT_OK);
+      EXPECT_TRUE(added) << span << " " << i;
+      EXPECT_EQ(index, 9 - i);
+    }
+    for (int i = 0; i < 10; i++) {
+      ASSERT_EQ(table.FindOrAdd(&objects[i], &index, &added), VT_OK);
+      EXPECT_FALSE(added) << span << " " << i;
+      EXPECT_EQ(index, 9 - i);
+    }
+    // Cleared: the last object's mark names its old index 0, now another's.
+    table.Clear();
+    ASSERT_EQ(table.FindOrAdd(&objects[0], &index, &added), VT_OK);
+    ASSERT_EQ(table.FindOrAdd(&objects[9], &index, &added), VT_OK);
+    EXPECT_TRUE(added) << span;
+    EXPECT_EQ(index, 1);
+  }
 }
 
 // Class records by serial: serials far apart grow the table past its
