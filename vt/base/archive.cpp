@@ -190,3 +190,10 @@ int VtArchive::ReadClassAt(int32_t index, VtClassInfo **record, int *schema, boo
   if (stored->schemaVersion < *schema) SetStatus(VT_NEWER_SCHEMA);
   return VT_OK;
 }
+
+// The rest of an inline part's header, past the common case.
+bool VtArchive::ReadPartHeaderAt(int32_t index, VtClassInfo *record, int *schema) {
+  if (!IsGood()) return false;
+  SetStatus(ReadClassAt(index, &record, schema, true));
+  return IsGood();
+}

@@ -76,6 +76,22 @@ class VtArchive {
     }
     return ReadClassAt(index, record, schema, exact);
   }
+  // The class header of an inline part of class `record`: true with the
+  // stored schema when the archive is good after it. Inline for the common
+  // case, a class met before with a schema this build reads; a failed read
+  // leaves the index at -1, which the slow path answers.
+  bool ReadPartHeader(VtClassInfo *record, int *schema) {
+    int32_t index = -1;
+    ReadLong(&index);
+    if (static_cast<uint32_t>(index) < static_cast<uint32_t>(classesRead.Count())) {
+      const VtIndexEntry &known = classesRead.At(index);
+      if (known.value == record && known.extra <= record->schemaVersion) {
+        *schema = known.extra;
+        return true;
+      }
+    }
+    return ReadPartHeaderAt(index, record, schema);
+  }
 
   VtArchive &WriteChar(uint8_t value) {
     stream->WriteChar(value);
@@ -189,6 +205,7 @@ class VtArchive {
 
  private:
   int ReadClassAt(int32_t index, VtClassInfo **record, int *schema, bool exact);
+  bool ReadPartHeaderAt(int32_t index, VtClassInfo *record, int *schema);
   VtObject *ReadReference(VtObject *target, const VtClassInfo *expected);
   VtObject *ReadNewObject(VtObject *target, const VtClassInfo *expected);
   void ClearMaps();
@@ -220,10 +237,11 @@ int vt_write_part(VtArchive &archive, X *self) {
 // Reads the inline part of class X (the stored class must be X itself).
 template <typename X>
 int vt_read_part(VtArchive &archive, X *self) {
-  VtClassInfo *record = &X::classInfo;
   int schema = 0;
-  archive.SetStatus(archive.ReadClassHeader(&record, &schema, true));
-  if (archive.IsGood()) archive.SetStatus(self->X::ReadContents(archive, schema));
+  if (archive.ReadPartHeader(&X::classInfo, &schema)) {
+    const int status = self->X::ReadContents(archive, schema);
+    if (status != VT_OK) archive.SetStatus(status);
+  }
   return archive.GetStatus();
 }
 
