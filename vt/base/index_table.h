@@ -60,7 +60,7 @@ class VtIndexTable {
 
   static constexpr int kBlockBits = 10;
   static constexpr int kBlockSize = 1 << kBlockBits;
-  static constexpr int kAhead = 8;
+  static constexpr int kAhead = 32;
 
   VtIndexEntry **blocks;
   int blockCount;
