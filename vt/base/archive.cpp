@@ -8,6 +8,7 @@ namespace {
 // Deeper nesting than this is a damaged or hostile stream.
 constexpr int kMaxDepth = 1000;
 constexpr int32_t kNullIndex = -1;
+constexpr int32_t kFailedIndex = -2;
 
 uint64_t address_key(const void *p) {
   return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p));
@@ -98,8 +99,7 @@ void VtArchive::WriteObject(VtObject *object) {
 inline VtObject *VtArchive::ReadNewObject(VtObject *target, const VtClassInfo *expected) {
   VtClassInfo *record = const_cast<VtClassInfo *>(expected);
   int schema = 0;
-  SetStatus(ReadClassHeader(&record, &schema, target != nullptr));
-  if (!IsGood()) return nullptr;
+  if (!ReadClassHeader(&record, &schema, target != nullptr)) return nullptr;
   VtObject *object = target;
   if (object == nullptr) {
     object = record->factory != nullptr ? record->factory() : nullptr;
@@ -123,13 +123,9 @@ inline VtObject *VtArchive::ReadNewObject(VtObject *target, const VtClassInfo *e
 
 // Inline in ReadObject, its one caller: a reference costs one call.
 inline VtObject *VtArchive::ReadReference(VtObject *target, const VtClassInfo *expected) {
-  int32_t index = 0;
+  // A failed read leaves an index no stream holds, which ends below.
+  int32_t index = kFailedIndex;
   ReadLong(&index);
-  if (!IsGood()) return nullptr;
-  if (index == kNullIndex) {
-    if (target != nullptr) SetStatus(VT_NO_TARGET);
-    return nullptr;
-  }
   const VtIndexEntry *known = objectsRead.Find(index);
   if (known != nullptr) {
     VtObject *object = object_at(*known);
@@ -142,15 +138,20 @@ inline VtObject *VtArchive::ReadReference(VtObject *target, const VtClassInfo *e
     }
     return nullptr;
   }
-  // A new object takes the next index; any other is damage.
-  if (index != objectsRead.Count() || depth >= kMaxDepth) {
-    SetStatus(VT_STREAM_BAD);
+  // A new object takes the next index; any other but null is damage.
+  if (index == objectsRead.Count() && depth < kMaxDepth) {
+    depth++;
+    VtObject *object = ReadNewObject(target, expected);
+    depth--;
+    return object;
+  }
+  if (!IsGood()) return nullptr;
+  if (index == kNullIndex) {
+    if (target != nullptr) SetStatus(VT_NO_TARGET);
     return nullptr;
   }
-  depth++;
-  VtObject *object = ReadNewObject(target, expected);
-  depth--;
-  return object;
+  SetStatus(VT_STREAM_BAD);
+  return nullptr;
 }
 
 VtObject *VtArchive::ReadObject(VtObject *target, const VtClassInfo *expected) {
@@ -206,4 +207,11 @@ int VtArchive::ReadClassAt(int32_t index, VtClassInfo **record, int *schema, boo
   *record = stored;
   if (stored->schemaVersion < *schema) SetStatus(VT_NEWER_SCHEMA);
   return VT_OK;
+}
+
+// The rest of a class header, past the common case.
+bool VtArchive::ReadClassHeaderAt(int32_t index, VtClassInfo **record, int *schema, bool exact) {
+  if (!IsGood()) return false;
+  SetStatus(ReadClassAt(index, record, schema, exact));
+  return IsGood();
 }

@@ -58,25 +58,27 @@ class VtArchive {
     if (added) WriteString(record->name).WriteInt(record->schemaVersion);
     return VT_OK;
   }
-  // `record` holds the expected class on entry and the stored one on
-  // return; `exact` demands the expected class itself.
-  int ReadClassHeader(VtClassInfo **record, int *schema, bool exact) {
-    int32_t index = 0;
+  // A class header: true when the archive is good after it. `record`
+  // holds the expected class on entry and the stored one on return;
+  // `exact` demands the expected class itself. Inline for the common case,
+  // a class met before with a schema this build reads; a failed read leaves
+  // the index at -1, which the slow path answers.
+  bool ReadClassHeader(VtClassInfo **record, int *schema, bool exact) {
+    int32_t index = -1;
     ReadLong(&index);
-    if (!IsGood()) return VT_OK;
     // Most headers name a class met before: the expected one, or any
     // where any will do.
-    if (index >= 0 && index < classesRead.Count()) {
+    if (static_cast<uint32_t>(index) < static_cast<uint32_t>(classesRead.Count())) {
       const VtIndexEntry &known = classesRead.At(index);
       auto *stored = static_cast<VtClassInfo *>(known.value);
       const bool fits = stored == *record || (!exact && *record == &VtObject::classInfo);
       if (fits && known.extra <= stored->schemaVersion) {
         *record = stored;
         *schema = known.extra;
-        return VT_OK;
+        return true;
       }
     }
-    return ReadClassAt(index, record, schema, exact);
+    return ReadClassHeaderAt(index, record, schema, exact);
   }
 
   VtArchive &WriteChar(uint8_t value) {
@@ -191,6 +193,7 @@ class VtArchive {
 
  private:
   int ReadClassAt(int32_t index, VtClassInfo **record, int *schema, bool exact);
+  bool ReadClassHeaderAt(int32_t index, VtClassInfo **record, int *schema, bool exact);
   VtObject *ReadReference(VtObject *target, const VtClassInfo *expected);
   VtObject *ReadNewObject(VtObject *target, const VtClassInfo *expected);
   void ClearMaps();
@@ -227,8 +230,10 @@ template <typename X>
 int vt_read_part(VtArchive &archive, X *self) {
   VtClassInfo *record = &X::classInfo;
   int schema = 0;
-  archive.SetStatus(archive.ReadClassHeader(&record, &schema, true));
-  if (archive.IsGood()) archive.SetStatus(self->X::ReadContents(archive, schema));
+  if (archive.ReadClassHeader(&record, &schema, true)) {
+    const int status = self->X::ReadContents(archive, schema);
+    if (status != VT_OK) archive.SetStatus(status);
+  }
   return archive.GetStatus();
 }
 

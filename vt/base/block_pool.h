@@ -20,6 +20,7 @@
 
 constexpr int VT_BLOCK_STEP = 16;
 constexpr int VT_BLOCK_CLASSES = 16;
+constexpr int VT_CACHE_LINE = 64;  // what one prefetch fetches
 
 struct VtBlockPool {
   void *freeBlocks[VT_BLOCK_CLASSES + 1];  // by size class; a block's first word links the next
@@ -49,9 +50,16 @@ inline void *vt_block_take(VtBlockPool *pool, int sizeClass) {
   if (block == nullptr) return vt_block_carve(pool, sizeClass);
   if (mem_fault_fails()) return vt_block_refuse();
   std::memcpy(&pool->freeBlocks[sizeClass], block, sizeof block);
-  // A step at a time: one store each, where a fill of a length known only
-  // at run time would be a call costing more than the few steps.
+  // The next take reads the new head's link and fills it: a graph made
+  // after another was freed finds its blocks scattered beyond the caches.
+  const auto next = reinterpret_cast<uintptr_t>(pool->freeBlocks[sizeClass]);
+  for (int line = 0; line < sizeClass * VT_BLOCK_STEP; line += VT_CACHE_LINE)
+    __builtin_prefetch(reinterpret_cast<const void *>(next + static_cast<uintptr_t>(line)), 1);
+  // A step at a time, unrolled: with the class known where it is called
+  // (an object, a tree's node) a run of stores, where a fill of a length
+  // known only at run time would be a call costing more than the steps.
   auto *at = static_cast<uint8_t *>(block);
+#pragma GCC unroll 16
   for (int i = 0; i < sizeClass; i++) std::memset(at + i * VT_BLOCK_STEP, 0, VT_BLOCK_STEP);
   return block;
 }

@@ -38,12 +38,17 @@ class VtIndexTable {
     return 0;
   }
   // Calls `visit` on each entry, the last added first, a block at a time.
+  // What a value points to is fetched a few entries ahead: a large graph's
+  // objects lie where the allocator put them, beyond the caches.
   template <typename Visit>
   void EachFromLast(Visit visit) const {
     for (int b = (count - 1) >> kBlockBits; b >= 0; b--) {
       const VtIndexEntry *block = blocks[b];
       const int inBlock = count - (b << kBlockBits);
-      for (int i = (inBlock < kBlockSize ? inBlock : kBlockSize) - 1; i >= 0; i--) visit(block[i]);
+      for (int i = (inBlock < kBlockSize ? inBlock : kBlockSize) - 1; i >= 0; i--) {
+        if (i >= kAhead) __builtin_prefetch(block[i - kAhead].value, 1);
+        visit(block[i]);
+      }
     }
   }
   // Frees the blocks; the table is empty.
@@ -55,6 +60,7 @@ class VtIndexTable {
 
   static constexpr int kBlockBits = 10;
   static constexpr int kBlockSize = 1 << kBlockBits;
+  static constexpr int kAhead = 32;
 
   VtIndexEntry **blocks;
   int blockCount;

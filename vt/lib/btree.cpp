@@ -25,6 +25,22 @@ Leaf *first_leaf(VtBtreeNode *node) {
   return as_leaf(node);
 }
 
+// The least element's entry, or null for an empty tree.
+VtBtreeEntry *first_entry(VtBtreeNode *root) {
+  if (root == nullptr) return nullptr;
+  Leaf *leaf = first_leaf(root);
+  return leaf->count > 0 ? &leaf->entries[0] : nullptr;
+}
+
+// The entry after `entry` in ascending order, or null.
+VtBtreeEntry *entry_after(VtBtreeEntry *entry) {
+  Leaf *leaf = entry->leaf;
+  const int at = static_cast<int>(entry - leaf->entries);
+  if (at + 1 < leaf->count) return &leaf->entries[at + 1];
+  if (leaf->next != nullptr && leaf->next->count > 0) return &leaf->next->entries[0];
+  return nullptr;
+}
+
 Leaf *new_leaf() {
   auto *leaf = static_cast<Leaf *>(vt_part_alloc(sizeof(Leaf)));
   if (leaf == nullptr) return nullptr;
@@ -266,6 +282,17 @@ int VtBtree::Add(VtObject *object, VtPosition *position) {
     if (root == nullptr) return VT_NO_MEMORY;
   }
   const bool atEnd = appending && count > 0 && CompareElements(object, LastElement()) > 0;
+  // A tree of one leaf with room, as most trees read back are: no descent.
+  if ((atEnd || count == 0) && root->level == 0 && root->count < kCap) {
+    *position = PutInLeaf(as_leaf(root), root->count, object);
+    return VT_OK;
+  }
+  return AddDown(object, atEnd, position);
+}
+
+// Add past a leaf root with room: from the root down, making room on the
+// way; `atEnd` goes down the right edge without compares.
+int VtBtree::AddDown(VtObject *object, bool atEnd, VtPosition *position) {
   VtBtreeNode *node = root;
   Inner *parent = nullptr;
   int ci = 0;
@@ -306,13 +333,18 @@ int VtBtree::Add(VtObject *object, VtPosition *position) {
     *position = &leaf->entries[at];
     return VT_DUPLICATE_KEY;
   }
+  *position = PutInLeaf(leaf, at, object);
+  return VT_OK;
+}
+
+// Enters `object` (adding a reference) at `at` of a leaf with room.
+VtBtreeEntry *VtBtree::PutInLeaf(VtBtreeLeafNode *leaf, int at, VtObject *object) {
   for (int i = leaf->count; i > at; i--) leaf->entries[i].object = leaf->entries[i - 1].object;
   leaf->entries[at].object = object->AddRef();
   leaf->count++;
   count++;
   appending = at == leaf->count - 1 && leaf->next == nullptr;
-  *position = &leaf->entries[at];
-  return VT_OK;
+  return &leaf->entries[at];
 }
 
 VtObject *VtBtree::LastElement() const {
@@ -498,14 +530,7 @@ VtObject *VtBtree::GetLast(VtPosition *position) const {
 VtObject *VtBtree::GetNext(VtPosition *position) const {
   auto *entry = static_cast<VtBtreeEntry *>(*position);
   if (root == nullptr || entry == nullptr) return nullptr;
-  Leaf *leaf = entry->leaf;
-  const int at = static_cast<int>(entry - leaf->entries);
-  VtBtreeEntry *next = nullptr;
-  if (at + 1 < leaf->count) {
-    next = &leaf->entries[at + 1];
-  } else if (leaf->next != nullptr && leaf->next->count > 0) {
-    next = &leaf->next->entries[0];
-  }
+  VtBtreeEntry *next = entry_after(entry);
   *position = next;
   return next != nullptr ? next->object : nullptr;
 }
@@ -579,16 +604,17 @@ int VtBtree::CopyFrom(const VtObject *source) {
   return VT_OK;
 }
 
+// Along the leaves: a tree added to another while loading is compared
+// with the last one, and the positions' walk costs two calls an element.
 int VtBtree::CompareContents(const VtBtree *other) const {
-  VtPosition a = nullptr, b = nullptr;
-  VtObject *x = GetFirst(&a);
-  VtObject *y = other->GetFirst(&b);
-  for (; x != nullptr && y != nullptr; x = GetNext(&a), y = other->GetNext(&b)) {
-    const int order = CompareElements(x, y);
+  VtBtreeEntry *a = first_entry(root);
+  VtBtreeEntry *b = first_entry(other->root);
+  for (; a != nullptr && b != nullptr; a = entry_after(a), b = entry_after(b)) {
+    const int order = CompareElements(a->object, b->object);
     if (order != 0) return order;
   }
-  if (x == nullptr && y == nullptr) return 0;
-  return x == nullptr ? -1 : 1;
+  if (a == nullptr && b == nullptr) return 0;
+  return a == nullptr ? -1 : 1;
 }
 
 bool VtBtree::IsEqual(const VtObject *other) const {

@@ -84,6 +84,8 @@ class VtBtree : public VtCollection {
                    int expected) const;
   int FindChild(const VtBtreeInnerNode *node, const VtObject *key) const;
   int LeafFind(const VtBtreeLeafNode *leaf, const VtObject *key, bool *found) const;
+  int AddDown(VtObject *object, bool atEnd, VtPosition *position);
+  VtBtreeEntry *PutInLeaf(VtBtreeLeafNode *leaf, int at, VtObject *object);
   // The greatest element; the tree holds one at least.
   VtObject *LastElement() const;
 

@@ -209,6 +209,31 @@ TEST_F(VtTest, ElevenAscendingInsertsSplitSevenAndFour) {
   EXPECT_EQ(last, nullptr);
 }
 
+// Trees order element by element along their leaves: a difference or an
+// end past the first leaf decides as one in it does.
+TEST_F(VtTest, TreesOrderAcrossLeaves) {
+  struct Case {
+    int countA;
+    int countB;
+    int changedInB;  // the element of B made greater, or -1
+    int order;
+  };
+  const Case cases[] = {
+      {0, 0, -1, 0},   {0, 1, -1, -1},   {1, 0, -1, 1},    {25, 25, -1, 0}, {25, 25, 14, -1},
+      {25, 25, 0, -1}, {25, 25, 24, -1}, {24, 25, -1, -1}, {25, 24, -1, 1}, {11, 12, -1, -1},
+  };
+  for (const Case &c : cases) {
+    VtBtree a, b;
+    for (int v = 0; v < c.countA; v++) ASSERT_EQ(add(&a, 10 * v), 0);
+    for (int v = 0; v < c.countB; v++) ASSERT_EQ(add(&b, 10 * v + (v == c.changedInB ? 5 : 0)), 0);
+    const std::string label = std::to_string(c.countA) + " " + std::to_string(c.countB) + " " +
+                              std::to_string(c.changedInB);
+    EXPECT_EQ(a.CompareContents(&b), c.order) << label;
+    EXPECT_EQ(b.CompareContents(&a), -c.order) << label;
+    EXPECT_EQ(a.IsEqual(&b), c.order == 0) << label;
+  }
+}
+
 TEST_F(VtTest, TreesRoundTrip) {
   VtBtree tree;
   for (int v : {5, 3, 9, 1, 7}) add(&tree, v);
