@@ -3,6 +3,7 @@
 #include "graphics/device.h"
 #include "graphics/units.h"
 #include "objects/control.h"
+#include "objects/control_draw_impl.h"
 #include "objects/control_items.h"
 #include "objects/control_ops.h"
 #include "objects/control_track.h"
@@ -103,6 +104,8 @@ void listbox_set_flags(ControlRecord *list, uint16_t set, uint16_t clear) {
 int32_t listbox_row_height(const ControlRecord *list) {
   if (outline(list) && list->listbox.row_height > 0)
     return track_px(list->listbox.row_height, true);
+  // The rows are drawn in the list's font, whatever font was current.
+  ctl_select_font(list->text_font);
   int32_t line = dev_ops != nullptr && dev_ops->font_height != nullptr ? dev_ops->font_height() : 0;
   if (line <= 0) line = track_px(240, true);
   if (outline(list) && !(listbox_flags(list) & LISTBOX_NO_PICTURES)) {

@@ -39,7 +39,8 @@ uint16_t listbox_flags(const ControlRecord *list);
 void listbox_set_flags(ControlRecord *list, uint16_t set, uint16_t clear);
 
 // Rows and scrolling.
-int32_t listbox_row_height(const ControlRecord *list);  // pixels
+// A row's height in pixels, in the list's font (which it selects).
+int32_t listbox_row_height(const ControlRecord *list);
 int listbox_next_visible(const ControlRecord *list, int item, int forward);
 int listbox_last_shown(const ControlRecord *list);
 void listbox_set_first(ControlRecord *list, int item);

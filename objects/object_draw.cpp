@@ -78,8 +78,10 @@ void draw_in_frame(DrawObject *object, const int32_t frame[4]);
 void draw_control_host(DrawObject *object, int32_t height, int32_t width) {
   auto *control = static_cast<ControlRecord *>(object->data);
   if (control != nullptr) {
-    ctl_set_bounds(control, 0, 0, height, width);
-    ctl_draw(control, nullptr);
+    // The frame is the control's outer rectangle, as for its hit tests and
+    // the redraws of its parts.
+    const int32_t rects[2][4] = {{0, 0, height, width}, {0, 0, height, width}};
+    ctl_draw(control, rects);
     return;
   }
   const Rect bar{(height + 1) / 3, (width + 1) / 8, 2 * (height + 1) / 3, 7 * (width + 1) / 8};
