@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/errors.h"
+#include "foundation/mem_fault.h"
 #include "vt/base/numbers.h"
 #include "vt/base/string_value.h"
 #include "vt/lib/btree.h"
@@ -207,6 +209,33 @@ TEST_F(VtTest, ElevenAscendingInsertsSplitSevenAndFour) {
   tree.GetLast(&last);
   EXPECT_EQ(tree.GetNext(&last), nullptr);
   EXPECT_EQ(last, nullptr);
+}
+
+// A tree's first leaf has room for two: the third element, in any order,
+// moves the two to a larger leaf, and a refused block leaves the tree as
+// it was.
+TEST_F(VtTest, FirstLeafGrowsWithoutLosingAnElement) {
+  const std::vector<int> orders[] = {{1, 2, 3}, {3, 2, 1}, {2, 3, 1}, {1, 3, 2}};
+  for (const std::vector<int> &order : orders) {
+    VtBtree tree;
+    add(&tree, order[0]);
+    add(&tree, order[1]);
+    VtInteger *third = number(order[2]);
+    VtPosition at = nullptr;
+    mem_fault_arm(1, false);
+    EXPECT_EQ(tree.Add(third, &at), VT_NO_MEMORY) << order[2];
+    EXPECT_EQ(mem_fault_disarm(), 1);
+    pending_error = PendingError{};
+    std::vector<int> two = {order[0], order[1]};
+    std::sort(two.begin(), two.end());
+    EXPECT_EQ(walk(tree), two) << order[2];
+    EXPECT_EQ(tree.Validate(), 0) << order[2];
+    ASSERT_EQ(tree.Add(third, &at), 0) << order[2];
+    EXPECT_EQ(tree.GetAt(at), third) << order[2];
+    EXPECT_EQ(walk(tree), (std::vector<int>{1, 2, 3})) << order[2];
+    EXPECT_EQ(tree.Validate(), 0) << order[2];
+    third->Release();
+  }
 }
 
 // Trees order element by element along their leaves: a difference or an
