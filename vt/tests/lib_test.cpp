@@ -271,6 +271,10 @@ TEST_F(VtTest, TreesRoundTrip) {
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(walk(*back), (std::vector<int>{1, 3, 5, 7, 9}));
   EXPECT_TRUE(back->IsEqual(&tree));
+  // Read back into a leaf of its size, the tree still grows in any order.
+  for (int v : {4, 11, 0, 6, 2, 8, 10}) ASSERT_EQ(add(back, v), 0) << v;
+  EXPECT_EQ(walk(*back), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+  EXPECT_EQ(back->Validate(), 0);
   back->Release();
 }
 
