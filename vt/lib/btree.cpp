@@ -12,6 +12,10 @@ namespace {
 constexpr int kCap = VT_BTREE_CAPACITY;
 // A node below this many elements is merged or refilled on the way down.
 constexpr int kThin = 6;
+// A new tree's leaf: most trees of a graph (a map's pairs) stay this small,
+// and a leaf sized for them takes one block of a cache line where a full
+// one takes three.
+constexpr int kFirstLeaf = 2;
 
 using Leaf = VtBtreeLeafNode;
 using Inner = VtBtreeInnerNode;
@@ -41,10 +45,16 @@ VtBtreeEntry *entry_after(VtBtreeEntry *entry) {
   return nullptr;
 }
 
-Leaf *new_leaf() {
-  auto *leaf = static_cast<Leaf *>(vt_part_alloc(sizeof(Leaf)));
+// The block of a leaf with room for `capacity` entries: the entries are last.
+size_t leaf_bytes(int capacity) {
+  return sizeof(Leaf) - static_cast<size_t>(kCap - capacity) * sizeof(VtBtreeEntry);
+}
+
+Leaf *new_leaf(int capacity) {
+  auto *leaf = static_cast<Leaf *>(vt_part_alloc(leaf_bytes(capacity)));
   if (leaf == nullptr) return nullptr;
-  for (VtBtreeEntry &e : leaf->entries) e.leaf = leaf;
+  leaf->capacity = capacity;
+  for (int i = 0; i < capacity; i++) leaf->entries[i].leaf = leaf;
   return leaf;
 }
 
@@ -56,7 +66,9 @@ Inner *new_inner(int level) {
 
 template <typename T>
 void free_node(T **node) {
-  vt_part_free(node, (*node)->level == 0 ? sizeof(Leaf) : sizeof(Inner));
+  const VtBtreeNode *n = *node;
+  vt_part_free(node,
+               n->level == 0 ? leaf_bytes(static_cast<const Leaf *>(n)->capacity) : sizeof(Inner));
 }
 
 int total_of(const VtBtreeNode *node) {
@@ -223,7 +235,7 @@ int VtBtree::SplitChild(VtBtreeNode *node, Inner **parent) {
     newRoot = new_inner(node->level + 1);
     if (newRoot == nullptr) return VT_NO_MEMORY;
   }
-  VtBtreeNode *sibling = node->level == 0 ? static_cast<VtBtreeNode *>(new_leaf())
+  VtBtreeNode *sibling = node->level == 0 ? static_cast<VtBtreeNode *>(new_leaf(kCap))
                                           : static_cast<VtBtreeNode *>(new_inner(node->level));
   if (sibling == nullptr) {
     if (newRoot != nullptr) free_node(&newRoot);
@@ -278,8 +290,12 @@ int VtBtree::SplitChild(VtBtreeNode *node, Inner **parent) {
 // one the searches would build.
 int VtBtree::Add(VtObject *object, VtPosition *position) {
   if (root == nullptr) {
-    root = new_leaf();
+    root = new_leaf(kFirstLeaf);
     if (root == nullptr) return VT_NO_MEMORY;
+  }
+  if (root->level == 0 && root->count == as_leaf(root)->capacity && root->count < kCap) {
+    const int status = GrowRoot();
+    if (status != VT_OK) return status;
   }
   const bool atEnd = appending && count > 0 && CompareElements(object, LastElement()) > 0;
   // A tree of one leaf with room, as most trees read back are: no descent.
@@ -334,6 +350,19 @@ int VtBtree::AddDown(VtObject *object, bool atEnd, VtPosition *position) {
     return VT_DUPLICATE_KEY;
   }
   *position = PutInLeaf(leaf, at, object);
+  return VT_OK;
+}
+
+// Moves the only leaf, full, to a block of a full-sized leaf: a tree past
+// a few elements is seldom small enough for a middle size to pay.
+int VtBtree::GrowRoot() {
+  Leaf *old = as_leaf(root);
+  Leaf *leaf = new_leaf(kCap);
+  if (leaf == nullptr) return VT_NO_MEMORY;
+  leaf->count = old->count;
+  for (int i = 0; i < old->count; i++) leaf->entries[i].object = old->entries[i].object;
+  free_node(&old);
+  root = leaf;
   return VT_OK;
 }
 
@@ -557,6 +586,7 @@ int VtBtree::ValidateNode(const VtBtreeNode *node, const VtObject *low, const Vt
   if (!isRoot && node->count < 3) return VT_INCONSISTENT;
   if (node->level == 0) {
     auto *leaf = static_cast<const Leaf *>(node);
+    if (leaf->count > leaf->capacity || (!isRoot && leaf->capacity != kCap)) return VT_INCONSISTENT;
     if (leaf->count == 0) return VT_OK;
     if (low != nullptr && CompareElements(low, leaf->entries[0].object) > 0) return VT_INCONSISTENT;
     if (high != nullptr && CompareElements(high, leaf->entries[leaf->count - 1].object) <= 0) {
@@ -634,8 +664,8 @@ int VtBtree::WriteContents(VtArchive &archive) {
   VtCollection::Write(archive);
   // Leaf by leaf along the links: the positions' walk costs a call an
   // element. A large graph lies outside the caches: the leaf's elements
-  // and its link (lines past the first entries) are asked for together,
-  // so that their misses overlap rather than follow one another.
+  // are asked for together, so that their misses overlap rather than
+  // follow one another.
   Leaf *leaf = root != nullptr ? first_leaf(root) : nullptr;
   while (leaf != nullptr && archive.IsGood()) {
     Leaf *next = leaf->next;

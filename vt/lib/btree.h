@@ -24,10 +24,16 @@ struct VtBtreeNode {
   int level;
 };
 
+// The links come first, beside the count, so that a walk along the leaves
+// finds them in the line it reads anyway. A tree's only leaf starts with
+// room for few entries and grows to a full one; its block holds `capacity`
+// entries, the rest of the array lies outside it. Every other leaf has
+// room for VT_BTREE_CAPACITY.
 struct VtBtreeLeafNode : VtBtreeNode {
-  VtBtreeEntry entries[VT_BTREE_CAPACITY];
+  int capacity;
   VtBtreeLeafNode *next;
   VtBtreeLeafNode *prev;
+  VtBtreeEntry entries[VT_BTREE_CAPACITY];
 };
 
 struct VtBtreeInnerNode : VtBtreeNode {
@@ -85,6 +91,7 @@ class VtBtree : public VtCollection {
   int FindChild(const VtBtreeInnerNode *node, const VtObject *key) const;
   int LeafFind(const VtBtreeLeafNode *leaf, const VtObject *key, bool *found) const;
   int AddDown(VtObject *object, bool atEnd, VtPosition *position);
+  int GrowRoot();
   VtBtreeEntry *PutInLeaf(VtBtreeLeafNode *leaf, int at, VtObject *object);
   // The greatest element; the tree holds one at least.
   VtObject *LastElement() const;

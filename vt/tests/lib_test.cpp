@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/errors.h"
+#include "foundation/mem_fault.h"
 #include "vt/base/numbers.h"
 #include "vt/base/string_value.h"
 #include "vt/lib/btree.h"
@@ -209,6 +211,33 @@ TEST_F(VtTest, ElevenAscendingInsertsSplitSevenAndFour) {
   EXPECT_EQ(last, nullptr);
 }
 
+// A tree's first leaf has room for two: the third element, in any order,
+// moves the two to a larger leaf, and a refused block leaves the tree as
+// it was.
+TEST_F(VtTest, FirstLeafGrowsWithoutLosingAnElement) {
+  const std::vector<int> orders[] = {{1, 2, 3}, {3, 2, 1}, {2, 3, 1}, {1, 3, 2}};
+  for (const std::vector<int> &order : orders) {
+    VtBtree tree;
+    add(&tree, order[0]);
+    add(&tree, order[1]);
+    VtInteger *third = number(order[2]);
+    VtPosition at = nullptr;
+    mem_fault_arm(1, false);
+    EXPECT_EQ(tree.Add(third, &at), VT_NO_MEMORY) << order[2];
+    EXPECT_EQ(mem_fault_disarm(), 1);
+    pending_error = PendingError{};
+    std::vector<int> two = {order[0], order[1]};
+    std::sort(two.begin(), two.end());
+    EXPECT_EQ(walk(tree), two) << order[2];
+    EXPECT_EQ(tree.Validate(), 0) << order[2];
+    ASSERT_EQ(tree.Add(third, &at), 0) << order[2];
+    EXPECT_EQ(tree.GetAt(at), third) << order[2];
+    EXPECT_EQ(walk(tree), (std::vector<int>{1, 2, 3})) << order[2];
+    EXPECT_EQ(tree.Validate(), 0) << order[2];
+    third->Release();
+  }
+}
+
 // Trees order element by element along their leaves: a difference or an
 // end past the first leaf decides as one in it does.
 TEST_F(VtTest, TreesOrderAcrossLeaves) {
@@ -242,6 +271,10 @@ TEST_F(VtTest, TreesRoundTrip) {
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(walk(*back), (std::vector<int>{1, 3, 5, 7, 9}));
   EXPECT_TRUE(back->IsEqual(&tree));
+  // Read back into a leaf of its size, the tree still grows in any order.
+  for (int v : {4, 11, 0, 6, 2, 8, 10}) ASSERT_EQ(add(back, v), 0) << v;
+  EXPECT_EQ(walk(*back), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+  EXPECT_EQ(back->Validate(), 0);
   back->Release();
 }
 
