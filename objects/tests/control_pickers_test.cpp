@@ -263,6 +263,33 @@ TEST_F(PickerTest, RowsAreLaidOutInsideTheMarginsAndDrawnWithLabels) {
   EXPECT_EQ(calls_of(6).size(), 3u);  // one sample line a row
 }
 
+// A low picker gets rows lower than its labels (they overlap): rows only
+// ever share the inner height, and one-pixel rows do not step down.
+TEST_F(PickerTest, ALowPickerSharesItsInnerHeightWithoutAMinimumRow) {
+  const int32_t m = ctl_px(160);
+  struct Case {
+    int32_t inner;  // content height less both margins
+    int count;
+    int32_t row_height;
+    std::vector<int32_t> tops;  // below the top margin
+  };
+  const Case cases[] = {
+      {14, 2, 6, {0, 6}},    // two rows in two sheet rows of 19 pixels
+      {4, 3, 1, {0, 0, 0}},  // one-pixel rows all lie on the first
+      {11, 1, 10, {0}},
+  };
+  const int32_t widths[] = {20, 40, 60};
+  for (const Case &k : cases) {
+    ControlRecord *c = keep(create_size_picker(0), k.inner + 2 * m, 120);
+    ASSERT_EQ(sizepicker_add_values(c, widths, k.count), 1);
+    sizepicker_layout(c);
+    for (int i = 0; i < k.count; i++) {
+      EXPECT_EQ(c->widths[i].rect[0], m + k.tops[i]) << k.inner << " row " << i;
+      EXPECT_EQ(c->widths[i].rect[2], m + k.tops[i] + k.row_height - 1) << k.inner << " row " << i;
+    }
+  }
+}
+
 TEST_F(PickerTest, DraggingOverTheRowsFallsBackOffThem) {
   for (bool may_be_empty : {false, true}) {
     ControlRecord *c = keep(create_size_picker(0), 100, 120);
