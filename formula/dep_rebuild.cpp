@@ -9,6 +9,7 @@
 #include "formula/range_deps.h"
 #include "formula/recalc.h"
 #include "formula/recalc_impl.h"
+#include "formula/sweep_order.h"
 #include "formula/text_object_hooks.h"
 #include "foundation/messages.h"
 #include "sheet/cell_storage.h"
@@ -161,6 +162,7 @@ void register_all(WorksheetDocument *document) {
     if (again != nullptr) again->marks |= CELL_MARK_RECALC;
     return true;
   });
+  sweep_order_all_dirty(document);
   deps_register_text_objects(document);
   doc_recalc_phase(document) = PHASE_REBUILT;
 }

@@ -394,6 +394,11 @@ void sweep_order_note_change(WorksheetDocument *document) {
   order->quiet = 0;
 }
 
+void sweep_order_all_dirty(WorksheetDocument *document) {
+  SweepOrder *order = order_of(document);
+  if (order != nullptr) order->all_dirty = 1;
+}
+
 void sweep_order_forget(WorksheetDocument *document) {
   SweepOrder *order = order_of(document);
   if (order == nullptr || (!order->valid && !order->recording && !order->replay)) return;
@@ -407,6 +412,7 @@ void sweep_order_free(SweepOrder *order) {
   order->replay = 0;
   order->replayed = 0;
   order->wanted = 0;
+  order->all_dirty = 0;
 }
 
 void sweep_order_pass_begin(WorksheetDocument *document, int mode, bool first_pass) {
@@ -415,10 +421,12 @@ void sweep_order_pass_begin(WorksheetDocument *document, int mode, bool first_pa
   order->replayed = 0;
   // An evaluation pass that walks only the roots a change touched keeps
   // the order. The class pass walks every root; its order serves the
-  // evaluation pass after it when that pass cannot be broken off.
-  const bool takes = mode == WALK_CLASS
-                         ? recalc_state.foreground || recalc_state.poll_interval == 0
-                         : kept(order) && first_pass && dep_index_walks_all(document->deps_table);
+  // evaluation pass after it when that pass evaluates every formula (after
+  // a rebuild) and cannot be broken off.
+  const bool takes =
+      mode == WALK_CLASS
+          ? order->all_dirty && (recalc_state.foreground || recalc_state.poll_interval == 0)
+          : kept(order) && first_pass && dep_index_walks_all(document->deps_table);
   if (!takes || !order_applies(document)) return;
   stop_recording(order);
   order->recording = static_cast<int8_t>(mode == WALK_CLASS ? 2 : 1);
@@ -456,6 +464,7 @@ void sweep_order_sweep_done(WorksheetDocument *document, bool settled) {
   if (order == nullptr) return;
   order->replay = 0;
   order->replayed = 0;
+  order->all_dirty = 0;
   order->quiet = settled ? 1 : 0;
 }
 

@@ -38,10 +38,14 @@ struct SweepOrder {
   int8_t replayed;      // the pass replayed them: the reset after it has nothing to do
   int8_t quiet;         // no cell changed since the last sweep ended
   int8_t wanted;        // full recalculations were asked for: orders are taken
+  int8_t all_dirty;     // a rebuild marked every formula cell dirty; until its sweep ends
 };
 
 // A cell of the document was marked dirty.
 void sweep_order_note_change(WorksheetDocument *document);
+// A rebuild registered every formula cell of the document and marked each
+// dirty: its next evaluation pass evaluates them all.
+void sweep_order_all_dirty(WorksheetDocument *document);
 // The document's order no longer holds (a formula or the structure changed).
 void sweep_order_forget(WorksheetDocument *document);
 // Frees the order.
@@ -50,10 +54,12 @@ void sweep_order_free(SweepOrder *order);
 // An evaluation or class pass (`mode`) of the document starts from its
 // first root; `first_pass`: the first evaluation pass of its sweep. When
 // the order can be taken, the pass records it: the evaluation pass of a
-// document that asked for full recalculations, and the class pass, whose
-// order the evaluation pass after it replays instead of walking (the two
-// walks finish the formula cells in the same order when no root changes
-// its class).
+// document that asked for full recalculations, and the class pass after a
+// rebuild, whose order the evaluation pass after it replays instead of
+// walking (the two walks finish the formula cells in the same order when
+// no root changes its class, and the evaluation evaluates them all). A
+// class pass asked for by a formula entered evaluates nothing more than
+// the walk would: only the dirty formulas and what depends on them.
 void sweep_order_pass_begin(WorksheetDocument *document, int mode, bool first_pass);
 // The evaluation of the formula cell, or its class, during a recording
 // pass.

@@ -283,6 +283,47 @@ TEST_F(DepIndexTest, ARebuildEvaluatesEveryFormulaOnceAndTheIndexAfterwards) {
   EXPECT_EQ(number("E2"), 50 + 1 + 3 + 4);
 }
 
+// A formula entered asks for its document's recalculation classes again;
+// the class pass walks every root, but the evaluation after it evaluates
+// only the new formula and what depends on it, whether the sheet was read
+// in bulk (and rebuilt) or entered cell by cell, and again when the same
+// cell is entered once more.
+TEST_F(DepIndexTest, AFormulaEnteredEvaluatesItselfAndItsDependentsOnly) {
+  struct Case {
+    const char *cell;
+    const char *typed;
+    uint64_t evaluated;  // each time it is entered
+    const char *shows;
+    double value;
+  };
+  const Case cases[] = {
+      {"H1", "=A1*2", 1, "H1", 2},           // beside the chain, reading its input
+      {"H2", "=A40+B1", 1, "H2", 40 + 820},  // reading its end and its sum
+      {"A40", "=A39+2", 2, "B1", 820 + 1},   // its last link: the sum follows
+      {"A39", "=A38+2", 3, "A40", 40 + 1},   // and the link after it
+  };
+  for (const bool bulk : {true, false}) {
+    for (const Case &c : cases) {
+      SCOPED_TRACE(std::string(bulk ? "bulk " : "cell by cell ") + c.cell + " " + c.typed);
+      fresh_document();
+      if (bulk) entry_bulk_begin(doc_);
+      ASSERT_EQ(enter("A1", "1"), 1);
+      for (int r = 1; r < 40; r++) {
+        ASSERT_EQ(enter(cell_at(r, 0).c_str(), "=" + cell_at(r - 1, 0) + "+1"), 1);
+      }
+      ASSERT_EQ(enter("B1", "=sum(A1..A40)"), 1);
+      if (bulk) entry_bulk_end(doc_);
+      run();
+      ASSERT_EQ(number("B1"), 820);
+      for (int round = 0; round < 2; round++) {
+        ASSERT_EQ(enter(c.cell, c.typed), 1);
+        EXPECT_EQ(counts_of_run().evaluated, c.evaluated);
+        EXPECT_EQ(number(c.shows), c.value);
+      }
+    }
+  }
+}
+
 TEST_F(DepIndexTest, AnInterruptedPassResumesAtTheTouchedRoots) {
   make_grid(10, 5);
   make_bystanders(20);
