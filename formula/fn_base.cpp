@@ -130,6 +130,14 @@ int fn_to_reference(ValueRecord **v) {
   return 0;
 }
 
+int fn_to_range(ValueRecord **v, RangeRef *range) {
+  // A reference runs no code: its document is looked up once.
+  if ((*v)->tag == VAL_REFERENCE) return val_to_range(*v, range);
+  if (!fn_to_reference(v)) return 0;
+  val_reference_range(*v, range);
+  return 1;
+}
+
 namespace {
 
 // Pushes an entry above `top` for a function without arguments; null when

@@ -12,6 +12,8 @@
 #include "foundation/pstring.h"
 #include "foundation/value.h"
 
+struct RangeRef;
+
 // Most periods the declining-balance depreciation walks; a later period is
 // error 12 rather than a run that would not end.
 constexpr double FN_DDB_MAX_PERIODS = 100000.0;
@@ -54,6 +56,9 @@ int fn_fetch_args(ValueRecord *top, const char *kinds, FnArgs *args);
 // the value is then error 64 for a text that names no reference, 23 for
 // any other value, or the error it was.
 int fn_to_reference(ValueRecord **v);
+// fn_to_reference, and on success the reference's range into *range as
+// val_reference_range gives it (*range untouched on failure).
+int fn_to_range(ValueRecord **v, RangeRef *range);
 // The value as one real: a number directly, anything else through
 // val_fetch_numbers. 0 when the value is now an error.
 int fn_fetch_real(ValueRecord *v, double *x);

@@ -157,10 +157,9 @@ ValueRecord *vm_lookup(ValueRecord *top, const uint8_t **, int opcode) {
   }
   // The table.
   ValueRecord *table_value = first + 1;
-  int is_reference = fn_to_reference(&table_value);
-  first = vstack_at(first_index);
   RangeRef table = {};
-  if (is_reference) val_reference_range(table_value, &table);
+  int is_reference = fn_to_range(&table_value, &table);
+  first = vstack_at(first_index);
   vm_pop_values(table_value, 1, 1);
   if (!is_reference || table.document == nullptr) {
     fn_set_error(first, current_document == nullptr || is_reference ? ERR_NO_DOCUMENT

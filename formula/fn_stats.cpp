@@ -170,12 +170,11 @@ bool take_again(const RangeRef &range, const StatsState &before) {
 }
 
 void take_range(ValueRecord *value) {
-  if (!val_to_reference(value) && value->tag != VAL_REFERENCE) {
+  RangeRef range;
+  if (!val_to_range(value, &range) && value->tag != VAL_REFERENCE) {
     stats_error = VALERR_NO_DOCUMENT;
     return;
   }
-  RangeRef range;
-  val_reference_range(value, &range);
   const bool stays = walk_summary_holds(&range);
   const StatsState before = stats_now();
   if (stays && take_again(range, before)) return;

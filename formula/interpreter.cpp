@@ -87,7 +87,10 @@ bool operands_missing(const Run *run, int n) {
 }
 
 // The same for the function, call or statement whose opcode starts at `at`.
+// Verified code is trusted while it runs itself; a script procedure it
+// calls runs in the same loop and is checked.
 bool arguments_missing(const Run *run, const uint8_t *at) {
+  if (run->verified && !vm_run_has_frames(run)) return false;
   return operands_missing(run, bytecode_pops(at));
 }
 
@@ -553,10 +556,10 @@ void run_loop(Run *run_state) {
   }
 }
 
-}  // namespace
-
-void run_bytecode() {
-  Run run{vm_pc, vm_sp, vstack_index(vm_sp), 0, script_call_frames};
+// Runs the code at vm_pc as run_bytecode does; `verified`: the code passed
+// the verifier when it was stored.
+void run_code(bool verified) {
+  Run run{vm_pc, vm_sp, vstack_index(vm_sp), 0, script_call_frames, verified};
   // A run that script_call started owns the frame it pushed.
   if (vm_starting_frame != nullptr && vm_starting_frame == script_call_frames) {
     run.outer_frames = vm_starting_frame->next;
@@ -572,12 +575,16 @@ void run_bytecode() {
   vm_run_depth--;
 }
 
+}  // namespace
+
+void run_bytecode() { run_code(false); }
+
 ValueRecord *run_formula_code(const uint8_t *code) {
   if (!vstack_reserve(2) || vstack_push(vm_sp) == nullptr) return nullptr;
   const uint32_t base = vstack_index(vm_sp);
   const uint8_t *const saved_pc = vm_pc;
   vm_pc = code;
-  run_bytecode();
+  run_code(true);
   vm_pc = saved_pc;
   vm_sp = vstack_at(base);
   return vstack_at(base + 1);

@@ -41,10 +41,11 @@ constexpr int VM_RUN_DEPTH_LIMIT = 200;
 // A run that script_call starts for a script instead ends when the call's
 // frame ends, with the stack back at the frame's base.
 void run_bytecode();
-// Runs the formula code with a result slot of its own above the stack's
-// top, kept by index while the stack may move: the slot (the caller
-// releases its value), or null when the stack cannot grow. vm_sp and
-// vm_pc are as they were.
+// Runs formula code from the formula table (verified when it was stored,
+// so its argument counts are not checked again) with a result slot of its
+// own above the stack's top, kept by index while the stack may move: the
+// slot (the caller releases its value), or null when the stack cannot
+// grow. vm_sp and vm_pc are as they were.
 ValueRecord *run_formula_code(const uint8_t *code);
 
 #endif

@@ -50,7 +50,7 @@ void walk_sheet(WorksheetDocument *document, int sheet, const RangeRef *range, R
 int vm_for_each_range_cell(const RangeRef *range, RangeCellMode mode, RangeCellFn visit,
                            void *context) {
   WorksheetDocument *document = range->document;
-  if (document == nullptr || !doc_validate_ptr(&document)) return 0;
+  if (document == nullptr) return 0;
   if (range->last_sheet == range->first_sheet) {
     // Most ranges lie on one sheet, which needs no walk of positions.
     if (sheet_record_of(document, range->first_sheet) != nullptr)

@@ -51,10 +51,10 @@ inline bool vm_load_number_cell(const WorksheetDocument *document, int sheet, in
          vm_load_row_number(record->rows[at], column, value);
 }
 // Calls `visit` for the cells of `range` (put in order, as val_to_reference
-// leaves it). Sheets of the range that the document does not have
-// contribute nothing. 0, with nothing visited, when the range names no open
-// document; else 1. Reading texts uses the string heap above its mark and
-// gives it back, so the caller's texts stay where they are.
+// leaves it; its document open or null, as val_reference_range gives it).
+// Sheets of the range that the document does not have contribute nothing.
+// 0, with nothing visited, when the range names no document; else 1. Reading texts uses the string
+// heap above its mark and gives it back, so the caller's texts stay where they are.
 int vm_for_each_range_cell(const RangeRef *range, RangeCellMode mode, RangeCellFn visit,
                            void *context);
 

@@ -87,8 +87,8 @@ void put_in_order(T *first, T *last) {
   }
 }
 
-// val_to_reference on a tag-3 value.
-void normalize_reference(ValueRecord *value) {
+// val_to_reference on a tag-3 value: the open document it names, or null.
+WorksheetDocument *normalize_reference(ValueRecord *value) {
   ValueRef &ref = value->ref;
   put_in_order(&ref.first_row, &ref.last_row);
   put_in_order(&ref.first_col, &ref.last_col);
@@ -96,12 +96,24 @@ void normalize_reference(ValueRecord *value) {
   // document has closed keeps naming it.
   if (ref.document == 0) ref.document = document_handle(current_document);
   WorksheetDocument *document = val_ref_document(value);
-  if (!doc_validate_ptr(&document)) return;
+  if (!doc_validate_ptr(&document)) return nullptr;
   ref.first_sheet = static_cast<int16_t>(resolve_current_sheet(document, ref.first_sheet));
   ref.last_sheet = static_cast<int16_t>(resolve_current_sheet(document, ref.last_sheet));
   int first = sheet_position(document, ref.first_sheet);
   int last = sheet_position(document, ref.last_sheet);
   if (first >= 0 && last >= 0 && first > last) put_in_order(&ref.first_sheet, &ref.last_sheet);
+  return document;
+}
+
+// The range of a reference value in `document`, already checked.
+void range_in(const ValueRecord *value, WorksheetDocument *document, RangeRef *range) {
+  range->first_row = value->ref.first_row;
+  range->last_row = value->ref.last_row;
+  range->first_column = value->ref.first_col;
+  range->last_column = value->ref.last_col;
+  range->document = document;
+  range->first_sheet = value->ref.first_sheet;
+  range->last_sheet = value->ref.last_sheet;
 }
 
 // val_to_reference on a text: the text parsed as a reference, with the
@@ -145,14 +157,9 @@ void val_set_reference(ValueRecord *value, const RangeRef *range) {
 }
 
 void val_reference_range(const ValueRecord *value, RangeRef *range) {
-  range->first_row = value->ref.first_row;
-  range->last_row = value->ref.last_row;
-  range->first_column = value->ref.first_col;
-  range->last_column = value->ref.last_col;
-  range->document = value->tag == VAL_REFERENCE ? val_ref_document(value) : nullptr;
-  doc_validate_ptr(&range->document);
-  range->first_sheet = value->ref.first_sheet;
-  range->last_sheet = value->ref.last_sheet;
+  WorksheetDocument *document = value->tag == VAL_REFERENCE ? val_ref_document(value) : nullptr;
+  doc_validate_ptr(&document);
+  range_in(value, document, range);
 }
 
 void val_position_bytes(const ValueRecord *value, uint8_t bytes[4]) {
@@ -200,6 +207,16 @@ int val_to_reference(ValueRecord *value) {
     default:
       return 0;
   }
+}
+
+int val_to_range(ValueRecord *value, RangeRef *range) {
+  if (value->tag == VAL_REFERENCE) {
+    range_in(value, normalize_reference(value), range);
+    return 1;
+  }
+  const int made = val_to_reference(value);
+  if (value->tag == VAL_REFERENCE) val_reference_range(value, range);
+  return made;
 }
 
 void val_forget_document(const WorksheetDocument *document) {

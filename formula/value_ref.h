@@ -51,6 +51,10 @@ void val_set_position_ref(ValueRecord *value, const RangeRef *range, const uint8
 // then the stack top for the parse): the stack may move, so callers holding
 // stack pointers refresh them (vstack_index, vstack_at) afterwards.
 int val_to_reference(ValueRecord *value);
+// val_to_reference, and then, when the value is a reference (tag 3), its
+// range into *range as val_reference_range gives it; the document is
+// looked up once for both.
+int val_to_range(ValueRecord *value, RangeRef *range);
 
 // 1 when *document names an open document or a document an open one keeps
 // for a link; otherwise clears *document and returns 0.

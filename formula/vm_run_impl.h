@@ -20,6 +20,9 @@ struct VmRun {
   // The call frames that belong to enclosing runs start here: this run
   // unwinds and ends only the frames above it.
   ScriptCallFrame *outer_frames;
+  // Code verified when it was stored (the formula table's): its own
+  // instructions never come short of arguments.
+  bool verified;
 };
 
 // What a step tells the loop.

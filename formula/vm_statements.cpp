@@ -269,7 +269,7 @@ void vm_pop_to(VmRun *run, uint32_t floor) {
 }
 
 void vm_unwind_stack(uint32_t floor) {
-  VmRun run = {vm_pc, vm_sp, floor, 0, nullptr};
+  VmRun run = {vm_pc, vm_sp, floor, 0, nullptr, false};
   if (vstack_index(vm_sp) > floor) vm_pop_to(&run, floor);
 }
 

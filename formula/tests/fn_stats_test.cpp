@@ -152,6 +152,20 @@ TEST_F(StatsTest, DatabaseOfAClosedDocument) {
   EXPECT_EQ(show(v), "error 23");
 }
 
+// A range in a document that has closed since the reference was made
+// reads no cell: the statistic gives the no-document error.
+TEST_F(StatsTest, RangeOfAClosedDocument) {
+  WorksheetDocument *other = make_document("Other", {"Sheet1"});
+  ASSERT_NE(other, nullptr);
+  const ValueRecord closed = ref(other, 0, 0, 0, 3, 0, 1);
+  doc_free(other, 1);
+  number_cell(0, 0, 0, 4);
+  for (int opcode : {OP_SUM, OP_MAX, OP_AVERAGE, OP_STDEV}) {
+    EXPECT_EQ(show(stat(opcode, {range(0, 0, 0, 0, 0, 0), closed})), "error 13")
+        << "opcode " << opcode;
+  }
+}
+
 TEST_F(StatsTest, ArraysAreWalkedElementByElement) {
   ValueRecord a{};
   const uint16_t extents[] = {2, 2};
