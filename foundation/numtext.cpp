@@ -350,10 +350,12 @@ int pstr_to_int16(const LenString *text, int16_t *out) {
 
 // Writing integers
 
-LenString *int_to_pstr(int32_t value, LenString *out) {
+LenString *int_to_pstr(int32_t value, LenString *out) { return int64_to_pstr(value, out); }
+
+LenString *int64_to_pstr(int64_t value, LenString *out) {
   TextOut w{out, 0};
   // Unsigned magnitude, so the most negative value is written in full.
-  uint32_t magnitude = static_cast<uint32_t>(value);
+  uint64_t magnitude = static_cast<uint64_t>(value);
   if (value < 0) {
     w.put('-');
     magnitude = 0u - magnitude;

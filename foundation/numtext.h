@@ -75,6 +75,7 @@ int pstr_to_int16(const LenString *text, int16_t *out);
 // which has room for a LenString; a NUL follows the text. Return out.
 LenString *int16_to_pstr(int16_t value, LenString *out);
 LenString *int_to_pstr(int32_t value, LenString *out);
+LenString *int64_to_pstr(int64_t value, LenString *out);
 
 // Text helpers
 

@@ -342,18 +342,7 @@ bool whole_to_pstr(LenString *dst, double value) {
   const double magnitude = value < 0 ? -value : value;
   if (!(magnitude < 1e15) || magnitude != static_cast<double>(static_cast<int64_t>(magnitude)))
     return false;
-  uint64_t n = static_cast<uint64_t>(magnitude);
-  char digits[16];
-  int count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + n % 10);
-    n /= 10;
-  } while (n != 0);
-  int len = 0;
-  if (value < 0) dst[1 + len++] = '-';
-  while (count > 0) dst[1 + len++] = static_cast<unsigned char>(digits[--count]);
-  dst[0] = static_cast<unsigned char>(len);
-  dst[1 + len] = 0;
+  int64_to_pstr(static_cast<int64_t>(value), dst);
   return true;
 }
 
