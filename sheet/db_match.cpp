@@ -150,12 +150,31 @@ void scan_records(const DbScan &s, int mode) {
   scan_depth--;
 }
 
-// A database or criteria argument as a range on its document's current
-// sheet; 0 or the error value's code.
-int range_argument(ValueRecord *value, WorksheetDocument **document, int *sheet,
-                   SheetBounds *bounds) {
+// Makes the argument at entry `index` a reference (val_to_reference) in an
+// entry above the stack top: a name that a text names runs its code above
+// the value it parses, where it would overwrite the arguments after this
+// one, and may move the stack. The argument's entry, as it is afterwards;
+// null when the stack cannot grow (error 21 posted).
+ValueRecord *argument_to_reference(uint32_t index) {
+  ValueRecord *above = vstack_push(vm_sp);
+  if (above == nullptr) return nullptr;
+  const uint32_t above_index = vstack_index(above);
+  *above = *vstack_at(index);
+  *vstack_at(index) = ValueRecord{};
+  val_to_reference(vstack_at(above_index));
+  ValueRecord *value = vstack_at(index);
+  *value = *vstack_at(above_index);
+  *vstack_at(above_index) = ValueRecord{};
+  return value;
+}
+
+// The database or criteria argument at entry `index` as a range on its
+// document's current sheet; 0 or the error value's code.
+int range_argument(uint32_t index, WorksheetDocument **document, int *sheet, SheetBounds *bounds) {
+  const ValueRecord *value = argument_to_reference(index);
+  if (value == nullptr) return VALERR_OUT_OF_MEMORY;
   RangeRef range{};
-  const bool reference = val_to_reference(value) != 0 || value->tag == VAL_REFERENCE;
+  const bool reference = value->tag == VAL_REFERENCE;
   if (reference) val_reference_range(value, &range);
   if (!reference || range.document == nullptr || !doc_validate_ptr(&range.document))
     return reference && value->ref.document != 0 ? DB_ERR_CLOSED : DB_ERR_NO_REFERENCE;
@@ -170,12 +189,10 @@ int range_argument(ValueRecord *value, WorksheetDocument **document, int *sheet,
 
 // Reads the three arguments of the function form; 0 or an error code.
 int function_arguments(uint32_t first, DbScan *s) {
-  // The criteria first: a name evaluated for the database may use the
-  // entries above it.
-  const int criteria_error =
-      range_argument(vstack_at(first + 2), &s->criteria_document, &s->criteria_sheet, &s->criteria);
   const int database_error =
-      range_argument(vstack_at(first), &s->database_document, &s->database_sheet, &s->database);
+      range_argument(first, &s->database_document, &s->database_sheet, &s->database);
+  const int criteria_error =
+      range_argument(first + 2, &s->criteria_document, &s->criteria_sheet, &s->criteria);
   if (database_error != 0) return database_error;
   if (criteria_error != 0) return criteria_error;
   if (!val_fetch_int16s(vstack_at(first + 1), 1)) return DB_ERR_FIELD;

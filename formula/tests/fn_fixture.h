@@ -228,6 +228,20 @@ class FunctionTest : public FunctionValuesTest {
     return out;
   }
 
+  // call, with the arguments ending at the last entry of the stack block,
+  // which is first moved to the heap: whatever the handler pushes grows
+  // the stack and moves it, and a stack pointer kept across that reads
+  // freed memory, which the address sanitizer reports.
+  static ValueRecord call_at_stack_edge(FunctionHandler f, int opcode,
+                                        const std::vector<ValueRecord> &args, bool count_byte) {
+    const uint32_t saved = vstack_index(vm_sp);
+    EXPECT_NE(vstack_ensure(vm_sp, VSTACK_INITIAL_ENTRIES), nullptr);
+    vm_sp = vstack_at(vm_stack.capacity - 1 - static_cast<uint32_t>(args.size()));
+    ValueRecord result = call(f, opcode, args, count_byte);
+    vm_sp = vstack_at(saved);
+    return result;
+  }
+
   WorksheetDocument *book_ = nullptr;
   uint32_t heap_mark_ = 0;
 

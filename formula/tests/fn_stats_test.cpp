@@ -7,6 +7,8 @@
 
 #include "formula/tests/fn_fixture.h"
 #include "formula/vm_random.h"
+#include "foundation/tests/pstr_util.h"
+#include "sheet/names.h"
 
 namespace {
 
@@ -153,17 +155,65 @@ TEST_F(StatsTest, DatabaseOfAClosedDocument) {
 }
 
 // A range in a document that has closed since the reference was made
-// reads no cell: the statistic gives the no-document error.
+// reads no cell: the statistic gives the no-document error, except count,
+// which counts what the other arguments hold and ignores every error.
 TEST_F(StatsTest, RangeOfAClosedDocument) {
   WorksheetDocument *other = make_document("Other", {"Sheet1"});
   ASSERT_NE(other, nullptr);
   const ValueRecord closed = ref(other, 0, 0, 0, 3, 0, 1);
   doc_free(other, 1);
   number_cell(0, 0, 0, 4);
-  for (int opcode : {OP_SUM, OP_MAX, OP_AVERAGE, OP_STDEV}) {
-    EXPECT_EQ(show(stat(opcode, {range(0, 0, 0, 0, 0, 0), closed})), "error 13")
-        << "opcode " << opcode;
+  const struct {
+    int opcode;
+    const char *expected;
+  } cases[] = {
+      {OP_SUM, "error 13"},   {OP_MAX, "error 13"},   {OP_AVERAGE, "error 13"},
+      {OP_STDEV, "error 13"}, {OP_COUNT, "1.000000"},
+  };
+  for (const auto &c : cases) {
+    EXPECT_EQ(show(stat(c.opcode, {range(0, 0, 0, 0, 0, 0), closed})), c.expected)
+        << "opcode " << c.opcode;
   }
+}
+
+// Texts that name ranges (a defined name runs its code on the stack) with
+// the arguments at the stack's edge. A database function parses them;
+// the name must neither overwrite the field number nor leave the function
+// reading the stack where it was. A list statistic takes a text as 0.
+TEST_F(StatsTest, TextsNamingRangesAtTheStacksEdge) {
+  text_cell(0, 0, 0, "Name");
+  text_cell(0, 0, 1, "Qty");
+  const char *names[] = {"abc", "b", "ab"};
+  for (int r = 1; r <= 3; r++) {
+    text_cell(0, r, 0, names[r - 1]);
+    number_cell(0, r, 1, 3 + 2 * r);
+  }
+  text_cell(0, 0, 3, "name");
+  text_cell(0, 1, 3, "a*");
+  ASSERT_EQ(name_define(pstr_temp("Data"), pstr_temp("A1..B4")), 1);
+  ASSERT_EQ(name_define(pstr_temp("Criteria"), pstr_temp("D1..D2")), 1);
+  const struct {
+    const char *database;  // null: A1..B4 as a reference
+    const char *criteria;  // null: D1..D2 as a reference
+    double field;
+    const char *expected;
+  } cases[] = {
+      {"Data", nullptr, 1, "14.000000"},    {nullptr, "Criteria", 1, "14.000000"},
+      {"Data", "Criteria", 1, "14.000000"}, {"Data", "Criteria", 2, "error 12"},
+      {"A1..B4", "D1..D2", 1, "14.000000"}, {"Nothing", "Criteria", 1, "error 13"},
+  };
+  for (const auto &c : cases) {
+    // Texts are made in argument order.
+    const ValueRecord database = c.database ? text(c.database) : range(0, 0, 0, 3, 0, 1);
+    const ValueRecord criteria = c.criteria ? text(c.criteria) : range(0, 0, 0, 1, 3, 3);
+    ValueRecord v =
+        call_at_stack_edge(stats_database, OP_DSUM, {database, number(c.field), criteria}, false);
+    EXPECT_EQ(show(v), c.expected) << (c.database ? c.database : "A1..B4") << " "
+                                   << (c.criteria ? c.criteria : "D1..D2") << " " << c.field;
+  }
+  ValueRecord sum = call_at_stack_edge(fn_list_statistic, OP_SUM,
+                                       {text("Data"), range(0, 0, 1, 3, 1, 1), number(2)}, true);
+  EXPECT_EQ(show(sum), "23.000000");
 }
 
 TEST_F(StatsTest, ArraysAreWalkedElementByElement) {
