@@ -79,6 +79,7 @@ TEST_F(FnBaseTest, IsBlankReadsTheFirstCellOfAReference) {
                       {83, {num(1)}, "error 23"},
                       {83, {text("A1")}, "error 23"},
                       {83, {err(7)}, "error 7"},
+                      {83, {[] { return closed_range(0, 0, 0, 0, 0, 0); }}, "error 13"},
                   });
 }
 
@@ -191,6 +192,10 @@ TEST_F(FnBaseTest, IndirectReferences) {
                       {210, {err(9)}, "error 9"},
                       {211, {text("B2")}, "tag 3"},
                       {211, {text("no ref !")}, "error 64"},
+                      // A reference of a closed document has no value.
+                      {210, {[] { return closed_range(0, 0, 0, 0, 0, 0); }}, "error 13"},
+                      {210, {[] { return closed_range(0, 0, 0, 1, 0, 1); }}, "error 13"},
+                      {211, {[] { return closed_range(0, 0, 0, 0, 0, 0); }}, "tag 3"},
                   });
   // A larger range gives its values as an array, rows by columns.
   ValueRecord *v = indirect(range(0, 0, 1, 1));

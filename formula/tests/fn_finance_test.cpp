@@ -140,6 +140,12 @@ TEST_F(FinanceTest, NetPresentValueOfMixedCashFlows) {
   // A text that is no reference counts as 0; the rate's error is the result.
   EXPECT_NEAR(call(fn_cashflow, OP_NPV, {number(0.1), text("x"), number(121)}, true).number, 100,
               1e-9);
+  // A range of a closed document contributes no cash flow.
+  const ValueRecord closed = closed_range(0, 0, 0, 1, 0, 0);
+  EXPECT_NEAR(call(fn_cashflow, OP_NPV, {number(0.1), closed, number(121)}, true).number, 110,
+              1e-9);
+  EXPECT_NEAR(call(fn_cashflow, OP_NPV, {number(0.1), number(110), closed}, true).number, 100,
+              1e-9);
   EXPECT_EQ(show(call(fn_cashflow, OP_NPV, {error(9), number(1)}, true)), "error 9");
   EXPECT_EQ(show(call(fn_cashflow, OP_NPV, {number(0.1), number(1), error(7)}, true)), "error 7");
 }

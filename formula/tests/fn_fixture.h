@@ -153,6 +153,16 @@ class FunctionValuesTest : public BuiltCommandsTest {
     val_set_reference(&v, &r);
     return v;
   }
+  // A range (as ref) of a two-sheet document that is closed once the
+  // reference is made.
+  static ValueRecord closed_range(int sheet1, int sheet2, int row1, int row2, int column1,
+                                  int column2) {
+    WorksheetDocument *d = make_document("Closed", {"Sheet1", "Sheet2"});
+    if (d == nullptr) return error(VALERR_OUT_OF_MEMORY);
+    const ValueRecord v = ref(d, sheet1, sheet2, row1, row2, column1, column2);
+    doc_free(d, 1);
+    return v;
+  }
 };
 
 class FunctionTest : public FunctionValuesTest {

@@ -128,6 +128,26 @@ TEST_F(FnLookupTextTest, CellAtOffsetAndFirstCell) {
   EXPECT_EQ(run(214, {two_sheets, num(0), num(0)}), "error 1019");
 }
 
+// Ranges of a document that has closed since the references were made:
+// error 13, after the checks of the argument's kind and sheets.
+TEST_F(FnLookupTextTest, RangesOfAClosedDocument) {
+  const ValueRecord one_sheet = closed_range(0, 0, 0, 3, 0, 2);
+  const ValueRecord two_sheets = closed_range(0, 1, 0, 3, 0, 2);
+  const Maker closed = [one_sheet] { return one_sheet; };
+  const Maker closed_sheets = [two_sheets] { return two_sheets; };
+  run_cases(this, {
+                      {215, {num(1), closed, num(1)}, "error 13"},
+                      {213, {num(1), closed, num(1)}, "error 13"},
+                      {215, {text("a"), closed, num(0)}, "error 13"},
+                      {215, {num(1), closed, err(9)}, "error 9"},
+                      {214, {closed, num(0), num(0)}, "error 13"},
+                      {214, {closed_sheets, num(0), num(0)}, "error 1019"},
+                      {231, {closed}, "error 13"},
+                      {232, {closed}, "error 13"},
+                      {232, {closed_sheets}, "error 1019"},
+                  });
+}
+
 TEST_F(FnLookupTextTest, RangeText) {
   run_cases(this, {
                       {216, {num(1), num(1), num(2), num(3)}, "text A1..B3"},

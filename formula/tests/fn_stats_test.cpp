@@ -145,10 +145,7 @@ TEST_F(StatsTest, DatabaseStatisticsOfTheMatchingRecords) {
 
 // A database in a document that has closed since the reference was made.
 TEST_F(StatsTest, DatabaseOfAClosedDocument) {
-  WorksheetDocument *other = make_document("Other", {"Sheet1"});
-  ASSERT_NE(other, nullptr);
-  const ValueRecord database = ref(other, 0, 0, 0, 3, 0, 1);
-  doc_free(other, 1);
+  const ValueRecord database = closed_range(0, 0, 0, 3, 0, 1);
   ValueRecord v =
       call(stats_database, OP_DSUM, {database, number(1), range(0, 0, 0, 1, 3, 3)}, false);
   EXPECT_EQ(show(v), "error 23");
@@ -158,10 +155,7 @@ TEST_F(StatsTest, DatabaseOfAClosedDocument) {
 // reads no cell: the statistic gives the no-document error, except count,
 // which counts what the other arguments hold and ignores every error.
 TEST_F(StatsTest, RangeOfAClosedDocument) {
-  WorksheetDocument *other = make_document("Other", {"Sheet1"});
-  ASSERT_NE(other, nullptr);
-  const ValueRecord closed = ref(other, 0, 0, 0, 3, 0, 1);
-  doc_free(other, 1);
+  const ValueRecord closed = closed_range(0, 0, 0, 3, 0, 1);
   number_cell(0, 0, 0, 4);
   const struct {
     int opcode;
