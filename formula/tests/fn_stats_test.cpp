@@ -27,6 +27,20 @@ class StatsTest : public FunctionTest {
     return call(fn_list_statistic, opcode, args, true);
   }
 
+  // A small database in Sheet1: A1:B4 with the fields Name and Qty, the
+  // criteria D1:D2 selecting the names beginning with a (Qty 5 and 9).
+  void fill_database() {
+    text_cell(0, 0, 0, "Name");
+    text_cell(0, 0, 1, "Qty");
+    const char *names[] = {"abc", "b", "ab"};
+    for (int r = 1; r <= 3; r++) {
+      text_cell(0, r, 0, names[r - 1]);
+      number_cell(0, r, 1, 3 + 2 * r);
+    }
+    text_cell(0, 0, 3, "name");
+    text_cell(0, 1, 3, "a*");
+  }
+
   int32_t saved_seed_ = 0;
 };
 
@@ -109,18 +123,9 @@ TEST_F(StatsTest, ARangeWithoutADocumentIsError13) {
   EXPECT_EQ(show(stat(OP_SUM, {position})), "6.000000");
 }
 
-// The database statistics over a small table of Sheet1: A1:B4 with the
-// fields Name and Qty, criteria D1:D2 selecting the names beginning with a.
+// The database statistics over the records fill_database makes.
 TEST_F(StatsTest, DatabaseStatisticsOfTheMatchingRecords) {
-  text_cell(0, 0, 0, "Name");
-  text_cell(0, 0, 1, "Qty");
-  const char *names[] = {"abc", "b", "ab"};
-  for (int r = 1; r <= 3; r++) {
-    text_cell(0, r, 0, names[r - 1]);
-    number_cell(0, r, 1, 3 + 2 * r);
-  }
-  text_cell(0, 0, 3, "name");
-  text_cell(0, 1, 3, "a*");
+  fill_database();
   struct Case {
     int opcode;
     ValueRecord database;
@@ -175,15 +180,7 @@ TEST_F(StatsTest, RangeOfAClosedDocument) {
 // the name must neither overwrite the field number nor leave the function
 // reading the stack where it was. A list statistic takes a text as 0.
 TEST_F(StatsTest, TextsNamingRangesAtTheStacksEdge) {
-  text_cell(0, 0, 0, "Name");
-  text_cell(0, 0, 1, "Qty");
-  const char *names[] = {"abc", "b", "ab"};
-  for (int r = 1; r <= 3; r++) {
-    text_cell(0, r, 0, names[r - 1]);
-    number_cell(0, r, 1, 3 + 2 * r);
-  }
-  text_cell(0, 0, 3, "name");
-  text_cell(0, 1, 3, "a*");
+  fill_database();
   ASSERT_EQ(name_define(pstr_temp("Data"), pstr_temp("A1..B4")), 1);
   ASSERT_EQ(name_define(pstr_temp("Criteria"), pstr_temp("D1..D2")), 1);
   const struct {
