@@ -150,34 +150,46 @@ void scan_records(const DbScan &s, int mode) {
   scan_depth--;
 }
 
-// Makes the argument at entry `index` a reference (val_to_reference) in an
-// entry above the stack top: a name that a text names runs its code above
-// the value it parses, where it would overwrite the arguments after this
-// one, and may move the stack. The argument's entry, as it is afterwards;
-// null when the stack cannot grow (error 21 posted).
-ValueRecord *argument_to_reference(uint32_t index) {
+// The argument at entry `index` made a reference (val_to_reference) into
+// *value, which borrows what it holds. The argument itself stays as it is,
+// to be released in its turn: a copy is converted in an entry above the
+// stack top, since a name that a text names runs its code above the value
+// parsed (where it would overwrite the arguments after this one) and may
+// move the stack. A text's copy lies in the string heap above every
+// argument's and is given back. 0 when the stack or the heap cannot grow
+// (error 21 posted).
+int argument_reference(uint32_t index, ValueRecord *value) {
   ValueRecord *above = vstack_push(vm_sp);
-  if (above == nullptr) return nullptr;
+  if (above == nullptr) return 0;
   const uint32_t above_index = vstack_index(above);
-  *above = *vstack_at(index);
-  *vstack_at(index) = ValueRecord{};
-  val_to_reference(vstack_at(above_index));
-  ValueRecord *value = vstack_at(index);
+  const uint32_t heap_mark = vm_string_heap.used;
+  const ValueRecord *argument = vstack_at(index);
+  int made = 1;
+  if (argument->tag == VAL_HEAP_TEXT || argument->tag == VAL_OWNED_TEXT) {
+    LenString text[PSTR_MAX_LEN + 2] = {0};
+    const LenString *held = val_text(argument);
+    if (held != nullptr) std::memcpy(text, held, held[0] + 1u);
+    made = val_set_string(above, text);
+  } else {
+    *above = *argument;
+  }
+  if (made) val_to_reference(above);
   *value = *vstack_at(above_index);
   *vstack_at(above_index) = ValueRecord{};
-  return value;
+  string_heap_release(heap_mark);
+  return made;
 }
 
 // The database or criteria argument at entry `index` as a range on its
 // document's current sheet; 0 or the error value's code.
 int range_argument(uint32_t index, WorksheetDocument **document, int *sheet, SheetBounds *bounds) {
-  const ValueRecord *value = argument_to_reference(index);
-  if (value == nullptr) return VALERR_OUT_OF_MEMORY;
+  ValueRecord value;
+  if (!argument_reference(index, &value)) return VALERR_OUT_OF_MEMORY;
   RangeRef range{};
-  const bool reference = value->tag == VAL_REFERENCE;
-  if (reference) val_reference_range(value, &range);
+  const bool reference = value.tag == VAL_REFERENCE;
+  if (reference) val_reference_range(&value, &range);
   if (!reference || range.document == nullptr || !doc_validate_ptr(&range.document))
-    return reference && value->ref.document != 0 ? DB_ERR_CLOSED : DB_ERR_NO_REFERENCE;
+    return reference && value.ref.document != 0 ? DB_ERR_CLOSED : DB_ERR_NO_REFERENCE;
   range_normalize_sheets(&range, nullptr);
   const int current = range.document->current_sheet;
   if (range.first_sheet != current || range.last_sheet != current) return DB_ERR_SHEETS;

@@ -178,7 +178,8 @@ TEST_F(StatsTest, RangeOfAClosedDocument) {
 // Texts that name ranges (a defined name runs its code on the stack) with
 // the arguments at the stack's edge. A database function parses them;
 // the name must neither overwrite the field number nor leave the function
-// reading the stack where it was. A list statistic takes a text as 0.
+// reading the stack where it was, and the texts leave the string heap
+// with the arguments. A list statistic takes a text as 0.
 TEST_F(StatsTest, TextsNamingRangesAtTheStacksEdge) {
   fill_database();
   ASSERT_EQ(name_define(pstr_temp("Data"), pstr_temp("A1..B4")), 1);
@@ -194,14 +195,23 @@ TEST_F(StatsTest, TextsNamingRangesAtTheStacksEdge) {
       {"A1..B4", "D1..D2", 1, "14.000000"}, {"Nothing", "Criteria", 1, "error 13"},
   };
   for (const auto &c : cases) {
-    // Texts are made in argument order.
+    // Texts are made in argument order; the call gives their room back.
+    const uint32_t mark = vm_string_heap.used;
     const ValueRecord database = c.database ? text(c.database) : range(0, 0, 0, 3, 0, 1);
     const ValueRecord criteria = c.criteria ? text(c.criteria) : range(0, 0, 0, 1, 3, 3);
     ValueRecord v =
         call_at_stack_edge(stats_database, OP_DSUM, {database, number(c.field), criteria}, false);
     EXPECT_EQ(show(v), c.expected) << (c.database ? c.database : "A1..B4") << " "
                                    << (c.criteria ? c.criteria : "D1..D2") << " " << c.field;
+    EXPECT_EQ(vm_string_heap.used, mark);
   }
+  // No room for the parse above the arguments: error 21.
+  const uint32_t limit = vstack_limit;
+  vstack_limit = vm_stack.capacity;
+  ValueRecord full = call_at_stack_edge(
+      stats_database, OP_DSUM, {range(0, 0, 0, 3, 0, 1), number(1), text("Criteria")}, false);
+  vstack_limit = limit;
+  EXPECT_EQ(show(full), "error 21");
   ValueRecord sum = call_at_stack_edge(fn_list_statistic, OP_SUM,
                                        {text("Data"), range(0, 0, 1, 3, 1, 1), number(2)}, true);
   EXPECT_EQ(show(sum), "23.000000");
