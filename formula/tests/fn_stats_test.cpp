@@ -148,12 +148,26 @@ TEST_F(StatsTest, DatabaseStatisticsOfTheMatchingRecords) {
   }
 }
 
-// A database in a document that has closed since the reference was made.
+// A database or criteria range in a document that has closed since the
+// reference was made: error 23, after the database's own error.
 TEST_F(StatsTest, DatabaseOfAClosedDocument) {
-  const ValueRecord database = closed_range(0, 0, 0, 3, 0, 1);
-  ValueRecord v =
-      call(stats_database, OP_DSUM, {database, number(1), range(0, 0, 0, 1, 3, 3)}, false);
-  EXPECT_EQ(show(v), "error 23");
+  fill_database();
+  const ValueRecord closed = closed_range(0, 0, 0, 3, 0, 1);
+  const ValueRecord database = range(0, 0, 0, 3, 0, 1);
+  const ValueRecord criteria = range(0, 0, 0, 1, 3, 3);
+  const struct {
+    ValueRecord database, criteria;
+    const char *expected;
+  } cases[] = {
+      {closed, criteria, "error 23"},
+      {database, closed, "error 23"},
+      {number(4), closed, "error 13"},  // the database's error first
+      {closed, number(4), "error 23"},
+  };
+  for (const auto &c : cases) {
+    ValueRecord v = call(stats_database, OP_DSUM, {c.database, number(1), c.criteria}, false);
+    EXPECT_EQ(show(v), c.expected);
+  }
 }
 
 // A range in a document that has closed since the reference was made
