@@ -219,6 +219,8 @@ TEST_F(StatsTest, TextsNamingRangesAtTheStacksEdge) {
                                    << (c.criteria ? c.criteria : "D1..D2") << " " << c.field;
     EXPECT_EQ(vm_string_heap.used, mark);
   }
+  // The same through a compiled formula.
+  EXPECT_EQ(run_formula("dsum(\"Data\",1,\"Criteria\")", show), "14.000000");
   // No room for the parse above the arguments: error 21.
   const uint32_t limit = vstack_limit;
   vstack_limit = vm_stack.capacity;
