@@ -327,20 +327,23 @@ int32_t find_offset(const DepOffsets &table, int row, int column) {
   return -1;
 }
 
+// Whether a range read from the cell (row, column) passes the sheet's edge.
+// Its ends then wrap one without the other, and it reads other cells than
+// its offsets say; a single cell wraps whole, each offset leading back to
+// the cell that reads through it.
+bool wraps(const RefListOffsets &offsets, int row, int column) {
+  return row + offsets.first_row < 0 || row + offsets.last_row > SHEET_INDEX_MASK ||
+         column + offsets.first_column < 0 || column + offsets.last_column > SHEET_INDEX_MASK;
+}
+
 // Files a relative reference of the formula cell (row, column) under its
 // offsets, those missing added; false when it is indexed in edges instead:
-// more cells than a range of them, a range that wraps at the sheet's edge
-// from this cell (it reads other cells than its offsets say), or too few
-// offsets left.
+// more cells than a range of them, a range that wraps from this cell, or
+// too few offsets left.
 bool take_offsets(DepOffsets *table, const RefListOffsets &offsets, int row, int column) {
   const long cells = (offsets.last_row - offsets.first_row + 1L) *
                      (offsets.last_column - offsets.first_column + 1L);
-  if (cells > DEP_RANGE_CELLS_MIN) return false;
-  if (cells > 1 && (row + offsets.first_row < 0 || row + offsets.last_row > SHEET_INDEX_MASK ||
-                    column + offsets.first_column < 0 ||
-                    column + offsets.last_column > SHEET_INDEX_MASK)) {
-    return false;
-  }
+  if (cells > DEP_RANGE_CELLS_MIN || (cells > 1 && wraps(offsets, row, column))) return false;
   int32_t missing = 0;
   for (int r = offsets.first_row; r <= offsets.last_row; r++) {
     for (int c = offsets.first_column; c <= offsets.last_column; c++) {
