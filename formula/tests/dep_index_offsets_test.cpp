@@ -252,3 +252,48 @@ TEST_F(DepOffsetsTest, AChangeReachesExactlyTheFormulasReadingIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A column filled with one formula and another reading it: a change at or
+// past either end of the fill evaluates what reads it and nothing more,
+// also once a cell of the fill holds another record.
+TEST_F(DepOffsetsTest, ChangesAtAFillsEndsEvaluateTheirReadersOnly) {
+  constexpr int kRows = 20;
+  for (int row = 0; row < kRows + 2; row++) ASSERT_EQ(put(row, 0, std::to_string(row)), 1);
+  for (int row = 0; row < kRows; row++) {
+    const std::string r = std::to_string(row + 1);
+    ASSERT_EQ(put(row, 1, "=A" + r + "*2"), 1);
+    ASSERT_EQ(put(row, 2, "=B" + r + "+1"), 1);
+  }
+  run();
+  // The roots walked are the formulas of C reached.
+  struct Case {
+    const char *cell;
+    const char *typed;
+    uint64_t evaluated;
+    uint64_t roots;
+    const char *shows;
+    double value;
+  };
+  const Case cases[] = {
+      {"A1", "100", 2, 1, "C1", 201},      // the fill's first row
+      {"A20", "50", 2, 1, "C20", 101},     // its last
+      {"A21", "7", 0, 0, "C20", 101},      // below it
+      {"B10", "=A1*3", 2, 1, "C10", 301},  // another record in the fill
+      {"A10", "1", 0, 0, "C10", 301},      // read by nobody now
+      {"A1", "10", 4, 2, "C10", 31},       // B1, C1, B10 and C10
+      {"B10", "=A10*2", 2, 1, "C10", 3},   // the fill's record again
+      {"A10", "4", 2, 1, "C10", 9},        // read through its offset
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.cell) + " " + c.typed);
+    ASSERT_EQ(enter(c.cell, c.typed), 1);
+    const RunCounts counts = counts_of_run();
+    EXPECT_EQ(counts.evaluated, c.evaluated);
+    EXPECT_EQ(counts.roots, c.roots);
+    EXPECT_EQ(number(c.shows), c.value);
+  }
+}
+
+}  // namespace
