@@ -698,8 +698,11 @@ void dep_index_touch_cell(WorksheetDocument *document, int sheet, int row, int c
     ok = follow(item, &top);
   }
   if (!ok) {
-    // Whatever could not be followed is found by walking every root.
+    // Whatever could not be followed is found by walking every root; the
+    // list of reached cells, grown large, is let go before that walk.
     forget_reached();
+    mem_free_and_null(&dep_index.reached);
+    dep_index.reached_capacity = 0;
     for (WorksheetDocument *d = doc_list; d != nullptr; d = d->next) dep_index_walk_all(d);
     dep_index_walk_all(document);
   }
