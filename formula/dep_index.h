@@ -61,6 +61,8 @@ struct RootSet {
 // The offsets a document's relative references are indexed by: formula
 // cell (R, C) reading (R + rows[k], C + columns[k]), each wrapping at the
 // sheet's edge. Kept until the document's formulas are indexed again.
+// Each is a look at one cell for every changed cell the index follows,
+// so a document keeps few.
 constexpr int DEP_OFFSETS_MAX = 16;
 struct DepOffsets {
   int16_t rows[DEP_OFFSETS_MAX];

@@ -5,7 +5,6 @@
 // records freed and their indexes reused, rows inserted and deleted.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
