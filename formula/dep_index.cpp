@@ -12,6 +12,7 @@
 #include "foundation/memory.h"
 #include "sheet/cell_storage.h"
 #include "sheet/document.h"
+#include "sheet/formula_table.h"
 #include "sheet/links.h"
 #include "sheet/reference.h"
 #include "sheet/row_table.h"
@@ -28,6 +29,10 @@ constexpr uint64_t TAG_RANGE = 4ull << 60;   // first and last row, first and la
 
 // Reached formula cells followed one by one, however few the document has.
 constexpr int32_t REACHED_FEW = 16384;
+
+// A record used by fewer cells indexes its relative references in edges:
+// its offsets would cost every change of the document a look.
+constexpr int32_t OFFSET_USERS_MIN = 4;
 
 // A run of the reached list whose cells are all of one document: a
 // change seldom leaves its document, so the list keeps 6 bytes a cell.
@@ -315,6 +320,48 @@ void remove_unresolved(DependencyTable *table, int sheet, int row, int column) {
   }
 }
 
+int32_t find_offset(const DepOffsets &table, int row, int column) {
+  for (int32_t k = 0; k < table.count; k++) {
+    if (table.rows[k] == row && table.columns[k] == column) return k;
+  }
+  return -1;
+}
+
+// Whether a range read from the cell (row, column) passes the sheet's edge.
+// Its ends then wrap one without the other, and it reads other cells than
+// its offsets say; a single cell wraps whole, each offset leading back to
+// the cell that reads through it.
+bool wraps(const RefListOffsets &offsets, int row, int column) {
+  return row + offsets.first_row < 0 || row + offsets.last_row > SHEET_INDEX_MASK ||
+         column + offsets.first_column < 0 || column + offsets.last_column > SHEET_INDEX_MASK;
+}
+
+// Files a relative reference of the formula cell (row, column) under its
+// offsets, those missing added; false when it is indexed in edges instead:
+// more cells than a range of them, a range that wraps from this cell, or
+// too few offsets left.
+bool take_offsets(DepOffsets *table, const RefListOffsets &offsets, int row, int column) {
+  const long cells = (offsets.last_row - offsets.first_row + 1L) *
+                     (offsets.last_column - offsets.first_column + 1L);
+  if (cells > DEP_RANGE_CELLS_MIN || (cells > 1 && wraps(offsets, row, column))) return false;
+  int32_t missing = 0;
+  for (int r = offsets.first_row; r <= offsets.last_row; r++) {
+    for (int c = offsets.first_column; c <= offsets.last_column; c++) {
+      if (find_offset(*table, r, c) < 0) missing++;
+    }
+  }
+  if (table->count + missing > DEP_OFFSETS_MAX) return false;
+  for (int r = offsets.first_row; r <= offsets.last_row; r++) {
+    for (int c = offsets.first_column; c <= offsets.last_column; c++) {
+      if (find_offset(*table, r, c) >= 0) continue;
+      table->rows[table->count] = static_cast<int16_t>(r);
+      table->columns[table->count] = static_cast<int16_t>(c);
+      table->count++;
+    }
+  }
+  return true;
+}
+
 // An operation that ran out of memory leaves the document to be rebuilt,
 // which indexes it again.
 int finish(WorksheetDocument *document) {
@@ -336,11 +383,11 @@ bool push(const Item &item, int32_t *top) {
   return true;
 }
 
-// Takes a formula cell: one not reached before gets the reached mark and is
-// touched when it is a root of class 0, and its own dependents follow.
-bool reach_cell(WorksheetDocument *doc, int sheet, int row, int column, int32_t *top) {
-  CellSlot *slot = cell_slot_find(doc, sheet, row, column);
-  if (slot == nullptr || !cell_is_formula(slot->state)) return true;
+// Takes the slot of a formula cell: one not reached before gets the
+// reached mark and is touched when it is a root of class 0, and its own
+// dependents follow.
+bool reach_slot(WorksheetDocument *doc, CellSlot *slot, int sheet, int row, int column,
+                int32_t *top) {
   if (slot->link_flags & DEPS_REACHED) return true;
   // A change reaching a large part of the document's formulas is left to
   // a pass walking every root, which costs little more than the reached
@@ -356,6 +403,13 @@ bool reach_cell(WorksheetDocument *doc, int sheet, int row, int column, int32_t 
   }
   dep_index_stats.reached++;
   return push(Item{doc, {cell}}, top);
+}
+
+// Takes a cell: a formula cell is reached.
+bool reach_cell(WorksheetDocument *doc, int sheet, int row, int column, int32_t *top) {
+  CellSlot *slot = cell_slot_find(doc, sheet, row, column);
+  if (slot == nullptr || !cell_is_formula(slot->state)) return true;
+  return reach_slot(doc, slot, sheet, row, column, top);
 }
 
 // Takes a dependent: a formula cell, or a range or name, which is followed
@@ -392,8 +446,26 @@ bool reach_ranges(int32_t e, int row, int column, int32_t *top) {
   return true;
 }
 
+// The formula cells reading the cell through an offset of its document:
+// the cell each offset leads back to, when its formula reads the cell.
+bool reach_by_offsets(WorksheetDocument *doc, const DepOffsets &offsets, const DepCell &at,
+                      int32_t *top) {
+  for (int32_t k = 0; k < offsets.count; k++) {
+    const int row = (at.row - offsets.rows[k]) & SHEET_INDEX_MASK;
+    const int column = (at.column - offsets.columns[k]) & SHEET_INDEX_MASK;
+    CellSlot *slot = cell_slot_find(doc, at.sheet, row, column);
+    if (slot == nullptr || !cell_is_formula(slot->state) || (slot->link_flags & DEPS_REACHED) ||
+        !reflist_reads_local(formula_refs(doc, slot->formula), row, column, at.row, at.column)) {
+      continue;
+    }
+    if (!reach_slot(doc, slot, at.sheet, row, column, top)) return false;
+  }
+  return true;
+}
+
 // Follows every edge leading out of the item: a vertex's own list, or a
-// cell's and those of the buckets of its document that may hold it.
+// cell's, those of the buckets of its document that may hold it and its
+// offsets.
 bool follow(const Item &item, int32_t *top) {
   if (item.doc == nullptr) return reach_list(dep_graph_first_out(item.id), top);
   const DepCell &at = item.cell;
@@ -404,6 +476,7 @@ bool follow(const Item &item, int32_t *top) {
   }
   const DependencyTable *table = item.doc->deps_table;
   if (table == nullptr) return true;
+  if (table->indexed && !reach_by_offsets(item.doc, table->offsets, at, top)) return false;
   for (int word = 0; word < 4; word++) {
     for (uint64_t bits = table->range_levels[word]; bits != 0; bits &= bits - 1) {
       const int pair = word * 64 + __builtin_ctzll(bits);
@@ -480,7 +553,10 @@ void drop_owned_edges(WorksheetDocument *document) {
   } else {
     dep_graph_forget_cells_of(document);
   }
-  if (table != nullptr) table->unresolved_count = 0;
+  if (table != nullptr) {
+    table->unresolved_count = 0;
+    table->offsets.count = 0;
+  }
   forget_reached();
 }
 
@@ -533,26 +609,32 @@ int index_formula(WorksheetDocument *document, unsigned index, int sheet, int ro
   DependencyTable *table = document->deps_table;
   forget_cell(document, sheet, row, column);
   const RefList *list = formula_refs(document, index);
+  const FormulaRecord *record = formula_record(document, index);
+  const bool shared = record != nullptr && record->use_count >= OFFSET_USERS_MIN;
   bool unresolved = list == nullptr;
   RefListCursor cursor = reflist_begin(list);
-  uint32_t to = 0;
-  int32_t block = -1;
-  if (cursor.at != cursor.end && !cell_id(document, sheet, row, column, &to, &block)) {
-    dep_index.failed = true;
-  }
   // Every precedent is made before the run: a new range vertex's edges
   // from its buckets are a run of their own.
   const int32_t mark = dep_index.precedent_count;
   while (cursor.at != cursor.end && !dep_index.failed) {
+    RefListOffsets offsets;
+    const bool relative = shared && reflist_relative_offsets(cursor, &offsets);
     RangeRef ref;
     if (!reflist_next(&cursor, document, sheet, row, column, 0, &ref)) {
       unresolved = true;
       continue;
     }
+    if (relative && take_offsets(&table->offsets, offsets, row, column)) continue;
     const bool indexed = ref.first_sheet == REFLIST_NAME_SHEET
                              ? index_name_use(ref.document, static_cast<uint16_t>(ref.last_sheet))
                              : index_range(ref);
     if (!indexed) unresolved = true;
+  }
+  uint32_t to = 0;
+  int32_t block = -1;
+  if (dep_index.precedent_count > mark && !dep_index.failed &&
+      !cell_id(document, sheet, row, column, &to, &block)) {
+    dep_index.failed = true;
   }
   link_precedents(mark, to);
   dep_graph_block_unused(block);
@@ -616,8 +698,11 @@ void dep_index_touch_cell(WorksheetDocument *document, int sheet, int row, int c
     ok = follow(item, &top);
   }
   if (!ok) {
-    // Whatever could not be followed is found by walking every root.
+    // Whatever could not be followed is found by walking every root; the
+    // list of reached cells, grown large, is let go before that walk.
     forget_reached();
+    mem_free_and_null(&dep_index.reached);
+    dep_index.reached_capacity = 0;
     for (WorksheetDocument *d = doc_list; d != nullptr; d = d->next) dep_index_walk_all(d);
     dep_index_walk_all(document);
   }
@@ -741,6 +826,7 @@ void dep_index_table_free(DependencyTable *table) {
   mem_free_and_null(&table->unresolved);
   table->unresolved_count = 0;
   table->unresolved_capacity = 0;
+  table->offsets.count = 0;
   // Its list of unresolved formulas is gone: indexed again when needed.
   table->indexed = 0;
   table->walk_all = 1;

@@ -14,6 +14,15 @@
 // finds the ranges covering it in a few probes. A name used by formulas is
 // a vertex of its own: its range leads to the name, the name to its users.
 //
+// A formula filled down or across is one formula record shared by many
+// cells, its references relative. A cell or small range of its own sheet
+// read through relative rows and columns is not indexed per cell: the
+// document keeps the few distinct offsets (from formula cell to precedent)
+// such references use, and a changed cell looks for its dependents at the
+// cell each offset leads back to, asking that cell's formula whether it
+// reads the changed one. Records used by few cells, and offsets past the
+// document's limit, are indexed in edges as before.
+//
 // What a formula registered is kept with it, so unregistering never needs
 // the references to decode as they did. Decoding depends on the sheets,
 // names and links of the open documents: when those change (a structure
@@ -47,6 +56,18 @@ struct RootSet {
   uint64_t *summary;  // owned; bit w set when bits[w] may be non-zero
   int32_t words;      // words of `bits`
   int32_t count;      // bits set
+};
+
+// The offsets a document's relative references are indexed by: formula
+// cell (R, C) reading (R + rows[k], C + columns[k]), each wrapping at the
+// sheet's edge. Kept until the document's formulas are indexed again.
+// Each is a look at one cell for every changed cell the index follows,
+// so a document keeps few.
+constexpr int DEP_OFFSETS_MAX = 16;
+struct DepOffsets {
+  int16_t rows[DEP_OFFSETS_MAX];
+  int16_t columns[DEP_OFFSETS_MAX];
+  int32_t count;
 };
 
 // Counters (since start-up; for tests and the benchmarks).

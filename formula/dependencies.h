@@ -70,6 +70,7 @@ struct DependencyTable {
   uint64_t range_levels[4];  // bucket levels holding large ranges of this document
   int16_t indexed;           // its formulas are in the index (built when first needed)
   int32_t index_edges;       // index entries its formulas and names made
+  DepOffsets offsets;        // relative references indexed by offset
   // Free entries of the document's range list; RANGE_LIST_FREE_UNKNOWN
   // until a search or a rebuild has counted them (a list read from a file).
   int32_t range_list_free;

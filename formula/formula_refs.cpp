@@ -1,5 +1,6 @@
 #include "formula/formula_refs.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "formula/bytecode.h"
@@ -102,6 +103,16 @@ void decode_bounds(const uint8_t *p, int flags, int row, int column, RangeRef *o
   out->last_column = masked(read_i16(p + 6) + ((flags & RANGE_LAST_COL_ABS) ? 0 : column));
 }
 
+// A cell or range of the formula's own sheet (codes 1 to 5).
+void decode_local(uint8_t code, const uint8_t *p, int row, int column, RangeRef *out) {
+  if (code == REFCODE_RANGE) {
+    decode_bounds(p + 1, p[0], row, column, out);
+    return;
+  }
+  decode_cell(p, code == REFCODE_CELL || code == REFCODE_CELL_COL_ABS,
+              code == REFCODE_CELL || code == REFCODE_CELL_ROW_ABS, row, column, out);
+}
+
 // The forward link `link` of the document, or null.
 DocLink *link_entry(WorksheetDocument *document, int link) {
   if (document->links == nullptr || link >= document->link_count) return nullptr;
@@ -202,11 +213,8 @@ bool decode_entry(uint8_t code, const uint8_t *p, WorksheetDocument *document, i
     case REFCODE_CELL_ROW_ABS:
     case REFCODE_CELL_COL_ABS:
     case REFCODE_CELL_ABS:
-      decode_cell(p, code == REFCODE_CELL || code == REFCODE_CELL_COL_ABS,
-                  code == REFCODE_CELL || code == REFCODE_CELL_ROW_ABS, row, column, out);
-      break;
     case REFCODE_RANGE:
-      decode_bounds(p + 1, p[0], row, column, out);
+      decode_local(code, p, row, column, out);
       break;
     case REFCODE_NAME:
       set_name_ref(out, document, le_get_u16(p));
@@ -361,6 +369,49 @@ RefListSpan reflist_span(const RefList *list, long cells) {
   if (!local) return REFLIST_SPAN_ALWAYS;
   if (large) return by_cell ? REFLIST_SPAN_ALWAYS : REFLIST_SPAN_FIXED;
   return by_cell ? REFLIST_SPAN_BY_CELL : REFLIST_SPAN_NEVER;
+}
+
+bool reflist_relative_offsets(const RefListCursor &cursor, RefListOffsets *out) {
+  if (cursor.at == nullptr || cursor.at >= cursor.end) return false;
+  const uint8_t code = cursor.at[0];
+  const uint8_t *p = cursor.at + 1;
+  const auto available = static_cast<size_t>(cursor.end - p);
+  if (code == REFCODE_CELL && operand_length(code, p, available) != 0) {
+    out->first_row = out->last_row = read_i16(p);
+    out->first_column = out->last_column = read_i16(p + 2);
+    return true;
+  }
+  if (code != REFCODE_RANGE || operand_length(code, p, available) == 0 ||
+      (p[0] & RANGE_CORNER_BITS) != 0) {
+    return false;
+  }
+  const int16_t rows[2] = {read_i16(p + 1), read_i16(p + 3)};
+  const int16_t columns[2] = {read_i16(p + 5), read_i16(p + 7)};
+  *out = RefListOffsets{std::min(rows[0], rows[1]), std::max(rows[0], rows[1]),
+                        std::min(columns[0], columns[1]), std::max(columns[0], columns[1])};
+  return true;
+}
+
+bool reflist_reads_local(const RefList *list, int row, int column, int target_row,
+                         int target_column) {
+  for (RefListCursor c = reflist_begin(list); c.at < c.end;) {
+    const uint8_t code = c.at[0];
+    const size_t n = code >= REFCODE_CELL && code <= REFCODE_LINK_SHEET_RANGE
+                         ? operand_length(code, c.at + 1, static_cast<size_t>(c.end - c.at - 1))
+                         : 0;
+    if (n == 0) return false;  // a list not made by formula_collect_refs
+    if (code <= REFCODE_RANGE) {
+      RangeRef range;
+      decode_local(code, c.at + 1, row, column, &range);
+      range_normalize(&range, nullptr);  // as decoding does
+      if (target_row >= range.first_row && target_row <= range.last_row &&
+          target_column >= range.first_column && target_column <= range.last_column) {
+        return true;
+      }
+    }
+    c.at += 1 + n;
+  }
+  return false;
 }
 
 int reflist_next(RefListCursor *cursor, WorksheetDocument *document, int sheet, int row, int column,

@@ -90,6 +90,22 @@ enum RefListSpan {
 };
 RefListSpan reflist_span(const RefList *list, long cells);
 
+// Offsets from a formula cell: rows first_row..last_row and columns
+// first_column..last_column from it, as stored (a relative row or column
+// wraps at the sheet's edge).
+struct RefListOffsets {
+  int16_t first_row, last_row, first_column, last_column;
+};
+// The offsets of the entry at the cursor when it is a cell or range of the
+// formula's own sheet with every row and column relative, in order; false
+// for any other entry (the cursor does not move).
+bool reflist_relative_offsets(const RefListCursor &cursor, RefListOffsets *out);
+// Whether an entry of `list` naming cells of the formula's own sheet holds
+// cell (target_row, target_column) when read for the formula cell at (row,
+// column). Entries of other kinds are passed over.
+bool reflist_reads_local(const RefList *list, int row, int column, int target_row,
+                         int target_column);
+
 // Decoding
 
 // Decodes the entry at the cursor for the formula cell (document, sheet,
