@@ -330,6 +330,7 @@ CellSlot *finish_cell(WalkItem *item, CellSlot *slot, int mode) {
         }
         slot->link_flags = static_cast<uint16_t>((slot->link_flags & ~CELL_LINK_DEP_CLASS) |
                                                  walk_class_accumulator);
+        recalc_classes_count(document->deps_table, walk_class_accumulator);
         record_order(document, item);
       }
       break;

@@ -6,6 +6,7 @@
 #include "formula/dependencies.h"
 #include "formula/range_cover.h"
 #include "formula/range_deps.h"
+#include "formula/recalc_classes.h"
 #include "formula/recalc_command.h"
 #include "formula/recalc_impl.h"
 #include "formula/recalc_poll.h"
@@ -188,7 +189,7 @@ int phase_done(WorksheetDocument *) {
 int phase_sweep(WorksheetDocument *document) {
   dep_index_refresh();
   if (recalc_pass_interrupted(document)) recalc_abandon_pass(document);
-  if (doc_deps_state(document) == DEPS_CLASSES) {
+  if (doc_deps_state(document) == DEPS_CLASSES && !recalc_classes_known(document)) {
     recalc_queue_pass(document, WALK_CLASS);
     recalc_queue_pass(document, WALK_RESET_MARKS);
   }
