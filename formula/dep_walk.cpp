@@ -113,6 +113,16 @@ void summarise_cell(const CellSlot *slot, int row, int column, RangeSummary *sum
   summary->last_column = static_cast<int16_t>(column);
 }
 
+// A cell that is not a formula has no precedents: an item of its own would
+// be finished as soon as it was entered, changing only its own marks and
+// its parent's flag. It is finished in place instead (the trace decides
+// for each cell as an item).
+void finish_value_cell(PushContext *ctx, CellSlot *slot) {
+  if (ctx->mode == WALK_EVALUATE && (slot->marks & CELL_MARK_RECALC)) ctx->flag = 1;
+  if (ctx->mode == WALK_RESET) slot->marks &= static_cast<uint8_t>(~CELL_MARK_RECALC);
+  slot->state = static_cast<uint8_t>((slot->state & ~CELL_PASS_MARK) | kPassMarks[ctx->mode]);
+}
+
 int push_one_cell(PushContext *ctx, WorksheetDocument *document, int sheet, int row, int column,
                   RangeSummary *summary) {
   CellSlot *slot = cell_slot_obtain(document, sheet, row, column);
@@ -126,6 +136,11 @@ int push_one_cell(PushContext *ctx, WorksheetDocument *document, int sheet, int 
       walk_class_accumulator =
           std::max<int16_t>(walk_class_accumulator, static_cast<int16_t>(cell_class(slot)));
     }
+    summarise_cell(slot, row, column, summary);
+    return 1;
+  }
+  if (ctx->mode != WALK_TRACE && !is_formula(slot)) {
+    finish_value_cell(ctx, slot);
     summarise_cell(slot, row, column, summary);
     return 1;
   }
