@@ -3,14 +3,13 @@
 // the queues, what the sweep evaluates and the values come out as the
 // class pass makes them, including when the entry closes or breaks a
 // cycle, is evaluated on every pass, or follows a change of names.
-#include "formula/recalc_classes.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "formula/recalc_schedule.h"
 #include "formula/tests/recalc_fixture.h"
 #include "foundation/tests/pstr_util.h"
 #include "sheet/names.h"

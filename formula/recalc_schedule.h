@@ -4,8 +4,8 @@
 // evaluated on every pass), a few formulas entered since cannot change any
 // class unless they close a cycle or are themselves not ordinary. The
 // sweep then checks those formulas alone instead of walking every root.
-#ifndef VORLA_FORMULA_RECALC_CLASSES_H
-#define VORLA_FORMULA_RECALC_CLASSES_H
+#ifndef VORLA_FORMULA_RECALC_SCHEDULE_H
+#define VORLA_FORMULA_RECALC_SCHEDULE_H
 
 #include <cstdint>
 
