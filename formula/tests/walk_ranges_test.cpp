@@ -13,6 +13,18 @@ namespace {
 
 class WalkRangesTest : public RecalcTest {
  protected:
+  // Enters a formula at (row, column) of sheet 0, for columns past Z.
+  int enter_formula_at(int row, int column, const std::string &formula) {
+    RangeRef where = at(doc_, 0, "A1");
+    where.first_row = where.last_row = static_cast<int16_t>(row);
+    where.first_column = where.last_column = static_cast<int16_t>(column);
+    EntryRequest request{where, nullptr, nullptr, nullptr};
+    request.formula = formula.c_str();
+    current_document = doc_;
+    const int result = enter_cell(&request);
+    entry_release_held(nullptr);
+    return result;
+  }
   std::vector<double> values(const std::vector<std::string> &cells) {
     std::vector<double> v;
     for (const std::string &cell : cells) v.push_back(number(cell.c_str()));
@@ -109,6 +121,57 @@ TEST_F(WalkRangesTest, ACycleThroughARangeIsEvaluatedAsBefore) {
     EXPECT_GT(evaluated, 2u) << typed;
     EXPECT_NE(number("B1"), b1) << typed;  // a further pass of the iteration
     EXPECT_NE(number("B2"), b2) << typed;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Formulas far apart, on two sheets, read one by one and through ranges:
+// the walk finds each cell it comes back to (the one below far off, on
+// another sheet, or a range moving on), evaluates each formula once and
+// leaves no mark behind.
+TEST_F(WalkRangesTest, FarCellsAndOtherSheetsAreWalkedAndLeftClean) {
+  const std::pair<const char *, const char *> sheet[] = {
+      {"A700", "=A1+1"},
+      {"Z700", "=A700*2"},
+      {"C3", "=Sheet2!B2+A700+Z700"},
+      {"D1", "=A1"},
+      {"D2", "=A1*2"},
+      {"D3", "=A1*3"},
+      {"D4", "=A1*4"},
+      {"D5", "=A1*5"},
+      {"E1", "=sum(D1..D5)+C3"},
+      {"F1", "=sum(D1..D1200)"},
+      {"Y900", "=A1*3"},
+      {"G1", "=Y900+A1"},
+      {"H1", "=AZ1+1"},
+      {"Z1", "=E1+F1+G1+H1"},
+  };
+  ASSERT_EQ(enter("A1", "1"), 1);
+  ASSERT_EQ(enter("B2", "=Sheet1!Z700+1", 1), 1);
+  ASSERT_EQ(enter_formula_at(0, 51, "=A1+100"), 1);  // AZ1
+  for (const auto &[cell, typed] : sheet) ASSERT_EQ(enter_in(doc_, 0, cell, typed), 1) << cell;
+  run();
+  EXPECT_EQ(number("Z1"), 40 + 107);
+  for (const int a : {3, -2}) {
+    ASSERT_EQ(enter("A1", std::to_string(a)), 1);
+    run();
+    EXPECT_EQ(number("C3"), 5 * a + 6) << a;
+    EXPECT_EQ(number("E1"), 20 * a + 6) << a;
+    EXPECT_EQ(number("Z1"), 40 * a + 107) << a;
+    for (int s = 0; s < 2; s++) {
+      const SheetRecord *record = sheet_record_of(doc_, s);
+      for (int row = 0; record != nullptr && row <= record->last_row; row++) {
+        RowVector *vector = record->rows[row];
+        for (int column = vector != nullptr ? vector->first : 1;
+             vector != nullptr && column <= vector->last; column++) {
+          EXPECT_EQ(row_slot(vector, column)->state & (CELL_PASS_MARK | CELL_WALK_PATH), 0)
+              << s << " " << row << " " << column;
+        }
+      }
+    }
   }
 }
 
