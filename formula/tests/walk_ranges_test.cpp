@@ -33,55 +33,43 @@ class WalkRangesTest : public RecalcTest {
 };
 
 TEST_F(WalkRangesTest, ChangesReadThroughRangesEvaluateTheirDependentsOnce) {
+  struct Change {
+    const char *cell;
+    uint64_t evaluated;
+  };
   struct Case {
     const char *what;
     std::vector<std::pair<const char *, const char *>> sheet;
-    const char *changed[2];  // one change, then another
-    uint64_t evaluated[2];   // by each
+    std::vector<Change> changes;  // one after the other
   };
   const Case cases[] = {
-      {"a small range", {{"C1", "=sum(A1..A3)"}}, {"A2", "A2"}, {1, 1}},
+      {"a small range", {{"C1", "=sum(A1..A3)"}}, {{"A2", 1}, {"A2", 1}}},
       {"a range of values read by two formulas",
        {{"C1", "=sum(A1..B10)"}, {"C2", "=average(A1..B10)"}},
-       {"B7", "B7"},
-       {2, 2}},
-      {"a dirty value beside formulas in the range",
+       {{"B7", 2}, {"B7", 2}}},
+      // A value beside the formulas, the formula below the other, above it.
+      {"formulas in the range",
        {{"B1", "=A1*2"}, {"B9", "=A9*2"}, {"C1", "=sum(A1..B10)"}},
-       {"A5", "A5"},
-       {1, 1}},
-      {"a dirty formula below the range's other formulas",
-       {{"B1", "=A1*2"}, {"B9", "=A9*2"}, {"C1", "=sum(A1..B10)"}},
-       {"A9", "A9"},
-       {2, 2}},
-      {"a dirty formula above the range's other formulas",
-       {{"B1", "=A1*2"}, {"B9", "=A9*2"}, {"C1", "=sum(A1..B10)"}},
-       {"A1", "A1"},
-       {2, 2}},
+       {{"A5", 1}, {"A9", 2}, {"A1", 2}}},
+      // In both ranges, in the outer one only.
       {"nested ranges",
        {{"C1", "=sum(A1..B10)"}, {"C2", "=sum(A1..A3)"}, {"D1", "=sum(C1..C2)+A5"}},
-       {"A2", "A2"},
-       {3, 3}},
-      {"nested ranges, the change in the outer one only",
-       {{"C1", "=sum(A1..B10)"}, {"C2", "=sum(A1..A3)"}, {"D1", "=sum(C1..C2)+A5"}},
-       {"B8", "B8"},
-       {2, 2}},
+       {{"A2", 3}, {"B8", 2}, {"A2", 3}}},
       {"a range read below a root the second change reaches",
        {{"C1", "=sum(A1..B10)"}, {"C2", "=sum(A1..A3)"}, {"D1", "=C2+B7"}},
-       {"A2", "B7"},
-       {3, 2}},
+       {{"A2", 3}, {"B7", 2}}},
       {"ranges read by a chain",
        {{"C1", "=sum(A1..B10)"}, {"C2", "=C1+sum(A1..A10)"}},
-       {"A4", "A4"},
-       {2, 2}},
+       {{"A4", 2}, {"A4", 2}}},
   };
   std::vector<std::string> all;
   for (const char column : {'A', 'B', 'C', 'D'}) {
     for (int row = 1; row <= 10; row++) all.push_back(column + std::to_string(row));
   }
-  // After one change, and after both: the marks the first left would
-  // show in what the second evaluates.
+  // After each change: the marks one left would show in what the next
+  // evaluates.
   for (const Case &c : cases) {
-    for (int changes = 1; changes <= 2; changes++) {
+    for (size_t changes = 1; changes <= c.changes.size(); changes++) {
       SCOPED_TRACE(std::string(c.what) + ", changes " + std::to_string(changes));
       fresh_document();
       for (int row = 1; row <= 10; row++) {
@@ -90,9 +78,9 @@ TEST_F(WalkRangesTest, ChangesReadThroughRangesEvaluateTheirDependentsOnce) {
       }
       for (const auto &[cell, typed] : c.sheet) ASSERT_EQ(enter(cell, typed), 1);
       run();
-      for (int change = 0; change < changes; change++) {
-        ASSERT_EQ(enter(c.changed[change], std::to_string(100 + change)), 1);
-        EXPECT_EQ(evaluated_by_run(), c.evaluated[change]) << change;
+      for (size_t change = 0; change < changes; change++) {
+        ASSERT_EQ(enter(c.changes[change].cell, std::to_string(100 + change)), 1);
+        EXPECT_EQ(evaluated_by_run(), c.changes[change].evaluated) << change;
       }
       const std::vector<double> swept = values(all);
       doc_deps_state(doc_) = DEPS_REBUILD;
