@@ -12,6 +12,7 @@
 #include "sheet/cell_storage.h"
 #include "sheet/document.h"
 #include "sheet/formula_table.h"
+#include "sheet/names.h"
 #include "sheet/row_table.h"
 
 namespace {
@@ -99,12 +100,37 @@ bool roots_ordinary(const WorksheetDocument *document, const DependencyTable *ta
          doc_walked_alone(document);
 }
 
+// What the references of the document's formulas decode through: its
+// sheets (ids, tab order and names) and the definitions of its names.
+uint64_t reference_shape(const WorksheetDocument *document) {
+  uint64_t h = 1469598103934665603ull;
+  auto add = [&h](uint64_t v) {
+    h ^= v;
+    h *= 1099511628211ull;
+  };
+  add(static_cast<uint64_t>(document->sheet_index_count));
+  for (int id = 0; document->sheet_index != nullptr && id < document->sheet_index_count; id++) {
+    const SheetIndexEntry &entry = document->sheet_index[id];
+    add(static_cast<uint16_t>(entry.position));
+    for (int i = 0; entry.name != nullptr && i <= entry.name[0]; i++) add(entry.name[i]);
+  }
+  add(static_cast<uint64_t>(document->name_count));
+  for (int n = 0; document->names != nullptr && n < document->name_count; n++) {
+    const NameRecord *name = document->names[n];
+    const int length = name != nullptr ? name_record_code_length(name) : -1;
+    add(static_cast<uint64_t>(length));
+    for (int i = 0; i < length; i++) add(name->code[i]);
+  }
+  return h;
+}
+
 // Whether the roots are as the last class pass left them, but for the
-// formulas added: names and the documents' structure did not change since
-// the last sweep (either asks every root to be walked), and no rebuild
-// marked every formula dirty (its class pass takes the evaluation's order).
+// formulas added: the sheets and names the references decode through are
+// unchanged, and no rebuild marked every formula dirty (its class pass
+// takes the evaluation's order).
 bool roots_unchanged(const WorksheetDocument *document, const DependencyTable *table) {
-  return roots_ordinary(document, table) && table->walk_all == 0 && !table->order.all_dirty;
+  return roots_ordinary(document, table) && !table->order.all_dirty &&
+         table->classes.shape == reference_shape(document);
 }
 
 // Walks from every formula added in `mode`, as one pass: a cell finished
@@ -175,6 +201,7 @@ void recalc_classes_pass_end(WorksheetDocument *document, bool complete) {
   state.count = 0;
   state.ordinary = complete && !state.raised && state.classed == document->formula_cell_count &&
                    !(doc_deps_state(document) & DEPS_NO_MEMORY) && roots_ordinary(document, table);
+  if (state.ordinary) state.shape = reference_shape(document);
 }
 
 bool recalc_classes_known(WorksheetDocument *document) {

@@ -26,6 +26,8 @@ struct ClassState {
   int8_t raised;    // the class pass under way gave a formula another class
   int16_t count;    // cells in `added`
   int32_t classed;  // formulas the class pass under way has classed
+  // The document's sheets and names when the last class pass ended.
+  uint64_t shape;
   DepCell added[RECALC_CLASSES_ADDED_MAX];
 };
 

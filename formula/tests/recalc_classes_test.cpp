@@ -13,6 +13,7 @@
 #include "formula/tests/recalc_fixture.h"
 #include "foundation/tests/pstr_util.h"
 #include "sheet/names.h"
+#include "sheet/sheets.h"
 
 namespace {
 
@@ -139,6 +140,18 @@ TEST_F(RecalcClassesTest, AnEntryGivesTheClassesAClassPassGives) {
       {"a link of the chain entered again", {{"A6", "=A5+2", {}}}, true},
       {"a formula erased, then one entered", {{"A12", "3", {}}, {"H1", "=A11", {}}}, true},
       {"a formula under the large range", {{"D9", "=A3*2", {}}}, true},
+      {"a formula entered after the dependents index was dropped",
+       {{nullptr, nullptr, [](WorksheetDocument *d) { dep_index_drop_owned(d); }},
+        {"H1", "=A1*2", {}}},
+       true},
+      {"a formula entered after a sheet was inserted",
+       {{nullptr, nullptr,
+         [](WorksheetDocument *d) {
+           current_document = d;
+           ASSERT_EQ(sheet_insert(nullptr, 1, pstr_temp("Mid")), 1);
+         }},
+        {"H1", "=A1*2", {}}},
+       false},
       {"a cycle closed through cells", {{"A1", "=A12+1", {}}}, false},
       {"a cycle closed through the large range", {{"D5", "=C1+1", {}}}, false},
       {"a cycle closed through a formula and the large range",
