@@ -129,6 +129,35 @@ BENCHMARK(BM_WorkloadEdit)
     ->ArgsProduct({{WORKLOAD_CHAIN, WORKLOAD_GRID, WORKLOAD_MIXED}, {1, 0}})
     ->Unit(benchmark::kMicrosecond);
 
+// Each iteration changes the first input and recalculates, with the
+// dependents index kept: what the sweep walks to evaluate the formulas
+// depending on it.
+void BM_WorkloadChange(benchmark::State &state) {
+  const auto kind = static_cast<WorkloadKind>(state.range(0));
+  WorksheetDocument *document = loaded_document(state, kind);
+  if (document == nullptr) return;
+  bool ok = true;
+  int round = 0;
+  const uint64_t evaluated = recalc_cells_evaluated;
+  const uint64_t items = walk_items_visited;
+  for (auto _ : state) {
+    ok = ok && workload_enter_cell(document, 0, 0, ++round % 2 != 0 ? "2" : "1");
+    workload_recalc(document);
+  }
+  if (!ok) state.SkipWithError("an entry failed");
+  const auto per_change = [&state](uint64_t count) {
+    return static_cast<double>(count) / static_cast<double>(state.iterations());
+  };
+  state.counters["evaluated_per_change"] = per_change(recalc_cells_evaluated - evaluated);
+  state.counters["walk_items_per_change"] = per_change(walk_items_visited - items);
+  doc_free(document, 1);
+}
+BENCHMARK(BM_WorkloadChange)
+    ->Arg(WORKLOAD_CHAIN)
+    ->Arg(WORKLOAD_GRID)
+    ->Arg(WORKLOAD_MIXED)
+    ->Unit(benchmark::kMicrosecond);
+
 // The memory driver's figures for one run: peak resident bytes and bytes
 // the allocator holds; false when it could not run.
 bool run_driver(const std::string &args, double *peak, double *allocated) {

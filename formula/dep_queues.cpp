@@ -80,6 +80,7 @@ void deps_table_clear(WorksheetDocument *document, int free_it) {
   range_cover_free(&table->counted);
   mem_free_and_null(&table->order_walk);
   sweep_order_free(&table->order);
+  recalc_classes_forget(table);
   if (free_it) mem_free_and_null(&document->deps_table);
 }
 

@@ -21,7 +21,7 @@
 #include "sheet/sheets.h"
 #include "sheet/token_scan.h"
 
-WalkStack walk_stack = {{nullptr, 0, 0, -1}, {nullptr, 0, -1}, nullptr, 0, 0};
+WalkStack walk_stack = {{nullptr, 0, 0, -1}, {0, 0, 0}, {nullptr, 0, -1}, nullptr, 0, 0};
 int16_t walk_class_accumulator;
 int16_t recalc_interrupted;
 WalkRefSource walk_ref_source = walk_refs_from_list;
@@ -113,6 +113,16 @@ void summarise_cell(const CellSlot *slot, int row, int column, RangeSummary *sum
   summary->last_column = static_cast<int16_t>(column);
 }
 
+// A cell that is not a formula has no precedents: an item of its own would
+// be finished as soon as it was entered, changing only its own marks and
+// its parent's flag. It is finished in place instead (the trace decides
+// for each cell as an item).
+void finish_value_cell(PushContext *ctx, CellSlot *slot) {
+  if (ctx->mode == WALK_EVALUATE && (slot->marks & CELL_MARK_RECALC)) ctx->flag = 1;
+  if (ctx->mode == WALK_RESET) slot->marks &= static_cast<uint8_t>(~CELL_MARK_RECALC);
+  slot->state = static_cast<uint8_t>((slot->state & ~CELL_PASS_MARK) | kPassMarks[ctx->mode]);
+}
+
 int push_one_cell(PushContext *ctx, WorksheetDocument *document, int sheet, int row, int column,
                   RangeSummary *summary) {
   CellSlot *slot = cell_slot_obtain(document, sheet, row, column);
@@ -126,6 +136,11 @@ int push_one_cell(PushContext *ctx, WorksheetDocument *document, int sheet, int 
       walk_class_accumulator =
           std::max<int16_t>(walk_class_accumulator, static_cast<int16_t>(cell_class(slot)));
     }
+    summarise_cell(slot, row, column, summary);
+    return 1;
+  }
+  if (ctx->mode != WALK_TRACE && !is_formula(slot)) {
+    finish_value_cell(ctx, slot);
     summarise_cell(slot, row, column, summary);
     return 1;
   }
@@ -285,10 +300,11 @@ bool first_visit(CellSlot *slot, int mode, WalkItem *item) {
 }
 
 // A recording pass keeps the formula cell it finishes in its order.
-void record_order(WorksheetDocument *document, const WalkItem *item) {
+void record_order(WorksheetDocument *document) {
   const DependencyTable *table = document->deps_table;
+  const WalkCell &cell = walk_stack.top_cell;
   if (table != nullptr && table->order.recording) {
-    sweep_order_add(document, item->sheet, item->row, item->column);
+    sweep_order_add(document, cell.sheet, cell.row, cell.column);
   }
 }
 
@@ -297,6 +313,7 @@ void record_order(WorksheetDocument *document, const WalkItem *item) {
 // where it is found again. The slot at the end, or null when it is gone.
 CellSlot *finish_cell(WalkItem *item, CellSlot *slot, int mode) {
   WorksheetDocument *document = top_document(*item);
+  const WalkCell cell = walk_stack.top_cell;
   switch (mode) {
     case WALK_EVALUATE: {
       const bool evaluate =
@@ -305,12 +322,12 @@ CellSlot *finish_cell(WalkItem *item, CellSlot *slot, int mode) {
                                 (FORMULA_FLAG_VOLATILE | FORMULA_FLAG_LATE_VOLATILE)));
       if (evaluate) {
         current_document = document;
-        current_sheet = item->sheet;
-        current_row = item->row;
-        current_column = item->column;
+        current_sheet = cell.sheet;
+        current_row = cell.row;
+        current_column = cell.column;
         evaluate_cell();
-        record_order(document, item);
-        slot = cell_slot_find(document, item->sheet, item->row, item->column);
+        record_order(document);
+        slot = cell_slot_find(document, cell.sheet, cell.row, cell.column);
         if (slot == nullptr) return nullptr;
         slot->marks |= CELL_MARK_RECALC;
         recalc_poll_countdown--;
@@ -330,7 +347,8 @@ CellSlot *finish_cell(WalkItem *item, CellSlot *slot, int mode) {
         }
         slot->link_flags = static_cast<uint16_t>((slot->link_flags & ~CELL_LINK_DEP_CLASS) |
                                                  walk_class_accumulator);
-        record_order(document, item);
+        recalc_classes_count(document->deps_table, walk_class_accumulator);
+        record_order(document);
       }
       break;
     default:
@@ -367,8 +385,9 @@ void hand_up(WalkItem *item, CellSlot *slot, int mode) {
   if (mode == WALK_CYCLE) up = item->flag;
   if (mode == WALK_TRACE) {
     if ((slot->marks & CELL_MARK_RECALC) && trace_spreads_dirt()) item->flag = 1;
-    up = static_cast<int16_t>(trace_cell_finished(top_document(*item), slot, item->row,
-                                                  item->column, item->flag, item->depth));
+    up = static_cast<int16_t>(
+        trace_cell_finished(top_document(*item), slot, walk_stack.top_cell.row,
+                            walk_stack.top_cell.column, item->flag, item->depth));
   }
   const int32_t parent = top_parent(*item);
   if (up && parent >= 0) item_at(parent).flag = 1;
@@ -380,24 +399,25 @@ void hand_up(WalkItem *item, CellSlot *slot, int mode) {
 bool advance(WalkItem *item) {
   if (!item->extended) return false;
   const WalkExtension &range = walk_stack.extensions.entries[walk_stack.extensions.top];
-  const SheetRecord *record = sheet_record_of(top_document(*item), item->sheet);
+  WalkCell &cell = walk_stack.top_cell;
+  const SheetRecord *record = sheet_record_of(top_document(*item), cell.sheet);
   if (record == nullptr) return false;
-  if (item->row <= record->last_row && item->column < range.last_column) {
-    const RowVector *vector = record->rows[item->row];
-    if (vector != nullptr && vector->last > item->column) {
-      item->column = static_cast<int16_t>(std::max<int>(item->column + 1, vector->first));
+  if (cell.row <= record->last_row && cell.column < range.last_column) {
+    const RowVector *vector = record->rows[cell.row];
+    if (vector != nullptr && vector->last > cell.column) {
+      cell.column = static_cast<int16_t>(std::max<int>(cell.column + 1, vector->first));
       return true;
     }
   }
   const int last_row = std::min<int>(range.last_row, record->last_row);
-  for (int row = item->row + 1; row <= last_row; row++) {
+  for (int row = cell.row + 1; row <= last_row; row++) {
     const RowVector *vector = record->rows[row];
     if (vector == nullptr || vector->last < range.first_column ||
         vector->first > range.last_column) {
       continue;
     }
-    item->row = static_cast<int16_t>(row);
-    item->column = static_cast<int16_t>(std::max<int>(range.first_column, vector->first));
+    cell.row = static_cast<int16_t>(row);
+    cell.column = static_cast<int16_t>(std::max<int>(range.first_column, vector->first));
     return true;
   }
   return false;
@@ -457,29 +477,61 @@ int deps_push_work(int parent, int depth, WorksheetDocument *document, int sheet
                    int last_row, int first_column, int last_column) {
   const int document_at = document_index(document);
   const int32_t index = walk_stack.items.top + 1;
+  if (sheet == SHEET_CURRENT) sheet = document->current_sheet;
+  // The starting item is the first: its steps are from its own cell.
+  WalkCell &below = walk_stack.top_cell;
+  if (index == 0)
+    below = {static_cast<int16_t>(sheet), static_cast<int16_t>(first_row),
+             static_cast<int16_t>(first_column)};
+  const int row_step = first_row - below.row;
+  const int column_step = first_column - below.column;
   const bool extended = first_row != last_row || first_column != last_column ||
-                        index - parent > WALK_PARENT_DISTANCE_MAX || document_at != 0;
+                        index - parent > WALK_PARENT_DISTANCE_MAX || document_at != 0 ||
+                        sheet != below.sheet || row_step < -WALK_ROW_STEP_MAX - 1 ||
+                        row_step > WALK_ROW_STEP_MAX || column_step < -WALK_COLUMN_STEP_MAX - 1 ||
+                        column_step > WALK_COLUMN_STEP_MAX;
   if (document_at < 0 || !item_room() || (extended && !walk_array_room(&walk_stack.extensions))) {
     document->recalc_phase = DEPS_NO_MEMORY;
     return 0;
   }
-  if (sheet == SHEET_CURRENT) sheet = document->current_sheet;
   WalkItem &item = item_at(++walk_stack.items.top);
-  item.sheet = static_cast<int16_t>(sheet);
-  item.row = static_cast<int16_t>(first_row);
-  item.column = static_cast<int16_t>(first_column);
   item.flag = 0;
   item.entered = 0;
   item.extended = extended ? 1 : 0;
-  item.depth = static_cast<uint16_t>(std::min(depth, WALK_DEPTH_MAX));
-  item.parent_distance = extended ? 0 : static_cast<uint16_t>(index - parent);
+  item.depth = static_cast<uint32_t>(std::min(depth, WALK_DEPTH_MAX));
+  item.parent_distance = extended ? 0 : static_cast<uint32_t>(index - parent);
+  item.row_step = extended ? 0 : row_step;
+  item.column_step = extended ? 0 : column_step;
   if (extended) {
     walk_stack.extensions.entries[++walk_stack.extensions.top] = {
-        parent, static_cast<int16_t>(document_at), static_cast<int16_t>(last_row),
-        static_cast<int16_t>(first_column), static_cast<int16_t>(last_column)};
+        parent,
+        static_cast<int16_t>(document_at),
+        static_cast<int16_t>(last_row),
+        static_cast<int16_t>(first_column),
+        static_cast<int16_t>(last_column),
+        below};
   }
+  below = {static_cast<int16_t>(sheet), static_cast<int16_t>(first_row),
+           static_cast<int16_t>(first_column)};
   return 1;
 }
+
+namespace {
+
+// Takes the top item off the stack: the cell of the item below becomes the
+// top cell.
+void pop_item(const WalkItem &item) {
+  WalkCell &cell = walk_stack.top_cell;
+  if (item.extended) {
+    cell = walk_stack.extensions.entries[walk_stack.extensions.top--].below;
+  } else {
+    cell.row = static_cast<int16_t>(cell.row - item.row_step);
+    cell.column = static_cast<int16_t>(cell.column - item.column_step);
+  }
+  walk_stack.items.top--;
+}
+
+}  // namespace
 
 void walk_stack_free() {
   walk_summary_free();
@@ -516,14 +568,16 @@ int deps_walk(WorksheetDocument *document, int sheet, int row, int column, int m
     WorksheetDocument *const item_document = top_document(*item);
     last = item_document;
     walk_items_visited++;
-    CellSlot *slot = cell_slot_find(item_document, item->sheet, item->row, item->column);
+    CellSlot *slot = cell_slot_find(item_document, walk_stack.top_cell.sheet,
+                                    walk_stack.top_cell.row, walk_stack.top_cell.column);
     if (slot != nullptr) {
       if (!item->entered && !finished(slot, mode)) {
         item->entered = 1;
         const bool cycle = first_visit(slot, mode, item);
         if (is_formula(slot) && !cycle) {
           PushContext ctx = {item_document, index, item->depth + 1, mode, 0, false, false};
-          walk_ref_source(item_document, formula_of(slot), item->sheet, item->row, item->column,
+          const WalkCell cell = walk_stack.top_cell;
+          walk_ref_source(item_document, formula_of(slot), cell.sheet, cell.row, cell.column,
                           mode == WALK_EVALUATE || mode == WALK_RESET, push_ref, &ctx);
           item = &item_at(index);
           if (ctx.flag) item->flag = 1;
@@ -535,7 +589,7 @@ int deps_walk(WorksheetDocument *document, int sheet, int row, int column, int m
           if (ctx.slot_failed) continue;
           if (walk_stack.items.top != index) continue;  // its precedents first
           // Cells its references made may have moved its row.
-          slot = cell_slot_find(item_document, item->sheet, item->row, item->column);
+          slot = cell_slot_find(item_document, cell.sheet, cell.row, cell.column);
         }
       }
       if (slot != nullptr && !finished(slot, mode)) slot = finish_cell(item, slot, mode);
@@ -547,8 +601,7 @@ int deps_walk(WorksheetDocument *document, int sheet, int row, int column, int m
       if (mode == WALK_TRACE && (trace_state.flags & TRACE_MODE)) item->flag = 0;
     } else {
       if (index == 0) start_flag = item->flag;
-      if (item->extended) walk_stack.extensions.top--;
-      walk_stack.items.top--;
+      pop_item(*item);
     }
   }
 

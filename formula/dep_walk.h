@@ -27,30 +27,43 @@ enum WalkMode {
   WALK_CYCLE = 5,        // finds a cycle through the starting cell
 };
 
-// One entry of the work stack: 8 bytes, since a long chain of formulas
-// puts one item per formula on the stack. What most items do not need
-// (the extent of a range, a parent far below, a document other than the
-// starting one) lives on the stack's table of extensions, pushed and
-// popped with the items that have one.
-struct WalkItem {
+// A cell of the walk: its sheet (id), row and column.
+struct WalkCell {
   int16_t sheet;
-  int16_t row;  // the cell being handled
+  int16_t row;
   int16_t column;
-  uint16_t flag : 1;      // a precedent changed or did not decode, or a cycle below
-  uint16_t entered : 1;   // 1 once the current cell's first visit is done
-  uint16_t extended : 1;  // 1 when the item has an entry in the extensions
+};
+
+// One entry of the work stack: 4 bytes, since a long chain of formulas
+// puts one item per formula on the stack. The item's cell is kept as its
+// distance from the cell of the item below it, which stays put while the
+// item is on the stack (a range item moves on only once the items above it
+// are gone); the walk keeps the top item's cell whole. What most items do
+// not need (a cell far from the one below or on another sheet, the extent
+// of a range, a parent far below, a document other than the starting one)
+// lives on the stack's table of extensions, pushed and popped with the
+// items that have one.
+struct WalkItem {
+  uint32_t flag : 1;      // a precedent changed or did not decode, or a cycle below
+  uint32_t entered : 1;   // 1 once the current cell's first visit is done
+  uint32_t extended : 1;  // 1 when the item has an entry in the extensions
   // 0 for the starting cell, one more a level down, up to WALK_DEPTH_MAX:
   // only the first levels are told apart.
-  uint16_t depth : 2;
+  uint32_t depth : 2;
   // Without an extension: how far below the item its parent is (the
-  // starting item's parent, -1, is one below it at index 0).
-  uint16_t parent_distance : 11;
+  // starting item's parent, -1, is one below it at index 0), and its cell
+  // less the cell of the item below it.
+  uint32_t parent_distance : 11;
+  int32_t row_step : 10;
+  int32_t column_step : 6;
 };
 
 constexpr int WALK_DEPTH_MAX = 3;
 constexpr int WALK_PARENT_DISTANCE_MAX = 2047;
+constexpr int WALK_ROW_STEP_MAX = 511;
+constexpr int WALK_COLUMN_STEP_MAX = 31;
 
-static_assert(sizeof(WalkItem) == 8);
+static_assert(sizeof(WalkItem) == 4);
 
 // The rest of an item that has an extension.
 struct WalkExtension {
@@ -62,6 +75,7 @@ struct WalkExtension {
   int16_t last_row;
   int16_t first_column;
   int16_t last_column;
+  WalkCell below;  // the cell of the item below it
 };
 
 // A stack that grows by doubling: the walk stack's extensions.
@@ -85,6 +99,7 @@ constexpr int WALK_BLOCK_SHIFT = 11;  // 2048 items a block
 
 struct WalkStack {
   WalkBlocks items;
+  WalkCell top_cell;  // the cell of the top item
   // One entry for each item whose `extended` bit is set, in stack order:
   // the topmost extended item's extension is the top one.
   WalkArray<WalkExtension> extensions;

@@ -86,6 +86,7 @@ void register_formula(WorksheetDocument *document, unsigned index, int sheet, in
     dep_index_touch_cell(document, sheet, row, column);
   }
   deps_schedule_if_needed(document, index);
+  recalc_classes_registered(document, sheet, row, column);
   notify_listeners(document, sheet, row, row, column, column, CHANGE_REGISTERED);
 }
 

@@ -13,6 +13,7 @@
 
 #include "formula/dep_index.h"
 #include "formula/range_cover.h"
+#include "formula/recalc_schedule.h"
 #include "formula/sweep_order.h"
 
 struct CellImage;
@@ -91,6 +92,7 @@ struct DependencyTable {
   RangeIterState *order_walk;  // owned: where an evaluation by columns or rows goes on
   int16_t sweep_finished;      // the end of this sweep has been dealt with
   SweepOrder order;            // the last full sweep's order (formula/sweep_order.h)
+  ClassState classes;          // what the last class pass found (formula/recalc_schedule.h)
 };
 
 constexpr int32_t QUEUE_NO_FREE = -2;

@@ -9,6 +9,7 @@
 #include "formula/recalc_command.h"
 #include "formula/recalc_impl.h"
 #include "formula/recalc_poll.h"
+#include "formula/recalc_schedule.h"
 #include "formula/value_stack.h"
 #include "formula/walk_summary.h"
 #include "foundation/date_entry.h"
@@ -188,7 +189,7 @@ int phase_done(WorksheetDocument *) {
 int phase_sweep(WorksheetDocument *document) {
   dep_index_refresh();
   if (recalc_pass_interrupted(document)) recalc_abandon_pass(document);
-  if (doc_deps_state(document) == DEPS_CLASSES) {
+  if (doc_deps_state(document) == DEPS_CLASSES && !recalc_classes_known(document)) {
     recalc_queue_pass(document, WALK_CLASS);
     recalc_queue_pass(document, WALK_RESET_MARKS);
   }

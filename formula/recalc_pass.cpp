@@ -178,7 +178,10 @@ void queue_pass(WorksheetDocument *document, int mode) {
   } else {
     const bool records = mode == WALK_CLASS || (mode == WALK_EVALUATE && !table->pass_interrupted);
     if (records) sweep_order_pass_begin(document, mode, recalc_state.iteration <= 1);
+    if (mode == WALK_CLASS) recalc_classes_pass_begin(table);
     walk_queues(document, mode);
+    // The class pass is never broken off: it walked every root.
+    if (mode == WALK_CLASS) recalc_classes_pass_end(document, true);
     if (mode == WALK_EVALUATE || mode == WALK_CLASS) {
       sweep_order_pass_end(document, !recalc_pass_interrupted(document));
     }
@@ -249,6 +252,7 @@ void recalc_queues_reset(WorksheetDocument *document) {
   // Every entry is free: the touched ones mean nothing any more, and the
   // formulas registered again are all dirty.
   sweep_order_forget(document);
+  recalc_classes_forget(table);
   dep_index_sweep_done(document);
   dep_index_walk_all(document);
 }

@@ -1,0 +1,166 @@
+// A change read through ranges: the sweep evaluates the formulas above the
+// changed cell once each, the values are those a rebuild gives, and the
+// next change evaluates no more than its own dependents (the marks of the
+// cells walked are cleared behind the sweep).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "formula/tests/recalc_fixture.h"
+
+namespace {
+
+class WalkRangesTest : public RecalcTest {
+ protected:
+  // Enters a formula at (row, column) of sheet 0, for columns past Z.
+  int enter_formula_at(int row, int column, const std::string &formula) {
+    RangeRef where = at(doc_, 0, "A1");
+    where.first_row = where.last_row = static_cast<int16_t>(row);
+    where.first_column = where.last_column = static_cast<int16_t>(column);
+    EntryRequest request{where, nullptr, nullptr, nullptr};
+    request.formula = formula.c_str();
+    current_document = doc_;
+    const int result = enter_cell(&request);
+    entry_release_held(nullptr);
+    return result;
+  }
+  std::vector<double> values(const std::vector<std::string> &cells) {
+    std::vector<double> v;
+    for (const std::string &cell : cells) v.push_back(number(cell.c_str()));
+    return v;
+  }
+};
+
+TEST_F(WalkRangesTest, ChangesReadThroughRangesEvaluateTheirDependentsOnce) {
+  struct Change {
+    const char *cell;
+    uint64_t evaluated;
+  };
+  struct Case {
+    const char *what;
+    std::vector<std::pair<const char *, const char *>> sheet;
+    std::vector<Change> changes;  // one after the other
+  };
+  const Case cases[] = {
+      {"a small range", {{"C1", "=sum(A1..A3)"}}, {{"A2", 1}, {"A2", 1}}},
+      {"a range of values read by two formulas",
+       {{"C1", "=sum(A1..B10)"}, {"C2", "=average(A1..B10)"}},
+       {{"B7", 2}, {"B7", 2}}},
+      // A value beside the formulas, the formula below the other, above it.
+      {"formulas in the range",
+       {{"B1", "=A1*2"}, {"B9", "=A9*2"}, {"C1", "=sum(A1..B10)"}},
+       {{"A5", 1}, {"A9", 2}, {"A1", 2}}},
+      // In both ranges, in the outer one only.
+      {"nested ranges",
+       {{"C1", "=sum(A1..B10)"}, {"C2", "=sum(A1..A3)"}, {"D1", "=sum(C1..C2)+A5"}},
+       {{"A2", 3}, {"B8", 2}, {"A2", 3}}},
+      {"a range read below a root the second change reaches",
+       {{"C1", "=sum(A1..B10)"}, {"C2", "=sum(A1..A3)"}, {"D1", "=C2+B7"}},
+       {{"A2", 3}, {"B7", 2}}},
+      {"ranges read by a chain",
+       {{"C1", "=sum(A1..B10)"}, {"C2", "=C1+sum(A1..A10)"}},
+       {{"A4", 2}, {"A4", 2}}},
+  };
+  std::vector<std::string> all;
+  for (const char column : {'A', 'B', 'C', 'D'}) {
+    for (int row = 1; row <= 10; row++) all.push_back(column + std::to_string(row));
+  }
+  // After each change: the marks one left would show in what the next
+  // evaluates.
+  for (const Case &c : cases) {
+    for (size_t changes = 1; changes <= c.changes.size(); changes++) {
+      SCOPED_TRACE(std::string(c.what) + ", changes " + std::to_string(changes));
+      fresh_document();
+      for (int row = 1; row <= 10; row++) {
+        ASSERT_EQ(enter(("A" + std::to_string(row)).c_str(), std::to_string(row)), 1);
+        ASSERT_EQ(enter(("B" + std::to_string(row)).c_str(), std::to_string(10 * row)), 1);
+      }
+      for (const auto &[cell, typed] : c.sheet) ASSERT_EQ(enter(cell, typed), 1);
+      run();
+      for (size_t change = 0; change < changes; change++) {
+        ASSERT_EQ(enter(c.changes[change].cell, std::to_string(100 + change)), 1);
+        EXPECT_EQ(evaluated_by_run(), c.changes[change].evaluated) << change;
+      }
+      const std::vector<double> swept = values(all);
+      doc_deps_state(doc_) = DEPS_REBUILD;
+      run();
+      EXPECT_EQ(values(all), swept);
+    }
+  }
+}
+
+// A cycle through a range: the sweep after a change evaluates the cycle's
+// formulas as it did before the change (each pass of an iteration once).
+TEST_F(WalkRangesTest, ACycleThroughARangeIsEvaluatedAsBefore) {
+  for (int row = 1; row <= 10; row++) {
+    ASSERT_EQ(enter(("A" + std::to_string(row)).c_str(), std::to_string(row)), 1);
+  }
+  ASSERT_EQ(enter("B1", "=sum(A1..B10)/4"), 1);
+  ASSERT_EQ(enter("B2", "=B1+A2"), 1);
+  doc_max_passes(doc_) = 3;
+  run();
+  for (const char *typed : {"20", "2"}) {
+    ASSERT_EQ(enter("A3", typed), 1);
+    const uint64_t evaluated = evaluated_by_run();
+    const double b1 = number("B1"), b2 = number("B2");
+    ASSERT_EQ(enter("A3", typed), 1);
+    EXPECT_EQ(evaluated_by_run(), evaluated) << typed;
+    EXPECT_GT(evaluated, 2u) << typed;
+    EXPECT_NE(number("B1"), b1) << typed;  // a further pass of the iteration
+    EXPECT_NE(number("B2"), b2) << typed;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Formulas far apart, on two sheets, read one by one and through ranges:
+// the walk finds each cell it comes back to (the one below far off, on
+// another sheet, or a range moving on), evaluates each formula once and
+// leaves no mark behind.
+TEST_F(WalkRangesTest, FarCellsAndOtherSheetsAreWalkedAndLeftClean) {
+  const std::pair<const char *, const char *> sheet[] = {
+      {"A700", "=A1+1"},
+      {"Z700", "=A700*2"},
+      {"C3", "=Sheet2!B2+A700+Z700"},
+      {"D1", "=A1"},
+      {"D2", "=A1*2"},
+      {"D3", "=A1*3"},
+      {"D4", "=A1*4"},
+      {"D5", "=A1*5"},
+      {"E1", "=sum(D1..D5)+C3"},
+      {"F1", "=sum(D1..D1200)"},
+      {"Y900", "=A1*3"},
+      {"G1", "=Y900+A1"},
+      {"H1", "=AZ1+1"},
+      {"Z1", "=E1+F1+G1+H1"},
+  };
+  ASSERT_EQ(enter("A1", "1"), 1);
+  ASSERT_EQ(enter("B2", "=Sheet1!Z700+1", 1), 1);
+  ASSERT_EQ(enter_formula_at(0, 51, "=A1+100"), 1);  // AZ1
+  for (const auto &[cell, typed] : sheet) ASSERT_EQ(enter_in(doc_, 0, cell, typed), 1) << cell;
+  run();
+  EXPECT_EQ(number("Z1"), 40 + 107);
+  for (const int a : {3, -2}) {
+    ASSERT_EQ(enter("A1", std::to_string(a)), 1);
+    run();
+    EXPECT_EQ(number("C3"), 5 * a + 6) << a;
+    EXPECT_EQ(number("E1"), 20 * a + 6) << a;
+    EXPECT_EQ(number("Z1"), 40 * a + 107) << a;
+    for (int s = 0; s < 2; s++) {
+      const SheetRecord *record = sheet_record_of(doc_, s);
+      for (int row = 0; record != nullptr && row <= record->last_row; row++) {
+        RowVector *vector = record->rows[row];
+        for (int column = vector != nullptr ? vector->first : 1;
+             vector != nullptr && column <= vector->last; column++) {
+          EXPECT_EQ(row_slot(vector, column)->state & (CELL_PASS_MARK | CELL_WALK_PATH), 0)
+              << s << " " << row << " " << column;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
