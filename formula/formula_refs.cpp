@@ -363,10 +363,43 @@ RefListSpan reflist_span(const RefList *list, long cells) {
   return by_cell ? REFLIST_SPAN_BY_CELL : REFLIST_SPAN_NEVER;
 }
 
+namespace {
+
+// A cell or range of the formula's own sheet, as decode_entry reads it
+// without its look at links and sheet specifiers: nearly every entry of
+// every list is one, and every registration and walk decodes them all.
+// Zero when the entry at the cursor is of another kind or does not fit.
+int decode_local(RefListCursor *cursor, WorksheetDocument *document, int sheet, int row,
+                 int column, RangeRef *out) {
+  const uint8_t code = cursor->at[0];
+  const uint8_t *operand = cursor->at + 1;
+  const size_t n = code == REFCODE_RANGE ? 9 : 4;
+  if (static_cast<size_t>(cursor->end - operand) < n) return 0;
+  cursor->at = operand + n;
+  out->document = document;
+  out->first_sheet = out->last_sheet = static_cast<int16_t>(sheet);
+  if (code == REFCODE_RANGE) {
+    decode_bounds(operand + 1, operand[0], row, column, out);
+    range_normalize(out, nullptr);
+  } else {
+    decode_cell(operand, code == REFCODE_CELL || code == REFCODE_CELL_COL_ABS,
+                code == REFCODE_CELL || code == REFCODE_CELL_ROW_ABS, row, column, out);
+  }
+  if (sheet_position(document, sheet) >= 0) return 1;
+  out->first_sheet = out->last_sheet = -1;
+  return -1;
+}
+
+}  // namespace
+
 int reflist_next(RefListCursor *cursor, WorksheetDocument *document, int sheet, int row, int column,
                  int mark_links, RangeRef *out) {
   if (cursor->at == nullptr || cursor->at >= cursor->end) return 0;
   uint8_t code = cursor->at[0];
+  if (code >= REFCODE_CELL && code <= REFCODE_RANGE && document != nullptr && sheet >= 0) {
+    const int local = decode_local(cursor, document, sheet, row, column, out);
+    if (local != 0) return local > 0 ? 1 : 0;
+  }
   const uint8_t *operand = cursor->at + 1;
   size_t n = code >= REFCODE_CELL && code <= REFCODE_LINK_SHEET_RANGE
                  ? operand_length(code, operand, static_cast<size_t>(cursor->end - operand))
