@@ -34,6 +34,24 @@ NameRecord *name_of(const RangeRef &ref) {
   return d->names[ref.last_sheet];
 }
 
+// Whether the reference is one cell of the registering document, as most
+// are: deps_add_range would count it as a range of one cell on one sheet.
+bool own_cell(const WorksheetDocument *document, const RangeRef &ref) {
+  return ref.document == document && ref.first_sheet == ref.last_sheet && ref.first_sheet >= 0 &&
+         ref.first_row == ref.last_row && ref.first_column == ref.last_column;
+}
+
+// Counts a dependent into the cell of own_cell; false when its slot cannot
+// be made (the document's state is then 4).
+bool add_own_cell(WorksheetDocument *document, const RangeRef &ref) {
+  const int sheet = ref.first_sheet;
+  if (sheet_record_of(document, sheet) == nullptr) return true;
+  CellSlot *slot = cell_slot_obtain(document, sheet, ref.first_row, ref.first_column);
+  if (slot == nullptr) return false;
+  deps_count_up(document, slot, sheet, ref.first_row, ref.first_column, 1);
+  return true;
+}
+
 // Registers (`add`) or unregisters every reference of formula `index` as
 // the cell (sheet, row, column) sees it. Registration stops when a cell's
 // slot cannot be made.
@@ -43,6 +61,10 @@ void walk_references(WorksheetDocument *document, unsigned index, int sheet, int
   RangeRef ref;
   while (cursor.at != cursor.end) {
     if (!reflist_next(&cursor, document, sheet, row, column, 0, &ref)) continue;
+    if (add && own_cell(document, ref)) {
+      if (!add_own_cell(document, ref)) return;
+      continue;
+    }
     if (ref.first_sheet == REFLIST_NAME_SHEET) {
       NameRecord *name = name_of(ref);
       if (name == nullptr) continue;
@@ -132,6 +154,15 @@ void deps_make_root(WorksheetDocument *document, CellSlot *slot, int sheet, int 
   if (entry < 0) return;  // out of memory: the state asks for a rebuild
   if (queue != RECALC_CLASS_CYCLE) slot->dep_link = entry;
   slot->link_flags |= DEPS_QUEUED;
+}
+
+void deps_count_up(WorksheetDocument *document, CellSlot *slot, int sheet, int row, int column,
+                   int32_t uses) {
+  if (cell_is_formula(slot->state) && (slot->link_flags & DEPS_QUEUED) &&
+      (slot->link_flags & CELL_LINK_DEP_CLASS) != RECALC_CLASS_CYCLE) {
+    deps_leave_queue(document, slot, sheet, row, column);
+  }
+  slot->dep_link += uses;
 }
 
 void deps_leave_queue(WorksheetDocument *document, CellSlot *slot, int sheet, int row, int column) {

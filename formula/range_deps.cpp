@@ -70,16 +70,6 @@ bool for_each_slot(WorksheetDocument *document, int sheet, const SheetBounds &b,
   return true;
 }
 
-// One referenced cell of the registering document gains `uses` dependents.
-void count_up(WorksheetDocument *document, CellSlot *slot, int sheet, int row, int column,
-              int32_t uses = 1) {
-  if (cell_is_formula(slot->state) && (slot->link_flags & DEPS_QUEUED) &&
-      (slot->link_flags & CELL_LINK_DEP_CLASS) != RECALC_CLASS_CYCLE) {
-    deps_leave_queue(document, slot, sheet, row, column);
-  }
-  slot->dep_link += uses;
-}
-
 // One referenced cell loses a dependent; a formula cell left with none
 // becomes a root again.
 void count_down(WorksheetDocument *document, CellSlot *slot, int sheet, int row, int column) {
@@ -128,7 +118,7 @@ Whole counted_whole(WorksheetDocument *document, int sheet, const SheetBounds &b
 bool count_into_cells(WorksheetDocument *document, const CoverRange &r) {
   const SheetBounds b{r.first_row, r.last_row, r.first_column, r.last_column};
   return for_each_slot(document, r.sheet, b, true, [&](CellSlot *slot, int row, int column) {
-    count_up(document, slot, r.sheet, row, column, r.uses);
+    deps_count_up(document, slot, r.sheet, row, column, r.uses);
   });
 }
 
@@ -178,7 +168,7 @@ int deps_add_range(WorksheetDocument *document, const RangeRef *range, int dirty
     const bool made =
         for_each_slot(target, sheet, b, true, [&](CellSlot *slot, int row, int column) {
           if (target == document) {
-            count_up(document, slot, sheet, row, column);
+            deps_count_up(document, slot, sheet, row, column, 1);
           } else {
             slot->link_flags |= DEPS_REFERENCED_ELSEWHERE;
           }
