@@ -131,10 +131,9 @@ void sheet_trim_rows(WorksheetDocument *document, int sheet) {
 
 int cell_view_sheet() { return current_view != nullptr ? current_view->shown_sheet : -1; }
 
-CellSlot *cell_slot_obtain(WorksheetDocument *document, int sheet, int row, int column) {
+CellSlot *cell_slot_make(WorksheetDocument *document, int sheet, int row, int column) {
   if (sheet == SHEET_CURRENT) sheet = cell_view_sheet();
-  CellSlot *slot = cell_slot_find(document, sheet, row, column);
-  if (slot) return slot;
+  CellSlot *slot = nullptr;
   SheetRecord *record = sheet_record_of(document, sheet);
   if (record && 0 <= row && row <= SHEET_LAST_ROW && 0 <= column && column <= SHEET_LAST_COLUMN) {
     // The store state is kept; it follows its row should this one be it.
