@@ -25,6 +25,11 @@ int sheet_id(const WorksheetDocument *document, int sheet) {
   return sheet == SHEET_CURRENT ? document->current_sheet : sheet;
 }
 
+// The formula index of a formula cell's slot, as its unpacked image holds it.
+unsigned formula_index(const CellSlot *slot) {
+  return cell_kind(slot->state) <= CELL_BLANK ? 0 : slot->formula;
+}
+
 NameRecord *name_of(const RangeRef &ref) {
   WorksheetDocument *d = ref.document;
   if (d == nullptr || d->names == nullptr || ref.last_sheet < 0 ||
@@ -186,9 +191,7 @@ void deps_register_cell(WorksheetDocument *document, CellSlot *slot, int sheet, 
                         int column) {
   if (!deps_tracking(document) || slot == nullptr || !cell_is_formula(slot->state)) return;
   if (deps_table_of(document) == nullptr) return;
-  CellImage image{};
-  cell_unpack(slot, &image);
-  register_formula(document, image.formula, sheet_id(document, sheet), row, column);
+  register_formula(document, formula_index(slot), sheet_id(document, sheet), row, column);
 }
 
 void deps_register_cell_at(WorksheetDocument *document, const CellImage *image, int sheet, int row,
@@ -201,9 +204,7 @@ void deps_register_cell_at(WorksheetDocument *document, const CellImage *image, 
 void deps_unregister_cell(WorksheetDocument *document, CellSlot *slot, int sheet, int row,
                           int column) {
   if (!deps_tracking(document) || slot == nullptr || !cell_is_formula(slot->state)) return;
-  CellImage image{};
-  cell_unpack(slot, &image);
-  unregister_formula(document, image.formula, sheet_id(document, sheet), row, column);
+  unregister_formula(document, formula_index(slot), sheet_id(document, sheet), row, column);
 }
 
 void deps_unregister_cell_at(WorksheetDocument *document, const CellImage *image, int sheet,
