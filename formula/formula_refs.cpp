@@ -81,27 +81,6 @@ size_t operand_length(uint8_t code, const uint8_t *p, size_t available) {
   return n <= available ? n : 0;
 }
 
-int16_t masked(int value) { return static_cast<int16_t>(value & SHEET_INDEX_MASK); }
-
-int16_t read_i16(const uint8_t *p) { return static_cast<int16_t>(le_get_u16(p)); }
-
-// A cell: row and column words, each relative or absolute.
-void decode_cell(const uint8_t *p, bool row_relative, bool column_relative, int row, int column,
-                 RangeRef *out) {
-  int r = read_i16(p) + (row_relative ? row : 0);
-  int c = read_i16(p + 2) + (column_relative ? column : 0);
-  out->first_row = out->last_row = masked(r);
-  out->first_column = out->last_column = masked(c);
-}
-
-// Four bounds after a flags byte whose bits mark the absolute ones.
-void decode_bounds(const uint8_t *p, int flags, int row, int column, RangeRef *out) {
-  out->first_row = masked(read_i16(p) + ((flags & RANGE_FIRST_ROW_ABS) ? 0 : row));
-  out->last_row = masked(read_i16(p + 2) + ((flags & RANGE_LAST_ROW_ABS) ? 0 : row));
-  out->first_column = masked(read_i16(p + 4) + ((flags & RANGE_FIRST_COL_ABS) ? 0 : column));
-  out->last_column = masked(read_i16(p + 6) + ((flags & RANGE_LAST_COL_ABS) ? 0 : column));
-}
-
 // The forward link `link` of the document, or null.
 DocLink *link_entry(WorksheetDocument *document, int link) {
   if (document->links == nullptr || link >= document->link_count) return nullptr;
@@ -202,38 +181,38 @@ bool decode_entry(uint8_t code, const uint8_t *p, WorksheetDocument *document, i
     case REFCODE_CELL_ROW_ABS:
     case REFCODE_CELL_COL_ABS:
     case REFCODE_CELL_ABS:
-      decode_cell(p, code == REFCODE_CELL || code == REFCODE_CELL_COL_ABS,
+      reflist_decode_cell(p, code == REFCODE_CELL || code == REFCODE_CELL_COL_ABS,
                   code == REFCODE_CELL || code == REFCODE_CELL_ROW_ABS, row, column, out);
       break;
     case REFCODE_RANGE:
-      decode_bounds(p + 1, p[0], row, column, out);
+      reflist_decode_bounds(p + 1, p[0], row, column, out);
       break;
     case REFCODE_NAME:
       set_name_ref(out, document, le_get_u16(p));
       return true;
     case REFCODE_LINK_RANGE:
       first = last = first_tab(out->document);
-      decode_bounds(p + 2, p[1], row, column, out);
+      reflist_decode_bounds(p + 2, p[1], row, column, out);
       break;
     case REFCODE_SHEET_RANGE:
     case REFCODE_LINK_SHEET_RANGE: {
       const uint8_t *q = linked ? p + 1 : p;
       int flags = formula_read_sheet_span(out->document, &q, &first, &last, sheet,
                                           linked ? WRAP_LINKED : WRAP_LOCAL);
-      decode_bounds(q, flags, row, column, out);
+      reflist_decode_bounds(q, flags, row, column, out);
       break;
     }
     default:
       if (code <= REFCODE_LINK_CELL_ABS) {  // 7..10: a cell on the linked first sheet
         int k = code - REFCODE_LINK_CELL;
         first = last = first_tab(out->document);
-        decode_cell(p + 1, k == 0 || k == 2, k == 0 || k == 1, row, column, out);
+        reflist_decode_cell(p + 1, k == 0 || k == 2, k == 0 || k == 1, row, column, out);
       } else {  // 13..16 and 18..21: a cell on a sheet given by a specifier
         const uint8_t *q = linked ? p + 1 : p;
         int k = code - (linked ? REFCODE_LINK_SHEET_CELL : REFCODE_SHEET_CELL);
         formula_read_sheet_ref(out->document, &q, &first, sheet, linked ? WRAP_LINKED : WRAP_LOCAL);
         last = first;
-        decode_cell(q, k == 0 || k == 1, k == 0 || k == 2, row, column, out);
+        reflist_decode_cell(q, k == 0 || k == 1, k == 0 || k == 2, row, column, out);
       }
       break;
   }
@@ -316,7 +295,7 @@ namespace {
 // (row, column).
 long range_entry_cells(const uint8_t *at, int row, int column) {
   RangeRef range;
-  decode_bounds(at + 2, at[1], row, column, &range);
+  reflist_decode_bounds(at + 2, at[1], row, column, &range);
   range_normalize(&range, nullptr);  // as decoding does
   return (range.last_row - range.first_row + 1L) * (range.last_column - range.first_column + 1L);
 }
@@ -363,43 +342,10 @@ RefListSpan reflist_span(const RefList *list, long cells) {
   return by_cell ? REFLIST_SPAN_BY_CELL : REFLIST_SPAN_NEVER;
 }
 
-namespace {
-
-// A cell or range of the formula's own sheet, as decode_entry reads it
-// without its look at links and sheet specifiers: nearly every entry of
-// every list is one, and every registration and walk decodes them all.
-// Zero when the entry at the cursor is of another kind or does not fit.
-int decode_local(RefListCursor *cursor, WorksheetDocument *document, int sheet, int row,
-                 int column, RangeRef *out) {
-  const uint8_t code = cursor->at[0];
-  const uint8_t *operand = cursor->at + 1;
-  const size_t n = code == REFCODE_RANGE ? 9 : 4;
-  if (static_cast<size_t>(cursor->end - operand) < n) return 0;
-  cursor->at = operand + n;
-  out->document = document;
-  out->first_sheet = out->last_sheet = static_cast<int16_t>(sheet);
-  if (code == REFCODE_RANGE) {
-    decode_bounds(operand + 1, operand[0], row, column, out);
-    range_normalize(out, nullptr);
-  } else {
-    decode_cell(operand, code == REFCODE_CELL || code == REFCODE_CELL_COL_ABS,
-                code == REFCODE_CELL || code == REFCODE_CELL_ROW_ABS, row, column, out);
-  }
-  if (sheet_position(document, sheet) >= 0) return 1;
-  out->first_sheet = out->last_sheet = -1;
-  return -1;
-}
-
-}  // namespace
-
-int reflist_next(RefListCursor *cursor, WorksheetDocument *document, int sheet, int row, int column,
-                 int mark_links, RangeRef *out) {
+int reflist_next_entry(RefListCursor *cursor, WorksheetDocument *document, int sheet, int row,
+                       int column, int mark_links, RangeRef *out) {
   if (cursor->at == nullptr || cursor->at >= cursor->end) return 0;
   uint8_t code = cursor->at[0];
-  if (code >= REFCODE_CELL && code <= REFCODE_RANGE && document != nullptr && sheet >= 0) {
-    const int local = decode_local(cursor, document, sheet, row, column, out);
-    if (local != 0) return local > 0 ? 1 : 0;
-  }
   const uint8_t *operand = cursor->at + 1;
   size_t n = code >= REFCODE_CELL && code <= REFCODE_LINK_SHEET_RANGE
                  ? operand_length(code, operand, static_cast<size_t>(cursor->end - operand))

@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-struct RangeRef;
-struct WorksheetDocument;
+#include "formula/reflist_decode.h"
+#include "sheet/sheets.h"
 
 // One block: this header, then `length` bytes of entries. Each entry is a
 // code byte (REFCODE_*) followed by the operand bytes of one reference
@@ -92,14 +92,44 @@ RefListSpan reflist_span(const RefList *list, long cells);
 
 // Decoding
 
+// reflist_next for any entry.
+int reflist_next_entry(RefListCursor *cursor, WorksheetDocument *document, int sheet, int row,
+                       int column, int mark_links, RangeRef *out);
 // Decodes the entry at the cursor for the formula cell (document, sheet,
 // row, column) into *out and moves the cursor past it. 1 when the entry
 // gives a range or a name reference (first sheet REFLIST_NAME_SHEET),
 // 0 when it is skipped (a link to a document neither open nor copied, an
 // unknown name or sheet). With `mark_links` a link decoded through loses
 // its not-yet-used mark. At the end of the list: 0 with the cursor left.
-int reflist_next(RefListCursor *cursor, WorksheetDocument *document, int sheet, int row, int column,
-                 int mark_links, RangeRef *out);
+// A cell or range of the formula's own sheet, as nearly every entry is,
+// is decoded here, inline.
+inline int reflist_next(RefListCursor *cursor, WorksheetDocument *document, int sheet, int row,
+                        int column, int mark_links, RangeRef *out) {
+  const uint8_t *at = cursor->at;
+  if (at == nullptr || at >= cursor->end || at[0] < REFCODE_CELL || at[0] > REFCODE_RANGE ||
+      document == nullptr || sheet < 0) {
+    return reflist_next_entry(cursor, document, sheet, row, column, mark_links, out);
+  }
+  const bool range = at[0] == REFCODE_RANGE;
+  const long operand = range ? 9 : 4;
+  if (cursor->end - at - 1 < operand) {
+    return reflist_next_entry(cursor, document, sheet, row, column, mark_links, out);
+  }
+  cursor->at = at + 1 + operand;
+  out->document = document;
+  out->first_sheet = out->last_sheet = static_cast<int16_t>(sheet);
+  if (range) {
+    reflist_decode_bounds(at + 2, at[1], row, column, out);
+    range_normalize(out, nullptr);
+  } else {
+    const uint8_t code = at[0];
+    reflist_decode_cell(at + 1, code == REFCODE_CELL || code == REFCODE_CELL_COL_ABS,
+                        code == REFCODE_CELL || code == REFCODE_CELL_ROW_ABS, row, column, out);
+  }
+  if (sheet_position(document, sheet) >= 0) return 1;
+  out->first_sheet = out->last_sheet = -1;
+  return 0;
+}
 // Resolves name `name_index` of `name_document` into *out, for dependency
 // tracking and the name list. A name whose code goes through a link
 // resolves only while the linked document is open and lists
