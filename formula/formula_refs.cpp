@@ -276,19 +276,6 @@ void formula_free_refs(WorksheetDocument *document, unsigned index) {
   mem_free_and_null(&document->formula_deps[index]);
 }
 
-const RefList *formula_refs(const WorksheetDocument *document, unsigned index) {
-  if (document == nullptr || document->formula_deps == nullptr ||
-      index >= document->formula_slot_count) {
-    return nullptr;
-  }
-  return document->formula_deps[index];
-}
-
-RefListCursor reflist_begin(const RefList *list) {
-  if (list == nullptr) return RefListCursor{nullptr, nullptr};
-  return RefListCursor{reflist_bytes(list), reflist_bytes(list) + list->length};
-}
-
 namespace {
 
 // The cells a range entry (code 5 at `at`) names for the formula cell at

@@ -64,10 +64,20 @@ struct RefListCursor {
 int formula_collect_refs(WorksheetDocument *document, unsigned index);
 // Frees the list of formula `index`, if it has one, and empties its slot.
 void formula_free_refs(WorksheetDocument *document, unsigned index);
-// The list of formula `index`, or null. Owned by the document.
-const RefList *formula_refs(const WorksheetDocument *document, unsigned index);
+// The list of formula `index`, or null. Owned by the document. Inline, as
+// the next: every registration, walk and evaluation of a formula asks it.
+inline const RefList *formula_refs(const WorksheetDocument *document, unsigned index) {
+  if (document == nullptr || document->formula_deps == nullptr ||
+      index >= document->formula_slot_count) {
+    return nullptr;
+  }
+  return document->formula_deps[index];
+}
 // A cursor at the first entry of `list` (an empty cursor for null).
-RefListCursor reflist_begin(const RefList *list);
+inline RefListCursor reflist_begin(const RefList *list) {
+  if (list == nullptr) return RefListCursor{nullptr, nullptr};
+  return RefListCursor{reflist_bytes(list), reflist_bytes(list) + list->length};
+}
 // Whether an entry of `list`, read for the formula cell at (row, column),
 // may name `cells` cells or more: a range of the formula's own sheet that
 // large, or any entry other than a cell or range of that sheet (a
