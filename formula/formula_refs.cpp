@@ -182,7 +182,7 @@ bool decode_entry(uint8_t code, const uint8_t *p, WorksheetDocument *document, i
     case REFCODE_CELL_COL_ABS:
     case REFCODE_CELL_ABS:
       reflist_decode_cell(p, code == REFCODE_CELL || code == REFCODE_CELL_COL_ABS,
-                  code == REFCODE_CELL || code == REFCODE_CELL_ROW_ABS, row, column, out);
+                          code == REFCODE_CELL || code == REFCODE_CELL_ROW_ABS, row, column, out);
       break;
     case REFCODE_RANGE:
       reflist_decode_bounds(p + 1, p[0], row, column, out);

@@ -12,9 +12,7 @@
 #include "sheet/reference.h"
 
 // A decoded row or column, wrapped into the sheet as the interpreter does.
-inline int16_t reflist_masked(int value) {
-  return static_cast<int16_t>(value & SHEET_INDEX_MASK);
-}
+inline int16_t reflist_masked(int value) { return static_cast<int16_t>(value & SHEET_INDEX_MASK); }
 
 // A cell: row and column words at p, each relative to (row, column) or
 // absolute.
@@ -27,8 +25,7 @@ inline void reflist_decode_cell(const uint8_t *p, bool row_relative, bool column
 }
 
 // Four bounds at p after a flags byte whose bits mark the absolute ones.
-inline void reflist_decode_bounds(const uint8_t *p, int flags, int row, int column,
-                                  RangeRef *out) {
+inline void reflist_decode_bounds(const uint8_t *p, int flags, int row, int column, RangeRef *out) {
   const auto bound = [p](int at, bool absolute, int from) {
     return reflist_masked(static_cast<int16_t>(le_get_u16(p + at)) + (absolute ? 0 : from));
   };
