@@ -57,6 +57,29 @@ bool add_own_cell(WorksheetDocument *document, const RangeRef &ref) {
   return true;
 }
 
+// Whether the reference is a small range within one row vector of its
+// sheet of the registering document: deps_add_range would count a
+// dependent into each of its cells, as add_row_cells does.
+RowVector *own_short_row(WorksheetDocument *document, const RangeRef &ref) {
+  if (ref.document != document || ref.first_sheet != ref.last_sheet ||
+      ref.first_row != ref.last_row ||
+      ref.last_column - ref.first_column + 1L >= DEPS_WHOLE_CELLS_MIN) {
+    return nullptr;
+  }
+  const SheetRecord *record = sheet_record_of(document, ref.first_sheet);
+  if (record == nullptr || ref.first_row > record->last_row) return nullptr;
+  RowVector *vector = record->rows[ref.first_row];
+  return vector != nullptr && vector->first <= ref.first_column && vector->last >= ref.last_column
+             ? vector
+             : nullptr;
+}
+
+void add_row_cells(WorksheetDocument *document, RowVector *vector, const RangeRef &ref) {
+  for (int column = ref.first_column; column <= ref.last_column; column++) {
+    deps_count_up(document, row_slot(vector, column), ref.first_sheet, ref.first_row, column, 1);
+  }
+}
+
 // Registers (`add`) or unregisters every reference of formula `index` as
 // the cell (sheet, row, column) sees it. Registration stops when a cell's
 // slot cannot be made.
@@ -68,6 +91,10 @@ void walk_references(WorksheetDocument *document, unsigned index, int sheet, int
     if (!reflist_next(&cursor, document, sheet, row, column, 0, &ref)) continue;
     if (add && own_cell(document, ref)) {
       if (!add_own_cell(document, ref)) return;
+      continue;
+    }
+    if (RowVector *vector = add ? own_short_row(document, ref) : nullptr) {
+      add_row_cells(document, vector, ref);
       continue;
     }
     if (ref.first_sheet == REFLIST_NAME_SHEET) {

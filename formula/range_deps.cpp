@@ -81,14 +81,13 @@ void count_down(WorksheetDocument *document, CellSlot *slot, int sheet, int row,
   }
 }
 
-// Ranges counted as a whole: a range of kWholeCellsMin to 1000 cells
+// Ranges counted as a whole: a range of DEPS_WHOLE_CELLS_MIN to 1000 cells
 // holding no formula cell only gives its cells dependents, which matter
 // to a value cell only as "some formula refers to it". Such a range is
 // kept once in the document's `counted` set with the number of formulas
 // that registered it, whatever its size; its cells' dep_link leave it
 // out. A formula registered in one of its cells, or a native file written,
 // counts it into the cells first. Smaller ranges are counted as they come.
-constexpr long kWholeCellsMin = 8;
 
 bool holds_formula(WorksheetDocument *document, int sheet, const SheetBounds &b) {
   bool found = false;
@@ -105,7 +104,7 @@ enum class Whole { kNo, kCounted, kNoMemory };
 // the set cannot grow (the document's state is then 4).
 Whole counted_whole(WorksheetDocument *document, int sheet, const SheetBounds &b) {
   DependencyTable *table = document->deps_table;
-  if (table == nullptr || cells_of(b) < kWholeCellsMin) return Whole::kNo;
+  if (table == nullptr || cells_of(b) < DEPS_WHOLE_CELLS_MIN) return Whole::kNo;
   RangeCover *set = &table->counted;
   if (range_set_uses(set, sheet, b) == 0 && holds_formula(document, sheet, b)) return Whole::kNo;
   if (range_set_add(set, sheet, b)) return Whole::kCounted;
