@@ -121,7 +121,10 @@ void register_formula(WorksheetDocument *document, unsigned index, int sheet, in
   walk_summary_invalidate();
   sweep_order_forget(document);
   // The cell's own count must be whole before it decides whether it is a root.
-  deps_count_ranges_at(document, sheet, row, column);
+  const DependencyTable *table = document->deps_table;
+  if (table == nullptr || !range_set_empty(&table->counted)) {
+    deps_count_ranges_at(document, sheet, row, column);
+  }
   walk_references(document, index, sheet, row, column, true);
   // A failure leaves the document to be rebuilt.
   dep_index_formula(document, index, sheet, row, column);
