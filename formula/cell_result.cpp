@@ -22,6 +22,7 @@
 #include "sheet/reference.h"
 #include "sheet/repaint.h"
 #include "sheet/row_table.h"
+#include "sheet/row_vector_stamp.h"
 #include "sheet/sheets.h"
 
 namespace {
@@ -301,16 +302,20 @@ void evaluate_cell_slot(CellSlot *slot) {
   if (code == nullptr) return;
   recalc_cells_evaluated++;
 
+  const uint32_t stamp = row_vector_stamp;
   ValueRecord *result = run_formula_code(code);
+  // The evaluation may have made cells and moved the slot.
+  if (row_vector_stamp != stamp) slot = cell_slot_find(document, sheet, row, column);
+  const bool still_formula =
+      slot != nullptr && (slot->state & (CELL_FORMULA | CELL_ERASED)) == CELL_FORMULA;
   if (result == nullptr) {
-    store_error(slot, ERR_OUT_OF_MEMORY);
+    if (still_formula) store_error(slot, ERR_OUT_OF_MEMORY);
     return;
   }
   cell.restore();
   // Storing may move the stack: the slot is found again by its index.
   const uint32_t at = vstack_index(result);
-  slot = cell_slot_find(document, sheet, row, column);
-  if (slot != nullptr && (slot->state & (CELL_FORMULA | CELL_ERASED)) == CELL_FORMULA) {
+  if (still_formula) {
     if (result->tag == VAL_ARRAY) {
       store_array_result(slot, result);
     } else {

@@ -18,6 +18,7 @@
 #include "sheet/listeners.h"
 #include "sheet/names.h"
 #include "sheet/row_table.h"
+#include "sheet/row_vector_stamp.h"
 #include "sheet/sheets.h"
 #include "sheet/user_hooks.h"
 
@@ -157,8 +158,11 @@ void register_all(WorksheetDocument *document) {
   doc_deps_state(document) = DEPS_CLASSES;
   for_each_cell(document, [document](CellSlot *slot, int sheet, int row, int column) {
     if (!is_formula(slot)) return false;
+    const uint32_t stamp = row_vector_stamp;
     deps_register_cell(document, slot, sheet, row, column);
-    CellSlot *again = cell_slot_find(document, sheet, row, column);
+    // Registering may have made cells and moved the slot.
+    CellSlot *again =
+        row_vector_stamp == stamp ? slot : cell_slot_find(document, sheet, row, column);
     if (again != nullptr) again->marks |= CELL_MARK_RECALC;
     return true;
   });

@@ -25,6 +25,11 @@ int sheet_id(const WorksheetDocument *document, int sheet) {
   return sheet == SHEET_CURRENT ? document->current_sheet : sheet;
 }
 
+// The formula index of a formula cell's slot, as its unpacked image holds it.
+unsigned formula_index(const CellSlot *slot) {
+  return cell_kind(slot->state) <= CELL_BLANK ? 0 : slot->formula;
+}
+
 NameRecord *name_of(const RangeRef &ref) {
   WorksheetDocument *d = ref.document;
   if (d == nullptr || d->names == nullptr || ref.last_sheet < 0 ||
@@ -32,6 +37,47 @@ NameRecord *name_of(const RangeRef &ref) {
     return nullptr;
   }
   return d->names[ref.last_sheet];
+}
+
+// Whether the reference is one cell of the registering document, as most
+// are: deps_add_range would count it as a range of one cell on one sheet.
+bool own_cell(const WorksheetDocument *document, const RangeRef &ref) {
+  return ref.document == document && ref.first_sheet == ref.last_sheet && ref.first_sheet >= 0 &&
+         ref.first_row == ref.last_row && ref.first_column == ref.last_column;
+}
+
+// Counts a dependent into the cell of own_cell; false when its slot cannot
+// be made (the document's state is then 4).
+bool add_own_cell(WorksheetDocument *document, const RangeRef &ref) {
+  const int sheet = ref.first_sheet;
+  if (sheet_record_of(document, sheet) == nullptr) return true;
+  CellSlot *slot = cell_slot_obtain(document, sheet, ref.first_row, ref.first_column);
+  if (slot == nullptr) return false;
+  deps_count_up(document, slot, sheet, ref.first_row, ref.first_column, 1);
+  return true;
+}
+
+// Whether the reference is a small range within one row vector of its
+// sheet of the registering document: deps_add_range would count a
+// dependent into each of its cells, as add_row_cells does.
+RowVector *own_short_row(WorksheetDocument *document, const RangeRef &ref) {
+  if (ref.document != document || ref.first_sheet != ref.last_sheet ||
+      ref.first_row != ref.last_row ||
+      ref.last_column - ref.first_column + 1L >= DEPS_WHOLE_CELLS_MIN) {
+    return nullptr;
+  }
+  const SheetRecord *record = sheet_record_of(document, ref.first_sheet);
+  if (record == nullptr || ref.first_row > record->last_row) return nullptr;
+  RowVector *vector = record->rows[ref.first_row];
+  return vector != nullptr && vector->first <= ref.first_column && vector->last >= ref.last_column
+             ? vector
+             : nullptr;
+}
+
+void add_row_cells(WorksheetDocument *document, RowVector *vector, const RangeRef &ref) {
+  for (int column = ref.first_column; column <= ref.last_column; column++) {
+    deps_count_up(document, row_slot(vector, column), ref.first_sheet, ref.first_row, column, 1);
+  }
 }
 
 // Registers (`add`) or unregisters every reference of formula `index` as
@@ -43,6 +89,14 @@ void walk_references(WorksheetDocument *document, unsigned index, int sheet, int
   RangeRef ref;
   while (cursor.at != cursor.end) {
     if (!reflist_next(&cursor, document, sheet, row, column, 0, &ref)) continue;
+    if (add && own_cell(document, ref)) {
+      if (!add_own_cell(document, ref)) return;
+      continue;
+    }
+    if (RowVector *vector = add ? own_short_row(document, ref) : nullptr) {
+      add_row_cells(document, vector, ref);
+      continue;
+    }
     if (ref.first_sheet == REFLIST_NAME_SHEET) {
       NameRecord *name = name_of(ref);
       if (name == nullptr) continue;
@@ -67,7 +121,10 @@ void register_formula(WorksheetDocument *document, unsigned index, int sheet, in
   walk_summary_invalidate();
   sweep_order_forget(document);
   // The cell's own count must be whole before it decides whether it is a root.
-  deps_count_ranges_at(document, sheet, row, column);
+  const DependencyTable *table = document->deps_table;
+  if (table == nullptr || !range_set_empty(&table->counted)) {
+    deps_count_ranges_at(document, sheet, row, column);
+  }
   walk_references(document, index, sheet, row, column, true);
   // A failure leaves the document to be rebuilt.
   dep_index_formula(document, index, sheet, row, column);
@@ -135,6 +192,15 @@ void deps_make_root(WorksheetDocument *document, CellSlot *slot, int sheet, int 
   slot->link_flags |= DEPS_QUEUED;
 }
 
+void deps_count_up(WorksheetDocument *document, CellSlot *slot, int sheet, int row, int column,
+                   int32_t uses) {
+  if (cell_is_formula(slot->state) && (slot->link_flags & DEPS_QUEUED) &&
+      (slot->link_flags & CELL_LINK_DEP_CLASS) != RECALC_CLASS_CYCLE) {
+    deps_leave_queue(document, slot, sheet, row, column);
+  }
+  slot->dep_link += uses;
+}
+
 void deps_leave_queue(WorksheetDocument *document, CellSlot *slot, int sheet, int row, int column) {
   recalc_queue_remove(document, slot->dep_link, sheet, row, column);
   slot->link_flags &= static_cast<uint16_t>(~DEPS_QUEUED);
@@ -156,9 +222,7 @@ void deps_register_cell(WorksheetDocument *document, CellSlot *slot, int sheet, 
                         int column) {
   if (!deps_tracking(document) || slot == nullptr || !cell_is_formula(slot->state)) return;
   if (deps_table_of(document) == nullptr) return;
-  CellImage image{};
-  cell_unpack(slot, &image);
-  register_formula(document, image.formula, sheet_id(document, sheet), row, column);
+  register_formula(document, formula_index(slot), sheet_id(document, sheet), row, column);
 }
 
 void deps_register_cell_at(WorksheetDocument *document, const CellImage *image, int sheet, int row,
@@ -171,9 +235,7 @@ void deps_register_cell_at(WorksheetDocument *document, const CellImage *image, 
 void deps_unregister_cell(WorksheetDocument *document, CellSlot *slot, int sheet, int row,
                           int column) {
   if (!deps_tracking(document) || slot == nullptr || !cell_is_formula(slot->state)) return;
-  CellImage image{};
-  cell_unpack(slot, &image);
-  unregister_formula(document, image.formula, sheet_id(document, sheet), row, column);
+  unregister_formula(document, formula_index(slot), sheet_id(document, sheet), row, column);
 }
 
 void deps_unregister_cell_at(WorksheetDocument *document, const CellImage *image, int sheet,

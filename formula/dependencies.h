@@ -100,6 +100,9 @@ constexpr int32_t RANGE_LIST_FREE_UNKNOWN = -1;
 constexpr int DEPS_QUEUES = 4;
 // Ranges of more cells than this go to the range list.
 constexpr long DEPS_RANGE_CELLS_MAX = 1000;
+// Ranges of fewer cells than this are counted into their cells as they
+// are registered; larger ones may be counted as a whole (formula/range_deps.h).
+constexpr long DEPS_WHOLE_CELLS_MIN = 8;
 
 // Dependency states of a document, held in its recalc_phase word (the
 // worksheet model tests bits 1 and 4 there). Set bits, not a sequence.

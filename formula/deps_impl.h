@@ -15,6 +15,10 @@ bool deps_tracking(const WorksheetDocument *document);
 // Makes the formula cell at the position a queued root of its class (its
 // dependents count is 0).
 void deps_make_root(WorksheetDocument *document, CellSlot *slot, int sheet, int row, int column);
+// One referenced cell of the registering document gains `uses` dependents:
+// a formula cell stops being a queued root.
+void deps_count_up(WorksheetDocument *document, CellSlot *slot, int sheet, int row, int column,
+                   int32_t uses);
 // Takes a queued root of class 0, 1 or 3 out of its queue; its int becomes 0.
 void deps_leave_queue(WorksheetDocument *document, CellSlot *slot, int sheet, int row, int column);
 

@@ -82,36 +82,7 @@ size_t operand_length(uint8_t code, const uint8_t *p, size_t available) {
   return n <= available ? n : 0;
 }
 
-int16_t masked(int value) { return static_cast<int16_t>(value & SHEET_INDEX_MASK); }
-
 int16_t read_i16(const uint8_t *p) { return static_cast<int16_t>(le_get_u16(p)); }
-
-// A cell: row and column words, each relative or absolute.
-void decode_cell(const uint8_t *p, bool row_relative, bool column_relative, int row, int column,
-                 RangeRef *out) {
-  int r = read_i16(p) + (row_relative ? row : 0);
-  int c = read_i16(p + 2) + (column_relative ? column : 0);
-  out->first_row = out->last_row = masked(r);
-  out->first_column = out->last_column = masked(c);
-}
-
-// Four bounds after a flags byte whose bits mark the absolute ones.
-void decode_bounds(const uint8_t *p, int flags, int row, int column, RangeRef *out) {
-  out->first_row = masked(read_i16(p) + ((flags & RANGE_FIRST_ROW_ABS) ? 0 : row));
-  out->last_row = masked(read_i16(p + 2) + ((flags & RANGE_LAST_ROW_ABS) ? 0 : row));
-  out->first_column = masked(read_i16(p + 4) + ((flags & RANGE_FIRST_COL_ABS) ? 0 : column));
-  out->last_column = masked(read_i16(p + 6) + ((flags & RANGE_LAST_COL_ABS) ? 0 : column));
-}
-
-// A cell or range of the formula's own sheet (codes 1 to 5).
-void decode_local(uint8_t code, const uint8_t *p, int row, int column, RangeRef *out) {
-  if (code == REFCODE_RANGE) {
-    decode_bounds(p + 1, p[0], row, column, out);
-    return;
-  }
-  decode_cell(p, code == REFCODE_CELL || code == REFCODE_CELL_COL_ABS,
-              code == REFCODE_CELL || code == REFCODE_CELL_ROW_ABS, row, column, out);
-}
 
 // The forward link `link` of the document, or null.
 DocLink *link_entry(WorksheetDocument *document, int link) {
@@ -214,34 +185,34 @@ bool decode_entry(uint8_t code, const uint8_t *p, WorksheetDocument *document, i
     case REFCODE_CELL_COL_ABS:
     case REFCODE_CELL_ABS:
     case REFCODE_RANGE:
-      decode_local(code, p, row, column, out);
+      reflist_decode_local(code, p, row, column, out);
       break;
     case REFCODE_NAME:
       set_name_ref(out, document, le_get_u16(p));
       return true;
     case REFCODE_LINK_RANGE:
       first = last = first_tab(out->document);
-      decode_bounds(p + 2, p[1], row, column, out);
+      reflist_decode_bounds(p + 2, p[1], row, column, out);
       break;
     case REFCODE_SHEET_RANGE:
     case REFCODE_LINK_SHEET_RANGE: {
       const uint8_t *q = linked ? p + 1 : p;
       int flags = formula_read_sheet_span(out->document, &q, &first, &last, sheet,
                                           linked ? WRAP_LINKED : WRAP_LOCAL);
-      decode_bounds(q, flags, row, column, out);
+      reflist_decode_bounds(q, flags, row, column, out);
       break;
     }
     default:
       if (code <= REFCODE_LINK_CELL_ABS) {  // 7..10: a cell on the linked first sheet
         int k = code - REFCODE_LINK_CELL;
         first = last = first_tab(out->document);
-        decode_cell(p + 1, k == 0 || k == 2, k == 0 || k == 1, row, column, out);
+        reflist_decode_cell(p + 1, k == 0 || k == 2, k == 0 || k == 1, row, column, out);
       } else {  // 13..16 and 18..21: a cell on a sheet given by a specifier
         const uint8_t *q = linked ? p + 1 : p;
         int k = code - (linked ? REFCODE_LINK_SHEET_CELL : REFCODE_SHEET_CELL);
         formula_read_sheet_ref(out->document, &q, &first, sheet, linked ? WRAP_LINKED : WRAP_LOCAL);
         last = first;
-        decode_cell(q, k == 0 || k == 1, k == 0 || k == 2, row, column, out);
+        reflist_decode_cell(q, k == 0 || k == 1, k == 0 || k == 2, row, column, out);
       }
       break;
   }
@@ -305,26 +276,13 @@ void formula_free_refs(WorksheetDocument *document, unsigned index) {
   mem_free_and_null(&document->formula_deps[index]);
 }
 
-const RefList *formula_refs(const WorksheetDocument *document, unsigned index) {
-  if (document == nullptr || document->formula_deps == nullptr ||
-      index >= document->formula_slot_count) {
-    return nullptr;
-  }
-  return document->formula_deps[index];
-}
-
-RefListCursor reflist_begin(const RefList *list) {
-  if (list == nullptr) return RefListCursor{nullptr, nullptr};
-  return RefListCursor{reflist_bytes(list), reflist_bytes(list) + list->length};
-}
-
 namespace {
 
 // The cells a range entry (code 5 at `at`) names for the formula cell at
 // (row, column).
 long range_entry_cells(const uint8_t *at, int row, int column) {
   RangeRef range;
-  decode_bounds(at + 2, at[1], row, column, &range);
+  reflist_decode_bounds(at + 2, at[1], row, column, &range);
   range_normalize(&range, nullptr);  // as decoding does
   return (range.last_row - range.first_row + 1L) * (range.last_column - range.first_column + 1L);
 }
@@ -402,7 +360,7 @@ bool reflist_reads_local(const RefList *list, int row, int column, int target_ro
     if (n == 0) return false;  // a list not made by formula_collect_refs
     if (code <= REFCODE_RANGE) {
       RangeRef range;
-      decode_local(code, c.at + 1, row, column, &range);
+      reflist_decode_local(code, c.at + 1, row, column, &range);
       range_normalize(&range, nullptr);  // as decoding does
       if (target_row >= range.first_row && target_row <= range.last_row &&
           target_column >= range.first_column && target_column <= range.last_column) {
@@ -414,8 +372,8 @@ bool reflist_reads_local(const RefList *list, int row, int column, int target_ro
   return false;
 }
 
-int reflist_next(RefListCursor *cursor, WorksheetDocument *document, int sheet, int row, int column,
-                 int mark_links, RangeRef *out) {
+int reflist_next_entry(RefListCursor *cursor, WorksheetDocument *document, int sheet, int row,
+                       int column, int mark_links, RangeRef *out) {
   if (cursor->at == nullptr || cursor->at >= cursor->end) return 0;
   uint8_t code = cursor->at[0];
   const uint8_t *operand = cursor->at + 1;

@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-struct RangeRef;
-struct WorksheetDocument;
+#include "formula/reflist_decode.h"
+#include "sheet/sheets.h"
 
 // One block: this header, then `length` bytes of entries. Each entry is a
 // code byte (REFCODE_*) followed by the operand bytes of one reference
@@ -37,6 +37,18 @@ enum RefCode : uint8_t {
   REFCODE_LINK_SHEET_RANGE = 22,
 };
 
+// A cell or range of the formula's own sheet (codes REFCODE_CELL to
+// REFCODE_RANGE), its operand at p.
+inline void reflist_decode_local(uint8_t code, const uint8_t *p, int row, int column,
+                                 RangeRef *out) {
+  if (code == REFCODE_RANGE) {
+    reflist_decode_bounds(p + 1, p[0], row, column, out);
+    return;
+  }
+  reflist_decode_cell(p, code == REFCODE_CELL || code == REFCODE_CELL_COL_ABS,
+                      code == REFCODE_CELL || code == REFCODE_CELL_ROW_ABS, row, column, out);
+}
+
 // Bytes of the work buffer a list is assembled in; a formula whose
 // references need more keeps the entries that fit.
 constexpr int REFLIST_BUFFER = 1024;
@@ -64,10 +76,20 @@ struct RefListCursor {
 int formula_collect_refs(WorksheetDocument *document, unsigned index);
 // Frees the list of formula `index`, if it has one, and empties its slot.
 void formula_free_refs(WorksheetDocument *document, unsigned index);
-// The list of formula `index`, or null. Owned by the document.
-const RefList *formula_refs(const WorksheetDocument *document, unsigned index);
+// The list of formula `index`, or null. Owned by the document. Inline, as
+// the next: every registration, walk and evaluation of a formula asks it.
+inline const RefList *formula_refs(const WorksheetDocument *document, unsigned index) {
+  if (document == nullptr || document->formula_deps == nullptr ||
+      index >= document->formula_slot_count) {
+    return nullptr;
+  }
+  return document->formula_deps[index];
+}
 // A cursor at the first entry of `list` (an empty cursor for null).
-RefListCursor reflist_begin(const RefList *list);
+inline RefListCursor reflist_begin(const RefList *list) {
+  if (list == nullptr) return RefListCursor{nullptr, nullptr};
+  return RefListCursor{reflist_bytes(list), reflist_bytes(list) + list->length};
+}
 // Whether an entry of `list`, read for the formula cell at (row, column),
 // may name `cells` cells or more: a range of the formula's own sheet that
 // large, or any entry other than a cell or range of that sheet (a
@@ -108,14 +130,38 @@ bool reflist_reads_local(const RefList *list, int row, int column, int target_ro
 
 // Decoding
 
+// reflist_next for any entry.
+int reflist_next_entry(RefListCursor *cursor, WorksheetDocument *document, int sheet, int row,
+                       int column, int mark_links, RangeRef *out);
 // Decodes the entry at the cursor for the formula cell (document, sheet,
 // row, column) into *out and moves the cursor past it. 1 when the entry
 // gives a range or a name reference (first sheet REFLIST_NAME_SHEET),
 // 0 when it is skipped (a link to a document neither open nor copied, an
 // unknown name or sheet). With `mark_links` a link decoded through loses
 // its not-yet-used mark. At the end of the list: 0 with the cursor left.
-int reflist_next(RefListCursor *cursor, WorksheetDocument *document, int sheet, int row, int column,
-                 int mark_links, RangeRef *out);
+// A cell or range of the formula's own sheet, as nearly every entry is,
+// is decoded here, inline.
+inline int reflist_next(RefListCursor *cursor, WorksheetDocument *document, int sheet, int row,
+                        int column, int mark_links, RangeRef *out) {
+  const uint8_t *at = cursor->at;
+  if (at == nullptr || at >= cursor->end || at[0] < REFCODE_CELL || at[0] > REFCODE_RANGE ||
+      document == nullptr || sheet < 0) {
+    return reflist_next_entry(cursor, document, sheet, row, column, mark_links, out);
+  }
+  const bool range = at[0] == REFCODE_RANGE;
+  const long operand = range ? 9 : 4;
+  if (cursor->end - at - 1 < operand) {
+    return reflist_next_entry(cursor, document, sheet, row, column, mark_links, out);
+  }
+  cursor->at = at + 1 + operand;
+  out->document = document;
+  out->first_sheet = out->last_sheet = static_cast<int16_t>(sheet);
+  reflist_decode_local(at[0], at + 1, row, column, out);
+  if (range) range_normalize(out, nullptr);
+  if (sheet_position(document, sheet) >= 0) return 1;
+  out->first_sheet = out->last_sheet = -1;
+  return 0;
+}
 // Resolves name `name_index` of `name_document` into *out, for dependency
 // tracking and the name list. A name whose code goes through a link
 // resolves only while the linked document is open and lists

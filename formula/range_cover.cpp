@@ -224,6 +224,8 @@ int32_t cover_find(const RangeCover *c, int sheet, int row, int column) {
   for (int32_t i = c->sorted; i < c->count; i++) {
     if (c->ranges[i].sheet == sheet && holds(c->ranges[i], row, column)) return i;
   }
+  // A small set is never sorted: every formula registered asks it.
+  if (c->sorted == 0) return -1;
   const CoverRange *ranges = c->ranges;
   const int32_t *first = c->order, *end = c->order + c->sorted;
   const int32_t *lo = std::lower_bound(first, end, sheet,

@@ -87,6 +87,8 @@ void range_cover_free(RangeCover *cover);
 // The same index kept as a set of its own, with no list behind it: each
 // range with how many times it was added.
 
+// Whether the set holds no range with a use.
+inline bool range_set_empty(const RangeCover *set) { return set->count <= set->dead; }
 // One more use of the range; false when memory is short (nothing changed).
 bool range_set_add(RangeCover *set, int sheet, const SheetBounds &bounds);
 // One use less; false when the set holds no use of the range.

@@ -70,16 +70,6 @@ bool for_each_slot(WorksheetDocument *document, int sheet, const SheetBounds &b,
   return true;
 }
 
-// One referenced cell of the registering document gains `uses` dependents.
-void count_up(WorksheetDocument *document, CellSlot *slot, int sheet, int row, int column,
-              int32_t uses = 1) {
-  if (cell_is_formula(slot->state) && (slot->link_flags & DEPS_QUEUED) &&
-      (slot->link_flags & CELL_LINK_DEP_CLASS) != RECALC_CLASS_CYCLE) {
-    deps_leave_queue(document, slot, sheet, row, column);
-  }
-  slot->dep_link += uses;
-}
-
 // One referenced cell loses a dependent; a formula cell left with none
 // becomes a root again.
 void count_down(WorksheetDocument *document, CellSlot *slot, int sheet, int row, int column) {
@@ -91,14 +81,13 @@ void count_down(WorksheetDocument *document, CellSlot *slot, int sheet, int row,
   }
 }
 
-// Ranges counted as a whole: a range of kWholeCellsMin to 1000 cells
+// Ranges counted as a whole: a range of DEPS_WHOLE_CELLS_MIN to 1000 cells
 // holding no formula cell only gives its cells dependents, which matter
 // to a value cell only as "some formula refers to it". Such a range is
 // kept once in the document's `counted` set with the number of formulas
 // that registered it, whatever its size; its cells' dep_link leave it
 // out. A formula registered in one of its cells, or a native file written,
 // counts it into the cells first. Smaller ranges are counted as they come.
-constexpr long kWholeCellsMin = 8;
 
 bool holds_formula(WorksheetDocument *document, int sheet, const SheetBounds &b) {
   bool found = false;
@@ -115,7 +104,7 @@ enum class Whole { kNo, kCounted, kNoMemory };
 // the set cannot grow (the document's state is then 4).
 Whole counted_whole(WorksheetDocument *document, int sheet, const SheetBounds &b) {
   DependencyTable *table = document->deps_table;
-  if (table == nullptr || cells_of(b) < kWholeCellsMin) return Whole::kNo;
+  if (table == nullptr || cells_of(b) < DEPS_WHOLE_CELLS_MIN) return Whole::kNo;
   RangeCover *set = &table->counted;
   if (range_set_uses(set, sheet, b) == 0 && holds_formula(document, sheet, b)) return Whole::kNo;
   if (range_set_add(set, sheet, b)) return Whole::kCounted;
@@ -128,7 +117,7 @@ Whole counted_whole(WorksheetDocument *document, int sheet, const SheetBounds &b
 bool count_into_cells(WorksheetDocument *document, const CoverRange &r) {
   const SheetBounds b{r.first_row, r.last_row, r.first_column, r.last_column};
   return for_each_slot(document, r.sheet, b, true, [&](CellSlot *slot, int row, int column) {
-    count_up(document, slot, r.sheet, row, column, r.uses);
+    deps_count_up(document, slot, r.sheet, row, column, r.uses);
   });
 }
 
@@ -178,7 +167,7 @@ int deps_add_range(WorksheetDocument *document, const RangeRef *range, int dirty
     const bool made =
         for_each_slot(target, sheet, b, true, [&](CellSlot *slot, int row, int column) {
           if (target == document) {
-            count_up(document, slot, sheet, row, column);
+            deps_count_up(document, slot, sheet, row, column, 1);
           } else {
             slot->link_flags |= DEPS_REFERENCED_ELSEWHERE;
           }

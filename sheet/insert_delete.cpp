@@ -329,6 +329,8 @@ int row_shift_columns() {
     clear_slots(v, c1 + keep, l - (c1 + keep) + 1);
     v->last = static_cast<int16_t>(std::max(c1 - 1 + keep, f));
   }
+  // The row's cells are at other columns of the vector now.
+  row_vector_stamp++;
   cell_cursors_follow_row(v, v);
   return 1;
 }

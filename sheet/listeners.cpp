@@ -292,10 +292,10 @@ int call_cell_listeners(WorksheetDocument *document, int sheet, int row, int col
   return result;
 }
 
-void notify_listeners(WorksheetDocument *document, int sheet, int first_row, int last_row,
-                      int first_column, int last_column, int kind) {
+void notify_range_listeners(WorksheetDocument *document, int sheet, int first_row, int last_row,
+                            int first_column, int last_column, int kind) {
   int32_t bit = kind_mask(kind);
-  if (!bit || !document || listener_tables.range_count == 0) return;
+  if (!bit || !document) return;
   bool corners = kind == CHANGE_STRUCTURE_ROWS || kind == CHANGE_STRUCTURE_COLUMNS;
   BufferLease lease;
   EventBuffer *buffer = lease.buffer;

@@ -149,9 +149,15 @@ int call_cell_listeners(WorksheetDocument *document, int sheet, int row, int col
 // and whose mask has the kind's bit which of the cells rows r1..r2 x
 // columns c1..c2 lie in its rectangle (row by row), as `kind`. Kinds 13
 // and 14 carry the two corners instead. When the list cannot be made the
-// listener gets kind 1. Kinds without a mask bit are ignored.
-void notify_listeners(WorksheetDocument *document, int sheet, int first_row, int last_row,
-                      int first_column, int last_column, int kind);
+// listener gets kind 1. Kinds without a mask bit are ignored. Inline:
+// registration tells every formula cell, and most runs have no listener.
+void notify_range_listeners(WorksheetDocument *document, int sheet, int first_row, int last_row,
+                            int first_column, int last_column, int kind);
+inline void notify_listeners(WorksheetDocument *document, int sheet, int first_row, int last_row,
+                             int first_column, int last_column, int kind) {
+  if (listener_tables.range_count == 0) return;
+  notify_range_listeners(document, sheet, first_row, last_row, first_column, last_column, kind);
+}
 // After a recalculation pass: tells every range listener with the values
 // bit which cells of its range carry the recalculation-pending mark, as
 // kind 3 (sheets in display order, then rows, then columns).

@@ -9,6 +9,7 @@
 #include "sheet/current_window.h"
 #include "sheet/document.h"
 #include "sheet/range_walk.h"
+#include "sheet/row_vector_stamp.h"
 #include "sheet/sheet_view.h"
 
 // Row table
@@ -66,6 +67,7 @@ static void vector_fit(RowVector **owner) {
   RowVector *const vector = *owner;
   const int count = vector->last - vector->first + 1;
   if (count == vector->capacity) return;
+  row_vector_stamp++;
   if (mem_resize(owner, row_vector_bytes(vector),
                  sizeof(RowVector) + static_cast<size_t>(count) * sizeof(CellSlot))) {
     (*owner)->capacity = static_cast<uint16_t>(count);
@@ -83,6 +85,7 @@ void row_trim(WorksheetDocument *document, int sheet, int row) {
       slot_retained(document, row_slot(vector, last))) {
     return;
   }
+  row_vector_stamp++;  // the slots move to the front of the vector
   while (first < last && !slot_retained(document, row_slot(vector, first))) first++;
   while (last > first && !slot_retained(document, row_slot(vector, last))) last--;
   if (!slot_retained(document, row_slot(vector, last))) {
@@ -128,10 +131,9 @@ void sheet_trim_rows(WorksheetDocument *document, int sheet) {
 
 int cell_view_sheet() { return current_view != nullptr ? current_view->shown_sheet : -1; }
 
-CellSlot *cell_slot_obtain(WorksheetDocument *document, int sheet, int row, int column) {
+CellSlot *cell_slot_make(WorksheetDocument *document, int sheet, int row, int column) {
   if (sheet == SHEET_CURRENT) sheet = cell_view_sheet();
-  CellSlot *slot = cell_slot_find(document, sheet, row, column);
-  if (slot) return slot;
+  CellSlot *slot = nullptr;
   SheetRecord *record = sheet_record_of(document, sheet);
   if (record && 0 <= row && row <= SHEET_LAST_ROW && 0 <= column && column <= SHEET_LAST_COLUMN) {
     // The store state is kept; it follows its row should this one be it.

@@ -69,10 +69,17 @@ inline CellSlot *cell_slot_find(WorksheetDocument *document, int sheet, int row,
   if (!vector || column < vector->first || column > vector->last) return nullptr;
   return row_slot(vector, column);
 }
+// cell_slot_obtain for a cell cell_slot_find did not find.
+CellSlot *cell_slot_make(WorksheetDocument *document, int sheet, int row, int column);
 // As cell_slot_find, making the cell when it is absent (the store state is
 // kept) and clearing the sheet's untouched flag. When the cell cannot be
-// made, null, and the document's recalculation phase becomes 4.
-CellSlot *cell_slot_obtain(WorksheetDocument *document, int sheet, int row, int column);
+// made, null, and the document's recalculation phase becomes 4. Inline:
+// registration and the dependency walk obtain the slot of every cell a
+// formula names.
+inline CellSlot *cell_slot_obtain(WorksheetDocument *document, int sheet, int row, int column) {
+  CellSlot *slot = cell_slot_find(document, sheet, row, column);
+  return slot != nullptr ? slot : cell_slot_make(document, sheet, row, column);
+}
 // Range-walker step: clears the control-link bits of the walker's current
 // cell. Always 1 (go on).
 int cell_clear_control_flags_step();

@@ -24,6 +24,27 @@ TEST_F(DepsTest, AFormulaCountsTheCellsItRefersTo) {
   EXPECT_EQ(live(0), 1);
 }
 
+// A small range counts each of its cells once, whether its row holds all
+// of it or some cells must be made, and a formula among them leaves its
+// queue.
+TEST_F(DepsTest, ASmallRangeCountsEachOfItsCells) {
+  ASSERT_EQ(enter("A1", "1"), 1);
+  ASSERT_EQ(enter("B1", "=A1"), 1);
+  ASSERT_EQ(enter("C1", "2"), 1);
+  ASSERT_EQ(enter("B2", "=C1"), 1);
+  ASSERT_EQ(enter("D1", "=SUM(A1..C1)"), 1);     // the row holds the range
+  ASSERT_EQ(enter("D2", "=SUM(A2..C2)"), 1);     // the row holds only B2
+  ASSERT_EQ(enter("D3", "=SUM(B1..B2)*B1"), 1);  // down a column, and a cell again
+  const struct {
+    const char *cell;
+    int dependents;
+  } counts[] = {{"A1", 2}, {"B1", 3}, {"C1", 2}, {"A2", 1}, {"B2", 2}, {"C2", 1}};
+  for (const auto &c : counts) EXPECT_EQ(dependents(c.cell), c.dependents) << c.cell;
+  EXPECT_FALSE(queued("B1"));
+  EXPECT_FALSE(queued("B2"));
+  EXPECT_EQ(live(0), 3) << "D1, D2 and D3 are the roots";
+}
+
 TEST_F(DepsTest, ReplacingOrErasingTheFormulaGivesTheCountsBack) {
   ASSERT_EQ(enter("C3", "=A1+A1"), 1);
   ASSERT_EQ(enter("C3", "5"), 1);

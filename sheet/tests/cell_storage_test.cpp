@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sheet/cell_entry.h"
+#include "sheet/row_vector_stamp.h"
 #include "sheet/tests/cells_fixture.h"
 
 namespace {
@@ -307,6 +308,21 @@ TEST_F(CellStorageTest, TrimmingFollowsTheLookupState) {
   EXPECT_EQ(cell_lookup_state.row, row_vector(0, 1));
   EXPECT_EQ(cell_lookup_state.slot, cell_slot_find(doc_, 0, 1, 5));
   EXPECT_EQ(cell_lookup_state.first, 5);
+}
+
+// A slot found for a cell may be kept while the row vector stamp stays the
+// same: a trim or a fit that moves the row's slots raises it.
+TEST_F(CellStorageTest, TrimmingOrFittingARowRaisesTheRowVectorStamp) {
+  ASSERT_EQ(store_number(0, 1, 5, 3), 1);
+  ASSERT_EQ(cell_make_room(doc_, 0, 1, 0, 9), 1);
+  uint32_t stamp = row_vector_stamp;
+  row_trim(doc_, 0, 1);  // the slot of column 5 moves to the front
+  EXPECT_NE(row_vector_stamp, stamp);
+  for (int column = 0; column < 3; column++) ASSERT_EQ(store_number(0, 2, column, column), 1);
+  ASSERT_GT(row_vector(0, 2)->capacity, 3) << "the row grew with spare room";
+  stamp = row_vector_stamp;
+  row_fit(doc_, 0, 2);
+  EXPECT_NE(row_vector_stamp, stamp);
 }
 
 TEST_F(CellStorageTest, SheetTrimFreesEmptyRowsAndShrinksTheTable) {

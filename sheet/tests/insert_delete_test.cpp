@@ -31,6 +31,7 @@
 #include "sheet/oprec.h"
 #include "sheet/ref_adjust.h"
 #include "sheet/row_table.h"
+#include "sheet/row_vector_stamp.h"
 #include "sheet/sheets.h"
 #include "sheet/size_runs.h"
 #include "sheet/tests/model_fixture.h"
@@ -342,6 +343,32 @@ TEST_F(InsertDeleteTest, InsertingColumnsSplitsARow) {
   EXPECT_EQ(text(3, 1), "=sum(A1..G1)");
   EXPECT_EQ(insert_rows(0, 0), 1);
   EXPECT_EQ(text(4, 0), "=G2");
+}
+
+// A slot found for a cell may be kept while the row vector stamp stays the
+// same (an evaluation keeps its formula's slot so): every edit that moves
+// a row's slots within its vector raises the stamp.
+TEST_F(InsertDeleteTest, ColumnEditsMovingSlotsRaiseTheRowVectorStamp) {
+  const struct {
+    const char *name;
+    int16_t c1, c2;
+    int insert;
+  } cases[] = {
+      {"insertion left of the row", 0, 0, 1},
+      {"deletion left of the row", 0, 0, 0},
+      {"insertion splitting the row", 3, 3, 1},
+      {"deletion cutting the row", 3, 3, 0},
+  };
+  int16_t row = 0;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int column = 2; column <= 5; column++) enter(row, column, std::to_string(column));
+    const uint32_t stamp = row_vector_stamp;
+    ASSERT_EQ(edit(row, row, c.c1, c.c2, c.insert), 1);
+    EXPECT_NE(row_vector_stamp, stamp);
+    EXPECT_EQ(text(row, c.insert ? 5 : 3), "4") << "the cell moved with its row";
+    row++;
+  }
 }
 
 TEST_F(InsertDeleteTest, SizeRunsFollowWholeRowsAndColumns) {
