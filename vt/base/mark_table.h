@@ -3,7 +3,8 @@
 // blocks of a fixed size that never move, and the object keeps the index's
 // low bits as its mark (VtObject::archiveMark). An object met again is
 // found from its mark with one compare against the key there, which is
-// recent and near; no table is probed, grown or cleared.
+// recent and near; no table is probed, grown or cleared, and the blocks
+// of one table serve the next.
 //
 // A mark is a hint the table checks, never trusts: one left by an earlier
 // table (or an index past the mark's bits) names a key of another object
@@ -47,7 +48,8 @@ class VtMarkTable {
     *added = true;
     return VT_OK;
   }
-  // Frees the blocks; the table is empty, and every mark it left is stale.
+  // Lets the blocks go (the largest list let go is kept for the next
+  // table); the table is empty, and every mark it left is stale.
   void Clear();
   int Count() const { return static_cast<int>(count); }
 

@@ -116,6 +116,37 @@ TEST(VtMarkTableTest, MarksLeftByAnEarlierTableMakeNoFalseMatch) {
   }
 }
 
+// A table takes the blocks an earlier one let go, with that table's keys
+// still in them: past the count none is read, so each object is new in
+// the later table, and a third table past the kept blocks grows anew.
+TEST(VtMarkTableTest, BlocksKeptFromAnEarlierTableHoldNoKeys) {
+  constexpr int kObjects = 5000;  // past one block of keys
+  std::vector<VtObject> objects(kObjects);
+  int32_t index = -1;
+  bool added = false;
+  {
+    VtMarkTable earlier;
+    for (VtObject &object : objects) ASSERT_EQ(earlier.FindOrAdd(&object, &index, &added), VT_OK);
+  }
+  for (const int n : {kObjects, 2 * kObjects}) {
+    std::vector<VtObject> more(static_cast<size_t>(n - kObjects));
+    VtMarkTable table;
+    // Backwards: the marks name old indices whose kept keys are other objects'.
+    for (int i = n - 1; i >= 0; i--) {
+      VtObject *object = i < kObjects ? &objects[i] : &more[i - kObjects];
+      ASSERT_EQ(table.FindOrAdd(object, &index, &added), VT_OK);
+      ASSERT_TRUE(added) << n << " " << i;
+      ASSERT_EQ(index, n - 1 - i);
+    }
+    for (int i = 0; i < kObjects; i++) {
+      ASSERT_EQ(table.FindOrAdd(&objects[i], &index, &added), VT_OK);
+      ASSERT_FALSE(added) << n << " " << i;
+      ASSERT_EQ(index, n - 1 - i);
+    }
+    EXPECT_EQ(table.Count(), n);
+  }
+}
+
 // Class records by serial: serials far apart grow the table past its
 // first size, and every record keeps the index of its first appearance.
 TEST(VtClassTableTest, EachClassKeepsTheIndexOfItsFirstAppearance) {
