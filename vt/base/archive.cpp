@@ -9,6 +9,9 @@ namespace {
 constexpr int kMaxDepth = 1000;
 constexpr int32_t kNullIndex = -1;
 constexpr int32_t kFailedIndex = -2;
+// The extra word of a read object's entry.
+constexpr int32_t kMade = 1;  // the archive made it (else a caller's target)
+constexpr int32_t kHeld = 2;  // the archive holds a count on it
 
 uint64_t address_key(const void *p) {
   return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p));
@@ -21,10 +24,10 @@ bool derives(const VtClassInfo *record, const VtClassInfo *base) {
   return base == &VtObject::classInfo || IsDerivedFrom(record, base);
 }
 
-// The storing archive whose table marks the objects, if any: a second one
-// alive at the same time keys them by address. The chart library runs on
-// the program's one thread.
-const VtArchive *marking_archive = nullptr;
+// The archive that marks the objects, if any: a second one alive at the
+// same time keys them by address (storing) or holds their counts
+// (reading). The chart library runs on the program's one thread.
+VtArchive *marking_archive = nullptr;
 
 }  // namespace
 
@@ -32,7 +35,9 @@ VtArchive::VtArchive(VtStream *stream, bool storing)
     : stream(stream),
       storing(storing),
       status(0),
-      marking(storing && marking_archive == nullptr),
+      marking(marking_archive == nullptr),
+      held(0),
+      keeping(!storing && marking),
       readFrom(0),
       depth(0) {
   if (marking) marking_archive = this;
@@ -49,10 +54,16 @@ int VtArchive::Flush() {
 }
 
 void VtArchive::ClearMaps() {
-  // The reading side holds one reference per object. The last read go
-  // first: an object read into a member of another is released before the
-  // object that holds it can go.
-  objectsRead.EachFromLast([](const VtIndexEntry &entry) { object_at(entry)->Release(); });
+  // What is let go now goes. The last read go first: an object read into
+  // a member of another is released before the object that holds it can.
+  keeping = false;
+  if (held > 0) {
+    objectsRead.EachFromLast([](const VtIndexEntry &entry) {
+      if ((entry.extra & kHeld) != 0) object_at(entry)->Release();
+    });
+  }
+  held = 0;
+  keeping = !storing && marking;
   objectsRead.Clear();
   classesRead.Clear();
   objectMarks.Clear();
@@ -61,12 +72,42 @@ void VtArchive::ClearMaps() {
 }
 
 // The objects the failed read made may refer to one another: their links
-// break while the map still holds them, then the map lets them go.
+// break while the map holds them all, then the map lets them go.
 void VtArchive::ReleasePartialGraph() {
   for (int i = readFrom; i < objectsRead.Count(); i++) {
-    if (objectsRead.At(i).extra != 0) vt_drop_references(object_at(objectsRead.At(i)));
+    VtIndexEntry &entry = objectsRead.At(i);
+    if (entry.extra == kMade) {
+      object_at(entry)->AddRef();
+      Hold(&entry);
+    }
+  }
+  for (int i = readFrom; i < objectsRead.Count(); i++) {
+    if ((objectsRead.At(i).extra & kMade) != 0) vt_drop_references(object_at(objectsRead.At(i)));
   }
   ClearMaps();
+}
+
+void VtArchive::Hold(VtIndexEntry *entry) {
+  entry->extra |= kHeld;
+  held++;
+}
+
+// The object's entry, found from its mark: the count its last holder
+// gave back becomes the archive's.
+bool VtArchive::Keep(VtObject *object) {
+  const int32_t span = static_cast<int32_t>(VtMarkTable::kMarkSpan);
+  for (int32_t at = object->archiveMark; at < objectsRead.Count(); at += span) {
+    VtIndexEntry &entry = objectsRead.At(at);
+    if (entry.value != object) continue;
+    if (entry.extra != kMade) return false;
+    Hold(&entry);
+    return true;
+  }
+  return false;
+}
+
+bool VtArchive::KeepsAlive(VtObject *object) {
+  return marking_archive != nullptr && marking_archive->keeping && marking_archive->Keep(object);
 }
 
 void VtArchive::WriteObject(VtObject *object) {
@@ -108,13 +149,22 @@ inline VtObject *VtArchive::ReadNewObject(VtObject *target, const VtClassInfo *e
       return nullptr;
     }
   }
-  const int inserted = objectsRead.Add(object, target == nullptr ? 1 : 0);
+  // The archive holds a caller's target, and what it makes unless its
+  // marks keep that.
+  const bool holds = target != nullptr || !keeping;
+  const int32_t index = objectsRead.Count();
+  const int inserted = objectsRead.Add(object, target == nullptr ? kMade : 0);
   if (inserted != VT_OK) {
     SetStatus(inserted);
     if (target == nullptr) object->Release();
     return nullptr;
   }
-  object->AddRef();
+  if (holds) {
+    object->AddRef();
+    Hold(&objectsRead.At(index));
+  } else {
+    object->archiveMark = static_cast<uint32_t>(index) & (VtMarkTable::kMarkSpan - 1);
+  }
   SetStatus(object->ReadContents(*this, schema));
   if (IsGood()) return object;
   if (target == nullptr) object->Release();

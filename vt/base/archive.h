@@ -8,12 +8,20 @@
 //
 // One archive serves one store or one load. Its maps key objects by a
 // mark in each (or their full address) and class records by their serial
-// when storing, and
-// both by the stored index when reading, where a new index other than the next one is a
-// damaged stream (1105); the reading side holds one reference to every
-// object it made until it is destroyed. The status keeps the first
-// failure (vt/base/status.h) and stops the stream with it; a failed
-// ReadObject releases the partly read graph and empties both maps.
+// when storing, and both by the stored index when reading, where a new
+// index other than the next one is a damaged stream (1105).
+//
+// A reading archive gives the count of each object it makes to the
+// holder that receives it, yet a later back-reference may name the object
+// after that holder let it go: while the archive keeps the marks, an
+// object it made outlives its last holder in the archive's care (it marks
+// them as a storing archive does, and VtObject's Destroy asks it first),
+// so that a large graph is not walked once more to drop the archive's
+// counts. While another archive keeps the marks it holds a count on each
+// object until its maps clear. It holds a caller's target either way.
+// The status keeps the first failure (vt/base/status.h) and stops the
+// stream with it; a failed ReadObject releases the partly read graph and
+// empties both maps.
 #ifndef VORLA_VT_BASE_ARCHIVE_H
 #define VORLA_VT_BASE_ARCHIVE_H
 
@@ -191,6 +199,11 @@ class VtArchive {
   int Flush();
   bool IsStoring() const { return storing; }
 
+  // Whether the reading archive that keeps the marks made the object and
+  // now holds it for later back-references, its last holder gone: then
+  // the object is not destroyed (VtObject's Destroy).
+  static bool KeepsAlive(VtObject *object);
+
  private:
   int ReadClassAt(int32_t index, VtClassInfo **record, int *schema, bool exact);
   bool ReadClassHeaderAt(int32_t index, VtClassInfo **record, int *schema, bool exact);
@@ -198,6 +211,8 @@ class VtArchive {
   VtObject *ReadNewObject(VtObject *target, const VtClassInfo *expected);
   void ClearMaps();
   void ReleasePartialGraph();
+  bool Keep(VtObject *object);
+  void Hold(VtIndexEntry *entry);
 
   VtStream *stream;
   bool storing;
@@ -208,11 +223,13 @@ class VtArchive {
   VtMarkTable objectMarks;
   VtHashTable objectIndices;
   VtClassTable classIndices;
-  // Reading: the object of each index read (one reference held; the
-  // extra word is 1 when this archive made it, 0 for a caller's target),
-  // and the class record with its stored schema.
+  // Reading: the object of each index read (the extra word tells whether
+  // the archive made it and whether it holds a count on it), and the class
+  // record with its stored schema.
   VtIndexTable objectsRead;
   VtIndexTable classesRead;
+  int held;      // the entries that hold a count
+  bool keeping;  // objects made outlive their holders (see above)
   int readFrom;  // the first object index of the outermost read
   int depth;
 };

@@ -30,6 +30,7 @@ class VtIndexTable {
   const VtIndexEntry &At(int32_t index) const {
     return blocks[index >> kBlockBits][index & (kBlockSize - 1)];
   }
+  VtIndexEntry &At(int32_t index) { return blocks[index >> kBlockBits][index & (kBlockSize - 1)]; }
   // Adds the entry of the next index (the count). 0, or 1100.
   int Add(void *value, int32_t extra) {
     if (count == blockCount * kBlockSize) return AddBlock(value, extra);
