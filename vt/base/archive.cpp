@@ -9,15 +9,12 @@ namespace {
 constexpr int kMaxDepth = 1000;
 constexpr int32_t kNullIndex = -1;
 constexpr int32_t kFailedIndex = -2;
-// The extra word of a read object's entry.
-constexpr int32_t kMade = 1;  // the archive made it (else a caller's target)
-constexpr int32_t kHeld = 2;  // the archive holds a count on it
+constexpr uintptr_t kMade = VtReadEntry::kMade;
+constexpr uintptr_t kHeld = VtReadEntry::kHeld;
 
 uint64_t address_key(const void *p) {
   return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p));
 }
-
-VtObject *object_at(const VtIndexEntry &entry) { return static_cast<VtObject *>(entry.value); }
 
 // Every class derives from VtObject, which most references expect.
 bool derives(const VtClassInfo *record, const VtClassInfo *base) {
@@ -58,8 +55,8 @@ void VtArchive::ClearMaps() {
   // a member of another is released before the object that holds it can.
   keeping = false;
   if (held > 0) {
-    objectsRead.EachFromLast([](const VtIndexEntry &entry) {
-      if ((entry.extra & kHeld) != 0) object_at(entry)->Release();
+    objectsRead.EachFromLast([](const VtReadEntry &entry) {
+      if (entry.Has(kHeld)) entry.Address()->Release();
     });
   }
   held = 0;
@@ -75,31 +72,31 @@ void VtArchive::ClearMaps() {
 // break while the map holds them all, then the map lets them go.
 void VtArchive::ReleasePartialGraph() {
   for (int i = readFrom; i < objectsRead.Count(); i++) {
-    VtIndexEntry &entry = objectsRead.At(i);
-    if (entry.extra == kMade) {
-      object_at(entry)->AddRef();
+    VtReadEntry &entry = objectsRead.At(i);
+    if (entry.Has(kMade) && !entry.Has(kHeld)) {
+      entry.Address()->AddRef();
       Hold(&entry);
     }
   }
   for (int i = readFrom; i < objectsRead.Count(); i++) {
-    if ((objectsRead.At(i).extra & kMade) != 0) vt_drop_references(object_at(objectsRead.At(i)));
+    const VtReadEntry &entry = objectsRead.At(i);
+    if (entry.Has(kMade)) vt_drop_references(entry.Address());
   }
   ClearMaps();
 }
 
-void VtArchive::Hold(VtIndexEntry *entry) {
-  entry->extra |= kHeld;
+void VtArchive::Hold(VtReadEntry *entry) {
+  entry->word |= kHeld;
   held++;
 }
 
 // The object's entry, found from its mark: the count its last holder
 // gave back becomes the archive's.
 bool VtArchive::Keep(VtObject *object) {
-  const int32_t span = static_cast<int32_t>(VtMarkTable::kMarkSpan);
-  for (int32_t at = object->archiveMark; at < objectsRead.Count(); at += span) {
-    VtIndexEntry &entry = objectsRead.At(at);
-    if (entry.value != object) continue;
-    if (entry.extra != kMade) return false;
+  for (int64_t at = object->archiveMark; at < objectsRead.Count(); at += VtMarkTable::kMarkSpan) {
+    VtReadEntry &entry = objectsRead.At(static_cast<int32_t>(at));
+    if (entry.Address() != object) continue;
+    if (!entry.Has(kMade) || entry.Has(kHeld)) return false;
     Hold(&entry);
     return true;
   }
@@ -153,7 +150,8 @@ inline VtObject *VtArchive::ReadNewObject(VtObject *target, const VtClassInfo *e
   // marks keep that.
   const bool holds = target != nullptr || !keeping;
   const int32_t index = objectsRead.Count();
-  const int inserted = objectsRead.Add(object, target == nullptr ? kMade : 0);
+  const uintptr_t address = reinterpret_cast<uintptr_t>(object);
+  const int inserted = objectsRead.Add(VtReadEntry{target == nullptr ? address | kMade : address});
   if (inserted != VT_OK) {
     SetStatus(inserted);
     if (target == nullptr) object->Release();
@@ -176,9 +174,9 @@ inline VtObject *VtArchive::ReadReference(VtObject *target, const VtClassInfo *e
   // A failed read leaves an index no stream holds, which ends below.
   int32_t index = kFailedIndex;
   ReadLong(&index);
-  const VtIndexEntry *known = objectsRead.Find(index);
+  const VtReadEntry *known = objectsRead.Find(index);
   if (known != nullptr) {
-    VtObject *object = object_at(*known);
+    VtObject *object = known->Address();
     if (target != nullptr) {
       SetStatus(VT_NO_TARGET);
     } else if (derives(object->GetClassInfo(), expected)) {
@@ -247,7 +245,7 @@ int VtArchive::ReadClassAt(int32_t index, VtClassInfo **record, int *schema, boo
     ReadInt(&version);
     if (!IsGood()) return VT_OK;
     *schema = version;
-    const int inserted = classesRead.Add(stored, version);
+    const int inserted = classesRead.Add(VtIndexEntry{stored, version});
     if (inserted != VT_OK) return inserted;
   }
   if (stored != *record && (exact || !derives(stored, *record))) {

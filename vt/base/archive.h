@@ -36,6 +36,21 @@
 #include "vt/base/status.h"
 #include "vt/base/stream.h"
 
+// A read object's entry: its address, whose low bits (objects lie at
+// addresses of whole words) tell whether the archive made it (else it is
+// a caller's target) and whether the archive holds a count on it. One
+// word: a large graph's table is large.
+struct VtReadEntry {
+  static constexpr uintptr_t kMade = 1;
+  static constexpr uintptr_t kHeld = 2;
+
+  uintptr_t word;
+
+  VtObject *Address() const { return reinterpret_cast<VtObject *>(word & ~(kMade | kHeld)); }
+  bool Has(uintptr_t flag) const { return (word & flag) != 0; }
+};
+static_assert(alignof(VtObject) > (VtReadEntry::kMade | VtReadEntry::kHeld));
+
 class VtArchive {
  public:
   VtArchive(VtStream *stream, bool storing);
@@ -212,7 +227,7 @@ class VtArchive {
   void ClearMaps();
   void ReleasePartialGraph();
   bool Keep(VtObject *object);
-  void Hold(VtIndexEntry *entry);
+  void Hold(VtReadEntry *entry);
 
   VtStream *stream;
   bool storing;
@@ -223,11 +238,10 @@ class VtArchive {
   VtMarkTable objectMarks;
   VtHashTable objectIndices;
   VtClassTable classIndices;
-  // Reading: the object of each index read (the extra word tells whether
-  // the archive made it and whether it holds a count on it), and the class
-  // record with its stored schema.
-  VtIndexTable objectsRead;
-  VtIndexTable classesRead;
+  // Reading: the object of each index read, and the class record of each
+  // with its stored schema.
+  VtIndexTable<VtReadEntry> objectsRead;
+  VtIndexTable<VtIndexEntry> classesRead;
   int held;      // the entries that hold a count
   bool keeping;  // objects made outlive their holders (see above)
   int readFrom;  // the first object index of the outermost read
