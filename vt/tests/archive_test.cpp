@@ -1,5 +1,6 @@
 // The object archive's byte form: the worked example, the special forms,
 // shared and cyclic references, and streams that must be refused.
+#include <algorithm>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -280,6 +281,43 @@ TEST_F(VtTest, AFailedReadReleasesThePartialGraph) {
     int status = 0;
     EXPECT_EQ(load(Bytes(bytes.begin(), bytes.end() - 3), &VtArray::classInfo, &status), nullptr);
     EXPECT_EQ(status, VT_STREAM_BAD);
+    EXPECT_EQ(Counted::live, 0) << marksTaken;
+  }
+  VtArray::classInfo.factory = saved;
+}
+
+// A map whose second key reads back equal to the first: the map lets the
+// second pair go, then the read fails, and every object it made goes.
+TEST_F(VtTest, APairLetGoBeforeTheReadFailsGoesWithTheRest) {
+  VtFactory saved = VtArray::classInfo.factory;
+  VtArray::classInfo.factory = make_counted;
+  auto *map = vt_new<VtMap>();
+  for (int32_t key : {0x5a5a5a01, 0x5a5a5a02}) {
+    auto *number = vt_new<VtInteger>(key);
+    auto *value = vt_new<VtArray>();
+    value->SetAt(0, map);  // a cycle back to the map
+    VtPosition at = nullptr;
+    EXPECT_EQ(map->AddPair(number, value, &at), VT_OK);
+    number->Release();
+    value->Release();
+  }
+  Bytes bytes = store(map);
+  VtPosition at = nullptr;
+  for (VtObject *pair = map->GetFirst(&at); pair != nullptr; pair = map->GetNext(&at)) {
+    static_cast<VtArray *>(static_cast<VtAssociation *>(pair)->GetValue())->RemoveAll();
+  }
+  map->Release();
+  const Bytes second{0x02, 0x5a, 0x5a, 0x5a};
+  const auto found = std::search(bytes.begin(), bytes.end(), second.begin(), second.end());
+  ASSERT_NE(found, bytes.end());
+  *found = 0x01;
+
+  for (bool marksTaken : {false, true}) {
+    std::optional<MarksTaken> other;
+    if (marksTaken) other.emplace();
+    int status = 0;
+    EXPECT_EQ(load(bytes, &VtMap::classInfo, &status), nullptr) << marksTaken;
+    EXPECT_EQ(status, VT_DUPLICATE_KEY) << marksTaken;
     EXPECT_EQ(Counted::live, 0) << marksTaken;
   }
   VtArray::classInfo.factory = saved;
