@@ -9,22 +9,22 @@ namespace {
 constexpr int kMaxDepth = 1000;
 constexpr int32_t kNullIndex = -1;
 constexpr int32_t kFailedIndex = -2;
+constexpr uintptr_t kMade = VtReadEntry::kMade;
+constexpr uintptr_t kHeld = VtReadEntry::kHeld;
 
 uint64_t address_key(const void *p) {
   return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p));
 }
-
-VtObject *object_at(const VtIndexEntry &entry) { return static_cast<VtObject *>(entry.value); }
 
 // Every class derives from VtObject, which most references expect.
 bool derives(const VtClassInfo *record, const VtClassInfo *base) {
   return base == &VtObject::classInfo || IsDerivedFrom(record, base);
 }
 
-// The storing archive whose table marks the objects, if any: a second one
-// alive at the same time keys them by address. The chart library runs on
-// the program's one thread.
-const VtArchive *marking_archive = nullptr;
+// The archive that marks the objects, if any: a second one alive at the
+// same time keys them by address (storing) or holds their counts
+// (reading). The chart library runs on the program's one thread.
+VtArchive *marking_archive = nullptr;
 
 }  // namespace
 
@@ -32,7 +32,9 @@ VtArchive::VtArchive(VtStream *stream, bool storing)
     : stream(stream),
       storing(storing),
       status(0),
-      marking(storing && marking_archive == nullptr),
+      marking(marking_archive == nullptr),
+      held(0),
+      keeping(!storing && marking),
       readFrom(0),
       depth(0) {
   if (marking) marking_archive = this;
@@ -49,10 +51,16 @@ int VtArchive::Flush() {
 }
 
 void VtArchive::ClearMaps() {
-  // The reading side holds one reference per object. The last read go
-  // first: an object read into a member of another is released before the
-  // object that holds it can go.
-  objectsRead.EachFromLast([](const VtIndexEntry &entry) { object_at(entry)->Release(); });
+  // What is let go now goes. The last read go first: an object read into
+  // a member of another is released before the object that holds it can.
+  keeping = false;
+  if (held > 0) {
+    objectsRead.EachFromLast([](const VtReadEntry &entry) {
+      if (entry.Has(kHeld)) entry.Address()->Release();
+    });
+  }
+  held = 0;
+  keeping = !storing && marking;
   objectsRead.Clear();
   classesRead.Clear();
   objectMarks.Clear();
@@ -61,12 +69,42 @@ void VtArchive::ClearMaps() {
 }
 
 // The objects the failed read made may refer to one another: their links
-// break while the map still holds them, then the map lets them go.
+// break while the map holds them all, then the map lets them go.
 void VtArchive::ReleasePartialGraph() {
   for (int i = readFrom; i < objectsRead.Count(); i++) {
-    if (objectsRead.At(i).extra != 0) vt_drop_references(object_at(objectsRead.At(i)));
+    VtReadEntry &entry = objectsRead.At(i);
+    if (entry.Has(kMade) && !entry.Has(kHeld)) {
+      entry.Address()->AddRef();
+      Hold(&entry);
+    }
+  }
+  for (int i = readFrom; i < objectsRead.Count(); i++) {
+    const VtReadEntry &entry = objectsRead.At(i);
+    if (entry.Has(kMade)) vt_drop_references(entry.Address());
   }
   ClearMaps();
+}
+
+void VtArchive::Hold(VtReadEntry *entry) {
+  entry->word |= kHeld;
+  held++;
+}
+
+// The object's entry, found from its mark: the count its last holder
+// gave back becomes the archive's.
+bool VtArchive::Keep(VtObject *object) {
+  for (int64_t at = object->archiveMark; at < objectsRead.Count(); at += VtMarkTable::kMarkSpan) {
+    VtReadEntry &entry = objectsRead.At(static_cast<int32_t>(at));
+    if (entry.Address() != object) continue;
+    if (!entry.Has(kMade) || entry.Has(kHeld)) return false;
+    Hold(&entry);
+    return true;
+  }
+  return false;
+}
+
+bool VtArchive::KeepsAlive(VtObject *object) {
+  return marking_archive != nullptr && marking_archive->keeping && marking_archive->Keep(object);
 }
 
 void VtArchive::WriteObject(VtObject *object) {
@@ -108,13 +146,23 @@ inline VtObject *VtArchive::ReadNewObject(VtObject *target, const VtClassInfo *e
       return nullptr;
     }
   }
-  const int inserted = objectsRead.Add(object, target == nullptr ? 1 : 0);
+  // The archive holds a caller's target, and what it makes unless its
+  // marks keep that.
+  const bool holds = target != nullptr || !keeping;
+  const int32_t index = objectsRead.Count();
+  const uintptr_t address = reinterpret_cast<uintptr_t>(object);
+  const int inserted = objectsRead.Add(VtReadEntry{target == nullptr ? address | kMade : address});
   if (inserted != VT_OK) {
     SetStatus(inserted);
     if (target == nullptr) object->Release();
     return nullptr;
   }
-  object->AddRef();
+  if (holds) {
+    object->AddRef();
+    Hold(&objectsRead.At(index));
+  } else {
+    object->archiveMark = static_cast<uint32_t>(index) & (VtMarkTable::kMarkSpan - 1);
+  }
   SetStatus(object->ReadContents(*this, schema));
   if (IsGood()) return object;
   if (target == nullptr) object->Release();
@@ -126,9 +174,9 @@ inline VtObject *VtArchive::ReadReference(VtObject *target, const VtClassInfo *e
   // A failed read leaves an index no stream holds, which ends below.
   int32_t index = kFailedIndex;
   ReadLong(&index);
-  const VtIndexEntry *known = objectsRead.Find(index);
+  const VtReadEntry *known = objectsRead.Find(index);
   if (known != nullptr) {
-    VtObject *object = object_at(*known);
+    VtObject *object = known->Address();
     if (target != nullptr) {
       SetStatus(VT_NO_TARGET);
     } else if (derives(object->GetClassInfo(), expected)) {
@@ -197,7 +245,7 @@ int VtArchive::ReadClassAt(int32_t index, VtClassInfo **record, int *schema, boo
     ReadInt(&version);
     if (!IsGood()) return VT_OK;
     *schema = version;
-    const int inserted = classesRead.Add(stored, version);
+    const int inserted = classesRead.Add(VtIndexEntry{stored, version});
     if (inserted != VT_OK) return inserted;
   }
   if (stored != *record && (exact || !derives(stored, *record))) {

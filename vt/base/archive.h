@@ -8,12 +8,20 @@
 //
 // One archive serves one store or one load. Its maps key objects by a
 // mark in each (or their full address) and class records by their serial
-// when storing, and
-// both by the stored index when reading, where a new index other than the next one is a
-// damaged stream (1105); the reading side holds one reference to every
-// object it made until it is destroyed. The status keeps the first
-// failure (vt/base/status.h) and stops the stream with it; a failed
-// ReadObject releases the partly read graph and empties both maps.
+// when storing, and both by the stored index when reading, where a new
+// index other than the next one is a damaged stream (1105).
+//
+// A reading archive gives the count of each object it makes to the
+// holder that receives it, yet a later back-reference may name the object
+// after that holder let it go: while the archive keeps the marks, an
+// object it made outlives its last holder in the archive's care (it marks
+// them as a storing archive does, and VtObject's Destroy asks it first),
+// so that a large graph is not walked once more to drop the archive's
+// counts. While another archive keeps the marks it holds a count on each
+// object until its maps clear. It holds a caller's target either way.
+// The status keeps the first failure (vt/base/status.h) and stops the
+// stream with it; a failed ReadObject releases the partly read graph and
+// empties both maps.
 #ifndef VORLA_VT_BASE_ARCHIVE_H
 #define VORLA_VT_BASE_ARCHIVE_H
 
@@ -27,6 +35,21 @@
 #include "vt/base/object.h"
 #include "vt/base/status.h"
 #include "vt/base/stream.h"
+
+// A read object's entry: its address, whose low bits (objects lie at
+// addresses of whole words) tell whether the archive made it (else it is
+// a caller's target) and whether the archive holds a count on it. One
+// word: a large graph's table is large.
+struct VtReadEntry {
+  static constexpr uintptr_t kMade = 1;
+  static constexpr uintptr_t kHeld = 2;
+
+  uintptr_t word;
+
+  VtObject *Address() const { return reinterpret_cast<VtObject *>(word & ~(kMade | kHeld)); }
+  bool Has(uintptr_t flag) const { return (word & flag) != 0; }
+};
+static_assert(alignof(VtObject) > (VtReadEntry::kMade | VtReadEntry::kHeld));
 
 class VtArchive {
  public:
@@ -191,6 +214,11 @@ class VtArchive {
   int Flush();
   bool IsStoring() const { return storing; }
 
+  // Whether the reading archive that keeps the marks made the object and
+  // now holds it for later back-references, its last holder gone: then
+  // the object is not destroyed (VtObject's Destroy).
+  static bool KeepsAlive(VtObject *object);
+
  private:
   int ReadClassAt(int32_t index, VtClassInfo **record, int *schema, bool exact);
   bool ReadClassHeaderAt(int32_t index, VtClassInfo **record, int *schema, bool exact);
@@ -198,6 +226,8 @@ class VtArchive {
   VtObject *ReadNewObject(VtObject *target, const VtClassInfo *expected);
   void ClearMaps();
   void ReleasePartialGraph();
+  bool Keep(VtObject *object);
+  void Hold(VtReadEntry *entry);
 
   VtStream *stream;
   bool storing;
@@ -208,11 +238,12 @@ class VtArchive {
   VtMarkTable objectMarks;
   VtHashTable objectIndices;
   VtClassTable classIndices;
-  // Reading: the object of each index read (one reference held; the
-  // extra word is 1 when this archive made it, 0 for a caller's target),
-  // and the class record with its stored schema.
-  VtIndexTable objectsRead;
-  VtIndexTable classesRead;
+  // Reading: the object of each index read, and the class record of each
+  // with its stored schema.
+  VtIndexTable<VtReadEntry> objectsRead;
+  VtIndexTable<VtIndexEntry> classesRead;
+  int held;      // the entries that hold a count
+  bool keeping;  // objects made outlive their holders (see above)
   int readFrom;  // the first object index of the outermost read
   int depth;
 };

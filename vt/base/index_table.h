@@ -10,11 +10,16 @@
 
 #include <cstdint>
 
+#include "vt/base/block_list.h"
+#include "vt/base/status.h"
+
+// A value and a word beside it (a class record and its stored schema).
 struct VtIndexEntry {
   void *value;
   int32_t extra;
 };
 
+template <typename Entry>
 class VtIndexTable {
  public:
   VtIndexTable() : blocks(nullptr), blockCount(0), count(0) {}
@@ -23,46 +28,52 @@ class VtIndexTable {
   ~VtIndexTable() { Clear(); }
 
   // The entry of a stored index, or null when it was not met yet.
-  const VtIndexEntry *Find(int32_t index) const {
+  const Entry *Find(int32_t index) const {
     return index >= 0 && index < count ? &At(index) : nullptr;
   }
   // The entry of an index below the count.
-  const VtIndexEntry &At(int32_t index) const {
+  const Entry &At(int32_t index) const {
     return blocks[index >> kBlockBits][index & (kBlockSize - 1)];
   }
+  Entry &At(int32_t index) { return blocks[index >> kBlockBits][index & (kBlockSize - 1)]; }
   // Adds the entry of the next index (the count). 0, or 1100.
-  int Add(void *value, int32_t extra) {
-    if (count == blockCount * kBlockSize) return AddBlock(value, extra);
-    blocks[count >> kBlockBits][count & (kBlockSize - 1)] = VtIndexEntry{value, extra};
+  int Add(const Entry &entry) {
+    if (count == blockCount * kBlockSize &&
+        vt_block_list_add(&blocks, &blockCount, kBlockSize) == nullptr) {
+      return VT_NO_MEMORY;
+    }
+    blocks[count >> kBlockBits][count & (kBlockSize - 1)] = entry;
     count++;
-    return 0;
+    return VT_OK;
   }
   // Calls `visit` on each entry, the last added first, a block at a time.
-  // What a value points to is fetched a few entries ahead: a large graph's
-  // objects lie where the allocator put them, beyond the caches.
+  // What an entry's Address() points to is fetched a few entries ahead: a
+  // large graph's objects lie where the allocator put them, beyond the
+  // caches.
   template <typename Visit>
   void EachFromLast(Visit visit) const {
     for (int b = (count - 1) >> kBlockBits; b >= 0; b--) {
-      const VtIndexEntry *block = blocks[b];
+      const Entry *block = blocks[b];
       const int inBlock = count - (b << kBlockBits);
       for (int i = (inBlock < kBlockSize ? inBlock : kBlockSize) - 1; i >= 0; i--) {
-        if (i >= kAhead) __builtin_prefetch(block[i - kAhead].value, 1);
+        if (i >= kAhead) __builtin_prefetch(block[i - kAhead].Address(), 1);
         visit(block[i]);
       }
     }
   }
   // Frees the blocks; the table is empty.
-  void Clear();
+  void Clear() {
+    vt_block_list_free(&blocks, &blockCount);
+    count = 0;
+  }
   int Count() const { return count; }
 
  private:
-  int AddBlock(void *value, int32_t extra);
-
   static constexpr int kBlockBits = 10;
   static constexpr int kBlockSize = 1 << kBlockBits;
   static constexpr int kAhead = 32;
 
-  VtIndexEntry **blocks;
+  Entry **blocks;
   int blockCount;
   int count;
 };

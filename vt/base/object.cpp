@@ -120,6 +120,8 @@ VtClassInfo *VtObject::GetClassInfo() const { return &classInfo; }
 int VtObject::Validate() { return VT_OK; }
 
 void VtObject::Destroy() {
+  // A load under way may still name the object in a back-reference.
+  if (VtArchive::KeepsAlive(this)) return;
   refCount = -1;
   vt_delete(this);
 }

@@ -6,7 +6,8 @@
 //
 // Counts: a new object starts at 0 and belongs to whoever created it;
 // every further holder adds one; Release at 0 destroys it (-1 marks a
-// destroyed object). Statuses are the library's codes (vt/base/status.h).
+// destroyed object), unless a load under way keeps it for a later
+// back-reference (vt/base/archive.h). Statuses are the library's codes (vt/base/status.h).
 #ifndef VORLA_VT_BASE_OBJECT_H
 #define VORLA_VT_BASE_OBJECT_H
 

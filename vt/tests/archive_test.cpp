@@ -1,6 +1,8 @@
 // The object archive's byte form: the worked example, the special forms,
 // shared and cyclic references, and streams that must be refused.
+#include <algorithm>
 #include <initializer_list>
+#include <optional>
 #include <string>
 
 #include "vt/base/array.h"
@@ -218,6 +220,44 @@ class Counted : public VtArray {
 int Counted::live = 0;
 VtObject *make_counted() { return vt_new<Counted>(); }
 
+// Another archive keeps the objects' marks while the reader works: the
+// reader holds its objects' counts instead.
+struct MarksTaken {
+  uint8_t room[16] = {};
+  VtStream stream{room};
+  VtArchive archive{&stream, true};
+};
+
+// A back-reference may name an object whose holder let it go: it is still
+// there, and goes when the archive's maps clear.
+TEST_F(VtTest, AnObjectLetGoStaysForALaterBackReference) {
+  VtFactory saved = VtArray::classInfo.factory;
+  VtArray::classInfo.factory = make_counted;
+  Bytes twice = worked_example();
+  put_long(&twice, 0);
+  for (bool marksTaken : {false, true}) {
+    std::optional<MarksTaken> other;
+    if (marksTaken) other.emplace();
+    {
+      VtStream stream(medium.begin_read(twice, 1024));
+      VtArchive reader(&stream, false);
+      VtObject *first = reader.ReadObject(nullptr, &VtArray::classInfo);
+      ASSERT_NE(first, nullptr);
+      first->Release();
+      EXPECT_EQ(Counted::live, 1) << marksTaken;
+      VtObject *again = reader.ReadObject(nullptr, &VtArray::classInfo);
+      ASSERT_EQ(again, first) << marksTaken;
+      EXPECT_EQ(static_cast<VtArray *>(again)->GetSize(), 2);
+      EXPECT_STREQ(static_cast<VtString *>(static_cast<VtArray *>(again)->GetAt(1))->GetText(),
+                   "ab");
+      again->Release();
+      EXPECT_EQ(Counted::live, 1) << marksTaken;
+    }
+    EXPECT_EQ(Counted::live, 0) << marksTaken;
+  }
+  VtArray::classInfo.factory = saved;
+}
+
 TEST_F(VtTest, AFailedReadReleasesThePartialGraph) {
   VtFactory saved = VtArray::classInfo.factory;
   VtArray::classInfo.factory = make_counted;
@@ -235,10 +275,51 @@ TEST_F(VtTest, AFailedReadReleasesThePartialGraph) {
   inner->Release();
   outer->Release();
 
-  int status = 0;
-  EXPECT_EQ(load(Bytes(bytes.begin(), bytes.end() - 3), &VtArray::classInfo, &status), nullptr);
-  EXPECT_EQ(status, VT_STREAM_BAD);
-  EXPECT_EQ(Counted::live, 0);
+  for (bool marksTaken : {false, true}) {
+    std::optional<MarksTaken> other;
+    if (marksTaken) other.emplace();
+    int status = 0;
+    EXPECT_EQ(load(Bytes(bytes.begin(), bytes.end() - 3), &VtArray::classInfo, &status), nullptr);
+    EXPECT_EQ(status, VT_STREAM_BAD);
+    EXPECT_EQ(Counted::live, 0) << marksTaken;
+  }
+  VtArray::classInfo.factory = saved;
+}
+
+// A map whose second key reads back equal to the first: the map lets the
+// second pair go, then the read fails, and every object it made goes.
+TEST_F(VtTest, APairLetGoBeforeTheReadFailsGoesWithTheRest) {
+  VtFactory saved = VtArray::classInfo.factory;
+  VtArray::classInfo.factory = make_counted;
+  auto *map = vt_new<VtMap>();
+  for (int32_t key : {0x5a5a5a01, 0x5a5a5a02}) {
+    auto *number = vt_new<VtInteger>(key);
+    auto *value = vt_new<VtArray>();
+    value->SetAt(0, map);  // a cycle back to the map
+    VtPosition at = nullptr;
+    EXPECT_EQ(map->AddPair(number, value, &at), VT_OK);
+    number->Release();
+    value->Release();
+  }
+  Bytes bytes = store(map);
+  VtPosition at = nullptr;
+  for (VtObject *pair = map->GetFirst(&at); pair != nullptr; pair = map->GetNext(&at)) {
+    static_cast<VtArray *>(static_cast<VtAssociation *>(pair)->GetValue())->RemoveAll();
+  }
+  map->Release();
+  const Bytes second{0x02, 0x5a, 0x5a, 0x5a};
+  const auto found = std::search(bytes.begin(), bytes.end(), second.begin(), second.end());
+  ASSERT_NE(found, bytes.end());
+  *found = 0x01;
+
+  for (bool marksTaken : {false, true}) {
+    std::optional<MarksTaken> other;
+    if (marksTaken) other.emplace();
+    int status = 0;
+    EXPECT_EQ(load(bytes, &VtMap::classInfo, &status), nullptr) << marksTaken;
+    EXPECT_EQ(status, VT_DUPLICATE_KEY) << marksTaken;
+    EXPECT_EQ(Counted::live, 0) << marksTaken;
+  }
   VtArray::classInfo.factory = saved;
 }
 

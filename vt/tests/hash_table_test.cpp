@@ -53,10 +53,10 @@ TEST(VtHashTableTest, EachAddressKeepsTheIndexOfItsFirstAppearance) {
 }
 
 TEST(VtIndexTableTest, OnlyIndicesAlreadyAddedAreFound) {
-  VtIndexTable table;
+  VtIndexTable<VtIndexEntry> table;
   // Over several of the table's blocks.
   std::vector<int> values(3000);
-  for (int i = 0; i < 3000; i++) ASSERT_EQ(table.Add(&values[i], i % 3), VT_OK);
+  for (int i = 0; i < 3000; i++) ASSERT_EQ(table.Add(VtIndexEntry{&values[i], i % 3}), VT_OK);
   for (int32_t at : {-1, 3000, INT32_MAX, INT32_MIN}) EXPECT_EQ(table.Find(at), nullptr) << at;
   for (int32_t at : {0, 1023, 1024, 2999}) {
     ASSERT_NE(table.Find(at), nullptr) << at;
