@@ -18,10 +18,10 @@ std::vector<CellPosition> read_all(StepCursor *cursor) {
 // grid, and a run long enough to fill several blocks.
 TEST(PositionSteps, ReadsBackWhatWasAdded) {
   const CellPosition origin{0, 100, 100};
-  std::vector<CellPosition> added = {
-      {0, 100, 100}, {0, 92, 96},  {0, 99, 99},       {0, 91, 99},  {0, 91, 95},
-      {0, 98, 98},   {0, 106, 98}, {0, 106, 102},     {0, 106, 106}, {1, 106, 106},
-      {1, 0, 0},     {0, 0, 0},    {255, 32767, 255}, {0, -1, -1},  {0, 7, 3}};
+  std::vector<CellPosition> added = {{0, 100, 100},     {0, 92, 96},   {0, 99, 99},  {0, 91, 99},
+                                     {0, 91, 95},       {0, 98, 98},   {0, 106, 98}, {0, 106, 102},
+                                     {0, 106, 106},     {1, 106, 106}, {1, 0, 0},    {0, 0, 0},
+                                     {255, 32767, 255}, {0, -1, -1},   {0, 7, 3}};
   for (int16_t row = 20000; row >= 0; row--) added.push_back({2, row, 7});
   for (int16_t column = 0; column < 256; column++) added.push_back({2, 5000, column});
   PositionSteps steps = position_steps_make(origin);
