@@ -3,9 +3,9 @@
 #include "data/messages.h"
 #include "formula/dependencies.h"
 #include "formula/formula_refs.h"
+#include "formula/position_steps.h"
 #include "foundation/errors.h"
 #include "foundation/format_text.h"
-#include "foundation/memory.h"
 #include "foundation/messages.h"
 #include "sheet/cell_storage.h"
 #include "sheet/current_cell.h"
@@ -17,20 +17,12 @@
 
 namespace {
 
-struct CellPosition {
-  int16_t sheet;
-  int16_t row;
-  int16_t column;
-};
-
 // The formula cells reached so far, each carrying the pass mark; the ones
-// after `next` still have their precedents to be looked at.
+// after the reading cursor still have their precedents to be looked at.
 struct CycleSearch {
   WorksheetDocument *document;
   CellPosition start;
-  CellPosition *cells;
-  size_t count;
-  size_t capacity;
+  PositionSteps cells;
   bool found;
   bool failed;
 };
@@ -46,18 +38,13 @@ void reach(CycleSearch *search, int sheet, int row, int column) {
   }
   CellSlot *slot = cell_slot_find(search->document, sheet, row, column);
   if (slot == nullptr || !cell_is_formula(slot->state) || (slot->state & CELL_PASS_MARK)) return;
-  if (search->count == search->capacity) {
-    size_t capacity = search->capacity == 0 ? 64 : 2 * search->capacity;
-    if (!mem_resize(&search->cells, search->capacity * sizeof(CellPosition),
-                    capacity * sizeof(CellPosition))) {
-      search->failed = true;
-      return;
-    }
-    search->capacity = capacity;
+  if (!position_steps_add(&search->cells,
+                          CellPosition{static_cast<int16_t>(sheet), static_cast<int16_t>(row),
+                                       static_cast<int16_t>(column)})) {
+    search->failed = true;
+    return;
   }
   slot->state |= CELL_PASS_MARK;
-  search->cells[search->count++] = CellPosition{
-      static_cast<int16_t>(sheet), static_cast<int16_t>(row), static_cast<int16_t>(column)};
 }
 
 // Looks at every cell the formula at `at` refers to in its own document.
@@ -108,25 +95,20 @@ void report_cycle(WorksheetDocument *document, int sheet, int row, int column) {
 
 int deps_check_circular(WorksheetDocument *document, int sheet, int row, int column) {
   if (document->deps_state == RECALC_PHASE_REGISTER) return 0;
-  CycleSearch search{document,
-                     CellPosition{static_cast<int16_t>(sheet), static_cast<int16_t>(row),
-                                  static_cast<int16_t>(column)},
-                     nullptr,
-                     0,
-                     0,
-                     false,
-                     false};
-  visit(&search, search.start);
-  for (size_t next = 0; next < search.count && !search.found && !search.failed; next++) {
-    visit(&search, search.cells[next]);
-  }
+  const CellPosition start{static_cast<int16_t>(sheet), static_cast<int16_t>(row),
+                           static_cast<int16_t>(column)};
+  CycleSearch search{document, start, position_steps_make(start), false, false};
+  visit(&search, start);
+  StepCursor next = position_steps_begin(&search.cells, start);
+  CellPosition at;
+  while (!search.found && !search.failed && position_steps_next(&next, &at)) visit(&search, at);
   // Every cell reached loses its pass mark again, found or not.
-  for (size_t i = 0; i < search.count; i++) {
-    const CellPosition &c = search.cells[i];
-    CellSlot *slot = cell_slot_find(document, c.sheet, c.row, c.column);
+  StepCursor reached = position_steps_begin(&search.cells, start);
+  while (position_steps_next(&reached, &at)) {
+    CellSlot *slot = cell_slot_find(document, at.sheet, at.row, at.column);
     if (slot != nullptr) slot->state &= static_cast<uint8_t>(~CELL_PASS_MARK);
   }
-  mem_free_and_null(&search.cells);
+  position_steps_free(&search.cells);
   if (search.failed) document->recalc_phase = DEPS_NO_MEMORY;
   if (!search.found) return 0;
   recalc_queue_add(document, RECALC_CLASS_CYCLE, sheet, row, column);

@@ -103,6 +103,17 @@ RowVector *row_vector_alloc(int first, int last, int capacity) {
   return row;
 }
 
+void row_vector_fit(RowVector **owner) {
+  RowVector *const vector = *owner;
+  const int count = vector->last - vector->first + 1;
+  if (count == vector->capacity) return;
+  row_vector_stamp++;
+  if (mem_resize(owner, row_vector_bytes(vector), row_bytes_for(count))) {
+    (*owner)->capacity = static_cast<uint16_t>(count);
+  }
+  cell_cursors_follow_row(vector, *owner);
+}
+
 void row_vector_free(RowVector **row) {
   row_vector_stamp++;
   cell_cursors_follow_row(*row, nullptr);
@@ -156,6 +167,7 @@ static int row_vector_cover(RowVector **owner, int c1, int c2) {
     RowVector *wider = row_vector_alloc(first, last, capacity);
     if (!wider) return 0;
     memcpy(row_slots(wider) + shift, row_slots(row), static_cast<size_t>(count) * sizeof(CellSlot));
+    wider->fitted = row->fitted;
     mem_free_and_null(owner);  // cell_make_room moves the cursors on
     *owner = row = wider;
   }
@@ -185,6 +197,23 @@ void cell_cursors_follow_row(const RowVector *old, RowVector *now) {
   cell_cursor_follow_row(&cell_store_state, old, now);
 }
 
+// A row filled cell by cell keeps the spare room of its last doubling.
+// Once the stores grow another row, that room is given back: once a
+// vector, so that a sheet filled column by column, growing each row a cell
+// at a time, does not copy its rows at every pass.
+static void fit_grown_row(SheetRecord *record, int row) {
+  const int grown = record->grown_row;
+  record->grown_row = static_cast<int16_t>(row);
+  if (grown == row || grown > record->last_row) return;
+  RowVector **owner = &record->rows[grown];
+  if (*owner == nullptr || (*owner)->fitted ||
+      (*owner)->last - (*owner)->first + 1 == (*owner)->capacity) {
+    return;
+  }
+  (*owner)->fitted = 1;
+  row_vector_fit(owner);
+}
+
 int cell_make_room(WorksheetDocument *document, int sheet, int row, int c1, int c2) {
   assert(0 <= row && row <= SHEET_LAST_ROW);
   assert(0 <= c1 && c1 <= c2 && c2 <= SHEET_LAST_COLUMN);
@@ -194,6 +223,7 @@ int cell_make_room(WorksheetDocument *document, int sheet, int row, int c1, int 
   RowVector *const old = *owner;
   const bool covered = old && old->first <= c1 && old->last >= c2;
   if (!covered) {
+    fit_grown_row(sheet_record_of(document, sheet), row);
     if (!row_vector_cover(owner, c1, c2)) return 0;
     cell_cursor_follow_row(&cell_lookup_state, old, *owner);
   }

@@ -112,6 +112,7 @@ struct alignas(CellSlot) RowVector {
   int16_t first;
   int16_t last;
   uint16_t capacity;  // slots the block has room for; at least last - first + 1
+  uint16_t fitted;    // 1: its spare room was given back once (cell_make_room)
 };
 
 // The unpacked cell. The default image (all zero) is an empty cell.
@@ -206,6 +207,9 @@ void cell_cursors_follow_row(const RowVector *old, RowVector *now);
 RowVector *row_vector_alloc(int first, int last, int capacity);
 // Bytes of a row vector's block: what it was allocated and is freed with.
 size_t row_vector_bytes(const RowVector *row);
+// Shrinks the block of the vector `owner` holds to its slots; on failure
+// the block keeps its spare room.
+void row_vector_fit(RowVector **owner);
 // Frees a row vector through its owner's pointer and clears the pointer;
 // the lookup and store states leave it.
 void row_vector_free(RowVector **row);

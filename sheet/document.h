@@ -237,6 +237,7 @@ struct SheetRecord {
   SizeRun *row_heights;    // owned
   int16_t sheet_id;
   KeptUsedRange kept_used;  // page numbering's; never stored
+  int16_t grown_row;        // the row cell_make_room last widened; never stored
 };
 
 // A library named by external functions; its command runs when the

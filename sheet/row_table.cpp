@@ -61,20 +61,6 @@ static bool slot_retained(const WorksheetDocument *document, const CellSlot *slo
          (!(flags & CELL_LINK_REFS_REGISTERED) || (flags & CELL_LINK_DEP_CLASS) == 2);
 }
 
-// Shrinks the block of the vector `owner` holds to its slots; on failure
-// the block keeps its spare room.
-static void vector_fit(RowVector **owner) {
-  RowVector *const vector = *owner;
-  const int count = vector->last - vector->first + 1;
-  if (count == vector->capacity) return;
-  row_vector_stamp++;
-  if (mem_resize(owner, row_vector_bytes(vector),
-                 sizeof(RowVector) + static_cast<size_t>(count) * sizeof(CellSlot))) {
-    (*owner)->capacity = static_cast<uint16_t>(count);
-  }
-  cell_cursors_follow_row(vector, *owner);
-}
-
 void row_trim(WorksheetDocument *document, int sheet, int row) {
   SheetRecord *record = sheet_record_of(document, sheet);
   if (!record || row < 0 || row > record->last_row || !record->rows[row]) return;
@@ -102,20 +88,20 @@ void row_trim(WorksheetDocument *document, int sheet, int row) {
   memset(slots + count, 0, static_cast<size_t>(old_count - count) * sizeof(CellSlot));
   vector->first = static_cast<int16_t>(first);
   vector->last = static_cast<int16_t>(last);
-  vector_fit(&record->rows[row]);
+  row_vector_fit(&record->rows[row]);
 }
 
 void row_fit(WorksheetDocument *document, int sheet, int row) {
   SheetRecord *record = sheet_record_of(document, sheet);
   if (record && row >= 0 && row <= record->last_row && record->rows[row])
-    vector_fit(&record->rows[row]);
+    row_vector_fit(&record->rows[row]);
 }
 
 void doc_fit_rows(WorksheetDocument *document) {
   for (int p = 0; p < document->sheet_count; p++) {
     SheetRecord &sheet = document->sheets[p];
     for (int row = 0; row <= sheet.last_row; row++) {
-      if (sheet.rows[row]) vector_fit(&sheet.rows[row]);
+      if (sheet.rows[row]) row_vector_fit(&sheet.rows[row]);
     }
   }
 }

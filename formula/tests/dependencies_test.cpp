@@ -143,6 +143,30 @@ TEST_F(DepsTest, ACycleIsReportedOnceWithTheClosingCell) {
   EXPECT_FALSE(slot("B1")->state & CELL_PASS_MARK);
 }
 
+// The search runs down a chain longer than one block of its list, after a
+// jump across the sheet: it finds no cycle while the chain ends in a
+// value, then the one its closing cell makes; it leaves no mark behind.
+TEST_F(DepsTest, ACycleSearchFollowsALongChain) {
+  constexpr int kRows = 5000;
+  const auto a = [](int row) { return "A" + std::to_string(row); };
+  ASSERT_EQ(enter("C1", ("=" + a(kRows)).c_str()), 1);
+  for (int row = 2; row <= kRows; row++) {
+    ASSERT_EQ(enter(a(row).c_str(), ("=" + a(row - 1) + "+1").c_str()), 1);
+  }
+  EXPECT_EQ(shown_, "");
+  for (int row = 2; row <= kRows; row++) {
+    ASSERT_FALSE(slot(a(row).c_str())->state & CELL_PASS_MARK) << row;
+  }
+  ASSERT_EQ(enter("A1", "=C1"), 1);
+  EXPECT_NE(shown_.find("Circular reference"), std::string::npos) << shown_;
+  EXPECT_NE(shown_.find("A1"), std::string::npos) << shown_;
+  EXPECT_TRUE(queued("A1"));
+  for (int row = 1; row <= kRows; row++) {
+    ASSERT_FALSE(slot(a(row).c_str())->state & CELL_PASS_MARK) << row;
+  }
+  EXPECT_FALSE(slot("C1")->state & CELL_PASS_MARK);
+}
+
 TEST_F(DepsTest, NothingIsCountedWhileARebuildIsPending) {
   doc_->recalc_phase = DEPS_REBUILD;
   ASSERT_EQ(enter("C3", "=A1"), 1);

@@ -91,8 +91,8 @@ TEST_F(CellStorageTest, FillingRightToLeftKeepsTheCells) {
 
 TEST_F(CellStorageTest, ABulkEntryEndGivesBackTheSpareRoomOfTheRows) {
   entry_bulk_begin(doc_);
-  for (int c = 0; c < 5; c++) ASSERT_EQ(store_number(0, 2, c, c), 1);
   ASSERT_EQ(store_number(0, 4, 0, 9), 1);
+  for (int c = 0; c < 5; c++) ASSERT_EQ(store_number(0, 2, c, c), 1);
   ASSERT_EQ(row_vector(0, 2)->capacity, 8);
   cell_lookup(doc_, 0, 2, 3);
   entry_bulk_end(doc_);
@@ -105,6 +105,49 @@ TEST_F(CellStorageTest, ABulkEntryEndGivesBackTheSpareRoomOfTheRows) {
   ASSERT_EQ(store_number(0, 2, 5, 5), 1);
   EXPECT_EQ(row_vector(0, 2)->capacity, 10);
   EXPECT_EQ(row_slot(row_vector(0, 2), 4)->value.number, 4);
+}
+
+// Entered row by row, a row keeps no spare room once the next row grows;
+// the cursors on it follow its block.
+TEST_F(CellStorageTest, ARowFilledCellByCellGivesBackItsRoomWhenAnotherGrows) {
+  for (int c = 0; c <= 100; c++) mark_blank(doc_, 0, c, static_cast<uint16_t>(c));
+  ASSERT_GT(row_vector(0, 0)->capacity, 101);
+  cell_lookup(doc_, 0, 0, 50);
+  mark_blank(doc_, 1, 0, 7);
+  RowVector *row = row_vector(0, 0);
+  EXPECT_EQ(row->capacity, 101);
+  for (int c = 0; c <= 100; c++) ASSERT_EQ(row_slot(row, c)->format, c);
+  EXPECT_EQ(cell_lookup_state.slot, row_slot(row, 50)) << "the lookup follows its row";
+  // Growing again, left or right, starts from the fitted block.
+  mark_blank(doc_, 0, 101, 101);
+  EXPECT_EQ(row_vector(0, 0)->capacity, 202);
+  EXPECT_TRUE(slack_is_zero(row_vector(0, 0)));
+}
+
+// Entered column by column, each row grows a cell a pass: its room is
+// given back once, not at every pass, so its block still grows
+// geometrically (to the right and, entered right to left, to the left).
+TEST_F(CellStorageTest, RowsFilledColumnByColumnAreFittedOnce) {
+  for (const bool leftwards : {false, true}) {
+    SCOPED_TRACE(leftwards ? "right to left" : "left to right");
+    const int first_row = leftwards ? 10 : 0;
+    std::set<int> capacities;
+    for (int pass = 0; pass < 300; pass++) {
+      const int column = leftwards ? 299 - pass : pass;
+      for (int row = first_row; row < first_row + 3; row++) {
+        mark_blank(doc_, row, column, static_cast<uint16_t>(row * 1000 + column));
+      }
+      capacities.insert(row_vector(0, first_row)->capacity);
+    }
+    EXPECT_LE(capacities.size(), 14u);
+    for (int row = first_row; row < first_row + 3; row++) {
+      RowVector *vector = row_vector(0, row);
+      ASSERT_EQ(vector->first, 0);
+      ASSERT_EQ(vector->last, 299);
+      for (int c = 0; c < 300; c++) ASSERT_EQ(row_slot(vector, c)->format, row * 1000 + c);
+      EXPECT_TRUE(slack_is_zero(vector));
+    }
+  }
 }
 
 TEST_F(CellStorageTest, TheSpareRoomStopsAtTheLastColumn) {
