@@ -18,10 +18,12 @@
 #include "sheet/formula_table.h"
 #include "sheet/names.h"
 #include "sheet/row_table.h"
+#include "sheet/row_vector_stamp.h"
 #include "sheet/sheets.h"
 #include "sheet/token_scan.h"
 
-WalkStack walk_stack = {{nullptr, 0, 0, -1}, {0, 0, 0}, {nullptr, 0, -1}, nullptr, 0, 0};
+WalkStack walk_stack = {
+    {nullptr, 0, 0, -1}, {0, 0, 0}, {nullptr, 0, -1}, nullptr, 0, 0, nullptr, -1, 0};
 int16_t walk_class_accumulator;
 int16_t recalc_interrupted;
 WalkRefSource walk_ref_source = walk_refs_from_list;
@@ -41,6 +43,20 @@ constexpr int32_t kKeptBlocks = 4;
 
 WalkItem &item_at(int32_t index) {
   return walk_stack.items.blocks[index >> WALK_BLOCK_SHIFT][index & (kBlockItems - 1)];
+}
+
+// Notes `slot` as the cell of the item at `index`, the top one.
+void keep_slot(int32_t index, CellSlot *slot) {
+  walk_stack.known_slot = slot;
+  walk_stack.known_item = index;
+  walk_stack.known_stamp = row_vector_stamp;
+}
+
+// The slot of the top item's cell in `document`, or null.
+CellSlot *top_slot(WorksheetDocument *document) {
+  const WalkStack &s = walk_stack;
+  if (s.known_item == s.items.top && s.known_stamp == row_vector_stamp) return s.known_slot;
+  return cell_slot_find(document, s.top_cell.sheet, s.top_cell.row, s.top_cell.column);
 }
 
 // Makes room for one more item: false when the stack cannot grow.
@@ -91,6 +107,33 @@ unsigned formula_of(const CellSlot *slot) { return slot->formula; }
 int cell_class(const CellSlot *slot) { return slot->link_flags & CELL_LINK_DEP_CLASS; }
 bool walkable_state(const WorksheetDocument *document) {
   return document->recalc_phase == DEPS_CONSISTENT || document->recalc_phase == DEPS_CLASSES;
+}
+
+// Passes each precedent of the formula's reference `list`, decoded at the
+// cell (sheet, row, column), to `visit`; 0 when `visit` stopped it. A
+// template so that the walk's own visitor is called directly.
+template <typename Visit>
+int read_ref_list(const RefList *list, WorksheetDocument *document, int sheet, int row, int column,
+                  int mark_links, Visit visit) {
+  RefListCursor cursor = reflist_begin(list);
+  while (cursor.at < cursor.end) {
+    RangeRef range;
+    WalkRef ref = {nullptr, 0, 0, 0, 0, 0, 0};
+    if (reflist_next(&cursor, document, sheet, row, column, mark_links, &range)) {
+      RangeRef named;
+      if (range.first_sheet == REFLIST_NAME_SHEET) {
+        if (!scan_formula_refs(&named, range.document, range.last_sheet, mark_links)) {
+          range.document = nullptr;
+        } else {
+          range = named;
+        }
+      }
+      ref = {range.document, range.first_sheet,  range.last_sheet, range.first_row,
+             range.last_row, range.first_column, range.last_column};
+    }
+    if (!visit(&ref)) return 0;
+  }
+  return 1;
 }
 
 // What reading a formula's precedents pushes, for the visitor below.
@@ -148,6 +191,7 @@ int push_one_cell(PushContext *ctx, WorksheetDocument *document, int sheet, int 
     ctx->push_failed = true;
     return 0;
   }
+  keep_slot(walk_stack.items.top, slot);
   return 1;
 }
 
@@ -263,6 +307,19 @@ int push_ref(void *context, const WalkRef *ref) {
     }
   }
   return 1;
+}
+
+// Pushes the precedents of formula `index` of `document` standing at `cell`.
+void read_precedents(WorksheetDocument *document, unsigned index, const WalkCell &cell,
+                     int mark_links, PushContext *ctx) {
+  const RefList *list =
+      walk_ref_source == walk_refs_from_list ? formula_refs(document, index) : nullptr;
+  if (list == nullptr) {
+    walk_ref_source(document, index, cell.sheet, cell.row, cell.column, mark_links, push_ref, ctx);
+    return;
+  }
+  read_ref_list(list, document, cell.sheet, cell.row, cell.column, mark_links,
+                [ctx](const WalkRef *ref) { return push_ref(ctx, ref); });
 }
 
 // The mode's first-visit action. True when a cycle was seen (do not descend).
@@ -495,6 +552,7 @@ int deps_push_work(int parent, int depth, WorksheetDocument *document, int sheet
     return 0;
   }
   WalkItem &item = item_at(++walk_stack.items.top);
+  walk_stack.known_item = -1;
   item.flag = 0;
   item.entered = 0;
   item.extended = extended ? 1 : 0;
@@ -568,8 +626,7 @@ int deps_walk(WorksheetDocument *document, int sheet, int row, int column, int m
     WorksheetDocument *const item_document = top_document(*item);
     last = item_document;
     walk_items_visited++;
-    CellSlot *slot = cell_slot_find(item_document, walk_stack.top_cell.sheet,
-                                    walk_stack.top_cell.row, walk_stack.top_cell.column);
+    CellSlot *slot = top_slot(item_document);
     if (slot != nullptr) {
       if (!item->entered && !finished(slot, mode)) {
         item->entered = 1;
@@ -577,8 +634,9 @@ int deps_walk(WorksheetDocument *document, int sheet, int row, int column, int m
         if (is_formula(slot) && !cycle) {
           PushContext ctx = {item_document, index, item->depth + 1, mode, 0, false, false};
           const WalkCell cell = walk_stack.top_cell;
-          walk_ref_source(item_document, formula_of(slot), cell.sheet, cell.row, cell.column,
-                          mode == WALK_EVALUATE || mode == WALK_RESET, push_ref, &ctx);
+          keep_slot(index, slot);
+          read_precedents(item_document, formula_of(slot), cell,
+                          mode == WALK_EVALUATE || mode == WALK_RESET, &ctx);
           item = &item_at(index);
           if (ctx.flag) item->flag = 1;
           if (ctx.push_failed) {
@@ -589,13 +647,14 @@ int deps_walk(WorksheetDocument *document, int sheet, int row, int column, int m
           if (ctx.slot_failed) continue;
           if (walk_stack.items.top != index) continue;  // its precedents first
           // Cells its references made may have moved its row.
-          slot = cell_slot_find(item_document, cell.sheet, cell.row, cell.column);
+          slot = top_slot(item_document);
         }
       }
       if (slot != nullptr && !finished(slot, mode)) slot = finish_cell(item, slot, mode);
       if (slot != nullptr) hand_up(item, slot, mode);
     }
     if (advance(item)) {
+      walk_stack.known_item = -1;  // a range item moved to another cell
       item->entered = 0;
       // In trace mode each cell of a range answers for itself.
       if (mode == WALK_TRACE && (trace_state.flags & TRACE_MODE)) item->flag = 0;
@@ -678,23 +737,6 @@ int walk_refs_from_list(WorksheetDocument *document, unsigned index, int sheet, 
   if (list == nullptr) {
     return walk_refs_from_code(document, index, sheet, row, column, mark_links, visit, context);
   }
-  RefListCursor cursor = reflist_begin(list);
-  while (cursor.at < cursor.end) {
-    RangeRef range;
-    WalkRef ref = {nullptr, 0, 0, 0, 0, 0, 0};
-    if (reflist_next(&cursor, document, sheet, row, column, mark_links, &range)) {
-      RangeRef named;
-      if (range.first_sheet == REFLIST_NAME_SHEET) {
-        if (!scan_formula_refs(&named, range.document, range.last_sheet, mark_links)) {
-          range.document = nullptr;
-        } else {
-          range = named;
-        }
-      }
-      ref = {range.document, range.first_sheet,  range.last_sheet, range.first_row,
-             range.last_row, range.first_column, range.last_column};
-    }
-    if (!visit(context, &ref)) return 0;
-  }
-  return 1;
+  return read_ref_list(list, document, sheet, row, column, mark_links,
+                       [visit, context](const WalkRef *ref) { return visit(context, ref); });
 }
