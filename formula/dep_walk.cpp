@@ -166,9 +166,10 @@ void finish_value_cell(PushContext *ctx, CellSlot *slot) {
   slot->state = static_cast<uint8_t>((slot->state & ~CELL_PASS_MARK) | kPassMarks[ctx->mode]);
 }
 
-int push_one_cell(PushContext *ctx, WorksheetDocument *document, int sheet, int row, int column,
-                  RangeSummary *summary) {
-  CellSlot *slot = cell_slot_obtain(document, sheet, row, column);
+// Pushes the cell (row, column) of `sheet` whose slot is `slot` (null when
+// it could not be made), or finishes it in place.
+int push_cell(PushContext *ctx, CellSlot *slot, WorksheetDocument *document, int sheet, int row,
+              int column, RangeSummary *summary) {
   if (slot == nullptr) {
     ctx->slot_failed = true;
     return 0;
@@ -193,6 +194,12 @@ int push_one_cell(PushContext *ctx, WorksheetDocument *document, int sheet, int 
   }
   keep_slot(walk_stack.items.top, slot);
   return 1;
+}
+
+int push_one_cell(PushContext *ctx, WorksheetDocument *document, int sheet, int row, int column,
+                  RangeSummary *summary) {
+  return push_cell(ctx, cell_slot_obtain(document, sheet, row, column), document, sheet, row,
+                   column, summary);
 }
 
 // The summary of a range of more than 1000 cells on `sheet`, from the
@@ -309,6 +316,40 @@ int push_ref(void *context, const WalkRef *ref) {
   return 1;
 }
 
+// push_ref for the most common reference, a cell or a few on one sheet of
+// the walking document, which no summary covers: small enough to be read
+// inline with the reference list.
+int push_small_ref(PushContext *ctx, const WalkRef *ref) {
+  WorksheetDocument *document = ref->document;
+  const int32_t cells = (ref->last_row - ref->first_row + 1) *
+                        static_cast<int32_t>(ref->last_column - ref->first_column + 1);
+  const int position = document == ctx->walking && ref->first_sheet == ref->last_sheet &&
+                               within_sheet(ref) && cells < WALK_SUMMARY_CELLS_MIN
+                           ? sheet_position(document, ref->first_sheet)
+                           : -1;
+  if (position < 0) return push_ref(ctx, ref);
+  const int sheet = sheet_at_position(document, position);
+  if (sheet < 0) return 1;
+  RangeSummary summary = {false, -1, -1, -1};
+  const SheetRecord *record = sheet_record_of(document, sheet);
+  for (int row = ref->first_row; row <= ref->last_row; row++) {
+    for (int column = ref->first_column; column <= ref->last_column; column++) {
+      // The row's vector is taken again for each cell: making one may move it.
+      const RowVector *vector =
+          record != nullptr && row <= record->last_row ? record->rows[row] : nullptr;
+      CellSlot *slot = vector != nullptr && column >= vector->first && column <= vector->last
+                           ? row_slot(const_cast<RowVector *>(vector), column)
+                           : nullptr;
+      if (slot == nullptr) {
+        slot = cell_slot_make(document, sheet, row, column);
+        record = sheet_record_of(document, sheet);
+      }
+      if (!push_cell(ctx, slot, document, sheet, row, column, &summary)) return 0;
+    }
+  }
+  return 1;
+}
+
 // Pushes the precedents of formula `index` of `document` standing at `cell`.
 void read_precedents(WorksheetDocument *document, unsigned index, const WalkCell &cell,
                      int mark_links, PushContext *ctx) {
@@ -319,7 +360,7 @@ void read_precedents(WorksheetDocument *document, unsigned index, const WalkCell
     return;
   }
   read_ref_list(list, document, cell.sheet, cell.row, cell.column, mark_links,
-                [ctx](const WalkRef *ref) { return push_ref(ctx, ref); });
+                [ctx](const WalkRef *ref) { return push_small_ref(ctx, ref); });
 }
 
 // The mode's first-visit action. True when a cycle was seen (do not descend).
