@@ -196,10 +196,27 @@ int push_cell(PushContext *ctx, CellSlot *slot, WorksheetDocument *document, int
   return 1;
 }
 
-int push_one_cell(PushContext *ctx, WorksheetDocument *document, int sheet, int row, int column,
-                  RangeSummary *summary) {
-  return push_cell(ctx, cell_slot_obtain(document, sheet, row, column), document, sheet, row,
-                   column, summary);
+// Pushes or finishes each cell of `ref` on `sheet` in turn, adding those
+// finished to `summary`. The sheet is looked up once, each cell through its
+// row vector, taken again for each cell: making a cell may move it.
+int push_cells(PushContext *ctx, WorksheetDocument *document, int sheet, const WalkRef *ref,
+               RangeSummary *summary) {
+  const SheetRecord *record = sheet_record_of(document, sheet);
+  for (int row = ref->first_row; row <= ref->last_row; row++) {
+    for (int column = ref->first_column; column <= ref->last_column; column++) {
+      const RowVector *vector =
+          record != nullptr && row <= record->last_row ? record->rows[row] : nullptr;
+      CellSlot *slot = vector != nullptr && column >= vector->first && column <= vector->last
+                           ? row_slot(const_cast<RowVector *>(vector), column)
+                           : nullptr;
+      if (slot == nullptr) {
+        slot = cell_slot_make(document, sheet, row, column);
+        record = sheet_record_of(document, sheet);
+      }
+      if (!push_cell(ctx, slot, document, sheet, row, column, summary)) return 0;
+    }
+  }
+  return 1;
 }
 
 // The summary of a range of more than 1000 cells on `sheet`, from the
@@ -302,11 +319,7 @@ int push_ref(void *context, const WalkRef *ref) {
       continue;
     }
     const int32_t top = walk_stack.items.top;
-    for (int row = ref->first_row; row <= ref->last_row; row++) {
-      for (int column = ref->first_column; column <= ref->last_column; column++) {
-        if (!push_one_cell(ctx, document, sheet, row, column, &summary)) return 0;
-      }
-    }
+    if (!push_cells(ctx, document, sheet, ref, &summary)) return 0;
     // Every cell was finished: later readers in this pass are answered at once.
     if (summarised && walk_stack.items.top == top) {
       walk_summary_keep(document, sheet, ref->first_row, ref->last_row, ref->first_column,
@@ -331,23 +344,7 @@ int push_small_ref(PushContext *ctx, const WalkRef *ref) {
   const int sheet = sheet_at_position(document, position);
   if (sheet < 0) return 1;
   RangeSummary summary = {false, -1, -1, -1};
-  const SheetRecord *record = sheet_record_of(document, sheet);
-  for (int row = ref->first_row; row <= ref->last_row; row++) {
-    for (int column = ref->first_column; column <= ref->last_column; column++) {
-      // The row's vector is taken again for each cell: making one may move it.
-      const RowVector *vector =
-          record != nullptr && row <= record->last_row ? record->rows[row] : nullptr;
-      CellSlot *slot = vector != nullptr && column >= vector->first && column <= vector->last
-                           ? row_slot(const_cast<RowVector *>(vector), column)
-                           : nullptr;
-      if (slot == nullptr) {
-        slot = cell_slot_make(document, sheet, row, column);
-        record = sheet_record_of(document, sheet);
-      }
-      if (!push_cell(ctx, slot, document, sheet, row, column, &summary)) return 0;
-    }
-  }
-  return 1;
+  return push_cells(ctx, document, sheet, ref, &summary);
 }
 
 // Pushes the precedents of formula `index` of `document` standing at `cell`.
