@@ -9,10 +9,14 @@
 //   step:   (zigzag(rows) << 2 | 0), zigzag(columns)  the next cell is one step on
 //   repeat: (count - 1) << 2 | 1                      the last step, count times more
 //   jump:   sheet << 2 | 2, row, column               the next cell, anywhere
+//   near:   (zigzag(columns) << 2 | zigzag(rows)) << 2 | 3, in one byte: a step
+//           of -2..1 rows and -4..3 columns, as most steps between formulas are
 namespace {
 
 constexpr int32_t kFirstBytes = 64;
-enum : uint32_t { kStep = 0, kRepeat = 1, kJump = 2 };
+enum : uint32_t { kStep = 0, kRepeat = 1, kJump = 2, kNear = 3 };
+constexpr uint32_t kNearRows = 4;     // zigzag(rows) below this
+constexpr uint32_t kNearColumns = 8;  // zigzag(columns) below this
 
 uint32_t zigzag(int value) {
   return (static_cast<uint32_t>(value) << 1) ^ static_cast<uint32_t>(value >> 31);
@@ -51,6 +55,14 @@ bool flush_repeats(CellTrail *trail) {
   return put(trail, (count - 1) << 2 | kRepeat);
 }
 
+// A step of `rows` and `columns`: one byte when it is near.
+bool put_step(CellTrail *trail, int rows, int columns) {
+  if (zigzag(rows) < kNearRows && zigzag(columns) < kNearColumns) {
+    return put(trail, (zigzag(columns) * kNearRows + zigzag(rows)) << 2 | kNear);
+  }
+  return put(trail, zigzag(rows) << 2 | kStep) && put(trail, zigzag(columns));
+}
+
 }  // namespace
 
 bool cell_trail_add(CellTrail *trail, int sheet, int row, int column) {
@@ -73,7 +85,7 @@ bool cell_trail_add(CellTrail *trail, int sheet, int row, int column) {
     trail->step_rows = 0;
     trail->step_columns = 0;
   } else {
-    ok = ok && put(trail, zigzag(rows) << 2 | kStep) && put(trail, zigzag(columns));
+    ok = ok && put_step(trail, rows, columns);
     trail->step_rows = static_cast<int16_t>(rows);
     trail->step_columns = static_cast<int16_t>(columns);
   }
@@ -120,7 +132,11 @@ bool cell_trail_next(const CellTrail *trail, TrailCursor *cursor) {
       case kRepeat:
         cursor->repeats = static_cast<int32_t>(head >> 2);
         break;
-      default:
+      case kNear:
+        cursor->step_rows = static_cast<int16_t>(unzigzag((head >> 2) % kNearRows));
+        cursor->step_columns = static_cast<int16_t>(unzigzag((head >> 2) / kNearRows));
+        break;
+      default:  // a jump
         cursor->cell.sheet = static_cast<int16_t>(head >> 2);
         cursor->cell.row = static_cast<int16_t>(get(trail, &cursor->at));
         cursor->cell.column = static_cast<int16_t>(get(trail, &cursor->at));

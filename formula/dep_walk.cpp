@@ -18,10 +18,12 @@
 #include "sheet/formula_table.h"
 #include "sheet/names.h"
 #include "sheet/row_table.h"
+#include "sheet/row_vector_stamp.h"
 #include "sheet/sheets.h"
 #include "sheet/token_scan.h"
 
-WalkStack walk_stack = {{nullptr, 0, 0, -1}, {0, 0, 0}, {nullptr, 0, -1}, nullptr, 0, 0};
+WalkStack walk_stack = {
+    {nullptr, 0, 0, -1}, {0, 0, 0}, {nullptr, 0, -1}, nullptr, 0, 0, nullptr, -1, 0};
 int16_t walk_class_accumulator;
 int16_t recalc_interrupted;
 WalkRefSource walk_ref_source = walk_refs_from_list;
@@ -41,6 +43,20 @@ constexpr int32_t kKeptBlocks = 4;
 
 WalkItem &item_at(int32_t index) {
   return walk_stack.items.blocks[index >> WALK_BLOCK_SHIFT][index & (kBlockItems - 1)];
+}
+
+// Notes `slot` as the cell of the item at `index`, the top one.
+void keep_slot(int32_t index, CellSlot *slot) {
+  walk_stack.known_slot = slot;
+  walk_stack.known_item = index;
+  walk_stack.known_stamp = row_vector_stamp;
+}
+
+// The slot of the top item's cell in `document`, or null.
+CellSlot *top_slot(WorksheetDocument *document) {
+  const WalkStack &s = walk_stack;
+  if (s.known_item == s.items.top && s.known_stamp == row_vector_stamp) return s.known_slot;
+  return cell_slot_find(document, s.top_cell.sheet, s.top_cell.row, s.top_cell.column);
 }
 
 // Makes room for one more item: false when the stack cannot grow.
@@ -93,6 +109,33 @@ bool walkable_state(const WorksheetDocument *document) {
   return document->recalc_phase == DEPS_CONSISTENT || document->recalc_phase == DEPS_CLASSES;
 }
 
+// Passes each precedent of the formula's reference `list`, decoded at the
+// cell (sheet, row, column), to `visit`; 0 when `visit` stopped it. A
+// template so that the walk's own visitor is called directly.
+template <typename Visit>
+int read_ref_list(const RefList *list, WorksheetDocument *document, int sheet, int row, int column,
+                  int mark_links, Visit visit) {
+  RefListCursor cursor = reflist_begin(list);
+  while (cursor.at < cursor.end) {
+    RangeRef range;
+    WalkRef ref = {nullptr, 0, 0, 0, 0, 0, 0};
+    if (reflist_next(&cursor, document, sheet, row, column, mark_links, &range)) {
+      RangeRef named;
+      if (range.first_sheet == REFLIST_NAME_SHEET) {
+        if (!scan_formula_refs(&named, range.document, range.last_sheet, mark_links)) {
+          range.document = nullptr;
+        } else {
+          range = named;
+        }
+      }
+      ref = {range.document, range.first_sheet,  range.last_sheet, range.first_row,
+             range.last_row, range.first_column, range.last_column};
+    }
+    if (!visit(&ref)) return 0;
+  }
+  return 1;
+}
+
 // What reading a formula's precedents pushes, for the visitor below.
 struct PushContext {
   WorksheetDocument *walking;  // the document of the formula read
@@ -123,9 +166,10 @@ void finish_value_cell(PushContext *ctx, CellSlot *slot) {
   slot->state = static_cast<uint8_t>((slot->state & ~CELL_PASS_MARK) | kPassMarks[ctx->mode]);
 }
 
-int push_one_cell(PushContext *ctx, WorksheetDocument *document, int sheet, int row, int column,
-                  RangeSummary *summary) {
-  CellSlot *slot = cell_slot_obtain(document, sheet, row, column);
+// Pushes the cell (row, column) of `sheet` whose slot is `slot` (null when
+// it could not be made), or finishes it in place.
+int push_cell(PushContext *ctx, CellSlot *slot, WorksheetDocument *document, int sheet, int row,
+              int column, RangeSummary *summary) {
   if (slot == nullptr) {
     ctx->slot_failed = true;
     return 0;
@@ -147,6 +191,30 @@ int push_one_cell(PushContext *ctx, WorksheetDocument *document, int sheet, int 
   if (!deps_push_work(ctx->parent, ctx->depth, document, sheet, row, row, column, column)) {
     ctx->push_failed = true;
     return 0;
+  }
+  keep_slot(walk_stack.items.top, slot);
+  return 1;
+}
+
+// Pushes or finishes each cell of `ref` on `sheet` in turn, adding those
+// finished to `summary`. The sheet is looked up once, each cell through its
+// row vector, taken again for each cell: making a cell may move it.
+int push_cells(PushContext *ctx, WorksheetDocument *document, int sheet, const WalkRef *ref,
+               RangeSummary *summary) {
+  const SheetRecord *record = sheet_record_of(document, sheet);
+  for (int row = ref->first_row; row <= ref->last_row; row++) {
+    for (int column = ref->first_column; column <= ref->last_column; column++) {
+      const RowVector *vector =
+          record != nullptr && row <= record->last_row ? record->rows[row] : nullptr;
+      CellSlot *slot = vector != nullptr && column >= vector->first && column <= vector->last
+                           ? row_slot(const_cast<RowVector *>(vector), column)
+                           : nullptr;
+      if (slot == nullptr) {
+        slot = cell_slot_make(document, sheet, row, column);
+        record = sheet_record_of(document, sheet);
+      }
+      if (!push_cell(ctx, slot, document, sheet, row, column, summary)) return 0;
+    }
   }
   return 1;
 }
@@ -251,11 +319,7 @@ int push_ref(void *context, const WalkRef *ref) {
       continue;
     }
     const int32_t top = walk_stack.items.top;
-    for (int row = ref->first_row; row <= ref->last_row; row++) {
-      for (int column = ref->first_column; column <= ref->last_column; column++) {
-        if (!push_one_cell(ctx, document, sheet, row, column, &summary)) return 0;
-      }
-    }
+    if (!push_cells(ctx, document, sheet, ref, &summary)) return 0;
     // Every cell was finished: later readers in this pass are answered at once.
     if (summarised && walk_stack.items.top == top) {
       walk_summary_keep(document, sheet, ref->first_row, ref->last_row, ref->first_column,
@@ -263,6 +327,37 @@ int push_ref(void *context, const WalkRef *ref) {
     }
   }
   return 1;
+}
+
+// push_ref for the most common reference, a cell or a few on one sheet of
+// the walking document, which no summary covers: small enough to be read
+// inline with the reference list.
+int push_small_ref(PushContext *ctx, const WalkRef *ref) {
+  WorksheetDocument *document = ref->document;
+  const int32_t cells = (ref->last_row - ref->first_row + 1) *
+                        static_cast<int32_t>(ref->last_column - ref->first_column + 1);
+  const int position = document == ctx->walking && ref->first_sheet == ref->last_sheet &&
+                               within_sheet(ref) && cells < WALK_SUMMARY_CELLS_MIN
+                           ? sheet_position(document, ref->first_sheet)
+                           : -1;
+  if (position < 0) return push_ref(ctx, ref);
+  const int sheet = sheet_at_position(document, position);
+  if (sheet < 0) return 1;
+  RangeSummary summary = {false, -1, -1, -1};
+  return push_cells(ctx, document, sheet, ref, &summary);
+}
+
+// Pushes the precedents of formula `index` of `document` standing at `cell`.
+void read_precedents(WorksheetDocument *document, unsigned index, const WalkCell &cell,
+                     int mark_links, PushContext *ctx) {
+  const RefList *list =
+      walk_ref_source == walk_refs_from_list ? formula_refs(document, index) : nullptr;
+  if (list == nullptr) {
+    walk_ref_source(document, index, cell.sheet, cell.row, cell.column, mark_links, push_ref, ctx);
+    return;
+  }
+  read_ref_list(list, document, cell.sheet, cell.row, cell.column, mark_links,
+                [ctx](const WalkRef *ref) { return push_small_ref(ctx, ref); });
 }
 
 // The mode's first-visit action. True when a cycle was seen (do not descend).
@@ -495,6 +590,7 @@ int deps_push_work(int parent, int depth, WorksheetDocument *document, int sheet
     return 0;
   }
   WalkItem &item = item_at(++walk_stack.items.top);
+  walk_stack.known_item = -1;
   item.flag = 0;
   item.entered = 0;
   item.extended = extended ? 1 : 0;
@@ -568,8 +664,7 @@ int deps_walk(WorksheetDocument *document, int sheet, int row, int column, int m
     WorksheetDocument *const item_document = top_document(*item);
     last = item_document;
     walk_items_visited++;
-    CellSlot *slot = cell_slot_find(item_document, walk_stack.top_cell.sheet,
-                                    walk_stack.top_cell.row, walk_stack.top_cell.column);
+    CellSlot *slot = top_slot(item_document);
     if (slot != nullptr) {
       if (!item->entered && !finished(slot, mode)) {
         item->entered = 1;
@@ -577,8 +672,9 @@ int deps_walk(WorksheetDocument *document, int sheet, int row, int column, int m
         if (is_formula(slot) && !cycle) {
           PushContext ctx = {item_document, index, item->depth + 1, mode, 0, false, false};
           const WalkCell cell = walk_stack.top_cell;
-          walk_ref_source(item_document, formula_of(slot), cell.sheet, cell.row, cell.column,
-                          mode == WALK_EVALUATE || mode == WALK_RESET, push_ref, &ctx);
+          keep_slot(index, slot);
+          read_precedents(item_document, formula_of(slot), cell,
+                          mode == WALK_EVALUATE || mode == WALK_RESET, &ctx);
           item = &item_at(index);
           if (ctx.flag) item->flag = 1;
           if (ctx.push_failed) {
@@ -589,13 +685,14 @@ int deps_walk(WorksheetDocument *document, int sheet, int row, int column, int m
           if (ctx.slot_failed) continue;
           if (walk_stack.items.top != index) continue;  // its precedents first
           // Cells its references made may have moved its row.
-          slot = cell_slot_find(item_document, cell.sheet, cell.row, cell.column);
+          slot = top_slot(item_document);
         }
       }
       if (slot != nullptr && !finished(slot, mode)) slot = finish_cell(item, slot, mode);
       if (slot != nullptr) hand_up(item, slot, mode);
     }
     if (advance(item)) {
+      walk_stack.known_item = -1;  // a range item moved to another cell
       item->entered = 0;
       // In trace mode each cell of a range answers for itself.
       if (mode == WALK_TRACE && (trace_state.flags & TRACE_MODE)) item->flag = 0;
@@ -678,23 +775,6 @@ int walk_refs_from_list(WorksheetDocument *document, unsigned index, int sheet, 
   if (list == nullptr) {
     return walk_refs_from_code(document, index, sheet, row, column, mark_links, visit, context);
   }
-  RefListCursor cursor = reflist_begin(list);
-  while (cursor.at < cursor.end) {
-    RangeRef range;
-    WalkRef ref = {nullptr, 0, 0, 0, 0, 0, 0};
-    if (reflist_next(&cursor, document, sheet, row, column, mark_links, &range)) {
-      RangeRef named;
-      if (range.first_sheet == REFLIST_NAME_SHEET) {
-        if (!scan_formula_refs(&named, range.document, range.last_sheet, mark_links)) {
-          range.document = nullptr;
-        } else {
-          range = named;
-        }
-      }
-      ref = {range.document, range.first_sheet,  range.last_sheet, range.first_row,
-             range.last_row, range.first_column, range.last_column};
-    }
-    if (!visit(context, &ref)) return 0;
-  }
-  return 1;
+  return read_ref_list(list, document, sheet, row, column, mark_links,
+                       [visit, context](const WalkRef *ref) { return visit(context, ref); });
 }

@@ -107,6 +107,13 @@ struct WalkStack {
   WorksheetDocument **documents;  // owned
   int16_t document_count;
   int16_t document_capacity;
+  // The slot of the top item's cell as its push (or the reading of its
+  // precedents) found it: it holds while the item is still on top at
+  // `known_item` and no row vector changed (row_vector_stamp), which
+  // spares finding it again when the walk comes to the item.
+  CellSlot *known_slot;
+  int32_t known_item;  // -1 when nothing is known
+  uint32_t known_stamp;
 };
 
 // One precedent of a formula as the walk reads it: a range on the sheets

@@ -31,9 +31,17 @@ TEST(CellTrailTest, CellsComeBackInOrder) {
   }
   for (int s = 0; s < 4; s++)
     for (int c = 0; c < 40; c++) sheets.push_back({s * 7, 100, c});
+  // Every short step and those just past the one-byte ones, each once.
+  std::vector<Cell> short_steps = {{1, 100, 100}};
+  for (int dr = -3; dr <= 2; dr++) {
+    for (int dc = -5; dc <= 4; dc++) {
+      const Cell &last = short_steps.back();
+      short_steps.push_back({1, last.row + dr, last.column + dc});
+    }
+  }
   const std::vector<Cell> cases[] = {
-      {},          {{0, 0, 0}},    {{2, 32767, 255}, {2, 0, 0}, {0, 0, 0}},
-      column_down, back_and_forth, sheets};
+      {},     {{0, 0, 0}}, {{2, 32767, 255}, {2, 0, 0}, {0, 0, 0}}, column_down, back_and_forth,
+      sheets, short_steps};
   for (const std::vector<Cell> &cells : cases) {
     CellTrail trail{};
     for (const Cell &c : cells) ASSERT_TRUE(cell_trail_add(&trail, c.sheet, c.row, c.column));
