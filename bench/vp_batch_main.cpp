@@ -219,5 +219,8 @@ int main(int argc, char **argv) {
   if (options.recalc) {
     recalc_everything(document);
   }
+  // An error the reading or the recalculation posted leaves values that
+  // cannot be trusted.
+  if (pending_error.pending_code != 0) return fail(options.in);
   return write_csv_file(document, options.out, options.raw);
 }

@@ -108,7 +108,7 @@ constexpr CountWord count_words[] = {
 };
 
 void counts_of_document(HeaderCounts *c, const WorksheetDocument *d, const SheetRecord *sheet) {
-  c->range_list = static_cast<int16_t>(d->range_list_count);
+  c->range_list = static_cast<int16_t>(nrec_range_list_saved(d));
   c->names = static_cast<int16_t>(d->name_count);
   c->formulas = static_cast<int16_t>(d->formula_slot_count);
   c->formats = static_cast<int16_t>(d->format_count);

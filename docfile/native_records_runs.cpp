@@ -142,6 +142,10 @@ int nrec_write_pairs(WorksheetDocument *document, int type, int version) {
   return write_list(static_cast<uint16_t>(type), document_pairs(document, type), version);
 }
 
+int nrec_range_list_saved(const WorksheetDocument *document) {
+  return document->range_list_count <= SHEET_INDEX_MAX ? document->range_list_count : 0;
+}
+
 int nrec_read_list35(NativeReadState *state, const RecordHeader *header) {
   WorksheetDocument *document = state->target;
   const int count = document->range_list_count;
@@ -160,7 +164,7 @@ int nrec_read_list35(NativeReadState *state, const RecordHeader *header) {
 
 int nrec_write_list35(WorksheetDocument *document, int version) {
   if (version < NATIVE_V10) return 1;
-  const int count = document->range_list != nullptr ? document->range_list_count : 0;
+  const int count = document->range_list != nullptr ? nrec_range_list_saved(document) : 0;
   int ok = 1;
   for (int i = 0; ok && i < count; i++) {
     const SheetBounds &b = document->range_list[i];

@@ -6,6 +6,7 @@
 #include "formula/dependencies.h"
 #include "formula/deps_impl.h"
 #include "formula/range_cover.h"
+#include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "sheet/cell_storage.h"
 #include "sheet/document.h"
@@ -253,6 +254,9 @@ int doc_range_list_add(WorksheetDocument *document, int sheet, const SheetBounds
   while (slot < count && document->range_list_keys[slot] != -1) slot++;
   if (slot == count && table != nullptr) table->range_list_free = 0;
   if (slot == count) {
+    // The list's count is 16 bits wide: past it the document cannot be
+    // recalculated, and the user is told so rather than shown stale values.
+    if (count == UINT16_MAX) report_error(ERR_TOO_MANY_LARGE_RANGES);
     if (count == UINT16_MAX || !range_list_grow(document, table)) {
       document->recalc_phase = DEPS_NO_MEMORY;
       return 0;

@@ -106,4 +106,33 @@ TEST_F(SavedChain, ReopenedItRecalculatesItsDependents) {
   EXPECT_EQ(number("A3", 0, other_), 7);
 }
 
+// Uses of ranges of more than 1000 cells past what the file's count word
+// holds: the file leaves the range list out, and the reopened document,
+// rebuilt, makes it anew and recalculates through it.
+TEST_F(SavedChain, ALongRangeListIsLeftOutAndMadeAnew) {
+  ASSERT_EQ(install_test_formats(doc_, 1), 1);
+  std::string uses = "=rows(A1..B501)";  // 1002 cells
+  for (int i = 1; i < 16; i++) uses += "+rows(A1..B501)";
+  const int rows = (SHEET_INDEX_MAX + 1) / 16 + 1;
+  for (int row = 1; row <= rows; row++) {
+    ASSERT_EQ(enter(("M" + std::to_string(row)).c_str(), uses), 1);
+  }
+  ASSERT_EQ(enter("N1", "=sum(A1..A1001)"), 1);
+  run();
+  ASSERT_GT(doc_->range_list_count, SHEET_INDEX_MAX);
+  doc_->sheet_index[0].untouched = 0;
+  const std::string file = dir_ + "/ranges.vws";
+  ASSERT_EQ(save(doc_, file), 1) << pending_error.pending_code;
+
+  ASSERT_EQ(new_test_document("Ranges", 1, &other_), 1);
+  ASSERT_EQ(open_into(other_, file), 1) << pending_error.pending_code;
+  other_->next = doc_list;
+  doc_list = other_;
+  EXPECT_EQ(number("M1", 0, other_), 16 * 501);
+  ASSERT_EQ(enter_in(other_, 0, "A700", "5"), 1);
+  run();
+  EXPECT_EQ(number("N1", 0, other_), 5);
+  EXPECT_EQ(number(("M" + std::to_string(rows)).c_str(), 0, other_), 16 * 501);
+}
+
 }  // namespace

@@ -209,6 +209,37 @@ TEST_F(RecalcTest, ARebuildCountsNameUsesFromZero) {
   EXPECT_EQ(number("C1"), 15);
 }
 
+// Each use of a range of more than 1000 cells takes an entry of the
+// document's range list, whose count is 16 bits wide. A sheet that fills
+// it is recalculated; one use more is refused with its error, at entry and
+// at every rebuild, rather than leaving every formula unevaluated unsaid.
+TEST_F(RecalcTest, TheRangeListHoldsItsLastEntryAndRefusesOneMore) {
+  const std::string range = "rows(A1..B501)";  // 1002 cells, not read one by one
+  auto uses = [&](int n) {
+    std::string formula = "=" + range;
+    for (int i = 1; i < n; i++) formula += "+" + range;
+    return formula;
+  };
+  constexpr int kPerFormula = 16;
+  constexpr int kFull = UINT16_MAX / kPerFormula;  // rows of 16, then one of 15
+  for (int row = 1; row <= kFull + 1; row++) {
+    const std::string cell = "M" + std::to_string(row);
+    ASSERT_EQ(enter(cell.c_str(), uses(row <= kFull ? kPerFormula : UINT16_MAX % kPerFormula)), 1);
+  }
+  doc_deps_state(doc_) = DEPS_REBUILD;
+  run();
+  EXPECT_EQ(pending_error.pending_code, 0);
+  EXPECT_EQ(number("M1"), kPerFormula * 501);
+  EXPECT_EQ(number("M4096"), UINT16_MAX % kPerFormula * 501);
+
+  enter("N1", "=" + range);
+  EXPECT_EQ(pending_error.pending_code, ERR_TOO_MANY_LARGE_RANGES);
+  pending_error = PendingError{};
+  doc_deps_state(doc_) = DEPS_REBUILD;
+  run();
+  EXPECT_EQ(pending_error.pending_code, ERR_TOO_MANY_LARGE_RANGES);
+}
+
 TEST_F(RecalcTest, ANestedRunDoesNothing) {
   recalc_state.busy = 1;
   EXPECT_EQ(recalculate(1), 1);
