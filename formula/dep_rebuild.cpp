@@ -9,8 +9,10 @@
 #include "formula/range_deps.h"
 #include "formula/recalc.h"
 #include "formula/recalc_impl.h"
+#include "formula/recalc_schedule.h"
 #include "formula/sweep_order.h"
 #include "formula/text_object_hooks.h"
+#include "formula/walk_summary.h"
 #include "foundation/messages.h"
 #include "sheet/cell_storage.h"
 #include "sheet/document.h"
@@ -154,8 +156,14 @@ int phase_clear(WorksheetDocument *document) {
   return 1;
 }
 
+// Registers every formula cell. Registration leaves to the rebuild what a
+// single edit does for each formula: the walk summary, the sweep order and
+// the class shortcut are forgotten once, here.
 void register_all(WorksheetDocument *document) {
   doc_deps_state(document) = DEPS_CLASSES;
+  walk_summary_invalidate();
+  sweep_order_forget(document);
+  if (document->deps_table != nullptr) recalc_classes_forget(document->deps_table);
   for_each_cell(document, [document](CellSlot *slot, int sheet, int row, int column) {
     if (!is_formula(slot)) return false;
     const uint32_t stamp = row_vector_stamp;

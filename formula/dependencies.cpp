@@ -118,8 +118,13 @@ void walk_references(WorksheetDocument *document, unsigned index, int sheet, int
 }
 
 void register_formula(WorksheetDocument *document, unsigned index, int sheet, int row, int column) {
-  walk_summary_invalidate();
-  sweep_order_forget(document);
+  // A rebuild forgets the summary, the order and the classes once, before
+  // it registers every formula.
+  const bool rebuilding = document->deps_state == RECALC_PHASE_REGISTER;
+  if (!rebuilding) {
+    walk_summary_invalidate();
+    sweep_order_forget(document);
+  }
   // The cell's own count must be whole before it decides whether it is a root.
   const DependencyTable *table = document->deps_table;
   if (table == nullptr || !range_set_empty(&table->counted)) {
@@ -139,11 +144,9 @@ void register_formula(WorksheetDocument *document, unsigned index, int sheet, in
   }
   // The new formula must be evaluated, and what depends on it after it;
   // a rebuild walks every root anyway.
-  if (document->deps_state != RECALC_PHASE_REGISTER) {
-    dep_index_touch_cell(document, sheet, row, column);
-  }
+  if (!rebuilding) dep_index_touch_cell(document, sheet, row, column);
   deps_schedule_if_needed(document, index);
-  recalc_classes_registered(document, sheet, row, column);
+  if (!rebuilding) recalc_classes_registered(document, sheet, row, column);
   notify_listeners(document, sheet, row, row, column, column, CHANGE_REGISTERED);
 }
 
