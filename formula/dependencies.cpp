@@ -127,7 +127,7 @@ void register_formula(WorksheetDocument *document, unsigned index, int sheet, in
   }
   // The cell's own count must be whole before it decides whether it is a root.
   const DependencyTable *table = document->deps_table;
-  if (table == nullptr || !range_set_empty(&table->counted)) {
+  if (table != nullptr && range_set_may_hold(&table->counted, row, column)) {
     deps_count_ranges_at(document, sheet, row, column);
   }
   walk_references(document, index, sheet, row, column, true);
