@@ -131,8 +131,10 @@ void register_formula(WorksheetDocument *document, unsigned index, int sheet, in
     deps_count_ranges_at(document, sheet, row, column);
   }
   walk_references(document, index, sheet, row, column, true);
-  // A failure leaves the document to be rebuilt.
-  dep_index_formula(document, index, sheet, row, column);
+  // A failure leaves the document to be rebuilt. An index not built yet
+  // (as after a rebuild's reset) takes the formula when it is built.
+  table = document->deps_table;
+  if (table == nullptr || table->indexed) dep_index_formula(document, index, sheet, row, column);
   // Registration may have moved the cell's row.
   CellSlot *slot = cell_slot_find(document, sheet, row, column);
   if (slot == nullptr) return;
