@@ -14,6 +14,7 @@
 #include "sheet/names.h"
 #include "sheet/reference.h"
 #include "sheet/row_table.h"
+#include "sheet/row_vector_stamp.h"
 
 namespace {
 
@@ -117,7 +118,10 @@ void walk_references(WorksheetDocument *document, unsigned index, int sheet, int
   }
 }
 
-void register_formula(WorksheetDocument *document, unsigned index, int sheet, int row, int column) {
+// `held`: the cell's slot, when the caller took it from its row, or null.
+void register_formula(WorksheetDocument *document, unsigned index, int sheet, int row, int column,
+                      CellSlot *held) {
+  const uint32_t stamp = row_vector_stamp;
   // A rebuild forgets the summary, the order and the classes once, before
   // it registers every formula.
   const bool rebuilding = document->deps_state == RECALC_PHASE_REGISTER;
@@ -136,7 +140,9 @@ void register_formula(WorksheetDocument *document, unsigned index, int sheet, in
   table = document->deps_table;
   if (table == nullptr || table->indexed) dep_index_formula(document, index, sheet, row, column);
   // Registration may have moved the cell's row.
-  CellSlot *slot = cell_slot_find(document, sheet, row, column);
+  CellSlot *slot = held != nullptr && row_vector_stamp == stamp
+                       ? held
+                       : cell_slot_find(document, sheet, row, column);
   if (slot == nullptr) return;
   if (slot->dep_link == 0) {
     deps_make_root(document, slot, sheet, row, column);
@@ -227,14 +233,16 @@ void deps_register_cell(WorksheetDocument *document, CellSlot *slot, int sheet, 
                         int column) {
   if (!deps_tracking(document) || slot == nullptr || !cell_is_formula(slot->state)) return;
   if (deps_table_of(document) == nullptr) return;
-  register_formula(document, formula_index(slot), sheet_id(document, sheet), row, column);
+  // A rebuild hands over the slot as its row holds it.
+  CellSlot *held = document->deps_state == RECALC_PHASE_REGISTER ? slot : nullptr;
+  register_formula(document, formula_index(slot), sheet_id(document, sheet), row, column, held);
 }
 
 void deps_register_cell_at(WorksheetDocument *document, const CellImage *image, int sheet, int row,
                            int column) {
   if (!deps_tracking(document) || image == nullptr || !cell_is_formula(image->state)) return;
   if (deps_table_of(document) == nullptr) return;
-  register_formula(document, image->formula, sheet_id(document, sheet), row, column);
+  register_formula(document, image->formula, sheet_id(document, sheet), row, column, nullptr);
 }
 
 void deps_unregister_cell(WorksheetDocument *document, CellSlot *slot, int sheet, int row,
