@@ -27,8 +27,9 @@
 namespace {
 
 // Calls `step` for every cell slot of the document. A step that may have
-// moved rows (it stored or registered something) returns true, and the
-// row is read again after it; most cells are values, passed over.
+// moved rows (it stored or registered something that raised the row
+// vector stamp) returns true, and the row is read again after it; most
+// cells are values, passed over.
 template <typename Step>
 void for_each_cell(WorksheetDocument *document, Step step) {
   const int count = doc_sheet_count(document);
@@ -172,7 +173,7 @@ void register_all(WorksheetDocument *document) {
     CellSlot *again =
         row_vector_stamp == stamp ? slot : cell_slot_find(document, sheet, row, column);
     if (again != nullptr) again->marks |= CELL_MARK_RECALC;
-    return true;
+    return row_vector_stamp != stamp;
   });
   sweep_order_all_dirty(document);
   deps_register_text_objects(document);
