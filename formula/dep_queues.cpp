@@ -114,8 +114,10 @@ int32_t recalc_queue_add(WorksheetDocument *document, int queue_number, int shee
   entry.cell.row = static_cast<int16_t>(row);
   entry.cell.column = static_cast<int16_t>(column);
   queue->live++;
-  // A new class-0 root is walked by the next pass.
-  if (queue_number == 0) dep_index_touch_root(document, index);
+  // A new class-0 root is walked by the next pass. While every root is
+  // walked (a rebuild) there is nothing to mark: the end of the sweep that
+  // stops walking them all forgets the marks.
+  if (queue_number == 0 && table->walk_all == 0) dep_index_touch_root(document, index);
   if (queue_number != 0) set_state_if_consistent(document, DEPS_CLASSES);
   return index;
 }

@@ -9,8 +9,10 @@
 #include "formula/range_deps.h"
 #include "formula/recalc.h"
 #include "formula/recalc_impl.h"
+#include "formula/recalc_schedule.h"
 #include "formula/sweep_order.h"
 #include "formula/text_object_hooks.h"
+#include "formula/walk_summary.h"
 #include "foundation/messages.h"
 #include "sheet/cell_storage.h"
 #include "sheet/document.h"
@@ -25,8 +27,9 @@
 namespace {
 
 // Calls `step` for every cell slot of the document. A step that may have
-// moved rows (it stored or registered something) returns true, and the
-// row is read again after it; most cells are values, passed over.
+// moved rows (it stored or registered something that raised the row
+// vector stamp) returns true, and the row is read again after it; most
+// cells are values, passed over.
 template <typename Step>
 void for_each_cell(WorksheetDocument *document, Step step) {
   const int count = doc_sheet_count(document);
@@ -154,8 +157,14 @@ int phase_clear(WorksheetDocument *document) {
   return 1;
 }
 
+// Registers every formula cell. Registration leaves to the rebuild what a
+// single edit does for each formula: the walk summary, the sweep order and
+// the class shortcut are forgotten once, here.
 void register_all(WorksheetDocument *document) {
   doc_deps_state(document) = DEPS_CLASSES;
+  walk_summary_invalidate();
+  sweep_order_forget(document);
+  if (document->deps_table != nullptr) recalc_classes_forget(document->deps_table);
   for_each_cell(document, [document](CellSlot *slot, int sheet, int row, int column) {
     if (!is_formula(slot)) return false;
     const uint32_t stamp = row_vector_stamp;
@@ -164,7 +173,7 @@ void register_all(WorksheetDocument *document) {
     CellSlot *again =
         row_vector_stamp == stamp ? slot : cell_slot_find(document, sheet, row, column);
     if (again != nullptr) again->marks |= CELL_MARK_RECALC;
-    return true;
+    return row_vector_stamp != stamp;
   });
   sweep_order_all_dirty(document);
   deps_register_text_objects(document);

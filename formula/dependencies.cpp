@@ -14,6 +14,7 @@
 #include "sheet/names.h"
 #include "sheet/reference.h"
 #include "sheet/row_table.h"
+#include "sheet/row_vector_stamp.h"
 
 namespace {
 
@@ -117,19 +118,31 @@ void walk_references(WorksheetDocument *document, unsigned index, int sheet, int
   }
 }
 
-void register_formula(WorksheetDocument *document, unsigned index, int sheet, int row, int column) {
-  walk_summary_invalidate();
-  sweep_order_forget(document);
+// `held`: the cell's slot, when the caller took it from its row, or null.
+void register_formula(WorksheetDocument *document, unsigned index, int sheet, int row, int column,
+                      CellSlot *held) {
+  const uint32_t stamp = row_vector_stamp;
+  // A rebuild forgets the summary, the order and the classes once, before
+  // it registers every formula.
+  const bool rebuilding = document->deps_state == RECALC_PHASE_REGISTER;
+  if (!rebuilding) {
+    walk_summary_invalidate();
+    sweep_order_forget(document);
+  }
   // The cell's own count must be whole before it decides whether it is a root.
   const DependencyTable *table = document->deps_table;
-  if (table == nullptr || !range_set_empty(&table->counted)) {
+  if (table != nullptr && range_set_may_hold(&table->counted, row, column)) {
     deps_count_ranges_at(document, sheet, row, column);
   }
   walk_references(document, index, sheet, row, column, true);
-  // A failure leaves the document to be rebuilt.
-  dep_index_formula(document, index, sheet, row, column);
+  // A failure leaves the document to be rebuilt. An index not built yet
+  // (as after a rebuild's reset) takes the formula when it is built.
+  table = document->deps_table;
+  if (table == nullptr || table->indexed) dep_index_formula(document, index, sheet, row, column);
   // Registration may have moved the cell's row.
-  CellSlot *slot = cell_slot_find(document, sheet, row, column);
+  CellSlot *slot = held != nullptr && row_vector_stamp == stamp
+                       ? held
+                       : cell_slot_find(document, sheet, row, column);
   if (slot == nullptr) return;
   if (slot->dep_link == 0) {
     deps_make_root(document, slot, sheet, row, column);
@@ -139,11 +152,9 @@ void register_formula(WorksheetDocument *document, unsigned index, int sheet, in
   }
   // The new formula must be evaluated, and what depends on it after it;
   // a rebuild walks every root anyway.
-  if (document->deps_state != RECALC_PHASE_REGISTER) {
-    dep_index_touch_cell(document, sheet, row, column);
-  }
+  if (!rebuilding) dep_index_touch_cell(document, sheet, row, column);
   deps_schedule_if_needed(document, index);
-  recalc_classes_registered(document, sheet, row, column);
+  if (!rebuilding) recalc_classes_registered(document, sheet, row, column);
   notify_listeners(document, sheet, row, row, column, column, CHANGE_REGISTERED);
 }
 
@@ -222,14 +233,16 @@ void deps_register_cell(WorksheetDocument *document, CellSlot *slot, int sheet, 
                         int column) {
   if (!deps_tracking(document) || slot == nullptr || !cell_is_formula(slot->state)) return;
   if (deps_table_of(document) == nullptr) return;
-  register_formula(document, formula_index(slot), sheet_id(document, sheet), row, column);
+  // A rebuild hands over the slot as its row holds it.
+  CellSlot *held = document->deps_state == RECALC_PHASE_REGISTER ? slot : nullptr;
+  register_formula(document, formula_index(slot), sheet_id(document, sheet), row, column, held);
 }
 
 void deps_register_cell_at(WorksheetDocument *document, const CellImage *image, int sheet, int row,
                            int column) {
   if (!deps_tracking(document) || image == nullptr || !cell_is_formula(image->state)) return;
   if (deps_table_of(document) == nullptr) return;
-  register_formula(document, image->formula, sheet_id(document, sheet), row, column);
+  register_formula(document, image->formula, sheet_id(document, sheet), row, column, nullptr);
 }
 
 void deps_unregister_cell(WorksheetDocument *document, CellSlot *slot, int sheet, int row,

@@ -336,7 +336,20 @@ void range_cover_free(RangeCover *cover) {
 }
 
 bool range_set_add(RangeCover *set, int sheet, const SheetBounds &bounds) {
-  return add(set, sheet, bounds, 0);
+  const bool was_empty = set->count == 0;
+  if (!add(set, sheet, bounds, 0)) return false;
+  if (was_empty) {
+    set->span_first_row = bounds.first_row;
+    set->span_last_row = bounds.last_row;
+    set->span_first_column = bounds.first_column;
+    set->span_last_column = bounds.last_column;
+  } else {
+    set->span_first_row = std::min(set->span_first_row, bounds.first_row);
+    set->span_last_row = std::max(set->span_last_row, bounds.last_row);
+    set->span_first_column = std::min(set->span_first_column, bounds.first_column);
+    set->span_last_column = std::max(set->span_last_column, bounds.last_column);
+  }
+  return true;
 }
 
 bool range_set_remove(RangeCover *set, int sheet, const SheetBounds &bounds) {

@@ -58,6 +58,9 @@ struct RangeCover {
   int32_t *order;     // owned
   int16_t *tree_max;  // owned
   int32_t sorted;
+  // A set only: the rows and columns of every range added since it was
+  // last empty, so that a cell outside them is answered without a search.
+  int16_t span_first_row, span_last_row, span_first_column, span_last_column;
 };
 
 // Whether a range of the document's list holds the cell.
@@ -95,6 +98,12 @@ bool range_set_add(RangeCover *set, int sheet, const SheetBounds &bounds);
 bool range_set_remove(RangeCover *set, int sheet, const SheetBounds &bounds);
 // The uses the set holds of exactly this range.
 int32_t range_set_uses(const RangeCover *set, int sheet, const SheetBounds &bounds);
+// False when no range of the set holds the cell of any sheet at (row,
+// column); true when one may. Inline: every formula registered asks it.
+inline bool range_set_may_hold(const RangeCover *set, int row, int column) {
+  return set->count > set->dead && row >= set->span_first_row && row <= set->span_last_row &&
+         column >= set->span_first_column && column <= set->span_last_column;
+}
 // Whether a range of the set holds the cell.
 bool range_set_holds(const RangeCover *set, int sheet, int row, int column);
 // Whether a range of the set may hold a cell of the block (as

@@ -135,4 +135,59 @@ TEST_F(RangeCoverTest, FollowsAListChangedBehindIt) {
   EXPECT_FALSE(contains(1, 10, 3));
 }
 
+// The quick answer of a set never misses a cell one of its ranges holds,
+// through adds, removes and takes; an emptied set answers no, and its next
+// ranges are spanned from scratch.
+TEST(RangeSetTest, MayHoldEveryCellARangeHolds) {
+  RangeCover set{};
+  std::mt19937 random(75);
+  std::vector<std::pair<int, SheetBounds>> added;
+  constexpr int kSize = 20;
+  for (int step = 0; step < 300; step++) {
+    if (!added.empty() && random() % 3 == 0) {
+      const size_t at = random() % added.size();
+      ASSERT_TRUE(range_set_remove(&set, added[at].first, added[at].second));
+      added.erase(added.begin() + static_cast<long>(at));
+    } else if (!added.empty() && random() % 8 == 0) {
+      CoverRange taken;
+      const auto &[sheet, b] = added[random() % added.size()];
+      ASSERT_TRUE(range_set_take(&set, sheet, b.first_row, b.first_column, &taken));
+      const SheetBounds gone{taken.first_row, taken.last_row, taken.first_column,
+                             taken.last_column};
+      std::erase_if(added, [&](const auto &a) {
+        return a.first == taken.sheet && std::memcmp(&a.second, &gone, sizeof gone) == 0;
+      });
+    } else {
+      const auto row = static_cast<int16_t>(random() % kSize);
+      const auto column = static_cast<int16_t>(random() % kSize);
+      const SheetBounds b{row, static_cast<int16_t>(row + random() % 4), column,
+                          static_cast<int16_t>(column + random() % 4)};
+      const int sheet = static_cast<int>(random() % 2);
+      ASSERT_TRUE(range_set_add(&set, sheet, b));
+      added.emplace_back(sheet, b);
+    }
+    for (int sheet = 0; sheet < 2; sheet++) {
+      for (int row = 0; row < kSize + 4; row++) {
+        for (int column = 0; column < kSize + 4; column++) {
+          if (range_set_holds(&set, sheet, row, column)) {
+            ASSERT_TRUE(range_set_may_hold(&set, row, column)) << step;
+          }
+        }
+      }
+    }
+    if (added.empty()) {
+      ASSERT_FALSE(range_set_may_hold(&set, 0, 0));
+    }
+  }
+  // Emptied, then one range far from the first ones: spanned alone.
+  while (!added.empty()) {
+    ASSERT_TRUE(range_set_remove(&set, added.back().first, added.back().second));
+    added.pop_back();
+  }
+  ASSERT_TRUE(range_set_add(&set, 0, SheetBounds{100, 101, 50, 50}));
+  EXPECT_TRUE(range_set_may_hold(&set, 101, 50));
+  EXPECT_FALSE(range_set_may_hold(&set, 5, 5));
+  range_cover_free(&set);
+}
+
 }  // namespace

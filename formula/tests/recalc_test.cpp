@@ -186,6 +186,29 @@ TEST_F(RecalcTest, ARebuildCountsRangesAsEntryDid) {
   EXPECT_EQ(number("D1"), 178);
 }
 
+// Formulas entered while a rebuild is pending name cells that do not exist
+// yet: the rebuild makes them as it registers, widening the row it reads
+// and adding rows below, and still registers every formula once.
+TEST_F(RecalcTest, ARebuildMakesTheCellsItsFormulasName) {
+  doc_deps_state(doc_) = DEPS_REBUILD;
+  ASSERT_EQ(enter("A1", "=Z1+1"), 1);  // right of the row
+  ASSERT_EQ(enter("B1", "=A1*2"), 1);
+  ASSERT_EQ(enter("C1", "=A40+B1"), 1);  // below the last row
+  ASSERT_EQ(enter("A2", "=C1+Z2"), 1);
+  run();
+  EXPECT_EQ(number("A2"), 2);
+  EXPECT_EQ(dependents("Z1"), 1);
+  EXPECT_EQ(dependents("A40"), 1);
+  EXPECT_EQ(dependents("C1"), 1);
+  EXPECT_TRUE(queued("A2"));
+  EXPECT_FALSE(queued("B1"));
+  ASSERT_EQ(enter("Z1", "10"), 1);
+  ASSERT_EQ(enter("A40", "5"), 1);
+  run();
+  EXPECT_EQ(number("C1"), 27);
+  EXPECT_EQ(number("A2"), 27);
+}
+
 TEST_F(RecalcTest, ARebuildCountsNameUsesFromZero) {
   LenString name[PSTR_MAX_LEN + 2];
   LenString reference[PSTR_MAX_LEN + 2];
