@@ -1,35 +1,23 @@
 #include "foundation/mem_fault.h"
 
-namespace {
+MemFault mem_fault;
 
-struct MemFault {
-  bool armed;
-  bool persistent;
-  long countdown;  // allocations until the first failure, this one included
-  long failed;
-};
-
-MemFault fault;
-
-}  // namespace
-
-void mem_fault_arm(long nth, bool persistent) { fault = MemFault{nth > 0, persistent, nth, 0}; }
+void mem_fault_arm(long nth, bool persistent) { mem_fault = MemFault{nth > 0, persistent, nth, 0}; }
 
 long mem_fault_disarm() {
-  const long failed = fault.failed;
-  fault = MemFault{};
+  const long failed = mem_fault.failed;
+  mem_fault = MemFault{};
   return failed;
 }
 
-bool mem_fault_fails() {
-  if (!fault.armed) return false;
-  if (fault.countdown > 1) {
-    fault.countdown--;
+bool mem_fault_counts() {
+  if (mem_fault.countdown > 1) {
+    mem_fault.countdown--;
     return false;
   }
-  if (fault.countdown == 1 || fault.persistent) {
-    fault.countdown = 0;
-    fault.failed++;
+  if (mem_fault.countdown == 1 || mem_fault.persistent) {
+    mem_fault.countdown = 0;
+    mem_fault.failed++;
     return true;
   }
   return false;

@@ -17,8 +17,20 @@
 void mem_fault_arm(long nth, bool persistent);
 // Disarms it. Returns how many allocations it failed.
 long mem_fault_disarm();
-// For the allocators: counts one allocation while armed; true when this
-// one is to fail.
-bool mem_fault_fails();
+
+// The injection's state. The allocators test `armed` inline: disarmed, a
+// call would cost more than the test itself.
+struct MemFault {
+  bool armed;
+  bool persistent;
+  long countdown;  // allocations until the first failure, this one included
+  long failed;
+};
+extern MemFault mem_fault;
+
+// Counts one allocation of an armed injection; true when this one is to fail.
+bool mem_fault_counts();
+// For the allocators: true when this allocation is to fail.
+inline bool mem_fault_fails() { return mem_fault.armed && mem_fault_counts(); }
 
 #endif

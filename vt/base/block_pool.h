@@ -23,7 +23,7 @@ constexpr int VT_BLOCK_CLASSES = 16;
 constexpr int VT_CACHE_LINE = 64;  // what one prefetch fetches
 
 struct VtBlockPool {
-  void *freeBlocks[VT_BLOCK_CLASSES + 1];  // by size class; a block's first word links the next
+  void *freeBlocks[VT_BLOCK_CLASSES + 1];  // by size class, linked by VtFreeLink
   uint8_t *carve;                          // the unused rest of the newest large block
   size_t carveLeft;
   void *largeBlocks;  // linked through each one's first word
@@ -42,6 +42,14 @@ void *vt_block_carve(VtBlockPool *pool, int sizeClass);
 // Null, with error 21 posted: the failure injection refused a block.
 void *vt_block_refuse();
 
+// A list's blocks link, in their first two words, the next block and the
+// one after it, so that a take can ask for the block two ahead: finding
+// the next block alone would wait for each block in turn to arrive.
+struct VtFreeLink {
+  void *next;
+  void *afterNext;
+};
+
 // A zero-filled block of the class (1 to VT_BLOCK_CLASSES), or null.
 // Inline: most blocks come from a class's list, and with the class known
 // where it is called the zeroing is a few stores.
@@ -49,12 +57,15 @@ inline void *vt_block_take(VtBlockPool *pool, int sizeClass) {
   void *block = pool->freeBlocks[sizeClass];
   if (block == nullptr) return vt_block_carve(pool, sizeClass);
   if (mem_fault_fails()) return vt_block_refuse();
-  std::memcpy(&pool->freeBlocks[sizeClass], block, sizeof block);
-  // The next take reads the new head's link and fills it: a graph made
-  // after another was freed finds its blocks scattered beyond the caches.
-  const auto next = reinterpret_cast<uintptr_t>(pool->freeBlocks[sizeClass]);
+  VtFreeLink link;
+  std::memcpy(&link, block, sizeof link);
+  pool->freeBlocks[sizeClass] = link.next;
+  // The new head was asked for by the take before; ask for the one after
+  // it, which a later take fills: a graph made after another was freed
+  // finds its blocks scattered beyond the caches.
+  const auto ahead = reinterpret_cast<uintptr_t>(link.afterNext);
   for (int line = 0; line < sizeClass * VT_BLOCK_STEP; line += VT_CACHE_LINE)
-    __builtin_prefetch(reinterpret_cast<const void *>(next + static_cast<uintptr_t>(line)), 1);
+    __builtin_prefetch(reinterpret_cast<const void *>(ahead + static_cast<uintptr_t>(line)), 1);
   // A step at a time, unrolled: with the class known where it is called
   // (an object, a tree's node) a run of stores, where a fill of a length
   // known only at run time would be a call costing more than the steps.
@@ -63,9 +74,12 @@ inline void *vt_block_take(VtBlockPool *pool, int sizeClass) {
   for (int i = 0; i < sizeClass; i++) std::memset(at + i * VT_BLOCK_STEP, 0, VT_BLOCK_STEP);
   return block;
 }
-// Gives a block taken from the pool back to its class's list.
+// Gives a block taken from the pool back to its class's list. The head it
+// goes before was given last, so its link is most likely still cached.
 inline void vt_block_give(VtBlockPool *pool, void *block, int sizeClass) {
-  std::memcpy(block, &pool->freeBlocks[sizeClass], sizeof block);
+  VtFreeLink link{pool->freeBlocks[sizeClass], nullptr};
+  if (link.next != nullptr) std::memcpy(&link.afterNext, link.next, sizeof link.afterNext);
+  std::memcpy(block, &link, sizeof link);
   pool->freeBlocks[sizeClass] = block;
 }
 // Frees every large block: no block taken may still be in use.

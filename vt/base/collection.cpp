@@ -26,6 +26,11 @@ int VtCollection::ReadElements(VtArchive &archive, const VtClassInfo *elementCla
   VtCollection::Read(archive);
   const int stored = count;
   count = had;
+  const int room = ExpectElements(stored);
+  if (room != VT_OK) {
+    archive.SetStatus(room);
+    return archive.GetStatus();
+  }
   for (int i = 0; i < stored; i++) {
     VtObject *element = archive.ReadObject(nullptr, elementClass);
     // A failed read gives null; the writers never store a null element.

@@ -55,6 +55,9 @@ class VtCollection : public VtObject {
   // their elements. The count stays the elements'; a null element is
   // damage (1105). The archive's status.
   int ReadElements(VtArchive &archive, const VtClassInfo *elementClass);
+  // Makes room, where it helps, for the `stored` elements ReadElements is
+  // about to add, a count from the stream (not trusted). A status.
+  virtual int ExpectElements(int /*stored*/) { return VT_OK; }
 
   int count;
 };

@@ -678,3 +678,11 @@ int VtBtree::WriteContents(VtArchive &archive) {
 }
 
 int VtBtree::ReadContents(VtArchive &archive, int) { return ReadElements(archive, elementClass); }
+
+// An empty tree's first leaf is sized for the elements to come, up to a
+// full one, so that it does not grow while they are read.
+int VtBtree::ExpectElements(int stored) {
+  if (root != nullptr || stored <= kFirstLeaf) return VT_OK;
+  root = new_leaf(stored < kCap ? stored : kCap);
+  return root != nullptr ? VT_OK : VT_NO_MEMORY;
+}

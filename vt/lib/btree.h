@@ -77,6 +77,7 @@ class VtBtree : public VtCollection {
   VtObject *GetAt(int index) const;
 
  protected:
+  int ExpectElements(int stored) override;
   // The class every stored element must be of.
   void SetElementClass(const VtClassInfo *record) { elementClass = record; }
 

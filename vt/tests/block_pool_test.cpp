@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "foundation/errors.h"
@@ -57,6 +58,41 @@ TEST(VtBlockPoolTest, BlocksAreDistinctZeroFilledAndReused) {
   EXPECT_TRUE(all_zero(again, static_cast<size_t>(1 + 2998 % VT_BLOCK_CLASSES) * VT_BLOCK_STEP));
   vt_block_pool_clear(&pool);
   EXPECT_EQ(pool.largeBlocks, nullptr);
+}
+
+// Gives and takes mixed: the list hands back the blocks last given first,
+// each once, zero-filled, before it carves new ones. The least blocks hold
+// fewer links than the others.
+TEST(VtBlockPoolTest, ListsGiveBackTheLastGivenFirst) {
+  for (const int sizeClass : {1, 3}) {
+    const size_t size = static_cast<size_t>(sizeClass) * VT_BLOCK_STEP;
+    VtBlockPool pool{};
+    std::vector<void *> held;
+    std::vector<void *> given;  // the list as it should be, head last
+    std::set<void *> made;
+    // Takes (t) and gives (g) of the newest held block.
+    for (const char step : std::string("tttttgggtggtttggggtgtgttttgggg")) {
+      if (step == 'g') {
+        std::memset(held.back(), 0x5a, size);
+        vt_block_give(&pool, held.back(), sizeClass);
+        given.push_back(held.back());
+        held.pop_back();
+        continue;
+      }
+      void *block = vt_block_take(&pool, sizeClass);
+      ASSERT_NE(block, nullptr);
+      EXPECT_TRUE(all_zero(block, size)) << sizeClass;
+      if (given.empty()) {
+        EXPECT_TRUE(made.insert(block).second) << sizeClass;
+      } else {
+        EXPECT_EQ(block, given.back()) << sizeClass;
+        given.pop_back();
+      }
+      held.push_back(block);
+    }
+    EXPECT_TRUE(held.empty());
+    vt_block_pool_clear(&pool);
+  }
 }
 
 // Each take is one allocation to the failure injection, from the list, from

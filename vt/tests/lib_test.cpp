@@ -276,6 +276,20 @@ TEST_F(VtTest, TreesRoundTrip) {
   EXPECT_EQ(walk(*back), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
   EXPECT_EQ(back->Validate(), 0);
   back->Release();
+  // Past a full leaf the stored count sizes the first leaf no further.
+  for (int size : {10, 11, 37}) {
+    VtBtree big;
+    std::vector<int> values;
+    for (int v = 0; v < size; v++) {
+      add(&big, v);
+      values.push_back(v);
+    }
+    auto *read = static_cast<VtBtree *>(load(store(&big), &VtBtree::classInfo, &status));
+    ASSERT_NE(read, nullptr) << size;
+    EXPECT_EQ(walk(*read), values) << size;
+    EXPECT_EQ(read->Validate(), 0) << size;
+    read->Release();
+  }
 }
 
 TEST_F(VtTest, MapsNeverReplaceAValue) {
