@@ -513,33 +513,24 @@ void root_set_clear(RootSet *set) {
 // The hash of what decoding references depends on: the open documents,
 // their sheets (ids, tab order, names), names and links.
 uint64_t structure_signature() {
-  uint64_t h = 1469598103934665603ull;
-  auto add = [&h](uint64_t v) {
-    h ^= v;
-    h *= 1099511628211ull;
-  };
-  add(dep_index.epoch);
+  ShapeHash hash = SHAPE_HASH_START;
+  shape_hash_add(&hash, dep_index.epoch);
   for (const WorksheetDocument *d = doc_list; d != nullptr; d = d->next) {
-    add(reinterpret_cast<uintptr_t>(d));
-    add(d->sheet_index_count);
-    for (int id = 0; d->sheet_index != nullptr && id < d->sheet_index_count; id++) {
-      const SheetIndexEntry &entry = d->sheet_index[id];
-      add(static_cast<uint16_t>(entry.position));
-      for (int i = 0; entry.name != nullptr && i <= entry.name[0]; i++) add(entry.name[i]);
-    }
-    add(d->name_count);
+    shape_hash_add(&hash, reinterpret_cast<uintptr_t>(d));
+    shape_hash_sheets(&hash, d);
+    shape_hash_add(&hash, static_cast<uint64_t>(d->name_count));
     const DocLink *tables[2] = {d->links, d->referrers};
     const int counts[2] = {d->link_count, d->referrer_count};
     for (int t = 0; t < 2; t++) {
-      add(static_cast<uint64_t>(counts[t]));
+      shape_hash_add(&hash, static_cast<uint64_t>(counts[t]));
       for (int i = 0; tables[t] != nullptr && i < counts[t]; i++) {
-        add(reinterpret_cast<uintptr_t>(tables[t][i].document));
-        add(reinterpret_cast<uintptr_t>(tables[t][i].shadow));
-        add(reinterpret_cast<uintptr_t>(tables[t][i].name));
+        shape_hash_add(&hash, reinterpret_cast<uintptr_t>(tables[t][i].document));
+        shape_hash_add(&hash, reinterpret_cast<uintptr_t>(tables[t][i].shadow));
+        shape_hash_add(&hash, reinterpret_cast<uintptr_t>(tables[t][i].name));
       }
     }
   }
-  return h;
+  return hash.value;
 }
 
 void drop_owned_edges(WorksheetDocument *document) {
@@ -848,4 +839,15 @@ void dep_index_free() {
   dep_index.precedent_capacity = 0;
   dep_index.epoch++;
   for (WorksheetDocument *d = doc_list; d != nullptr; d = d->next) dep_index_mark_stale(d);
+}
+
+void shape_hash_sheets(ShapeHash *hash, const WorksheetDocument *document) {
+  shape_hash_add(hash, static_cast<uint64_t>(document->sheet_index_count));
+  for (int id = 0; document->sheet_index != nullptr && id < document->sheet_index_count; id++) {
+    const SheetIndexEntry &entry = document->sheet_index[id];
+    shape_hash_add(hash, static_cast<uint16_t>(entry.position));
+    for (int i = 0; entry.name != nullptr && i <= entry.name[0]; i++) {
+      shape_hash_add(hash, entry.name[i]);
+    }
+  }
 }

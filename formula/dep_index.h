@@ -70,6 +70,17 @@ struct DepOffsets {
   int32_t count;
 };
 
+// A running hash of what decoding references depends on (FNV-1a).
+struct ShapeHash {
+  uint64_t value;
+};
+constexpr ShapeHash SHAPE_HASH_START = {1469598103934665603ull};
+inline void shape_hash_add(ShapeHash *hash, uint64_t v) {
+  hash->value = (hash->value ^ v) * 1099511628211ull;
+}
+// Adds the document's sheets: their ids, tab positions and names.
+void shape_hash_sheets(ShapeHash *hash, const WorksheetDocument *document);
+
 // Counters (since start-up; for tests and the benchmarks).
 struct DepIndexStats {
   uint64_t seeds;      // changed cells whose dependents were looked for

@@ -103,25 +103,16 @@ bool roots_ordinary(const WorksheetDocument *document, const DependencyTable *ta
 // What the references of the document's formulas decode through: its
 // sheets (ids, tab order and names) and the definitions of its names.
 uint64_t reference_shape(const WorksheetDocument *document) {
-  uint64_t h = 1469598103934665603ull;
-  auto add = [&h](uint64_t v) {
-    h ^= v;
-    h *= 1099511628211ull;
-  };
-  add(static_cast<uint64_t>(document->sheet_index_count));
-  for (int id = 0; document->sheet_index != nullptr && id < document->sheet_index_count; id++) {
-    const SheetIndexEntry &entry = document->sheet_index[id];
-    add(static_cast<uint16_t>(entry.position));
-    for (int i = 0; entry.name != nullptr && i <= entry.name[0]; i++) add(entry.name[i]);
-  }
-  add(static_cast<uint64_t>(document->name_count));
+  ShapeHash hash = SHAPE_HASH_START;
+  shape_hash_sheets(&hash, document);
+  shape_hash_add(&hash, static_cast<uint64_t>(document->name_count));
   for (int n = 0; document->names != nullptr && n < document->name_count; n++) {
     const NameRecord *name = document->names[n];
     const int length = name != nullptr ? name_record_code_length(name) : -1;
-    add(static_cast<uint64_t>(length));
-    for (int i = 0; i < length; i++) add(name->code[i]);
+    shape_hash_add(&hash, static_cast<uint64_t>(length));
+    for (int i = 0; i < length; i++) shape_hash_add(&hash, name->code[i]);
   }
-  return h;
+  return hash.value;
 }
 
 // Whether the roots are as the last class pass left them, but for the
