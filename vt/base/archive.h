@@ -256,6 +256,10 @@ int vt_write_part(VtArchive &archive, X *self) {
   return archive.GetStatus();
 }
 
+// VtObject's part: its class header, and no contents.
+inline int VtObject::WriteContents(VtArchive &) { return VT_OK; }
+inline int VtObject::Write(VtArchive &archive) { return vt_write_part(archive, this); }
+
 // Reads the inline part of class X (the stored class must be X itself).
 template <typename X>
 int vt_read_part(VtArchive &archive, X *self) {

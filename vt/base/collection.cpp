@@ -7,13 +7,6 @@ VT_ABSTRACT(VtCollection)
 VT_CONCRETE(VtIterator)
 VT_CONCRETE(VtCursor)
 
-// Stored form: the count as an int, then the VtObject part.
-int VtCollection::WriteContents(VtArchive &archive) {
-  archive.WriteInt(count);
-  VtObject::Write(archive);
-  return archive.GetStatus();
-}
-
 // The concrete class reads its elements after this and counts them.
 int VtCollection::ReadContents(VtArchive &archive, int) {
   archive.ReadInt(&count);

@@ -20,7 +20,13 @@ class VtCollection : public VtObject {
  public:
   VtCollection() : count(0) {}
   int ReadContents(VtArchive &archive, int schema) override;
-  int WriteContents(VtArchive &archive) override;
+  // Stored form: the count as an int, then the VtObject part. Inline: each
+  // stored collection is one call the shorter.
+  int WriteContents(VtArchive &archive) override {
+    archive.WriteInt(count);
+    VtObject::Write(archive);
+    return archive.GetStatus();
+  }
 
   virtual int Add(VtObject *object, VtPosition *position) = 0;
   virtual int AddContents(VtCollection *other);

@@ -72,9 +72,7 @@ int VtClassInfo::CompareNames(const VtClassInfo *a, const VtClassInfo *b) {
 VtObject::~VtObject() { refCount = -1; }
 
 int VtObject::ReadContents(VtArchive &, int) { return VT_OK; }
-int VtObject::WriteContents(VtArchive &) { return VT_OK; }
 int VtObject::Read(VtArchive &archive) { return vt_read_part(archive, this); }
-int VtObject::Write(VtArchive &archive) { return vt_write_part(archive, this); }
 
 bool VtObject::IsEqual(const VtObject *other) const { return other == this; }
 

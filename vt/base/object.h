@@ -65,9 +65,11 @@ class VtObject {
   // Slot 1 onwards.
   virtual ~VtObject();
   virtual int ReadContents(VtArchive &archive, int schema);
-  virtual int WriteContents(VtArchive &archive);
+  // Inline (vt/base/archive.h): every stored object ends in this part,
+  // which is its class header alone.
+  inline virtual int WriteContents(VtArchive &archive);
   virtual int Read(VtArchive &archive);
-  virtual int Write(VtArchive &archive);
+  inline virtual int Write(VtArchive &archive);
   virtual bool IsEqual(const VtObject *other) const;
   virtual int Compare(const VtObject *other) const;
   virtual VtObject *Clone() const;

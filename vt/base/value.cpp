@@ -9,8 +9,6 @@
 
 VT_ABSTRACT(VtValue)
 
-int VtValue::WriteContents(VtArchive &archive) { return VtObject::Write(archive); }
-
 int VtValue::ReadContents(VtArchive &archive, int) { return VtObject::Read(archive); }
 
 int VtValue::CopyBytesTo(VtBytes *bytes, int *offset) {

@@ -15,7 +15,8 @@ class VtValue : public VtObject {
 
  public:
   int ReadContents(VtArchive &archive, int schema) override;
-  int WriteContents(VtArchive &archive) override;
+  // Inline: each stored number is one call the shorter.
+  int WriteContents(VtArchive &archive) override { return VtObject::Write(archive); }
   bool IsPersistent() const override { return true; }
 
   virtual void *GetData() = 0;
