@@ -10,6 +10,10 @@
 // blocks and gives it; null, the list as it was, when memory runs out.
 void *vt_block_list_add(void ***blocks, int *count, size_t bytes);
 
+// Appends `block` to the list of `*count` blocks; false, the list as it
+// was, when memory runs out (the block stays the caller's).
+bool vt_block_list_append(void ***blocks, int *count, void *block);
+
 // Frees every block and the list; the count goes to 0.
 void vt_block_list_free(void ***blocks, int *count);
 
@@ -17,6 +21,10 @@ template <typename T>
 T *vt_block_list_add(T ***blocks, int *count, size_t n) {
   return static_cast<T *>(
       vt_block_list_add(reinterpret_cast<void ***>(blocks), count, sizeof(T) * n));
+}
+template <typename T>
+bool vt_block_list_append(T ***blocks, int *count, T *block) {
+  return vt_block_list_append(reinterpret_cast<void ***>(blocks), count, block);
 }
 template <typename T>
 void vt_block_list_free(T ***blocks, int *count) {

@@ -24,6 +24,16 @@ bool add_large_block(VtBlockPool *pool) {
   return true;
 }
 
+// Frees a list of blocks linked through their first words.
+void free_linked(void *block) {
+  while (block != nullptr) {
+    void *next;
+    std::memcpy(&next, block, sizeof next);
+    mem_free_and_null(&block);
+    block = next;
+  }
+}
+
 }  // namespace
 
 void *vt_block_carve(VtBlockPool *pool, int sizeClass) {
@@ -46,13 +56,21 @@ void *vt_block_refuse() {
   return nullptr;
 }
 
+void *vt_table_block_take(VtBlockPool *pool) {
+  void *block = pool->tableBlocks;
+  if (block == nullptr) return mem_alloc_raw(VT_TABLE_BLOCK);
+  if (mem_fault_fails()) return vt_block_refuse();
+  std::memcpy(&pool->tableBlocks, block, sizeof pool->tableBlocks);
+  return block;
+}
+
+void vt_table_block_give(VtBlockPool *pool, void *block) {
+  std::memcpy(block, &pool->tableBlocks, sizeof pool->tableBlocks);
+  pool->tableBlocks = block;
+}
+
 void vt_block_pool_clear(VtBlockPool *pool) {
-  void *large = pool->largeBlocks;
-  while (large != nullptr) {
-    void *next;
-    std::memcpy(&next, large, sizeof next);
-    mem_free_and_null(&large);
-    large = next;
-  }
+  free_linked(pool->largeBlocks);
+  free_linked(pool->tableBlocks);
   *pool = VtBlockPool{};
 }

@@ -6,6 +6,11 @@
 // the next of that size. Large blocks are never returned one by one: a
 // pool holds the most its objects ever took, until it is cleared.
 //
+// The pool also keeps the blocks of the reading archive's tables once
+// given back: a load's table is large and freed whole, and the system
+// allocator returns its room to the kernel, so that the next load would
+// fault in every page of it anew.
+//
 // Each block taken is one allocation to the failure injection
 // (foundation/mem_fault.h): a failure gives null with error 21 posted, as
 // a block of its own would.
@@ -21,12 +26,14 @@
 constexpr int VT_BLOCK_STEP = 16;
 constexpr int VT_BLOCK_CLASSES = 16;
 constexpr int VT_CACHE_LINE = 64;  // what one prefetch fetches
+constexpr size_t VT_TABLE_BLOCK = 8192;
 
 struct VtBlockPool {
   void *freeBlocks[VT_BLOCK_CLASSES + 1];  // by size class, linked by VtFreeLink
   uint8_t *carve;                          // the unused rest of the newest large block
   size_t carveLeft;
   void *largeBlocks;  // linked through each one's first word
+  void *tableBlocks;  // given back, of VT_TABLE_BLOCK bytes, linked likewise
 };
 
 // The size class of a block of `size` bytes (1 for 1 to 16 bytes, ...), or
@@ -82,7 +89,12 @@ inline void vt_block_give(VtBlockPool *pool, void *block, int sizeClass) {
   std::memcpy(block, &link, sizeof link);
   pool->freeBlocks[sizeClass] = block;
 }
-// Frees every large block: no block taken may still be in use.
+// A block of VT_TABLE_BLOCK bytes, not zero-filled, or null.
+void *vt_table_block_take(VtBlockPool *pool);
+// Keeps a block of vt_table_block_take for the next take.
+void vt_table_block_give(VtBlockPool *pool, void *block);
+// Frees every large block and table block: no block taken may still be
+// in use.
 void vt_block_pool_clear(VtBlockPool *pool);
 
 // The counted objects' pool (vt/base/vt_memory.h). The chart library runs

@@ -2,16 +2,18 @@
 // index. A writer hands indices out in order of first appearance, so the
 // next new one is always the count; anything else is a damaged stream,
 // which the archive refuses. The entries lie in blocks of a fixed size
-// that never move: a growing table copies nothing, and blocks of this
-// size come back from the allocator's free lists rather than as new
-// pages.
+// that never move: a growing table copies nothing, and its blocks come
+// back from the objects' pool (vt/base/vt_memory.h), whose pages the last
+// load already touched.
 #ifndef VORLA_VT_BASE_INDEX_TABLE_H
 #define VORLA_VT_BASE_INDEX_TABLE_H
 
+#include <bit>
 #include <cstdint>
 
 #include "vt/base/block_list.h"
 #include "vt/base/status.h"
+#include "vt/base/vt_memory.h"
 
 // A value and a word beside it (a class record and its stored schema).
 struct VtIndexEntry {
@@ -38,10 +40,7 @@ class VtIndexTable {
   Entry &At(int32_t index) { return blocks[index >> kBlockBits][index & (kBlockSize - 1)]; }
   // Adds the entry of the next index (the count). 0, or 1100.
   int Add(const Entry &entry) {
-    if (count == blockCount * kBlockSize &&
-        vt_block_list_add(&blocks, &blockCount, kBlockSize) == nullptr) {
-      return VT_NO_MEMORY;
-    }
+    if (count == blockCount * kBlockSize && !AddBlock()) return VT_NO_MEMORY;
     blocks[count >> kBlockBits][count & (kBlockSize - 1)] = entry;
     count++;
     return VT_OK;
@@ -61,17 +60,29 @@ class VtIndexTable {
       }
     }
   }
-  // Frees the blocks; the table is empty.
+  // Frees the blocks; the table is empty. The first block goes back last,
+  // so that the next table takes it first.
   void Clear() {
-    vt_block_list_free(&blocks, &blockCount);
+    for (int b = blockCount - 1; b >= 0; b--) vt_table_free(&blocks[b]);
+    mem_free_and_null(&blocks);
+    blockCount = 0;
     count = 0;
   }
   int Count() const { return count; }
 
  private:
-  static constexpr int kBlockBits = 10;
-  static constexpr int kBlockSize = 1 << kBlockBits;
+  static constexpr int kBlockSize = static_cast<int>(VT_TABLE_BLOCK / sizeof(Entry));
+  static constexpr int kBlockBits = std::countr_zero(static_cast<unsigned>(kBlockSize));
+  static_assert(std::has_single_bit(static_cast<unsigned>(kBlockSize)));
   static constexpr int kAhead = 32;
+
+  bool AddBlock() {
+    auto *block = static_cast<Entry *>(vt_table_alloc());
+    if (block == nullptr) return false;
+    if (vt_block_list_append(&blocks, &blockCount, block)) return true;
+    vt_table_free(&block);
+    return false;
+  }
 
   Entry **blocks;
   int blockCount;

@@ -53,6 +53,23 @@ void vt_part_free(T **owner, size_t size) {
   }
 }
 
+// A block of VT_TABLE_BLOCK bytes (not zero-filled) for a reading
+// archive's table, kept by the objects' pool once freed; null with error
+// 21 posted.
+inline void *vt_table_alloc() {
+  return VT_POOL_OBJECTS ? vt_table_block_take(&vt_object_blocks) : mem_alloc_raw(VT_TABLE_BLOCK);
+}
+// Frees a block from vt_table_alloc and clears the owner.
+template <typename T>
+void vt_table_free(T **owner) {
+  if (VT_POOL_OBJECTS && *owner != nullptr) {
+    vt_table_block_give(&vt_object_blocks, *owner);
+    *owner = nullptr;
+  } else {
+    mem_free_and_null(owner);
+  }
+}
+
 // A new T built from `args` in a block of its own, or null.
 template <typename T, typename... Args>
 T *vt_new(Args &&...args) {

@@ -120,6 +120,33 @@ TEST(VtBlockPoolTest, EachTakeCanFailWithError21) {
   vt_block_pool_clear(&pool);
 }
 
+// Table blocks given back are kept whole and taken again, the last given
+// first, before the system is asked; a take from the list is still one
+// allocation to the failure injection.
+TEST(VtBlockPoolTest, TableBlocksAreKeptAndTakenAgain) {
+  VtBlockPool pool{};
+  void *first = vt_table_block_take(&pool);
+  void *second = vt_table_block_take(&pool);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  std::memset(first, 0x5a, VT_TABLE_BLOCK);
+  std::memset(second, 0x5a, VT_TABLE_BLOCK);
+  vt_table_block_give(&pool, first);
+  vt_table_block_give(&pool, second);
+  pending_error = PendingError{};
+  mem_fault_arm(1, false);
+  EXPECT_EQ(vt_table_block_take(&pool), nullptr);
+  EXPECT_EQ(mem_fault_disarm(), 1);
+  EXPECT_EQ(pending_error.pending_code, 21);
+  pending_error = PendingError{};
+  EXPECT_EQ(vt_table_block_take(&pool), second);
+  EXPECT_EQ(vt_table_block_take(&pool), first);
+  vt_table_block_give(&pool, first);
+  vt_table_block_give(&pool, second);
+  vt_block_pool_clear(&pool);
+  EXPECT_EQ(pool.tableBlocks, nullptr);
+}
+
 // A counted object remembers its block's class (none in the sanitizer
 // build) and a copy keeps its own.
 TEST(VtBlockPoolTest, ObjectsKnowTheirBlocks) {
