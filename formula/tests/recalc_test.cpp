@@ -238,23 +238,20 @@ TEST_F(RecalcTest, ARebuildCountsNameUsesFromZero) {
 // recalculated; one range more is refused with its error, at entry and at
 // every rebuild, rather than leaving every formula unevaluated unsaid.
 TEST_F(RecalcTest, TheRangeListHoldsItsLastDistinctRangeAndRefusesOneMore) {
-  // The ranges of row m are on Sheet2, rows m to m+500 of column pairs
-  // A:B to AE:AF: 1002 cells each, not read one by one.
-  auto column = [](int c) {
-    return c < 26 ? std::string(1, static_cast<char>('A' + c))
-                  : std::string("A") + static_cast<char>('A' + c - 26);
-  };
-  auto range = [&](int m, int pair) {
-    return "rows(Sheet2!" + column(2 * pair) + std::to_string(m) + ".." + column(2 * pair + 1) +
-           std::to_string(m + 500) + ")";
+  // The ranges of row m are on Sheet2, rows m to m+500 of the column pairs
+  // A:B to O:P: 1002 cells each, not read one by one.
+  auto range = [](int m, int pair) {
+    const char first = static_cast<char>('A' + 2 * pair);
+    return "rows(Sheet2!" + std::string(1, first) + std::to_string(m) + ".." +
+           std::string(1, static_cast<char>(first + 1)) + std::to_string(m + 500) + ")";
   };
   auto ranges = [&](int m, int n) {
     std::string formula = "=" + range(m, 0);
     for (int pair = 1; pair < n; pair++) formula += "+" + range(m, pair);
     return formula;
   };
-  constexpr int kPerFormula = 16;
-  constexpr int kFull = UINT16_MAX / kPerFormula;  // rows of 16, then one of 15
+  constexpr int kPerFormula = 8;
+  constexpr int kFull = UINT16_MAX / kPerFormula;  // rows of 8, then one of 7
   for (int row = 1; row <= kFull + 1; row++) {
     const std::string cell = "M" + std::to_string(row);
     ASSERT_EQ(
@@ -267,7 +264,7 @@ TEST_F(RecalcTest, TheRangeListHoldsItsLastDistinctRangeAndRefusesOneMore) {
   EXPECT_EQ(pending_error.pending_code, 0);
   EXPECT_EQ(doc_->range_list_count, UINT16_MAX);
   EXPECT_EQ(number("M1"), kPerFormula * 501);
-  EXPECT_EQ(number("M4096"), UINT16_MAX % kPerFormula * 501);
+  EXPECT_EQ(number("M8192"), UINT16_MAX % kPerFormula * 501);
   EXPECT_EQ(number("N1"), 501);
 
   enter("N2", "=rows(Sheet2!A1..B502)");  // distinct from every listed range
