@@ -80,6 +80,18 @@ class SavedChain : public RecalcTest {
     return ok;
   }
 
+  // Saves the test's document as `name` and opens the file into other_,
+  // which joins the document list.
+  void reopen(const std::string &name) {
+    doc_->sheet_index[0].untouched = 0;
+    const std::string file = dir_ + "/" + name + ".vws";
+    ASSERT_EQ(save(doc_, file), 1) << pending_error.pending_code;
+    ASSERT_EQ(new_test_document(name.c_str(), 1, &other_), 1);
+    ASSERT_EQ(open_into(other_, file), 1) << pending_error.pending_code;
+    other_->next = doc_list;
+    doc_list = other_;
+  }
+
   std::string dir_;
   RecIoState saved_io_{};
 };
@@ -125,14 +137,7 @@ TEST_F(SavedChain, ASharedRangeIsStoredOncePerUse) {
   for (int i = 0; i < doc_->range_list_count; i++) used += doc_->range_list_keys[i] >= 0;
   EXPECT_EQ(used, 2);
   EXPECT_EQ(nrec_range_list_saved(doc_), kUsers + 2);
-  doc_->sheet_index[0].untouched = 0;
-  const std::string file = dir_ + "/shared.vws";
-  ASSERT_EQ(save(doc_, file), 1) << pending_error.pending_code;
-
-  ASSERT_EQ(new_test_document("Shared", 1, &other_), 1);
-  ASSERT_EQ(open_into(other_, file), 1) << pending_error.pending_code;
-  other_->next = doc_list;
-  doc_list = other_;
+  ASSERT_NO_FATAL_FAILURE(reopen("Shared"));
   ASSERT_EQ(other_->range_list_count, kUsers + 2);
   int of_a = 0;
   for (int i = 0; i < other_->range_list_count; i++) {
@@ -173,14 +178,7 @@ TEST_F(SavedChain, ALongRangeListIsLeftOutAndMadeAnew) {
   run();
   ASSERT_EQ(doc_->range_list_count, 2);
   ASSERT_EQ(nrec_range_list_saved(doc_), 0);
-  doc_->sheet_index[0].untouched = 0;
-  const std::string file = dir_ + "/ranges.vws";
-  ASSERT_EQ(save(doc_, file), 1) << pending_error.pending_code;
-
-  ASSERT_EQ(new_test_document("Ranges", 1, &other_), 1);
-  ASSERT_EQ(open_into(other_, file), 1) << pending_error.pending_code;
-  other_->next = doc_list;
-  doc_list = other_;
+  ASSERT_NO_FATAL_FAILURE(reopen("Ranges"));
   EXPECT_EQ(number("M1", 0, other_), 16 * 501);
   ASSERT_EQ(enter_in(other_, 0, "A700", "5"), 1);
   run();
