@@ -134,7 +134,7 @@ TEST_F(RangeListTest, ShortMemoryWhereTheListGrowsLosesNoUse) {
       } else {
         EXPECT_EQ(doc_deps_state(doc_), DEPS_NO_MEMORY);
         EXPECT_GT(failed, 0);
-        if (c.new_range) EXPECT_FALSE(listed(added));
+        EXPECT_TRUE(!c.new_range || !listed(added));
       }
       pending_error = PendingError{};
       doc_deps_state(doc_) = state;
