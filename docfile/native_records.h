@@ -87,9 +87,9 @@ struct HeaderCounts {
 };
 
 // The entries of the range list a file carries (record 35, counted in
-// word 3): all of them, or none when they are more than the count word
-// holds. An opened document is rebuilt before its first recalculation,
-// which makes the list anew, so leaving a long one out loses nothing.
+// word 3): each used entry once for each formula using it, or none when
+// they are more than the count word holds. An opened document is rebuilt before its first
+// recalculation, which makes the list anew, so leaving a long one out loses nothing.
 int nrec_range_list_saved(const WorksheetDocument *document);
 
 // Fills the file-shaped header from the document's current-sheet settings

@@ -6,6 +6,7 @@
 #include "docfile/native_reader.h"
 #include "docfile/native_records.h"
 #include "docfile/native_writer.h"
+#include "formula/range_deps.h"
 #include "foundation/memory.h"
 #include "sheet/document.h"
 #include "sheet/page_setup.h"
@@ -142,8 +143,12 @@ int nrec_write_pairs(WorksheetDocument *document, int type, int version) {
   return write_list(static_cast<uint16_t>(type), document_pairs(document, type), version);
 }
 
+// Each entry is stored once for each formula using it, as a list of an
+// entry per use was; a free entry not at all.
 int nrec_range_list_saved(const WorksheetDocument *document) {
-  return document->range_list_count <= SHEET_INDEX_MAX ? document->range_list_count : 0;
+  int64_t total = 0;
+  for (int i = 0; i < document->range_list_count; i++) total += doc_range_list_uses(document, i);
+  return total <= SHEET_INDEX_MAX ? static_cast<int>(total) : 0;
 }
 
 int nrec_read_list35(NativeReadState *state, const RecordHeader *header) {
@@ -164,16 +169,19 @@ int nrec_read_list35(NativeReadState *state, const RecordHeader *header) {
 
 int nrec_write_list35(WorksheetDocument *document, int version) {
   if (version < NATIVE_V10) return 1;
-  const int count = document->range_list != nullptr ? nrec_range_list_saved(document) : 0;
+  const int total = document->range_list != nullptr ? nrec_range_list_saved(document) : 0;
   int ok = 1;
-  for (int i = 0; ok && i < count; i++) {
+  int written = 0;
+  for (int i = 0; ok && total > 0 && i < document->range_list_count; i++) {
     const SheetBounds &b = document->range_list[i];
-    const int16_t key = document->range_list_keys != nullptr ? document->range_list_keys[i] : -1;
+    const int16_t key = document->range_list_keys[i];
     const List35Entry entry = {{b.first_row, b.last_row, b.first_column, b.last_column, key, 0}};
-    // The header goes with the first entry.
-    const uint32_t length = i == 0 ? static_cast<uint32_t>(count) * LIST35_BYTES : 0;
-    ok = rec_write_struct(NREC_LIST35, &entry, &list35_binding, 1, length,
-                          static_cast<uint16_t>(version));
+    for (int copy = doc_range_list_uses(document, i); ok && copy > 0; copy--, written++) {
+      // The header goes with the first entry.
+      const uint32_t length = written == 0 ? static_cast<uint32_t>(total) * LIST35_BYTES : 0;
+      ok = rec_write_struct(NREC_LIST35, &entry, &list35_binding, 1, length,
+                            static_cast<uint16_t>(version));
+    }
   }
   return ok;
 }

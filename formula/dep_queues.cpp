@@ -78,6 +78,10 @@ void deps_table_clear(WorksheetDocument *document, int free_it) {
   dep_index_table_free(table);
   range_cover_free(&table->cover);
   range_cover_free(&table->counted);
+  // The document's range list goes with it.
+  mem_free_and_null(&table->range_list_uses);
+  table->range_list_room_of = nullptr;
+  table->range_list_room = 0;
   mem_free_and_null(&table->order_walk);
   sweep_order_free(&table->order);
   recalc_classes_forget(table);

@@ -75,12 +75,14 @@ struct DependencyTable {
   // Free entries of the document's range list; RANGE_LIST_FREE_UNKNOWN
   // until a search or a rebuild has counted them (a list read from a file).
   int32_t range_list_free;
-  // Entries the range list's arrays have room for, while they are the
-  // arrays `range_list_room_of` names; arrays made elsewhere (read from a
-  // file) have room for their entries only.
+  // Entries the range list's arrays have room for, and the formulas using
+  // each entry, while they are the arrays `range_list_room_of` names;
+  // arrays made elsewhere (read from a file, an entry per use) have room
+  // for their entries only, each of one use.
   const SheetBounds *range_list_room_of;
   uint32_t range_list_room;
-  RangeCover cover;  // which cells the range list holds (formula/range_cover.h)
+  int32_t *range_list_uses;  // owned
+  RangeCover cover;          // which cells the range list holds (formula/range_cover.h)
   // Ranges of 8 to 1000 cells holding no formula cell, with how many
   // formulas registered each, not yet counted into their cells' dep_link.
   RangeCover counted;

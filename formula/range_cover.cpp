@@ -134,9 +134,10 @@ bool add(RangeCover *c, int sheet, const SheetBounds &b, int position) {
   int32_t *slot = probe(c, sheet, b);
   if (*slot >= 0) {
     CoverRange &r = c->ranges[*slot];
+    // A dead range's first entry is the one it gains.
+    r.first_at = r.uses == 0 ? position : std::min(r.first_at, position);
     if (r.uses == 0) c->dead--;
     r.uses++;
-    r.first_at = std::min(r.first_at, position);
     return true;
   }
   if (c->count == c->capacity) {
@@ -321,8 +322,9 @@ bool range_cover_meets(const WorksheetDocument *document, int sheet, const Sheet
 }
 
 int range_cover_first_at(RangeCover *cover, int sheet, const SheetBounds &bounds) {
-  const CoverRange *r = cover != nullptr ? find(cover, sheet, bounds) : nullptr;
-  return r != nullptr ? r->first_at : 0;
+  if (cover == nullptr) return 0;
+  const CoverRange *r = find(cover, sheet, bounds);
+  return r != nullptr && r->uses > 0 ? r->first_at : -1;
 }
 
 void range_cover_forget(RangeCover *cover) { cover->built = false; }

@@ -80,7 +80,8 @@ RangeCover *range_cover_ready(const WorksheetDocument *document);
 void range_cover_note(RangeCover *cover, const WorksheetDocument *document, int position, int sheet,
                       const SheetBounds &bounds, int uses);
 // Where the list's first entry for `bounds` on `sheet` is to be looked
-// for: no entry before names them. 0 without an index.
+// for: no entry before names them. -1 when no entry does; 0 without an
+// index.
 int range_cover_first_at(RangeCover *cover, int sheet, const SheetBounds &bounds);
 // The list changed as a whole: the index is made again when next asked.
 void range_cover_forget(RangeCover *cover);

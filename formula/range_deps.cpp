@@ -217,21 +217,46 @@ void deps_register_range(WorksheetDocument *document, const RangeRef *range) {
 
 namespace {
 
+// Whether the table keeps the room and uses of the document's list: its
+// arrays are the ones the table grew or took over.
+bool range_list_known(const WorksheetDocument *document, const DependencyTable *table) {
+  return table != nullptr && table->range_list_uses != nullptr &&
+         table->range_list_room_of == document->range_list &&
+         table->range_list_room >= document->range_list_count;
+}
+
+// Takes over a list made elsewhere (read from a file): room for its
+// entries, each of one use. False when memory is short.
+bool range_list_take_over(WorksheetDocument *document, DependencyTable *table) {
+  if (range_list_known(document, table)) return true;
+  const unsigned count = document->range_list_count;
+  mem_free_and_null(&table->range_list_uses);
+  table->range_list_uses =
+      static_cast<int32_t *>(mem_alloc_zero(std::max(1u, count) * sizeof(int32_t)));
+  if (table->range_list_uses == nullptr) return false;
+  std::fill_n(table->range_list_uses, count, 1);
+  table->range_list_room_of = document->range_list;
+  table->range_list_room = count;
+  return true;
+}
+
 // Room for one more entry at the end of the range list: its arrays grow
 // by doubling, so that a sheet of many formulas naming large ranges does
-// not copy the list for each. False when memory is short.
+// not copy the list for each. False when memory is short. Without the
+// table, the list has room for its entries only and counts no uses.
 bool range_list_grow(WorksheetDocument *document, DependencyTable *table) {
+  if (table != nullptr && !range_list_take_over(document, table)) return false;
   const unsigned count = document->range_list_count;
-  const unsigned room = table != nullptr && table->range_list_room_of == document->range_list &&
-                                table->range_list_room >= count
-                            ? table->range_list_room
-                            : count;
+  const unsigned room = table != nullptr ? table->range_list_room : count;
   if (count < room) return true;
   const unsigned grown = std::min<unsigned>(UINT16_MAX, std::max(16u, 2 * room));
-  // Both arrays keep their room on failure: a grown first one only has more.
-  if (!mem_resize(&document->range_list_keys, room * sizeof(int16_t), grown * sizeof(int16_t)) ||
+  // The arrays keep their room on failure (a grown one only has more), and
+  // the list its place.
+  if ((table != nullptr &&
+       !mem_resize(&table->range_list_uses, std::max(1u, room) * sizeof(int32_t),
+                   grown * sizeof(int32_t))) ||
+      !mem_resize(&document->range_list_keys, room * sizeof(int16_t), grown * sizeof(int16_t)) ||
       !mem_resize(&document->range_list, room * sizeof(SheetBounds), grown * sizeof(SheetBounds))) {
-    if (table != nullptr) table->range_list_room_of = nullptr;
     return false;
   }
   if (table != nullptr) {
@@ -241,13 +266,48 @@ bool range_list_grow(WorksheetDocument *document, DependencyTable *table) {
   return true;
 }
 
+// The list's first entry for the bounds on `sheet`, or -1. Without the
+// index the list is read from its top.
+int range_list_find(const WorksheetDocument *document, RangeCover *cover, int sheet,
+                    const SheetBounds &bounds) {
+  for (int i = range_cover_first_at(cover, sheet, bounds); i >= 0 && i < document->range_list_count;
+       i++) {
+    const SheetBounds &b = document->range_list[i];
+    if (document->range_list_keys[i] == sheet && b.first_row == bounds.first_row &&
+        b.last_row == bounds.last_row && b.first_column == bounds.first_column &&
+        b.last_column == bounds.last_column) {
+      return i;
+    }
+  }
+  return -1;
+}
+
 }  // namespace
+
+int doc_range_list_uses(const WorksheetDocument *document, int entry) {
+  if (document->range_list_keys == nullptr || document->range_list_keys[entry] < 0) return 0;
+  const DependencyTable *table = document->deps_table;
+  return range_list_known(document, table) ? table->range_list_uses[entry] : 1;
+}
 
 int doc_range_list_add(WorksheetDocument *document, int sheet, const SheetBounds *bounds) {
   unsigned count = document->range_list_count;
   RangeCover *cover = range_cover_ready(document);
-  // Without a free entry the list grows at once, however long it is.
+  // A listed range counts one more use on its first entry. Without the
+  // index, reading the whole list for it would make a sheet of many
+  // distinct ranges slow to register: it takes an entry of its own, as
+  // each use in a file's list has.
+  const int listed = cover != nullptr ? range_list_find(document, cover, sheet, *bounds) : -1;
   DependencyTable *table = document->deps_table;
+  if (listed >= 0) {
+    if (!range_list_take_over(document, table)) {
+      document->recalc_phase = DEPS_NO_MEMORY;
+      return 0;
+    }
+    table->range_list_uses[listed]++;
+    return 1;
+  }
+  // Without a free entry the list grows at once, however long it is.
   unsigned slot = table != nullptr && table->range_list_free == 0 ? count
                   : cover != nullptr                              ? cover->first_free
                                                                   : 0;
@@ -267,25 +327,24 @@ int doc_range_list_add(WorksheetDocument *document, int sheet, const SheetBounds
   }
   document->range_list[slot] = *bounds;
   document->range_list_keys[slot] = static_cast<int16_t>(sheet);
+  if (range_list_known(document, table)) table->range_list_uses[slot] = 1;
   range_cover_note(cover, document, static_cast<int>(slot), sheet, *bounds, 1);
   return 1;
 }
 
 void doc_range_list_remove(WorksheetDocument *document, int sheet, const SheetBounds *bounds) {
   RangeCover *cover = range_cover_ready(document);
-  for (unsigned i = range_cover_first_at(cover, sheet, *bounds); i < document->range_list_count;
-       i++) {
-    const SheetBounds &b = document->range_list[i];
-    if (document->range_list_keys[i] == sheet && b.first_row == bounds->first_row &&
-        b.last_row == bounds->last_row && b.first_column == bounds->first_column &&
-        b.last_column == bounds->last_column) {
-      document->range_list_keys[i] = -1;
-      range_cover_note(cover, document, static_cast<int>(i), sheet, *bounds, -1);
-      DependencyTable *table = document->deps_table;
-      if (table != nullptr && table->range_list_free != RANGE_LIST_FREE_UNKNOWN) {
-        table->range_list_free++;
-      }
-      return;
-    }
+  const int i = range_list_find(document, cover, sheet, *bounds);
+  if (i < 0) return;
+  // The entry goes with its last use.
+  DependencyTable *table = document->deps_table;
+  if (range_list_known(document, table) && table->range_list_uses[i] > 1) {
+    table->range_list_uses[i]--;
+    return;
+  }
+  document->range_list_keys[i] = -1;
+  range_cover_note(cover, document, i, sheet, *bounds, -1);
+  if (table != nullptr && table->range_list_free != RANGE_LIST_FREE_UNKNOWN) {
+    table->range_list_free++;
   }
 }

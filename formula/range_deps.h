@@ -38,12 +38,17 @@ void deps_forget_counted_ranges(WorksheetDocument *document);
 // document refers to it beyond what its dep_link says.
 bool deps_counted_by_range(const WorksheetDocument *document, int sheet, int row, int column);
 
-// The range list (one entry per sheet and referencing occurrence)
+// The range list: an entry per sheet and distinct bounds, with the number
+// of formulas using it (a list read from a file may hold an entry per use).
 
-// Adds the bounds for `sheet`, reusing a free entry. 0 when memory is
-// short (DEPS_NO_MEMORY).
+// One more use of the bounds for `sheet`: counted on its entry, or a new
+// one, reusing a free entry. 0 when memory is short or the list is full
+// (DEPS_NO_MEMORY).
 int doc_range_list_add(WorksheetDocument *document, int sheet, const SheetBounds *bounds);
-// Frees the first entry of `sheet` with exactly these bounds.
+// One use less of the first entry of `sheet` with exactly these bounds,
+// freed with its last.
 void doc_range_list_remove(WorksheetDocument *document, int sheet, const SheetBounds *bounds);
+// The formulas using the list's entry `entry`; 0 when it is free.
+int doc_range_list_uses(const WorksheetDocument *document, int entry);
 
 #endif

@@ -9,6 +9,7 @@
 
 #include "docfile/docio.h"
 #include "docfile/native_reader.h"
+#include "docfile/native_records.h"
 #include "docfile/native_writer.h"
 #include "formula/tests/recalc_fixture.h"
 #include "foundation/stream.h"
@@ -79,6 +80,18 @@ class SavedChain : public RecalcTest {
     return ok;
   }
 
+  // Saves the test's document as `name` and opens the file into other_,
+  // which joins the document list.
+  void reopen(const std::string &name) {
+    doc_->sheet_index[0].untouched = 0;
+    const std::string file = dir_ + "/" + name + ".vws";
+    ASSERT_EQ(save(doc_, file), 1) << pending_error.pending_code;
+    ASSERT_EQ(new_test_document(name.c_str(), 1, &other_), 1);
+    ASSERT_EQ(open_into(other_, file), 1) << pending_error.pending_code;
+    other_->next = doc_list;
+    doc_list = other_;
+  }
+
   std::string dir_;
   RecIoState saved_io_{};
 };
@@ -106,6 +119,50 @@ TEST_F(SavedChain, ReopenedItRecalculatesItsDependents) {
   EXPECT_EQ(number("A3", 0, other_), 7);
 }
 
+// Formulas sharing a range of more than 1000 cells share its entry of the
+// range list; the file stores it once per use, as a list of an entry per
+// use was stored. The reopened document holds those entries, each of one
+// use, until its rebuild makes the list anew, and recalculates through it
+// as formulas go.
+TEST_F(SavedChain, ASharedRangeIsStoredOncePerUse) {
+  ASSERT_EQ(install_test_formats(doc_, 1), 1);
+  constexpr int kUsers = 5;
+  for (int row = 1; row <= kUsers; row++) {
+    ASSERT_EQ(enter(("M" + std::to_string(row)).c_str(), "=sum(A1..A1001)+" + std::to_string(row)),
+              1);
+  }
+  ASSERT_EQ(enter("N1", "=sum(A1..A1001)+sum(B1..B1001)"), 1);
+  run();
+  int used = 0;
+  for (int i = 0; i < doc_->range_list_count; i++) used += doc_->range_list_keys[i] >= 0;
+  EXPECT_EQ(used, 2);
+  EXPECT_EQ(nrec_range_list_saved(doc_), kUsers + 2);
+  ASSERT_NO_FATAL_FAILURE(reopen("Shared"));
+  ASSERT_EQ(other_->range_list_count, kUsers + 2);
+  int of_a = 0;
+  for (int i = 0; i < other_->range_list_count; i++) {
+    EXPECT_EQ(other_->range_list_keys[i], 0);
+    of_a += other_->range_list[i].first_column == 0;
+  }
+  EXPECT_EQ(of_a, kUsers + 1);
+  EXPECT_EQ(doc_range_list_contains(other_, 0, 1000, 1), 1);
+
+  ASSERT_EQ(enter_in(other_, 0, "A700", "10"), 1);
+  ASSERT_EQ(enter_in(other_, 0, "B700", "1"), 1);
+  run();
+  EXPECT_EQ(number("M1", 0, other_), 11);
+  EXPECT_EQ(number("N1", 0, other_), 11);
+  for (int row = 1; row <= kUsers; row++) {
+    ASSERT_EQ(enter_in(other_, 0, ("M" + std::to_string(row)).c_str(), "0"), 1);
+  }
+  ASSERT_EQ(enter_in(other_, 0, "A700", "20"), 1);
+  run();
+  EXPECT_EQ(number("N1", 0, other_), 21);
+  ASSERT_EQ(enter_in(other_, 0, "N1", "0"), 1);
+  EXPECT_EQ(doc_range_list_contains(other_, 0, 699, 0), 0);
+  EXPECT_EQ(nrec_range_list_saved(other_), 0);
+}
+
 // Uses of ranges of more than 1000 cells past what the file's count word
 // holds: the file leaves the range list out, and the reopened document,
 // rebuilt, makes it anew and recalculates through it.
@@ -119,15 +176,9 @@ TEST_F(SavedChain, ALongRangeListIsLeftOutAndMadeAnew) {
   }
   ASSERT_EQ(enter("N1", "=sum(A1..A1001)"), 1);
   run();
-  ASSERT_GT(doc_->range_list_count, SHEET_INDEX_MAX);
-  doc_->sheet_index[0].untouched = 0;
-  const std::string file = dir_ + "/ranges.vws";
-  ASSERT_EQ(save(doc_, file), 1) << pending_error.pending_code;
-
-  ASSERT_EQ(new_test_document("Ranges", 1, &other_), 1);
-  ASSERT_EQ(open_into(other_, file), 1) << pending_error.pending_code;
-  other_->next = doc_list;
-  doc_list = other_;
+  ASSERT_EQ(doc_->range_list_count, 2);
+  ASSERT_EQ(nrec_range_list_saved(doc_), 0);
+  ASSERT_NO_FATAL_FAILURE(reopen("Ranges"));
   EXPECT_EQ(number("M1", 0, other_), 16 * 501);
   ASSERT_EQ(enter_in(other_, 0, "A700", "5"), 1);
   run();

@@ -81,18 +81,25 @@ TEST_F(DepsTest, RangesUpTo1000CellsAreCountedBeyondThatListed) {
   struct Case {
     const char *formula;
     int list_entries;
+    int list_uses;
     int counted;  // dependents of A1
   } cases[] = {
-      {"=sum(A1..J100)", 0, 1},   // exactly 1000 cells
-      {"=sum(A1..A1001)", 1, 0},  // 1001 cells
-      {"=sum(A1..A1001)+sum(A1..A1001)", 2, 0},
+      {"=sum(A1..J100)", 0, 0, 1},   // exactly 1000 cells
+      {"=sum(A1..A1001)", 1, 1, 0},  // 1001 cells
+      {"=sum(A1..A1001)+sum(A1..A1001)", 1, 2, 0},
+      {"=sum(A1..A1001)+sum(A2..A1002)+sum(A1..A1001)", 2, 3, 0},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.formula);
     ASSERT_EQ(enter("M1", c.formula), 1);
-    int used = 0;
-    for (int i = 0; i < doc_->range_list_count; i++) used += doc_->range_list_keys[i] == 0;
+    int used = 0, uses = 0;
+    for (int i = 0; i < doc_->range_list_count; i++) {
+      if (doc_->range_list_keys[i] != 0) continue;
+      used++;
+      uses += doc_range_list_uses(doc_, i);
+    }
     EXPECT_EQ(used, c.list_entries);
+    EXPECT_EQ(uses, c.list_uses);
     EXPECT_EQ(std::max(dependents("A1"), 0), c.counted);
     EXPECT_EQ(doc_range_list_contains(doc_, 0, 500, 0), c.list_entries > 0 ? 1 : 0);
     ASSERT_EQ(enter("M1", "0"), 1);

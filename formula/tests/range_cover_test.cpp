@@ -31,6 +31,16 @@ class RangeCoverTest : public DepsTest {
     return doc_range_list_contains(doc_, sheet, row, column) != 0;
   }
 
+  // The list's first entry for the bounds on `sheet`, or -1.
+  int entry_of(int sheet, const SheetBounds &b) const {
+    for (int i = 0; i < doc_->range_list_count; i++) {
+      if (doc_->range_list_keys[i] == sheet && std::memcmp(&doc_->range_list[i], &b, sizeof b) == 0)
+        return i;
+    }
+    return -1;
+  }
+  int uses_of(int entry) const { return doc_range_list_uses(doc_, entry); }
+
   // Every cell of rows and columns 0..size-1 on sheets 0 and 1 answers as
   // the list does.
   void expect_as_listed(int size) {
@@ -59,15 +69,17 @@ TEST_F(RangeCoverTest, AnswersAsTheListThroughAddsAndRemoves) {
       if (remove) {
         const size_t at = random() % added.size();
         const int sheet = added[at].first;
-        const SheetBounds &b = added[at].second;
-        // The first entry naming the range goes, as a saved list shows.
-        int first = 0;
-        while (doc_->range_list_keys[first] != sheet ||
-               std::memcmp(&doc_->range_list[first], &b, sizeof b) != 0) {
-          first++;
-        }
+        const SheetBounds b = added[at].second;
+        // The range's entry loses a use, and goes with its last.
+        const int first = entry_of(sheet, b);
+        ASSERT_GE(first, 0);
+        const int uses = uses_of(first);
         doc_range_list_remove(doc_, sheet, &b);
-        ASSERT_EQ(doc_->range_list_keys[first], -1);
+        if (uses == 1) {
+          ASSERT_EQ(doc_->range_list_keys[first], -1);
+        } else {
+          ASSERT_EQ(uses_of(first), uses - 1);
+        }
         added.erase(added.begin() + static_cast<long>(at));
       } else {
         const auto r1 = static_cast<int16_t>(random() % kSize),
@@ -80,13 +92,18 @@ TEST_F(RangeCoverTest, AnswersAsTheListThroughAddsAndRemoves) {
                                   : SheetBounds{std::min(r1, r2), std::max(r1, r2), c1,
                                                 static_cast<int16_t>(c1 + c2)};
         const int sheet = static_cast<int>(random() % 2);
-        // A new entry takes the first free one, as a saved list shows.
+        // A listed range counts one more use on its entry; a new one takes
+        // the first free entry.
+        const int listed = entry_of(sheet, b);
+        const int uses = listed >= 0 ? uses_of(listed) : 0;
         int first_free = 0;
         while (first_free < doc_->range_list_count && doc_->range_list_keys[first_free] != -1) {
           first_free++;
         }
         ASSERT_EQ(doc_range_list_add(doc_, sheet, &b), 1);
-        ASSERT_EQ(doc_->range_list_keys[first_free], sheet);
+        const int entry = listed >= 0 ? listed : first_free;
+        ASSERT_EQ(doc_->range_list_keys[entry], sheet);
+        ASSERT_EQ(uses_of(entry), uses + 1);
         added.push_back({sheet, b});
       }
       if (step % 50 == 49) expect_as_listed(kSize + 2);

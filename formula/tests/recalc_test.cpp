@@ -232,35 +232,75 @@ TEST_F(RecalcTest, ARebuildCountsNameUsesFromZero) {
   EXPECT_EQ(number("C1"), 15);
 }
 
-// Each use of a range of more than 1000 cells takes an entry of the
-// document's range list, whose count is 16 bits wide. A sheet that fills
-// it is recalculated; one use more is refused with its error, at entry and
-// at every rebuild, rather than leaving every formula unevaluated unsaid.
-TEST_F(RecalcTest, TheRangeListHoldsItsLastEntryAndRefusesOneMore) {
-  const std::string range = "rows(A1..B501)";  // 1002 cells, not read one by one
-  auto uses = [&](int n) {
-    std::string formula = "=" + range;
-    for (int i = 1; i < n; i++) formula += "+" + range;
+// Each distinct range of more than 1000 cells takes an entry of the
+// document's range list, whose count is 16 bits wide; more uses of it
+// only count on its entry. A sheet whose distinct ranges fill the list is
+// recalculated; one range more is refused with its error, at entry and at
+// every rebuild, rather than leaving every formula unevaluated unsaid.
+TEST_F(RecalcTest, TheRangeListHoldsItsLastDistinctRangeAndRefusesOneMore) {
+  // The ranges of row m are on Sheet2, rows m to m+500 of the column pairs
+  // A:B to O:P: 1002 cells each, not read one by one.
+  auto range = [](int m, int pair) {
+    const char first = static_cast<char>('A' + 2 * pair);
+    return "rows(Sheet2!" + std::string(1, first) + std::to_string(m) + ".." +
+           std::string(1, static_cast<char>(first + 1)) + std::to_string(m + 500) + ")";
+  };
+  auto ranges = [&](int m, int n) {
+    std::string formula = "=" + range(m, 0);
+    for (int pair = 1; pair < n; pair++) formula += "+" + range(m, pair);
     return formula;
   };
-  constexpr int kPerFormula = 16;
-  constexpr int kFull = UINT16_MAX / kPerFormula;  // rows of 16, then one of 15
+  constexpr int kPerFormula = 8;
+  constexpr int kFull = UINT16_MAX / kPerFormula;  // rows of 8, then one of 7
   for (int row = 1; row <= kFull + 1; row++) {
     const std::string cell = "M" + std::to_string(row);
-    ASSERT_EQ(enter(cell.c_str(), uses(row <= kFull ? kPerFormula : UINT16_MAX % kPerFormula)), 1);
+    ASSERT_EQ(
+        enter(cell.c_str(), ranges(row, row <= kFull ? kPerFormula : UINT16_MAX % kPerFormula)), 1);
   }
+  // One more use of a listed range takes no entry.
+  ASSERT_EQ(enter("N1", "=" + range(1, 0)), 1);
   doc_deps_state(doc_) = DEPS_REBUILD;
   run();
   EXPECT_EQ(pending_error.pending_code, 0);
+  EXPECT_EQ(doc_->range_list_count, UINT16_MAX);
   EXPECT_EQ(number("M1"), kPerFormula * 501);
-  EXPECT_EQ(number("M4096"), UINT16_MAX % kPerFormula * 501);
+  EXPECT_EQ(number("M8192"), UINT16_MAX % kPerFormula * 501);
+  EXPECT_EQ(number("N1"), 501);
 
-  enter("N1", "=" + range);
+  enter("N2", "=rows(Sheet2!A1..B502)");  // distinct from every listed range
   EXPECT_EQ(pending_error.pending_code, ERR_TOO_MANY_LARGE_RANGES);
   pending_error = PendingError{};
   doc_deps_state(doc_) = DEPS_REBUILD;
   run();
   EXPECT_EQ(pending_error.pending_code, ERR_TOO_MANY_LARGE_RANGES);
+}
+
+// Formulas naming one large range share its entry of the range list,
+// counted by use: the range stays listed, and a change in it reaches the
+// formulas left, until the last of them goes.
+TEST_F(RecalcTest, FormulasSharingALargeRangeShareOneListEntry) {
+  constexpr int kUsers = 24;
+  auto user = [](int row) { return "C" + std::to_string(row); };
+  for (int row = 1; row <= kUsers; row++) {
+    ASSERT_EQ(enter(user(row).c_str(), "=sum(A1..A1001)+" + std::to_string(row)), 1);
+  }
+  run();
+  auto entries = [&] {
+    int used = 0;
+    for (int i = 0; i < doc_->range_list_count; i++) used += doc_->range_list_keys[i] >= 0;
+    return used;
+  };
+  ASSERT_EQ(entries(), 1);
+  for (int gone = 1; gone <= kUsers; gone++) {
+    SCOPED_TRACE(gone);
+    ASSERT_EQ(enter("A500", std::to_string(100 * gone)), 1);
+    run();
+    for (int row = gone; row <= kUsers; row++)
+      EXPECT_EQ(number(user(row).c_str()), 100 * gone + row);
+    ASSERT_EQ(enter(user(gone).c_str(), "0"), 1);
+    EXPECT_EQ(entries(), gone < kUsers ? 1 : 0);
+    EXPECT_EQ(doc_range_list_contains(doc_, 0, 499, 0), gone < kUsers ? 1 : 0);
+  }
 }
 
 TEST_F(RecalcTest, ANestedRunDoesNothing) {
