@@ -275,13 +275,15 @@ TEST_F(WalkRangesTest, ChangesUnderLargeRangesEvaluateAsAFullWalk) {
     bool operator==(const Sweep &) const = default;
   };
   for (const Case &c : cases) {
-    std::vector<std::string> cells = {"A1", "A2", "A3", "B1", "B2", "B300", "C1", "C2", "C3",
-                                      "D1", "D2", "D3", "E1"};
+    std::vector<std::string> cells = {"A1", "A2", "A3", "B1", "B2", "B300", "C1",
+                                      "C2", "C3", "D1", "D2", "D3", "E1"};
     std::vector<Sweep> sweeps[2];
     for (const bool full : {false, true}) {
       SCOPED_TRACE(std::string(c.what) + (full ? ", walking below every formula" : ""));
       fresh_document();
-      if (other_ == nullptr) ASSERT_EQ(new_test_document("Other", 1, &other_), 1);
+      if (other_ == nullptr) {
+        ASSERT_EQ(new_test_document("Other", 1, &other_), 1);
+      }
       other_->next = doc_;
       doc_list = other_;
       ASSERT_EQ(enter_in(other_, 0, "A1", "=B1+1"), 1);
