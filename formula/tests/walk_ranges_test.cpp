@@ -198,7 +198,7 @@ int count_reads(WorksheetDocument *document, unsigned index, int sheet, int row,
 // Changes under sums of ranges of 300 to 600 cells: the sweep evaluates
 // the same cells to the same values as one that walks below every formula
 // of the roots it walks (the reached marks said to be lost), change after
-// change.
+// change, and the values are those a rebuild gives.
 TEST_F(WalkRangesTest, ChangesUnderLargeRangesEvaluateAsAFullWalk) {
   struct Case {
     const char *what;
@@ -206,6 +206,7 @@ TEST_F(WalkRangesTest, ChangesUnderLargeRangesEvaluateAsAFullWalk) {
     std::vector<const char *> changes;  // one after the other
     Before before;                      // the first change's
     const char *late;                   // a formula made late, or null
+    bool settles = true;                // a rebuild gives the same values (no cycle)
   };
   const Case cases[] = {
       {"sums of columns under a total",
@@ -252,7 +253,8 @@ TEST_F(WalkRangesTest, ChangesUnderLargeRangesEvaluateAsAFullWalk) {
        {{"C1", "=sum(A1..A300)"}, {"B1", "=sum(A1..B300)/1000"}, {"B2", "=B1+A2"}},
        {"A3", "A3", "A7"},
        Before::kNothing,
-       nullptr},
+       nullptr,
+       false},
       {"after a rebuild",
        {{"C1", "=sum(A1..A300)"}, {"C2", "=sum(B1..B300)"}, {"C3", "=sum(C1..C2)"}},
        {"A5", "B7"},
@@ -305,6 +307,10 @@ TEST_F(WalkRangesTest, ChangesUnderLargeRangesEvaluateAsAFullWalk) {
         const uint64_t evaluated = evaluated_by_run();
         sweeps[full].push_back({evaluated, values(cells)});
       }
+      if (!c.settles) continue;
+      doc_deps_state(doc_) = DEPS_REBUILD;
+      run();
+      EXPECT_EQ(values(cells), sweeps[full].back().values);
     }
     EXPECT_EQ(sweeps[0], sweeps[1]) << c.what;
   }
