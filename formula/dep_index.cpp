@@ -83,8 +83,14 @@ int index_formula(WorksheetDocument *document, unsigned index, int sheet, int ro
 void forget_cell(WorksheetDocument *document, int sheet, int row, int column);
 
 // Clears the reached mark of every formula cell that carries it, except in
-// a document being freed.
+// a document being freed. A document with roots touched no longer knows
+// from the marks what its changes reach.
 void forget_reached(const WorksheetDocument *gone = nullptr) {
+  for (WorksheetDocument *d = doc_list; d != nullptr; d = d->next) {
+    if (d != gone && d->deps_table != nullptr && d->deps_table->touched.count > 0) {
+      d->deps_table->reached_lost = 1;
+    }
+  }
   for (int32_t r = 0; r < dep_index.run_count; r++) {
     WorksheetDocument *doc = dep_index.runs[r].doc;
     if (doc == gone) continue;
@@ -780,6 +786,10 @@ bool dep_index_walks_all(const DependencyTable *table) {
   return table->walk_all != 0 || !table->indexed;
 }
 
+bool dep_index_reached_whole(const DependencyTable *table) {
+  return !dep_index_walks_all(table) && table->reached_lost == 0;
+}
+
 int32_t dep_index_next_root(const DependencyTable *table, int32_t from) {
   const RootSet &set = table->touched;
   int32_t word = from >> 6;
@@ -807,6 +817,7 @@ void dep_index_sweep_done(WorksheetDocument *document) {
   table->walk_all = 0;
   // A dependent reached before may lead to roots no longer touched.
   forget_reached();
+  table->reached_lost = 0;
 }
 
 void dep_index_table_free(DependencyTable *table) {

@@ -146,10 +146,14 @@ void dep_index_seed_unresolved(WorksheetDocument *document);
 // Whether the table's passes walk every root of queue 0: this sweep asks
 // for it, or the document is not indexed.
 bool dep_index_walks_all(const DependencyTable *table);
+// Whether every formula depending on a cell changed since the document's
+// last sweep carries the reached mark: its touched roots are all its
+// passes walk, and no mark was cleared since they were touched.
+bool dep_index_reached_whole(const DependencyTable *table);
 // The first touched entry of queue 0 at or after `from`, or -1.
 int32_t dep_index_next_root(const DependencyTable *table, int32_t from);
-// The end of a sweep: the document's touched roots and its walk-all mark
-// are cleared.
+// The end of a sweep: the document's touched roots, its walk-all mark and
+// its reached marks are cleared.
 void dep_index_sweep_done(WorksheetDocument *document);
 // Frees the table's root set and list of unresolved formulas.
 void dep_index_table_free(DependencyTable *table);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "formula/bytecode.h"
+#include "formula/dep_index.h"
 #include "formula/dependencies.h"
 #include "formula/formula_refs.h"
 #include "formula/recalc.h"
@@ -23,7 +24,7 @@
 #include "sheet/token_scan.h"
 
 WalkStack walk_stack = {
-    {nullptr, 0, 0, -1}, {0, 0, 0}, {nullptr, 0, -1}, nullptr, 0, 0, nullptr, -1, 0};
+    {nullptr, 0, 0, -1}, {0, 0, 0}, {nullptr, 0, -1}, nullptr, 0, 0, nullptr, -1, 0, false};
 int16_t walk_class_accumulator;
 int16_t recalc_interrupted;
 WalkRefSource walk_ref_source = walk_refs_from_list;
@@ -105,6 +106,13 @@ bool finished(const CellSlot *slot, int mode) {
 }
 unsigned formula_of(const CellSlot *slot) { return slot->formula; }
 int cell_class(const CellSlot *slot) { return slot->link_flags & CELL_LINK_DEP_CLASS; }
+// Whether the walk reads the precedents of the formula `slot` of
+// `document`. Marks cleared during the pass (an evaluation may change
+// names) no longer show what the changes reach.
+bool descends(const WorksheetDocument *document, const CellSlot *slot) {
+  if (!walk_stack.reached_only || (slot->link_flags & DEPS_REACHED)) return true;
+  return document->deps_table == nullptr || !dep_index_reached_whole(document->deps_table);
+}
 bool walkable_state(const WorksheetDocument *document) {
   return document->recalc_phase == DEPS_CONSISTENT || document->recalc_phase == DEPS_CLASSES;
 }
@@ -669,7 +677,7 @@ int deps_walk(WorksheetDocument *document, int sheet, int row, int column, int m
       if (!item->entered && !finished(slot, mode)) {
         item->entered = 1;
         const bool cycle = first_visit(slot, mode, item);
-        if (is_formula(slot) && !cycle) {
+        if (is_formula(slot) && !cycle && descends(item_document, slot)) {
           PushContext ctx = {item_document, index, item->depth + 1, mode, 0, false, false};
           const WalkCell cell = walk_stack.top_cell;
           keep_slot(index, slot);

@@ -114,6 +114,11 @@ struct WalkStack {
   CellSlot *known_slot;
   int32_t known_item;  // -1 when nothing is known
   uint32_t known_stamp;
+  // Set by a pass whose changes' dependents all carry the reached mark
+  // (and nothing is evaluated on every pass): a formula without it has
+  // nothing dirty below it, so the walk finishes it without reading its
+  // precedents.
+  bool reached_only;
 };
 
 // One precedent of a formula as the walk reads it: a range on the sheets

@@ -72,6 +72,9 @@ struct DependencyTable {
   int16_t indexed;           // its formulas are in the index (built when first needed)
   int32_t index_edges;       // index entries its formulas and names made
   DepOffsets offsets;        // relative references indexed by offset
+  // Reached marks were cleared while roots stayed touched: the marks no
+  // longer show every formula the changes reach, until the sweep ends.
+  int16_t reached_lost;
   // Free entries of the document's range list; RANGE_LIST_FREE_UNKNOWN
   // until a search or a rebuild has counted them (a list read from a file).
   int32_t range_list_free;

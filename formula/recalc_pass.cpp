@@ -11,6 +11,7 @@
 #include "formula/formula_refs.h"
 #include "formula/recalc.h"
 #include "formula/recalc_poll.h"
+#include "formula/recalc_schedule.h"
 #include "formula/sweep_order.h"
 #include "formula/text_object_hooks.h"
 #include "formula/value_stack.h"
@@ -168,6 +169,17 @@ void clear_marks_by_cells(WorksheetDocument *document, int mode) {
   }
 }
 
+// Whether the pass in `mode` walks below reached formulas only
+// (walk_stack.reached_only): an evaluation pass over the touched roots of a
+// document whose formulas are all ordinary, and the resets after it, while
+// the reached marks show everything its changes reach. None of this starts
+// to hold within a sweep, so a reset never leaves what its evaluation
+// marked.
+bool walks_reached_only(WorksheetDocument *document, const DependencyTable *table, int mode) {
+  return (mode == WALK_EVALUATE || mode == WALK_RESET) && doc_calc_order(document) == 0 &&
+         dep_index_reached_whole(table) && recalc_classes_ordinary(document);
+}
+
 void queue_pass(WorksheetDocument *document, int mode) {
   DependencyTable *table = deps_table_of(document);
   if (table == nullptr) return;
@@ -179,7 +191,9 @@ void queue_pass(WorksheetDocument *document, int mode) {
     const bool records = mode == WALK_CLASS || (mode == WALK_EVALUATE && !table->pass_interrupted);
     if (records) sweep_order_pass_begin(document, mode, recalc_state.iteration <= 1);
     if (mode == WALK_CLASS) recalc_classes_pass_begin(table);
+    walk_stack.reached_only = walks_reached_only(document, table, mode);
     walk_queues(document, mode);
+    walk_stack.reached_only = false;
     // The class pass is never broken off: it walked every root.
     if (mode == WALK_CLASS) recalc_classes_pass_end(document, true);
     if (mode == WALK_EVALUATE || mode == WALK_CLASS) {

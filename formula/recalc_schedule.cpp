@@ -195,6 +195,11 @@ void recalc_classes_pass_end(WorksheetDocument *document, bool complete) {
   if (state.ordinary) state.shape = reference_shape(document);
 }
 
+bool recalc_classes_ordinary(const WorksheetDocument *document) {
+  const DependencyTable *table = document->deps_table;
+  return table != nullptr && table->classes.ordinary && roots_ordinary(document, table);
+}
+
 bool recalc_classes_known(WorksheetDocument *document) {
   DependencyTable *table = document->deps_table;
   if (table == nullptr || !table->classes.ordinary || !roots_unchanged(document, table) ||

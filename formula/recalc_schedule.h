@@ -43,6 +43,11 @@ void recalc_classes_pass_begin(DependencyTable *table);
 void recalc_classes_count(DependencyTable *table, int cls);
 void recalc_classes_pass_end(WorksheetDocument *document, bool complete);
 
+// Whether every formula cell of the document is in class 0 and none is
+// evaluated on every pass, as its last class pass and the formulas
+// registered since tell (no cycle, no volatile formula, no link).
+bool recalc_classes_ordinary(const WorksheetDocument *document);
+
 // Whether the document's classes, with the formulas registered since its
 // last class pass, are what a class pass would make them, so that the
 // sweep needs none: the walk from each formula added meets no cycle. The

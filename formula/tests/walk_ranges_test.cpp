@@ -4,10 +4,15 @@
 // cells walked are cleared behind the sweep).
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "formula/bytecode.h"
+#include "formula/dep_index.h"
+#include "formula/dependencies.h"
 #include "formula/tests/recalc_fixture.h"
+#include "sheet/formula_table.h"
 
 namespace {
 
@@ -29,6 +34,13 @@ class WalkRangesTest : public RecalcTest {
     std::vector<double> v;
     for (const std::string &cell : cells) v.push_back(number(cell.c_str()));
     return v;
+  }
+  // Column A holds 1..rows, column B twice that.
+  void enter_columns(int rows) {
+    for (int row = 1; row <= rows; row++) {
+      ASSERT_EQ(enter(("A" + std::to_string(row)).c_str(), std::to_string(row)), 1);
+      ASSERT_EQ(enter(("B" + std::to_string(row)).c_str(), std::to_string(2 * row)), 1);
+    }
   }
 };
 
@@ -161,6 +173,174 @@ TEST_F(WalkRangesTest, FarCellsAndOtherSheetsAreWalkedAndLeftClean) {
       }
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// What happens between a change and the sweep after it.
+enum class Before {
+  kNothing,
+  kRebuild,       // the dependencies are rebuilt with it
+  kIndexDropped,  // the dependents index is dropped and built again
+  kMarksLost,     // another document's index is dropped, which clears every reached mark
+};
+
+// How many formulas a run read the precedents of.
+int64_t formulas_read = 0;
+int count_reads(WorksheetDocument *document, unsigned index, int sheet, int row, int column,
+                int mark_links, WalkRefVisitor visit, void *context) {
+  formulas_read++;
+  return walk_refs_from_list(document, index, sheet, row, column, mark_links, visit, context);
+}
+
+// Changes under sums of ranges of 300 to 600 cells: the sweep evaluates
+// the same cells to the same values as one that walks below every formula
+// of the roots it walks (the reached marks said to be lost), change after
+// change, and the values are those a rebuild gives.
+TEST_F(WalkRangesTest, ChangesUnderLargeRangesEvaluateAsAFullWalk) {
+  struct Case {
+    const char *what;
+    std::vector<std::pair<const char *, const char *>> sheet;
+    std::vector<const char *> changes;  // one after the other
+    Before before;                      // the first change's
+    const char *late;                   // a formula made late, or null
+    bool settles = true;                // a rebuild gives the same values (no cycle)
+  };
+  const Case cases[] = {
+      {"sums of columns under a total",
+       {{"C1", "=sum(A1..A300)"}, {"C2", "=sum(B1..B300)"}, {"C3", "=sum(C1..C2)"}},
+       {"A5", "B7", "A5"},
+       Before::kNothing,
+       nullptr},
+      {"dirty formulas above and below in a range",
+       {{"A1", "=A2*3"}, {"B300", "=A299+1"}, {"C1", "=sum(A1..B300)"}, {"D1", "=sum(B1..B300)"}},
+       {"A2", "A299", "B5"},
+       Before::kNothing,
+       nullptr},
+      {"nested ranges",
+       {{"C1", "=sum(A1..B300)"},
+        {"C2", "=sum(A1..A50)"},
+        {"C3", "=sum(B100..B300)"},
+        {"D1", "=sum(C1..C3)+sum(B1..B300)"}},
+       {"A20", "B200", "A100"},
+       Before::kNothing,
+       nullptr},
+      {"a volatile formula in a range",
+       {{"B20", "=now()*0+1"}, {"C1", "=sum(A1..B300)"}, {"C2", "=sum(A1..A300)"}},
+       {"A5", "A6"},
+       Before::kNothing,
+       nullptr},
+      // D1 reads D2 and D3, and D3 reads D2 and is volatile: the class walk
+      // leaves D1 in class 0 (it meets D2 finished last), so only a walk
+      // below it evaluates D3 and D1 when C1 changes.
+      {"a volatile formula below an ordinary one",
+       {{"C1", "=sum(A1..A300)"},
+        {"D2", "=B9*2"},
+        {"D3", "=now()*0+D2"},
+        {"D1", "=D2+D3"},
+        {"E1", "=D1+C1"}},
+       {"A5", "A6"},
+       Before::kNothing,
+       nullptr},
+      {"a late formula in a range",
+       {{"B30", "=A30*7"}, {"C1", "=sum(A1..B300)"}, {"C2", "=sum(A1..A300)"}},
+       {"A5", "A6"},
+       Before::kNothing,
+       "B30"},
+      {"a cycle through a range under iteration",
+       {{"C1", "=sum(A1..A300)"}, {"B1", "=sum(A1..B300)/1000"}, {"B2", "=B1+A2"}},
+       {"A3", "A3", "A7"},
+       Before::kNothing,
+       nullptr,
+       false},
+      {"after a rebuild",
+       {{"C1", "=sum(A1..A300)"}, {"C2", "=sum(B1..B300)"}, {"C3", "=sum(C1..C2)"}},
+       {"A5", "B7"},
+       Before::kRebuild,
+       nullptr},
+      {"after the index is dropped",
+       {{"C1", "=sum(A1..A300)"}, {"C2", "=sum(B1..B300)"}, {"C3", "=sum(C1..C2)"}},
+       {"A5", "B7"},
+       Before::kIndexDropped,
+       nullptr},
+      {"after the reached marks are cleared",
+       {{"C1", "=sum(A1..A300)"}, {"C2", "=sum(B1..B300)"}, {"C3", "=sum(C1..C2)"}},
+       {"A5", "B7"},
+       Before::kMarksLost,
+       nullptr},
+  };
+  struct Sweep {
+    uint64_t evaluated;
+    std::vector<double> values;
+    bool operator==(const Sweep &) const = default;
+  };
+  for (const Case &c : cases) {
+    std::vector<std::string> cells = {"A1", "A2", "A3", "B1", "B2", "B300", "C1",
+                                      "C2", "C3", "D1", "D2", "D3", "E1"};
+    std::vector<Sweep> sweeps[2];
+    for (const bool full : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (full ? ", walking below every formula" : ""));
+      fresh_document();
+      if (other_ == nullptr) {
+        ASSERT_EQ(new_test_document("Other", 1, &other_), 1);
+      }
+      other_->next = doc_;
+      doc_list = other_;
+      ASSERT_EQ(enter_in(other_, 0, "A1", "=B1+1"), 1);
+      enter_columns(300);
+      for (const auto &[cell, typed] : c.sheet) ASSERT_EQ(enter(cell, typed), 1);
+      doc_max_passes(doc_) = 3;
+      if (c.late != nullptr) {
+        formula_record(doc_, slot(c.late)->formula)->flags |= FORMULA_FLAG_LATE_VOLATILE;
+        doc_deps_state(doc_) = DEPS_REBUILD;
+      }
+      run();
+      for (size_t i = 0; i < c.changes.size(); i++) {
+        ASSERT_EQ(enter(c.changes[i], std::to_string(1000 + i)), 1);
+        const Before before = i == 0 ? c.before : Before::kNothing;
+        if (before == Before::kRebuild) doc_deps_state(doc_) = DEPS_REBUILD;
+        if (before == Before::kIndexDropped) dep_index_drop_owned(doc_);
+        if (before == Before::kMarksLost) dep_index_drop_owned(other_);
+        if (full) doc_->deps_table->reached_lost = 1;
+        const uint64_t evaluated = evaluated_by_run();
+        sweeps[full].push_back({evaluated, values(cells)});
+      }
+      if (!c.settles) continue;
+      doc_deps_state(doc_) = DEPS_REBUILD;
+      run();
+      EXPECT_EQ(values(cells), sweeps[full].back().values);
+    }
+    EXPECT_EQ(sweeps[0], sweeps[1]) << c.what;
+  }
+}
+
+// The sweep after a change reads the precedents of the formulas the change
+// reaches, not those of the sums beside them that their totals read.
+TEST_F(WalkRangesTest, AChangeReadsThePrecedentsOfWhatItReachesOnly) {
+  enter_columns(300);
+  const char *sums[] = {"C1", "C2", "C3", "C4", "C5", "C6"};
+  for (const char *sum : sums) {
+    // Column A or B, from a row of its own.
+    const std::string column = sum[1] % 2 != 0 ? "A" : "B";
+    ASSERT_EQ(enter(sum, "=sum(" + column + (sum + 1) + ".." + column + "300)"), 1);
+  }
+  ASSERT_EQ(enter("D1", "=sum(C1..C6)"), 1);
+  run();
+  const WalkRefSource saved = walk_ref_source;
+  walk_ref_source = count_reads;
+  formulas_read = 0;
+  ASSERT_EQ(enter("A3", "10"), 1);  // in C1's and C3's ranges
+  const uint64_t evaluated = evaluated_by_run();
+  walk_ref_source = saved;
+  EXPECT_EQ(evaluated, 3u);
+  // In the evaluation and in the reset after it: D1, C1 and C3.
+  EXPECT_EQ(formulas_read, 2 * 3);
+  const double swept = number("D1");
+  doc_deps_state(doc_) = DEPS_REBUILD;
+  run();
+  EXPECT_EQ(number("D1"), swept);
 }
 
 }  // namespace
