@@ -2,6 +2,7 @@
 #include "extern/addin_recalc.h"
 
 #include "extern/addin_reference.h"
+#include "formula/dep_index.h"
 #include "formula/dependencies.h"
 #include "formula/recalc.h"
 #include "sheet/cell_storage.h"
@@ -42,6 +43,9 @@ void addin_mark_cell(const char *reference) {
   } else {
     slot->marks |= CELL_MARK_RECALC;
     doc_change_flags(d) |= RECALC_CHANGED;
+    // The next sweep walks below what the change reaches only, so the
+    // dependents index must hear of it even though nothing is scheduled.
+    dep_index_touch_cell(d, sheet, row, column);
   }
 }
 
