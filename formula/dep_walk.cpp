@@ -1,6 +1,7 @@
 #include "formula/dep_walk.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "formula/bytecode.h"
 #include "formula/dependencies.h"
@@ -22,8 +23,8 @@
 #include "sheet/sheets.h"
 #include "sheet/token_scan.h"
 
-WalkStack walk_stack = {
-    {nullptr, 0, 0, -1}, {0, 0, 0}, {nullptr, 0, -1}, nullptr, 0, 0, nullptr, -1, 0};
+WalkStack walk_stack = {{nullptr, 0, 0, -1, 0}, {0, 0, 0}, {nullptr, 0, -1}, {nullptr, 0, -1}, 0,
+                         nullptr, 0, 0, nullptr, -1, 0};
 int16_t walk_class_accumulator;
 int16_t recalc_interrupted;
 WalkRefSource walk_ref_source = walk_refs_from_list;
@@ -41,8 +42,10 @@ constexpr int32_t kFirstStackSize = 256;
 constexpr int32_t kBlockItems = int32_t{1} << WALK_BLOCK_SHIFT;
 constexpr int32_t kKeptBlocks = 4;
 
+// The item at `index`, one above the folded items.
 WalkItem &item_at(int32_t index) {
-  return walk_stack.items.blocks[index >> WALK_BLOCK_SHIFT][index & (kBlockItems - 1)];
+  const int32_t stored = index - walk_stack.items.folded;
+  return walk_stack.items.blocks[stored >> WALK_BLOCK_SHIFT][stored & (kBlockItems - 1)];
 }
 
 // Notes `slot` as the cell of the item at `index`, the top one.
@@ -62,7 +65,7 @@ CellSlot *top_slot(WorksheetDocument *document) {
 // Makes room for one more item: false when the stack cannot grow.
 bool item_room() {
   WalkBlocks &b = walk_stack.items;
-  if (b.top + 1 < b.block_count * kBlockItems) return true;
+  if (b.top - b.folded + 1 < b.block_count * kBlockItems) return true;
   if (b.block_count == INT32_MAX >> WALK_BLOCK_SHIFT) return false;
   if (b.block_count == b.block_capacity) {
     const int32_t capacity = b.block_capacity == 0 ? 16 : b.block_capacity * 2;
@@ -95,6 +98,17 @@ WorksheetDocument *top_document(const WalkItem &item) {
 int32_t top_parent(const WalkItem &item) {
   if (item.extended) return walk_stack.extensions.entries[walk_stack.extensions.top].parent;
   return walk_stack.items.top - item.parent_distance;
+}
+
+// Sets the flag of the item at `index`, the parent of the top item: when
+// that is folded, the top folded item's flag.
+void set_flag(int32_t index) {
+  const WalkArray<WalkRun> &runs = walk_stack.runs;
+  if (runs.top >= 0 && index < runs.entries[runs.top].first + runs.entries[runs.top].count) {
+    walk_stack.folded_flag = 1;
+  } else {
+    item_at(index).flag = 1;
+  }
 }
 
 bool is_formula(const CellSlot *slot) {
@@ -485,7 +499,7 @@ void hand_up(WalkItem *item, CellSlot *slot, int mode) {
                             walk_stack.top_cell.column, item->flag, item->depth));
   }
   const int32_t parent = top_parent(*item);
-  if (up && parent >= 0) item_at(parent).flag = 1;
+  if (up && parent >= 0) set_flag(parent);
 }
 
 // Moves the item to its next stored cell: along the row while its vector
@@ -614,17 +628,55 @@ int deps_push_work(int parent, int depth, WorksheetDocument *document, int sheet
 
 namespace {
 
+bool same_item(const WalkItem &a, const WalkItem &b) {
+  return std::memcmp(&a, &b, sizeof(WalkItem)) == 0;
+}
+
+// Folds the item below the top one into the runs when it is a link of a
+// chain: entered, its parent the item below it and its one child the top
+// item (an item's children lie just above it). False when the runs cannot
+// grow.
+bool fold_below_top() {
+  WalkStack &s = walk_stack;
+  const int32_t below = s.items.top - 1;
+  const WalkRun *last = s.runs.top >= 0 ? &s.runs.entries[s.runs.top] : nullptr;
+  if (below < 0 || (last != nullptr && last->first + last->count > below)) return true;
+  const WalkItem top = item_at(s.items.top);
+  const WalkItem item = item_at(below);
+  if (top_parent(top) != below || !item.entered || item.extended || item.parent_distance != 1) {
+    return true;
+  }
+  if (last == nullptr || last->first + last->count != below || !same_item(last->item, item)) {
+    if (!walk_array_room(&s.runs)) return false;
+    s.runs.entries[++s.runs.top] = {below, 0, item};
+  }
+  s.runs.entries[s.runs.top].count++;
+  item_at(below) = top;
+  s.items.folded++;
+  return true;
+}
+
 // Takes the top item off the stack: the cell of the item below becomes the
-// top cell.
+// top cell, and a folded item below comes back.
 void pop_item(const WalkItem &item) {
-  WalkCell &cell = walk_stack.top_cell;
+  WalkStack &s = walk_stack;
+  WalkCell &cell = s.top_cell;
   if (item.extended) {
-    cell = walk_stack.extensions.entries[walk_stack.extensions.top--].below;
+    cell = s.extensions.entries[s.extensions.top--].below;
   } else {
     cell.row = static_cast<int16_t>(cell.row - item.row_step);
     cell.column = static_cast<int16_t>(cell.column - item.column_step);
   }
-  walk_stack.items.top--;
+  s.items.top--;
+  if (s.runs.top < 0) return;
+  WalkRun &run = s.runs.entries[s.runs.top];
+  if (run.first + run.count - 1 != s.items.top) return;
+  s.items.folded--;
+  WalkItem &back = item_at(s.items.top);
+  back = run.item;
+  if (s.folded_flag) back.flag = 1;
+  s.folded_flag = 0;
+  if (--run.count == 0) s.runs.top--;
 }
 
 }  // namespace
@@ -633,8 +685,9 @@ void walk_stack_free() {
   walk_summary_free();
   give_back_blocks(0);
   mem_free_and_null(&walk_stack.items.blocks);
-  walk_stack.items = {nullptr, 0, 0, -1};
+  walk_stack.items = {nullptr, 0, 0, -1, 0};
   walk_array_free(&walk_stack.extensions);
+  walk_array_free(&walk_stack.runs);
   mem_free_and_null(&walk_stack.documents);
   walk_stack.document_count = 0;
   walk_stack.document_capacity = 0;
@@ -652,7 +705,10 @@ int deps_walk(WorksheetDocument *document, int sheet, int row, int column, int m
   // Summaries from a walk outside a pass hold for that walk only.
   if (!walk_summary_in_pass()) walk_summary_invalidate();
   walk_stack.items.top = -1;
+  walk_stack.items.folded = 0;
   walk_stack.extensions.top = -1;
+  walk_stack.runs.top = -1;
+  walk_stack.folded_flag = 0;
   walk_stack.document_count = 0;
   int result = 1;
   int8_t start_flag = 0;
@@ -670,6 +726,12 @@ int deps_walk(WorksheetDocument *document, int sheet, int row, int column, int m
         item->entered = 1;
         const bool cycle = first_visit(slot, mode, item);
         if (is_formula(slot) && !cycle) {
+          if (!fold_below_top()) {
+            item_document->recalc_phase = DEPS_NO_MEMORY;
+            result = 0;
+            break;
+          }
+          item = &item_at(index);
           PushContext ctx = {item_document, index, item->depth + 1, mode, 0, false, false};
           const WalkCell cell = walk_stack.top_cell;
           keep_slot(index, slot);
