@@ -127,8 +127,7 @@ bool reached_room() {
                 INT32_MAX >> REACHED_BLOCK_SHIFT)) {
     return false;
   }
-  auto *block =
-      static_cast<DepCell *>(mem_alloc_raw(sizeof(DepCell) * REACHED_BLOCK_CELLS));
+  auto *block = static_cast<DepCell *>(mem_alloc_raw(sizeof(DepCell) * REACHED_BLOCK_CELLS));
   if (block == nullptr) return false;
   dep_index.reached[dep_index.reached_blocks++] = block;
   return true;

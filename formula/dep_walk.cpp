@@ -23,8 +23,17 @@
 #include "sheet/sheets.h"
 #include "sheet/token_scan.h"
 
-WalkStack walk_stack = {{nullptr, 0, 0, -1, 0}, {0, 0, 0}, {nullptr, 0, -1}, {nullptr, 0, -1}, 0,
-                         nullptr, 0, 0, nullptr, -1, 0};
+WalkStack walk_stack = {{nullptr, 0, 0, -1, 0},
+                        {0, 0, 0},
+                        {nullptr, 0, -1},
+                        {nullptr, 0, -1},
+                        0,
+                        nullptr,
+                        0,
+                        0,
+                        nullptr,
+                        -1,
+                        0};
 int16_t walk_class_accumulator;
 int16_t recalc_interrupted;
 WalkRefSource walk_ref_source = walk_refs_from_list;
