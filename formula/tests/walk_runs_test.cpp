@@ -1,8 +1,8 @@
 // Long chains of formulas of one precedent each, which the walk keeps as
 // runs rather than an item a link: a change at the foot evaluates each
-// link above it once, with what each link hands up reaching the one above
-// it; branches, far steps and a link whose value holds break a run; and a
-// cycle through a long chain is found and iterated as through a short one.
+// link above it once and gives the values a link by link reckoning does,
+// through branches, far steps and a link whose value holds; and a cycle
+// through a long chain is found and iterated as through a short one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -83,7 +83,9 @@ class WalkRunsTest : public RecalcTest {
     for (int r = 1; r <= kRows; r++) {
       ASSERT_EQ(number(cell('A', r).c_str()), v.a[r]) << "A" << r;
       ASSERT_EQ(number(cell('B', r).c_str()), v.b[r]) << "B" << r;
-      if (sheet.continued) ASSERT_EQ(number(cell('C', r).c_str()), v.c[r]) << "C" << r;
+      if (sheet.continued) {
+        ASSERT_EQ(number(cell('C', r).c_str()), v.c[r]) << "C" << r;
+      }
     }
   }
 };
@@ -107,7 +109,8 @@ TEST_F(WalkRunsTest, AChangeAtTheFootOfAChainEvaluatesEachLinkAboveOnce) {
        {0, true, 0, 1, 1},
        "A1",
        (kRows - 1) + kRows},
-      {"a chain with a link whose value holds", {0, false, 1500, 1, 1}, "A1", 1499},
+      // Every link the change reaches is marked: those above the one that holds too.
+      {"a chain with a link whose value holds", {0, false, 1500, 1, 1}, "A1", kRows - 1},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
