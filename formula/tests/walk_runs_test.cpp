@@ -118,11 +118,14 @@ TEST_F(WalkRunsTest, AChangeAtTheFootOfAChainEvaluatesEachLinkAboveOnce) {
     enter_sheet(c.sheet);
     run();
     expect_values(c.sheet);
-    ASSERT_EQ(enter(c.changed, "10"), 1);
-    EXPECT_EQ(evaluated_by_run(), c.evaluated);
+    // The second change finds the marks of the first cleared behind it.
     ChainSheet changed = c.sheet;
-    (c.changed[0] == 'A' ? changed.a1 : changed.b1) = 10;
-    expect_values(changed);
+    for (const int input : {10, 20}) {
+      ASSERT_EQ(enter(c.changed, std::to_string(input)), 1);
+      EXPECT_EQ(evaluated_by_run(), c.evaluated) << input;
+      (c.changed[0] == 'A' ? changed.a1 : changed.b1) = input;
+      expect_values(changed);
+    }
   }
 }
 
