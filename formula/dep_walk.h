@@ -96,17 +96,23 @@ struct WalkBlocks {
   // Items folded into runs, not stored: the item at index i above them
   // is stored at i - folded.
   int32_t folded;
+  // Items below this index have been looked at for folding; the walk
+  // looks again only when the stack comes back down to them.
+  int32_t settled;
 };
 
 // Items folded away: `count` alike items from index `first` up. A chain of
 // formulas of one precedent each stacks items that differ in nothing (each
 // entered, one cell step from the one below, its parent and its one
 // child its neighbours), so a long chain costs a run rather than an item a
-// formula. The top one comes back as an item when the item above it goes.
+// formula. Items are folded only when the stack needs another block, so a
+// short walk never folds. The top one comes back as an item when the item
+// above it goes, with the flag handed up to it while it was folded.
 struct WalkRun {
   int32_t first;
   int32_t count;
   WalkItem item;
+  uint8_t top_flag;
 };
 
 constexpr int WALK_BLOCK_SHIFT = 11;  // 2048 items a block
@@ -117,10 +123,8 @@ struct WalkStack {
   // One entry for each item whose `extended` bit is set, in stack order:
   // the topmost extended item's extension is the top one.
   WalkArray<WalkExtension> extensions;
-  // The runs, in stack order, and a flag handed up to the top folded item
-  // (the parent of the top item), given to it when it comes back.
+  // The runs, in stack order.
   WalkArray<WalkRun> runs;
-  uint8_t folded_flag;
   // The documents the items stand in; one but for links.
   WorksheetDocument **documents;  // owned
   int16_t document_count;

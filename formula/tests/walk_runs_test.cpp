@@ -54,6 +54,9 @@ class WalkRunsTest : public RecalcTest {
  protected:
   // A column of links from row 2 down, each the one above plus 1.
   void chain(char column) {
+    // Without blocks kept from earlier walks, the walk up a chain folds
+    // its links when it reaches the edge of the first block.
+    walk_stack_free();
     for (int r = 2; r <= kRows; r++) {
       ASSERT_EQ(enter(cell(column, r).c_str(), "=" + cell(column, r - 1) + "+1"), 1);
     }
