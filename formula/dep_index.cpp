@@ -57,10 +57,16 @@ Item vertex_item(uint32_t id) {
   return item;
 }
 
+// The reached list grows a block at a time: a change reaching many
+// formulas neither copies the list nor holds its old room beside the new.
+constexpr int32_t REACHED_BLOCK_SHIFT = 10;  // 1024 cells a block
+constexpr int32_t REACHED_BLOCK_CELLS = int32_t{1} << REACHED_BLOCK_SHIFT;
+
 struct DepIndex {
-  DepCell *reached = nullptr;  // formula cells carrying DEPS_REACHED
+  DepCell **reached = nullptr;  // blocks of formula cells carrying DEPS_REACHED
   int32_t reached_count = 0;
-  int32_t reached_capacity = 0;
+  int32_t reached_blocks = 0;
+  int32_t reached_block_capacity = 0;
   ReachedRun *runs = nullptr;  // the documents of the reached cells, in runs
   int32_t run_count = 0;
   int32_t run_capacity = 0;
@@ -82,6 +88,10 @@ DepIndex dep_index;
 int index_formula(WorksheetDocument *document, unsigned index, int sheet, int row, int column);
 void forget_cell(WorksheetDocument *document, int sheet, int row, int column);
 
+DepCell &reached_at(int32_t i) {
+  return dep_index.reached[i >> REACHED_BLOCK_SHIFT][i & (REACHED_BLOCK_CELLS - 1)];
+}
+
 // Clears the reached mark of every formula cell that carries it, except in
 // a document being freed. A document with roots touched no longer knows
 // from the marks what its changes reach.
@@ -97,7 +107,7 @@ void forget_reached(const WorksheetDocument *gone = nullptr) {
     const int32_t end =
         r + 1 < dep_index.run_count ? dep_index.runs[r + 1].first : dep_index.reached_count;
     for (int32_t i = dep_index.runs[r].first; i < end; i++) {
-      const DepCell &c = dep_index.reached[i];
+      const DepCell &c = reached_at(i);
       CellSlot *slot = cell_slot_find(doc, c.sheet, c.row, c.column);
       if (slot != nullptr) slot->link_flags &= static_cast<uint16_t>(~DEPS_REACHED);
     }
@@ -106,13 +116,33 @@ void forget_reached(const WorksheetDocument *gone = nullptr) {
   dep_index.run_count = 0;
 }
 
+// Frees the reached list, which forget_reached left empty.
+void free_reached() {
+  while (dep_index.reached_blocks > 0) {
+    mem_free_and_null(&dep_index.reached[--dep_index.reached_blocks]);
+  }
+  mem_free_and_null(&dep_index.reached);
+  dep_index.reached_block_capacity = 0;
+}
+
+// Makes room for one more reached cell: false when the list cannot grow.
+bool reached_room() {
+  if (dep_index.reached_count < dep_index.reached_blocks * REACHED_BLOCK_CELLS) return true;
+  if (dep_index.reached_blocks == dep_index.reached_block_capacity &&
+      !dep_grow(&dep_index.reached, &dep_index.reached_block_capacity, 8,
+                INT32_MAX >> REACHED_BLOCK_SHIFT)) {
+    return false;
+  }
+  auto *block = static_cast<DepCell *>(mem_alloc_raw(sizeof(DepCell) * REACHED_BLOCK_CELLS));
+  if (block == nullptr) return false;
+  dep_index.reached[dep_index.reached_blocks++] = block;
+  return true;
+}
+
 // Notes a reached cell of `doc`, opening a run when its document differs
 // from the last one's; false when memory ran out.
 bool note_reached(WorksheetDocument *doc, const DepCell &cell) {
-  if (dep_index.reached_count == dep_index.reached_capacity &&
-      !dep_grow(&dep_index.reached, &dep_index.reached_capacity, 256, INT32_MAX)) {
-    return false;
-  }
+  if (!reached_room()) return false;
   if (dep_index.run_count == 0 || dep_index.runs[dep_index.run_count - 1].doc != doc) {
     if (dep_index.run_count == dep_index.run_capacity &&
         !dep_grow(&dep_index.runs, &dep_index.run_capacity, 8, INT32_MAX)) {
@@ -120,7 +150,7 @@ bool note_reached(WorksheetDocument *doc, const DepCell &cell) {
     }
     dep_index.runs[dep_index.run_count++] = ReachedRun{doc, dep_index.reached_count};
   }
-  dep_index.reached[dep_index.reached_count++] = cell;
+  reached_at(dep_index.reached_count++) = cell;
   return true;
 }
 
@@ -698,8 +728,7 @@ void dep_index_touch_cell(WorksheetDocument *document, int sheet, int row, int c
     // Whatever could not be followed is found by walking every root; the
     // list of reached cells, grown large, is let go before that walk.
     forget_reached();
-    mem_free_and_null(&dep_index.reached);
-    dep_index.reached_capacity = 0;
+    free_reached();
     for (WorksheetDocument *d = doc_list; d != nullptr; d = d->next) dep_index_walk_all(d);
     dep_index_walk_all(document);
   }
@@ -838,9 +867,7 @@ void dep_index_table_free(DependencyTable *table) {
 void dep_index_free() {
   forget_reached();
   dep_graph_free();
-  mem_free_and_null(&dep_index.reached);
-  dep_index.reached_count = 0;
-  dep_index.reached_capacity = 0;
+  free_reached();
   mem_free_and_null(&dep_index.runs);
   dep_index.run_count = 0;
   dep_index.run_capacity = 0;

@@ -1,6 +1,7 @@
 #include "formula/dep_walk.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "formula/bytecode.h"
 #include "formula/dep_index.h"
@@ -23,8 +24,17 @@
 #include "sheet/sheets.h"
 #include "sheet/token_scan.h"
 
-WalkStack walk_stack = {
-    {nullptr, 0, 0, -1}, {0, 0, 0}, {nullptr, 0, -1}, nullptr, 0, 0, nullptr, -1, 0, false};
+WalkStack walk_stack = {{nullptr, 0, 0, -1, 0, 0},
+                        {0, 0, 0},
+                        {nullptr, 0, -1},
+                        {nullptr, 0, -1},
+                        nullptr,
+                        0,
+                        0,
+                        nullptr,
+                        -1,
+                        0,
+                        false};
 int16_t walk_class_accumulator;
 int16_t recalc_interrupted;
 WalkRefSource walk_ref_source = walk_refs_from_list;
@@ -42,9 +52,13 @@ constexpr int32_t kFirstStackSize = 256;
 constexpr int32_t kBlockItems = int32_t{1} << WALK_BLOCK_SHIFT;
 constexpr int32_t kKeptBlocks = 4;
 
-WalkItem &item_at(int32_t index) {
-  return walk_stack.items.blocks[index >> WALK_BLOCK_SHIFT][index & (kBlockItems - 1)];
+// The item stored at `position`.
+WalkItem &stored_item(int32_t position) {
+  return walk_stack.items.blocks[position >> WALK_BLOCK_SHIFT][position & (kBlockItems - 1)];
 }
+
+// The item at `index`, one above the folded items.
+WalkItem &item_at(int32_t index) { return stored_item(index - walk_stack.items.folded); }
 
 // Notes `slot` as the cell of the item at `index`, the top one.
 void keep_slot(int32_t index, CellSlot *slot) {
@@ -60,10 +74,81 @@ CellSlot *top_slot(WorksheetDocument *document) {
   return cell_slot_find(document, s.top_cell.sheet, s.top_cell.row, s.top_cell.column);
 }
 
-// Makes room for one more item: false when the stack cannot grow.
+// Makes room for one more entry on `array`: false when it cannot grow.
+template <typename T>
+bool walk_array_room(WalkArray<T> *array) {
+  if (array->top + 1 < array->capacity) return true;
+  const int32_t capacity = array->capacity == 0 ? kFirstStackSize : array->capacity * 2;
+  // Entries are written whole when pushed: the new room is not cleared,
+  // and the system may move a large stack without copying it.
+  auto *entries = static_cast<T *>(mem_realloc(array->entries, sizeof(T) * capacity));
+  if (entries == nullptr) return false;
+  array->entries = entries;
+  array->capacity = capacity;
+  return true;
+}
+
+template <typename T>
+void walk_array_free(WalkArray<T> *array) {
+  mem_free_and_null(&array->entries);
+  array->capacity = 0;
+  array->top = -1;
+}
+
+// Whether the stored item `item`, with `above` on top of it, is a link of a
+// chain: entered, its parent the item below it, and its one child the item
+// above it, entered too (an entered item's children all lie above it, so
+// the item has no other left).
+bool is_link(const WalkItem &item, const WalkItem &above) {
+  return item.entered && !item.extended && item.parent_distance == 1 && above.entered &&
+         !above.extended && above.parent_distance == 1;
+}
+
+// Adds the link at `index` to the top run when it goes on from it alike, to
+// a new run otherwise: false when the runs cannot grow.
+bool fold_link(int32_t index, const WalkItem &item) {
+  WalkArray<WalkRun> &runs = walk_stack.runs;
+  WalkRun *last = runs.top >= 0 ? &runs.entries[runs.top] : nullptr;
+  if (last != nullptr && last->first + last->count == index && last->top_flag == 0 &&
+      std::memcmp(&last->item, &item, sizeof(WalkItem)) == 0) {
+    last->count++;
+    return true;
+  }
+  if (!walk_array_room(&runs)) return false;
+  runs.entries[++runs.top] = {index, 1, item, 0};
+  return true;
+}
+
+// Folds the links among the items above the last run not yet looked at
+// into runs, closing up the items left in one pass. The top item is never
+// folded. When the runs cannot grow the rest stay as they are.
+void fold_links() {
+  WalkStack &s = walk_stack;
+  WalkBlocks &b = s.items;
+  const int32_t folded = b.folded;
+  const WalkRun *last = s.runs.top >= 0 ? &s.runs.entries[s.runs.top] : nullptr;
+  const int32_t first = std::max(b.settled, last != nullptr ? last->first + last->count : 0);
+  int32_t kept = first - folded;  // where the next item left is stored
+  bool can_fold = true;
+  for (int32_t index = first; index <= b.top; index++) {
+    const WalkItem item = stored_item(index - folded);
+    if (index < b.top && can_fold && is_link(item, stored_item(index + 1 - folded))) {
+      can_fold = fold_link(index, item);
+      if (can_fold) continue;
+    }
+    stored_item(kept++) = item;
+  }
+  b.folded = b.top + 1 - kept;
+  b.settled = b.top;
+}
+
+// Makes room for one more item, folding chain links first and adding a
+// block when that leaves too little: false when the stack cannot grow.
 bool item_room() {
   WalkBlocks &b = walk_stack.items;
-  if (b.top + 1 < b.block_count * kBlockItems) return true;
+  if (b.top - b.folded + 1 < b.block_count * kBlockItems) return true;
+  fold_links();
+  if (b.top - b.folded + 1 < b.block_count * kBlockItems - kBlockItems / 4) return true;
   if (b.block_count == INT32_MAX >> WALK_BLOCK_SHIFT) return false;
   if (b.block_count == b.block_capacity) {
     const int32_t capacity = b.block_capacity == 0 ? 16 : b.block_capacity * 2;
@@ -96,6 +181,17 @@ WorksheetDocument *top_document(const WalkItem &item) {
 int32_t top_parent(const WalkItem &item) {
   if (item.extended) return walk_stack.extensions.entries[walk_stack.extensions.top].parent;
   return walk_stack.items.top - item.parent_distance;
+}
+
+// Sets the flag of the item at `index`, the parent of the top item: when
+// that is folded, it is the top one of the top run.
+void set_flag(int32_t index) {
+  WalkArray<WalkRun> &runs = walk_stack.runs;
+  if (runs.top >= 0 && index < runs.entries[runs.top].first + runs.entries[runs.top].count) {
+    runs.entries[runs.top].top_flag = 1;
+  } else {
+    item_at(index).flag = 1;
+  }
 }
 
 bool is_formula(const CellSlot *slot) {
@@ -493,7 +589,7 @@ void hand_up(WalkItem *item, CellSlot *slot, int mode) {
                             walk_stack.top_cell.column, item->flag, item->depth));
   }
   const int32_t parent = top_parent(*item);
-  if (up && parent >= 0) item_at(parent).flag = 1;
+  if (up && parent >= 0) set_flag(parent);
 }
 
 // Moves the item to its next stored cell: along the row while its vector
@@ -553,27 +649,6 @@ int document_index(WorksheetDocument *document) {
   return s.document_count++;
 }
 
-// Makes room for one more entry on `array`: false when it cannot grow.
-template <typename T>
-bool walk_array_room(WalkArray<T> *array) {
-  if (array->top + 1 < array->capacity) return true;
-  const int32_t capacity = array->capacity == 0 ? kFirstStackSize : array->capacity * 2;
-  // Entries are written whole when pushed: the new room is not cleared,
-  // and the system may move a large stack without copying it.
-  auto *entries = static_cast<T *>(mem_realloc(array->entries, sizeof(T) * capacity));
-  if (entries == nullptr) return false;
-  array->entries = entries;
-  array->capacity = capacity;
-  return true;
-}
-
-template <typename T>
-void walk_array_free(WalkArray<T> *array) {
-  mem_free_and_null(&array->entries);
-  array->capacity = 0;
-  array->top = -1;
-}
-
 }  // namespace
 
 int deps_push_work(int parent, int depth, WorksheetDocument *document, int sheet, int first_row,
@@ -623,16 +698,28 @@ int deps_push_work(int parent, int depth, WorksheetDocument *document, int sheet
 namespace {
 
 // Takes the top item off the stack: the cell of the item below becomes the
-// top cell.
+// top cell, and a folded item below comes back.
 void pop_item(const WalkItem &item) {
-  WalkCell &cell = walk_stack.top_cell;
+  WalkStack &s = walk_stack;
+  WalkCell &cell = s.top_cell;
   if (item.extended) {
-    cell = walk_stack.extensions.entries[walk_stack.extensions.top--].below;
+    cell = s.extensions.entries[s.extensions.top--].below;
   } else {
     cell.row = static_cast<int16_t>(cell.row - item.row_step);
     cell.column = static_cast<int16_t>(cell.column - item.column_step);
   }
-  walk_stack.items.top--;
+  s.items.top--;
+  // The item below may have lost its last other child: look at it again.
+  if (s.items.top <= s.items.settled) s.items.settled = s.items.top - 1;
+  if (s.runs.top < 0) return;
+  WalkRun &run = s.runs.entries[s.runs.top];
+  if (run.first + run.count - 1 != s.items.top) return;
+  s.items.folded--;
+  WalkItem &back = item_at(s.items.top);
+  back = run.item;
+  if (run.top_flag) back.flag = 1;
+  run.top_flag = 0;
+  if (--run.count == 0) s.runs.top--;
 }
 
 }  // namespace
@@ -641,8 +728,9 @@ void walk_stack_free() {
   walk_summary_free();
   give_back_blocks(0);
   mem_free_and_null(&walk_stack.items.blocks);
-  walk_stack.items = {nullptr, 0, 0, -1};
+  walk_stack.items = {nullptr, 0, 0, -1, 0, 0};
   walk_array_free(&walk_stack.extensions);
+  walk_array_free(&walk_stack.runs);
   mem_free_and_null(&walk_stack.documents);
   walk_stack.document_count = 0;
   walk_stack.document_capacity = 0;
@@ -660,7 +748,10 @@ int deps_walk(WorksheetDocument *document, int sheet, int row, int column, int m
   // Summaries from a walk outside a pass hold for that walk only.
   if (!walk_summary_in_pass()) walk_summary_invalidate();
   walk_stack.items.top = -1;
+  walk_stack.items.folded = 0;
+  walk_stack.items.settled = 0;
   walk_stack.extensions.top = -1;
+  walk_stack.runs.top = -1;
   walk_stack.document_count = 0;
   int result = 1;
   int8_t start_flag = 0;

@@ -34,8 +34,8 @@ struct WalkCell {
   int16_t column;
 };
 
-// One entry of the work stack: 4 bytes, since a long chain of formulas
-// puts one item per formula on the stack. The item's cell is kept as its
+// One entry of the work stack: 4 bytes, since a walk through many ranges
+// puts many items on the stack. The item's cell is kept as its
 // distance from the cell of the item below it, which stays put while the
 // item is on the stack (a range item moves on only once the items above it
 // are gone); the walk keeps the top item's cell whole. What most items do
@@ -78,7 +78,7 @@ struct WalkExtension {
   WalkCell below;  // the cell of the item below it
 };
 
-// A stack that grows by doubling: the walk stack's extensions.
+// A stack that grows by doubling: the walk stack's extensions and runs.
 template <typename T>
 struct WalkArray {
   T *entries;  // owned; allocated at the first push
@@ -93,6 +93,26 @@ struct WalkBlocks {
   int32_t block_count;
   int32_t block_capacity;
   int32_t top;  // -1 when empty
+  // Items folded into runs, not stored: the item at index i above them
+  // is stored at i - folded.
+  int32_t folded;
+  // Items below this index have been looked at for folding; the walk
+  // looks again only when the stack comes back down to them.
+  int32_t settled;
+};
+
+// Items folded away: `count` alike items from index `first` up. A chain of
+// formulas of one precedent each stacks items that differ in nothing (each
+// entered, one cell step from the one below, its parent and its one
+// child its neighbours), so a long chain costs a run rather than an item a
+// formula. Items are folded only when the stack needs another block, so a
+// short walk never folds. The top one comes back as an item when the item
+// above it goes, with the flag handed up to it while it was folded.
+struct WalkRun {
+  int32_t first;
+  int32_t count;
+  WalkItem item;
+  uint8_t top_flag;
 };
 
 constexpr int WALK_BLOCK_SHIFT = 11;  // 2048 items a block
@@ -103,6 +123,8 @@ struct WalkStack {
   // One entry for each item whose `extended` bit is set, in stack order:
   // the topmost extended item's extension is the top one.
   WalkArray<WalkExtension> extensions;
+  // The runs, in stack order.
+  WalkArray<WalkRun> runs;
   // The documents the items stand in; one but for links.
   WorksheetDocument **documents;  // owned
   int16_t document_count;

@@ -53,6 +53,13 @@ class RecalcTest : public DepsTest {
                       at(doc_, sheet, cell).first_column, &value);
     return value;
   }
+  // Whether the cycle walk finds a cycle through the cell of sheet 0; the
+  // pass marks it leaves are cleared again.
+  static int cycle_through(WorksheetDocument *document, int row, int column) {
+    const int found = deps_walk(document, 0, row, column, WALK_CYCLE);
+    deps_walk(document, 0, row, column, WALK_RESET_MARKS);
+    return found;
+  }
   uint64_t evaluated_by_run() {
     const uint64_t before = recalc_cells_evaluated;
     run();

@@ -67,14 +67,6 @@ TEST_F(RecalcTest, ALongChainNeedsNoRecursion) {
   EXPECT_EQ(number(("A" + std::to_string(rows)).c_str()), 10 + rows - 1);
 }
 
-// Whether the cycle walk finds a cycle through the cell of sheet 0; the
-// pass marks it leaves are cleared again.
-int cycle_through(WorksheetDocument *document, int row, int column) {
-  const int found = deps_walk(document, 0, row, column, WALK_CYCLE);
-  deps_walk(document, 0, row, column, WALK_RESET_MARKS);
-  return found;
-}
-
 // Three ranges of 1000 cells are walked cell by cell: the last cells sit
 // more than 2047 items above their formula, so what they hand up reaches
 // it through the item's extension.
