@@ -21,6 +21,7 @@
 #include "script/script_window.h"
 #include "sheetwin/script_editor.h"
 #include "sheetwin/tests/sheet_window_fixture.h"
+#include "shell/window_registry.h"
 #include "testsupport/recording_device.h"
 
 namespace {
