@@ -174,7 +174,7 @@ void restore_old_file(StreamRecord *s) {
     close(s->descriptor);
   s->file = nullptr;
   s->descriptor = -1;
-  s->flags = static_cast<uint16_t>(s->flags & ~STREAM_FLAG_OPEN);
+  s->flags = static_cast<uint16_t>(s->flags & ~(STREAM_FLAG_OPEN | STREAM_FLAG_READING));
   unlink(save.temp);
   if (save.old_fd < 0) return;
   FILE *file = nullptr;
@@ -189,7 +189,8 @@ void restore_old_file(StreamRecord *s) {
   }
   s->descriptor = save.old_fd;
   s->file = file;
-  s->flags = static_cast<uint16_t>((s->flags | STREAM_FLAG_OPEN) & ~STREAM_FLAG_AT_END);
+  s->flags = static_cast<uint16_t>((s->flags | STREAM_FLAG_OPEN) &
+                                   ~(STREAM_FLAG_AT_END | STREAM_FLAG_READING));
 }
 
 }  // namespace
@@ -269,7 +270,8 @@ int safe_save_begin(StreamRecord *s) {
   }
   s->descriptor = fd;
   s->file = file;
-  s->flags = static_cast<uint16_t>((s->flags | STREAM_FLAG_OPEN) & ~STREAM_FLAG_AT_END);
+  s->flags = static_cast<uint16_t>((s->flags | STREAM_FLAG_OPEN) &
+                                   ~(STREAM_FLAG_AT_END | STREAM_FLAG_READING));
   // A compound document is collected in memory and written at the end.
   const int begun = s->kind == STREAM_KIND_COMPOUND ? memory_write_begin(s) : IO_OK;
   if (begun != IO_OK) return safe_save_end(s, begun);

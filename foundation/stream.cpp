@@ -53,7 +53,8 @@ void base_name_of(const LenString *path, LenString *out) {
 void stream_attach(StreamRecord *s, int fd, FILE *file) {
   s->descriptor = fd;
   s->file = file;
-  s->flags = static_cast<uint16_t>((s->flags | STREAM_FLAG_OPEN) & ~STREAM_FLAG_AT_END);
+  s->flags = static_cast<uint16_t>((s->flags | STREAM_FLAG_OPEN) &
+                                   ~(STREAM_FLAG_AT_END | STREAM_FLAG_READING));
 }
 
 // Wraps the descriptor in a buffered stream in the mode's buffered mode.
@@ -94,6 +95,9 @@ int read_file_kind(StreamRecord *s, void *buf, int32_t n, bool cut) {
     got = failed ? 0 : static_cast<size_t>(r);
     s->position += static_cast<int32_t>(got);
   } else if (s->file != nullptr) {
+    // A read that reached the end left stdio's end mark, which would keep
+    // it from seeing what was appended since.
+    if (feof(s->file)) clearerr(s->file);
     got = fread(buf, 1, static_cast<size_t>(n), s->file);
     failed = got < static_cast<size_t>(n) && ferror(s->file);
   } else {
@@ -108,6 +112,24 @@ int read_file_kind(StreamRecord *s, void *buf, int32_t n, bool cut) {
     return io_set_status(IO_END);
   }
   return io_set_status(IO_OK);
+}
+
+// True when the read of `n` bytes continues a run of reads on an ordinary
+// or sized file and cannot take the place past what a 32-bit offset tells.
+bool continues_reading(const StreamRecord *s, int32_t n) {
+  return (s->flags & STREAM_FLAG_READING) && s->kind != STREAM_KIND_BUNDLE && s->position >= 0 &&
+         n <= INT32_MAX - s->position;
+}
+
+// After a read of a file that started at `pos`: a read that failed leaves
+// the place unknown, any other moved it by the bytes got.
+void note_read_place(StreamRecord *s, int32_t pos, int status) {
+  if (status != IO_OK && status != IO_END) {
+    s->flags = static_cast<uint16_t>(s->flags & ~STREAM_FLAG_READING);
+    return;
+  }
+  s->position = pos + static_cast<int32_t>(stream_byte_count);
+  s->flags |= STREAM_FLAG_READING;
 }
 
 // Writes all `n` bytes to the descriptor at `offset` (or its file position
@@ -153,7 +175,7 @@ int stream_release_descriptor(StreamRecord *s) {
   }
   s->file = nullptr;
   s->descriptor = -1;
-  s->flags = static_cast<uint16_t>(s->flags & ~STREAM_FLAG_OPEN);
+  s->flags = static_cast<uint16_t>(s->flags & ~(STREAM_FLAG_OPEN | STREAM_FLAG_READING));
   return status;
 }
 
@@ -326,26 +348,42 @@ int stream_read(StreamRecord *s, void *buf, int32_t n) {
   if (n <= 0) return IO_OK;
   if (const StreamKindOps *ops = stream_kind_ops(s->kind)) return ops->read(s, buf, n);
 
+  int32_t pos = 0;
+  int32_t size = 0;
+  if (continues_reading(s, n)) {
+    // The place is known and a short read tells the end of an ordinary
+    // file: nothing to ask the system before reading.
+    pos = s->position;
+    size = s->kind == STREAM_KIND_SIZED ? s->size : INT32_MAX;
+  } else {
+    // Measure the file; the seek back also lets a read follow a write.
+    pos = stream_tell(s);
+    size = stream_status == IO_OK ? stream_size(s) : 0;
+    if (stream_status == IO_OK) stream_seek(s, pos);
+    if (stream_status != IO_OK && stream_status != IO_END) return stream_status;
+  }
+
   // Cut the request to what is left before the end.
-  int32_t pos = stream_tell(s);
-  int32_t size = stream_status == IO_OK ? stream_size(s) : 0;
-  if (stream_status == IO_OK) stream_seek(s, pos);
-  if (stream_status != IO_OK && stream_status != IO_END) return stream_status;
   bool cut = false;
   if (n > size - pos) {
     n = size > pos ? size - pos : 0;
     cut = true;
   }
+  int status = IO_END;
   if (n == 0) {
     s->flags |= STREAM_FLAG_AT_END;
-    return io_set_status(IO_END);
+    io_set_status(IO_END);
+  } else {
+    status = read_file_kind(s, buf, n, cut);
   }
-  return read_file_kind(s, buf, n, cut);
+  if (s->kind != STREAM_KIND_BUNDLE) note_read_place(s, pos, status);
+  return status;
 }
 
 int stream_write(StreamRecord *s, const void *data, int32_t n) {
   assert(n >= 0);
   io_set_current_path(s->full_path);
+  s->flags = static_cast<uint16_t>(s->flags & ~STREAM_FLAG_READING);
   stream_byte_count = 0;
   io_set_status(IO_OK);
   if (n <= 0) return IO_OK;
@@ -367,7 +405,7 @@ int stream_write(StreamRecord *s, const void *data, int32_t n) {
 
 int stream_seek(StreamRecord *s, int32_t pos) {
   io_set_current_path(s->full_path);
-  s->flags = static_cast<uint16_t>(s->flags & ~STREAM_FLAG_AT_END);
+  s->flags = static_cast<uint16_t>(s->flags & ~(STREAM_FLAG_AT_END | STREAM_FLAG_READING));
   if (const StreamKindOps *ops = stream_kind_ops(s->kind)) return ops->seek(s, pos);
   if (pos < 0) {
     errno = EINVAL;
@@ -387,7 +425,7 @@ int32_t stream_tell(StreamRecord *s) {
   io_set_current_path(s->full_path);
   if (const StreamKindOps *ops = stream_kind_ops(s->kind)) return ops->tell(s);
   io_set_status(IO_OK);
-  if (s->kind == STREAM_KIND_BUNDLE) return s->position;
+  if (s->kind == STREAM_KIND_BUNDLE || (s->flags & STREAM_FLAG_READING)) return s->position;
   off_t where = s->file != nullptr ? ftello(s->file) : lseek(s->descriptor, 0, SEEK_CUR);
   if (where < 0) {
     io_set_status(IO_ERROR);
@@ -401,6 +439,7 @@ int32_t stream_size(StreamRecord *s) {
   if (const StreamKindOps *ops = stream_kind_ops(s->kind)) return ops->size(s);
   io_set_status(IO_OK);
   if (s->kind == STREAM_KIND_BUNDLE || s->kind == STREAM_KIND_SIZED) return s->size;
+  s->flags = static_cast<uint16_t>(s->flags & ~STREAM_FLAG_READING);
   off_t end = -1;
   if (s->file != nullptr) {
     if (fseeko(s->file, 0, SEEK_END) == 0) end = ftello(s->file);

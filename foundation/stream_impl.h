@@ -7,6 +7,12 @@
 #include "foundation/pstring.h"
 #include "foundation/stream.h"
 
+// A file's last operation was a read and its `position` holds its place,
+// so the next read needs no measuring or seeking first. A StreamFlag bit
+// of the layer's own, cleared by anything else that moves or changes the
+// file.
+constexpr uint16_t STREAM_FLAG_READING = 0x0010;
+
 // The operations of a kind that is not a file (memory, pipe, socket, URL).
 // Each sets stream_status itself.
 struct StreamKindOps {

@@ -5,9 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <fstream>
 #include <string>
 
 #include "foundation/errors.h"
@@ -145,6 +147,119 @@ TEST_F(Stream, ReadPastTheEndIsCutAndFlagged) {
   EXPECT_EQ(stream_seek(&s, 0), IO_OK);
   EXPECT_FALSE(s.flags & STREAM_FLAG_AT_END);
   EXPECT_EQ(stream_read(&s, buf, 0), IO_OK);
+}
+
+// Each case starts a run of reads at `start` and reads `first` then
+// `second` bytes of a 100-byte file; the second read continues the run.
+TEST_F(Stream, ReadsAcrossTheEndInARunOfReads) {
+  std::string data;
+  for (int i = 0; i < 100; i++) data += static_cast<char>('a' + i % 26);
+  write_file(path("data"), data);
+  struct Case {
+    int32_t start, first, second;
+    int status;  // of the second read
+    uint32_t got;
+  } cases[] = {
+      {0, 60, 40, IO_OK, 40},    // exactly to the end
+      {0, 60, 41, IO_END, 40},   // one past it
+      {0, 100, 1, IO_END, 0},    // from the end
+      {10, 5, 200, IO_END, 85},  // far past it
+      {150, 0, 10, IO_END, 0},   // from past the end
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.start << "+" << c.first << "+" << c.second);
+    ASSERT_EQ(open_as("data", STREAM_MODE_READ), IO_OK);
+    ASSERT_EQ(stream_seek(&s, c.start), IO_OK);
+    char buf[256];
+    stream_read(&s, buf, c.first);
+    const int32_t at = c.start < 100 ? std::min(c.start + c.first, 100) : c.start;
+    EXPECT_EQ(stream_tell(&s), at);
+    EXPECT_EQ(stream_read(&s, buf, c.second), c.status);
+    EXPECT_EQ(stream_byte_count, c.got);
+    EXPECT_EQ(std::string(buf, c.got), data.substr(std::min(at, 100), c.got));
+    EXPECT_EQ((s.flags & STREAM_FLAG_AT_END) != 0, c.status == IO_END);
+    EXPECT_EQ(stream_tell(&s), at + static_cast<int32_t>(c.got));
+    EXPECT_EQ(stream_read(&s, buf, 1), IO_END);  // and stays at the end
+    EXPECT_EQ(stream_byte_count, 0u);
+  }
+}
+
+TEST_F(Stream, ASizedFileEndsAtItsSizeInARunOfReads) {
+  write_file(path("data"), std::string(100, 'x'));
+  ASSERT_EQ(open_as("data", STREAM_MODE_READ, false, STREAM_KIND_SIZED), IO_OK);
+  s.size = 50;
+  char buf[64];
+  EXPECT_EQ(stream_read(&s, buf, 30), IO_OK);
+  EXPECT_EQ(stream_read(&s, buf, 30), IO_END);
+  EXPECT_EQ(stream_byte_count, 20u);
+  EXPECT_TRUE(s.flags & STREAM_FLAG_AT_END);
+  EXPECT_EQ(stream_tell(&s), 50);
+}
+
+TEST_F(Stream, ReadsAndWritesTakeTurnsOnOneUpdateStream) {
+  write_file(path("doc"), "0123456789");
+  ASSERT_EQ(open_as("doc", STREAM_MODE_UPDATE), IO_OK);
+  char buf[16] = {};
+  ASSERT_EQ(stream_read(&s, buf, 3), IO_OK);
+  EXPECT_EQ(std::string(buf, 3), "012");
+  ASSERT_EQ(stream_write(&s, "ab", 2), IO_OK);  // lands after what was read
+  EXPECT_EQ(stream_tell(&s), 5);
+  ASSERT_EQ(stream_read(&s, buf, 2), IO_OK);  // continues after what was written
+  EXPECT_EQ(std::string(buf, 2), "56");
+  EXPECT_EQ(stream_tell(&s), 7);
+  ASSERT_EQ(stream_write(&s, "cd", 2), IO_OK);
+  ASSERT_EQ(stream_seek(&s, 1), IO_OK);
+  EXPECT_EQ(stream_tell(&s), 1);
+  EXPECT_EQ(stream_read(&s, buf, 12), IO_END);
+  EXPECT_EQ(std::string(buf, stream_byte_count), "12ab56cd9");
+  EXPECT_EQ(stream_size(&s), 10);
+  EXPECT_EQ(stream_tell(&s), 10);
+  stream_close(&s);
+  EXPECT_EQ(read_file(path("doc")), "012ab56cd9");
+}
+
+TEST_F(Stream, AFileAppendedToBetweenReadsGivesTheNewBytes) {
+  write_file(path("log"), "first");
+  ASSERT_EQ(open_as("log", STREAM_MODE_READ), IO_OK);
+  char buf[16];
+  EXPECT_EQ(stream_read(&s, buf, 10), IO_END);
+  EXPECT_EQ(stream_byte_count, 5u);
+  EXPECT_EQ(stream_read(&s, buf, 10), IO_END);  // at the end
+  EXPECT_EQ(stream_byte_count, 0u);
+  std::ofstream(path("log"), std::ios::binary | std::ios::app) << "+more";
+  EXPECT_EQ(stream_read(&s, buf, 10), IO_END);
+  EXPECT_EQ(std::string(buf, stream_byte_count), "+more");
+  EXPECT_EQ(stream_tell(&s), 10);
+}
+
+TEST_F(Stream, AFileCutShortBetweenReadsEndsTheReads) {
+  std::string data;
+  for (int i = 0; i < 9000; i++) data += static_cast<char>('a' + i % 26);
+  write_file(path("data"), data);
+  ASSERT_EQ(open_as("data", STREAM_MODE_READ), IO_OK);
+  char buf[4096];
+  ASSERT_EQ(stream_read(&s, buf, 4096), IO_OK);
+  ASSERT_EQ(truncate(path("data").c_str(), 1000), 0);
+  // Bytes stdio held already may still come, then the end.
+  for (int i = 0; i < 3 && stream_read(&s, buf, 1000) == IO_OK; i++) {
+  }
+  EXPECT_EQ(stream_status, IO_END);
+  EXPECT_TRUE(s.flags & STREAM_FLAG_AT_END);
+  EXPECT_EQ(stream_read(&s, buf, 1000), IO_END);
+  EXPECT_EQ(stream_byte_count, 0u);
+  ASSERT_EQ(stream_seek(&s, 0), IO_OK);
+  EXPECT_EQ(stream_read(&s, buf, 4096), IO_END);
+  EXPECT_EQ(std::string(buf, stream_byte_count), data.substr(0, 1000));
+}
+
+TEST_F(Stream, AReadOfAFileBeyondA32BitSizeIsTooLarge) {
+  write_file(path("huge"), "start");
+  if (truncate(path("huge").c_str(), off_t{INT32_MAX} + 4096) != 0)
+    GTEST_SKIP() << "no sparse file";
+  ASSERT_EQ(open_as("huge", STREAM_MODE_READ), IO_OK);
+  char buf[8];
+  EXPECT_EQ(stream_read(&s, buf, 5), IO_TOO_LARGE);
+  EXPECT_EQ(stream_byte_count, 0u);
 }
 
 TEST_F(Stream, SizeLeavesThePositionAtTheEnd) {
