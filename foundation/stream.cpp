@@ -57,13 +57,25 @@ void stream_attach(StreamRecord *s, int fd, FILE *file) {
                                    ~(STREAM_FLAG_AT_END | STREAM_FLAG_READING));
 }
 
-// Wraps the descriptor in a buffered stream in the mode's buffered mode.
-// On failure the descriptor is closed and the status is 7.
-int attach_buffered(StreamRecord *s, int fd) {
+// The buffer of a file opened to be read. Readers ask for 12 KB at a time:
+// against stdio's own 4 KB buffer each request costs two read calls, with
+// this one a read call serves several requests.
+constexpr size_t READ_BUFFER_SIZE = 65536;
+
+// Wraps the descriptor in a buffered stream in the mode's buffered mode;
+// an existing file opened to be read gets the record's own read buffer
+// when memory allows (freed when the stream closes). On failure the
+// descriptor is closed and the status is 7.
+int attach_buffered(StreamRecord *s, int fd, int create) {
   FILE *file = fdopen(fd, stream_fdopen_mode(s->mode));
   if (file == nullptr) {
     close(fd);
     return io_set_status(IO_NO_MEMORY);
+  }
+  if (s->mode == STREAM_MODE_READ && !create && s->buffer == nullptr) {
+    s->buffer = static_cast<uint8_t *>(mem_alloc_zero_quiet(READ_BUFFER_SIZE));
+    if (s->buffer != nullptr)
+      setvbuf(file, reinterpret_cast<char *>(s->buffer), _IOFBF, READ_BUFFER_SIZE);
   }
   stream_attach(s, fd, file);
   return IO_OK;
@@ -266,7 +278,7 @@ int stream_open_file(StreamRecord *s, int create) {
     stream_attach(s, fd, nullptr);
     return io_set_status(IO_OK);
   }
-  if (attach_buffered(s, fd) != IO_OK) return stream_status;
+  if (attach_buffered(s, fd, create) != IO_OK) return stream_status;
   if (create && s->kind == STREAM_KIND_COMPOUND) return io_set_status(memory_write_begin(s));
   return io_set_status(IO_OK);
 }
@@ -279,7 +291,7 @@ int stream_open_path(StreamRecord *s, int create) {
   if (create) flags |= O_CREAT | O_TRUNC;
   int fd = open(path, flags, 0666);
   if (fd < 0) return io_status_from_errno();
-  if (attach_buffered(s, fd) != IO_OK) return stream_status;
+  if (attach_buffered(s, fd, create) != IO_OK) return stream_status;
   return io_set_status(IO_OK);
 }
 

@@ -75,7 +75,8 @@ struct StreamRecord {
   int32_t base_offset;   // start of the data in the file (bundle entries)
   int32_t size;          // bundle-entry, sized-file, memory and URL streams
   int32_t position;      // bundle-entry, memory and URL streams
-  uint8_t *buffer;       // data of memory and URL streams, owned
+  uint8_t *buffer;       // data of memory and URL streams, a read file's
+                         // stdio buffer; owned
   FILE *file;            // buffered stream over the descriptor, or null
   NetInfo *net;          // socket and URL streams, owned
 };
