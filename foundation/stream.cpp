@@ -64,19 +64,18 @@ constexpr size_t READ_BUFFER_SIZE = 65536;
 
 // Wraps the descriptor in a buffered stream in the mode's buffered mode;
 // an existing file opened to be read gets the record's own read buffer
-// when memory allows (freed when the stream closes). On failure the
-// descriptor is closed and the status is 7.
+// (freed when the stream closes). On failure the descriptor is closed and
+// the status is 7.
 int attach_buffered(StreamRecord *s, int fd, int create) {
-  FILE *file = fdopen(fd, stream_fdopen_mode(s->mode));
+  const bool reads = s->mode == STREAM_MODE_READ && !create && s->buffer == nullptr;
+  if (reads) s->buffer = static_cast<uint8_t *>(mem_alloc_zero(READ_BUFFER_SIZE));
+  FILE *file = reads && s->buffer == nullptr ? nullptr : fdopen(fd, stream_fdopen_mode(s->mode));
   if (file == nullptr) {
     close(fd);
+    if (reads) mem_free_and_null(&s->buffer);
     return io_set_status(IO_NO_MEMORY);
   }
-  if (s->mode == STREAM_MODE_READ && !create && s->buffer == nullptr) {
-    s->buffer = static_cast<uint8_t *>(mem_alloc_zero_quiet(READ_BUFFER_SIZE));
-    if (s->buffer != nullptr)
-      setvbuf(file, reinterpret_cast<char *>(s->buffer), _IOFBF, READ_BUFFER_SIZE);
-  }
+  if (reads) setvbuf(file, reinterpret_cast<char *>(s->buffer), _IOFBF, READ_BUFFER_SIZE);
   stream_attach(s, fd, file);
   return IO_OK;
 }

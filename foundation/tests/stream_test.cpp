@@ -240,9 +240,13 @@ TEST_F(Stream, AFileCutShortBetweenReadsEndsTheReads) {
   char buf[4096];
   ASSERT_EQ(stream_read(&s, buf, 4096), IO_OK);
   ASSERT_EQ(truncate(path("data").c_str(), 1000), 0);
-  // Bytes stdio held already may still come, then the end.
-  for (int i = 0; i < 3 && stream_read(&s, buf, 1000) == IO_OK; i++) {
+  // Bytes read ahead before the cut may still come, then the end.
+  std::string after;
+  for (int i = 0; i < 10 && stream_status == IO_OK; i++) {
+    stream_read(&s, buf, 1000);
+    after.append(buf, stream_byte_count);
   }
+  EXPECT_EQ(after, data.substr(4096, after.size()));
   EXPECT_EQ(stream_status, IO_END);
   EXPECT_TRUE(s.flags & STREAM_FLAG_AT_END);
   EXPECT_EQ(stream_read(&s, buf, 1000), IO_END);
