@@ -9,6 +9,13 @@
 
 VT_CONCRETE(VtArray)
 
+namespace {
+
+// How many slots ahead storing asks for an element.
+constexpr int kFetchAhead = 4;
+
+}  // namespace
+
 VtArray::~VtArray() { RemoveAll(); }
 
 int VtArray::SetSize(int n) {
@@ -249,7 +256,13 @@ int VtArray::CloneElements() {
 int VtArray::WriteContents(VtArchive &archive) {
   archive.WriteInt(size);
   VtCollection::Write(archive);
-  for (int i = 0; i < size && archive.IsGood(); i++) archive.WriteObject(slots[i]);
+  // A large graph lies outside the caches: each element is asked for a
+  // few slots ahead. (Its own parts are not: a call for each element
+  // costs an array of numbers more than it saves an array of trees.)
+  for (int i = 0; i < size && archive.IsGood(); i++) {
+    if (i + kFetchAhead < size) __builtin_prefetch(slots[i + kFetchAhead]);
+    archive.WriteObject(slots[i]);
+  }
   return archive.GetStatus();
 }
 

@@ -117,6 +117,9 @@ VtClassInfo *VtObject::GetKindClassInfo() const { return GetClassInfo(); }
 VtClassInfo *VtObject::GetClassInfo() const { return &classInfo; }
 int VtObject::Validate() { return VT_OK; }
 
+// Most objects store their own block alone.
+void VtObject::PrefetchForStore() const {}
+
 void VtObject::Destroy() {
   // A load under way may still name the object in a back-reference.
   if (VtArchive::KeepsAlive(this)) return;

@@ -82,6 +82,11 @@ class VtObject {
   virtual VtClassInfo *GetKindClassInfo() const;
   virtual VtClassInfo *GetClassInfo() const;
   virtual int Validate();
+  // Starts fetching what storing the object reads first past its own
+  // block (a tree's first leaf, a pair's key): a container storing its
+  // elements asks it of those to come, so that in a graph larger than the
+  // caches their misses overlap the storing of another.
+  virtual void PrefetchForStore() const;
 
   VtObject *AddRef() {
     refCount++;

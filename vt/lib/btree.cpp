@@ -664,17 +664,29 @@ int VtBtree::WriteContents(VtArchive &archive) {
   VtCollection::Write(archive);
   // Leaf by leaf along the links: the positions' walk costs a call an
   // element. A large graph lies outside the caches: the leaf's elements
-  // are asked for together, so that their misses overlap rather than
-  // follow one another.
+  // are asked for together, then their own parts, so that the misses of
+  // each step overlap rather than follow one another.
   Leaf *leaf = root != nullptr ? first_leaf(root) : nullptr;
   while (leaf != nullptr && archive.IsGood()) {
     Leaf *next = leaf->next;
     const int n = leaf->count;
-    for (int i = 0; i < n; i++) __builtin_prefetch(leaf->entries[i].object);
-    for (int i = 0; i < n && archive.IsGood(); i++) archive.WriteObject(leaf->entries[i].object);
+    VtBtreeEntry *entries = leaf->entries;
+    for (int i = 0; i < n; i++) __builtin_prefetch(entries[i].object);
+    for (int i = 0; i < n; i++) entries[i].object->PrefetchForStore();
+    for (int i = 0; i < n && archive.IsGood(); i++) archive.WriteObject(entries[i].object);
     leaf = next;
   }
   return archive.GetStatus();
+}
+
+// The root, whose first line the walk reads first; a full leaf's
+// entries take two lines more.
+void VtBtree::PrefetchForStore() const {
+  const char *node = reinterpret_cast<const char *>(root);
+  if (node == nullptr) return;
+  __builtin_prefetch(node);
+  __builtin_prefetch(node + 64);
+  __builtin_prefetch(node + 128);
 }
 
 int VtBtree::ReadContents(VtArchive &archive, int) { return ReadElements(archive, elementClass); }

@@ -55,6 +55,7 @@ class VtBtree : public VtCollection {
   int CopyFrom(const VtObject *source) override;
   bool IsPersistent() const override { return true; }
   int Validate() override;
+  void PrefetchForStore() const override;
 
   using VtCollection::GetAt;
   int Add(VtObject *object, VtPosition *position) override;

@@ -45,6 +45,11 @@ int VtAssociation::WriteContents(VtArchive &archive) {
   return archive.GetStatus();
 }
 
+void VtAssociation::PrefetchForStore() const {
+  __builtin_prefetch(key.Get());
+  __builtin_prefetch(value.Get());
+}
+
 int VtAssociation::ReadContents(VtArchive &archive, int) {
   archive >> key >> value;
   VtObject::Read(archive);

@@ -19,6 +19,7 @@ class VtAssociation : public VtObject {
   int Compare(const VtObject *other) const override;
   int CopyFrom(const VtObject *source) override;
   bool IsPersistent() const override { return true; }
+  void PrefetchForStore() const override;
   virtual int CompareKeys(const VtAssociation *other) const;
 
   VtObject *GetKey() const { return key.Get(); }

@@ -5,6 +5,7 @@
 
 #include "foundation/errors.h"
 #include "foundation/mem_fault.h"
+#include "vt/base/array.h"
 #include "vt/base/numbers.h"
 #include "vt/base/string_value.h"
 #include "vt/lib/btree.h"
@@ -290,6 +291,33 @@ TEST_F(VtTest, TreesRoundTrip) {
     EXPECT_EQ(read->Validate(), 0) << size;
     read->Release();
   }
+}
+
+// Storing a tree asks its elements for their parts ahead: elements of
+// every shape (empty, one leaf, several levels, a pair with no value) and
+// an array's empty slots store and load back alike.
+TEST_F(VtTest, TreesOfEveryShapeRoundTrip) {
+  VtBtree outer;
+  for (int size : {0, 1, 11, 37}) {
+    auto *tree = vt_new<VtBtree>();
+    for (int v = 0; v < size; v++) ASSERT_EQ(add(tree, v), 0);
+    ASSERT_EQ(outer.AddObject(tree), 0) << size;
+    tree->Release();
+  }
+  auto *map = vt_new<VtMap>();
+  auto *key = vt_new<VtInteger>(1);
+  VtPosition at = nullptr;
+  ASSERT_EQ(map->AddPair(key, nullptr, &at), 0);
+  key->Release();
+  ASSERT_EQ(outer.AddObject(map), 0);
+  map->Release();
+  VtArray array;
+  ASSERT_EQ(array.SetAt(0, &outer), 0);
+  ASSERT_EQ(array.SetAt(6, &outer), 0);
+  VtObject *back = reload(&array, &VtArray::classInfo);
+  ASSERT_NE(back, nullptr);
+  EXPECT_TRUE(back->IsEqual(&array));
+  back->Release();
 }
 
 TEST_F(VtTest, MapsNeverReplaceAValue) {
