@@ -21,6 +21,12 @@ bool derives(const VtClassInfo *record, const VtClassInfo *base) {
   return base == &VtObject::classInfo || IsDerivedFrom(record, base);
 }
 
+// The same for an object read before: its record is asked for (a virtual
+// call) only when a reference expects more than VtObject.
+bool object_derives(const VtObject *object, const VtClassInfo *base) {
+  return base == &VtObject::classInfo || IsDerivedFrom(object->GetClassInfo(), base);
+}
+
 // The archive that marks the objects, if any: a second one alive at the
 // same time keys them by address (storing) or holds their counts
 // (reading). The chart library runs on the program's one thread.
@@ -179,7 +185,7 @@ inline VtObject *VtArchive::ReadReference(VtObject *target, const VtClassInfo *e
     VtObject *object = known->Address();
     if (target != nullptr) {
       SetStatus(VT_NO_TARGET);
-    } else if (derives(object->GetClassInfo(), expected)) {
+    } else if (object_derives(object, expected)) {
       return object->AddRef();
     } else {
       SetStatus(VT_WRONG_CLASS);

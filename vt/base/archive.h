@@ -241,7 +241,7 @@ class VtArchive {
   // Reading: the object of each index read, and the class record of each
   // with its stored schema.
   VtIndexTable<VtReadEntry> objectsRead;
-  VtIndexTable<VtIndexEntry> classesRead;
+  VtIndexArray classesRead;
   int held;      // the entries that hold a count
   bool keeping;  // objects made outlive their holders (see above)
   int readFrom;  // the first object index of the outermost read
@@ -271,6 +271,10 @@ int vt_read_part(VtArchive &archive, X *self) {
   }
   return archive.GetStatus();
 }
+
+// VtObject's part read back: its class header, and no contents.
+inline int VtObject::ReadContents(VtArchive &, int) { return VT_OK; }
+inline int VtObject::Read(VtArchive &archive) { return vt_read_part(archive, this); }
 
 // The two extraction operators of each class: a new reference into a
 // holder of the class, and the stored state into an existing object.

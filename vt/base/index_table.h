@@ -89,4 +89,49 @@ class VtIndexTable {
   int count;
 };
 
+// The same map for a table of few entries read at every step, a load's
+// class records: one array, so that an index finds its entry in one load
+// where the blocks take two. It grows by doubling.
+class VtIndexArray {
+ public:
+  VtIndexArray() : entries(nullptr), capacity(0), count(0) {}
+  VtIndexArray(const VtIndexArray &) = delete;
+  VtIndexArray &operator=(const VtIndexArray &) = delete;
+  ~VtIndexArray() { Clear(); }
+
+  const VtIndexEntry *Find(int32_t index) const {
+    return index >= 0 && index < count ? &entries[index] : nullptr;
+  }
+  const VtIndexEntry &At(int32_t index) const { return entries[index]; }
+  // Adds the entry of the next index (the count). 0, or 1100.
+  int Add(const VtIndexEntry &entry) {
+    if (count == capacity && !Grow()) return VT_NO_MEMORY;
+    entries[count++] = entry;
+    return VT_OK;
+  }
+  void Clear() {
+    mem_free_and_null(&entries);
+    capacity = 0;
+    count = 0;
+  }
+  int Count() const { return count; }
+
+ private:
+  static constexpr int kFirstCapacity = 16;
+
+  bool Grow() {
+    const int bigger = capacity > 0 ? capacity * 2 : kFirstCapacity;
+    const size_t size = sizeof(VtIndexEntry);
+    if (!mem_resize(&entries, size * static_cast<size_t>(capacity),
+                    size * static_cast<size_t>(bigger)))
+      return false;
+    capacity = bigger;
+    return true;
+  }
+
+  VtIndexEntry *entries;
+  int capacity;
+  int count;
+};
+
 #endif
