@@ -232,10 +232,10 @@ VtObject *VtArchive::RestoreObject(VtObject *target, const VtClassInfo *expected
 // one other than the expected or of a newer schema.
 int VtArchive::ReadClassAt(int32_t index, VtClassInfo **record, int *schema, bool exact) {
   VtClassInfo *stored;
-  const VtIndexEntry *known = classesRead.Find(index);
+  const VtClassEntry *known = classesRead.Find(index);
   if (known != nullptr) {
-    stored = static_cast<VtClassInfo *>(known->value);
-    *schema = known->extra;
+    stored = known->record;
+    *schema = known->schema;
   } else if (index != classesRead.Count()) {
     return VT_STREAM_BAD;
   } else {
@@ -251,7 +251,8 @@ int VtArchive::ReadClassAt(int32_t index, VtClassInfo **record, int *schema, boo
     ReadInt(&version);
     if (!IsGood()) return VT_OK;
     *schema = version;
-    const int inserted = classesRead.Add(VtIndexEntry{stored, version});
+    const bool readable = version <= stored->schemaVersion;
+    const int inserted = classesRead.Add(VtClassEntry{stored, version, readable});
     if (inserted != VT_OK) return inserted;
   }
   if (stored != *record && (exact || !derives(stored, *record))) {

@@ -89,9 +89,21 @@ class VtIndexTable {
   int count;
 };
 
+struct VtClassInfo;
+
+// A class record a load met with its stored schema, and whether this build
+// reads that schema: asked once, when the class is first met, so that a
+// class header met before needs no load from the record.
+struct VtClassEntry {
+  VtClassInfo *record;
+  int32_t schema;
+  bool readable;
+};
+
 // The same map for a table of few entries read at every step, a load's
 // class records: one array, so that an index finds its entry in one load
 // where the blocks take two. It grows by doubling.
+template <typename Entry>
 class VtIndexArray {
  public:
   VtIndexArray() : entries(nullptr), capacity(0), count(0) {}
@@ -99,12 +111,12 @@ class VtIndexArray {
   VtIndexArray &operator=(const VtIndexArray &) = delete;
   ~VtIndexArray() { Clear(); }
 
-  const VtIndexEntry *Find(int32_t index) const {
+  const Entry *Find(int32_t index) const {
     return index >= 0 && index < count ? &entries[index] : nullptr;
   }
-  const VtIndexEntry &At(int32_t index) const { return entries[index]; }
+  const Entry &At(int32_t index) const { return entries[index]; }
   // Adds the entry of the next index (the count). 0, or 1100.
-  int Add(const VtIndexEntry &entry) {
+  int Add(const Entry &entry) {
     if (count == capacity && !Grow()) return VT_NO_MEMORY;
     entries[count++] = entry;
     return VT_OK;
@@ -121,7 +133,7 @@ class VtIndexArray {
 
   bool Grow() {
     const int bigger = capacity > 0 ? capacity * 2 : kFirstCapacity;
-    const size_t size = sizeof(VtIndexEntry);
+    const size_t size = sizeof(Entry);
     if (!mem_resize(&entries, size * static_cast<size_t>(capacity),
                     size * static_cast<size_t>(bigger)))
       return false;
@@ -129,7 +141,7 @@ class VtIndexArray {
     return true;
   }
 
-  VtIndexEntry *entries;
+  Entry *entries;
   int capacity;
   int count;
 };
