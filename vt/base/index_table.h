@@ -15,12 +15,6 @@
 #include "vt/base/status.h"
 #include "vt/base/vt_memory.h"
 
-// A value and a word beside it (a class record and its stored schema).
-struct VtIndexEntry {
-  void *value;
-  int32_t extra;
-};
-
 template <typename Entry>
 class VtIndexTable {
  public:
