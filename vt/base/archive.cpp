@@ -21,6 +21,12 @@ bool derives(const VtClassInfo *record, const VtClassInfo *base) {
   return base == &VtObject::classInfo || IsDerivedFrom(record, base);
 }
 
+// The same for an object read before: its record is asked for (a virtual
+// call) only when a reference expects more than VtObject.
+bool object_derives(const VtObject *object, const VtClassInfo *base) {
+  return base == &VtObject::classInfo || IsDerivedFrom(object->GetClassInfo(), base);
+}
+
 // The archive that marks the objects, if any: a second one alive at the
 // same time keys them by address (storing) or holds their counts
 // (reading). The chart library runs on the program's one thread.
@@ -179,7 +185,7 @@ inline VtObject *VtArchive::ReadReference(VtObject *target, const VtClassInfo *e
     VtObject *object = known->Address();
     if (target != nullptr) {
       SetStatus(VT_NO_TARGET);
-    } else if (derives(object->GetClassInfo(), expected)) {
+    } else if (object_derives(object, expected)) {
       return object->AddRef();
     } else {
       SetStatus(VT_WRONG_CLASS);
@@ -226,10 +232,10 @@ VtObject *VtArchive::RestoreObject(VtObject *target, const VtClassInfo *expected
 // one other than the expected or of a newer schema.
 int VtArchive::ReadClassAt(int32_t index, VtClassInfo **record, int *schema, bool exact) {
   VtClassInfo *stored;
-  const VtIndexEntry *known = classesRead.Find(index);
+  const VtClassEntry *known = classesRead.Find(index);
   if (known != nullptr) {
-    stored = static_cast<VtClassInfo *>(known->value);
-    *schema = known->extra;
+    stored = known->record;
+    *schema = known->schema;
   } else if (index != classesRead.Count()) {
     return VT_STREAM_BAD;
   } else {
@@ -245,7 +251,8 @@ int VtArchive::ReadClassAt(int32_t index, VtClassInfo **record, int *schema, boo
     ReadInt(&version);
     if (!IsGood()) return VT_OK;
     *schema = version;
-    const int inserted = classesRead.Add(VtIndexEntry{stored, version});
+    const bool readable = version <= stored->schemaVersion;
+    const int inserted = classesRead.Add(VtClassEntry{stored, version, readable});
     if (inserted != VT_OK) return inserted;
   }
   if (stored != *record && (exact || !derives(stored, *record))) {

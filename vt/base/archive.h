@@ -92,12 +92,11 @@ class VtArchive {
     // Most headers name a class met before: the expected one, or any
     // where any will do.
     if (static_cast<uint32_t>(index) < static_cast<uint32_t>(classesRead.Count())) {
-      const VtIndexEntry &known = classesRead.At(index);
-      auto *stored = static_cast<VtClassInfo *>(known.value);
-      const bool fits = stored == *record || (!exact && *record == &VtObject::classInfo);
-      if (fits && known.extra <= stored->schemaVersion) {
-        *record = stored;
-        *schema = known.extra;
+      const VtClassEntry &known = classesRead.At(index);
+      const bool fits = known.record == *record || (!exact && *record == &VtObject::classInfo);
+      if (fits && known.readable) {
+        *record = known.record;
+        *schema = known.schema;
         return true;
       }
     }
@@ -241,7 +240,7 @@ class VtArchive {
   // Reading: the object of each index read, and the class record of each
   // with its stored schema.
   VtIndexTable<VtReadEntry> objectsRead;
-  VtIndexTable<VtIndexEntry> classesRead;
+  VtIndexArray<VtClassEntry> classesRead;
   int held;      // the entries that hold a count
   bool keeping;  // objects made outlive their holders (see above)
   int readFrom;  // the first object index of the outermost read
@@ -271,6 +270,10 @@ int vt_read_part(VtArchive &archive, X *self) {
   }
   return archive.GetStatus();
 }
+
+// VtObject's part read back: its class header, and no contents.
+inline int VtObject::ReadContents(VtArchive &, int) { return VT_OK; }
+inline int VtObject::Read(VtArchive &archive) { return vt_read_part(archive, this); }
 
 // The two extraction operators of each class: a new reference into a
 // holder of the class, and the stored state into an existing object.

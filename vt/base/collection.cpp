@@ -7,13 +7,6 @@ VT_ABSTRACT(VtCollection)
 VT_CONCRETE(VtIterator)
 VT_CONCRETE(VtCursor)
 
-// The concrete class reads its elements after this and counts them.
-int VtCollection::ReadContents(VtArchive &archive, int) {
-  archive.ReadInt(&count);
-  VtObject::Read(archive);
-  return archive.GetStatus();
-}
-
 int VtCollection::ReadElements(VtArchive &archive, const VtClassInfo *elementClass) {
   const int had = count;
   VtCollection::Read(archive);

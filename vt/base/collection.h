@@ -19,7 +19,13 @@ class VtCollection : public VtObject {
 
  public:
   VtCollection() : count(0) {}
-  int ReadContents(VtArchive &archive, int schema) override;
+  // The count the concrete class then reads its elements by, and the
+  // VtObject part: inline, as writing is.
+  int ReadContents(VtArchive &archive, int) override {
+    archive.ReadInt(&count);
+    VtObject::Read(archive);
+    return archive.GetStatus();
+  }
   // Stored form: the count as an int, then the VtObject part. Inline: each
   // stored collection is one call the shorter.
   int WriteContents(VtArchive &archive) override {

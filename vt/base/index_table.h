@@ -15,12 +15,6 @@
 #include "vt/base/status.h"
 #include "vt/base/vt_memory.h"
 
-// A value and a word beside it (a class record and its stored schema).
-struct VtIndexEntry {
-  void *value;
-  int32_t extra;
-};
-
 template <typename Entry>
 class VtIndexTable {
  public:
@@ -86,6 +80,63 @@ class VtIndexTable {
 
   Entry **blocks;
   int blockCount;
+  int count;
+};
+
+struct VtClassInfo;
+
+// A class record a load met with its stored schema, and whether this build
+// reads that schema: asked once, when the class is first met, so that a
+// class header met before needs no load from the record.
+struct VtClassEntry {
+  VtClassInfo *record;
+  int32_t schema;
+  bool readable;
+};
+
+// The same map for a table of few entries read at every step, a load's
+// class records: one array, so that an index finds its entry in one load
+// where the blocks take two. It grows by doubling.
+template <typename Entry>
+class VtIndexArray {
+ public:
+  VtIndexArray() : entries(nullptr), capacity(0), count(0) {}
+  VtIndexArray(const VtIndexArray &) = delete;
+  VtIndexArray &operator=(const VtIndexArray &) = delete;
+  ~VtIndexArray() { Clear(); }
+
+  const Entry *Find(int32_t index) const {
+    return index >= 0 && index < count ? &entries[index] : nullptr;
+  }
+  const Entry &At(int32_t index) const { return entries[index]; }
+  // Adds the entry of the next index (the count). 0, or 1100.
+  int Add(const Entry &entry) {
+    if (count == capacity && !Grow()) return VT_NO_MEMORY;
+    entries[count++] = entry;
+    return VT_OK;
+  }
+  void Clear() {
+    mem_free_and_null(&entries);
+    capacity = 0;
+    count = 0;
+  }
+  int Count() const { return count; }
+
+ private:
+  static constexpr int kFirstCapacity = 16;
+
+  bool Grow() {
+    const int bigger = capacity > 0 ? capacity * 2 : kFirstCapacity;
+    const size_t size = sizeof(Entry);
+    if (!mem_resize(&entries, size * static_cast<size_t>(capacity),
+                    size * static_cast<size_t>(bigger)))
+      return false;
+    capacity = bigger;
+    return true;
+  }
+
+  Entry *entries;
+  int capacity;
   int count;
 };
 

@@ -71,9 +71,6 @@ int VtClassInfo::CompareNames(const VtClassInfo *a, const VtClassInfo *b) {
 
 VtObject::~VtObject() { refCount = -1; }
 
-int VtObject::ReadContents(VtArchive &, int) { return VT_OK; }
-int VtObject::Read(VtArchive &archive) { return vt_read_part(archive, this); }
-
 bool VtObject::IsEqual(const VtObject *other) const { return other == this; }
 
 int VtObject::Compare(const VtObject *other) const {

@@ -64,11 +64,11 @@ class VtObject {
 
   // Slot 1 onwards.
   virtual ~VtObject();
-  virtual int ReadContents(VtArchive &archive, int schema);
   // Inline (vt/base/archive.h): every stored object ends in this part,
   // which is its class header alone.
+  inline virtual int ReadContents(VtArchive &archive, int schema);
   inline virtual int WriteContents(VtArchive &archive);
-  virtual int Read(VtArchive &archive);
+  inline virtual int Read(VtArchive &archive);
   inline virtual int Write(VtArchive &archive);
   virtual bool IsEqual(const VtObject *other) const;
   virtual int Compare(const VtObject *other) const;

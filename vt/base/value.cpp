@@ -9,8 +9,6 @@
 
 VT_ABSTRACT(VtValue)
 
-int VtValue::ReadContents(VtArchive &archive, int) { return VtObject::Read(archive); }
-
 int VtValue::CopyBytesTo(VtBytes *bytes, int *offset) {
   const int n = GetDataSize();
   const int status = bytes->CopyOut(*offset, GetData(), n);

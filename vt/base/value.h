@@ -14,8 +14,8 @@ class VtValue : public VtObject {
   VT_CLASS(VtValue)
 
  public:
-  int ReadContents(VtArchive &archive, int schema) override;
   // Inline: each stored number is one call the shorter.
+  int ReadContents(VtArchive &archive, int) override { return VtObject::Read(archive); }
   int WriteContents(VtArchive &archive) override { return VtObject::Write(archive); }
   bool IsPersistent() const override { return true; }
 

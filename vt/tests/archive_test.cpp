@@ -185,6 +185,56 @@ TEST_F(VtTest, BadStreamsStopWithTheirCode) {
   asCollection->Release();
 }
 
+// A map of `count` elements whose first is the pair 7 -> the same 7, its
+// value a back-reference to its key; the caller adds the rest.
+Bytes map_of_pair(int count) {
+  Bytes b;
+  put_long(&b, 0);
+  put_class(&b, 0, "VtMap", VtMap::classInfo.schemaVersion);
+  put_class(&b, 1, "VtBtree", VtBtree::classInfo.schemaVersion);
+  put_class(&b, 2, "VtCollection", VtCollection::classInfo.schemaVersion);
+  put_int(&b, count);
+  put_class(&b, 3, "VtObject", VtObject::classInfo.schemaVersion);
+  put_long(&b, 1);
+  put_class(&b, 4, "VtAssociation", VtAssociation::classInfo.schemaVersion);
+  put_long(&b, 2);
+  put_class(&b, 5, "VtInteger", VtInteger::classInfo.schemaVersion);
+  put_long(&b, 7);
+  put_class(&b, 6, "VtValue", VtValue::classInfo.schemaVersion);
+  put_long(&b, 3);
+  put_long(&b, 2);
+  put_long(&b, 3);
+  return b;
+}
+
+// A back-reference is checked against the class its holder expects: any
+// class for a pair's value, a pair for a map's element.
+TEST_F(VtTest, ABackReferenceMeetsTheClassItsHolderExpects) {
+  VtRef<VtMap> map;
+  map.Adopt(load(map_of_pair(1), &VtMap::classInfo));
+  ASSERT_NE(map.Get(), nullptr);
+  VtInteger seven(7);
+  VtObject *value = map->Lookup(&seven);
+  ASSERT_NE(value, nullptr);
+  EXPECT_EQ(value, static_cast<VtAssociation *>(map->GetAt(0))->GetKey());
+
+  const struct {
+    const char *name;
+    int32_t second;
+    int code;
+  } cases[] = {
+      {"the integer where a pair must be", 2, VT_WRONG_CLASS},
+      {"the first pair again", 1, VT_DUPLICATE_KEY},
+  };
+  for (const auto &c : cases) {
+    Bytes b = map_of_pair(2);
+    put_long(&b, c.second);
+    int status = 0;
+    EXPECT_EQ(load(b, &VtObject::classInfo, &status), nullptr) << c.name;
+    EXPECT_EQ(status, c.code) << c.name;
+  }
+}
+
 TEST_F(VtTest, ReadingIntoATargetNeedsAFreshObject) {
   VtArray target;
   target.SetSize(1);

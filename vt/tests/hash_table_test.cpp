@@ -52,19 +52,33 @@ TEST(VtHashTableTest, EachAddressKeepsTheIndexOfItsFirstAppearance) {
   EXPECT_EQ(index, 0);
 }
 
-TEST(VtIndexTableTest, OnlyIndicesAlreadyAddedAreFound) {
-  VtIndexTable<VtIndexEntry> table;
-  // Over several of the table's blocks.
+// A value and a word beside it.
+struct IndexEntry {
+  void *value;
+  int32_t extra;
+};
+
+// Over several of the blocks of a table of blocks, and several doublings
+// of a table in one array.
+template <typename Table>
+void expect_only_added_found(Table &table) {
   std::vector<int> values(3000);
-  for (int i = 0; i < 3000; i++) ASSERT_EQ(table.Add(VtIndexEntry{&values[i], i % 3}), VT_OK);
+  for (int i = 0; i < 3000; i++) ASSERT_EQ(table.Add(IndexEntry{&values[i], i % 3}), VT_OK);
   for (int32_t at : {-1, 3000, INT32_MAX, INT32_MIN}) EXPECT_EQ(table.Find(at), nullptr) << at;
-  for (int32_t at : {0, 1023, 1024, 2999}) {
+  for (int32_t at : {0, 15, 16, 1023, 1024, 2999}) {
     ASSERT_NE(table.Find(at), nullptr) << at;
     EXPECT_EQ(table.Find(at)->value, &values[at]);
     EXPECT_EQ(table.Find(at)->extra, at % 3);
   }
   table.Clear();
   EXPECT_EQ(table.Find(0), nullptr);
+}
+
+TEST(VtIndexTableTest, OnlyIndicesAlreadyAddedAreFound) {
+  VtIndexTable<IndexEntry> blocks;
+  expect_only_added_found(blocks);
+  VtIndexArray<IndexEntry> array;
+  expect_only_added_found(array);
 }
 
 // Objects by their marks, with a mark span of 4 so that indices past it
