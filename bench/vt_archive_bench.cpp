@@ -1,6 +1,6 @@
 // The chart library's archive in the native writer's and reader's buffers:
 // storing and loading arrays of numbers and trees of maps, per byte beside
-// the writer and reader handling the same bytes alone. Sizes from 10,000
+// the writer handling the same bytes alone. Sizes from 10,000
 // to 100,000 objects show whether the cost stays linear.
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
@@ -147,10 +147,10 @@ void load_bench(benchmark::State &state, VtObject *(*make)(int)) {
   std::remove(path.c_str());
 }
 
-// The writer alone on as many bytes as the archive of `n` numbers takes.
-void BM_WriterAlone(benchmark::State &state) {
+// The writer alone on as many bytes as the archive `make` builds takes.
+void writer_alone(benchmark::State &state, VtObject *(*make)(int)) {
   VtChartLibraryStartup();
-  VtObject *root = number_arrays(static_cast<int>(state.range(0)));
+  VtObject *root = make(static_cast<int>(state.range(0)));
   const std::string path = scratch_file();
   const int64_t bytes = store(root, path);
   root->Release();
@@ -167,12 +167,15 @@ void BM_WriterAlone(benchmark::State &state) {
   std::remove(path.c_str());
 }
 
+void BM_WriterAlone(benchmark::State &state) { writer_alone(state, number_arrays); }
+void BM_WriterAloneTrees(benchmark::State &state) { writer_alone(state, trees_of_maps); }
 void BM_StoreNumbers(benchmark::State &state) { store_bench(state, number_arrays); }
 void BM_LoadNumbers(benchmark::State &state) { load_bench(state, number_arrays); }
 void BM_StoreTreesOfMaps(benchmark::State &state) { store_bench(state, trees_of_maps); }
 void BM_LoadTreesOfMaps(benchmark::State &state) { load_bench(state, trees_of_maps); }
 
 BENCHMARK(BM_WriterAlone)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriterAloneTrees)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StoreNumbers)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadNumbers)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StoreTreesOfMaps)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
