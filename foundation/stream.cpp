@@ -68,7 +68,7 @@ constexpr size_t READ_BUFFER_SIZE = 65536;
 // the status is 7.
 int attach_buffered(StreamRecord *s, int fd, int create) {
   const bool reads = s->mode == STREAM_MODE_READ && !create && s->buffer == nullptr;
-  if (reads) s->buffer = static_cast<uint8_t *>(mem_alloc_zero(READ_BUFFER_SIZE));
+  if (reads) s->buffer = static_cast<uint8_t *>(mem_alloc_raw(READ_BUFFER_SIZE));
   FILE *file = reads && s->buffer == nullptr ? nullptr : fdopen(fd, stream_fdopen_mode(s->mode));
   if (file == nullptr) {
     close(fd);
