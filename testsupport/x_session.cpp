@@ -154,6 +154,8 @@ bool run_until(const std::function<bool()> &condition, int timeout_ms) {
 bool x_drain(int timeout_ms) {
   const Clock::time_point start = Clock::now();
   Display *display = event_display();
+  // A test skipped for want of a server still tears down: nothing to drain.
+  if (display == nullptr) return false;
   for (;;) {
     XSync(display, False);
     if ((XtAppPending(app_context) & XtIMXEvent) == 0) return true;

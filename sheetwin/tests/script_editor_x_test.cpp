@@ -43,11 +43,12 @@ std::string lines(int count) {
 class ScriptEditorX : public BuiltCommandsTest {
  protected:
   void SetUp() override {
+    // Kept first: a skipped case still restores it in TearDown.
+    saved_ask_ = user_hooks.ask;
     const SheetWindowX11 x = sheet_window_x_start();
     if (x == SheetWindowX11::NO_SERVER) GTEST_SKIP() << "no X server";
     ASSERT_EQ(x, SheetWindowX11::READY) << "mwm did not come up";
     pending_error = PendingError{};
-    saved_ask_ = user_hooks.ask;
   }
 
   void TearDown() override {
