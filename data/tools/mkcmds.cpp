@@ -941,12 +941,16 @@ std::string help_text(const std::string &text) {
     if (c == '`' && i + 1 < text.size() && text[i + 1] == '`') continue;
     out += c;
   }
-  // A line may not begin with what opens an element.
+  // A line may not begin with what opens an element (digits open a
+  // numbered item only with "." or "C." after them).
   static const char *const kOpeners[] = {
-      "Example", "NOTE:", "IMPORTANT:", "Comment:", "**", "::", "1.", "#."};
+      "Example", "NOTE:", "IMPORTANT:", "Comment:", "**", "::", "#."};
   for (const char *opener : kOpeners)
     if (out.compare(0, std::strlen(opener), opener) == 0) return "- " + out;
-  if (!out.empty() && std::isdigit(static_cast<unsigned char>(out[0]))) return "- " + out;
+  const size_t digits = out.find_first_not_of("0123456789");
+  if (digits > 0 && digits != std::string::npos &&
+      (out.compare(digits, 1, ".") == 0 || out.compare(digits, 2, "C.") == 0))
+    return "- " + out;
   return out;
 }
 
