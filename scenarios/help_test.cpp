@@ -1,9 +1,9 @@
-// The help viewer as a user reads it: the help window opened on the
-// program's hand-written help topics shows its first topic under a strip of buttons;
-// Contents lists the topics indented by level and shows the one clicked, Related follows a
-// topic's link to another topic (the one Contents shows under that name),
-// Previous and Next step through the topics, and Find goes on to the next
-// place of a search.
+// The help viewer as a user reads it: the help window opened on the small
+// help file of every construct of the help language shows its first topic
+// under a strip of buttons; Contents lists the topics indented by level
+// and shows the one clicked, Related follows a topic's link to another
+// topic (the one Contents shows under that name), Previous and Next step
+// through the topics, and Find goes on to the next place of a search.
 #include <X11/keysym.h>
 
 #include <cstdlib>

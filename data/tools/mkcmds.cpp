@@ -31,11 +31,12 @@
 //       writes the reference of the script language (statements, control
 //       flow, procedures, events, commands and function names) generated
 //       from the same sources, as Markdown.
-//   mkcmds --help OPCODES.txt STATEMENTS.txt MENUS.vsc FUNCTIONS.txt INTRO.hsrc HELP.hsrc
+//   mkcmds --help OPCODES.txt STATEMENTS.txt MENUS.vsc HELPDIR HELP.hsrc
 //       writes the help source of the program: the hand-written topics of
-//       INTRO.hsrc, then a topic for every menu item of the application
-//       script, every worksheet function and every statement, from the
-//       same sources.
+//       HELPDIR/vorlapro.hsrc, then a topic for every menu item of the
+//       application script (its text from HELPDIR/menus.txt), every
+//       worksheet function (from HELPDIR/functions/*.txt) and every
+//       statement (from the comments of STATEMENTS.txt).
 //   mkcmds --header OPCODES.txt OPCODES.h
 //       writes the C header of the opcode numbers: OP_<IDENT> for each row,
 //       IDENT upper-cased from the row's identifier column, else its name,
@@ -54,6 +55,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <map>
 #include <set>
@@ -923,9 +925,9 @@ std::string build_language_reference(const std::string &opcodes_path,
 //
 // The program's help, generated from the sources the program itself is
 // built from: the menu bars of the application script, the function rows
-// of the opcode table (with data/help/functions.txt for the functions a
-// user meets first) and the statement syntax with its comments, after the
-// hand-written topics of the help source. Each generated topic carries a
+// of the opcode table with the function texts of data/help/functions and
+// the statement syntax with its comments, after the hand-written topics
+// of the help source. Each generated topic carries a
 // name (SET COMMAND TO) by which F1 and Help > Search find it.
 
 // Help text as running text: no help keyword, span or list mark can
@@ -939,12 +941,16 @@ std::string help_text(const std::string &text) {
     if (c == '`' && i + 1 < text.size() && text[i + 1] == '`') continue;
     out += c;
   }
-  // A line may not begin with what opens an element.
+  // A line may not begin with what opens an element (digits open a
+  // numbered item only with "." or "C." after them).
   static const char *const kOpeners[] = {
-      "Example", "NOTE:", "IMPORTANT:", "Comment:", "**", "::", "1.", "#."};
+      "Example", "NOTE:", "IMPORTANT:", "Comment:", "**", "::", "#."};
   for (const char *opener : kOpeners)
     if (out.compare(0, std::strlen(opener), opener) == 0) return "- " + out;
-  if (!out.empty() && std::isdigit(static_cast<unsigned char>(out[0]))) return "- " + out;
+  const size_t digits = out.find_first_not_of("0123456789");
+  if (digits > 0 && digits != std::string::npos &&
+      (out.compare(digits, 1, ".") == 0 || out.compare(digits, 2, "C.") == 0))
+    return "- " + out;
   return out;
 }
 
@@ -994,6 +1000,17 @@ std::vector<std::string> literals(const std::string &line) {
   return out;
 }
 
+// Whether a script line joins texts outside its literals: an item whose
+// statement is made from variables, which the help cannot name.
+bool builds_text(const std::string &line) {
+  bool quoted = false;
+  for (char c : line) {
+    if (c == '"') quoted = !quoted;
+    if (c == '&' && !quoted) return true;
+  }
+  return false;
+}
+
 std::string without_mnemonic(std::string label) {
   label.erase(std::remove(label.begin(), label.end(), '~'), label.end());
   return label;
@@ -1006,8 +1023,8 @@ struct MenuItemHelp {
 // The items of the application script's menus: MENU ADD and MENU WINDOWS
 // begin a menu, MENU ITEM ... CASCADE names a submenu, MENU SUBMENU
 // continues in it; AddItem calls and MENU ITEM ... RUN lines are items.
-// Items whose label is not written out (made from a variable) are left
-// out, and each path is listed once.
+// Items whose label or statement is not written out (made from variables)
+// are left out, and each path is listed once.
 std::vector<MenuItemHelp> read_menu_items(const std::string &path) {
   std::istringstream in(read_file(path));
   std::string line, menu;
@@ -1033,7 +1050,7 @@ std::vector<MenuItemHelp> read_menu_items(const std::string &path) {
     } else if (t.rfind("MENU ITEM ", 0) == 0 && t.find(" RUN ") != std::string::npos &&
                lit.size() >= 2) {
       add(lit[0], "", lit.back());
-    } else if (t.rfind("CALL AddItem(\"", 0) == 0 && lit.size() >= 4) {
+    } else if (t.rfind("CALL AddItem(\"", 0) == 0 && lit.size() >= 4 && !builds_text(t)) {
       add(lit[0], lit[1], lit[2]);
     }
   }
@@ -1059,46 +1076,82 @@ std::vector<std::string> statement_comments(const std::string &path) {
   return out;
 }
 
-struct FunctionHelp {
-  std::string arguments, description, example;
-};
-
-std::map<std::string, FunctionHelp> read_function_help(const std::string &path,
-                                                       const std::set<std::string> &functions) {
+// The texts of the menu items: "path | text" a line, the path as the
+// menus show it ("Edit > Fill > Down"), or a menu's name for its own
+// topic. Texts of items the application script lacks wait for them.
+std::map<std::string, std::string> read_menu_texts(const std::string &path) {
   std::istringstream in(read_file(path));
-  std::map<std::string, FunctionHelp> out;
+  std::map<std::string, std::string> out;
   std::string line;
   int line_no = 0;
   while (std::getline(in, line)) {
     line_no++;
     if (trim(line).empty() || trim(line)[0] == '#') continue;
-    std::vector<std::string> f;
-    std::istringstream fields(line);
-    for (std::string part; std::getline(fields, part, '|');) f.push_back(trim(part));
-    if (f.size() != 4) fail(where(path, line_no) + "four fields separated by | expected");
-    if (!functions.count(f[0])) fail(where(path, line_no) + f[0] + " is no function");
-    out[f[0]] = {f[1], f[2], f[3]};
+    const size_t bar = line.find('|');
+    if (bar == std::string::npos) fail(where(path, line_no) + "path | text expected");
+    if (!out.emplace(trim(line.substr(0, bar)), trim(line.substr(bar + 1))).second)
+      fail(where(path, line_no) + "a second text for " + trim(line.substr(0, bar)));
   }
   return out;
 }
 
-// The generic arguments of a function: value1 .. valueN, those past the
-// least count in brackets, "..." for a long list.
-std::string generic_arguments(unsigned least, unsigned most) {
-  std::string text;
-  const unsigned shown = most > 4 ? std::max(least, 2u) : most;
-  for (unsigned i = 1; i <= shown; i++) {
-    const std::string arg = "value" + std::to_string(i);
-    text += (i > 1 ? ", " : "") + (i > least ? "[" + arg + "]" : arg);
+// A function's topic as the help sources write it: a line "name(arguments)"
+// at the left margin, then indented lines, each a paragraph or an example:
+// "Example: =formula -> result" (the tests evaluate it) or "Example (not
+// evaluated): =formula" for a function that needs cells, documents or
+// windows.
+struct FunctionHelp {
+  std::string call;
+  std::vector<std::string> paragraphs, examples;
+};
+
+void read_function_file(const std::string &path, const std::set<std::string> &functions,
+                        std::map<std::string, FunctionHelp> &out) {
+  std::istringstream in(read_file(path));
+  std::string line, name;
+  int line_no = 0;
+  while (std::getline(in, line)) {
+    line_no++;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (trim(line).empty() || line[0] == '#') continue;
+    if (line[0] != ' ') {
+      const size_t open = line.find('(');
+      name = trim(line.substr(0, open));
+      if (open == std::string::npos || line.back() != ')')
+        fail(where(path, line_no) + "name(arguments) expected");
+      if (!functions.count(name)) fail(where(path, line_no) + name + " is no function");
+      if (out.count(name)) fail(where(path, line_no) + name + " is described twice");
+      out[name].call = trim(line);
+      continue;
+    }
+    if (name.empty()) fail(where(path, line_no) + "text before the first function");
+    const std::string text = trim(line);
+    if (text.rfind("Example", 0) == 0) {
+      const size_t colon = text.find(": =");
+      if (colon == std::string::npos) fail(where(path, line_no) + "Example: =formula expected");
+      out[name].examples.push_back(text.substr(colon + 2));
+    } else {
+      out[name].paragraphs.push_back(text);
+    }
   }
-  if (most > shown) text += ", ...";
-  return text;
 }
 
-std::string generic_example(const std::string &name, unsigned least) {
-  std::string text = "=" + name + "(";
-  for (unsigned i = 1; i <= least; i++) text += (i > 1 ? ", " : "") + std::to_string(i);
-  return text + ")";
+// Every function's topic, from the files of the folder: the build stops
+// on a function without one.
+std::map<std::string, FunctionHelp> read_function_help(const std::string &folder,
+                                                       const std::set<std::string> &functions) {
+  std::map<std::string, FunctionHelp> out;
+  std::vector<std::filesystem::path> files;
+  for (const auto &entry : std::filesystem::directory_iterator(folder))
+    if (entry.path().extension() == ".txt") files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  for (const auto &file : files) read_function_file(file.string(), functions, out);
+  for (const std::string &name : functions) {
+    if (!out.count(name)) fail(folder + ": no topic for the function " + name);
+    if (out.count(name) && out[name].paragraphs.empty())
+      fail(folder + ": the topic of " + name + " says nothing");
+  }
+  return out;
 }
 
 // A statement form with a sample for each argument word.
@@ -1119,70 +1172,73 @@ std::string statement_example(const std::string &form) {
   return out;
 }
 
-std::string build_help_source(const std::string &opcodes_path, const std::string &syntax_path,
-                              const std::string &menus_path, const std::string &functions_path,
-                              const std::string &intro_path) {
-  std::string intro = read_file(intro_path);
-  const size_t end = intro.rfind("Endhelp");
-  if (end == std::string::npos) fail(intro_path + ": no Endhelp");
-  std::string out = intro.substr(0, end);
-
-  help_topic(out, "HC", "Menus", "Menus",
-             {"Every item of the menu bars: what it does, the statement it runs (scripts run "
-              "the same statements) and its key. Press F1 while a menu item is armed to read "
-              "its topic."},
-             {});
+// The topic of each menu item: its text, its key and the statement a
+// script writes for it.
+void help_menu_topics(std::string &out, const std::string &menus_path,
+                      const std::map<std::string, std::string> &texts) {
   std::string last_menu;
   std::set<std::string> labels, keywords;
   for (const MenuItemHelp &item : read_menu_items(menus_path)) {
     const std::string menu = item.path.substr(0, item.path.find(" > "));
     if (menu != last_menu) {
-      help_topic(out, "HS", menu + " menu", "Menu " + menu, {"The items of the " + menu + " menu."},
+      const auto m = texts.find(menu);
+      help_topic(out, "HS", menu + " menu", "Menu " + menu,
+                 {help_text(m != texts.end() ? m->second : "The items of the " + menu + " menu.")},
                  {});
       last_menu = menu;
     }
     const std::string script = item.script.rfind('+', 0) == 0 ? item.script.substr(1) : item.script;
-    std::vector<std::string> text = {"Runs the statement " + help_text(script) + "."};
+    std::vector<std::string> text;
+    const auto t = texts.find(item.path);
+    if (t != texts.end()) text.push_back(help_text(t->second));
+    if (!item.key.empty()) text.push_back(help_text("Key: Control+" + item.key + "."));
     // The statement as an index keyword: a menu choice while the help
     // window is in front shows the topic of its statement's keyword.
     if (script.find_first_of(":;,[]{}`") == std::string::npos && keywords.insert(script).second)
-      text.back() = "Runs the statement BX``" + script + ";" + script + "``EX.";
-    if (!item.key.empty()) text.push_back(help_text("Key: Control+" + item.key + "."));
+      text.push_back("In a script: BX``" + script + ";" + script + "``EX.");
+    else
+      text.push_back(help_text("In a script: " + script + "."));
     help_topic(out, "H1", item.path, "Menu " + item.path, text, {});
     // F1 on an armed item names it by its label alone: the first item of
     // each label answers.
     const std::string label = item.path.substr(item.path.rfind(" > ") + 3);
     if (labels.insert(label).second) help_also_named(out, "Menu " + label);
   }
+}
+
+std::string build_help_source(const std::string &opcodes_path, const std::string &syntax_path,
+                              const std::string &menus_path, const std::string &help_dir) {
+  const std::string intro_path = help_dir + "/vorlapro.hsrc";
+  std::string intro = read_file(intro_path);
+  const size_t end = intro.rfind("Endhelp");
+  if (end == std::string::npos) fail(intro_path + ": no Endhelp");
+  std::string out = intro.substr(0, end);
+
+  help_topic(out, "HC", "Menus", "Menus",
+             {"Every item of the menu bars: what it does to your document, its key and the "
+              "statement a script writes for it. Press F1 while a menu item is armed to read "
+              "its topic."},
+             {});
+  help_menu_topics(out, menus_path, read_menu_texts(help_dir + "/menus.txt"));
 
   OpcodeSource opcodes = read_opcodes(opcodes_path);
-  std::map<std::string, const Opcode *> functions;
+  std::map<int, std::string> names_by_number;
   std::set<std::string> names;
   for (const Opcode &o : opcodes.rows)
-    if (o.table == 'f' && !o.name.empty()) functions[o.name] = &o, names.insert(o.name);
-  const std::map<std::string, FunctionHelp> known = read_function_help(functions_path, names);
+    if (o.table == 'f' && !o.name.empty()) names.insert(o.name), names_by_number[o.number] = o.name;
+  const std::map<std::string, FunctionHelp> described =
+      read_function_help(help_dir + "/functions", names);
   help_topic(out, "HC", "Worksheet functions", "Functions",
              {"Every function of formulas and scripts, by name. Arguments in brackets may be "
-              "left out. Press F1 while a formula is edited to read the topic of its function."},
+              "left out. An example shows a formula and, after ->, the result it gives. Press F1 "
+              "while a formula is edited to read the topic of its function."},
              {});
-  for (const auto &[name, op] : functions) {
-    std::vector<std::string> text;
-    std::string example;
-    const auto k = known.find(name);
-    if (k != known.end()) {
-      text.push_back(help_text(name + "(" +
-                               (k->second.arguments == "(none)" ? "" : k->second.arguments) + ")"));
-      text.push_back(help_text(k->second.description));
-      example = k->second.example;
-    } else {
-      text.push_back(help_text(name + "(" + generic_arguments(op->min_args, op->max_args) + ")"));
-      text.push_back("Takes " + std::to_string(op->min_args) +
-                     (op->max_args != op->min_args ? " to " + std::to_string(op->max_args) : "") +
-                     " arguments.");
-      example = generic_example(name, op->min_args);
-      if (!op->comment.empty()) text.push_back(help_text(op->comment + "."));
-    }
-    help_topic(out, "HS", name, name, text, {example});
+  for (const auto &[name, help] : described) {
+    std::vector<std::string> text = {help_text(help.call)};
+    for (const std::string &p : help.paragraphs) text.push_back(help_text(p));
+    help_topic(out, "HS", name, name, text, help.examples);
+    for (const Alias &alias : opcodes.aliases)
+      if (names_by_number[alias.number] == name) help_also_named(out, alias.name);
   }
 
   Syntax syntax = read_statements(syntax_path);
@@ -1237,15 +1293,14 @@ int main(int argc, char **argv) {
     write_file(argv[5], build_language_reference(argv[2], argv[3], argv[4]));
     return 0;
   }
-  if (argc == 8 && std::strcmp(argv[1], "--help") == 0) {
-    write_file(argv[7], build_help_source(argv[2], argv[3], argv[4], argv[5], argv[6]));
+  if (argc == 7 && std::strcmp(argv[1], "--help") == 0) {
+    write_file(argv[6], build_help_source(argv[2], argv[3], argv[4], argv[5]));
     return 0;
   }
   if (argc != 5) {
     std::cerr << "usage: mkcmds OPCODES.txt STATEMENTS.txt MESSAGES.txt CMDS.dat\n"
                  "       mkcmds --doc OPCODES.txt STATEMENTS.txt MESSAGES.txt LANGUAGE.md\n"
-                 "       mkcmds --help OPCODES.txt STATEMENTS.txt MENUS.vsc FUNCTIONS.txt "
-                 "INTRO.hsrc HELP.hsrc\n"
+                 "       mkcmds --help OPCODES.txt STATEMENTS.txt MENUS.vsc HELPDIR HELP.hsrc\n"
                  "       mkcmds --header OPCODES.txt OPCODES.h\n"
                  "       mkcmds --dump CMDS.dat\n";
     return 2;

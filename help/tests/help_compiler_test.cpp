@@ -438,7 +438,7 @@ TEST_F(HelpCompilerTest, AFailedWriteLeavesTheOldFile) {
 // the text cut) compile or stop with a message; a file the compiler
 // writes always reads back. The sanitizers watch every byte.
 TEST_F(HelpCompilerTest, MutatedSourcesCompileOrStopWithAMessage) {
-  std::ifstream in(VORLA_SOURCE_DIR "/data/help/vorlapro.hsrc", std::ios::binary);
+  std::ifstream in(VORLA_SOURCE_DIR "/help/tests/constructs.hsrc", std::ios::binary);
   const std::string original((std::istreambuf_iterator<char>(in)), {});
   ASSERT_GT(original.size(), 100u);
   const char keywords[][6] = {"``", "BB``", "``EB", "::", "{", "}", "***", "1.", ";", ":"};
