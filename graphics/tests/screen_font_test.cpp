@@ -55,6 +55,8 @@ class ScreenFontTest : public ::testing::Test {
     clear_gc_ = XCreateGC(d, pixmap_, 0, nullptr);
   }
   static void TearDownTestSuite() {
+    // Without a server every case skipped and nothing was made.
+    if (xdisplay.display == nullptr) return;
     XFreeGC(xdisplay.display, clear_gc_);
     XFreePixmap(xdisplay.display, pixmap_);
   }
