@@ -252,8 +252,10 @@ int VtCategoryAxis::FitLabels(VtRenderDriverBase *driver, VtAxis *axis,
   for (int level = 0; level < measuredLevels; level++) {
     VtAxisScaleBlock *block = axis->GetScaleLabel(level);
     if (block == nullptr) continue;
-    float &width = At(kWidth, level);
-    float &height = At(kHeight, level);
+    // The placing may turn the extents; each fit pass starts from the
+    // measured ones, so that the number of passes changes nothing.
+    float width = At(kWidth, level);
+    float height = At(kHeight, level);
     PlaceLevelLabels(driver, axis, placement, block, slot <= At(kWidthPerSlot, level) + gap, width,
                      height);
     if (axis->GetLabelInterval() > 1) {
