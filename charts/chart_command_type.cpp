@@ -16,6 +16,8 @@ constexpr int kTypeOfCode[] = {1,  3,  5,  7,  9,  0,  2,  4,  6,  8,  14, 13, 2
 constexpr int kLibraryDonut = 15;
 constexpr int kLibraryHiLo = 20;
 constexpr int kLibraryBar2d = 1;
+// The z-clustered bars of one value a point.
+constexpr int kOneValueZBars = 4;
 
 struct TypeChoice {
   int type;
@@ -86,7 +88,10 @@ bool choose(ChartClause &c, int code, TypeChoice *out) {
       *out = {type, clause_byte(c) != 0 ? 14 : 13, 1};
       break;
     case 31:
-      *out = clause_byte(c) == 1 ? TypeChoice{type, 31, 1} : TypeChoice{type, 4, 0};
+      // Both forms draw one bar per point, each series in its own row
+      // along the depth: the two-value style (31) would pair the series
+      // into floating bars.
+      *out = TypeChoice{type, kOneValueZBars, clause_byte(c) == 1 ? 1 : 0};
       break;
     case 32:
       *out = hilo_choice(clause_byte(c));

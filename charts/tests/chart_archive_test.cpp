@@ -5,6 +5,8 @@
 // list.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "charts/chart_convert.h"
 #include "charts/chart_glue.h"
 #include "charts/chart_object.h"
@@ -12,13 +14,19 @@
 #include "docfile/tests/native_reader_fixture.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
+#include "foundation/tests/pstr_util.h"
 #include "objects/object_list.h"
+#include "sheet/cell_entry.h"
 #include "sheet/draw_object.h"
 #include "vt/base/status.h"
+#include "vt/base/string_value.h"
 #include "vt/base/vt_memory.h"
+#include "vt/chart/axis.h"
 #include "vt/chart/chart.h"
+#include "vt/chart/chart_text.h"
 #include "vt/graphics/font.h"
 #include "vt/lib/data_grid.h"
+#include "vt/plot/plot.h"
 #include "vt/tests/graph_fixture.h"
 #include "vt/tests/vt_fixture.h"
 
@@ -123,6 +131,64 @@ TEST_F(ChartArchive, ADataGridReadBackListensOnTheDocument) {
   EXPECT_GE(read_back->GetSeriesRangeAt(2)->GetListener(), 0);
   EXPECT_EQ(read_back->GetDocument(), doc);
   grid->Release();
+  objects_free_list(&doc->sheets[0].objects);
+}
+
+// Texts linked to cells come back linked to them, so that they follow
+// later edits. A literal put over a linked title keeps its own text.
+TEST_F(ChartArchive, TextsReadBackFollowTheirCells) {
+  const int16_t sheet = doc->current_sheet;
+  const auto type = [&](int16_t column, const char *text) {
+    LenString buf[PSTR_MAX_LEN + 2];
+    EntryRequest request{};
+    request.range = RangeRef{0, 0, column, column, doc, sheet, sheet};
+    request.text = to_pstr(text, buf);
+    ASSERT_EQ(enter_cell(&request), 1) << text;
+    entry_release_held(nullptr);
+  };
+  type(0, "Sales");
+  type(1, "Note");
+  type(2, "Units");
+  auto *grid = vt_new<VtDataGrid>();
+  grid->SetSourceRange({1, 4, 1, 3, sheet}, doc);
+  DrawObject *written = chart_object(nullptr, grid);
+  VtChart *chart = chart_of(written);
+  const auto cell = [sheet](int16_t column) {
+    return GridRangeRecord{0, 0, column, column, sheet};
+  };
+  grid->SetTitleRange(cell(0));
+  chart->GetTitle()->SetTextLink(grid, grid->GetTitleRange());
+  grid->SetFootnoteRange(cell(1));
+  chart->GetFootnote()->SetTextLink(grid, grid->GetFootnoteRange());
+  VtRef<VtString> own;
+  own.Adopt(vt_new<VtString>());
+  own->AppendText("Own words");
+  chart->GetFootnote()->SetText(own.Get());
+  grid->SetAxisTitleRange(3, cell(2));
+  ASSERT_NE(chart->GetPlot(), nullptr);
+  chart->GetPlot()->GetAxis(3)->SetTitleLink(grid);
+  int ok = 0;
+  const Bytes bytes = write_list(written, &ok);
+  ASSERT_EQ(ok, 1);
+  objects_free_list(&written);
+  grid->Release();
+
+  ASSERT_EQ(read(FileBuilder().raw(bytes).end()), 1);
+  ASSERT_NE(doc->sheets[0].objects, nullptr);
+  VtChart *back = chart_of(doc->sheets[0].objects);
+  VtDataGrid *cells = back->GetDataGrid();
+  ASSERT_NE(cells, nullptr);
+  // Linked again to the grid's ranges, which listen on the cells.
+  EXPECT_EQ(back->GetTitle()->GetTextLink(), cells->GetTitleRange());
+  EXPECT_GE(cells->GetTitleRange()->GetListener(), 0);
+  EXPECT_EQ(back->GetPlot()->GetAxis(3)->GetTitle().GetTextLink(), cells->GetAxisTitleRange(3));
+  EXPECT_GE(cells->GetAxisTitleRange(3)->GetListener(), 0);
+  // The literal stays unlinked, over a range that still listens.
+  EXPECT_EQ(back->GetFootnote()->GetTextLink(), nullptr);
+  const VtString *footnote = back->GetFootnote()->GetText();
+  ASSERT_NE(footnote, nullptr);
+  EXPECT_STREQ(footnote->GetText(), "Own words");
+  EXPECT_STREQ(back->GetTitle()->GetText()->GetText(), "Sales");
   objects_free_list(&doc->sheets[0].objects);
 }
 

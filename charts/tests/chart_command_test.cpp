@@ -153,6 +153,26 @@ TEST_F(ChartCommandTest, TheHighLowFamilyGivesABarChartWithItsStyle) {
     EXPECT_EQ(series(first_, i)->GetMethodId(1), expected);
 }
 
+TEST_F(ChartCommandTest, ClusteredBarsStandOneBarAPointInRowsAlongTheDepth) {
+  const struct {
+    const char *statement;
+    int orientation;
+  } cases[] = {{"CHART TYPE CLUSTERED", 1}, {"CHART TYPE ZBAR", 0}};
+  for (const auto &c : cases) {
+    select({first_});
+    const int made = series_count(first_);
+    run(c.statement);
+    EXPECT_EQ(chart(first_)->GetChartType(), 12) << c.statement;
+    EXPECT_EQ(chart(first_)->GetSeriesOrientation(), c.orientation) << c.statement;
+    // One value a point: the series are not paired into floating bars.
+    EXPECT_EQ(series_count(first_), made) << c.statement;
+    for (int i = 0; i < series_count(first_); i++) {
+      EXPECT_EQ(series(first_, i)->GetMethodId(12), 4) << c.statement;
+      EXPECT_EQ(series(first_, i)->GetMethodColumns(), 1) << c.statement;
+    }
+  }
+}
+
 TEST_F(ChartCommandTest, ADonutCancelledByItsNextByteChangesNothing) {
   const int before = chart(first_)->GetChartType();
   apply(first_, Clause().bytes({0, 29, 0}));

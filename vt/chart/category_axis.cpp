@@ -1,6 +1,7 @@
 #include "vt/chart/category_axis.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "foundation/memory.h"
@@ -11,6 +12,7 @@
 #include "vt/chart/axis_scale_block.h"
 #include "vt/chart/chart_data_source.h"
 #include "vt/graphics/render_driver_base.h"
+#include "vt/graphics/view3.h"
 
 VT_CONCRETE(VtCategoryAxis)
 VT_CONCRETE(VtZClusteredAxis)
@@ -32,6 +34,18 @@ int divisions_of(const VtAxis &axis) { return std::max(1, axis.GetMajorDivisions
 bool on_ticks(const VtAxis &axis) { return axis.IsOnTickMarks() != 0; }
 
 bool is_vertical(const VtAxis &axis) { return axis.GetDirection() == 1; }
+
+// Ticks and grid lines nearer each other than this would paint the plot
+// solid.
+constexpr float kMinTickPixels = 2.0f;
+
+// Device pixels per slot along the axis; without a view, one per twip.
+float slot_pixels(VtRenderDriverBase *driver, const VtAxis &axis) {
+  VtViewTransform3 *view = driver != nullptr ? driver->GetViewTransform() : nullptr;
+  if (view == nullptr) return axis.GetUnitLength();
+  const VtPoint2f perTwip = view->GetPixelsPerTwip();
+  return std::fabs(axis.GetUnitLength() * (is_vertical(axis) ? perTwip.y : perTwip.x));
+}
 
 VtPoint3f axis_point(const VtAxis &axis, float along, float across) {
   return is_vertical(axis) ? VtPoint3f(across, along, 0) : VtPoint3f(along, across, 0);
@@ -230,15 +244,18 @@ int VtCategoryAxis::FitLabels(VtRenderDriverBase *driver, VtAxis *axis,
     const float extent = first != nullptr && first->GetOrientation() == 1 ? GetMaxWidthPerSlot(0)
                                                                           : GetMaxHeightPerSlot(0);
     const int per = std::max(1, vt_scale_trunc(static_cast<double>(length) / (gap + extent)));
-    axis->SetLabelInterval((n - 1) / per + 1);
-    axis->SetTickInterval(1);
+    const int labels = (n - 1) / per + 1;
+    axis->SetLabelInterval(labels);
+    axis->SetTickInterval(slot_pixels(driver, *axis) < kMinTickPixels ? labels : 1);
   }
   int grew = 0;
   for (int level = 0; level < measuredLevels; level++) {
     VtAxisScaleBlock *block = axis->GetScaleLabel(level);
     if (block == nullptr) continue;
-    float &width = At(kWidth, level);
-    float &height = At(kHeight, level);
+    // The placing may turn the extents; each fit pass starts from the
+    // measured ones, so that the number of passes changes nothing.
+    float width = At(kWidth, level);
+    float height = At(kHeight, level);
     PlaceLevelLabels(driver, axis, placement, block, slot <= At(kWidthPerSlot, level) + gap, width,
                      height);
     if (axis->GetLabelInterval() > 1) {

@@ -80,6 +80,9 @@ class VtRenderDriverBase : public VtDrawDriver {
   virtual void SetTextMode(int) {}
   // The point mapped, then the default marker: nothing drawn, 0.
   virtual int DrawMarker3D(VtPoint3f point, const VtMarker &marker);
+  // A marker at a point of the current plane (a legend's key), drawn as
+  // the scene's markers are.
+  int DrawMarker(VtPoint2i point, const VtMarker &marker) override;
   virtual int GetFaceIntensity(int index) { return faceIntensity[index]; }
   // The intensity of the triangle, -1 when it faces away; with
   // visibilityOnly 1 for a visible one. `reversed` turns its winding.

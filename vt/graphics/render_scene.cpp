@@ -113,6 +113,11 @@ int VtRenderDriverBase::DrawMarker3D(VtPoint3f point, const VtMarker &marker) {
   return VtDeviceDriver::DrawMarker(VtPoint2iFromFloat(MapPoint(point)), marker);
 }
 
+int VtRenderDriverBase::DrawMarker(VtPoint2i point, const VtMarker &marker) {
+  return DrawMarker3D(VtPoint3f(static_cast<float>(point.x), static_cast<float>(point.y), 0.0f),
+                      marker);
+}
+
 // --- text in the scene ---------------------------------------------------
 
 int VtRenderDriverBase::DrawTextF(const char *text, VtPoint2f position, int flags, int angle) {

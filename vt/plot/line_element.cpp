@@ -32,7 +32,12 @@ VtPolyline2dElement::VtPolyline2dElement(VtChartDataSource *source, VtSeries *se
 
 void VtPolyline3dElement::SetPlane(VtPoint3f origin, int direction, int oblique) {
   int alignment = 0;
-  plane.SetPlaneOrientation(origin, direction, oblique != 0 ? 1 : 0, alignment, 0);
+  if (PlaneTurnsToDepth(direction, oblique)) {
+    // A quarter turn about the vertical lays the path's x along the depth.
+    plane.SetPlaneOrientation(origin, 2, 1, alignment, -1);
+  } else {
+    plane.SetPlaneOrientation(origin, direction, oblique != 0 ? 1 : 0, alignment, 0);
+  }
   planeFace = alignment;
 }
 
@@ -239,6 +244,19 @@ void VtPolygon3dElement::DrawSeriesShape(VtRenderDriverBase &driver) {
   if (owner == nullptr || (GetStackFaces(&faces) && faces == nullptr)) return;
   if (faces == &linePath && linePath.GetCount() == 0) return;
   driver.DrawRibbons(*faces, ribbonDepth, owner->GetPointBrush(-1), owner->GetPointPen(-1), 1);
+}
+
+int VtPolygon2dElement::CompareDepth(const VtDataElement *other) const {
+  const auto *peer = dynamic_cast<const VtPolygon2dElement *>(other);
+  const VtSeries *mine = GetSeries();
+  const VtSeries *theirs = peer != nullptr ? peer->GetSeries() : nullptr;
+  // Flat shapes have no depth of their own: the stack, then the series
+  // order decide.
+  if (mine == nullptr || theirs == nullptr || GetStackOrder() != peer->GetStackOrder() ||
+      mine->GetPosition() == theirs->GetPosition()) {
+    return VtDataElement::CompareDepth(other);
+  }
+  return mine->GetPosition() < theirs->GetPosition() ? -1 : 1;
 }
 
 void VtPolygon2dElement::DrawSeriesShape(VtRenderDriverBase &driver) {

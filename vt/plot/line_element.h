@@ -42,8 +42,15 @@ class VtPolyline3dElement : public VtDataElement {
   virtual bool PushPlaneTransform(VtRenderDriverBase &driver);
   virtual void PopPlaneTransform(VtRenderDriverBase &driver);
 
-  // The plane through `origin` at the axis `direction` the paths lie in.
+  // The plane through `origin` the paths lie in: their x along the axis
+  // `direction`, their y up. The ribbon's depth runs along +z, or along -x
+  // when the plane is turned to the depth (PlaneTurnsToDepth).
   void SetPlane(VtPoint3f origin, int direction, int oblique);
+  // Whether a category axis along `direction` turns the plane to the depth.
+  static bool PlaneTurnsToDepth(int direction, int oblique) {
+    return direction == 2 && oblique == 0;
+  }
+  const VtTransform3 &GetPlane() const { return plane; }
   VtPath2f &GetLinePath() { return linePath; }
   VtPath2f &GetMarkerPath() { return markerPath; }
   VtPath2f &GetPointPath() { return pointPath; }
@@ -135,6 +142,9 @@ class VtPolygon2dElement : public VtPolygon3dElement {
   VtPolygon2dElement(VtChartDataSource *source, VtSeries *series, float depth, float ribbon,
                      int filled);
 
+  // Flat areas side by side in one row cover each other whole: the later
+  // series goes in front, so that every series shows where it differs.
+  int CompareDepth(const VtDataElement *other) const override;
   void DrawLines(VtRenderDriverBase &) override {}
   void DrawSeriesShape(VtRenderDriverBase &driver) override;
   bool PushPlaneTransform(VtRenderDriverBase &) override { return true; }

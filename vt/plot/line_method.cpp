@@ -195,9 +195,14 @@ void VtLine3dMethod::AttachElement(VtRenderDriverBase &driver, VtChartPlot *plot
   const VtAxis *x = plot->GetXAxis();
   const VtAxis *z = plot->GetZAxis();
   const VtAxis *value = value_axis_of(plot, series);
-  const float front = z->ValueToPosition(series->GetSlot()) - ribbonDepth / 2;
   const VtViewTransform3 *view = driver.GetViewTransform();
   const int oblique = view != nullptr && view->GetProjection() == 1 ? -1 : 0;
+  // The box turned a quarter lays the categories along the depth and the
+  // rows across it: the ribbon then grows from the row's far side.
+  const float half = VtPolyline3dElement::PlaneTurnsToDepth(x->GetDirection(), oblique)
+                         ? -ribbonDepth / 2
+                         : ribbonDepth / 2;
+  const float front = z->ValueToPosition(series->GetSlot()) - half;
   element->SetPlane(z->PositionToPoint(front, VtPoint3f()), x->GetDirection(), oblique);
   linePath = &element->GetLinePath();
   pointPath = &element->GetPointPath();

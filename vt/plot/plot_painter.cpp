@@ -2,6 +2,7 @@
 
 #include "vt/base/status.h"
 #include "vt/base/vt_memory.h"
+#include "vt/chart/axis.h"
 #include "vt/chart/chart_legend.h"
 #include "vt/graphics/render_driver_base.h"
 #include "vt/plot/plot.h"
@@ -96,6 +97,11 @@ void VtChartPlotPainter::SetViewAngles(VtWindow *, float, float) {}
 void VtChartPlotPainter::FillPlotArea(VtRenderDriverBase &driver, VtChartPlot *plot) const {
   VtPlotAreaDrawing area(driver, plot);
   driver.DrawRectF(VtRect2fFromBox(plotBox), plot->GetWallBrush(), plot->GetWallPen());
+}
+
+void VtChartPlotPainter::AddYAxisOutline(VtRenderDriverBase *driver, VtChartPlot *plot,
+                                         VtPath2i *path) {
+  if (VtAxis *y = plot->GetYAxis()) y->AddPlaneOutline(driver, *path);
 }
 
 VtPlotAreaDrawing::VtPlotAreaDrawing(VtRenderDriverBase &driver, VtChartPlot *plot)

@@ -194,6 +194,8 @@ class VtChartPlotPainter : public VtObject {
   // The plot box, flat, filled with the wall brush and pen as the plot's
   // inner area (tag 20126).
   void FillPlotArea(VtRenderDriverBase &driver, VtChartPlot *plot) const;
+  // The Y axis's outline: the inner handles of the flat painters.
+  static void AddYAxisOutline(VtRenderDriverBase *driver, VtChartPlot *plot, VtPath2i *path);
 
   VtBox3f plotBox;
   VtBox3f box3d;

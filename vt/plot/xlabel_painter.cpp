@@ -88,5 +88,5 @@ void VtXLabeled2dPlot::DrawBackdrop(VtRenderDriverBase &driver, const VtRect2f &
 
 void VtXLabeled2dPlot::AddInnerHandles(VtRenderDriverBase *driver, VtChartPlot *plot,
                                        VtPath2i *path) {
-  if (VtAxis *y = plot->GetYAxis()) y->AddPlaneOutline(driver, *path);
+  AddYAxisOutline(driver, plot, path);
 }

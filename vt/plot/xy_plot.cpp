@@ -65,6 +65,10 @@ void VtXYPlot::DrawBackdrop(VtRenderDriverBase &driver, const VtRect2f &, VtChar
   FillPlotArea(driver, plot);
 }
 
+void VtXYPlot::AddInnerHandles(VtRenderDriverBase *driver, VtChartPlot *plot, VtPath2i *path) {
+  AddYAxisOutline(driver, plot, path);
+}
+
 int VtXYPlot::DataToPoint(VtChartPlot *plot, double x, double y, double, VtPoint3f *out) {
   if (const VtAxis *axis = plot->GetXAxis()) out->x = axis->PointToPosition(&x);
   if (const VtAxis *axis = plot->GetYAxis()) out->y = axis->PointToPosition(&y);

@@ -28,6 +28,8 @@ class VtXYPlot : public VtChartPlotPainter {
   // The plot box filled with the wall brush and pen.
   void DrawBackdrop(VtRenderDriverBase &driver, const VtRect2f &content,
                     VtChartPlot *plot) override;
+  // The Y axis's outline marks the selected plot.
+  void AddInnerHandles(VtRenderDriverBase *driver, VtChartPlot *plot, VtPath2i *path) override;
   // The plot's scatter option.
   int UsesEqualScaling(const VtChartPlot *plot) const override;
   // x and y through the X and Y axes; z stays. 0.

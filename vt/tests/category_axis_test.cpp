@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -251,6 +252,38 @@ TEST_F(CategoryAxisTest, GridLinesFollowTheTickInterval) {
   std::vector<float> at;
   for (const DeviceCallLog &c : lines()) at.push_back(c.rings[0][0].x);
   EXPECT_EQ(at, (std::vector<float>{0, 1000, 2000, 3000}));
+}
+
+TEST_F(CategoryAxisTest, TicksAndGridLinesTooCloseThinWithTheLabels) {
+  // Slots of a third of a pixel and of a quarter of the axis at one pixel
+  // per twip; the labels of the first are thinned.
+  const struct {
+    int categories;
+    bool thinned;
+  } cases[] = {{10000, true}, {4, false}};
+  for (const auto &c : cases) {
+    TearDown();
+    SetUp();
+    fill(c.categories);
+    VtCategoryAxis *painter = install();
+    axis.SetTickStyle(3);
+    layOut(3000, driver);
+    painter->DrawTickMarks(&driver, &axis);
+    const int labelSlots = static_cast<int>(log.of({"text", "textf", "box"}).size());
+    std::set<float> ticks;  // the boundary ticks may fall on a slot's
+    for (const DeviceCallLog &line : lines()) {
+      if (line.rings[0][0].x == line.rings[0][1].x) ticks.insert(line.rings[0][0].x);
+    }
+    log.calls.clear();
+    painter->DrawGridLines(&driver, &axis);
+    const int grid = static_cast<int>(lines().size());
+    EXPECT_EQ(axis.GetLabelInterval() > 1, c.thinned) << c.categories;
+    EXPECT_EQ(axis.GetTickInterval(), axis.GetLabelInterval()) << c.categories;
+    EXPECT_GT(grid, 1) << c.categories;
+    if (!c.thinned) continue;
+    EXPECT_LE(static_cast<int>(ticks.size()), labelSlots + 1);
+    EXPECT_LE(grid, labelSlots + 1);
+  }
 }
 
 TEST_F(CategoryAxisTest, AMapWithoutALabelShowsTheNearestEarlierOne) {

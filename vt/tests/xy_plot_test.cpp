@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "vt/chart/axis.h"
@@ -140,6 +141,30 @@ TEST_F(XYPlotTest, ThePlotAreaIsFilledWithTheWallBrush) {
     filled = filled || (call.kind == "rect" && call.brush.background.GetRed() == 240 &&
                         call.brush.background.GetGreen() == 0);
   EXPECT_TRUE(filled);
+}
+
+TEST_F(XYPlotTest, TheSelectedPlotIsOutlinedAroundThePlotBox) {
+  make_chart({{"-5", "-20"}, {"10", "40"}}, kXYType);
+  draw();
+  VtPath2i path;
+  plot->AddInnerHandles(&driver, &path);
+  ASSERT_GT(path.GetCount(), 3u);
+  // The handles reach the corners of the plot box, whatever their order.
+  const VtBox3f b = box();
+  const VtPoint2f a = driver.ProjectPoint3(b.min);
+  const VtPoint2f c = driver.ProjectPoint3(VtPoint3f(b.max.x, b.max.y, b.min.z));
+  VtPoint2f low(1e9f, 1e9f);
+  VtPoint2f high(-1e9f, -1e9f);
+  for (uint32_t i = 0; i < path.GetCount(); i++) {
+    const VtPoint2f p(static_cast<float>(path.GetPoint(i).x),
+                      static_cast<float>(path.GetPoint(i).y));
+    low = VtPoint2f(std::min(low.x, p.x), std::min(low.y, p.y));
+    high = VtPoint2f(std::max(high.x, p.x), std::max(high.y, p.y));
+  }
+  EXPECT_NEAR(low.x, std::min(a.x, c.x), 1);
+  EXPECT_NEAR(high.x, std::max(a.x, c.x), 1);
+  EXPECT_NEAR(low.y, std::min(a.y, c.y), 1);
+  EXPECT_NEAR(high.y, std::max(a.y, c.y), 1);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "vt/chart/axis.h"
 #include "vt/chart/axis_painter.h"
+#include "vt/chart/chart_legend.h"
 #include "vt/chart/value_axis.h"
 #include "vt/tests/point_chart_fixture.h"
 
@@ -190,6 +191,21 @@ TEST_F(XYZPlotTest, XYZKeepsNoRoomForWallsButDrawsTheBaseBelowTheBox) {
   EXPECT_NEAR(base.min.y, box.min.y - 360, 0.5);
   EXPECT_NEAR(base.max.y, box.min.y, 0.5);
   EXPECT_NEAR(base.max.z, box.max.z, 0.5) << "walls without thickness";
+}
+
+TEST_F(XYZPlotTest, TheLegendKeyShowsThePointsMarker) {
+  for (int type : {kScatterType3d, kXYZType3d}) {
+    points(type);
+    // Automatic markers, as the chart type statement gives these types.
+    series_of(0)->SetPointFlag(-1);
+    draw();
+    const int plotted = log.count("marker");
+    EXPECT_GT(plotted, 0) << type;
+    chart->GetLegend()->SetShown(-1);
+    draw();
+    EXPECT_EQ(log.count("marker"), plotted + 1) << type << ": one key for the one series";
+    chart->GetLegend()->SetShown(0);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,101 @@
+// 3D line, area and step series of a real chart, laid out at several
+// turns of the box: every ribbon stands in its series' own row along the
+// category axis, inside the box, with its values up the value axis.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "vt/chart/axis.h"
+#include "vt/lib/btree.h"
+#include "vt/plot/line_element.h"
+#include "vt/plot/plot_painter.h"
+#include "vt/plot/series.h"
+#include "vt/tests/painter_fixture.h"
+
+namespace vt_test {
+namespace {
+
+constexpr int kLine3d = 2;
+constexpr int kArea3d = 4;
+constexpr int kStep3d = 6;
+
+float &component(VtPoint3f &p, int direction) {
+  return direction == 0 ? p.x : direction == 1 ? p.y : p.z;
+}
+
+class RibbonPlaneTest : public PainterChartTest {
+ protected:
+  std::vector<VtPolyline3dElement *> ribbons() {
+    std::vector<VtPolyline3dElement *> out;
+    VtPosition at = nullptr;
+    const VtBtree *list = chart->GetElementList();
+    for (VtObject *o = list->GetFirst(&at); o != nullptr; o = list->GetNext(&at)) {
+      if (auto *ribbon = dynamic_cast<VtPolyline3dElement *>(o)) out.push_back(ribbon);
+    }
+    return out;
+  }
+};
+
+TEST_F(RibbonPlaneTest, EachSeriesStandsInItsRowInsideTheBox) {
+  constexpr float kSlack = 2.0f;  // plot units
+  for (int type : {kLine3d, kArea3d, kStep3d}) {
+    for (float rotation : {0.0f, 30.0f, 90.0f, 210.0f}) {
+      SCOPED_TRACE(testing::Message() << "type " << type << " rotation " << rotation);
+      make_chart(4, 3);
+      chart->SetChartType(type);
+      chart->SetRotation(rotation);
+      draw_now();
+      VtChartPlot *plot = chart->GetPlot();
+      const VtAxis *x = plot->GetXAxis();
+      const VtAxis *y = plot->GetYAxis();
+      const VtAxis *z = plot->GetZAxis();
+      const VtBox3f box = painter()->GetPlotBox();
+      const std::vector<VtPolyline3dElement *> all = ribbons();
+      ASSERT_EQ(all.size(), 3u);
+      for (VtPolyline3dElement *ribbon : all) {
+        const VtSeries *series = ribbon->GetSeries();
+        const float row = z->ValueToPosition(series->GetSlot());
+        const float half = ribbon->GetRibbonDepth() / 2;
+        const VtTransform3 &plane = ribbon->GetPlane();
+        float rowLow = 1e9f, rowHigh = -1e9f, acrossLow = 1e9f, acrossHigh = -1e9f;
+        ASSERT_GT(ribbon->GetLinePath().GetCount(), 1u);
+        for (const VtPath2f *line = &ribbon->GetLinePath(); line != nullptr;
+             line = line->GetNextSubPath()) {
+          for (uint32_t i = 0; i < line->GetCount(); i++) {
+            const VtPoint2f v = line->GetVertex(i);
+            for (float d : {0.0f, ribbon->GetRibbonDepth()}) {
+              VtPoint3f p = plane.TransformPoint3(VtPoint3f(v.x, v.y, d));
+              EXPECT_GE(p.x, box.min.x - kSlack);
+              EXPECT_LE(p.x, box.max.x + kSlack);
+              EXPECT_GE(p.y, box.min.y - kSlack);
+              EXPECT_LE(p.y, box.max.y + kSlack);
+              EXPECT_GE(p.z, box.min.z - kSlack);
+              EXPECT_LE(p.z, box.max.z + kSlack);
+              rowLow = std::min(rowLow, component(p, z->GetDirection()));
+              rowHigh = std::max(rowHigh, component(p, z->GetDirection()));
+              acrossLow = std::min(acrossLow, component(p, x->GetDirection()));
+              acrossHigh = std::max(acrossHigh, component(p, x->GetDirection()));
+              // Up the value axis as the path's own height.
+              EXPECT_NEAR(component(p, y->GetDirection()), v.y, kSlack);
+            }
+          }
+        }
+        // The ribbon fills its row's depth, centred on the row.
+        EXPECT_NEAR(rowLow, row - half, kSlack) << "series " << series->GetSlot();
+        EXPECT_NEAR(rowHigh, row + half, kSlack) << "series " << series->GetSlot();
+        // Along the categories, over most of the category axis and not
+        // past it.
+        const float start = std::min(x->GetOffset(), x->GetEndPosition());
+        const float end = std::max(x->GetOffset(), x->GetEndPosition());
+        EXPECT_GE(acrossLow, start - kSlack);
+        EXPECT_LE(acrossHigh, end + kSlack);
+        EXPECT_GT(acrossHigh - acrossLow, (end - start) / 2);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vt_test
