@@ -377,6 +377,28 @@ TEST_F(ObjectToolsTest, MovingOntoAnotherObjectLeavesTheFirstBeforeEntering) {
   EXPECT_EQ(number_at(0, 25), 1234);
 }
 
+// Dragging an object with no tool shows the plus, or the plain cursor in a
+// window whose cells are hidden.
+TEST_F(ObjectToolsTest, ADragWithNoToolShowsThePlusUnlessTheCellsAreHidden) {
+  auto *object = static_cast<DrawObject *>(mem_alloc_zero(sizeof(DrawObject)));
+  object->type = OBJECT_PICTURE;
+  object->first_row = 1;
+  object->last_row = 3;
+  object->first_column = 1;
+  object->last_column = 2;
+  doc_->sheets[0].objects = object;
+  run_layout(LAYOUT_FULL);
+  tool_sets.current = nullptr;
+  for (const bool hidden : {false, true}) {
+    uint16_t &flags = sheetwin_tail(window_)->view.view_flags;
+    flags = static_cast<uint16_t>(hidden ? flags | VIEW_CELLS_HIDDEN : flags & ~VIEW_CELLS_HIDDEN);
+    press(y(2, 128), x(1, 128));
+    move(y(2, 200), x(1, 200));
+    EXPECT_EQ(current_cursor_kind, hidden ? CURSOR_ARROW : CURSOR_PLUS) << hidden;
+    release(y(2, 200), x(1, 200));
+  }
+}
+
 // With no tool a press on an object and its release fire the object's
 // press and release events.
 TEST_F(ObjectToolsTest, PressAndReleaseOnAnObjectFireItsEvents) {
