@@ -64,8 +64,8 @@ class HostileChartFiles : public native_test::NativeReaderTest,
       if (chart == nullptr || chart->GetDataGrid() == nullptr) continue;
       GridRangeRecord source{};
       chart->GetDataGrid()->GetSourceRangeRecord(&source);
-      least = std::min({least, static_cast<int>(source.firstRow),
-                        static_cast<int>(source.firstCol)});
+      least =
+          std::min({least, static_cast<int>(source.firstRow), static_cast<int>(source.firstCol)});
     }
     return least;
   }
