@@ -43,8 +43,7 @@ void BM_ChartOfManySeriesMadeAndDrawn(benchmark::State &state) {
     chart->DrawWith(&render, &display, target);
     log.calls.clear();
   }
-  state.counters["rise_MB"] =
-      static_cast<double>(bench_status_kb("VmHWM") - start_kb) / 1024.0;
+  state.counters["rise_MB"] = static_cast<double>(bench_status_kb("VmHWM") - start_kb) / 1024.0;
   state.SetItemsProcessed(state.iterations() * series);
 }
 BENCHMARK(BM_ChartOfManySeriesMadeAndDrawn)
