@@ -6,7 +6,6 @@
 // benchmark ran (the high-water mark is reset at its start, after freed
 // heap is handed back) with its rise over the start.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -14,6 +13,7 @@
 #include <string>
 #include <system_error>
 
+#include "bench/bench_counters.h"
 #include "bench/bench_open.h"
 #include "bench/workload_entry.h"
 #include "charts/chart_glue.h"
@@ -38,36 +38,11 @@ std::string scratch_path(int version) {
          std::to_string(version) + ".vls";
 }
 
-// A line of /proc/self/status ("VmRSS", "VmHWM") in kB; 0 when unknown.
-long status_kb(const char *field) {
-  FILE *status = std::fopen("/proc/self/status", "r");
-  if (status == nullptr) return 0;
-  const std::string format = std::string(field) + ": %ld kB";
-  char line[256];
-  long kb = 0;
-  while (std::fgets(line, sizeof line, status) != nullptr) {
-    if (std::sscanf(line, format.c_str(), &kb) == 1) break;
-  }
-  std::fclose(status);
-  return kb;
-}
-
-// Hands freed heap back and resets the peak to the resident set now, so
-// that the peak read later is this benchmark's; the resident kB now.
-long reset_peak() {
-  malloc_trim(0);
-  if (FILE *refs = std::fopen("/proc/self/clear_refs", "w")) {
-    std::fputs("5", refs);
-    std::fclose(refs);
-  }
-  return status_kb("VmRSS");
-}
-
 void report(benchmark::State &state, const std::string &path, long start_kb) {
   std::error_code unknown;
   const auto size = std::filesystem::file_size(path, unknown);
   state.counters["file_kB"] = unknown ? 0.0 : static_cast<double>(size) / 1024.0;
-  const long peak_kb = status_kb("VmHWM");
+  const long peak_kb = bench_status_kb("VmHWM");
   state.counters["peak_MB"] = static_cast<double>(peak_kb) / 1024.0;
   state.counters["rise_MB"] = static_cast<double>(peak_kb - start_kb) / 1024.0;
 }
@@ -115,7 +90,7 @@ bool attach(WorksheetDocument *document, const std::string &path) {
 // The arguments are the version and the number of charts.
 void BM_ChartsSave(benchmark::State &state) {
   chart_glue_init();
-  const long start_kb = reset_peak();
+  const long start_kb = bench_reset_peak();
   const int version = static_cast<int>(state.range(0));
   const std::string path = scratch_path(version);
   WorksheetDocument *document = make_charts("charts", static_cast<int>(state.range(1)));
@@ -141,7 +116,7 @@ BENCHMARK(BM_ChartsSave)
 
 void BM_ChartsOpen(benchmark::State &state) {
   chart_glue_init();
-  const long start_kb = reset_peak();
+  const long start_kb = bench_reset_peak();
   const int version = static_cast<int>(state.range(0));
   const std::string path = scratch_path(version);
   WorksheetDocument *made = make_charts("charts", static_cast<int>(state.range(1)));

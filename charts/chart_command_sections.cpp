@@ -53,9 +53,7 @@ void link_range(VtChart *chart, int footnote, const GridRangeRecord &range) {
     grid->SetTitleRange(range);
   }
   VtString *text = section->GetText();
-  VtString *label = grid->GetLabelTextAt(range);
-  if (text != nullptr && label != nullptr) text->AssignString(label);
-  if (label != nullptr) label->Release();
+  if (text != nullptr) grid->GetLabelTextAt(range, text);
   section->SetTextLink(grid, grid_range(grid, footnote));
   section->SectionChanged(kSectionChanged);
 }

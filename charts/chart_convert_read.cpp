@@ -33,6 +33,12 @@ constexpr int kRoundBarSides = 20;
 constexpr int kSquareBarSides = 4;
 constexpr int kAxisCount = 4;
 
+// Whether the reference names cells: a cell range whose first row and
+// column are not negative (a negative corner reads no cell at all).
+bool gives_cells(const DataRef &ref) {
+  return ref.kind == DATAREF_CELLS && ref.first_row >= 0 && ref.first_col >= 0;
+}
+
 // The cells of a kind-6 reference on the current document's current
 // sheet (-1 without a current document). The shared current sheet is not
 // set while a document is read.
@@ -87,7 +93,7 @@ void set_text_section(VtChart *chart, const TitleRecord &block, int footnote) {
   VtDataGrid *grid = chart->GetDataGrid();
   if (section == nullptr || grid == nullptr) return;
   bool has_text = false;
-  if (block.lines.kind == DATAREF_CELLS) {
+  if (gives_cells(block.lines)) {
     if (footnote) {
       grid->SetFootnoteRange(cells_of(block.lines));
     } else {
@@ -109,11 +115,13 @@ void set_text_section(VtChart *chart, const TitleRecord &block, int footnote) {
   if (position >= 0) section->SetPosition(position);
 }
 
-void set_series(VtChart *chart, const ChartRecord &record) {
-  chart->SyncSeries();
+// False when a series could not be made (memory ran out).
+bool set_series(VtChart *chart, const ChartRecord &record) {
+  if (chart->SyncSeries() != VT_OK) return false;
   VtArray *list = chart->GetSeriesArray();
   for (int i = 0; i < list->GetSize(); i++) {
     auto *series = static_cast<VtSeries *>(list->GetAt(i));
+    if (series == nullptr) return false;
     if (record.series != nullptr && i < record.series_capacity)
       series->FromSeriesRecord(record.series[i]);
     series->SetBarSides(record.round_bars != 0 ? kRoundBarSides : kSquareBarSides);
@@ -124,6 +132,7 @@ void set_series(VtChart *chart, const ChartRecord &record) {
     }
     if (record.chart_type == kHighLowOldType) series->SetSeriesStyle(kHighLowStyle);
   }
+  return true;
 }
 
 // The record's lights as the library's light records (intensity x 100).
@@ -159,10 +168,9 @@ void set_base(VtChartPlot *plot, const ChartRecord &record) {
 
 // Label ranges given in the record: the grid takes its series by hand.
 void set_label_ranges(VtDataGrid *grid, const ChartRecord &record) {
-  if (record.category_labels.kind == DATAREF_CELLS)
+  if (gives_cells(record.category_labels))
     grid->SetCategoryLabelRange(cells_of(record.category_labels));
-  if (record.series_names.kind == DATAREF_CELLS)
-    grid->SetSeriesLabelRange(cells_of(record.series_names));
+  if (gives_cells(record.series_names)) grid->SetSeriesLabelRange(cells_of(record.series_names));
 }
 
 void set_axes(VtChartPlot *plot, VtDataGrid *grid, const ChartRecord &record) {
@@ -172,7 +180,7 @@ void set_axes(VtChartPlot *plot, VtDataGrid *grid, const ChartRecord &record) {
     const ChartAxis &entry = record.axes[id - 1];
     axis->FromAxisRecord(entry);
     const DataRef &lines = entry.title.lines;
-    if (lines.kind == DATAREF_CELLS) {
+    if (gives_cells(lines)) {
       grid->SetAxisTitleRange(id, cells_of(lines));
       axis->SetTitleLink(grid);
     } else if (lines.kind == DATAREF_LITERAL) {
@@ -206,18 +214,19 @@ void set_surface_and_box(VtChartPlot *plot, const ChartRecord &record) {
 // no title of its own takes the corner label of its source range.
 TitleRecord title_of(const ChartRecord &record) {
   TitleRecord title = record.title;
-  if (title.lines.kind != DATAREF_NONE || record.source_range.kind != DATAREF_CELLS) return title;
+  if (title.lines.kind != DATAREF_NONE || !gives_cells(record.source_range)) return title;
   ChartRecord split{};
   split.arrangement = record.arrangement;
   split.source_range = record.source_range;
   chart_split_source_range(&split);
   // Cell references own nothing: the split's copies need no freeing.
-  if (split.title.lines.kind == DATAREF_CELLS) title.lines = split.title.lines;
+  if (gives_cells(split.title.lines)) title.lines = split.title.lines;
   return title;
 }
 
-// Everything after the grid: sections, type, legend, series, plot.
-void fill_chart(VtChart *chart, const ChartRecord &record, int library_type) {
+// Everything after the grid: sections, type, legend, series, plot. False
+// when the series cannot all be made.
+bool fill_chart(VtChart *chart, const ChartRecord &record, int library_type) {
   VtDataGrid *grid = chart->GetDataGrid();
   set_orientation(chart, record);
   set_text_section(chart, title_of(record), 0);
@@ -232,13 +241,14 @@ void fill_chart(VtChart *chart, const ChartRecord &record, int library_type) {
   }
   chart->SetChartType(library_type);
   if (VtChartLegend *legend = chart->GetLegend()) legend->FromHostLegend(record.legend);
-  set_series(chart, record);
-  if (plot == nullptr) return;
+  if (!set_series(chart, record)) return false;
+  if (plot == nullptr) return true;
   set_light_and_view(plot, record);
   set_base(plot, record);
   if (grid != nullptr) set_label_ranges(grid, record);
   if (grid != nullptr) set_axes(plot, grid, record);
   set_surface_and_box(plot, record);
+  return true;
 }
 
 }  // namespace
@@ -256,9 +266,8 @@ int chart_glue_from_record(const ChartRecord *record, VtChart **slot, DrawObject
     report_error(ERR_OUT_OF_MEMORY);
     return CHART_RECORD_NO_MEMORY;
   }
-  grid->SetSourceRange(record->source_range.kind == DATAREF_CELLS
-                           ? cells_of(record->source_range)
-                           : GridRangeRecord{0, -1, 0, -1, -1},
+  grid->SetSourceRange(gives_cells(record->source_range) ? cells_of(record->source_range)
+                                                         : GridRangeRecord{0, -1, 0, -1, -1},
                        current_document);
   // The chart holds the only reference; a grid it did not take goes.
   chart->AttachDataGrid(grid);
@@ -266,7 +275,11 @@ int chart_glue_from_record(const ChartRecord *record, VtChart **slot, DrawObject
   // Laid out once here, so the grid has found its series before the
   // record's settings reach them.
   chart->Relayout();
-  fill_chart(chart, *record, library_type);
+  if (!fill_chart(chart, *record, library_type)) {
+    chart->Release();
+    report_error(ERR_OUT_OF_MEMORY);
+    return CHART_RECORD_NO_MEMORY;
+  }
   chart_glue_set_host(chart, object);
   *slot = chart;
   return CHART_RECORD_CONVERTED;

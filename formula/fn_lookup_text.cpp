@@ -347,11 +347,12 @@ ValueRecord *vm_range_text(ValueRecord *top, const uint8_t **, int) {
   if (!fn_fetch_args(top, "iiii", &a)) return first;
   int n[4];
   for (int i = 0; i < 4; i++) {
-    n[i] = a.n[i] - 1;
-    if (a.n[i] < 1 || n[i] > SHEET_INDEX_MASK) {
+    // Checked before the step down, which the least integer would overflow.
+    if (a.n[i] < 1 || a.n[i] - 1 > SHEET_INDEX_MASK) {
       fn_set_error(first, VALERR_INVALID);
       return first;
     }
+    n[i] = a.n[i] - 1;
   }
   TextBuffer out;
   range_ref_text(out, REF_TEXT_NO_SHEET, REF_TEXT_NO_SHEET, std::min(n[1], n[3]),

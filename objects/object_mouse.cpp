@@ -257,11 +257,15 @@ bool completes_as_click(int32_t state) {
          state == TRACK_LINE_END || state == TRACK_POINT || state == TRACK_CHART;
 }
 
-// The cursor while a tool or a drag is current: the plain one only when
-// the press has done its work.
+// The cursor while a tool or a drag is current: the plain one when the
+// press has done its work; for no tool the plus over cells, the plain one
+// in a window whose cells are hidden.
 int tool_idle_cursor(int32_t what) {
   if (objtrack()->state == TRACK_DONE) return CURSOR_ARROW;
-  return what == 0 ? CURSOR_PLUS : CURSOR_CROSSHAIR;
+  if (what != 0) return CURSOR_CROSSHAIR;
+  const WorksheetWindowTail *tail = sheetwin_tail(current_sheet_window);
+  const bool cells_hidden = tail != nullptr && (tail->view.view_flags & VIEW_CELLS_HIDDEN) != 0;
+  return cells_hidden ? CURSOR_ARROW : CURSOR_PLUS;
 }
 
 bool in_cell_area(const int32_t point[2]) {

@@ -9,7 +9,7 @@
 #include "sheet/document.h"
 #include "sheet/sheets.h"
 
-ListenerTables listener_tables = {nullptr, 0, LISTENER_NONE, nullptr, 0, LISTENER_NONE};
+ListenerTables listener_tables = {nullptr, 0, LISTENER_NONE, nullptr, 0, LISTENER_NONE, 0, 0};
 
 namespace {
 
@@ -56,17 +56,26 @@ void buffer_free(EventBuffer *buffer) {
   buffer->capacity = 0;
 }
 
-// Takes a slot from the free list or grows the table by one; the slot
+// Takes a slot from the free list or the next unused one, doubling the
+// array when it is full so that many listeners cost linear time; the slot
 // number, or -1 when the table cannot grow.
 template <typename Slot>
-int32_t take_slot(Slot **slots, int32_t *count, int32_t *free_head) {
+int32_t take_slot(Slot **slots, int32_t *count, int32_t *capacity, int32_t *free_head) {
   if (*free_head != LISTENER_NONE) {
     int32_t slot = *free_head;
     *free_head = (*slots)[slot].next_free;
     return slot;
   }
-  size_t size = sizeof(Slot);
-  if (!mem_resize(slots, *count * size, (*count + 1) * size)) return -1;
+  if (*count == *capacity) {
+    constexpr int32_t kFirstCapacity = 8;
+    if (*capacity > INT32_MAX / 2) return -1;
+    const int32_t grown = *capacity > 0 ? *capacity * 2 : kFirstCapacity;
+    const size_t size = sizeof(Slot);
+    if (!mem_resize(slots, static_cast<size_t>(*capacity) * size,
+                    static_cast<size_t>(grown) * size))
+      return -1;
+    *capacity = grown;
+  }
   return (*count)++;
 }
 
@@ -211,7 +220,7 @@ int32_t add_cell_listener(WorksheetDocument *document, int sheet, int row, int c
                           CellListenerFn callback, void *user_data) {
   if (!document || !sheet_is_valid(document, sheet) || row < 0 || column < 0) return -1;
   ListenerTables &t = listener_tables;
-  int32_t handle = take_slot(&t.cells, &t.cell_count, &t.cell_free);
+  int32_t handle = take_slot(&t.cells, &t.cell_count, &t.cell_capacity, &t.cell_free);
   if (handle < 0) return -1;
   t.cells[handle] = {document,
                      static_cast<int16_t>(sheet),
@@ -236,7 +245,7 @@ int32_t add_range_listener(WorksheetDocument *document, int first_sheet, int las
     return -1;
   }
   ListenerTables &t = listener_tables;
-  int32_t handle = take_slot(&t.ranges, &t.range_count, &t.range_free);
+  int32_t handle = take_slot(&t.ranges, &t.range_count, &t.range_capacity, &t.range_free);
   if (handle < 0) return -1;
   auto lo = [](int a, int b) { return static_cast<int16_t>(a < b ? a : b); };
   auto hi = [](int a, int b) { return static_cast<int16_t>(a < b ? b : a); };
@@ -277,7 +286,7 @@ void listeners_free_all() {
   ListenerTables &t = listener_tables;
   mem_free_and_null(&t.cells);
   mem_free_and_null(&t.ranges);
-  t = {nullptr, 0, LISTENER_NONE, nullptr, 0, LISTENER_NONE};
+  t = {nullptr, 0, LISTENER_NONE, nullptr, 0, LISTENER_NONE, 0, 0};
   buffer_free(&shared_buffer);
 }
 

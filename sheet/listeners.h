@@ -98,7 +98,7 @@ struct RangeListener {
 constexpr int32_t LISTENER_NONE = -2;  // end of a free list
 
 // The process-wide tables: the slot arrays (never shrinking), their slot
-// counts and the heads of their free lists.
+// counts, the heads of their free lists and the slots each array has room for.
 struct ListenerTables {
   CellListener *cells;
   int32_t cell_count;
@@ -106,6 +106,8 @@ struct ListenerTables {
   RangeListener *ranges;
   int32_t range_count;
   int32_t range_free;
+  int32_t cell_capacity;
+  int32_t range_capacity;
 };
 
 extern ListenerTables listener_tables;

@@ -51,8 +51,14 @@ bool sheetwin_has_saved_selection(WindowRecord *window);
 // the list itself (`copy` 0: the window's selection is then empty). 0
 // only when the copy cannot be made.
 int sheetwin_save_selection_temp(WindowRecord *window, int copy);
-// Restores the selection and cell pointer kept by the saved selection.
-void sheetwin_restore_saved_selection(WindowRecord *window);
+// Restores the selection and cell pointer kept by the saved selection,
+// makes the window's sheet current and rebuilds its document's object
+// items. The next worksheet window that still holds a saved selection, or
+// null when none is left (paints are then drawn again at once).
+WindowRecord *sheetwin_restore_saved_selection(WindowRecord *window);
+// Restores every worksheet window's saved selection, when any window holds
+// one: done whenever a window becomes current.
+void restore_all_saved_selections();
 // Shows the window's selection again without moving it.
 void sheetwin_reshow_selection(WindowRecord *window);
 // Whether the window is shown on the screen.

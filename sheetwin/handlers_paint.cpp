@@ -131,8 +131,12 @@ void sheetwin_paint_rect(WindowRecord *window, int top, int left, int bottom, in
   sheetwin_make_current(window);
   device_set_port(window);
   const PaintRect r{top, left, bottom, right};
+  // Exposed areas are drawn even while other paints only queue theirs.
+  const uint16_t extra = paint_extra_flags;
+  paint_extra_flags = static_cast<uint16_t>(extra & ~PAINT_DEFER);
   port_set_zoom(100);
   const bool go_on = tail->layout.continuous == 0 || paint_frame(window, tail, r);
   port_set_zoom(tail->view.zoom > 0 ? tail->view.zoom : 100);
   if (go_on) paint_cells(window, tail, r);
+  paint_extra_flags = extra;
 }

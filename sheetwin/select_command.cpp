@@ -5,13 +5,32 @@
 #include "objects/control.h"
 #include "sheet/document.h"
 #include "sheet/draw_object.h"
+#include "sheet/object_window_hooks.h"
 #include "sheet/range_walk.h"
+#include "sheet/repaint.h"
 #include "sheetwin/command_hooks.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/repaint.h"
 #include "sheetwin/selection.h"
 #include "sheetwin/sheet_window.h"
 #include "sheetwin/worksheet_window.h"
+#include "shell/window_registry.h"
+
+namespace {
+
+// Set while any worksheet window holds a saved selection.
+bool selection_saved_somewhere = false;
+
+// The first worksheet window after `after` (from the first when null) that
+// holds a saved selection.
+WindowRecord *next_saved(WindowRecord *after) {
+  for (WindowRecord *w = win_next(after); w != nullptr; w = win_next(w)) {
+    if (sheetwin_has_saved_selection(w)) return w;
+  }
+  return nullptr;
+}
+
+}  // namespace
 
 bool sheetwin_has_saved_selection(WindowRecord *window) {
   const WorksheetWindowTail *tail = sheetwin_tail(window);
@@ -35,19 +54,39 @@ int sheetwin_save_selection_temp(WindowRecord *window, int copy) {
   }
   sheetwin_cell_pointer(window, &sel.saved_pointer[0], &sel.saved_pointer[1]);
   sel.saved = 1;
+  selection_saved_somewhere = true;
+  // Paints only queue their areas until the selection comes back.
+  if (screen_updating[0] != 0) paint_extra_flags |= PAINT_DEFER;
   return 1;
 }
 
-void sheetwin_restore_saved_selection(WindowRecord *window) {
+WindowRecord *sheetwin_restore_saved_selection(WindowRecord *window) {
   WorksheetWindowTail *tail = sheetwin_tail(window);
-  if (tail == nullptr || tail->sel.saved == 0) return;
-  SheetSelection &sel = tail->sel;
-  list_free_all(&sel.head);
-  sel.head = sel.saved_head;
-  sel.saved_head = SelectionItem{};
-  sel.current = nullptr;
-  sel.saved = 0;
-  sheetwin_set_cell_pointer(window, sel.saved_pointer[0], sel.saved_pointer[1]);
+  if (tail != nullptr && tail->sel.saved != 0) {
+    SheetSelection &sel = tail->sel;
+    list_free_all(&sel.head);
+    sel.head = sel.saved_head;
+    sel.saved_head = SelectionItem{};
+    sel.current = nullptr;
+    sel.saved = 0;
+    sheetwin_set_cell_pointer(window, sel.saved_pointer[0], sel.saved_pointer[1]);
+    current_sheet = tail->shown_sheet;
+    if (WorksheetDocument *document = sheetwin_document(window))
+      object_window_hooks.rebuild_items(document);
+  }
+  WindowRecord *next = next_saved(nullptr);
+  if (next == nullptr) {
+    paint_extra_flags = static_cast<uint16_t>(paint_extra_flags & ~PAINT_DEFER);
+    selection_saved_somewhere = false;
+  }
+  return next;
+}
+
+void restore_all_saved_selections() {
+  if (!selection_saved_somewhere) return;
+  for (WindowRecord *w = next_saved(nullptr); w != nullptr;)
+    w = sheetwin_restore_saved_selection(w);
+  selection_saved_somewhere = false;
 }
 
 void sheetwin_reshow_selection(WindowRecord *window) {

@@ -10,6 +10,7 @@
 #include "script/menu_bar.h"
 #include "script/recorder.h"
 #include "script/script_call.h"
+#include "sheetwin/entry_window.h"
 #include "sheetwin/worksheet_window.h"
 #include "shell/window_manager.h"
 #include "shell/window_options.h"
@@ -99,6 +100,8 @@ WindowRecord *win_last_of_kind(int kind) {
 
 void win_set_current(WindowRecord *window) {
   bool reactivate = window == nullptr || window == WIN_REACTIVATE;
+  // A selection a script set aside comes back before any window is current.
+  if (reactivate) restore_all_saved_selections();
   bool stepping = debugger_stepping();
   if (stepping && (reactivate || window->kind == WINDOW_KIND_PALETTE)) {
     if (window == nullptr) return;

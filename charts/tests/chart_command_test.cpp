@@ -6,12 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "charts/chart_glue.h"
 #include "charts/chart_object.h"
+#include "formula/bytecode.h"
+#include "foundation/mem_fault.h"
 #include "objects/object_items.h"
 #include "objects/object_select.h"
 #include "script/args.h"
@@ -29,13 +33,84 @@
 #include "vt/chart/chart.h"
 #include "vt/chart/chart_legend.h"
 #include "vt/chart/selection_classes.h"
+#include "vt/graphics/display_driver.h"
+#include "vt/graphics/render_driver.h"
 #include "vt/plot/method_set.h"
 #include "vt/plot/plot.h"
 #include "vt/plot/series.h"
 #include "vt/plot/surface_desc.h"
 #include "vt/tests/grid_fixture.h"
+#include "vt/tests/render_log.h"
 
 namespace {
+
+// The statement forms under a root of the statement syntax source: each
+// path of nodes that ends a statement, as its words with "@" for each
+// argument slot (the syntax bytes add no words).
+std::vector<std::string> statement_forms(const std::string &root) {
+  std::ifstream in(std::string(VORLA_SOURCE_DIR) + "/data/statements.txt");
+  std::vector<std::string> forms;
+  std::vector<std::pair<size_t, std::string>> path;  // indent and words of each node
+  bool inside = false;
+  for (std::string line; std::getline(in, line);) {
+    const size_t indent = line.find_first_not_of(' ');
+    if (indent == std::string::npos || line[indent] == '#') continue;
+    if (indent == 0) inside = line.compare(0, root.size() + 1, root + " ") == 0 || line == root;
+    if (!inside) continue;
+    while (!path.empty() && path.back().first >= indent) path.pop_back();
+    std::istringstream tokens(line.substr(indent));
+    std::string words, token;
+    while (tokens >> token) {
+      if (token.rfind("<arg", 0) == 0) words += " @";
+      if (token[0] != '<' && token.find('>') == std::string::npos) words += " " + token;
+    }
+    path.emplace_back(indent, words);
+    if (line.find("<end ") == std::string::npos) continue;
+    std::string form;
+    for (const auto &node : path) form += node.second;
+    forms.push_back(form.substr(1));
+  }
+  return forms;
+}
+
+// Arguments no statement expects: numbers at and past the integer ends,
+// infinities, texts empty and at their longest, references to single
+// cells, to the whole width of the sheet and past it.
+const char *const kHostileArgs[] = {
+    "0",
+    "-1",
+    "32767",
+    "-32768",
+    "65536",
+    "2147483647.5",
+    "-2147483648.5",
+    "1e300",
+    "(-1e300*1e300)",
+    "((1e300*1e300)-(1e300*1e300))",
+    "0.5",
+    "\"\"",
+    "\"x\"",
+    "B1..B1",
+    "A1",
+    "A1..AVLH5",
+    "D4..A1",
+    "1/0",
+    "\"A1..AVLH5\"",
+    "-2737",
+};
+
+// A form with its slots filled from the hostile arguments, from `pick` on.
+std::string fill_form(const std::string &form, size_t pick) {
+  std::string text;
+  for (char c : form) {
+    if (c != '@') {
+      text += c;
+      continue;
+    }
+    text += kHostileArgs[pick++ % std::size(kHostileArgs)];
+  }
+  return text;
+}
 
 // A clause as compiled statements encode it: plain bytes and integer
 // arguments (kind 4, a 32-bit integer).
@@ -310,6 +385,53 @@ TEST_F(ChartCommandTest, TheLegendMovesAndHides) {
   EXPECT_EQ(chart(first_)->GetLegend()->GetPosition(), 6);
 }
 
+// A title or footnote taken from cells shows the first cell's text; the
+// grid keeps its own text (the sanitizers watch what is released).
+TEST_F(ChartCommandTest, ATitleFromCellsShowsTheFirstCellsText) {
+  select({first_});
+  const struct {
+    const char *statement;
+    bool footnote;
+    const char *text;
+  } cases[] = {
+      {"CHART TITLE TEXT B1..B1", false, "North"},
+      {"CHART FOOTNOTE TEXT C1", true, "South"},
+      {"CHART TITLE TEXT A1..IV8192", false, ""},
+      {"CHART TITLE TEXT D1..D3", false, "East"},
+  };
+  for (const auto &c : cases) {
+    run(c.statement);
+    VtChart *const shown = chart(first_);
+    const VtString *text =
+        c.footnote ? shown->GetFootnote()->GetText() : shown->GetTitle()->GetText();
+    ASSERT_NE(text, nullptr) << c.statement;
+    EXPECT_STREQ(text->GetText(), c.text) << c.statement;
+  }
+}
+
+// A chart type its data cannot fill draws its message in the middle of
+// the chart, whatever the chart's size.
+TEST_F(ChartCommandTest, AChartItsDataCannotFillSaysSoInItsMiddle) {
+  select({first_});
+  run("CHART TYPE STOCK OPENCLOSE");
+  vt_test::RenderLog log;
+  VtRenderDriver render(&VtNullTextDriver::Instance, &log);
+  VtDisplayDriver display;
+  for (const VtRect2i rect : {VtRect2i(VtPoint2i(0, 0), VtPoint2i(640, 480)),
+                              VtRect2i(VtPoint2i(100, 50), VtPoint2i(300, 450))}) {
+    log.calls.clear();
+    chart(first_)->DrawWith(&render, &display, rect);
+    const auto texts = log.of({"text", "textf"});
+    ASSERT_FALSE(texts.empty());
+    // In the chart's own units, whatever the rectangle drawn into.
+    const VtRect2f bounds = chart(first_)->GetBounds();
+    const VtPoint2f at = texts.back().rings[0][0];
+    const VtPoint2f middle((bounds.min.x + bounds.max.x) / 2, (bounds.min.y + bounds.max.y) / 2);
+    EXPECT_NEAR(at.x, middle.x, bounds.Width() / 4) << texts.back().text;
+    EXPECT_NEAR(at.y, middle.y, bounds.Height() / 4) << texts.back().text;
+  }
+}
+
 // Each selected chart is laid out and painted at most once for a change
 // (a new bar shape needs a paint, not a layout), and not at all for a
 // value it already has or a clause with nothing selected to act on.
@@ -367,6 +489,67 @@ TEST_F(ChartCommandTest, RandomClausesStayInsideTheTables) {
     apply(round % 2 == 0 ? first_ : second_, clause);
   }
   EXPECT_NE(chart(first_), nullptr);
+}
+
+// Every chart and attribute statement form with hostile arguments on two
+// selected charts, each change drawn; then the 48 chart functions with
+// hostile arguments. The sanitizers judge. VORLA_FUZZ_ROUNDS and
+// VORLA_FUZZ_SECONDS run more rounds with arguments at random.
+TEST_F(ChartCommandTest, EveryChartStatementAndFunctionTakesHostileArguments) {
+  constexpr int kWaitMs = 5000;
+  std::vector<std::string> forms = statement_forms("CHART");
+  const size_t chart_forms = forms.size();
+  const std::vector<std::string> attributes = statement_forms("ATTRIBUTE");
+  forms.insert(forms.end(), attributes.begin(), attributes.end());
+  ASSERT_GT(chart_forms, 100u);
+  ASSERT_GT(attributes.size(), 30u);
+  std::mt19937 random(104);
+  FuzzBudget budget(static_cast<int>(forms.size()));
+  for (int round = 0; budget.more(round); round++) {
+    const bool first_pass = round < static_cast<int>(forms.size());
+    const std::string &form = forms[first_pass ? round : random() % forms.size()];
+    select({first_, second_});
+    run(fill_form(form, first_pass ? round : random()));
+    // The charts drawn in the window after each change.
+    if (round % 8 == 0) {
+      force_update_sheet_windows();
+      ASSERT_TRUE(x_drain(kWaitMs));
+    }
+  }
+  select({first_});
+  for (int op = 768; op < 768 + 48; op++) {
+    OpcodeDescriptor d{};
+    ASSERT_EQ(opcode_descriptor(op, &d), 1) << op;
+    for (int count = d.min_args; count <= d.max_args; count++) {
+      std::string call = std::string("DECLARE r\rr = ") + d.name + "(";
+      for (int i = 0; i < count; i++) call += std::string(i > 0 ? ", " : "") + "@";
+      for (size_t pick = 0; pick < std::size(kHostileArgs); pick += 3)
+        run(fill_form(call + ")", pick));
+    }
+  }
+}
+
+// The same forms with memory running out from one of their allocations
+// on: each fails or completes, and the charts stay whole.
+TEST_F(ChartCommandTest, ChartStatementsMeetMemoryRunningOut) {
+  std::vector<std::string> forms = statement_forms("CHART");
+  const std::vector<std::string> attributes = statement_forms("ATTRIBUTE");
+  forms.insert(forms.end(), attributes.begin(), attributes.end());
+  FuzzBudget budget(static_cast<int>(forms.size()));
+  std::mt19937 random(105);
+  for (int round = 0; budget.more(round); round++) {
+    const std::string text = fill_form(forms[round % forms.size()], round);
+    for (long n : {1L, 4L, 16L, 64L, 256L + static_cast<long>(random() % 256)}) {
+      select({first_, second_});
+      mem_fault_arm(n, true);
+      run(text);
+      if (mem_fault_disarm() == 0) break;
+    }
+  }
+  select({first_, second_});
+  run("CHART TYPE LINES");
+  EXPECT_EQ(pending_error.pending_code, 0);
+  EXPECT_EQ(chart(second_)->GetChartType(), chart(first_)->GetChartType());
 }
 
 // The format statement reaches the items selected inside each chart

@@ -21,6 +21,7 @@
 #include "docfile/tests/serializer_fixture.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
+#include "foundation/tests/mem_sweep.h"
 #include "objects/object_list.h"
 #include "sheet/draw_object.h"
 #include "testsupport/fuzz_rounds.h"
@@ -122,6 +123,7 @@ struct Field {
   size_t title_placement_at;
   size_t horizontal_at;
   size_t box_width_at;
+  size_t source_at;
 
   void put16(size_t at, int value) {
     bytes[at] = static_cast<uint8_t>(value);
@@ -149,6 +151,7 @@ Field bar_chart_field(int version, int chart_type = 0) {
   f.backdrop().unset().block_tail(0, 1);
   f.backdrop().backdrop().backdrop();
   f.brush(0, 0, 0, 0).pen(0, 0, 0, 5);
+  const size_t source_at = f.size();
   f.cells(0, 3, 0, 2).cells(1, 3, 1, 2).unset().unset().unset().unset().unset(666);
   f.i16(0).word(240);
   f.i16(0);
@@ -193,8 +196,8 @@ Field bar_chart_field(int version, int chart_type = 0) {
     if (version >= 3) f.cells(0, 0, column, column);
     f.i16(0).i16(1).i16(0).i16(0).i16(0).byte(2).byte(1).byte(0);
   }
-  return Field{f.bytes(),          series_count_at, chart_type_at,
-               title_placement_at, horizontal_at,   box_width_at};
+  return Field{f.bytes(),     series_count_at, chart_type_at, title_placement_at,
+               horizontal_at, box_width_at,    source_at};
 }
 
 class ChartRecordConvert : public vt_test::GridSheetTest {
@@ -509,6 +512,63 @@ TEST_F(ChartRecordConvert, ScrambledFieldsNeverCrash) {
     }
     pending_error = PendingError{};
   }
+}
+
+// A source range with a negative first row or column names no cells: the
+// chart keeps no source range (-1 stands for none), and stored again and
+// read back it names none either.
+TEST_F(ChartRecordConvert, ANegativeCornerGivesNoSourceRange) {
+  const struct {
+    int version;
+    int row, column;
+  } cases[] = {{1, 0, -17664}, {2, -5, 0}, {3, -1, -1}, {3, 2, -300}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.version << " " << c.row << " " << c.column);
+    Field field = bar_chart_field(c.version);
+    // Old versions store the column first.
+    const bool column_first = c.version < 3;
+    field.put16(field.source_at, column_first ? c.column : c.row);
+    field.put16(field.source_at + 2, column_first ? c.row : 3);
+    field.put16(field.source_at + 4, column_first ? 2 : c.column);
+    int ok = 0;
+    DrawObject *object = read(field.bytes, c.version, &ok);
+    ASSERT_EQ(ok, 1);
+    ASSERT_NE(chart(object), nullptr);
+    GridRangeRecord source{};
+    chart(object)->GetDataGrid()->GetSourceRangeRecord(&source);
+    EXPECT_EQ(source.firstRow, -1);
+    EXPECT_EQ(source.firstCol, -1);
+    const Bytes again = write(object, 3, &ok);
+    ASSERT_EQ(ok, 1);
+    DrawObject *reread = read(again, 3, &ok);
+    ASSERT_EQ(ok, 1);
+    chart(reread)->GetDataGrid()->GetSourceRangeRecord(&source);
+    EXPECT_EQ(source.firstCol, -1);
+  }
+}
+
+// Memory running out anywhere while an old chart is read fails the read
+// with error 21 and leaves no chart; series that cannot be made are not
+// used.
+TEST_F(ChartRecordConvert, MemoryRunningOutFailsTheReadWithItsError) {
+  const Bytes field = bar_chart_field(1).bytes;
+  DrawObject *object = nullptr;
+  const long allocations = mem_sweep(
+      true,
+      [&] {
+        int ok = 0;
+        object = read(field, 1, &ok);
+        return ok;
+      },
+      [&](int ok) {
+        if (ok == 0) {
+          EXPECT_EQ(pending_error.pending_code, ERR_OUT_OF_MEMORY);
+          EXPECT_EQ(object->data, nullptr);
+        }
+      });
+  EXPECT_GT(allocations, 0);
+  ASSERT_NE(chart(object), nullptr);
+  EXPECT_EQ(chart(object)->GetSeriesArray()->GetSize(), 2);
 }
 
 // Whole documents of versions 2 and 3 with three charts, two of them of

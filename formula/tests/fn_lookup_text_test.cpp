@@ -155,6 +155,8 @@ TEST_F(FnLookupTextTest, RangeText) {
                       {216, {num(0), num(1), num(2), num(3)}, "error 12"},
                       {216, {num(1), num(1), num(1), num(32769)}, "error 12"},
                       {216, {num(1), err(7), num(1), num(1)}, "error 7"},
+                      {216, {num(1), num(1), num(-2147483648.5), num(1)}, "error 12"},
+                      {216, {num(2147483647.5), num(1), num(1), num(1)}, "error 12"},
                   });
 }
 

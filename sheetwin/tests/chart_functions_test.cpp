@@ -23,7 +23,9 @@
 #include "vt/base/status.h"
 #include "vt/chart/axis.h"
 #include "vt/chart/chart.h"
+#include "vt/chart/chart_text.h"
 #include "vt/chart/selection_item.h"
+#include "vt/plot/hilo_method.h"
 #include "vt/plot/plot.h"
 #include "vt/plot/series.h"
 #include "vt/plot/surface_desc.h"
@@ -212,6 +214,37 @@ TEST_F(ChartFunctionsTest, SeriesVisibilityPensAndColours) {
   EXPECT_EQ(eval("seriesbartaper(1)"), "29") << "29 % reads 29";
   EXPECT_EQ(eval("seriesindex(2)"), "1");
   EXPECT_EQ(eval("seriesindex(4)"), "error 62");
+}
+
+// Functions 27 and 28 read the label interval and the bar shape, each
+// high-low method answers its own style code and each title place its own
+// position code.
+TEST_F(ChartFunctionsTest, HighLowStylesAndTitlePlacesReadTheirOwnCodes) {
+  chart_->GetPlot()->GetAxis(1)->SetLabelInterval(3);
+  series(1)->SetBarSides(6);
+  EXPECT_EQ(eval("axislabelinterval(1)"), "3");
+  EXPECT_EQ(eval("chartbarshape()"), "2") << "hexagons";
+  const struct {
+    int method;
+    const char *code;
+  } styles[] = {{17, "2"}, {18, "3"}, {20, "5"}};
+  for (const auto &s : styles) {
+    VtChartMethod *method = hilo_method_create(s.method);
+    ASSERT_NE(method, nullptr) << s.method;
+    series(1)->SetMethod(method);
+    method->Release();
+    EXPECT_EQ(eval("charthilostyle()"), s.code) << "method " << s.method;
+  }
+  VtChartTitle *title = chart_->GetTitle();
+  title->SetShown(-1);
+  const struct {
+    int position;
+    const char *code;
+  } places[] = {{0, "1"}, {1, "5"}, {2, "3"}, {8, "6"}};
+  for (const auto &p : places) {
+    title->SetPosition(p.position);
+    EXPECT_EQ(eval("titleposition()"), p.code) << "position " << p.position;
+  }
 }
 
 TEST_F(ChartFunctionsTest, SeriesCellsAndChartRanges) {

@@ -110,6 +110,17 @@ class ObjectToolsTest : public KeyPointerTest {
     for (const auto &[shape, times] : shapes)
       EXPECT_EQ(times % 2, 0) << what << " slot " << shape[0];
   }
+  // A picture over B2..C4 (rows 1 to 3, columns 1 and 2), not yet listed.
+  static DrawObject *new_picture() {
+    auto *object = static_cast<DrawObject *>(mem_alloc_zero(sizeof(DrawObject)));
+    object->type = OBJECT_PICTURE;
+    object->first_row = 1;
+    object->last_row = 3;
+    object->first_column = 1;
+    object->last_column = 2;
+    object->fractions[0] = object->fractions[1] = object->fractions[2] = object->fractions[3] = 1;
+    return object;
+  }
   // The commands recorded, without the selections around each: the cell's
   // before it, and the one every release records after it.
   std::vector<std::string> commands() const {
@@ -377,16 +388,26 @@ TEST_F(ObjectToolsTest, MovingOntoAnotherObjectLeavesTheFirstBeforeEntering) {
   EXPECT_EQ(number_at(0, 25), 1234);
 }
 
+// Dragging an object with no tool shows the plus, or the plain cursor in a
+// window whose cells are hidden.
+TEST_F(ObjectToolsTest, ADragWithNoToolShowsThePlusUnlessTheCellsAreHidden) {
+  doc_->sheets[0].objects = new_picture();
+  run_layout(LAYOUT_FULL);
+  tool_sets.current = nullptr;
+  for (const bool hidden : {false, true}) {
+    uint16_t &flags = sheetwin_tail(window_)->view.view_flags;
+    flags = static_cast<uint16_t>(hidden ? flags | VIEW_CELLS_HIDDEN : flags & ~VIEW_CELLS_HIDDEN);
+    press(y(2, 128), x(1, 128));
+    move(y(2, 200), x(1, 200));
+    EXPECT_EQ(current_cursor_kind, hidden ? CURSOR_ARROW : CURSOR_PLUS) << hidden;
+    release(y(2, 200), x(1, 200));
+  }
+}
+
 // With no tool a press on an object and its release fire the object's
 // press and release events.
 TEST_F(ObjectToolsTest, PressAndReleaseOnAnObjectFireItsEvents) {
-  auto *object = static_cast<DrawObject *>(mem_alloc_zero(sizeof(DrawObject)));
-  object->type = OBJECT_PICTURE;
-  object->first_row = 1;
-  object->last_row = 3;
-  object->first_column = 1;
-  object->last_column = 2;
-  object->fractions[0] = object->fractions[1] = object->fractions[2] = object->fractions[3] = 1;
+  DrawObject *object = new_picture();
   object->script = compile_script_text(
       "ON MOUSEDOWN\rPUT Z1 * 10 + 1 INTO Z1\rEND MOUSEDOWN\r"
       "ON MOUSEUP\rPUT Z1 * 10 + 2 INTO Z1\rEND MOUSEUP");

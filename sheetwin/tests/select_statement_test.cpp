@@ -229,6 +229,28 @@ TEST_F(SelectStatementTest, SetAsideThenRestoreGivesTheUsersSelectionBack) {
   EXPECT_EQ(pointer(), "C3");
 }
 
+// A selection set aside and never restored by the script comes back when
+// a window becomes current; paints only queue their areas until then.
+TEST_F(SelectStatementTest, ASelectionSetAsideComesBackWhenAWindowBecomesCurrent) {
+  for (const char *statement : {"SELECT TEMPORARY D7", "SELECT TEMPORARY MORE E8"}) {
+    SCOPED_TRACE(statement);
+    select({bounds("B2", "C3")});
+    sheetwin_set_cell_pointer(window_, 2, 2);
+    EXPECT_EQ(run(statement), 1);
+    EXPECT_TRUE(sheetwin_has_saved_selection(window_));
+    EXPECT_NE(paint_extra_flags & PAINT_DEFER, 0);
+    win_set_current(WIN_REACTIVATE);
+    EXPECT_FALSE(sheetwin_has_saved_selection(window_));
+    EXPECT_EQ(paint_extra_flags & PAINT_DEFER, 0);
+    EXPECT_EQ(selection(), std::vector<std::string>{"B2:C3"});
+    EXPECT_EQ(pointer(), "C3");
+  }
+  // Nothing set aside: becoming current changes no selection.
+  select({bounds("A1", "A1")});
+  win_set_current(WIN_REACTIVATE);
+  EXPECT_EQ(selection(), std::vector<std::string>{"A1:A1"});
+}
+
 TEST_F(SelectStatementTest, RecordedTextReplaysAsTheSameSelection) {
   add_object(0, OBJECT_LINE, 3, "Arrow", 2, 1);
   const char *const statements[] = {

@@ -12,8 +12,10 @@
 #ifndef VORLA_VT_BASE_GEOMETRY_H
 #define VORLA_VT_BASE_GEOMETRY_H
 
+#include <algorithm>
 #include <concepts>
 #include <cstdint>
+#include <limits>
 #include <type_traits>
 
 #include "vt/base/archive.h"
@@ -161,8 +163,10 @@ class VtRectOf : public VtInlineForm<VtRectOf<P>> {
     return max.Write(archive);
   }
 
-  auto Width() const { return max.x - min.x; }
-  auto Height() const { return max.y - min.y; }
+  // Integer extents saturate: corners read from a file may lie at the ends
+  // of the int range.
+  auto Width() const { return Extent(min.x, max.x); }
+  auto Height() const { return Extent(min.y, max.y); }
   friend bool operator==(const VtRectOf &r, const VtRectOf &s) {
     return r.min == s.min && r.max == s.max;
   }
@@ -191,6 +195,16 @@ class VtRectOf : public VtInlineForm<VtRectOf<P>> {
   P max;
 
  private:
+  template <typename T>
+  static T Extent(T low, T high) {
+    if constexpr (std::is_integral_v<T>) {
+      const int64_t extent = static_cast<int64_t>(high) - static_cast<int64_t>(low);
+      return static_cast<T>(std::clamp<int64_t>(extent, std::numeric_limits<T>::min(),
+                                                std::numeric_limits<T>::max()));
+    } else {
+      return high - low;
+    }
+  }
   template <typename T>
   static void swap_values(T &a, T &b) {
     T held = a;

@@ -2,7 +2,9 @@
 // its axis placement, and mapping scale values to positions along it.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
+#include "vt/base/numbers.h"
 #include "vt/chart/axis.h"
 #include "vt/chart/axis_placement.h"
 #include "vt/chart/axis_scale_block.h"
@@ -165,10 +167,13 @@ void VtAxis::PlaceTitle() {
   const VtPoint2i size = title.GetTextSize();
   const int32_t alongExtent = direction == 1 ? size.y : size.x;
   const int32_t acrossExtent = direction == 1 ? size.x : size.y;
-  const int32_t along =
-      (static_cast<int32_t>(length * static_cast<float>(directionSign)) - alongExtent) / 2;
-  int32_t across = static_cast<int32_t>((title.GetMargin() + labelBand) * labelSide);
-  if (labelSide < 0) across -= acrossExtent;
+  // Saturated, as a length or band read from a file may pass the int range.
+  const int64_t signedLength = vt_truncate_to_int(static_cast<double>(length) * directionSign);
+  const int32_t along = vt_truncate_to_int(static_cast<double>((signedLength - alongExtent) / 2));
+  const float band = (static_cast<float>(title.GetMargin()) + labelBand) * labelSide;
+  const int64_t shift = labelSide < 0 ? acrossExtent : 0;
+  const int32_t across =
+      vt_truncate_to_int(static_cast<double>(int64_t{vt_truncate_to_int(band)} - shift));
   const VtPoint2i at = direction == 1 ? VtPoint2i(across, along) : VtPoint2i(along, across);
   title.SetPosition(at);
   if (labels3D == 0) return;

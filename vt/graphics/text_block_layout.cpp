@@ -1,6 +1,8 @@
 // Measuring, placing and drawing a text block's lines.
+#include <cstdint>
 #include <cstring>
 
+#include "vt/base/numbers.h"
 #include "vt/base/status.h"
 #include "vt/graphics/device_driver.h"
 #include "vt/graphics/text_block.h"
@@ -247,35 +249,43 @@ int VtTextBlock::RenderLines(VtDeviceDriver &driver, const VtFontMetrics &m) {
 
 void VtTextBlock::LinePosition(int d, bool display, VtPoint2i *point, int *align,
                                int *angle) const {
+  // Summed wide and saturated: a rectangle read from a file may reach the
+  // ends of the int range.
   const VtRect2i &r = textRect;
-  const VtPoint2i c((r.min.x + r.max.x) / 2, (r.min.y + r.max.y) / 2);
-  const int hh = textSize.y / 2;
-  const int H = textSize.y;
+  const int64_t cx = (int64_t{r.min.x} + r.max.x) / 2;
+  const int64_t cy = (int64_t{r.min.y} + r.max.y) / 2;
+  const int64_t hh = textSize.y / 2;
+  const int64_t H = textSize.y;
   const int j = placement.justification;
   const int a = placement.anchor;
   *align = j == VtTextPlacement::kRight ? 2 : j == VtTextPlacement::kCentre ? 1 : 0;
   // Along the line: the justified end; across it: the anchored edge.
-  const auto along = [j](int centre, int right, int left) {
-    return j == VtTextPlacement::kCentre ? centre : j == VtTextPlacement::kRight ? right : left;
+  const auto along = [j](int64_t centre, int64_t right, int64_t left) {
+    return vt_truncate_to_int(static_cast<double>(j == VtTextPlacement::kCentre  ? centre
+                                                  : j == VtTextPlacement::kRight ? right
+                                                                                 : left));
   };
-  const auto across = [a](int middle, int bottom, int top) {
-    return a == VtTextPlacement::kMiddle ? middle : a == VtTextPlacement::kBottom ? bottom : top;
+  const auto across = [a](int64_t middle, int64_t bottom, int64_t top, int64_t shift) {
+    return vt_truncate_to_int(static_cast<double>((a == VtTextPlacement::kMiddle   ? middle
+                                                   : a == VtTextPlacement::kBottom ? bottom
+                                                                                   : top) +
+                                                  shift));
   };
   switch (placement.orientation) {
     case VtTextPlacement::kTurnedLeft:
       *angle = 90;
-      point->x = across(c.x + hh, r.max.x, r.min.x + H) - d;
-      point->y = display ? along(c.y, r.min.y, r.max.y) : along(c.y, r.max.y, r.min.y);
+      point->x = across(cx + hh, r.max.x, r.min.x + H, -int64_t{d});
+      point->y = display ? along(cy, r.min.y, r.max.y) : along(cy, r.max.y, r.min.y);
       return;
     case VtTextPlacement::kTurnedRight:
       *angle = -90;
-      point->x = across(c.x - hh, r.min.x, r.max.x - H) + d;
-      point->y = display ? along(c.y, r.max.y, r.min.y) : along(c.y, r.min.y, r.max.y);
+      point->x = across(cx - hh, r.min.x, r.max.x - H, d);
+      point->y = display ? along(cy, r.max.y, r.min.y) : along(cy, r.min.y, r.max.y);
       return;
     default:  // other orientations are drawn as horizontal
       *angle = 0;
-      point->x = along(c.x, r.max.x, r.min.x);
-      point->y = display ? across(c.y + hh, r.max.y, r.min.y + H) - d
-                         : across(c.y - hh, r.min.y, r.max.y - H) + d;
+      point->x = along(cx, r.max.x, r.min.x);
+      point->y = display ? across(cy + hh, r.max.y, r.min.y + H, -int64_t{d})
+                         : across(cy - hh, r.min.y, r.max.y - H, d);
   }
 }

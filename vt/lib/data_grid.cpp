@@ -506,7 +506,7 @@ VtString *VtDataGrid::LabelCell(const VtGridRange &labels, bool has, int index) 
   GridCellRecord cell = {static_cast<int16_t>(index), 0, labels.GetSheet()};
   labels.CellAt(&cell, false);
   GetCellValue(cell);
-  if (scratchText.IsEmpty()) GetCellText(cell);
+  if (scratchText.IsEmpty()) GetCellText(cell, &scratchText);
   return scratchText.IsEmpty() ? nullptr : &scratchText;
 }
 
@@ -617,19 +617,18 @@ VtValue *VtDataGrid::KindValue(int kind) {
   return &scratchNumber;
 }
 
-VtString *VtDataGrid::GetCellText(const GridCellRecord &cell) {
+void VtDataGrid::GetCellText(const GridCellRecord &cell, VtString *out) {
   LenString text[PSTR_MAX_LEN + 2];
   text[0] = 0;
   if (document != nullptr) {
     cell_lookup(document, cell.sheet, cell.row, cell.column);
     cell_to_text(document, kShownText, text, cell.sheet, cell.row, cell.column, kGeneralCode);
   }
-  scratchText.SetTextN(reinterpret_cast<const char *>(text + 1), text[0]);
-  return &scratchText;
+  out->SetTextN(reinterpret_cast<const char *>(text + 1), text[0]);
 }
 
-VtString *VtDataGrid::GetLabelTextAt(const GridRangeRecord &record) {
-  return GetCellText({record.firstRow, record.firstCol, record.sheet});
+void VtDataGrid::GetLabelTextAt(const GridRangeRecord &record, VtString *out) {
+  GetCellText({record.firstRow, record.firstCol, record.sheet}, out);
 }
 
 VtString *VtDataGrid::GetCellTextAt(const VtGridRange *range, int i) {
@@ -674,7 +673,7 @@ int VtDataGrid::GetRangeText(const GridRangeRecord &record) {
     const GridCellRecord cell = {record.firstRow, static_cast<int16_t>(column), record.sheet};
     // A cell that holds no text gives the text it shows.
     ClearScratch();
-    if (!GetCellValue(cell)->IsString()) GetCellText(cell);
+    if (!GetCellValue(cell)->IsString()) GetCellText(cell, &scratchText);
     joined.AppendString(&scratchText);
   }
   scratchText.AssignString(&joined);

@@ -105,8 +105,9 @@ class VtDataGrid : public VtObject, public VtObserverLink {
 
   // Cells.
   VtValue *GetCellValue(const GridCellRecord &cell);
-  VtString *GetCellText(const GridCellRecord &cell);
-  VtString *GetLabelTextAt(const GridRangeRecord &record);
+  // Fill the caller's string: the grid's scratch text is never handed out to be kept.
+  void GetCellText(const GridCellRecord &cell, VtString *out);
+  void GetLabelTextAt(const GridRangeRecord &record, VtString *out);
   VtString *GetCellTextAt(const VtGridRange *range, int i);
   VtString *FormatRangeNumber(VtValue *value, const VtGridRange *range);
   int GetRangeText(const GridRangeRecord &record);

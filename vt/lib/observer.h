@@ -1,9 +1,11 @@
 // Observer links: a second base of chart objects that must learn of each
-// other's changes. Each link keeps plain pointers to the links it observes
-// (its subjects) and to those observing it (its observers); none keeps
-// another alive. Notify calls every observer's Update in slot order,
-// stepping over slots emptied by a Detach; the default Update passes the
-// notification on to the link's own observers.
+// other's changes. Each observation is a tie held in two slots, one among
+// the subject's observers and one among the observer's subjects; each tie
+// knows both slots, so that either end leaves in constant time however many
+// partners the other has. No link keeps another alive. Notify calls every
+// observer's Update in slot order, stepping over slots emptied by a
+// Detach; the default Update passes the notification on to the link's own
+// observers.
 #ifndef VORLA_VT_LIB_OBSERVER_H
 #define VORLA_VT_LIB_OBSERVER_H
 
@@ -31,8 +33,12 @@ class VtObserverLink {
   void DetachObservers();
 
  private:
-  VtPtrArray observers;
-  VtPtrArray subjects;
+  struct Tie;
+  Tie *FindTie(VtObserverLink *subject);
+  static void Untie(Tie *tie);
+
+  VtPtrArray observers;  // ties whose subject is this link
+  VtPtrArray subjects;   // ties whose observer is this link
 };
 
 #endif

@@ -1,5 +1,7 @@
 #include "vt/lib/ptr_array.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -69,14 +71,21 @@ int VtPtrCollection::RemoveEqual(void *pointer, void **removed) {
 
 int VtPtrArray::SetSize(int n) {
   if (n < 0) return VT_OUT_OF_RANGE;
-  if (!mem_resize(&slots, sizeof(void *) * static_cast<size_t>(size),
-                  sizeof(void *) * static_cast<size_t>(n))) {
-    return VT_NO_MEMORY;
+  if (n == 0 || n > capacity) {
+    const int grown = n == 0 ? 0 : std::max(n, capacity < INT_MAX / 2 ? capacity * 2 : n);
+    if (!mem_resize(&slots, sizeof(void *) * static_cast<size_t>(capacity),
+                    sizeof(void *) * static_cast<size_t>(grown))) {
+      return VT_NO_MEMORY;
+    }
+    capacity = grown;
   }
   if (n < size) {
+    // Slots given up are emptied, so that growing again shows them empty.
+    for (int i = n; i < size && slots != nullptr; i++) slots[i] = nullptr;
     count = 0;
     for (int i = 0; i < n; i++) count += slots[i] != nullptr;
   }
+  Emptied(std::min(n, size));
   size = n;
   return VT_OK;
 }
@@ -89,6 +98,7 @@ int VtPtrArray::SetAt(int index, void *pointer) {
   }
   count += (pointer != nullptr) - (slots[index] != nullptr);
   slots[index] = pointer;
+  if (pointer == nullptr) Emptied(index);
   return VT_OK;
 }
 
@@ -102,6 +112,7 @@ int VtPtrArray::InsertAt(int index, void *pointer, VtPosition *position) {
                  sizeof(void *) * static_cast<size_t>(old - index));
   slots[index] = pointer;
   count += pointer != nullptr;
+  if (pointer == nullptr) Emptied(index);
   *position = &slots[index];
   return VT_OK;
 }
@@ -114,6 +125,7 @@ int VtPtrArray::RemoveAtIndex(int index, void **removed) {
   std::memmove(slots + index, slots + index + 1,
                sizeof(void *) * static_cast<size_t>(size - index - 1));
   slots[size - 1] = nullptr;
+  Emptied(index);
   return VT_OK;
 }
 
@@ -134,10 +146,11 @@ void *VtPtrArray::GetAtIndex(int index, VtPosition *position) const {
 
 int VtPtrArray::Add(void *pointer, VtPosition *position) {
   if (size > 0 && count < size) {
-    for (int i = 0; i < size; i++) {
+    for (int i = firstFree; i < size; i++) {
       if (slots[i] != nullptr) continue;
       slots[i] = pointer;
       count += pointer != nullptr;
+      firstFree = i + (pointer != nullptr);
       *position = &slots[i];
       return VT_OK;
     }
@@ -152,6 +165,7 @@ int VtPtrArray::Pack() {
     if (slots[i] != nullptr) slots[kept++] = slots[i];
   }
   for (int i = kept; i < size; i++) slots[i] = nullptr;
+  firstFree = kept;
   return SetSize(kept);
 }
 
@@ -187,6 +201,7 @@ int VtPtrArray::Remove(void *pointer) {
     if (slots[i] == pointer && pointer != nullptr) {
       slots[i] = nullptr;
       count--;
+      Emptied(i);
       return VT_OK;
     }
   }

@@ -1,7 +1,9 @@
 // Containers of untyped pointers that count nothing and are never stored:
 // the plain-pointer counterparts of VtCollection and VtArray, which the
 // observer links keep their partners in. Positions are slot addresses;
-// the count is the number of non-null entries.
+// the count is the number of non-null entries. The slots grow by doubling
+// and an Add looks for an empty slot from the first that may be empty, so
+// that filling and emptying many slots costs linear time.
 #ifndef VORLA_VT_LIB_PTR_ARRAY_H
 #define VORLA_VT_LIB_PTR_ARRAY_H
 
@@ -41,7 +43,7 @@ class VtPtrCollection {
 
 class VtPtrArray : public VtPtrCollection {
  public:
-  VtPtrArray() : slots(nullptr), size(0) {}
+  VtPtrArray() : slots(nullptr), size(0), capacity(0), firstFree(0) {}
   VtPtrArray(const VtPtrArray &) = delete;
   VtPtrArray &operator=(const VtPtrArray &) = delete;
   virtual ~VtPtrArray() { SetSize(0); }
@@ -68,8 +70,14 @@ class VtPtrArray : public VtPtrCollection {
   int IndexOf(VtPosition position) const;
 
  private:
+  void Emptied(int index) {
+    if (index < firstFree) firstFree = index;
+  }
+
   void **slots;
   int size;
+  int capacity;
+  int firstFree;  // no slot before it is empty
 };
 
 #endif

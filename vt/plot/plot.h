@@ -281,7 +281,7 @@ class VtChartPlot : public VtChartSection {
   void CopyOptions(const VtChartPlot &other);
   int ReadAxes(VtArchive &archive);
   void WriteAxes(VtArchive &archive);
-  void DrawMessage(VtRenderDriverBase &driver, int message);
+  void DrawMessage(VtRenderDriverBase &driver, VtChart *chart, int message);
   void LayoutSeriesData(VtRenderDriverBase &driver, const VtRect2f &content, VtChart *chart,
                         const VtArray &series, VtChartDataSource *source);
   // The axes' part of a layout: scales dropped, data taken, the value

@@ -2,6 +2,8 @@
 // methods compute their series, the axes take their scales and the plot
 // box, and each series is laid out into the chart's elements, which the
 // painter draws.
+#include <cmath>
+
 #include "data/messages.h"
 #include "vt/base/status.h"
 #include "vt/base/string_value.h"
@@ -27,7 +29,11 @@ void reset_stacks(const VtCollection &series, int points) {
   }
 }
 
-VtPoint2i truncated(VtPoint2f p) { return VtPoint2i(static_cast<int>(p.x), static_cast<int>(p.y)); }
+// A rectangle of finite corners that holds something.
+bool usable(const VtRect2f &r) {
+  return std::isfinite(r.min.x) && std::isfinite(r.min.y) && std::isfinite(r.max.x) &&
+         std::isfinite(r.max.y) && r.Width() > 0 && r.Height() > 0;
+}
 
 }  // namespace
 
@@ -101,13 +107,15 @@ void VtChartPlot::Draw(VtRenderDriverBase &driver, VtChart *chart) {
   }
   chart->AddSelection(nullptr, false);
   driver.Disable3D(-1);
-  if (IsShown() != 0) DrawMessage(driver, painter ? MSG_CHART_NOT_DRAWABLE : MSG_CHART_NO_PAINTER);
+  if (IsShown() != 0)
+    DrawMessage(driver, chart, painter ? MSG_CHART_NOT_DRAWABLE : MSG_CHART_NO_PAINTER);
 }
 
 // The message centred in the plot rectangle, over the section's
-// backdrop.
-void VtChartPlot::DrawMessage(VtRenderDriverBase &driver, int message) {
-  const VtRect2f &rect = GetRect();
+// backdrop; in the chart's when a plot its data cannot fill has no
+// rectangle of its own.
+void VtChartPlot::DrawMessage(VtRenderDriverBase &driver, VtChart *chart, int message) {
+  const VtRect2f rect = usable(GetRect()) ? GetRect() : chart->GetBounds();
   GetBackdropRef().Draw(driver, VtRect2iFromFloat(rect));
   VtString *text = vt_new<VtString>();
   if (text == nullptr) return;
@@ -117,7 +125,8 @@ void VtChartPlot::DrawMessage(VtRenderDriverBase &driver, int message) {
   text->Release();  // the block holds the only reference now
   block.SetJustification(2);
   block.SetAnchor(2);
-  block.SetPosition(truncated(rect.min));
-  block.SetOffset(truncated(VtPoint2f(rect.Width(), rect.Height())));
+  // Saturated: the corners may lie anywhere a float reaches.
+  block.SetPosition(VtPoint2iFromFloat(rect.min));
+  block.SetOffset(VtPoint2iFromFloat(VtPoint2f(rect.Width(), rect.Height())));
   block.Draw(driver);
 }

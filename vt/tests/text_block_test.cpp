@@ -2,6 +2,7 @@
 // the stored form and the host's title record.
 #include "vt/graphics/text_block.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,27 @@ TEST_F(TextBlocks, LinesArePlacedByJustificationAnchorAndTurn) {
     EXPECT_EQ(driver.drawn[0].point, c.point) << c.orientation << " " << c.justification;
     EXPECT_EQ(driver.drawn[0].align, c.align);
     EXPECT_EQ(driver.drawn[0].angle, c.angle);
+  }
+}
+
+// A block placed at the ends of the int range is still drawn: its lines'
+// places saturate rather than overflow.
+TEST_F(TextBlocks, BlocksAtTheEndsOfTheIntRangeAreDrawn) {
+  constexpr int kMost = INT32_MAX, kLeast = INT32_MIN;
+  const VtPoint2i corners[] = {{kMost - 100, kMost - 100}, {kLeast, kLeast}, {kMost, kLeast}};
+  for (const VtPoint2i corner : corners) {
+    for (int orientation : {VtTextPlacement::kHorizontal, VtTextPlacement::kTurnedLeft,
+                            VtTextPlacement::kTurnedRight}) {
+      VtTextBlock *b = block("abc\ndef");
+      b->SetPosition(corner);
+      b->SetOffset(VtPoint2i(kMost, kMost));
+      b->SetOrientation(orientation);
+      b->SetJustification(VtTextPlacement::kRight);
+      ASSERT_EQ(b->Layout(driver), 0);
+      driver.drawn.clear();
+      EXPECT_EQ(b->Draw(driver), 0) << corner.x << " " << orientation;
+      EXPECT_EQ(driver.drawn.size(), 2u);
+    }
   }
 }
 
