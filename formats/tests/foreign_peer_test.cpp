@@ -295,6 +295,7 @@ TEST_F(ForeignPeerTest, OurFilesGiveSsconvertOurValues) {
               0);
     WorksheetDocument *d = open(stem + ".source.slk", true);
     ASSERT_NE(d, nullptr);
+    d->view.view_flags |= DOC_OPTION_SHOW_VALUES;
     for (const OurKind &kind : kOurKinds) {
       LenString path[PSTR_MAX_LEN + 2];
       ASSERT_EQ(export_by_type(first_window_showing(d), to_pstr(stem + kind.extension, path),
@@ -309,7 +310,7 @@ TEST_F(ForeignPeerTest, OurFilesGiveSsconvertOurValues) {
   }
 }
 
-// A document whose window shows values (here one read from CSV) leaves
+// A document whose window shows values (one read from CSV here) leaves
 // as values: our page and DIF hold the formulas' results, which ssconvert
 // reads, and our workbook shows them values, not formulas. A window that
 // shows formulas writes them into the page.
@@ -329,7 +330,10 @@ TEST_F(ForeignPeerTest, FormulasLeaveAsTheWindowShowsThem) {
   ASSERT_NE(d, nullptr);
   for (const Case &c : cases) {
     SCOPED_TRACE(std::string(c.extension) + (c.values_shown ? " values" : " formulas"));
-    if (!c.values_shown) d->view.view_flags &= static_cast<uint16_t>(~DOC_OPTION_SHOW_VALUES);
+    if (c.values_shown)
+      d->view.view_flags |= DOC_OPTION_SHOW_VALUES;
+    else
+      d->view.view_flags &= static_cast<uint16_t>(~DOC_OPTION_SHOW_VALUES);
     const std::string ours = dir_ + "/ours" + c.extension;
     LenString path[PSTR_MAX_LEN + 2];
     ASSERT_EQ(export_by_type(first_window_showing(d), to_pstr(ours, path), c.save_type), 1);
