@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/chart_data_block.h"
 #include "bench/sheet_window_bench.h"
 #include "foundation/pstring.h"
 #include "print/range_picture.h"
@@ -52,7 +53,18 @@ double timed_command(const std::string &command) {
   return status == 0 ? took.count() : -1.0;
 }
 
+// The pages of the first printout of the run: a later one, after a chart
+// document was made and freed (argument 1), must have as many.
+int first_printout_pages = -1;
+
 void BM_PrintWorkbookToFile(benchmark::State &state) {
+  if (state.range(0) == 1) {
+    ChartOverBlock before;
+    if (const char *why = before.make("Before", 2, 20)) {
+      state.SkipWithError(why);
+      return;
+    }
+  }
   SheetBenchWindow bench{};
   if (!sheet_bench_document(&bench) || !fill(bench.document)) {
     state.SkipWithError("no display, device or commands file");
@@ -71,6 +83,9 @@ void BM_PrintWorkbookToFile(benchmark::State &state) {
   for (std::string line; std::getline(in, line);)
     if (line.rfind("%%Page: ", 0) == 0) pages++;
   state.counters["pages"] = pages;
+  if (first_printout_pages < 0) first_printout_pages = pages;
+  if (pages != first_printout_pages)
+    state.SkipWithError("the page count depends on what ran before");
   state.counters["gs_nullpage_s"] =
       timed_command("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=nullpage \"" + output + "\"");
   std::remove(output.c_str());
@@ -122,7 +137,7 @@ void BM_SofficePdfOfTheSameNumbers(benchmark::State &state) {
   });
 }
 
-BENCHMARK(BM_PrintWorkbookToFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PrintWorkbookToFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SsconvertPdfOfTheSameNumbers)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SofficePdfOfTheSameNumbers)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -5,11 +5,12 @@
 // large Excel file is read on: the question whether to go on is answered
 // yes), recalculates everything with --recalc, and writes the
 // values of the first sheet as CSV (--raw: without their formats). An IN
-// named .csv is read as CSV with dates in year/month/day order, as the
-// program opens it (its fields beginning with "=" are formulas); one named
-// .html or .htm is read as HTML tables. Exit status 0,
-// or 1 with the reason on standard error (2: wrong arguments); a CSV with
-// more rows than the sheet holds fails and writes nothing.
+// named .csv is read as CSV as the program opens it, dates in the user's
+// order (its fields beginning with "=" are formulas); one named .html or
+// .htm is read as HTML tables. A file some of whose items could not be
+// converted is written with the rest, the notice on standard error. Exit
+// status 0, or 1 with the reason on standard error (2: wrong arguments); a
+// CSV with more rows than the sheet holds fails and writes nothing.
 #include <strings.h>
 
 #include <cerrno>
@@ -19,6 +20,7 @@
 #include <string>
 
 #include "charts/chart_glue.h"
+#include "data/messages.h"
 #include "docfile/export_values.h"
 #include "docfile/model_hooks.h"
 #include "docfile/open_document.h"
@@ -34,7 +36,6 @@
 #include "foundation/errors.h"
 #include "foundation/format_text.h"
 #include "foundation/hooks.h"
-#include "foundation/intl.h"
 #include "foundation/messages.h"
 #include "foundation/pstring.h"
 #include "graphics/postscript_hooks.h"
@@ -61,8 +62,6 @@
 
 namespace {
 
-// Dates of a CSV are read in year/month/day order.
-constexpr int DATE_ORDER_YMD = 2;
 // The question before a large Excel file is read.
 constexpr int EXCEL_LARGE_FILE_QUESTION = 8500;
 
@@ -106,11 +105,16 @@ int load_data_file(int (*loader)(const LenString *), const char *name) {
   return path.size() <= PSTR_MAX_LEN && loader(c_to_pstr(path.c_str(), pname));
 }
 
-int fail(const char *what) {
+// `what` and the text of the pending error, if any, on standard error.
+void print_pending(const char *what) {
   const char *reason =
       pending_error.pending_code != 0 ? reinterpret_cast<const char *>(pending_error.text + 1) : "";
   std::fprintf(stderr, "vp-batch: %s%s%.*s\n", what, *reason ? ": " : "",
                pending_error.pending_code != 0 ? pending_error.text[0] : 0, reason);
+}
+
+int fail(const char *what) {
+  print_pending(what);
   return 1;
 }
 
@@ -119,8 +123,6 @@ bool named(const char *path, const char *suffix) {
   const size_t k = std::strlen(suffix);
   return n >= k && strcasecmp(path + n - k, suffix) == 0;
 }
-
-bool named_csv(const char *path) { return named(path, ".csv"); }
 
 // A page is read as HTML tables, as the user answers for it.
 int import_kind_of(const char *path) {
@@ -207,13 +209,17 @@ int main(int argc, char **argv) {
   if (std::strlen(options.in) > PSTR_MAX_LEN) return fail("the file name is too long");
   // The sweep after reading keeps its order for the full recalculation.
   if (options.recalc) recalc_switches.keep_orders = 1;
-  const bool csv = named_csv(options.in);
-  if (csv) intl_set_date_order(DATE_ORDER_YMD);
   OpenRequest request{.path = c_to_pstr(options.in, in), .import_kind = import_kind_of(options.in)};
   if (!open_document(&request) || current_document == nullptr) return fail(options.in);
   if (import_lines_left) {
     std::fprintf(stderr, "vp-batch: %s: %s\n", options.in, msg_cstr(MSG_IMPORT_ROWS_FULL));
     return 1;
+  }
+  // Items a reader could not convert are left out, as the program opens
+  // the file: the notice is printed and the rest is written.
+  if (pending_error.pending_code == ERR_CONVERT_PROBLEMS) {
+    print_pending(options.in);
+    pending_error = PendingError{};
   }
   WorksheetDocument *document = current_document;
   if (options.recalc) {

@@ -7,6 +7,7 @@
 #include "foundation/pstring.h"
 #include "sheet/cell_entry.h"
 #include "sheet/document.h"
+#include "sheet/new_document.h"
 #include "sheet/row_table.h"
 #include "sheet/sheets.h"
 #include "sheet/window_helpers.h"
@@ -25,6 +26,13 @@ WorksheetDocument *workload_new_document(const char *name) {
   if (!workload_commands_loaded()) return nullptr;
   LenString buf[257];
   current_document = nullptr;
+  // New sheets copy the first sheet the process makes: let that be a
+  // full document's, as the program's first document is, and not this
+  // bare record's, or later documents (a printed one) get bare sheets.
+  if (sheet_template_pending) {
+    if (WorksheetDocument *first = doc_new_worksheet(c_to_pstr(name, buf), 1, 0, 0, 1))
+      doc_free(first, 0);
+  }
   WorksheetDocument *document = doc_new_record(nullptr, c_to_pstr(name, buf));
   if (document == nullptr || !doc_create_sheets(document, 1)) return nullptr;
   document->reference_style = REF_STYLE_A1;

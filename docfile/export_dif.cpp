@@ -52,8 +52,8 @@ void dif_value(WorksheetDocument *document, int row, int column, DifLine *out) {
   if (((cell.format >> 4) & 0x0f) < DIF_FIRST_KEPT_FAMILY)
     cell.format = static_cast<uint16_t>(cell.format & ~0x03ff);
   LenString text[PSTR_MAX_LEN + 2];
-  const int flags = cell_to_foreign_text(document, document->option_word, text, -1, row, column,
-                                         DIF_NUMBER_DIGITS);
+  const int flags = cell_to_foreign_text(document, cell_text_view_shows(document), text, -1, row,
+                                         column, DIF_NUMBER_DIGITS);
   text[1 + text[0]] = 0;
   if ((flags & NUMFMT_RESULT_NUMBER) && dif_plain_number(text)) {
     dif_append(out, "0,");

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "data/messages.h"
 #include "foundation/chartables.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
@@ -46,12 +47,16 @@ bool detect_encoding(TextReader *reader) {
 }
 
 // The reader polls the interrupt keys itself (error 1272 posted): only
-// a read failure is reported here.
+// a read failure is reported here, a file that is not text by its name.
 int next_line(char **line) {
   const int32_t posted = pending_error.error_count;
   *line = textreader_next_line(&line_reader);
   if (*line == nullptr) {
-    if (stream_status != IO_END && pending_error.error_count == posted) report_io_error();
+    if (stream_status == IO_END || pending_error.error_count != posted) return 0;
+    if (stream_status == TEXTREADER_NOT_TEXT)
+      report_error_named(line_reader.stream.base_name, ERR_FILE_NOT_TEXT);
+    else
+      report_io_error();
     return 0;
   }
   return 1;

@@ -60,6 +60,10 @@ ImageRecord *render_bitmap(Port *context, DcDrawFn draw, void *user) {
   if (width <= 0 || height <= 0 || !img_size_acceptable(uint64_t(width), uint64_t(height))) {
     return nullptr;
   }
+  // The port's own regions (a page window's port has them) come back
+  // after the drawing, for the port's closing to free.
+  Region const own_clip = context->clip_region;
+  Region const own_update = context->update_region;
   Pixmap pixmap = xl_create_pixmap(unsigned(width), unsigned(height), unsigned(xdisplay.depth));
   Region clip = xl_rect_region(unsigned(width), unsigned(height));
   Region update = xl_rect_region(unsigned(width), unsigned(height));
@@ -73,8 +77,8 @@ ImageRecord *render_bitmap(Port *context, DcDrawFn draw, void *user) {
     draw(context, user);
     bitmap = read_back(pixmap, int(width), int(height));
   }
-  context->clip_region = nullptr;
-  context->update_region = nullptr;
+  context->clip_region = own_clip;
+  context->update_region = own_update;
   context->drawable = 0;
   xl_destroy_region(clip);
   xl_destroy_region(update);

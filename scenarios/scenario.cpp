@@ -46,11 +46,12 @@ const char *const kSanitizerMarks[] = {"Sanitizer", "runtime error:"};
 
 // The program's exit status was 0 and its standard error holds no
 // sanitizer report.
-void expect_clean(int status, const std::string &err) {
+bool expect_clean(int status, const std::string &err) {
   bool report = false;
   for (const char *mark : kSanitizerMarks) report = report || err.find(mark) != std::string::npos;
   EXPECT_EQ(status, 0) << (report ? "" : err);
   EXPECT_FALSE(report) << "a sanitizer report:\n" << err;
+  return status == 0 && !report;
 }
 
 long elapsed_ms(Clock::time_point since) {
@@ -650,12 +651,19 @@ void Scenario::expect_clean_exit() {
   expect_clean(status, child_.err);
 }
 
+bool Scenario::run_batch(const std::vector<std::string> &statements) const {
+  std::vector<std::string> args = {"-batch"};
+  for (const std::string &statement : statements) {
+    args.push_back("-execute");
+    args.push_back(statement);
+  }
+  const ProgramChild run = program_run(args, program_env(), dir_);
+  return expect_clean(run.status, run.err);
+}
+
 std::vector<std::vector<std::string>> Scenario::saved_values(const std::string &name) const {
   const std::string values = path(name + ".values.csv");
-  const ProgramChild run = program_run({"-batch", "-execute", "OPEN \"" + path(name) + "\"",
-                                        "-execute", "SAVE AS CSV \"" + values + "\""},
-                                       program_env(), dir_);
-  expect_clean(run.status, run.err);
+  run_batch({"OPEN \"" + path(name) + "\"", "SAVE AS CSV \"" + values + "\""});
   std::ifstream file(values, std::ios::binary);
   std::ostringstream text;
   text << file.rdbuf();

@@ -218,6 +218,10 @@ class Scenario : public ::testing::Test {
   // Whether the program is still running.
   bool running();
 
+  // Runs the program in batch on `statements`, one after the other;
+  // whether it ended with status 0 and no sanitizer report (a failure
+  // of the test otherwise).
+  bool run_batch(const std::vector<std::string> &statements) const;
   // The values of the first sheet of a saved file as CSV lines: the
   // program, run in batch, opens the file and saves it as CSV (and ends
   // cleanly); {} when it wrote nothing.

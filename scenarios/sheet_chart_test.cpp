@@ -2,7 +2,8 @@
 // a bar chart of the cells over a block of the sheet, the document saved
 // (also as a version-3 copy, which stores the chart as an old chart
 // record), and opened again to show the bars in their series' colours; a
-// contour chart the same way, in the colours of its levels.
+// contour chart the same way, in the colours of its levels. The reopened
+// document saved as HTML has the chart's image beside the page.
 #include "scenarios/scenario.h"
 
 namespace {
@@ -78,6 +79,15 @@ const std::vector<std::string> kChartScript = {
 TEST_F(SheetChartScenario, ABarChartOfCellsIsSavedAndDrawnWhenOpenedAgain) {
   ASSERT_TRUE(make_document("chart.vpd", kChartScript));
   expect_both_colours_shown("chart.vpd", kKeyPixels);
+}
+
+TEST_F(SheetChartScenario, AReopenedDocumentSavedAsHtmlHasItsChartImage) {
+  ASSERT_TRUE(make_document("chart.vpd", kChartScript));
+  ASSERT_TRUE(run_batch(
+      {"OPEN \"" + path("chart.vpd") + "\"", "SAVE AS HTML \"" + path("page.html") + "\""}));
+  EXPECT_NE(read_file("page.html").find("<img src=\"page1.gif\""), std::string::npos)
+      << read_file("page.html");
+  EXPECT_EQ(read_file("page1.gif").substr(0, 4), "GIF8");
 }
 
 TEST_F(SheetChartScenario, AContourChartOfCellsIsDrawnInItsLevelColours) {

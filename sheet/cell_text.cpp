@@ -210,6 +210,10 @@ int32_t pair_table_lookup(const KeyValuePair *table, int key) {
   return table->value;
 }
 
+uint16_t cell_text_view_shows(const WorksheetDocument *document) {
+  return document->view.view_flags & DOC_OPTION_SHOW_VALUES;
+}
+
 int cell_to_foreign_text(WorksheetDocument *document, uint16_t doc_flags, LenString *out, int sheet,
                          int row, int column, uint16_t default_digits) {
   const CellImage cell = cell_lookup_state.image;

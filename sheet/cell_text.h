@@ -34,12 +34,15 @@ extern LenString *export_column_separator;
 // bytes: a LenString, with a NUL after it when it has at most 254
 // characters). `sheet`, `row` and `column` are its position (a sheet below
 // 0: the document's current sheet); a live formula gives "=" and its text
-// unless `doc_flags` (the document's option word) has DOC_OPTION_SHOW_VALUES.
+// unless `doc_flags` has DOC_OPTION_SHOW_VALUES.
 // A cell whose format has no family is formatted with `default_digits` in
 // the low bits. Returns the formatter's result flags when the text was made
 // by number or picture formatting, else 0.
 int cell_to_text(WorksheetDocument *document, uint16_t doc_flags, LenString *out, int sheet,
                  int row, int column, uint16_t default_digits);
+// The DOC_OPTION_SHOW_VALUES bit of the document's view: a file written
+// for other programs holds what the window shows, values or formulas.
+uint16_t cell_text_view_shows(const WorksheetDocument *document);
 // As cell_to_text, for a file other programs read: an error value shown
 // as a value is written as their text for it (#N/A, #DIV/0!...) where
 // they have one.

@@ -133,14 +133,14 @@ TEST_F(VpBatchTest, RecalcComputesFormulasFromTheStoredInputs) {
   EXPECT_EQ(read_file(path("out.csv")), "2\n20\n21\n");
 }
 
-// A CSV like the workloads': quoted fields with commas, ISO dates, and
-// formulas whose inner quotes the CSV writer doubled.
+// A CSV like the workloads': quoted fields with commas, dates (in the
+// user's order), and formulas whose inner quotes the CSV writer doubled.
 TEST_F(VpBatchTest, ACsvIsReadWithItsFormulasAndDates) {
   {
     std::ofstream csv(path("in.csv"), std::ios::binary);
-    csv << "\"Smith, J\",12.5,2024-01-05,\"=IF(B1>0,\"\"pos\"\",\"\"neg\"\")\","
+    csv << "\"Smith, J\",12.5,1/5/2024,\"=IF(B1>0,\"\"pos\"\",\"\"neg\"\")\","
            "\"=A1&\"\"-\"\"&B1\"\r\n"
-           "plain,-3,2023-12-31,=B2*2,\"quoted \"\"x\"\"\"\r\n"
+           "plain,-3,12/31/2023,=B2*2,\"quoted \"\"x\"\"\"\r\n"
            "007,\"007\",=C2-C1\n";
   }
   std::string error;
@@ -149,6 +149,32 @@ TEST_F(VpBatchTest, ACsvIsReadWithItsFormulasAndDates) {
             "\"Smith, J\",12.5,45296,pos,\"Smith, J-12.5\"\n"
             "plain,-3,45291,-6,\"quoted \"\"x\"\"\"\n"
             "7,007,-5,,\n");
+}
+
+// Dates of a CSV are read in the user's order, as the program reads
+// them: a month-first date, typed or given to DATEVALUE, is that day.
+TEST_F(VpBatchTest, ACsvKeepsTheUsersDateOrder) {
+  {
+    std::ofstream csv(path("dates.csv"), std::ios::binary);
+    csv << "3/15/2024,\"=DATEVALUE(\"\"3/15/2024\"\")\"\n";
+  }
+  std::string error;
+  ASSERT_EQ(batch("--raw " + path("dates.csv") + " " + path("out.csv"), &error), 0) << error;
+  EXPECT_EQ(read_file(path("out.csv")), "45366,45366\n");
+}
+
+// A file some of whose items cannot be converted (a SYLK formula the
+// program cannot compile, kept as its text) is written with the rest, the
+// notice on standard error.
+TEST_F(VpBatchTest, ItemsThatCannotBeConvertedAreNoticedAndTheRestWritten) {
+  {
+    std::ofstream slk(path("in.slk"), std::ios::binary);
+    slk << "ID;PWXL;N;E\nC;Y1;X1;K2\nC;Y1;X2;K0;ER1C1*+\nC;Y2;X1;K3;ER1C1+1\nE\n";
+  }
+  std::string error;
+  ASSERT_EQ(batch("--raw --recalc " + path("in.slk") + " " + path("out.csv"), &error), 0) << error;
+  EXPECT_NE(error.find("1 items could not be converted"), std::string::npos) << error;
+  EXPECT_EQ(read_file(path("out.csv")), "2,R1C1*+\n3,\n");
 }
 
 // Formulas that cannot be entered each leave their error: a syntax error,

@@ -106,31 +106,35 @@ class DetectFileTypeTest : public OpenFilesTest {
 };
 
 // Files without a signature go to the reader their content names: text and
-// SYLK are imported; the other files here cannot be read (an Excel
-// signature without a workbook, DIF and 1-2-3 heads cut short), leaving no
-// document.
+// SYLK are imported; the other files here cannot be read, leaving no
+// document: an Excel signature without a workbook (damaged, by its name),
+// DIF and 1-2-3 heads cut short, and a zip archive read as text (not text,
+// by its name).
 TEST_F(DetectFileTypeTest, ContentChoosesTheImporter) {
   const struct {
     const char *name;
     std::string content;
     FileFormat format;
+    int error;  // 0: read
   } cases[] = {
-      {"short.txt", "VRLAVLSS01", FORMAT_TEXT},
-      {"lower.dif", "table\n0,1\n\"\"\n", FORMAT_DIF},
-      {"upper.dif", "TABLE\n0,1\n", FORMAT_DIF},
-      {"data.slk", "ID;PWXL;N;E\n", FORMAT_SYLK},
+      {"short.txt", "VRLAVLSS01", FORMAT_TEXT, 0},
+      {"lower.dif", "table\n0,1\n\"\"\n", FORMAT_DIF, ERR_FILE_MALFORMED},
+      {"upper.dif", "TABLE\n0,1\n", FORMAT_DIF, ERR_FILE_MALFORMED},
+      {"data.slk", "ID;PWXL;N;E\n", FORMAT_SYLK, 0},
       {"book.xls", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(24, '\0'),
-       FORMAT_EXCEL},
-      {"sheet.wk1", std::string("\x00\x00\x02\x00\x06\x04", 6), FORMAT_LOTUS},
-      {"plain.txt", "1\t2\n3\t4\n", FORMAT_TEXT},
-      {"empty.txt", "", FORMAT_TEXT},
+       FORMAT_EXCEL, ERR_FILE_DAMAGED},
+      {"sheet.wk1", std::string("\x00\x00\x02\x00\x06\x04", 6), FORMAT_LOTUS, ERR_FILE_MALFORMED},
+      {"plain.txt", "1\t2\n3\t4\n", FORMAT_TEXT, 0},
+      {"empty.txt", "", FORMAT_TEXT, 0},
+      {"book.ods", std::string("PK\x03\x04\x14\0\0\0\x08\0mimetype", 20), FORMAT_TEXT,
+       ERR_FILE_NOT_TEXT},
   };
   for (const auto &c : cases) {
     pending_error = PendingError{};
-    const bool text = c.format == FORMAT_TEXT || c.format == FORMAT_SYLK;
-    EXPECT_EQ(detect(write_file(c.name, c.content)), text ? DETECT_READ : DETECT_FAILED) << c.name;
+    EXPECT_EQ(detect(write_file(c.name, c.content)), c.error == 0 ? DETECT_READ : DETECT_FAILED)
+        << c.name;
     EXPECT_EQ(detected_format, c.format) << c.name;
-    if (text) {
+    if (c.error == 0) {
       EXPECT_EQ(documents_open(), 1) << c.name;
       if (c.content[0] == '1') {
         EXPECT_EQ(number_at(1, 1), 4) << c.name;
@@ -138,9 +142,12 @@ TEST_F(DetectFileTypeTest, ContentChoosesTheImporter) {
       close_documents();
       continue;
     }
-    // The Excel file is no compound document: no workbook stream.
-    const int error = c.format == FORMAT_EXCEL ? ERR_LINE_READER : ERR_FILE_MALFORMED;
-    EXPECT_EQ(pending_error.pending_code, error) << c.name;
+    EXPECT_EQ(pending_error.pending_code, c.error) << c.name;
+    if (c.error != ERR_FILE_MALFORMED) {
+      const std::string text(reinterpret_cast<const char *>(pending_error.text + 1),
+                             pending_error.text[0]);
+      EXPECT_TRUE(text.ends_with(std::string(": ") + c.name)) << text;
+    }
     EXPECT_EQ(documents_open(), 0) << c.name;
     EXPECT_EQ(current_document, nullptr) << c.name;
   }

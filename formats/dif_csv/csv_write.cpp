@@ -70,7 +70,7 @@ bool csv_field(CsvPieces *out, WorksheetDocument *document, int sheet, int row, 
                bool last) {
   LenString text[PSTR_MAX_LEN + 2];
   const CellImage cell = cell_lookup_state.image;
-  const uint16_t shown = document->view.view_flags & DOC_OPTION_SHOW_VALUES;
+  const uint16_t shown = cell_text_view_shows(document);
   cell_to_foreign_text(document, shown, text, sheet, row, column, CSV_NUMBER_DIGITS);
   if (shown || !cell_is_formula(cell.state)) csv_keep_value(cell, text);
   const bool quoted = csv_is_text(cell.state) || csv_needs_quotes(text);

@@ -130,6 +130,7 @@ bool record_wanted(ExcelReader *r) {
 // a normal end.
 int run_records(ExcelReader *r) {
   for (;;) {
+    r->run->previous_type = r->state.record_type;
     const int status = biff_read_record(r, 1);
     if (status == IO_END && r->state.record_type == BIFF_REC_EOF) return 1;
     // A workbook stream ends with an EOF record.

@@ -40,6 +40,7 @@ struct BiffCompoundRun {
   // sub-type comes back at the embedded chart's EOF.
   int depth;
   uint16_t outer_subtype;
+  uint32_t previous_type;  // the record read before the one in hand
   // The worksheet substream in hand has no sheet of the document (a BOF
   // beyond the BOUNDSHEET records): its records are dropped.
   int no_sheet;

@@ -75,6 +75,12 @@ int biff_boundsheet_record(ExcelReader *r) {
 int biff_bof_record(ExcelReader *r) {
   const uint16_t subtype = le_get_u16(body(r) + 2);
   BiffImportState &s = r->state;
+  // Some writers open a chart sheet with its BOF twice and close it with
+  // one EOF: the second BOF opens nothing, or the next sheet would be
+  // taken for a chart embedded in this one and dropped.
+  if (r->run->depth >= 1 && subtype == BIFF_SUBTYPE_CHART && s.bof_subtype == BIFF_SUBTYPE_CHART &&
+      r->run->previous_type == BIFF_REC_BOF)
+    return 1;
   if (r->run->depth >= 1) {
     // A chart embedded in the open substream: dropped whole.
     if (r->run->depth++ == 1) r->run->outer_subtype = s.bof_subtype;

@@ -5,6 +5,7 @@
 #include "formats/excel/biff_write.h"
 #include "formula/recalc.h"
 #include "sheet/cell_store.h"
+#include "sheet/cell_text.h"
 #include "sheet/data_table_ranges.h"
 #include "sheet/document.h"
 #include "sheet/row_table.h"
@@ -183,7 +184,7 @@ int data_table(const WorksheetDocument *d) {
 int window2(const WorksheetDocument *d, int number) {
   const int option = d->option_word;
   int flags = 0x0030 | (number == 0 ? 0x0600 : 0);
-  if (!(option & 0x0100)) flags |= 0x0001;
+  if (!cell_text_view_shows(d)) flags |= 0x0001;
   if (!(option & 0x0020)) flags |= 0x0002;
   if (!(option & 0x2000)) flags |= 0x0004;
   const ColorSpec grid = d->line_styles[2].color;

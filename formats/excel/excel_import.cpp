@@ -49,7 +49,8 @@ int open_workbook_stream(StreamRecord *stream, int *kind) {
     *kind = BIFF_KIND_8;
     return 1;
   }
-  report_error(ERR_LINE_READER);
+  // A workbook whose compound file is cut short or has no workbook stream.
+  report_error_named(stream->base_name, ERR_FILE_DAMAGED);
   return 0;
 }
 

@@ -19,6 +19,7 @@
 #include "sheet/document.h"
 #include "sheet/draw_object.h"
 #include "sheet/range_walk.h"
+#include "sheet/row_table.h"
 #include "sheet/user_hooks.h"
 #include "sheet/window_find_hooks.h"
 
@@ -106,7 +107,11 @@ int html_write_sheet(HtmlPage *page, WorksheetDocument *document) {
   sheet_used_range(1);
   if (!html_write_table(page->stream, 0, 0, used_last_row, used_last_col, document, current_sheet))
     return 0;
-  for (DrawObject *object = document->objects; object != nullptr; object = object->next) {
+  // The sheet's own list: the document's copy of it is set only once an
+  // object is made or moved, not when the document is read.
+  const SheetRecord *record = sheet_record_of(document, current_sheet);
+  DrawObject *objects = record != nullptr ? record->objects : document->objects;
+  for (DrawObject *object = objects; object != nullptr; object = object->next) {
     SelectionItem item{};
     item.kind = SEL_ITEM_OBJECT;
     item.object = object;

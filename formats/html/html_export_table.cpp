@@ -147,8 +147,8 @@ int html_write_cell(StreamRecord *stream, WorksheetDocument *document, int sheet
                     int column, ColorSpec table) {
   cell_lookup(document, sheet, row, column);
   LenString text[PSTR_MAX_LEN + 2];
-  const int result = cell_to_foreign_text(document, document->option_word, text, sheet, row, column,
-                                          HTML_DEFAULT_DIGITS);
+  const int result = cell_to_foreign_text(document, cell_text_view_shows(document), text, sheet,
+                                          row, column, HTML_DEFAULT_DIGITS);
   // The lookup state changes with later lookups: keep what the cell needs.
   const FormatEntry style = *html_style(document, cell_lookup_state.image.style);
   const uint16_t format = cell_lookup_state.image.format;

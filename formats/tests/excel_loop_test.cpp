@@ -391,7 +391,7 @@ TEST(ExcelReaderEntry, NoPlaceForTheSelectedSheetStops) {
 
 TEST_F(ExcelLoopTest, BareBiff5RecordsAreNoWorkbook) {
   EXPECT_EQ(open("bare.xls", cat({bof(5), eof()})), 0);
-  EXPECT_EQ(error(), 1022);
+  EXPECT_EQ(error(), ERR_FILE_DAMAGED);
 }
 
 TEST_F(ExcelLoopTest, OverlongDroppedRecordsAreSteppedOver) {

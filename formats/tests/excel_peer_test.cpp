@@ -334,6 +334,8 @@ const PeerCase kCases[] = {
     {"lo97-formulas.xls", Expect::PEER, nullptr},
     {"lo97-workbook.xls", Expect::PEER, nullptr},
     {"lo97-workbook.xls", Expect::REWRITE8, nullptr},
+    // A chart sheet opened by two BOF records, before two worksheets.
+    {"gnumeric-chart-sheet.xls", Expect::PEER, nullptr},
     // Not its BIFF5 rewrite either: ssconvert writes its accented texts
     // there as UTF-16 bytes.
     {"ole-oldsig.xls", Expect::INNER, "ole-inner-large.xls"},

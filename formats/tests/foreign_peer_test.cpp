@@ -280,7 +280,7 @@ const OurKind kOurKinds[] = {
 };
 
 // Our files of the sources (Excel 5 workbooks too; read from ssconvert's SYLK, formulas and all,
-// and shown as values, so DIF and the page carry the results) give
+// shown as values, so DIF and the page carry the results) give
 // ssconvert the values we read from them. With VORLA_KEEP_OURS naming a
 // folder they are left there: the fixture script has LibreOffice read
 // them too.
@@ -295,7 +295,7 @@ TEST_F(ForeignPeerTest, OurFilesGiveSsconvertOurValues) {
               0);
     WorksheetDocument *d = open(stem + ".source.slk", true);
     ASSERT_NE(d, nullptr);
-    d->option_word |= DOC_OPTION_SHOW_VALUES;
+    d->view.view_flags |= DOC_OPTION_SHOW_VALUES;
     for (const OurKind &kind : kOurKinds) {
       LenString path[PSTR_MAX_LEN + 2];
       ASSERT_EQ(export_by_type(first_window_showing(d), to_pstr(stem + kind.extension, path),
@@ -307,6 +307,48 @@ TEST_F(ForeignPeerTest, OurFilesGiveSsconvertOurValues) {
     for (const OurKind &kind : kOurKinds) {
       if (kind.formulas_compared || !formulas) expect_same_values(stem + kind.extension);
     }
+  }
+}
+
+// A document whose window shows values (one read from CSV here) leaves
+// as values: our page and DIF hold the formulas' results, which ssconvert
+// reads, and our workbook shows them values, not formulas. A window that
+// shows formulas writes them into the page.
+TEST_F(ForeignPeerTest, FormulasLeaveAsTheWindowShowsThem) {
+  if (!program_installed("ssconvert")) GTEST_SKIP() << "no ssconvert";
+  const std::string source = write_file("typed.csv", "1,2\n=A1+B1,=A2*10\n");
+  struct Case {
+    const char *extension;
+    int save_type;
+    bool values_shown;
+  };
+  const Case cases[] = {{".html", SAVE_TYPE_HTML, true},
+                        {".dif", SAVE_TYPE_DIF, true},
+                        {".xls", SAVE_TYPE_EXCEL, true},
+                        {".html", SAVE_TYPE_HTML, false}};
+  WorksheetDocument *d = open(source, true);
+  ASSERT_NE(d, nullptr);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.extension) + (c.values_shown ? " values" : " formulas"));
+    if (c.values_shown)
+      d->view.view_flags |= DOC_OPTION_SHOW_VALUES;
+    else
+      d->view.view_flags &= static_cast<uint16_t>(~DOC_OPTION_SHOW_VALUES);
+    const std::string ours = dir_ + "/ours" + c.extension;
+    LenString path[PSTR_MAX_LEN + 2];
+    ASSERT_EQ(export_by_type(first_window_showing(d), to_pstr(ours, path), c.save_type), 1);
+    const std::string written = command_output("cat '" + ours + "'");
+    EXPECT_EQ(written.find("=A1+B1") != std::string::npos, !c.values_shown) << written;
+    if (!c.values_shown) continue;
+    const Grid grid = peer_values(ours);
+    const std::vector<std::string> results = {"3", "30"};
+    EXPECT_NE(std::find(grid.begin(), grid.end(), results), grid.end())
+        << "ssconvert read " << grid.size() << " rows";
+    if (c.save_type != SAVE_TYPE_EXCEL) continue;
+    const std::string workbook = command_output(
+        "env -u DISPLAY ssconvert -T Gnumeric_XmlIO:sax:0 '" + ours + "' fd://1 2>/dev/null");
+    EXPECT_NE(workbook.find("DisplayFormulas=\"0\""), std::string::npos);
+    EXPECT_EQ(workbook.find("DisplayFormulas=\"1\""), std::string::npos);
   }
 }
 

@@ -17,6 +17,7 @@
 #include "foundation/tests/pstr_util.h"
 #include "script/format_table.h"
 #include "sheet/draw_object.h"
+#include "sheet/row_table.h"
 #include "sheetwin/tests/script_window_fixture.h"
 #include "sheetwin/worksheet_window.h"
 
@@ -43,12 +44,17 @@ class HtmlExportTest : public ScriptWindowTest {
     doc_->formats[0].font_size = 10;
   }
   void TearDown() override {
-    doc_->objects = nullptr;
+    place_object(nullptr);
     if (window_ != nullptr) window_->tail = nullptr;
     ScriptWindowTest::TearDown();
     std::filesystem::remove_all(dir_);
   }
   std::string path(const std::string &name) const { return dir_ + "/" + name; }
+  // `object` alone on the current sheet, as the document mirrors it.
+  void place_object(DrawObject *object) {
+    if (SheetRecord *record = sheet_record_of(doc_, doc_->current_sheet)) record->objects = object;
+    doc_->objects = object;
+  }
   static std::string read(const std::string &file) {
     std::ifstream in(file, std::ios::binary);
     std::stringstream s;
@@ -199,7 +205,7 @@ TEST_F(HtmlExportTest, FailedExportLeavesNoFile) {
   const std::string file = path("page.html");
   std::ofstream(file) << "old";
   DrawObject object{};
-  doc_->objects = &object;
+  place_object(&object);
   EXPECT_EQ(html_export(window_, 1, pstr_temp(file)), 0);
   EXPECT_NE(pending_error.pending_code, 0);
   EXPECT_EQ(read(file), "old");
@@ -214,12 +220,12 @@ TEST_F(HtmlExportTest, ImageWithoutDrawingDeviceFailsCleanly) {
   const std::string file = path("page.html");
   std::ofstream(file) << "old";
   DrawObject object{};
-  doc_->objects = &object;
+  place_object(&object);
   EXPECT_EQ(html_export(window_, 1, pstr_temp(file)), 0);
   EXPECT_NE(pending_error.pending_code, 0);
   EXPECT_EQ(read(file), "old");
   EXPECT_EQ(listing(), "page.html");
-  doc_->objects = nullptr;
+  place_object(nullptr);
   sheetwin_make_current(nullptr);
   worksheet_window_forget(shown);
 }
