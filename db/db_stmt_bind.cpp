@@ -26,6 +26,9 @@ const BufferRule buffer_rules[] = {
     {101, DB_VALUE_DAY_INTERVAL, 8}, {102, DB_VALUE_MONTH_INTERVAL, 8},
     {-4, DB_VALUE_LONG_BINARY, -1},  {-3, DB_VALUE_LONG_BINARY, -1},
     {-2, DB_VALUE_LONG_BINARY, -1},  {-1, DB_VALUE_LONG_TEXT, -1},
+    // A GUID as its text of 36 characters: refusing it would lock every
+    // other column of its table away.
+    {-11, DB_VALUE_TEXT, 37},
 };
 
 const BufferRule *rule_of(int16_t sql_type) {
