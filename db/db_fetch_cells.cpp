@@ -113,7 +113,8 @@ int put_row_one(CellTarget *t, const DbStmtHandle *h, bool table, unsigned *note
 
 // A fetched row into several targets: column k down target k (a single
 // row: column k into every cell of target k). 0 on a failed store.
-int put_row_several(CellTarget *targets, int count, const DbStmtHandle *h, bool table, unsigned *notes) {
+int put_row_several(CellTarget *targets, int count, const DbStmtHandle *h, bool table,
+                    unsigned *notes) {
   for (int k = 0; k < count && k < h->column_count; k++) {
     CellTarget *t = &targets[k];
     const RangeRef &r = t->target->range;

@@ -109,8 +109,9 @@ TEST_F(DbFetchValuesPgTest, DatesOutsideTheSheetsYearsComeAsText) {
   // A comment on the statement's last line stays its own.
   Fetch("SELECT d, t, CAST(t AS TIME), n FROM d ORDER BY n -- by number", "A1..D11");
   EXPECT_EQ(pending_error.last_code, 0) << shown_;
-  EXPECT_EQ(notices_, "Some dates lie outside the years 0100 to 2999 that the sheet holds and came "
-                      "in as their text|");
+  EXPECT_EQ(notices_,
+            "Some dates lie outside the years 0100 to 2999 that the sheet holds and came "
+            "in as their text|");
   // A scrolling cursor reads them alike.
   Run("SQL CURSOR SCROLL \"s\" AS \"SELECT d FROM d ORDER BY n\"\rSQL OPEN \"s\"\r"
       "SQL FETCH ALL FROM \"s\" INTO E1..E11");

@@ -4,6 +4,7 @@
 // date format, long texts as texts.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "db/tests/db_cells_fixture.h"
@@ -78,7 +79,8 @@ TEST_F(DbFetchValuesTest, ManyRowsFillTheTargetEachRight) {
     if (c.last < 32767) {
       EXPECT_EQ(Text(c.last + 1, c.column), "") << c.into;
     }
-    EXPECT_EQ(notices_.find("left for the next FETCH") != std::string::npos, c.left) << c.into << notices_;
+    EXPECT_EQ(notices_.find("left for the next FETCH") != std::string::npos, c.left)
+        << c.into << notices_;
   }
 }
 
@@ -159,10 +161,8 @@ TEST_F(DbFetchValuesTest, ValuesTheSheetCannotHoldComeAsText) {
   Fetch("SELECT n, d, t, f FROM e ORDER BY n", "SQL FETCH ALL FROM \"k\" INTO A1..D6");
   EXPECT_EQ(pending_error.last_code, 0) << shown_;
   const char *const texts[5][3] = {
-      {"0001-01-01", "<number>", "Infinity"},
-      {"9999-12-31", "25:00:00", "-Infinity"},
-      {"not a date", "<number>", "<number>"},
-      {"<number>", "<number>", "<number>"},
+      {"0001-01-01", "<number>", "Infinity"}, {"9999-12-31", "25:00:00", "-Infinity"},
+      {"not a date", "<number>", "<number>"}, {"<number>", "<number>", "<number>"},
       {"<number>", "<number>", "<number>"},
   };
   for (int row = 0; row < 5; row++) {
@@ -173,8 +173,8 @@ TEST_F(DbFetchValuesTest, ValuesTheSheetCannotHoldComeAsText) {
   EXPECT_EQ(Cell(3, 1), -657434);
   EXPECT_EQ(Cell(4, 1), 401768);
   EXPECT_EQ(Cell(2, 2), 0.25);
-  for (const char *notice : {"outside the years 0100 to 2999", "cannot be read as one",
-                             "not finite"}) {
+  for (const char *notice :
+       {"outside the years 0100 to 2999", "cannot be read as one", "not finite"}) {
     const size_t at = notices_.find(notice);
     EXPECT_NE(at, std::string::npos) << notices_;
     EXPECT_EQ(notices_.find(notice, at + 1), std::string::npos) << notices_;

@@ -370,7 +370,7 @@ class NativeLostServer : public NativeConnectionStandin {
 
 TEST_F(NativeLostServer, AConnectEndsWithinItsBudget) {
   struct Case {
-    const char *wait;  // TALMORANCONTIME, null: unset
+    const char *wait;    // TALMORANCONTIME, null: unset
     const char *server;  // the default server
     double most;         // seconds
   };

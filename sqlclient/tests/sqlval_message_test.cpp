@@ -62,10 +62,12 @@ TEST_F(SqlvalMessage, EveryCodeTheSourcesGiveHasItsText) {
       const std::string path = entry.path().string();
       const std::string ext = entry.path().extension().string();
       if (ext != ".cpp" && ext != ".h") continue;
-      if (path.find("/tests/") != std::string::npos && path.find("/tests/standin/") == std::string::npos)
+      if (path.find("/tests/") != std::string::npos &&
+          path.find("/tests/standin/") == std::string::npos)
         continue;
       std::ifstream in(path);
-      const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      const std::string text((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
       for (std::sregex_iterator it(text.begin(), text.end(), given), end; it != end; ++it)
         codes.insert(std::stoi((*it)[1]));
     }
