@@ -452,3 +452,20 @@ TEST_F(DbFetchValuesTest, TheRowsAFullRangeLeavesComeNext) {
 }
 
 }  // namespace
+
+namespace {
+
+// A letter followed by a combining accent arrives as the sheet's one
+// character for both where it has one; an accent it cannot join stays "?".
+TEST_F(DbFetchValuesTest, CombiningAccentsJoinTheirLetters) {
+  Sqlite(
+      "CREATE TABLE c (n INTEGER, s VARCHAR(20)); INSERT INTO c VALUES "
+      "(1, 'e' || char(769) || 't' || 'e' || char(769)), (2, 'N' || char(771) || 'o'), "
+      "(3, 'q' || char(769)), (4, char(769) || 'a'), (5, 'C' || char(807) || 'a' || char(776));");
+  Fetch("SELECT s FROM c ORDER BY n", "SQL FETCH ALL FROM \"k\" INTO A1..A6");
+  EXPECT_EQ(pending_error.last_code, 0) << shown_;
+  const char *const texts[] = {"\xe9t\xe9", "\xd1o", "q?", "?a", "\xc7\xe4"};
+  for (int row = 0; row < 5; row++) EXPECT_EQ(Text(row, 0), texts[row]) << row;
+}
+
+}  // namespace
