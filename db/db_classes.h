@@ -213,6 +213,9 @@ class DbCursor : public DbReporter {
   // Direction 1 next, 2 prior, 3 first, 4 last, 5 current, 6 absolute,
   // 7 relative.
   virtual int16_t Fetch(int16_t direction, int32_t row) = 0;
+  // The last fetched value of a column as text, when its type holds a
+  // value the sheet cannot (see DbColumnDesc::as_text); else null.
+  virtual const char *ValueText(int32_t) const { return nullptr; }
   virtual int16_t Estimate(double *rows, double *cost) = 0;
   virtual int16_t Initialize() { return 0; }
   virtual int16_t RowCount(int32_t *count) = 0;

@@ -31,10 +31,22 @@ int db_parse_parameter_types(const uint8_t **cursor, int32_t count, DbColumnDesc
 int db_type_code(const ValueRecord *value);
 void db_free_parameters(int32_t count, DbColumnDesc *parameters);
 
+// What a fetch tells the user once it ends: texts cut to 255 characters,
+// values the sheet cannot hold as numbers that came as their texts.
+enum : unsigned {
+  DB_NOTE_CUT = 1,
+  DB_NOTE_DATE_AS_TEXT = 2,
+  DB_NOTE_NOT_A_DATE = 4,
+  DB_NOTE_NOT_FINITE = 8,
+};
+// One notice for each note of `notes`.
+void db_tell_notes(unsigned notes);
+
 // The fetched value of a column (the NULL value for a NULL); a text longer
-// than 255 characters is cut and *cut, when given, set. 0 when memory
-// fails (the value is then error 21).
-int db_column_to_value(const DbColumnDesc *column, ValueRecord *value, bool *cut = nullptr);
+// than 255 characters is cut, and a value the sheet cannot hold as a
+// number is its text, with the note added to *notes when given. 0 when
+// memory fails (the value is then error 21).
+int db_column_to_value(const DbColumnDesc *column, ValueRecord *value, unsigned *notes = nullptr);
 
 // Fetch callbacks of large-object columns: the fetched bytes become the
 // named picture, or the named object, of the column's callback name

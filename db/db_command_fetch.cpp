@@ -1,6 +1,7 @@
 // Fetching rows into variables, arrays and cells, and describing result
 // columns into a variable: sub-commands 30 and 50 of the database
 // statement, and a column's fetched value as a script value.
+#include <cmath>
 #include <cstring>
 
 #include "data/messages.h"
@@ -62,13 +63,13 @@ bool describe_column(ValueRecord *array, uint16_t i, const DbColumnDesc *c, int 
 // Fills the fetch's targets one value at a time.
 struct RowSink {
   FillCursor fill;
-  bool open;  // the targets still take values
-  bool cut;   // a text was cut to fit a value
+  bool open;       // the targets still take values
+  unsigned notes;  // DB_NOTE_...
 };
 
 void sink_put(RowSink *sink, const DbColumnDesc *column) {
   ValueRecord v{};
-  if (!db_column_to_value(column, &v, &sink->cut)) report_error(ERR_OUT_OF_MEMORY);
+  if (!db_column_to_value(column, &v, &sink->notes)) report_error(ERR_OUT_OF_MEMORY);
   if (!sink->open || !fill_next_element(&sink->fill)) {
     sink->open = false;
     val_clear(&v);
@@ -129,7 +130,7 @@ int16_t fetch_into_targets(DbStmtHandle *h, FillTarget *targets, const DbFetchRo
   const int16_t status = fetch_rows(h, &sink, rows, fetched);
   fill_finish_target(&sink.fill);
   fill_finish(&sink.fill);
-  if (sink.cut) user_hooks.notice(msg_cstr(MSG_FIELDS_CUT));
+  db_tell_notes(sink.notes);
   return status;
 }
 
@@ -155,15 +156,54 @@ const char *text_bytes(const DbColumnDesc *c, size_t *length) {
   }
 }
 
+void note(unsigned *notes, unsigned what) {
+  if (notes != nullptr) *notes |= what;
+}
+
+// The text of a value the sheet cannot hold as a number: the cursor's text
+// of a date, or that of a number that is not finite, as PostgreSQL
+// spells it.
+const char *value_as_text(const DbColumnDesc *c, size_t *length, unsigned *notes) {
+  double number = 0;
+  if (c->as_text != nullptr) {
+    db_column_number(c, &number);
+    note(notes, std::isnan(number) ? DB_NOTE_NOT_A_DATE : DB_NOTE_DATE_AS_TEXT);
+    *length = std::strlen(c->as_text);
+    return c->as_text;
+  }
+  if (c->buffer_type != DB_VALUE_DOUBLE && c->buffer_type != DB_VALUE_FLOAT) return nullptr;
+  if (!db_column_number(c, &number) || std::isfinite(number)) return nullptr;
+  note(notes, DB_NOTE_NOT_FINITE);
+  const char *text = std::isnan(number) ? "NaN" : number > 0 ? "Infinity" : "-Infinity";
+  *length = std::strlen(text);
+  return text;
+}
+
 }  // namespace
 
-bool db_column_text(const DbColumnDesc *c, LenString *out, bool *cut) {
+void db_tell_notes(unsigned notes) {
+  static const struct {
+    unsigned note;
+    int message;
+  } kNotices[] = {
+      {DB_NOTE_CUT, MSG_FIELDS_CUT},
+      {DB_NOTE_DATE_AS_TEXT, MSG_DB_DATES_AS_TEXT},
+      {DB_NOTE_NOT_A_DATE, MSG_DB_NOT_A_DATE},
+      {DB_NOTE_NOT_FINITE, MSG_DB_NOT_FINITE},
+  };
+  for (const auto &n : kNotices)
+    if (notes & n.note) user_hooks.notice(msg_cstr(n.message));
+}
+
+bool db_column_text(const DbColumnDesc *c, LenString *out, unsigned *notes) {
   size_t length = 0;
-  const char *s = c->data_length < 0 ? nullptr : text_bytes(c, &length);
+  if (c->data_length < 0) return false;
+  const char *s = text_bytes(c, &length);
+  if (s == nullptr) s = value_as_text(c, &length, notes);
   if (s == nullptr) return false;
   if (length > PSTR_MAX_LEN) {
     length = PSTR_MAX_LEN;
-    if (cut != nullptr) *cut = true;
+    note(notes, DB_NOTE_CUT);
   }
   out[0] = static_cast<LenString>(length);
   std::memcpy(out + 1, s, length);
@@ -205,11 +245,11 @@ bool db_column_number(const DbColumnDesc *c, double *number) {
   }
 }
 
-int db_column_to_value(const DbColumnDesc *c, ValueRecord *v, bool *cut) {
+int db_column_to_value(const DbColumnDesc *c, ValueRecord *v, unsigned *notes) {
   *v = ValueRecord{};
   if (c->data_length < 0) return set_null(v), 1;
   LenString text[PSTR_MAX_LEN + 2] = {0};
-  if (db_column_text(c, text, cut)) return val_set_text_copy(v, text);
+  if (db_column_text(c, text, notes)) return val_set_text_copy(v, text);
   db_column_number(c, &v->number);
   return 1;
 }

@@ -52,9 +52,10 @@ bool db_fetch_cells_only(const FillTarget *targets);
 int16_t db_fetch_into_cells(DbStmtHandle *h, FillTarget *targets, const DbFetchRows &rows,
                             int32_t *fetched);
 // The text a fetched text column holds (short, fixed, long or counted),
-// cut to 255 characters (then *cut is set); false for a NULL or a column
-// that holds no text.
-bool db_column_text(const DbColumnDesc *c, LenString *out, bool *cut);
+// cut to 255 characters, or the text of a value the sheet cannot hold as a
+// number (a date outside its years, NaN); the note goes into *notes.
+// False for a NULL or a column that holds no text.
+bool db_column_text(const DbColumnDesc *c, LenString *out, unsigned *notes);
 // The number a column of a numeric, date, time or interval type holds (a
 // long field's length for a long one); false for a column of another type.
 bool db_column_number(const DbColumnDesc *c, double *number);

@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "db/db_command.h"
+#include "db/db_command_impl.h"
+#include "foundation/datetime.h"
 #include "foundation/errors.h"
 #include "foundation/intl.h"
 #include "foundation/memory.h"
@@ -139,6 +141,17 @@ int type_of_item(const ValueRecord *item, const LenString *text) {
   return -1;
 }
 
+// Whether a number parameter given a date or timestamp type lies outside
+// the dates the sheet holds: such a date is refused rather than moved to
+// the nearest one the sheet has, which would store another date.
+bool date_out_of_range(const DbColumnDesc *p, int type) {
+  if (p->data_length < 0 || p->buffer_type != DB_VALUE_DOUBLE) return false;
+  if (type != DB_VALUE_DATE && type != DB_VALUE_TIMESTAMP) return false;
+  double n = 0;
+  std::memcpy(&n, p->buffer, sizeof n);
+  return !(n >= DATE_SERIAL_MIN && n < DATE_SERIAL_MAX + 1.0);
+}
+
 }  // namespace
 
 int db_type_code(const ValueRecord *value) { return type_of_item(value, val_text(value)); }
@@ -197,6 +210,9 @@ int db_parse_parameter_types(const uint8_t **cursor, int32_t count, DbColumnDesc
     const int type = arg_iter_value(&it, &item, text) ? type_of_item(&item, text) : -1;
     if (type < 0) {
       report_error(ERR_WRONG_ARGUMENTS);
+      ok = 0;
+    } else if (date_out_of_range(&parameters[i], type)) {
+      report_error(DB_CMD_ERR_WRONG_KIND);
       ok = 0;
     } else if (!apply_type(&parameters[i], type)) {
       report_error(ERR_OUT_OF_MEMORY);

@@ -1,8 +1,10 @@
 // Fetched rows straight into cell ranges, as values: texts stay texts,
 // numbers numbers, dates and times numbers with a date or time format.
-// Rows go in while the target has room; the user is told when rows were
-// left, and the rest of a range an earlier, longer result filled is
-// emptied.
+// Rows go in while the target has room, which is looked at before each
+// row is fetched, so the next fetch starts at the first row left out; the
+// user is told when the cells are full. After a fetch that ends well the
+// rest of a range an earlier, longer result filled is emptied; a failed
+// one leaves every cell but those of the rows it delivered as it was.
 #include <algorithm>
 #include <cstring>
 
@@ -65,10 +67,10 @@ uint16_t family_of(const DbColumnDesc *c) {
 }
 
 // One fetched column into one cell. 0 with the error posted.
-int put_column(ValueCellsRun *run, int row, int column, const DbColumnDesc *c, bool *cut) {
+int put_column(ValueCellsRun *run, int row, int column, const DbColumnDesc *c, unsigned *notes) {
   if (c->data_length < 0) return value_cells_clear(run, row, column);
   LenString text[PSTR_MAX_LEN + 2];
-  if (db_column_text(c, text, cut)) return value_cells_text(run, row, column, text);
+  if (db_column_text(c, text, notes)) return value_cells_text(run, row, column, text);
   double number = 0;
   if (db_column_number(c, &number))
     return value_cells_number(run, row, column, number, family_of(c));
@@ -89,7 +91,7 @@ bool has_room(const CellTarget *t, int n) {
 
 // A fetched row into the one target: across its columns (rows of a table
 // down it), or, as a single row, down or across it. 0 on a failed store.
-int put_row_one(CellTarget *t, const DbStmtHandle *h, bool table, bool *cut) {
+int put_row_one(CellTarget *t, const DbStmtHandle *h, bool table, unsigned *notes) {
   if (table && h->column_count > 0) {
     // Trailing NULLs take no room: the end of the run would trim the row
     // back to its last value, and the next fetch grow it again.
@@ -103,7 +105,7 @@ int put_row_one(CellTarget *t, const DbStmtHandle *h, bool table, bool *cut) {
     int column = t->column + (table ? i : 0);
     if (t->across) row = t->row, column = t->column + i;
     if (table ? column > t->last_column : !has_room(t, i)) break;
-    if (!put_column(&t->run, row, column, &h->columns[i], cut)) return 0;
+    if (!put_column(&t->run, row, column, &h->columns[i], notes)) return 0;
   }
   t->filled++;
   return 1;
@@ -111,18 +113,19 @@ int put_row_one(CellTarget *t, const DbStmtHandle *h, bool table, bool *cut) {
 
 // A fetched row into several targets: column k down target k (a single
 // row: column k into every cell of target k). 0 on a failed store.
-int put_row_several(CellTarget *targets, int count, const DbStmtHandle *h, bool table, bool *cut) {
+int put_row_several(CellTarget *targets, int count, const DbStmtHandle *h, bool table,
+                    unsigned *notes) {
   for (int k = 0; k < count && k < h->column_count; k++) {
     CellTarget *t = &targets[k];
     const RangeRef &r = t->target->range;
     if (table) {
-      if (!put_column(&t->run, t->row + t->filled, t->column, &h->columns[k], cut)) return 0;
+      if (!put_column(&t->run, t->row + t->filled, t->column, &h->columns[k], notes)) return 0;
       t->filled++;
       continue;
     }
     for (int row = r.first_row; row <= r.last_row; row++) {
       for (int column = r.first_column; column <= r.last_column; column++) {
-        if (!put_column(&t->run, row, column, &h->columns[k], cut)) return 0;
+        if (!put_column(&t->run, row, column, &h->columns[k], notes)) return 0;
       }
     }
   }
@@ -178,25 +181,26 @@ int16_t db_fetch_into_cells(DbStmtHandle *h, FillTarget *targets, const DbFetchR
     place(&cells[k], rows.table);
     ok = ok && value_cells_begin(&cells[k].run, t->range.document, t->range.first_sheet);
   }
-  bool cut = false, left = false;
+  unsigned notes = 0;
+  bool left = false;
   int16_t status = 0;
   *fetched = 0;
   while (ok && (rows.count == 0 || *fetched < rows.count)) {
-    status = db_stmt_fetch(h, rows.direction, rows.row);
-    foundation_hooks.show_busy();
-    if (status < 0 || status == 100) break;
     if (rows.table && !room_for_row(cells, count)) {
       left = true;
       break;
     }
+    status = db_stmt_fetch(h, rows.direction, rows.row);
+    foundation_hooks.show_busy();
+    if (status < 0 || status == 100) break;
     ++*fetched;
-    ok = count == 1 ? put_row_one(&cells[0], h, rows.table, &cut)
-                    : put_row_several(cells, count, h, rows.table, &cut);
+    ok = count == 1 ? put_row_one(&cells[0], h, rows.table, &notes)
+                    : put_row_several(cells, count, h, rows.table, &notes);
   }
-  if (ok && rows.table) clear_rest(cells, count, count > 1);
+  if (ok && status >= 0 && rows.table) clear_rest(cells, count, count > 1);
   for (k = 0; k < count; k++) value_cells_end(&cells[k].run);
   mem_free_and_null(&cells);
-  if (cut) user_hooks.notice(msg_cstr(MSG_FIELDS_CUT));
+  db_tell_notes(notes);
   if (left) tell_rows_left(*fetched);
   if (!ok) return DB_CMD_FAILED;
   return status;

@@ -27,6 +27,9 @@ struct DbColumnDesc {
   DbFetchCallback fetch_callback;
   int32_t callback_value;
   char *callback_name;  // owned
+  // The fetched value as text, when its type holds a value the sheet
+  // cannot (a date outside the sheet's years, an infinite one); else null.
+  const char *as_text;
 };
 
 enum { DB_COLUMN_OWNED = 1, DB_COLUMN_NO_BUFFER = 2, DB_COLUMN_CALLBACK = 4 };

@@ -14,6 +14,8 @@ struct BufferRule {
   int32_t size;  // 0: the length + 1; -1: no buffer
 };
 
+// A GUID (-11) comes as its text of 36 characters: refusing it would lock
+// every other column of its table away.
 const BufferRule buffer_rules[] = {
     {1, DB_VALUE_TEXT, 0},           {12, DB_VALUE_TEXT, 0},
     {2, DB_VALUE_DOUBLE, 8},         {3, DB_VALUE_DOUBLE, 8},
@@ -26,6 +28,7 @@ const BufferRule buffer_rules[] = {
     {101, DB_VALUE_DAY_INTERVAL, 8}, {102, DB_VALUE_MONTH_INTERVAL, 8},
     {-4, DB_VALUE_LONG_BINARY, -1},  {-3, DB_VALUE_LONG_BINARY, -1},
     {-2, DB_VALUE_LONG_BINARY, -1},  {-1, DB_VALUE_LONG_TEXT, -1},
+    {-11, DB_VALUE_TEXT, 37},
 };
 
 const BufferRule *rule_of(int16_t sql_type) {

@@ -106,7 +106,10 @@ int16_t db_stmt_fetch(DbStmtHandle *handle, int16_t direction, int32_t row) {
   if (cursor == nullptr) return -2;
   int16_t result = cursor->Fetch(direction, row);
   if (result < 0 || result == 100) return result;
-  for (int32_t i = 0; i < handle->column_count; i++) translate_fetched(&handle->columns[i]);
+  for (int32_t i = 0; i < handle->column_count; i++) {
+    translate_fetched(&handle->columns[i]);
+    handle->columns[i].as_text = cursor->ValueText(i);
+  }
   for (int32_t i = 0; i < handle->column_count; i++) {
     DbColumnDesc *c = &handle->columns[i];
     if (!(c->flags & DB_COLUMN_CALLBACK) || c->fetch_callback == nullptr) continue;

@@ -9,11 +9,21 @@
 #include "db/native_esql.h"
 #include "foundation/chartables.h"
 #include "foundation/format_text.h"
+#include "foundation/hooks.h"
 #include "foundation/memory.h"
+#include "sheet/user_hooks.h"
+#include "sqlclient/assoc/oslib_wait.h"
 
 namespace {
 
 Sqlca *sqlca_address = nullptr;
+
+// While the client waits on a server that may be gone (a connect, a
+// disconnect), the windows repaint and the interrupt key ends the wait.
+int wait_poll() {
+  user_hooks.repaint_exposed();
+  return foundation_hooks.poll_interrupt() ? 1 : 0;
+}
 
 }  // namespace
 
@@ -35,6 +45,7 @@ int16_t NativeDbSession::StatusFromSqlca() {
 
 int16_t NativeDbSession::Initialize() {
   sqlca_address = nesql_sqlca();
+  cli_set_wait_poll(wait_poll);
   return StatusFromSqlca();
 }
 

@@ -185,7 +185,7 @@ int16_t OdbcCursor::SetupColumnBuffer(OdbcColumn *c, int16_t type, SQLSMALLINT *
   // Dates as text: "-yyyyyy-mm-dd hh:mm:ss.ffffff+hh:mm:ss BC" at most.
   static const BufferPlan date_text = {0, 48, SQL_C_CHAR, ODBC_COLUMN_BOUND};
   const bool as_text =
-      Odbc()->DatesAsText() &&
+      Odbc()->DatesBoundAsText() &&
       (plan->c_type == SQL_C_DATE || plan->c_type == SQL_C_TIME || plan->c_type == SQL_C_TIMESTAMP);
   if (as_text) plan = &date_text;
   if (type != c->value_type || as_text != (c->date_text != 0)) {

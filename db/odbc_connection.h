@@ -67,6 +67,10 @@ class OdbcConnection : public DbConnection {
   // Whether dates are read as text: the driver's date structures lose
   // years before the era.
   int16_t DatesAsText() const { return dates_as_text_; }
+  // Whether date, time and timestamp columns are bound as text, which the
+  // cursor reads itself (DatesAsText, or a driver that gives a text that
+  // is no date as NULL).
+  int16_t DatesBoundAsText() const { return dates_as_text_ || dates_read_as_text_; }
   // Cancels the connection's statements that block.
   OdbcWatchdog *Watchdog() { return &watchdog_; }
   void SetOdbcStatus(int kind);
@@ -100,6 +104,7 @@ class OdbcConnection : public DbConnection {
   int16_t restore_autocommit_ = 0;
   int16_t utf8_ = 0;
   int16_t dates_as_text_ = 0;
+  int16_t dates_read_as_text_ = 0;
   OdbcWatchdog watchdog_;
   OdbcStatusText text_ = {};
 };

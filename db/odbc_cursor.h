@@ -54,6 +54,8 @@ struct OdbcColumn {
   int16_t c_type;            // the C type it is bound as
   char *block_values;        // a block's values of the column, owned
   SQLLEN *block_indicators;  // and their lengths, owned
+  bool has_value_text;       // the last value fetched is in value_text
+  char value_text[48];
 };
 
 // Rows of a forward-only result the driver gave a block at a time, and
@@ -95,6 +97,7 @@ class OdbcCursor : public DbCursor {
   int16_t ColumnScale(int32_t index, int16_t *scale) override;
   int16_t Execute() override;
   int16_t Fetch(int16_t direction, int32_t row) override;
+  const char *ValueText(int32_t index) const override;
   int16_t Estimate(double *rows, double *cost) override;
   int16_t Initialize() override;
   int16_t RowCount(int32_t *count) override;
@@ -168,6 +171,7 @@ class OdbcCursor : public DbCursor {
   SQLRETURN WatchedExecute(int *cancelled);
   int16_t Deliver(OdbcColumn *column);
   int16_t ConvertFetched(OdbcColumn *column, void *buffer, SQLLEN indicator);
+  void ConvertDate(OdbcColumn *column, const void *buffer, void *out);
   // Block fetching: whether this result may take it, its start (false
   // when the driver refused), its end (the columns bound singly again),
   // the driver's answer to a block fetch, and one row out of the block.

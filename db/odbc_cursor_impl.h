@@ -35,5 +35,8 @@ constexpr int32_t kOdbcPiece = 4096;
 // The fields of a date (type 7), time (21) or timestamp (15) a driver gave
 // as text; false when the text is not one.
 bool odbc_datetime_from_text(const char *text, int16_t type, DbDateTime *out);
+// The ISO text of a date (type 7) or timestamp (15): "0001-01-01",
+// "9999-12-31 23:59:59.5".
+void odbc_datetime_to_text(const DbDateTime *value, int16_t type, char *out, size_t size);
 
 #endif

@@ -5,6 +5,7 @@
 // time is read as the server wrote it) and " BC" after a year before the
 // era, which counts back from year 0 (1 BC).
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -92,4 +93,15 @@ bool odbc_datetime_from_text(const char *text, int16_t type, DbDateTime *out) {
     p += 3;
   }
   return *p == '\0';
+}
+
+void odbc_datetime_to_text(const DbDateTime *value, int16_t type, char *out, size_t size) {
+  const DbDateTime &t = *value;
+  int n = std::snprintf(out, size, "%04d-%02d-%02d", t.year, t.month, t.day);
+  if (type != TYPE_TIMESTAMP || n < 0 || static_cast<size_t>(n) >= size) return;
+  n += std::snprintf(out + n, size - n, " %02d:%02d:%02d", t.hour, t.minute, t.second);
+  if (t.fraction == 0 || n < 0 || static_cast<size_t>(n) >= size) return;
+  int32_t fraction = t.fraction, digits = 5;
+  while (fraction % 10 == 0) fraction /= 10, digits--;
+  std::snprintf(out + n, size - n, ".%0*d", static_cast<int>(digits), static_cast<int>(fraction));
 }

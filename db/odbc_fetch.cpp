@@ -3,6 +3,8 @@
 // delivered into the caller's buffer, long columns piecewise into memory
 // or a file.
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "db/db_datetime.h"
@@ -167,13 +169,51 @@ int16_t OdbcCursor::Deliver(OdbcColumn *c) {
   return c->value_type <= 10 ? LongToMemory(c) : LongToFile(c);
 }
 
+const char *OdbcCursor::ValueText(int32_t index) const {
+  if (index < 0 || index >= column_count_ || !columns_[index].has_value_text) return nullptr;
+  return columns_[index].value_text;
+}
+
+// Converted as the native back end's values are, to a serial. A text that
+// is no date (PostgreSQL's "infinity", a year past 32767) comes as that
+// text, and a date outside the sheet's years as its ISO text: the sheet
+// would show and compute with the nearest date it has.
+void OdbcCursor::ConvertDate(OdbcColumn *c, const void *buffer, void *out) {
+  DbDateTime t{};
+  double number = std::nan("");
+  const auto *text = static_cast<const char *>(buffer);
+  if (c->date_text == 0) {
+    datetime_fields(c->value_type, buffer, &t);
+  } else if (!odbc_datetime_from_text(text, c->value_type, &t)) {
+    std::snprintf(c->value_text, sizeof c->value_text, "%s", text);
+    if (Odbc()->Utf8()) {
+      c->value_text[utf8_to_codes(c->value_text, static_cast<long>(std::strlen(c->value_text)))] =
+          '\0';
+    }
+    c->has_value_text = true;
+    std::memcpy(out, &number, sizeof number);
+    return;
+  }
+  db_datetime_to_serial(&t, &number);
+  std::memcpy(out, &number, sizeof number);
+  if (c->value_type == TYPE_TIME || (number >= DATE_SERIAL_MIN && number < DATE_SERIAL_MAX + 1.0))
+    return;
+  // The driver's own text where it gave one ("0044-03-15 BC").
+  if (c->date_text != 0) {
+    std::snprintf(c->value_text, sizeof c->value_text, "%s", text);
+  } else {
+    odbc_datetime_to_text(&t, c->value_type, c->value_text, sizeof c->value_text);
+  }
+  c->has_value_text = true;
+}
+
 int16_t OdbcCursor::ConvertFetched(OdbcColumn *c, void *buffer, SQLLEN indicator) {
+  c->has_value_text = false;
   if (indicator == SQL_NULL_DATA) {
     *c->target_length = -1;
     return 0;
   }
   void *out = *c->target;
-  double number = 0;
   switch (c->value_type) {
     case TYPE_TEXT: {
       auto *text = static_cast<char *>(buffer);
@@ -191,19 +231,9 @@ int16_t OdbcCursor::ConvertFetched(OdbcColumn *c, void *buffer, SQLLEN indicator
     }
     case TYPE_DATE:
     case TYPE_TIME:
-    case TYPE_TIMESTAMP: {
-      // Converted as the native back end's values are.
-      DbDateTime t{};
-      if (c->date_text == 0) {
-        datetime_fields(c->value_type, buffer, &t);
-      } else if (!odbc_datetime_from_text(static_cast<const char *>(buffer), c->value_type, &t)) {
-        SetOdbcStatus(ODBC_CURSOR_BAD_DATE_TEXT);
-        return -1;
-      }
-      db_datetime_to_serial(&t, &number);
-      std::memcpy(out, &number, sizeof number);
+    case TYPE_TIMESTAMP:
+      ConvertDate(c, buffer, out);
       break;
-    }
     default:
       std::memcpy(out, buffer, static_cast<size_t>(c->buffer_size));
       break;

@@ -109,6 +109,30 @@ static uint8_t *ascii_run_end(uint8_t *in, const uint8_t *end) {
   return in;
 }
 
+// A combining accent after a letter, composed into the one code that
+// holds both ("e" and U+0301 make "\xe9"); 0 when there is none.
+static uint8_t composed(uint8_t base, uint32_t mark) {
+  static const struct {
+    uint32_t mark;
+    const char *bases;
+    const char *codes;
+  } kMarks[] = {
+      {0x300, "AEIOUaeiou", "\xc0\xc8\xcc\xd2\xd9\xe0\xe8\xec\xf2\xf9"},
+      {0x301, "AEIOUYaeiouy", "\xc1\xc9\xcd\xd3\xda\xdd\xe1\xe9\xed\xf3\xfa\xfd"},
+      {0x302, "AEIOUaeiou", "\xc2\xca\xce\xd4\xdb\xe2\xea\xee\xf4\xfb"},
+      {0x303, "ANOano", "\xc3\xd1\xd5\xe3\xf1\xf5"},
+      {0x308, "AEIOUaeiouy", "\xc4\xcb\xcf\xd6\xdc\xe4\xeb\xef\xf6\xfc\xff"},
+      {0x30A, "Aa", "\xc5\xe5"},
+      {0x327, "Cc", "\xc7\xe7"},
+  };
+  for (const auto &m : kMarks) {
+    if (m.mark != mark || base == 0) continue;
+    const char *at = std::strchr(m.bases, base);
+    if (at != nullptr) return static_cast<uint8_t>(m.codes[at - m.bases]);
+  }
+  return 0;
+}
+
 long utf8_to_codes(char *text, long n) {
   const auto *end = reinterpret_cast<uint8_t *>(text) + n;
   auto *in = ascii_run_end(reinterpret_cast<uint8_t *>(text), end);
@@ -132,8 +156,14 @@ long utf8_to_codes(char *text, long n) {
     }
     uint32_t code = lead & (0x3F >> followers);
     for (int i = 1; i <= followers; i++) code = (code << 6) | (in[i] & 0x3F);
-    *out++ = code <= 0xFF ? static_cast<uint8_t>(code) : static_cast<uint8_t>('?');
     in += 1 + followers;
+    const uint8_t with_mark =
+        out > reinterpret_cast<uint8_t *>(text) && out[-1] < 0x80 ? composed(out[-1], code) : 0;
+    if (with_mark != 0) {
+      out[-1] = with_mark;
+      continue;
+    }
+    *out++ = code <= 0xFF ? static_cast<uint8_t>(code) : static_cast<uint8_t>('?');
   }
   return static_cast<long>(out - reinterpret_cast<uint8_t *>(text));
 }

@@ -92,35 +92,120 @@ TEST_F(DbFetchValuesPgTest, CatalogNamesAndMessagesConvertBetweenCharacterSets) 
                                    "relation \"caf\xe9s\" does not exist");
 }
 
-// Dates of the first century keep their year, later ones are unchanged;
-// dates and timestamps before the era keep their sign (1 BC is the year
-// before 1 AD) and timestamps their time of day, as does a year of five
-// digits. psqlODBC itself gives a DATE before the era as the same date
-// after it, and cuts a year to four digits.
-TEST_F(DbFetchValuesPgTest, DatesKeepTheirYears) {
+// Dates the sheet holds come as numbers, timestamps with their time of
+// day; dates outside its years 0100 to 2999 (the first century, before the
+// era, a year of five digits) come as the server's text with one notice,
+// never as a date the sheet would move to the nearest it has. psqlODBC
+// itself gives a DATE before the era as the same date after it, and cuts a
+// year to four digits.
+TEST_F(DbFetchValuesPgTest, DatesOutsideTheSheetsYearsComeAsText) {
   if (cluster_ == nullptr) return;
   Sql("DROP TABLE IF EXISTS d; CREATE TABLE d (n INTEGER, d DATE, t TIMESTAMP);"
       "INSERT INTO d SELECT n, CAST(t AS DATE), t FROM (VALUES (1, TIMESTAMP '0001-01-01 06:00'),"
       "(2, '0099-12-31 00:00'), (3, '1999-12-31 18:00:00.5'), (4, '0001-12-31 12:00 BC'),"
-      "(5, '0044-03-15 BC'), (6, '2020-02-29 23:59:59.999999'), (7, '10000-01-01 00:00'))"
+      "(5, '0044-03-15 BC'), (6, '2020-02-29 23:59:59.999999'), (7, '10000-01-01 00:00'),"
+      "(8, '9999-12-31 00:00'), (9, '0100-01-01 00:00'), (10, '2999-12-31 23:00'))"
       " AS v (n, t);");
   // A comment on the statement's last line stays its own.
-  Fetch("SELECT d, t, CAST(t AS TIME), n FROM d ORDER BY n -- by number", "A1..D7");
+  Fetch("SELECT d, t, CAST(t AS TIME), n FROM d ORDER BY n -- by number", "A1..D11");
   EXPECT_EQ(pending_error.last_code, 0) << shown_;
+  EXPECT_EQ(notices_,
+            "Some dates lie outside the years 0100 to 2999 that the sheet holds and came "
+            "in as their text|");
   // A scrolling cursor reads them alike.
   Run("SQL CURSOR SCROLL \"s\" AS \"SELECT d FROM d ORDER BY n\"\rSQL OPEN \"s\"\r"
-      "SQL FETCH ALL FROM \"s\" INTO E1..E7");
+      "SQL FETCH ALL FROM \"s\" INTO E1..E11");
   EXPECT_EQ(pending_error.last_code, 0) << shown_;
-  // Days from 1899-12-30.
-  const double serials[] = {-693593, -657435, 36525, -693594, -709591, 43890, 2958466};
-  const double times[] = {0.25, 0, 0.75 + 0.5 / 86400, 0.5, 0, (86400 - 0.00001) / 86400, 0};
-  for (int row = 0; row < 7; ++row) {
-    EXPECT_EQ(Cell(row, 0), serials[row]) << row;
-    EXPECT_NEAR(Cell(row, 1), serials[row] + times[row], 1e-9) << row;
-    EXPECT_NEAR(Cell(row, 2), times[row], 1e-9) << row;
+  struct Row {
+    const char *date, *timestamp;  // null: a number
+    double serial, time;           // days from 1899-12-30
+  };
+  const Row rows[] = {
+      {"0001-01-01", "0001-01-01 06:00:00", 0, 0.25},
+      {"0099-12-31", "0099-12-31 00:00:00", 0, 0},
+      {nullptr, nullptr, 36525, 0.75 + 0.5 / 86400},
+      {"0001-12-31 BC", "0001-12-31 12:00:00 BC", 0, 0.5},
+      {"0044-03-15 BC", "0044-03-15 00:00:00 BC", 0, 0},
+      {nullptr, nullptr, 43890, (86400 - 0.00001) / 86400},
+      {"10000-01-01", "10000-01-01 00:00:00", 0, 0},
+      {"9999-12-31", "9999-12-31 00:00:00", 0, 0},
+      {nullptr, nullptr, -657434, 0},
+      {nullptr, nullptr, 401768, 23.0 / 24},
+  };
+  for (int row = 0; row < 10; ++row) {
+    const Row &r = rows[row];
+    if (r.date != nullptr) {
+      EXPECT_EQ(Text(row, 0), r.date) << row;
+      EXPECT_EQ(Text(row, 1), r.timestamp) << row;
+      EXPECT_EQ(Text(row, 4), r.date) << row;
+    } else {
+      EXPECT_EQ(Cell(row, 0), r.serial) << row;
+      EXPECT_NEAR(Cell(row, 1), r.serial + r.time, 1e-9) << row;
+      EXPECT_EQ(Cell(row, 4), r.serial) << row;
+    }
+    EXPECT_NEAR(Cell(row, 2), r.time, 1e-9) << row;
     EXPECT_EQ(Cell(row, 3), row + 1) << row;
-    EXPECT_EQ(Cell(row, 4), serials[row]) << row;
   }
+}
+
+// A number outside the sheet's dates given as a date or timestamp
+// parameter is refused before anything reaches the server (it would be
+// stored as the nearest date the sheet has); the edges themselves go in.
+TEST_F(DbFetchValuesPgTest, ParametersOutsideTheSheetsDatesAreRefused) {
+  if (cluster_ == nullptr) return;
+  Sql("DROP TABLE IF EXISTS p; CREATE TABLE p (d DATE, t TIMESTAMP);");
+  struct Case {
+    const char *serial, *type;
+    int error;
+  };
+  const Case cases[] = {
+      {"2958465", "date", 12},      {"-693593", "timestamp", 12}, {"401769", "date", 12},
+      {"-657435", "timestamp", 12}, {"-657434", "date", 0},       {"401768.5", "timestamp", 0},
+  };
+  for (const Case &c : cases) {
+    const std::string column = std::string(c.type) == "date" ? "d" : "t";
+    Run(std::string("SQL PREPARE \"ins\" AS \"INSERT INTO p (") + column +
+        ") VALUES (?)\"\rSQL EXECUTE \"ins\" USING " + c.serial + " TYPES \"" + c.type + "\"");
+    EXPECT_EQ(pending_error.last_code, c.error) << c.serial << " " << c.type << shown_;
+  }
+  Fetch("SELECT count(*), min(d), max(t) FROM p", "A1..C1");
+  EXPECT_EQ(Cell(0, 0), 2);
+  EXPECT_EQ(Cell(0, 1), -657434);
+  EXPECT_EQ(Cell(0, 2), 401768.5);
+}
+
+// Values a sheet cannot hold come in as their text, each kind with one
+// notice, and the rows around them arrive: NaN and infinite numbers,
+// infinite dates and timestamps; a uuid column comes as its text (which
+// psqlODBC gives in capitals).
+TEST_F(DbFetchValuesPgTest, ValuesTheSheetCannotHoldComeAsText) {
+  if (cluster_ == nullptr) return;
+  Sql("DROP TABLE IF EXISTS x; CREATE TABLE x (n INTEGER, f DOUBLE PRECISION, d DATE, "
+      "t TIMESTAMP, u UUID);"
+      "INSERT INTO x VALUES (1, 'NaN', 'infinity', '-infinity', "
+      "'a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11'), (2, 'Infinity', '2020-01-01', 'infinity', NULL),"
+      "(3, '-Infinity', '-infinity', '2020-01-01 12:00', NULL), (4, 1.5, '2020-01-02', "
+      "'2020-01-02 00:00', NULL);");
+  Fetch("SELECT n, f, d, t, u FROM x ORDER BY n", "A1..E5");
+  EXPECT_EQ(pending_error.last_code, 0) << shown_;
+  const char *const texts[4][5] = {
+      {"<number>", "NaN", "infinity", "-infinity", "A0EEBC99-9C0B-4EF8-BB6D-6BB9BD380A11"},
+      {"<number>", "Infinity", "<number>", "infinity", ""},
+      {"<number>", "-Infinity", "-infinity", "<number>", ""},
+      {"<number>", "<number>", "<number>", "<number>", ""},
+  };
+  for (int row = 0; row < 4; row++)
+    for (int column = 0; column < 5; column++)
+      EXPECT_EQ(Text(row, column), texts[row][column]) << row << " " << column;
+  EXPECT_EQ(Cell(3, 1), 1.5);
+  EXPECT_EQ(Cell(1, 2), 43831);
+  EXPECT_EQ(notices_,
+            "A date or time the driver gave cannot be read as one|Some numbers were not finite "
+            "(NaN or Infinity) and came in as their text|");
+  // Into variables alike.
+  Run("DECLARE v\rSQL CURSOR \"k\" AS \"SELECT f FROM x WHERE n = 1\"\rSQL OPEN \"k\"\r"
+      "SQL FETCH NEXT FROM \"k\" INTO v\rPUT v INTO F1");
+  EXPECT_EQ(Text(0, 5), "NaN");
 }
 
 // A statement that cannot be run inside another (one that changes data)

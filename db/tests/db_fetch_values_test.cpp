@@ -4,6 +4,7 @@
 // date format, long texts as texts.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "db/tests/db_cells_fixture.h"
@@ -46,8 +47,8 @@ class DbFetchValuesTest : public DbCellsTest {
 };
 
 // More rows than the sheet or the range has: the rows that fit are each
-// right and the user is told the rest were left; exactly as many as fit
-// give no notice.
+// right and the user is told the cells are full (as many as fit too: the
+// cells are full before the end of the result is seen).
 TEST_F(DbFetchValuesTest, ManyRowsFillTheTargetEachRight) {
   Rows(40000);
   struct Case {
@@ -60,7 +61,8 @@ TEST_F(DbFetchValuesTest, ManyRowsFillTheTargetEachRight) {
   const Case cases[] = {
       {"A1..B32768", 0, "", 32767, true},
       {"C1", 2, "", 32767, true},
-      {"E1..F32768", 4, " WHERE a <= 32768", 32767, false},
+      {"E1..F32768", 4, " WHERE a <= 32768", 32767, true},
+      {"I1..J32768", 8, " WHERE a <= 32767", 32766, false},
       {"G1..H100", 6, "", 99, true},
   };
   for (const Case &c : cases) {
@@ -77,7 +79,8 @@ TEST_F(DbFetchValuesTest, ManyRowsFillTheTargetEachRight) {
     if (c.last < 32767) {
       EXPECT_EQ(Text(c.last + 1, c.column), "") << c.into;
     }
-    EXPECT_EQ(notices_.find("left out") != std::string::npos, c.left) << c.into << notices_;
+    EXPECT_EQ(notices_.find("left for the next FETCH") != std::string::npos, c.left)
+        << c.into << notices_;
   }
 }
 
@@ -143,10 +146,39 @@ TEST_F(DbFetchValuesTest, DatesComeWithADateFormat) {
   EXPECT_EQ(Family(0, 3), FAMILY_GENERAL);
   EXPECT_DOUBLE_EQ(Cell(0, 1), 0.5);
   EXPECT_DOUBLE_EQ(Cell(0, 2) - Cell(0, 0), 0.25);
-  // A year of the first century stays that year: days from 1899-12-30.
-  Sqlite("CREATE TABLE e (d DATE); INSERT INTO e VALUES ('0001-01-01');");
-  Fetch("SELECT d FROM e", "SQL FETCH ALL FROM \"k\" INTO A2");
-  EXPECT_EQ(Cell(1, 0), -693593);
+}
+
+// Values the sheet cannot hold as numbers come as their text, with one
+// notice for each kind: dates outside its years 0100 to 2999, texts that
+// are no date or time, numbers that are not finite; the dates at the
+// edges of its years stay dates.
+TEST_F(DbFetchValuesTest, ValuesTheSheetCannotHoldComeAsText) {
+  Sqlite(
+      "CREATE TABLE e (n INTEGER, d DATE, t TIME, f DOUBLE);"
+      "INSERT INTO e VALUES (1, '0001-01-01', '12:00:00', 1e308 * 10),"
+      "(2, '9999-12-31', '25:00:00', -1e308 * 10), (3, 'not a date', '06:00:00', 1.5),"
+      "(4, '0100-01-01', '00:00:00', 2), (5, '2999-12-31', '00:00:00', 3);");
+  Fetch("SELECT n, d, t, f FROM e ORDER BY n", "SQL FETCH ALL FROM \"k\" INTO A1..D6");
+  EXPECT_EQ(pending_error.last_code, 0) << shown_;
+  const char *const texts[5][3] = {
+      {"0001-01-01", "<number>", "Infinity"}, {"9999-12-31", "25:00:00", "-Infinity"},
+      {"not a date", "<number>", "<number>"}, {"<number>", "<number>", "<number>"},
+      {"<number>", "<number>", "<number>"},
+  };
+  for (int row = 0; row < 5; row++) {
+    EXPECT_EQ(Cell(row, 0), row + 1);
+    for (int column = 0; column < 3; column++)
+      EXPECT_EQ(Text(row, column + 1), texts[row][column]) << row << " " << column;
+  }
+  EXPECT_EQ(Cell(3, 1), -657434);
+  EXPECT_EQ(Cell(4, 1), 401768);
+  EXPECT_EQ(Cell(2, 2), 0.25);
+  for (const char *notice :
+       {"outside the years 0100 to 2999", "cannot be read as one", "not finite"}) {
+    const size_t at = notices_.find(notice);
+    EXPECT_NE(at, std::string::npos) << notices_;
+    EXPECT_EQ(notices_.find(notice, at + 1), std::string::npos) << notices_;
+  }
 }
 
 // Texts longer than a cell holds are cut at its limit with a notice;
@@ -363,6 +395,77 @@ TEST_F(DbFetchValuesTest, TrailingNullsEmptyWhatAnEarlierFetchLeft) {
     EXPECT_EQ(Text(row, 1), a % 2 == 0 ? "x" + std::to_string(a) : "") << row;
     EXPECT_EQ(Text(row, 2), a % 3 == 0 ? "<number>" : "") << row;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A FETCH that fails keeps the cells it did not write: a cursor never
+// opened, and a query that fails at its third row (the rows before it may
+// come in, and only those).
+TEST_F(DbFetchValuesTest, AFailedFetchKeepsTheCellsItDidNotWrite) {
+  Rows(5);
+  struct Case {
+    const char *open;
+    const char *select;
+  };
+  const Case cases[] = {
+      {"", "SELECT a, b FROM r ORDER BY a"},
+      {"SQL OPEN \"k\"\r",
+       "SELECT a, CASE WHEN a >= 3 THEN abs(-9223372036854775807 - 1) ELSE b END FROM r ORDER "
+       "BY a"},
+  };
+  for (const Case &c : cases) {
+    RunScript("PUT \"keep\" INTO A1..B5\r");
+    RunScript(std::string("SQL BACKEND 2\rSQL CONNECT \"Lite\"\rSQL CURSOR \"k\" AS \"") +
+              c.select + "\"\r" + c.open + "SQL FETCH ALL FROM \"k\" INTO A1..B5\r");
+    EXPECT_NE(pending_error.last_code, 0) << c.select;
+    RunScript("SQL DISCONNECT\r");
+    int delivered = 0;
+    while (delivered < 5 && Text(delivered, 0) == "<number>") delivered++;
+    EXPECT_LE(delivered, 2) << c.select;
+    for (int row = 0; row < delivered; row++) EXPECT_EQ(Cell(row, 0), row + 1) << c.select;
+    for (int row = delivered; row < 5; row++) {
+      EXPECT_EQ(Text(row, 0), "keep") << c.select << " row " << row;
+      EXPECT_EQ(Text(row, 1), "keep") << c.select << " row " << row;
+    }
+  }
+}
+
+// FETCH ALL into a range with fewer rows than the result stops at the
+// full range; the next FETCH goes on at the first row left out.
+TEST_F(DbFetchValuesTest, TheRowsAFullRangeLeavesComeNext) {
+  Rows(10);
+  RunScript(
+      "SQL BACKEND 2\rSQL CONNECT \"Lite\"\rSQL CURSOR \"k\" AS \"SELECT a FROM r ORDER BY "
+      "a\"\rSQL OPEN \"k\"\rSQL FETCH ALL FROM \"k\" INTO A1..A4\r"
+      "SQL FETCH NEXT FROM \"k\" INTO B1\rSQL FETCH ALL FROM \"k\" INTO C1..C10\r"
+      "SQL DISCONNECT\r");
+  EXPECT_EQ(pending_error.last_code, 0) << shown_;
+  EXPECT_EQ(Cell(3, 0), 4);
+  EXPECT_NE(notices_.find("first 4 rows"), std::string::npos) << notices_;
+  EXPECT_EQ(Cell(0, 1), 5);
+  EXPECT_EQ(Cell(0, 2), 6);
+  EXPECT_EQ(Cell(4, 2), 10);
+  EXPECT_EQ(Text(5, 2), "");
+}
+
+}  // namespace
+
+namespace {
+
+// A letter followed by a combining accent arrives as the sheet's one
+// character for both where it has one; an accent it cannot join stays "?".
+TEST_F(DbFetchValuesTest, CombiningAccentsJoinTheirLetters) {
+  Sqlite(
+      "CREATE TABLE c (n INTEGER, s VARCHAR(20)); INSERT INTO c VALUES "
+      "(1, 'e' || char(769) || 't' || 'e' || char(769)), (2, 'N' || char(771) || 'o'), "
+      "(3, 'q' || char(769)), (4, char(769) || 'a'), (5, 'C' || char(807) || 'a' || char(776));");
+  Fetch("SELECT s FROM c ORDER BY n", "SQL FETCH ALL FROM \"k\" INTO A1..A6");
+  EXPECT_EQ(pending_error.last_code, 0) << shown_;
+  const char *const texts[] = {"\xe9t\xe9", "\xd1o", "q?", "?a", "\xc7\xe4"};
+  for (int row = 0; row < 5; row++) EXPECT_EQ(Text(row, 0), texts[row]) << row;
 }
 
 }  // namespace

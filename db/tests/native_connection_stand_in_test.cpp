@@ -3,15 +3,24 @@
 // connection, a disconnect refused during a transaction, the kept
 // connection string, and the kind the probe after connect chooses with
 // what each kind answers.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "db/db_backend.h"
 #include "db/native_dialect.h"
 #include "db/native_esql.h"
 #include "db/tests/native_standin_fixture.h"
+#include "foundation/hooks.h"
 
 namespace {
 
@@ -315,6 +324,92 @@ TEST_F(NativeConnectionStandin, AReferenceToTheServerIsSentWholeOrNotAtAll) {
     EXPECT_EQ(c.sqlcode, sqlca.sqlcode);
     EXPECT_EQ(0, connection->IsConnected());
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A server that is gone: its port listens but no one accepts (the connect
+// goes through, no answer ever comes). The connect gives up within the
+// budget, TALMORANCONTIME's or else 15 seconds and at most one pause, and
+// the interrupt key ends it at once.
+class NativeLostServer : public NativeConnectionStandin {
+ protected:
+  void SetUp() override {
+    NativeConnectionStandin::SetUp();
+    listener_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(0, bind(listener_, reinterpret_cast<sockaddr *>(&address), sizeof address));
+    ASSERT_EQ(0, listen(listener_, 4));
+    ASSERT_EQ(0, getsockname(listener_, reinterpret_cast<sockaddr *>(&address), &length));
+    Start();
+    std::ifstream in(table());
+    const std::string lines((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    write("zozudere", lines + "dead onsoctcp 127.0.0.1 " + std::to_string(ntohs(address.sin_port)) +
+                          "\nnowhere onsoctcp no-such-host.invalid 9\n");
+  }
+  void TearDown() override {
+    foundation_hooks.poll_interrupt = foundation_quiet_hooks.poll_interrupt;
+    unsetenv("TALMORANCONTIME");
+    if (listener_ >= 0) close(listener_);
+    NativeConnectionStandin::TearDown();
+  }
+  // Seconds `action` took.
+  template <typename Action>
+  static double Seconds(Action action) {
+    const auto start = std::chrono::steady_clock::now();
+    action();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  int listener_ = -1;
+};
+
+TEST_F(NativeLostServer, AConnectEndsWithinItsBudget) {
+  struct Case {
+    const char *wait;    // TALMORANCONTIME, null: unset
+    const char *server;  // the default server
+    double most;         // seconds
+  };
+  const Case cases[] = {
+      {"5", "dead", 6},
+      {"5", "nowhere", 6},
+      {nullptr, "dead", 16},
+  };
+  for (const Case &c : cases) {
+    if (c.wait != nullptr) set("TALMORANCONTIME", c.wait);
+    if (c.wait == nullptr) unsetenv("TALMORANCONTIME");
+    set("ZADUVUREDERORO", c.server);
+    int16_t result = 0;
+    const double took = Seconds([&] { result = connection->Connect("vp", nullptr, nullptr, 0); });
+    EXPECT_GT(0, result) << c.server;
+    EXPECT_LE(took, c.most) << c.server << " " << (c.wait != nullptr ? c.wait : "unset");
+  }
+}
+
+TEST_F(NativeLostServer, TheInterruptKeyEndsTheWait) {
+  unsetenv("TALMORANCONTIME");
+  set("ZADUVUREDERORO", "dead");
+  foundation_hooks.poll_interrupt = [] { return true; };
+  int16_t result = 0;
+  const double took = Seconds([&] { result = connection->Connect("vp", nullptr, nullptr, 0); });
+  EXPECT_GT(0, result);
+  EXPECT_LE(took, 2);
+}
+
+// A connection whose server stopped answering is let go within the same
+// budget.
+TEST_F(NativeLostServer, ADisconnectAfterALostServerEndsWithinTheBudget) {
+  set("TALMORANCONTIME", "5");
+  OpenNew("lost");
+  ASSERT_LE(0, session->ExecuteDirect("create table t (n integer)"));
+  ASSERT_EQ(0, kill(StandinPid(), SIGSTOP));
+  const double took = Seconds([&] { connection->Disconnect(); });
+  kill(StandinPid(), SIGCONT);
+  EXPECT_LE(took, 6);
 }
 
 }  // namespace

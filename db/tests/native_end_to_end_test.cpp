@@ -99,6 +99,20 @@ TEST_F(NativeEndToEndTest, WideIntegersAndRealsKeepTheirValues) {
   EXPECT_EQ(Cell(1, 1), 0.1);
 }
 
+// Integer expressions past 32 bits come whole too: the stand-in sends
+// them as a decimal, as it does a BIGINT column.
+TEST_F(NativeEndToEndTest, WideIntegerExpressionsKeepTheirValues) {
+  Sqlite("CREATE TABLE w (n BIGINT); INSERT INTO w VALUES (5000000000);");
+  RunScript(
+      "SQL BACKEND 1\rSQL CONNECT \"lite\"\r"
+      "SQL CURSOR \"k\" AS \"SELECT n + 0, 5000000000, 2 * 3 FROM w\"\rSQL OPEN \"k\"\r"
+      "SQL FETCH ALL FROM \"k\" INTO A1..C2\rSQL DISCONNECT\r");
+  ASSERT_EQ(pending_error.last_code, 0) << shown_;
+  EXPECT_EQ(Cell(0, 0), 5000000000.0);
+  EXPECT_EQ(Cell(0, 1), 5000000000.0);
+  EXPECT_EQ(Cell(0, 2), 6);
+}
+
 // A server that dies mid-session is reported at once: the statements
 // after it fail without waiting to reconnect, and a disconnect lets the
 // connection go.

@@ -92,6 +92,8 @@ class NativeStandin : public ConnectFixture {
     return user;
   }
 
+  pid_t StandinPid() const { return standin_ != nullptr ? standin_->pid() : -1; }
+
   NativeDbSession *session = nullptr;
   NativeDbConnection *connection = nullptr;
 

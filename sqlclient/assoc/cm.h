@@ -17,6 +17,7 @@ struct ServerEntryList;
 
 enum {
   CM_ECLOCK = -25566,
+  CM_EINTERRUPTED = -213,  // the user asked to stop waiting
   CM_DEFAULT_BUDGET_MS = 15000,
   CM_STOP = 1,  // error classes
   CM_RETRY = 2,

@@ -11,6 +11,7 @@
 #include "sqlclient/assoc/nvcpf.h"
 #include "sqlclient/assoc/nvcslsqi.h"
 #include "sqlclient/assoc/oslib_os.h"
+#include "sqlclient/assoc/oslib_wait.h"
 
 namespace {
 
@@ -135,10 +136,12 @@ int cm_connect_entries(NvcControl *control, PfState *pf, const ServerEntryList *
       control->nvccode = code;
       control->oserr = oserr;
       pending = code;
-      if (kind == CM_RETRY) {
-        cli_sleep(static_cast<unsigned>(b.pause));
-        continue;
-      }
+      // The pause ends at the connect's deadline, or when the user asks
+      // to stop; no attempt starts after either.
+      if (kind == CM_RETRY) cli_sleep(static_cast<unsigned>(b.pause));
+      if (cli_wait_stopped()) return nvc_fail(control, CM_EINTERRUPTED, nullptr);
+      if (kind == CM_RETRY && !cli_wait_expired()) continue;
+      if (kind == CM_RETRY) kind = CM_NEXT_ENTRY;
       if (kind != CM_NEXT_ENTRY) return -1;
       break;
     }

@@ -16,8 +16,15 @@
 #include "sqlclient/assoc/oslib_ctype.h"
 #include "sqlclient/assoc/oslib_os.h"
 #include "sqlclient/assoc/oslib_string.h"
+#include "sqlclient/assoc/oslib_wait.h"
 
 namespace {
+
+long now_ms() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return t.tv_sec * 1000L + t.tv_nsec / 1000000;
+}
 
 short events_of(int mode) {
   switch (mode) {
@@ -66,26 +73,27 @@ void free_registered(NvcAssoc *assoc, int flags, bool with_block) {
 }  // namespace
 
 // poll() rather than select(): descriptors at FD_SETSIZE or above are
-// waited on as any other.
+// waited on as any other. A wait under a deadline (a connect, a
+// disconnect) ends at it, and goes in steps between which the program is
+// asked whether to stop: it ends then as interrupted (EINTR).
 int tp_wait_fd(int fd, int seconds, int milliseconds, int mode) {
   // 1. and 2.
   if (seconds == 0 && milliseconds == 0) return 0;
-  bool in_seconds = seconds != 0 || milliseconds >= 1000;
-  if (seconds == 0 && in_seconds) seconds = milliseconds / 1000;
+  const bool watched = cli_wait_bound(-1) >= 0;
+  const long wait = cli_wait_bound(seconds != 0 ? seconds * 1000 : milliseconds);
   // 3.
-  std::time_t start = std::time(nullptr);
-  int timeout = in_seconds ? seconds * 1000 : milliseconds;
+  const long start = now_ms();
   pollfd entry = {fd, events_of(mode), 0};
   for (;;) {
+    const long left = wait - (now_ms() - start);
+    if (left <= 0) return errno = ETIMEDOUT, -1;
     // 4. and 5.
-    int ready = poll(&entry, 1, timeout);
+    const int step = watched && left > CLI_WAIT_STEP_MS ? CLI_WAIT_STEP_MS : static_cast<int>(left);
+    const int ready = poll(&entry, 1, step);
     if (ready > 0) return 0;
-    if (ready == 0 || errno != EINTR) return -1;
+    if (ready < 0 && errno != EINTR) return -1;
     // 6.
-    if (!in_seconds) continue;
-    std::time_t now = std::time(nullptr);
-    if (now == static_cast<std::time_t>(-1) || now - start > seconds) return -1;
-    timeout = static_cast<int>(start + seconds - now) * 1000;
+    if (watched && cli_wait_stop_asked()) return errno = EINTR, -1;
   }
 }
 

@@ -10,6 +10,7 @@
 
 #include "sqlclient/assoc/oslib_auth.h"
 #include "sqlclient/assoc/oslib_os.h"
+#include "sqlclient/assoc/oslib_wait.h"
 
 namespace {
 
@@ -20,7 +21,8 @@ enum { ATTEMPTS = 31, FIRST_PAUSE = 17, LAST_PAUSE = 30 };
 bool transient(bool host) { return host ? h_errno == TRY_AGAIN : errno == EAGAIN; }
 
 // Calls `lookup` until it succeeds, fails for good, or runs out of
-// attempts; pauses a second after each of the failed attempts 17 to 30.
+// attempts or the wait's deadline passes; pauses a second after each of
+// the failed attempts 17 to 30.
 template <typename Result, typename Lookup>
 Result *with_retries(bool host, Lookup lookup) {
   for (int attempt = 1; attempt <= ATTEMPTS; ++attempt) {
@@ -28,7 +30,7 @@ Result *with_retries(bool host, Lookup lookup) {
     h_errno = 0;
     Result *result = lookup();
     if (result != nullptr) return result;
-    if (!transient(host)) return nullptr;
+    if (!transient(host) || cli_wait_expired() || cli_wait_stopped()) return nullptr;
     if (attempt >= FIRST_PAUSE && attempt <= LAST_PAUSE) cli_sleep(1);
   }
   return nullptr;

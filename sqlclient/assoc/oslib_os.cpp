@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "foundation/memory.h"
+#include "sqlclient/assoc/oslib_wait.h"
 
 int cli_errno = 0;
 
@@ -80,7 +81,20 @@ int cli_free(int, void *p) {
   return 0;
 }
 
-void cli_sleep(unsigned seconds) { sleep(seconds); }
+void cli_sleep(unsigned seconds) {
+  // Under a deadline the pause ends at it, or when the program asks to
+  // stop; the caller looks at cli_wait_stopped.
+  if (cli_wait_bound(-1) < 0) {
+    sleep(seconds);
+    return;
+  }
+  long left = cli_wait_bound(static_cast<int>(seconds) * 1000);
+  while (left > 0 && !cli_wait_stop_asked()) {
+    const long step = left < CLI_WAIT_STEP_MS ? left : CLI_WAIT_STEP_MS;
+    usleep(static_cast<useconds_t>(step * 1000));
+    left -= step;
+  }
+}
 
 int cli_lock_create(void *, const char *) { return 0; }
 int cli_lock_destroy(void *) { return 0; }

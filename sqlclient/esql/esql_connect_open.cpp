@@ -3,15 +3,18 @@
 // request and the server's reply to it.
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "foundation/memory.h"
 #include "locale/client_convert.h"
 #include "locale/frame.h"
+#include "sqlclient/assoc/cm.h"
 #include "sqlclient/assoc/nvcapi.h"
 #include "sqlclient/assoc/nvcns.h"
 #include "sqlclient/assoc/nvcpf.h"
 #include "sqlclient/assoc/oslib_env.h"
 #include "sqlclient/assoc/oslib_string.h"
+#include "sqlclient/assoc/oslib_wait.h"
 #include "sqlclient/assoc/tp_pipe.h"
 #include "sqlclient/esql/esql_connect.h"
 #include "sqlclient/esql/esql_names.h"
@@ -102,8 +105,9 @@ int retries_setting() {
 }
 
 // 6. A connection the server does not answer within this is given up,
-// unless TALMORANCONTIME says otherwise.
-constexpr int CONNECT_WAIT_SECONDS = 60;
+// unless TALMORANCONTIME says otherwise: the connection manager's own
+// budget.
+constexpr int CONNECT_WAIT_SECONDS = CM_DEFAULT_BUDGET_MS / 1000;
 
 }  // namespace
 
@@ -229,7 +233,12 @@ int esql_connect(EsqlConnection *conn, const ConnectOptions *redirect, int impli
   a.params = &params;
   a.env = &env;
   a.connect_options = &options;
+  // Every wait of the connect (name lookups, the transport's connect, the
+  // pauses, the server's reply) ends within the budget.
+  cli_wait_clear_stop();
+  const std::time_t outer = cli_set_wait_deadline(cli_deadline_after(ctl->timeout));
   int result = nvc_request(ctl, &req);
+  cli_set_wait_deadline(outer);
   ctl->timeout = -1;
   if (result != 0) {
     if (ctl->nvccode == NVC_REFUSED && a.reply == nullptr) {

@@ -1,5 +1,9 @@
 // DISCONNECT: a named connection, the default one, the current one, or
 // all of them.
+#include <ctime>
+
+#include "sqlclient/assoc/cm.h"
+#include "sqlclient/assoc/oslib_wait.h"
 #include "sqlclient/esql/esql_connect.h"
 #include "sqlclient/esql/esql_connlist.h"
 #include "sqlclient/esql/esql_reply.h"
@@ -105,6 +109,22 @@ int all_connections(int mode, EsqlState *state) {
   return 0;
 }
 
+int disconnect_kind(int kind, const char *name, int mode, EsqlState *state) {
+  switch (kind) {
+    case ESQL_CONN_DEFAULT:
+    case ESQL_CONN_IMPLICIT:
+      return default_connection(mode, state);
+    case ESQL_CONN_ALL:
+      return all_connections(mode, state);
+    case ESQL_CONN_CURRENT:
+      return current_connection(mode, state);
+    case ESQL_CONN_NAMED:
+      return named_connection(name, mode, state);
+    default:
+      return fail(ESQL_CONN_ADDRESSES);
+  }
+}
+
 }  // namespace
 
 int esql_disconnect_stmt(int kind, const char *name, int mode, int no_clear) {
@@ -112,25 +132,12 @@ int esql_disconnect_stmt(int kind, const char *name, int mode, int no_clear) {
   if (state == nullptr) return -1;
   if (no_clear == 0 && esql_clear_errors(state) != 0) return esql_sqlcode;
   esql_set_connect_context(state);
-  int result = 0;
-  switch (kind) {
-    case ESQL_CONN_DEFAULT:
-    case ESQL_CONN_IMPLICIT:
-      result = default_connection(mode, state);
-      break;
-    case ESQL_CONN_ALL:
-      result = all_connections(mode, state);
-      break;
-    case ESQL_CONN_CURRENT:
-      result = current_connection(mode, state);
-      break;
-    case ESQL_CONN_NAMED:
-      result = named_connection(name, mode, state);
-      break;
-    default:
-      fail(ESQL_CONN_ADDRESSES);
-      return esql_sqlcode;
-  }
+  // A server that went away costs no more than a connect may wait.
+  cli_wait_clear_stop();
+  const std::time_t outer =
+      cli_set_wait_deadline(cli_deadline_after(esql_wait_bound(CM_DEFAULT_BUDGET_MS / 1000)));
+  const int result = disconnect_kind(kind, name, mode, state);
+  cli_set_wait_deadline(outer);
   if (result != 0) return esql_sqlcode;
   EsqlConnection *current = state->conn;
   if (current != nullptr && is_listed(current))

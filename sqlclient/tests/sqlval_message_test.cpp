@@ -4,6 +4,11 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <set>
 #include <string>
 
 #include "sqlclient/tests/message_files_fixture.h"
@@ -36,6 +41,40 @@ TEST_F(SqlvalMessage, TextsFromTheBuildsFiles) {
 // a database name it cannot take, have texts of their own.
 TEST_F(SqlvalMessage, TheClientsOwnCodesHaveTexts) {
   for (int32_t code : {-349, -354, -908, -25580}) {
+    int result = 1;
+    const std::string text = text_of(code, &result);
+    EXPECT_EQ(result, 0) << code << " " << text;
+  }
+}
+
+// Every code the client, the database layer and the stand-in server
+// give (returned, set as the error, or named as an error constant) has a
+// text of its own: read from their sources, each is looked up.
+TEST_F(SqlvalMessage, EveryCodeTheSourcesGiveHasItsText) {
+  // Numbers that are no error codes: an exponent's and a NULL's limits, a
+  // statement kind, the bounds of the gateway codes.
+  const std::set<int32_t> not_codes = {-128, -917, -29000, -29099, -32768};
+  const std::regex given(R"((?:return|[^=!<>]=|set_error\(|fail\()\s*(-\d{3,5})\b)");
+  std::set<int32_t> codes;
+  const std::string root = VORLA_SOURCE_DIR;
+  for (const char *folder : {"/sqlclient", "/db"}) {
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(root + folder)) {
+      const std::string path = entry.path().string();
+      const std::string ext = entry.path().extension().string();
+      if (ext != ".cpp" && ext != ".h") continue;
+      if (path.find("/tests/") != std::string::npos &&
+          path.find("/tests/standin/") == std::string::npos)
+        continue;
+      std::ifstream in(path);
+      const std::string text((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
+      for (std::sregex_iterator it(text.begin(), text.end(), given), end; it != end; ++it)
+        codes.insert(std::stoi((*it)[1]));
+    }
+  }
+  ASSERT_GT(codes.size(), 100u);
+  for (const int32_t code : codes) {
+    if (not_codes.count(code) != 0) continue;
     int result = 1;
     const std::string text = text_of(code, &result);
     EXPECT_EQ(result, 0) << code << " " << text;

@@ -1,5 +1,6 @@
 // Statements: the description of a prepared text from its declared column
 // types, execution with the bound values, and the single-row select.
+#include <cstdint>
 #include <cstring>
 
 #include "sqlclient/tests/standin/standin_engine_impl.h"
@@ -67,9 +68,14 @@ void undeclared_types(sqlite3_stmt *stmt, std::vector<EngineColumn> *columns,
     }
     if (!stepped) continue;
     int kind = sqlite3_column_type(stmt, i);
-    if (kind == SQLITE_INTEGER) {
+    const sqlite3_int64 n = kind == SQLITE_INTEGER ? sqlite3_column_int64(stmt, i) : 0;
+    if (kind == SQLITE_INTEGER && n >= INT32_MIN && n <= INT32_MAX) {
       c.type_word = 2;
       c.length = 4;
+    } else if (kind == SQLITE_INTEGER) {
+      // Past 4 bytes: whole, as a BIGINT column goes.
+      c.type_word = 5;
+      c.length = 19 << 8;
     } else if (kind == SQLITE_FLOAT) {
       c.type_word = 3;
       c.length = 8;
