@@ -51,7 +51,10 @@ int next_line(char **line) {
   const int32_t posted = pending_error.error_count;
   *line = textreader_next_line(&line_reader);
   if (*line == nullptr) {
-    if (stream_status != IO_END && pending_error.error_count == posted) report_io_error();
+    if (stream_status == TEXTREADER_NOT_TEXT)
+      report_error(ERR_NOT_TEXT_FILE);
+    else if (stream_status != IO_END && pending_error.error_count == posted)
+      report_io_error();
     return 0;
   }
   return 1;

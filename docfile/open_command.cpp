@@ -449,7 +449,10 @@ int revert(OpenRequest *request) {
     return 0;
   }
   WorksheetDocument *d = window_find_hooks.document_of(window);
-  if (d == nullptr || d->stream.full_path == nullptr || !(d->stream.flags & STREAM_FLAG_OPEN)) {
+  // Read from its file, or wholly saved to it: an imported file's stream
+  // is closed once read, and is read again here all the same.
+  if (d == nullptr || d->stream.full_path == nullptr || d->stream.full_path[0] == 0 ||
+      !d->file_backed) {
     report_error(ERR_NOT_FROM_FILE);
     return 0;
   }
