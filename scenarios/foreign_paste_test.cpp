@@ -58,8 +58,10 @@ TEST_F(PasteScenario, Utf8TextPastesWithItsAccentsAndShowsAtOnce) {
   ASSERT_TRUE(offer("caf\xc3\xa9\t12\n7\t8\n")) << xclip_.err;
   paste();
   // Drawn without the pointer passing over the cells.
-  EXPECT_TRUE(await([&] { return has_ink(cell_picture(sheet, {1, 1})); }))
-      << "B2 is not drawn after the paste: " << child_.err;
+  EXPECT_TRUE(await([&] {
+    return has_ink(cell_picture(sheet, {1, 1}));
+  })) << "B2 is not drawn after the paste: "
+      << child_.err;
   enter_column(sheet, {0, 3}, {"12", "8"});
   EXPECT_TRUE(cells_alike(sheet, {0, 1}, {0, 3})) << "B1 does not show 12";
   EXPECT_TRUE(cells_alike(sheet, {1, 1}, {1, 3})) << "B2 does not show 8";

@@ -53,7 +53,8 @@ TEST_F(FreezeScenario, TitlesAboveAndLeftOfThePointerStayAndComeBack) {
   key(XK_Home, ControlMask);
   EXPECT_TRUE(await_picture(sheet, a2.data(), rent.rgb, true)) << "row 2 did not come back";
   page_down();
-  EXPECT_TRUE(await_picture(sheet, a1.data(), month.rgb, false)) << "row 1 still frozen after Unfreeze";
+  EXPECT_TRUE(await_picture(sheet, a1.data(), month.rgb, false))
+      << "row 1 still frozen after Unfreeze";
   quit_discarding();
   expect_clean_exit();
 }

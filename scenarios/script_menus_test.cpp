@@ -93,4 +93,26 @@ TEST_F(ScriptMenusScenario, RecordWritesWhatIsTypedIntoTheEditor) {
   expect_clean_exit();
 }
 
+// Macro > Record in New Script needs no editor open: it opens one and
+// records what is done in the worksheet into it.
+TEST_F(ScriptMenusScenario, RecordInNewScriptOpensTheEditorItWritesInto) {
+  const Window sheet = start_new_document();
+  ASSERT_NE(sheet, None) << child_.err;
+  ASSERT_TRUE(choose_menu_item(MENU_MACRO, "c")) << "Macro > Record in New Script";
+  const Window editor = await_window("Script");
+  ASSERT_NE(editor, None) << "no new script editor: " << child_.err;
+  EXPECT_FALSE(await([&] { return window_named("msg_popup") != None; }, 1000))
+      << "recording refused: " << child_.err;
+  click_cell(sheet, {0, 0});
+  ASSERT_TRUE(await_front(sheet, BAR_WORKSHEET));
+  type("5\n");
+  ASSERT_TRUE(choose_menu_item(MENU_MACRO, "s")) << "Macro > Stop Recording";
+  click(editor, 300, -8);  // its title bar
+  ASSERT_TRUE(await_front(editor, BAR_SCRIPT_EDITOR)) << "the editor did not come forward";
+  EXPECT_TRUE(await([&] { return has_ink(picture(editor, 0, 0, 300, 60)); }))
+      << "nothing was recorded";
+  quit_discarding_all();
+  expect_clean_exit();
+}
+
 }  // namespace

@@ -123,8 +123,9 @@ TEST_F(WindowMenuScenario, NewWorksheetAndScriptAreNamedApartAndEachComesBack) {
   ASSERT_TRUE(click_last(MENU_EDITOR_WINDOW)) << "no Window menu";
   ASSERT_TRUE(await([&] { return has_focus(book); })) << "Window > Worksheet did not bring it";
   type("42\n");
-  EXPECT_TRUE(await([&] { return has_ink(cell_picture(book, {0, 0})); }))
-      << "what was typed did not go into the worksheet";
+  EXPECT_TRUE(await([&] {
+    return has_ink(cell_picture(book, {0, 0}));
+  })) << "what was typed did not go into the worksheet";
   quit_discarding();
   expect_clean_exit();
 }
