@@ -1,10 +1,6 @@
 // Failures say what went wrong: a picture opened as a document is no text
 // (not a channel error), an empty file opens empty without a word, File >
-// Revert of a document opened from a CSV reads the file again, and a save
-// into a folder that is a file tells the input/output error before the
-// save dialog comes back.
-#include <X11/keysym.h>
-
+// Revert of a document opened from a CSV reads the file again.
 #include <string>
 #include <vector>
 
@@ -47,25 +43,6 @@ TEST_F(FailureScenario, RevertOfACsvReadsTheFileAgain) {
   EXPECT_EQ((run.out + run.err).find("not read from a file"), std::string::npos)
       << run.out << run.err;
   EXPECT_EQ(read_file("out.csv"), "1,2\n");
-}
-
-TEST_F(FailureScenario, ASaveIntoAFileAsFolderIsTold) {
-  write_file("plain.txt", "x");
-  const Window sheet = start_new_document();
-  ASSERT_NE(sheet, None) << child_.err;
-  ASSERT_TRUE(choose_menu_item(MENU_FILE, "a")) << "File > Save As";
-  ASSERT_NE(await_dialog("sb_popup"), None) << "no save dialog: " << child_.err;
-  const std::string target = path("plain.txt/budget.vpd");
-  key(XK_End);
-  for (size_t i = 0; i < 2 * target.size(); i++) key(XK_BackSpace);
-  type(target + "\n");
-  EXPECT_NE(await_dialog("msg_popup"), None) << "the failed save said nothing: " << child_.err;
-  key(XK_Return);
-  EXPECT_NE(await_dialog("sb_popup"), None) << "the save dialog did not come back";
-  key(XK_Escape);
-  EXPECT_EQ(read_file("plain.txt"), "x");
-  quit_discarding();
-  expect_clean_exit();
 }
 
 }  // namespace

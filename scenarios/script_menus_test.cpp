@@ -103,11 +103,17 @@ TEST_F(ScriptMenusScenario, RecordInNewScriptOpensTheEditorItWritesInto) {
   ASSERT_NE(editor, None) << "no new script editor: " << child_.err;
   EXPECT_FALSE(await([&] { return window_named("msg_popup") != None; }, 1000))
       << "recording refused: " << child_.err;
-  click_cell(sheet, {0, 0});
-  ASSERT_TRUE(await_front(sheet, BAR_WORKSHEET));
+  click(sheet, 300, -8);  // its title bar, above the editor's
+  ASSERT_TRUE(await_front(sheet, BAR_WORKSHEET)) << "the worksheet did not come forward";
   type("5\n");
   ASSERT_TRUE(choose_menu_item(MENU_MACRO, "s")) << "Macro > Stop Recording";
-  click(editor, 300, -8);  // its title bar
+  // Window > its last entry, the editor (the list starts with the front
+  // window).
+  const Window menu = post_menu(MENU_WINDOW, "");
+  ASSERT_NE(menu, None) << "no Window menu";
+  XWindowAttributes attributes;
+  ASSERT_NE(XGetWindowAttributes(display_, menu, &attributes), 0);
+  click(menu, attributes.width / 2, attributes.height - 10);
   ASSERT_TRUE(await_front(editor, BAR_SCRIPT_EDITOR)) << "the editor did not come forward";
   EXPECT_TRUE(await([&] { return has_ink(picture(editor, 0, 0, 300, 60)); }))
       << "nothing was recorded";
