@@ -1,5 +1,7 @@
 #include "docfile/open_command.h"
 
+#include <unistd.h>
+
 #include <cstring>
 
 #include "data/messages.h"
@@ -437,6 +439,16 @@ int open_dialog(const uint8_t **cursor) {
   return result;
 }
 
+// Whether the document came from its file: its stream is open, or it was
+// wholly saved there; an imported file's stream is closed once read, but
+// its whole path still names the file, which can be read again.
+bool read_from_file(const WorksheetDocument *d) {
+  if ((d->stream.flags & STREAM_FLAG_OPEN) || d->file_backed) return true;
+  char path[PSTR_MAX_LEN + 2];
+  pstr_to_c_buf(d->stream.full_path, path);
+  return path[0] == '/' && access(path, R_OK) == 0;
+}
+
 // Sub-command 5: read the current worksheet window's document again.
 int revert(OpenRequest *request) {
   WindowRecord *window = window_find_hooks.active();
@@ -449,7 +461,7 @@ int revert(OpenRequest *request) {
     return 0;
   }
   WorksheetDocument *d = window_find_hooks.document_of(window);
-  if (d == nullptr || d->stream.full_path == nullptr || !(d->stream.flags & STREAM_FLAG_OPEN)) {
+  if (d == nullptr || d->stream.full_path == nullptr || !read_from_file(d)) {
     report_error(ERR_NOT_FROM_FILE);
     return 0;
   }

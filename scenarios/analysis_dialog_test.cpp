@@ -135,6 +135,9 @@ void AnalysisDialogScenario::regression_taken_back(const std::function<void()> &
   EXPECT_EQ(field(values, 1, 6), "kept") << "the replaced cell is not back";
   EXPECT_EQ(field(values, 0, 8), "") << "the table stays";
   EXPECT_EQ(field(values, 1, 3), "3") << "the data changed";
+  // The used area is again the data's: rows 1 to 6, columns A to G.
+  EXPECT_EQ(values.size(), 6u) << "the sheet stayed as large as the analysis made it";
+  for (const auto &line : values) EXPECT_LE(line.size(), 7u);
 }
 
 TEST_F(AnalysisDialogScenario, EditUndoTakesTheRegressionBack) {

@@ -38,4 +38,21 @@ TEST_F(GotoBoxScenario, ACellOrANameTypedThereTakesThePointerThere) {
   expect_clean_exit();
 }
 
+// A range typed there is selected whole: its cells show the selection's
+// colour, the cells beside it not.
+TEST_F(GotoBoxScenario, ARangeTypedThereIsSelected) {
+  const Window sheet = start_new_document();
+  ASSERT_NE(sheet, None) << child_.err;
+  const XPixels inside = cell_picture(sheet, {2, 2});  // C3
+  const int c3[4] = {kSheet.first_cell_x + 2 * kSheet.column_width + 2,
+                     kSheet.first_cell_y + 2 * kSheet.row_height + 2, kSheet.column_width - 5,
+                     kSheet.row_height - 5};
+  go_to(sheet, "B2..D4");
+  EXPECT_TRUE(await_picture(sheet, c3, inside.rgb, false))
+      << "C3, inside B2..D4, is not shown selected: " << child_.err;
+  EXPECT_EQ(cell_picture(sheet, {2, 5}).rgb, inside.rgb) << "F3, outside, changed";
+  quit_discarding();
+  expect_clean_exit();
+}
+
 }  // namespace

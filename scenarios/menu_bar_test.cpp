@@ -138,7 +138,7 @@ TEST_F(MenuBarScenario, StylesApplyToTheCurrentCellOfADocumentJustOpened) {
 TEST_F(MenuBarScenario, NewPageSetupAndPrintRunFromTheMenusAndTheirKeys) {
   ASSERT_NE(start({}, ""), None) << child_.err;
   ASSERT_TRUE(choose_menu_item(MENU_FILE, "n"));
-  const Window first = await_window("Untitled");
+  const Window first = await_window("Worksheet");
   ASSERT_NE(first, None) << child_.err;
   ASSERT_TRUE(await([&] { return has_focus(first); }));
   const size_t windows = program_windows().size();

@@ -1,12 +1,12 @@
-// A new script from the Macro menu is named as the menu asks
-// ("Untitled"), not by a number of its own.
+// A new script from the Macro menu gets the name of new scripts
+// ("Script"), apart from the names of new worksheets.
 #include <algorithm>
 
 #include "scenarios/scenario.h"
 
 namespace {
 
-TEST_F(Scenario, ANewScriptTakesTheNameTheMenuGives) {
+TEST_F(Scenario, ANewScriptTakesTheNameOfNewScripts) {
   const Window sheet = start_new_document();
   ASSERT_NE(sheet, None) << child_.err;
   const std::vector<Window> before = program_windows();
@@ -18,7 +18,7 @@ TEST_F(Scenario, ANewScriptTakesTheNameTheMenuGives) {
     return editor != None;
   })) << "no script editor: "
       << child_.err;
-  EXPECT_EQ(title_of(editor), "Untitled");
+  EXPECT_EQ(title_of(editor), "Script");
   quit_discarding();
   expect_clean_exit();
 }

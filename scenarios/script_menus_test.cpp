@@ -93,4 +93,32 @@ TEST_F(ScriptMenusScenario, RecordWritesWhatIsTypedIntoTheEditor) {
   expect_clean_exit();
 }
 
+// Macro > Record in New Script needs no editor open: it opens one and
+// records what is done in the worksheet into it.
+TEST_F(ScriptMenusScenario, RecordInNewScriptOpensTheEditorItWritesInto) {
+  const Window sheet = start_new_document();
+  ASSERT_NE(sheet, None) << child_.err;
+  ASSERT_TRUE(choose_menu_item(MENU_MACRO, "c")) << "Macro > Record in New Script";
+  const Window editor = await_window("Script");
+  ASSERT_NE(editor, None) << "no new script editor: " << child_.err;
+  EXPECT_FALSE(await([&] { return window_named("msg_popup") != None; }, 1000))
+      << "recording refused: " << child_.err;
+  click(sheet, 300, -8);  // its title bar, above the editor's
+  ASSERT_TRUE(await_front(sheet, BAR_WORKSHEET)) << "the worksheet did not come forward";
+  type("5\n");
+  ASSERT_TRUE(choose_menu_item(MENU_MACRO, "s")) << "Macro > Stop Recording";
+  // Window > its last entry, the editor (the list starts with the front
+  // window).
+  const Window menu = post_menu(MENU_WINDOW, "");
+  ASSERT_NE(menu, None) << "no Window menu";
+  XWindowAttributes attributes;
+  ASSERT_NE(XGetWindowAttributes(display_, menu, &attributes), 0);
+  click(menu, attributes.width / 2, attributes.height - 10);
+  ASSERT_TRUE(await_front(editor, BAR_SCRIPT_EDITOR)) << "the editor did not come forward";
+  EXPECT_TRUE(await([&] { return has_ink(picture(editor, 0, 0, 300, 60)); }))
+      << "nothing was recorded";
+  quit_discarding_all();
+  expect_clean_exit();
+}
+
 }  // namespace

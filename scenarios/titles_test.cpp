@@ -1,6 +1,6 @@
 // Window titles as a user meets them: a second new document gets a name
 // of its own, and a document saved under a new name through File > Save
-// As... shows that name (Untitled2.vpd) in its title; a new script is
+// As... shows that name (Worksheet2.vpd) in its title; a new script is
 // proposed under its own name with one extension.
 #include <X11/keysym.h>
 
@@ -13,19 +13,19 @@ namespace {
 TEST_F(Scenario, NewDocumentsAreNamedApartAndSaveAsRetitles) {
   ASSERT_NE(start({}, ""), None) << child_.err;
   ASSERT_TRUE(choose_menu_item(MENU_FILE, "n"));
-  const Window first = await_window("Untitled");
+  const Window first = await_window("Worksheet");
   ASSERT_NE(first, None) << child_.err;
   ASSERT_TRUE(choose_menu_item(MENU_FILE, "n"));
-  const Window second = await_window("Untitled2");
-  ASSERT_NE(second, None) << "the second new document is not Untitled2";
+  const Window second = await_window("Worksheet2");
+  ASSERT_NE(second, None) << "the second new document is not Worksheet2";
   ASSERT_TRUE(await([&] { return has_focus(second); }));
   ASSERT_TRUE(choose_menu_item(MENU_FILE, "a")) << "File > Save As";
   ASSERT_NE(await_dialog("sb_popup"), None) << "no save dialog: " << child_.err;
-  key(XK_Return);  // the proposal: Untitled2.vpd in the working directory
-  EXPECT_EQ(await_window("Untitled2.vpd"), second)
-      << "the saved document is not titled Untitled2.vpd";
-  EXPECT_TRUE(file_exists("Untitled2.vpd"));
-  EXPECT_EQ(window_titled("Untitled"), first);
+  key(XK_Return);  // the proposal: Worksheet2.vpd in the working directory
+  EXPECT_EQ(await_window("Worksheet2.vpd"), second)
+      << "the saved document is not titled Worksheet2.vpd";
+  EXPECT_TRUE(file_exists("Worksheet2.vpd"));
+  EXPECT_EQ(window_titled("Worksheet"), first);
   quit_discarding();
   expect_clean_exit();
 }

@@ -107,6 +107,29 @@ TEST_F(WindowMenuScenario, RaisesTheEditorFromTheWorksheetsBar) {
   expect_clean_exit();
 }
 
+// A new worksheet and a new script are named apart (Worksheet, Script),
+// and the Window menu's entry of the worksheet brings the worksheet, which
+// then takes what is typed.
+TEST_F(WindowMenuScenario, NewWorksheetAndScriptAreNamedApartAndEachComesBack) {
+  ASSERT_NE(start({}, ""), None) << child_.err;
+  ASSERT_TRUE(choose_menu_item(MENU_FILE, "n")) << "no File menu";
+  const Window book = await_window("Worksheet");
+  ASSERT_NE(book, None) << "File > New made no Worksheet: " << child_.err;
+  ASSERT_TRUE(await([&] { return has_focus(book); }));
+  const Window editor = open_editor();
+  ASSERT_NE(editor, None) << "no script editor: " << child_.err;
+  EXPECT_EQ(title_of(editor), "Script");
+  EXPECT_NE(title_of(editor), title_of(book));
+  ASSERT_TRUE(click_last(MENU_EDITOR_WINDOW)) << "no Window menu";
+  ASSERT_TRUE(await([&] { return has_focus(book); })) << "Window > Worksheet did not bring it";
+  type("42\n");
+  EXPECT_TRUE(await([&] {
+    return has_ink(cell_picture(book, {0, 0}));
+  })) << "what was typed did not go into the worksheet";
+  quit_discarding();
+  expect_clean_exit();
+}
+
 // A newer window was current meanwhile: what is typed in the worksheet
 // brought back goes into the cell its pointer stands on, not into A1.
 TEST_F(WindowMenuScenario, EntryGoesWhereTheBroughtBackPointerStands) {
@@ -114,7 +137,7 @@ TEST_F(WindowMenuScenario, EntryGoesWhereTheBroughtBackPointerStands) {
   ASSERT_NE(book, None) << child_.err;
   type("5\n7\n11\n");  // the pointer on A4
   ASSERT_TRUE(choose_menu_item(MENU_FILE, "n")) << "no File menu";
-  const Window untitled = await_window("Untitled");
+  const Window untitled = await_window("Worksheet");
   ASSERT_NE(untitled, None) << "File > New made no window: " << child_.err;
   ASSERT_TRUE(await([&] { return has_focus(untitled); }));
   type("42\n");

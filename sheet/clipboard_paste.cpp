@@ -7,6 +7,7 @@
 #include "data/messages.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
+#include "foundation/messages.h"
 #include "graphics/port.h"
 #include "script/run_script.h"
 #include "sheet/cell_storage.h"
@@ -212,11 +213,15 @@ int16_t paste_text() {
     return 0;
   }
   hold_text(text, length);
+  import_field_cut = 0;
   const int status = import_text_cells(clipboard_read_line, nullptr);
-  WorksheetDocument *document = current_document;
-  sheet_invalidate_range(document, current_sheet, current_row, document->last_row, current_column,
-                         SHEET_LAST_COLUMN, CHANGE_CELLS, kFilledRepaint);
+  // From the first pasted row down: the document's cached last row may
+  // not have followed the rows the paste made yet.
+  sheet_invalidate_range(current_document, current_sheet, current_row, SHEET_LAST_ROW,
+                         current_column, SHEET_LAST_COLUMN, CHANGE_CELLS, kFilledRepaint);
   drop_text();
+  // Told as the file import tells it: a field past 255 characters was cut.
+  if (import_field_cut) user_hooks.notice(msg_cstr(MSG_FIELDS_CUT));
   return static_cast<int16_t>(status);
 }
 
@@ -273,7 +278,11 @@ int16_t paste_picture(WindowRecord *window, const SelectionItem *selection, int 
 
 int16_t paste_from_other_program(WindowRecord *window, const SelectionItem *selection) {
   const int kind = clip_content_type();
-  if (kind == CLIP_NONE) return 1;
+  if (kind == CLIP_NONE) {
+    // An owner that gave nothing is told apart from an empty clipboard.
+    user_hooks.notice(msg_cstr(clip_has_owner() ? MSG_PASTE_UNREADABLE : MSG_PASTE_NOTHING));
+    return 1;
+  }
   if (kind == CLIP_TEXT) return paste_text();
   return paste_picture(window, selection, kind);
 }

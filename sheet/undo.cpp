@@ -230,7 +230,12 @@ int undo_command() {
       tell_front_window();
       return 1;
     }
-    if (result == 1) record.done = !record.done;
+    if (result == 1) {
+      record.done = !record.done;
+      // Cells the undo emptied give their rows back, so that the used
+      // area (what prints and saves) is again what it was.
+      sheet_trim_rows(record.document, record.document->current_sheet);
+    }
     record.document->change_counter++;
   }
   tell_front_window();

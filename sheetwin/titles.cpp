@@ -34,8 +34,9 @@ void apply_axis(uint16_t *view_flags, const AxisTitles &axis, int32_t packed) {
   if (first == axis.area_last) first--;
   if (last == axis.area_last) last--;
   if (*view_flags & axis.none_bit) {
-    // The former titles scroll again.
-    if (axis.titles[0] >= axis.area_first) scroll_from(axis, axis.titles[0]);
+    // The former titles scroll again, shown from the area's start with
+    // what stood above or left of them.
+    if (axis.titles[0] >= axis.area_first) scroll_from(axis, axis.area_first);
   } else if (last >= *axis.first_scroll) {
     scroll_from(axis, last + 1);
   }

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "foundation/memory.h"
+#include "foundation/text_encoding.h"
 #include "sheet/clip.h"
 #include "sheet/clipboard.h"
 #include "shell/clip_impl.h"
@@ -41,9 +42,17 @@ bool take_event(Display *display, Bool (*match)(Display *, XEvent *, XPointer), 
   }
 }
 
-Bool is_notify(Display *, XEvent *event, XPointer window) {
-  return event->type == SelectionNotify &&
-         event->xselection.requestor == *reinterpret_cast<Window *>(window);
+struct Request {
+  Window window;
+  Atom target;
+};
+
+// The answer to the request made, not a late one to an earlier request
+// that gave up waiting: that one would bring the owner's former data.
+Bool is_notify(Display *, XEvent *event, XPointer arg) {
+  const auto *request = reinterpret_cast<const Request *>(arg);
+  return event->type == SelectionNotify && event->xselection.requestor == request->window &&
+         event->xselection.target == request->target;
 }
 
 struct PropertyWait {
@@ -76,7 +85,7 @@ bool append_held(const unsigned char *bytes, long count) {
 }
 
 bool is_text_type(Atom type) {
-  return type == XA_STRING || type == clip_atom(ATOM_ADOBE_EPS) ||
+  return type == XA_STRING || type == clip_atom_utf8() || type == clip_atom(ATOM_ADOBE_EPS) ||
          type == clip_atom(ATOM_ADOBE_EPSI);
 }
 
@@ -140,6 +149,12 @@ bool receive_incremental(Display *display, Window window, Atom property, Atom *t
 
 int kind_of_type(Atom type) {
   if (type == XA_STRING) return CLIP_TEXT;
+  if (type == clip_atom_utf8()) {
+    // Held as STRING holds it, one byte a character.
+    clip_held.length = static_cast<int32_t>(utf8_to_codes(clip_held.bytes, clip_held.length));
+    clip_held.bytes[clip_held.length] = '\0';
+    return CLIP_TEXT;
+  }
   if (type == clip_atom(ATOM_ADOBE_EPS)) return CLIP_EPS;
   if (type == clip_atom(ATOM_ADOBE_EPSI)) return CLIP_EPS_PREVIEW;
   if (type == XA_PIXMAP) return CLIP_PIXMAP;
@@ -223,9 +238,10 @@ void clip_request_and_wait(Atom selection, Atom target) {
   XConvertSelection(display, selection, target, target, window, clip_user_time());
   XFlush(display);
   XEvent event;
+  Request request{window, target};
   while (clip_held.kind == CLIP_AWAITING) {
     // An owner that never answers leaves nothing held.
-    if (!take_event(display, is_notify, reinterpret_cast<XPointer>(&window), &event,
+    if (!take_event(display, is_notify, reinterpret_cast<XPointer>(&request), &event,
                     answer_deadline())) {
       clip_clear_held();
       return;

@@ -56,21 +56,22 @@ int x_has_owner() {
          XGetSelectionOwner(display, clip_atom_clipboard()) != None;
 }
 
-// What a foreign owner offers, asked in the order text, EPS with preview,
-// EPS, pixmap; the first answer with data stays held.
+// What a foreign owner offers, asked in the order UTF-8 text, text, EPS
+// with preview, EPS, pixmap; the first answer with data stays held. The
+// clipboard is asked when anyone holds it, else the primary selection:
+// when the program holds the one asked, its own copy is what a paste
+// takes (-1).
 int x_ask_foreign() {
   Display *display = clip_display();
   if (display == nullptr || clip_window() == None) return -1;
   const Window board = XGetSelectionOwner(display, clip_atom_clipboard());
-  const Window primary = XGetSelectionOwner(display, XA_PRIMARY);
-  if (board == None && primary == None) return CLIP_NONE;
-  if ((board != None && program_window(display, board)) ||
-      (primary != None && program_window(display, primary)))
-    return -1;
+  const Window owner = board != None ? board : XGetSelectionOwner(display, XA_PRIMARY);
+  if (owner == None) return CLIP_NONE;
+  if (program_window(display, owner)) return -1;
   clip_clear_held();
   const Atom selection = board != None ? clip_atom_clipboard() : XA_PRIMARY;
-  const Atom targets[4] = {XA_STRING, clip_atom(ATOM_ADOBE_EPSI), clip_atom(ATOM_ADOBE_EPS),
-                           XA_PIXMAP};
+  const Atom targets[5] = {clip_atom_utf8(), XA_STRING, clip_atom(ATOM_ADOBE_EPSI),
+                           clip_atom(ATOM_ADOBE_EPS), XA_PIXMAP};
   for (Atom target : targets) {
     clip_request_and_wait(selection, target);
     if (clip_held.kind > CLIP_NONE) return clip_held.kind;
@@ -122,6 +123,11 @@ long clip_piece_bytes(Display *display) {
 }
 
 Atom clip_atom_clipboard() { return clip_atom(ATOM_CLIPBOARD); }
+
+Atom clip_atom_utf8() {
+  Display *display = clip_display();
+  return display != nullptr ? XInternAtom(display, "UTF8_STRING", False) : None;
+}
 
 Atom clip_atom(int startup_atom) {
   Atom &atom = startup_atoms[startup_atom];

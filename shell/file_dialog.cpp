@@ -22,6 +22,7 @@
 #include "shell/file_dialog_impl.h"
 #include "shell/menu_bar_motif.h"
 #include "shell/message_box.h"
+#include "shell/motif_box_impl.h"
 #include "shell/native_busy.h"
 
 FileDialogState file_dialog;
@@ -115,6 +116,8 @@ bool set_up(const LenString *path, const int *type, const LenString *title) {
   if (!file_dialog_make_type_entries(preselected)) return false;
   XtManageChild(file_dialog.form);
   box_follow_owner(XtParent(file_dialog.dialog));
+  // Centred on the screen: over the menu bar it would hide its Filter line.
+  motif_box_centre(file_dialog.dialog);
   XtManageChild(file_dialog.dialog);
   clear_path_parts();
   const bool has_types = file_dialog.pattern_count > 0;

@@ -182,6 +182,8 @@ bool file_dialog_make_dialog() {
   Cardinal n = 0;
   XtSetArg(args[n], XmNdialogStyle, XmDIALOG_PRIMARY_APPLICATION_MODAL), n++;
   XtSetArg(args[n], XmNarmColor, ui_colors.arm.pixel), n++;
+  // Placed on the screen's middle when shown, not over the menu bar.
+  XtSetArg(args[n], XmNdefaultPosition, False), n++;
   n = static_cast<Cardinal>(add_look_args(args, static_cast<int>(n)));
   if (app_font_list != nullptr) {
     XtSetArg(args[n], XmNfontList, app_font_list), n++;

@@ -44,9 +44,11 @@ void ask_go_to(XtPointer client, XtIntervalId *) {
   FormDialog form{"goto", msgfile_cstr(MSG_GOTO_TITLE), &field, 1, 0};
   if (!form_dialog_run(&form) || field.text[0] == '\0') return;
   reference_of(window, field.text);
-  char literal[FORM_TEXT_MAX + 2], statement[FORM_TEXT_MAX + 48];
+  char literal[FORM_TEXT_MAX + 2], statement[2 * FORM_TEXT_MAX + 64];
   if (!script_quote_cstr(field.text, literal, sizeof literal)) return;
-  std::snprintf(statement, sizeof statement, "SELECT GOTO indirectref(%s)", literal);
+  // The pointer goes to the first cell; a range is then selected whole.
+  std::snprintf(statement, sizeof statement, "SELECT GOTO indirectref(%s); SELECT indirectref(%s)",
+                literal, literal);
   run_script_text_ex(statement, 1);
 }
 

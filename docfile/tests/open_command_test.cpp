@@ -201,6 +201,21 @@ TEST_F(OpenCommandTest, RevertReadsTheFileAgain) {
   EXPECT_EQ(pending_error.pending_code, ERR_NOT_FROM_FILE);
 }
 
+// A .csv's stream is closed once it is read: revert reads the file again
+// all the same, with what it holds now.
+TEST_F(OpenCommandTest, RevertReadsAnImportedCsvAgain) {
+  const std::string path = write_file("v.csv", "1,2\n");
+  ASSERT_EQ(run("OPEN " + quoted(path)), 1) << pending_error.pending_code;
+  write_file("v.csv", "7,2\n");
+  current_document->modified = 0;  // an import counts as a change: no question
+  ASSERT_EQ(run("OPEN REVERT"), 1) << pending_error.pending_code;
+  EXPECT_EQ(current_name(), "v.csv");
+  EXPECT_EQ(documents_open(), 1);
+  double value = 0;
+  cell_number_value(current_document, SHEET_CURRENT, 0, 0, &value);
+  EXPECT_EQ(value, 7);
+}
+
 TEST_F(OpenCommandTest, RevertClosesEveryWindowOfTheDocumentAndOpensOne) {
   ASSERT_EQ(run("OPEN " + quoted(native("a.vpd"))), 1);
   ASSERT_EQ(run("OPEN WINDOW"), 1);

@@ -1,6 +1,7 @@
 // Title rows and columns of a worksheet window: the first scrolling row
 // and column follow them, titles reaching the area's end give up their
-// last row, and removing them lets the former titles scroll again.
+// last row, and removing them lets the former titles scroll again, shown
+// from the area's start.
 #include "sheetwin/titles.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +53,7 @@ TEST_F(TitlesTest, RemovedTitlesScrollAgain) {
   EXPECT_EQ(view().first_column, 4);
   sheetwin_set_titles(window_, titles_pack(-2, -2), titles_pack(-2, -2), 0);
   EXPECT_TRUE(view().view_flags & VIEW_NO_TITLE_COLUMNS);
-  EXPECT_EQ(view().first_column, 1);  // the former first title column
+  EXPECT_EQ(view().first_column, 0);  // column A, left of the former titles, shows again
   EXPECT_EQ(view().title_columns[0], BOUNDS_UNSET);
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/chartables.h"
 #include "foundation/memory.h"
 #include "graphics/img_record.h"
 #include "graphics/pict_record.h"
@@ -144,6 +145,22 @@ TEST_F(ClipX, ForeignTextArrivesWithCarriageReturns) {
   char *text = clip_get(&length, CLIP_TEXT, 0);
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(std::string(text, size_t(length)), "a\tb\rc\rd");
+  mem_free_and_null(&text);
+}
+
+// Offered as UTF8_STRING alone, as most programs offer text now: each
+// character comes as one byte of the document's character set, one it
+// lacks as "?".
+TEST_F(ClipX, ForeignUtf8TextArrivesInTheDocumentsCharacterSet) {
+  start_owner({"xclip", "-quiet", "-selection", "clipboard", "-t", "UTF8_STRING", "-i"},
+              "caf\xc3\xa9 \xe2\x82\xac\n");
+  ASSERT_EQ(clip_content_type(), CLIP_TEXT);
+  int32_t length = 0;
+  char *text = clip_get(&length, CLIP_TEXT, 0);
+  ASSERT_NE(text, nullptr);
+  char expected[] = "caf\xe9 ?\r";
+  convert_text_charset(expected, expected, 7, XLAT_KIND_FROM_EXTERNAL);
+  EXPECT_EQ(std::string(text, size_t(length)), expected);
   mem_free_and_null(&text);
 }
 
