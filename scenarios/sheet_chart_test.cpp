@@ -2,7 +2,10 @@
 // a bar chart of the cells over a block of the sheet, the document saved
 // (also as a version-3 copy, which stores the chart as an old chart
 // record), and opened again to show the bars in their series' colours; a
-// contour chart the same way, in the colours of its levels.
+// contour chart the same way, in the colours of its levels; an old
+// document whose chart names thousands of series opens into its window.
+#include <filesystem>
+
 #include "scenarios/scenario.h"
 
 namespace {
@@ -99,6 +102,19 @@ TEST_F(SheetChartScenario, AVersion3CopyOpensWithItsChartDrawn) {
   const Window sheet = start({"old.vpd"}, "old.vpd");
   ASSERT_NE(sheet, None) << child_.err;
   EXPECT_TRUE(bars_drawn(sheet));
+  quit_discarding();
+  expect_clean_exit();
+}
+
+// A version-1 document whose old chart record names 25,199 columns: a
+// contour chart laid out while its window is not yet on screen. The
+// window comes up and the program quits cleanly.
+TEST_F(SheetChartScenario, AnOldContourChartOfManySeriesOpensIntoItsWindow) {
+  const std::string name = "many.vpd";
+  std::filesystem::copy_file(VORLA_CHART_FILES_DIR "/hostile/chartdoc-v1-25199-series.vpd",
+                             path(name));
+  const Window sheet = start({name}, name);
+  ASSERT_NE(sheet, None) << child_.err;
   quit_discarding();
   expect_clean_exit();
 }
