@@ -24,6 +24,7 @@ void xl_free_font(XFontStruct *font) {
 }
 
 void xl_draw_string(Drawable drawable, GC gc, int x, int y, const char *text, int length) {
+  if (drawable == None) return;  // a window not yet on screen
   xl_count();
   XDrawString(xdisplay.display, drawable, gc, x, y, text, length);
 }

@@ -76,12 +76,14 @@ XImage *xl_create_bitmap_image(int width, int height) {
 }
 
 XImage *xl_get_image(Drawable drawable, int x, int y, unsigned width, unsigned height) {
+  if (drawable == None) return nullptr;  // a window not yet on screen
   xl_count();
   return XGetImage(xdisplay.display, drawable, x, y, width, height, AllPlanes, ZPixmap);
 }
 
 void xl_put_image(Drawable drawable, GC gc, XImage *image, int src_x, int src_y, int x, int y,
                   unsigned width, unsigned height) {
+  if (drawable == None) return;
   xl_count();
   XPutImage(xdisplay.display, drawable, gc, image, src_x, src_y, x, y, width, height);
 }
@@ -137,12 +139,14 @@ void xl_set_fill_values(GC gc, int function, int fill_style, Pixmap stipple, int
 }
 
 void xl_fill_rect(Drawable drawable, GC gc, int x, int y, unsigned width, unsigned height) {
+  if (drawable == None) return;
   xl_count();
   XFillRectangle(xdisplay.display, drawable, gc, x, y, width, height);
 }
 
 void xl_copy_area(Drawable from, Drawable to, GC gc, int from_x, int from_y, unsigned width,
                   unsigned height, int x, int y) {
+  if (from == None || to == None) return;
   xl_count();
   XCopyArea(xdisplay.display, from, to, gc, from_x, from_y, width, height, x, y);
 }
@@ -153,6 +157,7 @@ Pixmap xl_bitmap_from_data(const char *bits, unsigned width, unsigned height) {
 }
 
 void xl_draw_image_string(Drawable drawable, GC gc, int x, int y, const char *text, int length) {
+  if (drawable == None) return;
   xl_count();
   XDrawImageString(xdisplay.display, drawable, gc, x, y, text, length);
 }

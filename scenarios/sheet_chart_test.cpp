@@ -3,7 +3,10 @@
 // (also as a version-3 copy, which stores the chart as an old chart
 // record), and opened again to show the bars in their series' colours; a
 // contour chart the same way, in the colours of its levels. The reopened
-// document saved as HTML has the chart's image beside the page.
+// document saved as HTML has the chart's image beside the page; an old
+// document whose chart names thousands of series opens into its window.
+#include <filesystem>
+
 #include "scenarios/scenario.h"
 
 namespace {
@@ -109,6 +112,19 @@ TEST_F(SheetChartScenario, AVersion3CopyOpensWithItsChartDrawn) {
   const Window sheet = start({"old.vpd"}, "old.vpd");
   ASSERT_NE(sheet, None) << child_.err;
   EXPECT_TRUE(bars_drawn(sheet));
+  quit_discarding();
+  expect_clean_exit();
+}
+
+// A version-1 document whose old chart record names 25,199 columns: a
+// contour chart laid out while its window is not yet on screen. The
+// window comes up and the program quits cleanly.
+TEST_F(SheetChartScenario, AnOldContourChartOfManySeriesOpensIntoItsWindow) {
+  const std::string name = "many.vpd";
+  std::filesystem::copy_file(VORLA_CHART_FILES_DIR "/hostile/chartdoc-v1-25199-series.vpd",
+                             path(name));
+  const Window sheet = start({name}, name);
+  ASSERT_NE(sheet, None) << child_.err;
   quit_discarding();
   expect_clean_exit();
 }

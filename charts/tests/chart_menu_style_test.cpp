@@ -250,6 +250,18 @@ TEST_F(ChartMenuStyleTest, ALightTableGivesASourceForEachCompleteRow) {
   EXPECT_FLOAT_EQ(d.x, -1) << "x and y negated";
   EXPECT_FLOAT_EQ(d.y, -2);
   EXPECT_FLOAT_EQ(d.z, 3);
+  // The item style gives each light back as its row of the table.
+  ChartItemStyle style;
+  chart_glue_get_item_style(chart_.Get(), &style);
+  ASSERT_NE(style.light, nullptr);
+  ASSERT_EQ(style.light->light_count, 2);
+  for (int r = 0; r < 2; r++) {
+    const LightEntry &e = style.light->lights[r];
+    EXPECT_EQ((std::vector<double>{e.x, e.y, e.z, e.intensity}),
+              (std::vector<double>{std::stod(table[r][0]), std::stod(table[r][1]),
+                                   std::stod(table[r][2]), std::stod(table[r][3])}))
+        << r;
+  }
   apply(ArgBlock().raw({11, 1}).expr("indirect(\"F1..I1\")"));
   EXPECT_EQ(light.GetLightCount(), 1) << "one row of four";
   // A text in the last row leaves no light at all.

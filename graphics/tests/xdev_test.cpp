@@ -221,6 +221,40 @@ TEST_P(Device, APolygonOf1200PointsIsRecordedWhole) {
   EXPECT_EQ(a.port.pen_h, 0);
 }
 
+int x_errors_seen;
+int count_x_error(Display *, XErrorEvent *) {
+  x_errors_seen++;
+  return 0;
+}
+
+// A window not yet on screen has no drawable; what a document draws into
+// it while it opens (its charts laid out) reaches no server: a process
+// whose X errors are fatal lives on.
+TEST_P(Device, APortWithoutADrawableDrawsNothing) {
+  TestPort a(60, 40);
+  a.port.drawable = 0;
+  a.open();
+  XSync(xdisplay.display, False);
+  x_errors_seen = 0;
+  XErrorHandler previous = XSetErrorHandler(count_x_error);
+  dev_ops->rect(0, 0, 20, 20, 1, 1);
+  dev_ops->round_rect(0, 0, 30, 30, 1, 1);
+  dev_ops->oval(0, 0, 30, 30, 1, 1);
+  dev_ops->wedge(0, 0, 30, 30, 0, 90, 1, 1);
+  dev_ops->move_pen(1, 1);
+  dev_ops->line_to(30, 50);
+  dev_ops->text_at(20, 5, "chart", 5);
+  dev_ops->begin_polygon();
+  dev_ops->move_pen(0, 0);
+  dev_ops->line_to(10, 20);
+  dev_ops->line_to(0, 30);
+  dev_ops->polygon(-1, -1);
+  XSync(xdisplay.display, False);
+  XSetErrorHandler(previous);
+  EXPECT_EQ(x_errors_seen, 0);
+  a.port.drawable = a.drawable;
+}
+
 TEST_P(Device, ZoomRecomputesOnlyWhenAsked) {
   TestPort a(100, 100, true);
   a.open();

@@ -93,6 +93,8 @@ TEST_F(ChartLegends, TheGridFollowsTheRoomAndThePosition) {
       {7, VT_SECTION_TOP, 120, {1300, 5000}, 3, 3, {1290, 400}},
       // Room for 4 columns: 2 rows, then 4 columns.
       {7, VT_SECTION_TOP, 120, {1800, 5000}, 2, 4, {1760, 250}},
+      // At the bottom, room for 5 columns: 2 rows, which need only 4.
+      {7, VT_SECTION_BOTTOM, 120, {2400, 5000}, 2, 4, {1760, 250}},
       // At the right the height counts: 3 rows fit 400.
       {7, VT_SECTION_RIGHT, 120, {100, 400}, 3, 3, {1290, 400}},
       {7, VT_SECTION_FREE, 120, {100, 400}, 3, 3, {1290, 400}},
@@ -268,7 +270,8 @@ TEST_F(ChartLegends, OldRecordsKeepPositionsThatHaveACode) {
   const struct {
     int position;
     int shown;
-    int back;  // the position read again
+    int back;                                     // the position read again
+    int orientation = VtTextPlacement::kStacked;  // of the entries
   } cases[] = {
       {0, -1, 0},
       {1, -1, 1},
@@ -282,6 +285,8 @@ TEST_F(ChartLegends, OldRecordsKeepPositionsThatHaveACode) {
       {8, -1, 4},
       // Hidden: code 5, whatever the position.
       {3, 0, 2},
+      // Horizontal entries, centred in the middle: not compressed.
+      {6, -1, 6, VtTextPlacement::kHorizontal},
   };
   for (const auto &c : cases) {
     VtChartLegend source;
@@ -289,15 +294,15 @@ TEST_F(ChartLegends, OldRecordsKeepPositionsThatHaveACode) {
     source.SetShown(c.shown);
     source.entryCount = 6;
     source.SetSpacing(90);
-    VtTextPlacement turned;
-    turned.orientation = 1;
-    source.SetEntryPlacement(turned);
+    VtTextPlacement placement;
+    placement.orientation = c.orientation;
+    source.SetEntryPlacement(placement);
     LegendRecord record{};
     source.ToHostLegend(&record);
     EXPECT_EQ(record.entries, 6);
     EXPECT_EQ(record.column_step, 90);
     EXPECT_EQ(record.row_step, 90);
-    EXPECT_EQ(record.compressed, 1);
+    EXPECT_EQ(record.compressed, c.orientation != 0 ? 1 : 0) << c.position;
     EXPECT_EQ(record.position == HOST_LEGEND_HIDDEN, c.shown == 0) << c.position;
     VtChartLegend back;
     back.FromHostLegend(record);

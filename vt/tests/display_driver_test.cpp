@@ -375,13 +375,25 @@ TEST_F(DisplayDriverTest, AnObjectPickTargetHoldsItsPartCounted) {
   object->Release();
 }
 
-TEST_F(DisplayDriverTest, PolygonHookBelowThreePoints) {
-  const Point points[] = {{1, 2}, {3, 4}};
+TEST_F(DisplayDriverTest, PolygonHookFillsFromThreePoints) {
+  const Point points[] = {{1, 2}, {3, 4}, {5, 1}};
   EXPECT_EQ(host_draw_polygon(points, 0), 0);
   EXPECT_TRUE(recorded_calls.empty());
-  host_draw_polygon(points, 2);
-  EXPECT_EQ(recorded_slots(), (std::vector<int>{34, 8, 7, 7, 33}));
-  EXPECT_EQ(recorded_calls.back().args, (std::vector<int64_t>{0, -1}));
+  const struct {
+    int32_t count;
+    std::vector<int> slots;
+    int64_t fill;
+  } cases[] = {
+      {2, {34, 8, 7, 7, 33}, 0},
+      // A triangle is the smallest polygon filled.
+      {3, {34, 8, 7, 7, 7, 33}, -1},
+  };
+  for (const auto &c : cases) {
+    recorded_calls.clear();
+    host_draw_polygon(points, c.count);
+    EXPECT_EQ(recorded_slots(), c.slots) << c.count;
+    EXPECT_EQ(recorded_calls.back().args, (std::vector<int64_t>{c.fill, -1})) << c.count;
+  }
 }
 
 }  // namespace

@@ -98,13 +98,24 @@ TEST(Smooth, ClosedQuadraticHasNoCorners) {
 }
 
 TEST(Smooth, KnotsByIndex) {
-  VtPath2f source, curve;
-  fill(&source, {{0, 0}, {10000, 10000}, {20000, 0}, {30000, 10000}});
-  EXPECT_EQ(vt_smooth_path_into(source, &curve, VT_SMOOTH_QUADRATIC, 4, VT_KNOTS_BY_INDEX, 0, 0),
-            0);
-  std::vector<bool> expected(curve.GetCount(), false);
-  expected[0] = expected[4] = true;  // the last vertex is not a corner
-  EXPECT_EQ(corners_of(curve), expected);
+  const struct {
+    Points data;
+    std::vector<int> corners;  // the last vertex is not one
+  } cases[] = {
+      {{{0, 0}, {10000, 10000}, {20000, 0}, {30000, 10000}}, {0, 4}},
+      // Every fourth vertex, not every fifth.
+      {{{0, 0}, {10000, 10000}, {20000, 0}, {30000, 10000}, {40000, 0}, {50000, 10000}},
+       {0, 4, 8, 12}},
+  };
+  for (const auto &c : cases) {
+    VtPath2f source, curve;
+    fill(&source, c.data);
+    EXPECT_EQ(vt_smooth_path_into(source, &curve, VT_SMOOTH_QUADRATIC, 4, VT_KNOTS_BY_INDEX, 0, 0),
+              0);
+    std::vector<bool> expected(curve.GetCount(), false);
+    for (int i : c.corners) expected[static_cast<size_t>(i)] = true;
+    EXPECT_EQ(corners_of(curve), expected) << c.data.size();
+  }
 }
 
 TEST(Smooth, KnotsByXLandOnTheCurve) {
@@ -136,10 +147,20 @@ TEST(Smooth, ThinningKeepsDataPoints) {
     const bool near = std::fabs(v.x - before.x) < 20 && std::fabs(v.y - before.y) < 20;
     EXPECT_FALSE(near && !(v.TestFlag0() && before.TestFlag0())) << i;
   }
-  VtPath2f angles, angular;
-  fill(&angles, {{0, 0}, {1, 1000}, {2, 0}});
-  EXPECT_EQ(vt_smooth_path_into(angles, &angular, VT_SMOOTH_QUADRATIC, 4, 0, 0, 1), 0);
-  EXPECT_EQ(angular.GetCount(), 5u);
+  const struct {
+    Points angles;
+    uint32_t count;
+  } cases[] = {
+      {{{0, 0}, {1, 1000}, {2, 0}}, 5},
+      // Vertices a quarter of a degree apart, within 20 in y: all stay.
+      {{{0, 0}, {1, 10}, {2, 0}}, 5},
+  };
+  for (const auto &c : cases) {
+    VtPath2f angles, angular;
+    fill(&angles, c.angles);
+    EXPECT_EQ(vt_smooth_path_into(angles, &angular, VT_SMOOTH_QUADRATIC, 4, 0, 0, 1), 0);
+    EXPECT_EQ(angular.GetCount(), c.count) << c.angles[1].y;
+  }
 }
 
 TEST(Smooth, ClosedAngularCurvePutsTheClosingPointOnOneTurn) {
