@@ -107,6 +107,10 @@ void take_cell(ValueRecord *value, void * /*context*/) {
     stats_accumulate_value(value);
 }
 
+bool is_number_slot(const CellSlot &slot) {
+  return (slot.state & (CELL_KIND_MASK | CELL_ERASED)) == CELL_NUMBER;
+}
+
 // A run of a range's cells: numbers are taken from their slots in place,
 // the rest loaded one by one. A sum keeps its total in a register across
 // the numbers, the work of a sum over a long range.
@@ -115,7 +119,7 @@ void take_run(const RangeRun *run, void * /*context*/) {
   const int count = run->count;
   if (vm_current_function != OP_SUM) {
     for (int k = 0; k < count; k++) {
-      if ((slots[k].state & (CELL_KIND_MASK | CELL_ERASED)) == CELL_NUMBER)
+      if (is_number_slot(slots[k]))
         take_number(slots[k].value.number);
       else
         vm_range_run_cell(run, k, take_cell, nullptr);
@@ -123,8 +127,18 @@ void take_run(const RangeRun *run, void * /*context*/) {
     return;
   }
   double sum = stats_sum;
-  for (int k = 0; k < count; k++) {
-    if ((slots[k].state & (CELL_KIND_MASK | CELL_ERASED)) == CELL_NUMBER) {
+  int k = 0;
+  // Four numbers at a time while they are numbers, added in their order.
+  for (; k + 4 <= count && is_number_slot(slots[k]) && is_number_slot(slots[k + 1]) &&
+         is_number_slot(slots[k + 2]) && is_number_slot(slots[k + 3]);
+       k += 4) {
+    sum += slots[k].value.number;
+    sum += slots[k + 1].value.number;
+    sum += slots[k + 2].value.number;
+    sum += slots[k + 3].value.number;
+  }
+  for (; k < count; k++) {
+    if (is_number_slot(slots[k])) {
       sum += slots[k].value.number;
       continue;
     }
