@@ -323,26 +323,47 @@ int push_cells(PushContext *ctx, WorksheetDocument *document, int sheet, const W
   return 1;
 }
 
-// The summary of a range of more than 1000 cells on `sheet`, from the
-// cells its item would step through (those its row vectors hold); false
-// when one of them is not finished.
-bool summarise_range(WorksheetDocument *document, int sheet, const WalkRef *ref, int mode,
-                     RangeSummary *summary) {
+// Finishes in place the value cells of `ref` on `sheet` that its item
+// would step through (those its row vectors hold), adding every cell met to
+// `summary`, up to the first formula cell not yet finished: true when
+// there is none, else false with *stop the row of that cell, where the
+// range's item is to start. A value cell's item would only be finished.
+bool finish_range_values(PushContext *ctx, WorksheetDocument *document, int sheet,
+                         const WalkRef *ref, RangeSummary *summary, int *stop) {
   const SheetRecord *record = sheet_record_of(document, sheet);
   if (record == nullptr) return true;
   const int last_row = std::min<int>(ref->last_row, record->last_row);
   for (int row = ref->first_row; row <= last_row; row++) {
-    const RowVector *vector = record->rows[row];
+    RowVector *vector = record->rows[row];
     if (vector == nullptr) continue;
     const int last_column = std::min<int>(ref->last_column, vector->last);
     for (int column = std::max<int>(ref->first_column, vector->first); column <= last_column;
          column++) {
-      const CellSlot *slot = row_slot(const_cast<RowVector *>(vector), column);
-      if (!finished(slot, mode)) return false;
+      CellSlot *slot = row_slot(vector, column);
+      if (!finished(slot, ctx->mode)) {
+        if (is_formula(slot)) {
+          *stop = row;
+          return false;
+        }
+        finish_value_cell(ctx, slot);
+      }
       summarise_cell(slot, row, column, summary);
     }
   }
   return true;
+}
+
+// finish_range_values for the rows of `ref` below those a summary tells
+// hold nothing (formula/walk_summary.h), which would add nothing.
+bool finish_new_rows(PushContext *ctx, WorksheetDocument *document, int sheet, const WalkRef *ref,
+                     RangeSummary *summary, int *stop) {
+  WalkRef rest = *ref;
+  rest.first_row =
+      static_cast<int16_t>(walk_summary_clean_through(document, sheet, ref->first_row,
+                                                      ref->first_column, ref->last_column) +
+                           1);
+  return rest.first_row > rest.last_row ||
+         finish_range_values(ctx, document, sheet, &rest, summary, stop);
 }
 
 // Hands up what a finished range's cells would: in evaluation a dirty
@@ -409,13 +430,19 @@ int push_ref(void *context, const WalkRef *ref) {
     }
     RangeSummary summary = {false, -1, -1, -1};
     if (whole) {
-      if (summarised && summarise_range(document, sheet, ref, ctx->mode, &summary)) {
+      int stop = ref->first_row;
+      if (summarised && finish_new_rows(ctx, document, sheet, ref, &summary, &stop)) {
         walk_summary_keep(document, sheet, ref->first_row, ref->last_row, ref->first_column,
                           ref->last_column, summary);
+        if (!summary.dirty && summary.max_class < 0)
+          walk_summary_keep_clean(document, sheet, ref->first_row, ref->last_row, ref->first_column,
+                                  ref->last_column);
         if (!use_summary(ctx, summary, whole, document, sheet)) return 0;
         continue;
       }
-      if (!deps_push_work(ctx->parent, ctx->depth, document, sheet, ref->first_row, ref->last_row,
+      // The rows above `stop` are finished: the item steps through the rest.
+      if (ctx->mode == WALK_EVALUATE && summary.dirty) ctx->flag = 1;
+      if (!deps_push_work(ctx->parent, ctx->depth, document, sheet, stop, ref->last_row,
                           ref->first_column, ref->last_column)) {
         ctx->push_failed = true;
         return 0;

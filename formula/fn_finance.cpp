@@ -106,7 +106,7 @@ double fin_npv(double rate) {
       case VAL_REFERENCE: {
         RangeRef range;
         val_reference_range(arg, &range);
-        vm_for_each_range_cell(&range, RANGE_CELLS_ALL, npv_take_cell, &npv);
+        vm_for_each_range_cell(&range, npv_take_cell, &npv);
         break;
       }
       case VAL_ERROR:

@@ -107,6 +107,48 @@ void take_cell(ValueRecord *value, void * /*context*/) {
     stats_accumulate_value(value);
 }
 
+bool is_number_slot(const CellSlot &slot) {
+  return (slot.state & (CELL_KIND_MASK | CELL_ERASED)) == CELL_NUMBER;
+}
+
+// A run of a range's cells: numbers are taken from their slots in place,
+// the rest loaded one by one. A sum keeps its total in a register across
+// the numbers, the work of a sum over a long range.
+void take_run(const RangeRun *run, void * /*context*/) {
+  const CellSlot *slots = run->slots;
+  const int count = run->count;
+  if (vm_current_function != OP_SUM) {
+    for (int k = 0; k < count; k++) {
+      if (is_number_slot(slots[k]))
+        take_number(slots[k].value.number);
+      else
+        vm_range_run_cell(run, k, take_cell, nullptr);
+    }
+    return;
+  }
+  double sum = stats_sum;
+  int k = 0;
+  // Four numbers at a time while they are numbers, added in their order.
+  for (; k + 4 <= count && is_number_slot(slots[k]) && is_number_slot(slots[k + 1]) &&
+         is_number_slot(slots[k + 2]) && is_number_slot(slots[k + 3]);
+       k += 4) {
+    sum += slots[k].value.number;
+    sum += slots[k + 1].value.number;
+    sum += slots[k + 2].value.number;
+    sum += slots[k + 3].value.number;
+  }
+  for (; k < count; k++) {
+    if (is_number_slot(slots[k])) {
+      sum += slots[k].value.number;
+      continue;
+    }
+    stats_sum = sum;
+    vm_range_run_cell(run, k, take_cell, nullptr);
+    sum = stats_sum;
+  }
+  stats_sum = sum;
+}
+
 // The accumulators as one value.
 struct StatsState {
   double sum, sumsq, mean, m2;
@@ -178,8 +220,7 @@ void take_range(ValueRecord *value) {
   const bool stays = walk_summary_holds(&range);
   const StatsState before = stats_now();
   if (stays && take_again(range, before)) return;
-  if (!vm_for_each_range_cell(&range, RANGE_CELLS_NON_EMPTY, take_cell, nullptr))
-    stats_error = VALERR_NO_DOCUMENT;
+  if (!vm_for_each_range_run(&range, take_run, nullptr)) stats_error = VALERR_NO_DOCUMENT;
   if (!stays) return;
   range_takes[next_range_take] =
       RangeTake{walk_summary_generation(), vm_current_function, range, before, stats_now()};

@@ -17,10 +17,20 @@ struct RangeRef;
 // caller's context. The value is released after the call.
 typedef void (*RangeCellFn)(ValueRecord *value, void *context);
 
-enum RangeCellMode {
-  RANGE_CELLS_ALL = 0,       // every cell, an empty one as the blank zero
-  RANGE_CELLS_NON_EMPTY = 1  // empty cells skipped; no row read past what it holds
+// The cells of one row of a range that the row's vector holds, side by
+// side in storage: slots[k] is the cell of column first_column + k. Its
+// empty cells have no value; the others are read in place (numbers) or
+// through vm_range_run_cell.
+struct RangeRun {
+  WorksheetDocument *document;
+  int sheet;
+  int row;
+  int first_column;
+  const CellSlot *slots;
+  int count;
 };
+// Called with each run of a range, in the order of vm_for_each_range_cell.
+typedef void (*RangeRunFn)(const RangeRun *run, void *context);
 
 // Loads a number cell of the row straight from its slot, as
 // vm_push_cell_value loads it; false for every other cell, which that
@@ -50,12 +60,21 @@ inline bool vm_load_number_cell(const WorksheetDocument *document, int sheet, in
   return record != nullptr && at <= record->last_row &&
          vm_load_row_number(record->rows[at], column, value);
 }
-// Calls `visit` for the cells of `range` (put in order, as val_to_reference
-// leaves it; its document open or null, as val_reference_range gives it).
-// Sheets of the range that the document does not have contribute nothing.
-// 0, with nothing visited, when the range names no document; else 1. Reading texts uses the string
-// heap above its mark and gives it back, so the caller's texts stay where they are.
-int vm_for_each_range_cell(const RangeRef *range, RangeCellMode mode, RangeCellFn visit,
-                           void *context);
+// Calls `visit` for every cell of `range`, an empty one as the blank zero
+// (the range put in order, as val_to_reference leaves it; its document
+// open or null, as val_reference_range gives it). Sheets of the range that
+// the document does not have contribute nothing. 0, with nothing visited,
+// when the range names no document; else 1. Reading texts uses the string
+// heap above its mark and gives it back, so the caller's texts stay where
+// they are.
+int vm_for_each_range_cell(const RangeRef *range, RangeCellFn visit, void *context);
+// Calls `run` for the runs of the range's cells that hold something, as
+// vm_for_each_range_cell would visit its cells but for the empty ones; no
+// row is read past what it holds. Returns as that does. The work counted
+// against the poll countdown is that of reading the cells one by one.
+int vm_for_each_range_run(const RangeRef *range, RangeRunFn run, void *context);
+// Loads the cell k of the run as vm_push_cell_value does and calls `visit`
+// with its value unless it is empty (a blank); the value is released after.
+void vm_range_run_cell(const RangeRun *run, int k, RangeCellFn visit, void *context);
 
 #endif

@@ -1,5 +1,6 @@
 #include "formula/walk_summary.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "formula/lookup_index.h"
@@ -22,6 +23,7 @@ struct SummaryTable {
   SummaryEntry *entries = nullptr;  // owned
   uint32_t capacity = 0;            // a power of two, or 0
   uint32_t used = 0;                // entries of the current generation
+  bool clean_kept = false;          // a clean block of the current generation was kept
   uint32_t generation = 1;
   bool in_pass = false;
 };
@@ -32,6 +34,22 @@ constexpr uint32_t kFirstCapacity = 1024;
 constexpr uint32_t kMaxCapacity = 1u << 15;
 
 SummaryTable table;
+
+// The latest kept ranges that hold neither a formula nor a dirty mark, of
+// any generation (one not current counts as free).
+struct CleanBlock {
+  const WorksheetDocument *document;
+  uint32_t generation;
+  int16_t sheet;
+  int16_t first_row, last_row, first_column, last_column;
+};
+constexpr int kCleanBlocks = 8;
+CleanBlock clean_blocks[kCleanBlocks];
+int next_clean_block;
+
+// Ranges of fewer cells are read again at little cost: no block is kept
+// for them.
+constexpr long kCleanBlockCellsMin = 1000;
 
 uint32_t hash_of(const WorksheetDocument *document, int sheet, int first_row, int last_row,
                  int first_column, int last_column) {
@@ -101,6 +119,31 @@ const RangeSummary *walk_summary_find(const WorksheetDocument *document, int she
   return e != nullptr && e->generation == table.generation ? &e->summary : nullptr;
 }
 
+void walk_summary_keep_clean(const WorksheetDocument *document, int sheet, int first_row,
+                             int last_row, int first_column, int last_column) {
+  if ((last_row - first_row + 1L) * (last_column - first_column + 1L) < kCleanBlockCellsMin) return;
+  clean_blocks[next_clean_block] = CleanBlock{document,
+                                              table.generation,
+                                              static_cast<int16_t>(sheet),
+                                              static_cast<int16_t>(first_row),
+                                              static_cast<int16_t>(last_row),
+                                              static_cast<int16_t>(first_column),
+                                              static_cast<int16_t>(last_column)};
+  next_clean_block = (next_clean_block + 1) % kCleanBlocks;
+  table.clean_kept = true;
+}
+
+int walk_summary_clean_through(const WorksheetDocument *document, int sheet, int first_row,
+                               int first_column, int last_column) {
+  int through = first_row - 1;
+  for (const CleanBlock &b : clean_blocks) {
+    if (b.generation == table.generation && b.document == document && b.sheet == sheet &&
+        b.first_row <= first_row && b.first_column <= first_column && b.last_column >= last_column)
+      through = std::max<int>(through, b.last_row);
+  }
+  return through;
+}
+
 bool walk_summary_holds(const RangeRef *range) {
   const int sheet = range->first_sheet;
   return table.in_pass && range->document != nullptr && sheet == range->last_sheet && sheet >= 0 &&
@@ -128,11 +171,13 @@ void walk_summary_keep(const WorksheetDocument *document, int sheet, int first_r
 }
 
 void walk_summary_invalidate() {
-  if (table.used == 0) return;
+  if (table.used == 0 && !table.clean_kept) return;
   table.used = 0;
+  table.clean_kept = false;
   if (++table.generation == 0) {
     // Wrapped: entries of the first generations could look current again.
     std::memset(table.entries, 0, sizeof(SummaryEntry) * table.capacity);
+    std::memset(clean_blocks, 0, sizeof clean_blocks);
     table.generation = 1;
   }
 }

@@ -37,6 +37,19 @@ constexpr long WALK_SUMMARY_CELLS_MIN = 8;
 // generation, or null.
 const RangeSummary *walk_summary_find(const WorksheetDocument *document, int sheet, int first_row,
                                       int last_row, int first_column, int last_column);
+// Keeps, with the summary just kept of the range, that the walk found its
+// cells finished with neither a formula nor a dirty mark among them, for
+// walk_summary_clean_through (the latest few such ranges of a pass).
+void walk_summary_keep_clean(const WorksheetDocument *document, int sheet, int first_row,
+                             int last_row, int first_column, int last_column);
+// The last row through which the cells of columns first_column..last_column
+// on `sheet`, from first_row down, are known finished in the current
+// generation with no formula and no dirty mark among them (a range kept
+// clean covers them); first_row - 1 when none is known. A
+// range that only grows or shrinks from one that was read is then read
+// for its new rows alone.
+int walk_summary_clean_through(const WorksheetDocument *document, int sheet, int first_row,
+                               int first_column, int last_column);
 // Whether the cells of `range`, on one sheet, are known finished in the
 // pass under way: their values stay as they are while the generation does.
 bool walk_summary_holds(const RangeRef *range);

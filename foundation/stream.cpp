@@ -352,7 +352,7 @@ bool stream_delete_file(StreamRecord *s) {
 
 int stream_read(StreamRecord *s, void *buf, int32_t n) {
   assert(n >= 0);
-  io_set_current_path(s->full_path);
+  io_note_stream(s);
   s->flags = static_cast<uint16_t>(s->flags & ~STREAM_FLAG_AT_END);
   stream_byte_count = 0;
   io_set_status(IO_OK);
@@ -393,7 +393,7 @@ int stream_read(StreamRecord *s, void *buf, int32_t n) {
 
 int stream_write(StreamRecord *s, const void *data, int32_t n) {
   assert(n >= 0);
-  io_set_current_path(s->full_path);
+  io_note_stream(s);
   s->flags = static_cast<uint16_t>(s->flags & ~STREAM_FLAG_READING);
   stream_byte_count = 0;
   io_set_status(IO_OK);
@@ -415,7 +415,7 @@ int stream_write(StreamRecord *s, const void *data, int32_t n) {
 }
 
 int stream_seek(StreamRecord *s, int32_t pos) {
-  io_set_current_path(s->full_path);
+  io_note_stream(s);
   s->flags = static_cast<uint16_t>(s->flags & ~(STREAM_FLAG_AT_END | STREAM_FLAG_READING));
   if (const StreamKindOps *ops = stream_kind_ops(s->kind)) return ops->seek(s, pos);
   if (pos < 0) {
@@ -433,7 +433,7 @@ int stream_seek(StreamRecord *s, int32_t pos) {
 }
 
 int32_t stream_tell(StreamRecord *s) {
-  io_set_current_path(s->full_path);
+  io_note_stream(s);
   if (const StreamKindOps *ops = stream_kind_ops(s->kind)) return ops->tell(s);
   io_set_status(IO_OK);
   if (s->kind == STREAM_KIND_BUNDLE || (s->flags & STREAM_FLAG_READING)) return s->position;

@@ -197,6 +197,10 @@ int io_status_from_errno();
 // Copies `path` into the current path, less any user and password of a URL;
 // null empties it.
 void io_set_current_path(const LenString *path);
+// io_set_current_path for the stream's path, copied only when another
+// stream or path was recorded since this stream's: reads and writes of one
+// stream in turn copy it once.
+void io_note_stream(const StreamRecord *s);
 
 // Names
 

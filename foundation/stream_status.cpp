@@ -83,7 +83,24 @@ int io_status_from_write_errno() {
   }
 }
 
+namespace {
+
+// The stream whose path io_note_stream copied last, and that path's block;
+// any other setting of the path forgets them.
+const StreamRecord *noted_stream;
+const LenString *noted_path;
+
+}  // namespace
+
+void io_note_stream(const StreamRecord *s) {
+  if (s == noted_stream && s->full_path == noted_path && s->full_path != nullptr) return;
+  io_set_current_path(s->full_path);
+  noted_stream = s;
+  noted_path = s->full_path;
+}
+
 void io_set_current_path(const LenString *path) {
+  noted_stream = nullptr;
   if (path == nullptr) {
     io_current_path[0] = 0;
     io_current_path[1] = 0;

@@ -111,11 +111,34 @@ int read_number(const char *text, CellImage *cell) {
   return 1;
 }
 
+// A sign, digits and at most one decimal character: never a date, which
+// has three numbers, nor a time, which has a colon, so it is read as a
+// number at once (most fields of a file of numbers are).
+bool plain_decimal(const char *text) {
+  const char *p = text + (*text == '-' || *text == '+');
+  const unsigned char decimal =
+      intl.decimal_char == '.' || intl.decimal_char == ',' ? intl.decimal_char : 0;
+  bool digits = false;
+  bool point = false;
+  for (; *p != '\0'; p++) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    if (c >= '0' && c <= '9') {
+      digits = true;
+    } else if (c == decimal && decimal != 0 && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  return digits;
+}
+
 }  // namespace
 
 int text_typed_field(const LenString *field, CellImage *cell) {
   const char *text = reinterpret_cast<const char *>(field + 1);
   while (*text == ' ' || *text == '\t') text++;
+  if (plain_decimal(text)) return read_number(text, cell);
   LenString trimmed[PSTR_MAX_LEN + 2];
   const size_t length = std::strlen(text);
   trimmed[0] = static_cast<LenString>(length);

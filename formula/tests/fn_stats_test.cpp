@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "formula/tests/fn_fixture.h"
 #include "formula/vm_random.h"
 #include "foundation/tests/pstr_util.h"
 #include "sheet/names.h"
+#include "sheet/row_table.h"
 
 namespace {
 
@@ -99,6 +102,64 @@ TEST_F(StatsTest, RangesSkipEmptyCells) {
   // Empty cells only, and nothing at all.
   EXPECT_EQ(show(stat(OP_MAX, {range(0, 0, 10, 20, 3, 5)})), "0.000000");
   EXPECT_EQ(show(stat(OP_AVERAGE, {range(0, 0, 10, 20, 3, 5)})), "error 8");
+}
+
+// A range is read row by row from its slots; its statistics must be those
+// of its cells' values given one by one, in the same order, as arguments:
+// across rows without cells, rows that start right of the range or end
+// left of it, texts, errors, blanks, erased cells and an empty sheet.
+TEST_F(StatsTest, RangesGiveTheStatisticsOfTheirCellsOneByOne) {
+  for (int r = 0; r < 12; r++) {
+    if (r == 3 || r == 7) continue;  // rows without cells
+    for (int c = (r == 5 ? 3 : 0); c < (r == 9 ? 2 : 6); c++) number_cell(0, r, c, 0.1 * r - c);
+  }
+  text_cell(0, 1, 2, "abc");
+  text_cell(0, 4, 0, "a longer text");
+  error_cell(0, 6, 4, 9);
+  error_cell(0, 8, 1, VALERR_NOT_AVAILABLE);
+  number_cell(0, 2, 8, -0.0);  // alone right of the others
+  CellSlot *blank = cell_slot_find(book_, 0, 10, 1);
+  CellSlot *erased = cell_slot_find(book_, 0, 11, 3);
+  ASSERT_NE(blank, nullptr);
+  ASSERT_NE(erased, nullptr);
+  blank->state = CELL_BLANK;
+  blank->value.number = 0;
+  erased->state |= CELL_ERASED;
+  number_cell(1, 1, 1, 7);
+  struct Area {
+    int sheet1, sheet2, row1, row2, column1, column2;
+  };
+  const Area areas[] = {{0, 0, 0, 11, 0, 5}, {0, 0, 0, 11, 1, 4}, {0, 0, 2, 4, 0, 5},
+                        {0, 0, 5, 9, 0, 2},  {0, 0, 0, 40, 2, 9}, {0, 0, 6, 6, 4, 4},
+                        {0, 0, 0, 2, 0, 1},  {0, 0, 9, 11, 0, 3}, {0, 1, 0, 11, 0, 5},
+                        {0, 0, 2, 2, 6, 8},  {0, 0, 10, 11, 1, 3}};
+  const int opcodes[] = {OP_SUM,   OP_COUNT, OP_AVERAGE, OP_MAX,   OP_MIN,
+                         OP_SUMSQ, OP_VAR,   OP_STDEVP,  OP_STDEV, OP_VARP};
+  for (const Area &a : areas) {
+    std::vector<ValueRecord> cells;
+    for (int sheet = a.sheet1; sheet <= a.sheet2; sheet++)
+      for (int r = a.row1; r <= a.row2; r++)
+        for (int c = a.column1; c <= a.column2; c++) {
+          ValueRecord v{};
+          if (vm_push_cell_value(&v, book_, sheet, r, c)) cells.push_back(v);
+        }
+    // Arguments are taken from the last one back.
+    std::reverse(cells.begin(), cells.end());
+    for (int opcode : opcodes) {
+      const ValueRecord by_range =
+          stat(opcode, {range(a.sheet1, a.sheet2, a.row1, a.row2, a.column1, a.column2)});
+      const ValueRecord one_by_one = stat(opcode, cells);
+      const auto where = ::testing::Message()
+                         << "opcode " << opcode << " rows " << a.row1 << ".." << a.row2
+                         << " columns " << a.column1 << ".." << a.column2;
+      ASSERT_EQ(by_range.tag, one_by_one.tag) << where;
+      if (by_range.tag == VAL_NUMBER)
+        EXPECT_EQ(std::memcmp(&by_range.number, &one_by_one.number, sizeof(double)), 0)
+            << where << ": " << by_range.number << " against " << one_by_one.number;
+      else
+        EXPECT_EQ(show(by_range), show(one_by_one)) << where;
+    }
+  }
 }
 
 TEST_F(StatsTest, RangesAcrossSheetsAndWholeColumns) {

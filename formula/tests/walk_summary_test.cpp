@@ -88,6 +88,46 @@ TEST_F(WalkSummaryTest, StatisticsOfASharedRangeFollowTheirOwnStart) {
   EXPECT_EQ(number("A20"), 120);  // and its max
 }
 
+// Readers of large ranges that grow or shrink from one another, so that
+// each but the first is answered from what is known of the rows it shares
+// with another: a formula and changed values below the shared rows reach
+// exactly the readers whose ranges hold them, in either order of reading.
+TEST_F(WalkSummaryTest, ReadersOfNestedRangesSeeWhatLiesBelowTheSharedRows) {
+  constexpr int kRows = 1000;
+  constexpr int kReaders = 10;
+  for (bool growing : {false, true}) {
+    fresh_document();
+    for (int r = 1; r <= kRows; r++) {
+      ASSERT_EQ(enter(cell("B", r).c_str(), "1"), 1);
+      ASSERT_EQ(enter(cell("C", r).c_str(), "2"), 1);
+    }
+    ASSERT_EQ(enter("C950", "=B3*10"), 1);
+    // Reader k (A1..A10) sums rows 1..last(k), 1000 down to 910 or up.
+    auto last = [&](int k) { return growing ? kRows - 10 * (kReaders - k) : kRows - 10 * (k - 1); };
+    for (int k = 1; k <= kReaders; k++) {
+      const std::string sum = "=sum(B1..C" + std::to_string(last(k)) + ")";
+      ASSERT_EQ(enter(cell("A", k).c_str(), sum), 1);
+    }
+    run();
+    // 3 a row, the formula's row 10 instead of 3.
+    auto expected = [&](int k, double b3, double b990) {
+      const int rows = last(k);
+      double sum = 3.0 * rows + (b3 - 1) + (rows >= 950 ? 10 * b3 - 2 : 0);
+      return rows >= 990 ? sum + b990 - 1 : sum;
+    };
+    for (int k = 1; k <= kReaders; k++)
+      EXPECT_EQ(number(cell("A", k).c_str()), expected(k, 1, 1)) << growing << " A" << k;
+    ASSERT_EQ(enter("B990", "5"), 1);
+    run();
+    for (int k = 1; k <= kReaders; k++)
+      EXPECT_EQ(number(cell("A", k).c_str()), expected(k, 1, 5)) << growing << " A" << k;
+    ASSERT_EQ(enter("B3", "4"), 1);
+    run();
+    for (int k = 1; k <= kReaders; k++)
+      EXPECT_EQ(number(cell("A", k).c_str()), expected(k, 4, 5)) << growing << " A" << k;
+  }
+}
+
 TEST_F(WalkSummaryTest, ReadersOfAVolatileRangeShareItsClass) {
   for (int rows : {20, 1500}) {
     fresh_document();

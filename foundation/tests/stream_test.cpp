@@ -463,6 +463,37 @@ TEST_F(Stream, TheCurrentPathNeverHoldsAUrlsPassword) {
   EXPECT_EQ(io_current_path[0], 0);
 }
 
+// Reads and writes of one stream in turn copy its path once; whatever
+// sets the path between them (another stream, a path of its own) makes the
+// next operation name its stream again, so an error names the stream last
+// operated on.
+TEST_F(Stream, TheCurrentPathNamesTheStreamLastOperatedOn) {
+  write_file(path("first.txt"), "abcdef");
+  write_file(path("second.txt"), "xyz");
+  ASSERT_EQ(open_as("first.txt", STREAM_MODE_READ), IO_OK);
+  StreamRecord other{};
+  ASSERT_EQ(stream_init(&other, P("second.txt"), 0, STREAM_MODE_READ), IO_OK);
+  ASSERT_EQ(stream_open_file(&other, 0), IO_OK);
+  char buf[4];
+  const std::string first = str(s.full_path), second = str(other.full_path);
+  const struct {
+    StreamRecord *stream;
+    const char *between;  // a path set before the read, or null
+  } steps[] = {{&s, nullptr},    {&s, nullptr},        {&other, nullptr}, {&s, nullptr},
+               {&s, "else.txt"}, {&other, "else.txt"}, {&other, nullptr}};
+  for (const auto &step : steps) {
+    if (step.between != nullptr) io_set_current_path(P(step.between));
+    EXPECT_EQ(stream_read(step.stream, buf, 1), IO_OK);
+    EXPECT_EQ(str(io_current_path), step.stream == &s ? first : second);
+    EXPECT_GE(stream_tell(step.stream), 1);
+    EXPECT_EQ(str(io_current_path), step.stream == &s ? first : second);
+  }
+  stream_dispose(&other);
+  EXPECT_EQ(str(io_current_path), second);
+  EXPECT_EQ(stream_read(&s, buf, 1), IO_OK);
+  EXPECT_EQ(str(io_current_path), first);
+}
+
 TEST_F(Stream, PathSplit) {
   const struct {
     const char *path, *dir, *name, *ext;

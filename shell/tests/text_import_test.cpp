@@ -130,6 +130,11 @@ TEST_F(TextImportTest, NumbersDatesAndTimesAreRecognised) {
       {"$7", 7, 0x20, 0},
       {"-4", -4, 0x00, 0},
       {"  +2.125", 2.125, 0x00, 3},
+      {"007", 7, 0x00, 0},
+      {"2024.5", 2024.5, 0x00, 1},
+      {"-.25", -0.25, 0x00, 2},
+      {"3.15.2024", 45366, 0x80, 0},
+      {"3-15-2024", 45366, 0x80, 0},
       {"3/15/2024", 45366, 0x80, 0},
       {"9:30", 0.3958333333333333, 0xd0, 0},
       {"17:05:20", 0.7120370370370371, 0xc0, 0},
@@ -147,8 +152,10 @@ TEST_F(TextImportTest, NumbersDatesAndTimesAreRecognised) {
 }
 
 TEST_F(TextImportTest, OtherFieldsStayText) {
-  const Texts fields = {"12abc", "1,5", "\"007\"", "  lead", "trail   ", "$", "-", "abc\"def"};
-  const Texts stored = {"12abc", "1,5", "007", "  lead", "trail", "$", "-", "abc\"def"};
+  const Texts fields = {"12abc", "1,5",      "\"007\"", "  lead", "trail   ", "$",
+                        "-",     "abc\"def", ".",       "+",      "1.2.",     "12:"};
+  const Texts stored = {"12abc", "1,5",      "007", "  lead", "trail", "$",
+                        "-",     "abc\"def", ".",   "+",      "1.2.",  "12:"};
   for (size_t i = 0; i < fields.size(); i++) {
     ASSERT_EQ(import({fields[i]}), 1);
     EXPECT_EQ(text_at(0, 0), stored[i]) << fields[i];
