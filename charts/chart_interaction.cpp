@@ -20,6 +20,7 @@
 #include "script/recorder.h"
 #include "script/run_script.h"
 #include "sheet/current_window.h"
+#include "sheet/drawing_flag.h"
 #include "sheet/document.h"
 #include "sheet/draw_object.h"
 #include "sheet/selection.h"
@@ -383,7 +384,8 @@ void chart_glue_on_chart_selected(VtChart *chart) {
 void chart_glue_show_handles(VtChart *chart, int flag) {
   ObjectItem *item = item_of(chart);
   if (item == nullptr) return;
-  ObjectTracking &t = *objtrack();
-  if (t.handle_visibility > 1) t.handle_visibility = -1;
-  objitem_draw_handles(item, flag);
+  if (object_drawing_flag > 1) object_drawing_flag = -1;
+  // The library's flag is a truth: drawn in highlight, a second call
+  // takes the handles away again, as the chart's own marks do.
+  if (flag != 0) objitem_draw_handles(item, HANDLE_TOGGLE);
 }

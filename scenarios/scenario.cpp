@@ -36,7 +36,7 @@ constexpr long kClickGapMs = 600;
 constexpr int kBoxMargin = 10;
 constexpr int kBoxButtonsFromBottom = 29;
 // The middles of the menu bar's titles, as Motif lays them out.
-constexpr int kMenuTitleX[] = {24, 67, 116, 171, 220, 263, 309, 358, 410, 459};
+constexpr int kMenuTitleX[] = {24, 67, 116, 171, 220, 263, 309, 358, 407, 459, 508};
 constexpr int kMenuTitleY = 15;
 // Each bar's last title, by the place it takes on the bar: the titles of
 // the script editor's bar stand where the worksheet bar's first five do.

@@ -63,6 +63,7 @@ enum MenuTitle {
   MENU_DATA,
   MENU_VIEW,
   MENU_TOOLS,
+  MENU_CHART,
   MENU_MACRO,
   MENU_WINDOW,
   MENU_HELP,
