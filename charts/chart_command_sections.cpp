@@ -53,9 +53,9 @@ void link_range(VtChart *chart, int footnote, const GridRangeRecord &range) {
     grid->SetTitleRange(range);
   }
   VtString *text = section->GetText();
-  VtString *label = grid->GetLabelTextAt(range);
+  // The grid's own working text, lent until its next read.
+  const VtString *label = grid->GetLabelTextAt(range);
   if (text != nullptr && label != nullptr) text->AssignString(label);
-  if (label != nullptr) label->Release();
   section->SetTextLink(grid, grid_range(grid, footnote));
   section->SectionChanged(kSectionChanged);
 }

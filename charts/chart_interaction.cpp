@@ -359,8 +359,10 @@ void chart_glue_set_manual_layout(int value) {
   if (front == nullptr) return;
   for (const SelectionItem *item = sheetwin_selection(front); item != nullptr; item = item->next) {
     if (item->kind != SEL_ITEM_OBJECT) continue;
-    if (VtChart *chart = chart_glue_chart(static_cast<DrawObject *>(item->object)))
+    if (VtChart *chart = chart_glue_chart(static_cast<DrawObject *>(item->object))) {
+      chart->SetManualLayout(value != 0 ? -1 : 0);
       chart->SetLayoutEditing(value != 0 ? -1 : 0);
+    }
   }
   if (WorksheetDocument *document = sheetwin_document(front)) {
     document->modified = -1;

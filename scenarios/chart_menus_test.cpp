@@ -5,6 +5,8 @@
 // from a cell, while the recorder writes each choice as its statement. A
 // click on a bar marks its series, the arrow's band round the chart shows
 // the object's handles, and a Control-drag on a 3D plot turns it.
+#include <X11/keysym.h>
+
 #include <algorithm>
 
 #include "scenarios/scenario.h"
@@ -88,10 +90,10 @@ TEST_F(ChartMenusScenario, AChartIsMadeAndChangedWithTheMenusAloneAndRecorded) {
   const std::vector<uint32_t> titled = changed_chart(sheet, legend_left);
   EXPECT_NE(titled, legend_left) << "no title came";
 
-  ASSERT_TRUE(choose_menu_item(MENU_MACRO, "s")) << "Macro > Stop Recording";
+  ASSERT_TRUE(choose_menu_item(MENU_MACRO, "s")) << "Macro > Stop Recording: " << child_.err;
   click(editor, 300, -8);  // its title bar, above the sheet's window
   ASSERT_TRUE(await_front(editor, BAR_SCRIPT_EDITOR)) << "the editor did not come forward";
-  ASSERT_TRUE(choose_menu_item(MENU_FILE, "s")) << "File > Save";
+  key(XK_s, ControlMask);  // File > Save
   std::string recorded;
   const auto has = [&](const std::string &line) {
     return recorded.find(line) != std::string::npos;

@@ -274,10 +274,12 @@ TEST_F(ChartInteractionTest, LayoutEditingGoesToTheSelectedCharts) {
   const int16_t changes = doc_->change_counter;
   chart_glue_set_manual_layout(1);
   EXPECT_NE(chart_->IsLayoutEditing(), 0);
+  EXPECT_NE(chart_->IsManualLayout(), 0);
   EXPECT_NE(doc_->modified, 0);
   EXPECT_EQ(doc_->change_counter, changes + 1);
   chart_glue_set_manual_layout(0);
   EXPECT_EQ(chart_->IsLayoutEditing(), 0);
+  EXPECT_EQ(chart_->IsManualLayout(), 0);
 }
 
 // OBJECT PLACE on a chart with its title selected in layout editing
