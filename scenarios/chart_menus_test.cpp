@@ -29,9 +29,8 @@ class ChartMenusScenario : public Scenario {
     return picture(sheet, chart_[0], chart_[1], chart_[2], chart_[3]);
   }
   static int count(const XPixels &pixels, uint32_t colour) {
-    return static_cast<int>(std::count_if(pixels.rgb.begin(), pixels.rgb.end(), [&](uint32_t p) {
-      return (p & 0xffffff) == colour;
-    }));
+    return static_cast<int>(std::count_if(pixels.rgb.begin(), pixels.rgb.end(),
+                                          [&](uint32_t p) { return (p & 0xffffff) == colour; }));
   }
   static bool both_series(const XPixels &shown) {
     return count(shown, kFirstSeries) > kBarPixels && count(shown, kSecondSeries) > kBarPixels;
