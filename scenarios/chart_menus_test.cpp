@@ -3,8 +3,8 @@
 // dragged over the sheet make a bar chart in the series' colours; the
 // Chart menu turns it into a pie, moves its legend and gives it a title
 // from a cell, while the recorder writes each choice as its statement. A
-// click on a bar marks its series, the arrow's band round the chart shows
-// the object's handles, and a Control-drag on a 3D plot turns it.
+// click on a bar marks its series, and a Control-drag on a 3D plot turns
+// it.
 #include <X11/keysym.h>
 
 #include <algorithm>
@@ -56,6 +56,14 @@ class ChartMenusScenario : public Scenario {
     drag(sheet, from, to);
     return await([&] { return both_series(chart_area(sheet)); }, kDrawMs);
   }
+  Window start_with_chart(const std::string &type);
+  // The point of the chart's area at fractions of its width and height.
+  const int *at(double x, double y) {
+    point_[0] = chart_[0] + static_cast<int>(x * chart_[2]);
+    point_[1] = chart_[1] + static_cast<int>(y * chart_[3]);
+    return point_;
+  }
+  int point_[2] = {0, 0};
   // The chart's picture once it has changed from `before` and holds.
   std::vector<uint32_t> changed_chart(Window sheet, const std::vector<uint32_t> &before) {
     return await_other_picture(sheet, chart_, before);
@@ -104,6 +112,50 @@ TEST_F(ChartMenusScenario, AChartIsMadeAndChangedWithTheMenusAloneAndRecorded) {
   for (const char *line : {"OBJECT CREATE CHART", "CHART TYPE PIE", "CHART LEGEND LEFT",
                            "CHART TITLE POSITION CENTER"})
     EXPECT_TRUE(has(line)) << line << " not in\n" << recorded;
+  quit_discarding();
+  expect_clean_exit();
+}
+
+// A chart of the table over G2:K14 made at start-up, of `type`, with the
+// cell pointer back in the sheet; the chart drawn whole.
+Window ChartMenusScenario::start_with_chart(const std::string &type) {
+  const Window sheet = start_new_document(
+      {"PUT \"North\" INTO C2", "PUT \"South\" INTO D2", "PUT \"Q1\" INTO B3", "PUT \"Q2\" INTO B4",
+       "PUT 10 INTO C3", "PUT 20 INTO C4", "PUT 25 INTO D3", "PUT 15 INTO D4",
+       "OBJECT CREATE CHART G2..K14 DATA B2..D4", "CHART TYPE " + type, "SELECT CURRENT CELL"});
+  if (sheet != None && !await([&] { return both_series(chart_area(sheet)); }, kDrawMs)) return None;
+  return sheet;
+}
+
+// A click on a bar marks its series: the chart shows more than before,
+// its bars as they were.
+TEST_F(ChartMenusScenario, ASeriesSelectedByAClickShowsItsMarks) {
+  const Window sheet = start_with_chart("BAR");
+  ASSERT_NE(sheet, None) << child_.err;
+  const std::vector<uint32_t> plain = changed_chart(sheet, {});
+  // The second series' first bar, a third of the way in, half way down.
+  const int *bar = at(0.316, 0.47);
+  click(sheet, bar[0], bar[1]);
+  const std::vector<uint32_t> marked = changed_chart(sheet, plain);
+  EXPECT_NE(marked, plain) << "no marks on the series: " << child_.err;
+  EXPECT_TRUE(both_series(chart_area(sheet)));
+
+  quit_discarding();
+  expect_clean_exit();
+}
+
+// Control held, a drag across the plot of a 3D bar chart turns it.
+TEST_F(ChartMenusScenario, AControlDragTurnsA3dBarChart) {
+  const Window sheet = start_with_chart("BAR3D");
+  ASSERT_NE(sheet, None) << child_.err;
+  const std::vector<uint32_t> before = changed_chart(sheet, {});
+  // The back wall, above the bars.
+  const int *from = at(0.5, 0.23);
+  const int start[2] = {from[0], from[1]}, to[2] = {from[0] + 80, from[1]};
+  drag(sheet, start, to, ControlMask);
+  const std::vector<uint32_t> turned = changed_chart(sheet, before);
+  EXPECT_NE(turned, before) << "the plot did not turn: " << child_.err;
+  EXPECT_TRUE(both_series(chart_area(sheet)));
   quit_discarding();
   expect_clean_exit();
 }

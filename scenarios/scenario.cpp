@@ -425,8 +425,8 @@ void Scenario::click_cell(Window sheet, Cell cell, int count, unsigned modifiers
   click(sheet, cell_x(cell.column), cell_y(cell.row), count, modifiers);
 }
 
-void Scenario::drag(Window window, const int from[2], const int to[2]) {
-  xtest_drag(display_, window, from, to, 8, click_delay());
+void Scenario::drag(Window window, const int from[2], const int to[2], unsigned modifiers) {
+  xtest_drag(display_, window, from, to, 8, click_delay(), modifiers);
   note_click();
 }
 

@@ -162,7 +162,8 @@ class Scenario : public ::testing::Test {
   void enter_column(Window sheet, Cell first, const std::vector<std::string> &entries);
   void click(Window window, int x, int y, int count = 1, unsigned modifiers = 0);
   void click_cell(Window sheet, Cell cell, int count = 1, unsigned modifiers = 0);
-  void drag(Window window, const int from[2], const int to[2]);
+  // With `modifiers` (X modifier masks) held through the drag.
+  void drag(Window window, const int from[2], const int to[2], unsigned modifiers = 0);
   static int cell_x(int column);
   static int cell_y(int row);
 

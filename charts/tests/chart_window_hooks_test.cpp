@@ -101,6 +101,7 @@ TEST_F(ChartWindowHooksTest, PointerShapesShowTheirHostKinds) {
 
 TEST_F(ChartWindowHooksTest, SelectionsShowWhileTheObjectsShowTheirHandles) {
   VtWindow window;
+  EXPECT_NE(window.SelectionsVisible(), 0) << "the sheet starts with its handles shown";
   object_drawing_flag = 0;
   EXPECT_EQ(window.SelectionsVisible(), 0);
   object_drawing_flag = 2;
