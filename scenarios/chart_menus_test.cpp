@@ -3,8 +3,8 @@
 // dragged over the sheet make a bar chart in the series' colours; the
 // Chart menu turns it into a pie, moves its legend and gives it a title
 // from a cell, while the recorder writes each choice as its statement. A
-// click on a bar marks its series, and a Control-drag on a 3D plot turns
-// it.
+// click on a bar marks its series, the arrow's band round the chart shows
+// the object's handles, and a Control-drag on a 3D plot turns it.
 #include <X11/keysym.h>
 
 #include <algorithm>
@@ -128,8 +128,9 @@ Window ChartMenusScenario::start_with_chart(const std::string &type) {
 }
 
 // A click on a bar marks its series: the chart shows more than before,
-// its bars as they were.
-TEST_F(ChartMenusScenario, ASeriesSelectedByAClickShowsItsMarks) {
+// its bars as they were. The arrow's band round the chart then shows the
+// object's handles.
+TEST_F(ChartMenusScenario, ASelectedSeriesShowsItsMarksAndABandedChartItsHandles) {
   const Window sheet = start_with_chart("BAR");
   ASSERT_NE(sheet, None) << child_.err;
   const std::vector<uint32_t> plain = changed_chart(sheet, {});
@@ -140,6 +141,17 @@ TEST_F(ChartMenusScenario, ASeriesSelectedByAClickShowsItsMarks) {
   EXPECT_NE(marked, plain) << "no marks on the series: " << child_.err;
   EXPECT_TRUE(both_series(chart_area(sheet)));
 
+  // The arrow's band round the chart: a handle on its frame's corner.
+  click_cell(sheet, {20, 1});
+  ASSERT_TRUE(choose_menu_item(MENU_TOOLS, "s"));  // Select Objects
+  // The chart's frame starts a little inside G2.
+  const int corner[4] = {chart_[0] - 3, chart_[1] - 3, 24, 24};
+  const std::vector<uint32_t> bare = picture(sheet, corner[0], corner[1], corner[2], corner[3]).rgb;
+  const int band_from[2] = {cell_x(5), cell_y(0)};
+  const int band_to[2] = {chart_[0] + chart_[2] + 20, chart_[1] + chart_[3] + 20};
+  drag(sheet, band_from, band_to);
+  EXPECT_TRUE(await_picture(sheet, corner, bare, false))
+      << "no handle on the chart's corner: " << child_.err;
   quit_discarding();
   expect_clean_exit();
 }
