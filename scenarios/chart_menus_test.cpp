@@ -71,14 +71,9 @@ class ChartMenusScenario : public Scenario {
 };
 
 TEST_F(ChartMenusScenario, AChartIsMadeAndChangedWithTheMenusAloneAndRecorded) {
-  write_file("recorded.vsc", "");
-  const Window sheet = start(
-      {"-execute", "OPEN FILE \"recorded.vsc\" AS 7", "-execute", "OPEN NEW WORKSHEET \"Book1\""},
-      "Book1");
+  Window editor = None;
+  const Window sheet = start_recording("recorded.vsc", &editor);
   ASSERT_NE(sheet, None) << child_.err;
-  const Window editor = window_titled("recorded.vsc");
-  ASSERT_NE(editor, None);
-  ASSERT_TRUE(choose_menu_item(MENU_MACRO, "r")) << "Macro > Record";
   ASSERT_TRUE(make_chart(sheet)) << "no bars in the series' colours: " << child_.err;
   const std::vector<uint32_t> bars = changed_chart(sheet, {});
 

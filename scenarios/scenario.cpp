@@ -310,6 +310,17 @@ Window Scenario::start_new_document(const std::vector<std::string> &script) {
   return start(args, "Book1");
 }
 
+Window Scenario::start_recording(const std::string &name, Window *editor) {
+  write_file(name, "");
+  const Window sheet = start(
+      {"-execute", "OPEN FILE \"" + name + "\" AS 7", "-execute", "OPEN NEW WORKSHEET \"Book1\""},
+      "Book1");
+  *editor = window_titled(name);
+  if (sheet == None || *editor == None) return None;
+  EXPECT_TRUE(choose_menu_item(MENU_MACRO, "r")) << "Macro > Record";
+  return sheet;
+}
+
 bool Scenario::await(const std::function<bool()> &condition, int timeout_ms) {
   const Clock::time_point begun = Clock::now();
   for (;;) {

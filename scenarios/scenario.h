@@ -127,6 +127,10 @@ class Scenario : public ::testing::Test {
                MenuBar bar = BAR_WORKSHEET);
   // A new document, Book1, made at start-up by the OPEN statement.
   Window start_new_document(const std::vector<std::string> &script = {});
+  // Starts the program with the empty script `name` open in an editor and
+  // a new document Book1 in front, and chooses Macro > Record: Book1's
+  // window, or None; `editor` gets the editor's.
+  Window start_recording(const std::string &name, Window *editor);
   // Runs until `condition` holds, at most `timeout_ms`; false on the
   // timeout. The program's output is collected meanwhile.
   bool await(const std::function<bool()> &condition, int timeout_ms = kWaitMs);
