@@ -55,6 +55,8 @@ void remove_selected(VtChart *chart) {
   for (int i = 0; i < list.count; i++) groups[i] = list.at[i]->GetGroupIndex();
   std::sort(groups, groups + list.count, [](int a, int b) { return a > b; });
   const int distinct = static_cast<int>(std::unique(groups, groups + list.count) - groups);
+  // The selections go first: their marks are taken off the series they mark.
+  if (distinct > 0) chart->ClearSelections();
   for (int i = 0; i < distinct; i++) chart->DeleteSeries(groups[i]);
   if (distinct > 0) notify_legend(chart);
 }

@@ -7,6 +7,7 @@
 #include "graphics/screen_font.h"
 #include "objects/frames/objtrack.h"
 #include "sheet/current_window.h"
+#include "sheet/drawing_flag.h"
 #include "shell/window_kinds.h"
 #include "vt/chart/chart.h"
 
@@ -85,7 +86,7 @@ void chart_glue_place(VtChart *chart, int32_t top, int32_t left, int32_t bottom,
 
 void chart_glue_draw(VtChart *chart, int32_t top, int32_t left, int32_t bottom, int32_t right) {
   if (chart == nullptr) return;
-  int16_t &handles = objtrack()->handle_visibility;
+  int16_t &handles = object_drawing_flag;
   const int16_t kept_handles = handles;
   VtPoint2i extent(right - left, bottom - top);
   if (!drawn_on_screen()) {

@@ -177,7 +177,7 @@ int chart_footnote(const ChartCall &c, ValueRecord *out) {
 }
 
 int chart_auto_layout(const ChartCall &c, ValueRecord *out) {
-  return int16_result(out, c.chart->IsLayoutEditing() == 0 ? 1 : 0);
+  return int16_result(out, c.chart->IsManualLayout() == 0 ? 1 : 0);
 }
 
 int chart_range(const ChartCall &c, ValueRecord *out) {

@@ -11,6 +11,7 @@
 #include "objects/object_select.h"
 #include "sheet/current_window.h"
 #include "sheet/document.h"
+#include "sheet/drawing_flag.h"
 #include "sheet/sheets.h"
 #include "sheetwin/sheet_window.h"
 #include "sheetwin/worksheet_window.h"
@@ -41,7 +42,9 @@ uint16_t window_flags(const WindowRecord *window) { return window->flags; }
 
 int cursor_kind() { return current_cursor_kind; }
 
-int16_t selection_display_word() { return objtrack()->handle_visibility; }
+// The sheet's handle word: the chart shows its marks while the sheet
+// shows the handles of its objects.
+int16_t selection_display_word() { return object_drawing_flag; }
 
 // The host pointer kind of each library pointer shape; -1 has none.
 constexpr int kPointerKinds[16] = {0, 2, 6, 7, 13, 15, 11, 17, 12, 18, 14, 16, 21, 5, -1, 9};

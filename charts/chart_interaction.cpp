@@ -22,6 +22,7 @@
 #include "sheet/current_window.h"
 #include "sheet/document.h"
 #include "sheet/draw_object.h"
+#include "sheet/drawing_flag.h"
 #include "sheet/selection.h"
 #include "sheet/sheets.h"
 #include "sheetwin/axis.h"
@@ -358,8 +359,10 @@ void chart_glue_set_manual_layout(int value) {
   if (front == nullptr) return;
   for (const SelectionItem *item = sheetwin_selection(front); item != nullptr; item = item->next) {
     if (item->kind != SEL_ITEM_OBJECT) continue;
-    if (VtChart *chart = chart_glue_chart(static_cast<DrawObject *>(item->object)))
+    if (VtChart *chart = chart_glue_chart(static_cast<DrawObject *>(item->object))) {
+      chart->SetManualLayout(value != 0 ? -1 : 0);
       chart->SetLayoutEditing(value != 0 ? -1 : 0);
+    }
   }
   if (WorksheetDocument *document = sheetwin_document(front)) {
     document->modified = -1;
@@ -383,7 +386,8 @@ void chart_glue_on_chart_selected(VtChart *chart) {
 void chart_glue_show_handles(VtChart *chart, int flag) {
   ObjectItem *item = item_of(chart);
   if (item == nullptr) return;
-  ObjectTracking &t = *objtrack();
-  if (t.handle_visibility > 1) t.handle_visibility = -1;
-  objitem_draw_handles(item, flag);
+  if (object_drawing_flag > 1) object_drawing_flag = -1;
+  // The library's flag is a truth: drawn in highlight, a second call
+  // takes the handles away again, as the chart's own marks do.
+  if (flag != 0) objitem_draw_handles(item, HANDLE_TOGGLE);
 }

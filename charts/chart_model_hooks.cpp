@@ -5,6 +5,7 @@
 #include "charts/chart_glue.h"
 #include "charts/chart_host_hooks.h"
 #include "charts/chart_interaction.h"
+#include "charts/chart_item_style.h"
 #include "charts/chart_object.h"
 #include "charts/chart_queries.h"
 #include "charts/chart_record.h"
@@ -30,6 +31,7 @@ void chart_glue_install_hooks() {
       .copy = chart_glue_copy,
       .window_activated = chart_glue_window_activated,
       .clear_selection = chart_glue_clear_selection,
+      .select_whole = chart_glue_select_whole_if_none,
       .any_reference = chart_any_reference,
       .colour_display = chart_record_colour_display,
       .mouse_press = chart_glue_mouse_press,

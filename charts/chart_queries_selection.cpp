@@ -73,5 +73,5 @@ void chart_glue_selected_item_value(const void *chart_object, ValueRecord *value
 }
 
 int chart_glue_is_manual_layout(const void *chart) {
-  return chart != nullptr && static_cast<const VtChart *>(chart)->IsLayoutEditing() != 0 ? 1 : 0;
+  return chart != nullptr && static_cast<const VtChart *>(chart)->IsManualLayout() != 0 ? 1 : 0;
 }

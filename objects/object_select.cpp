@@ -15,6 +15,7 @@
 #include "objects/object_hit.h"
 #include "objects/object_items.h"
 #include "objects/object_style.h"
+#include "sheet/chart_hooks.h"
 #include "sheet/current_window.h"
 #include "sheet/draw_object.h"
 #include "sheet/drawing_flag.h"
@@ -355,6 +356,12 @@ void objsel_select_in_rect(int32_t top, int32_t left, int32_t bottom, int32_t ri
   }
   objsel_link_items();
   objsel_draw_handles(1, 0);
+  // Charts draw their frame's handles with their own selection.
+  for (const SelectionItem *s = &tail->sel.head; s != nullptr; s = s->next) {
+    const auto *object = static_cast<const DrawObject *>(s->object);
+    if (s->kind == SEL_ITEM_OBJECT && object != nullptr && object->type == OBJECT_CHART)
+      if (VtChart *chart = chart_hooks.chart_of(object)) chart_hooks.select_whole(chart);
+  }
 }
 
 SelectionItem *objsel_link_items() {

@@ -36,7 +36,7 @@ constexpr long kClickGapMs = 600;
 constexpr int kBoxMargin = 10;
 constexpr int kBoxButtonsFromBottom = 29;
 // The middles of the menu bar's titles, as Motif lays them out.
-constexpr int kMenuTitleX[] = {24, 67, 116, 171, 220, 263, 309, 358, 410, 459};
+constexpr int kMenuTitleX[] = {24, 67, 116, 171, 220, 263, 309, 358, 407, 459, 508};
 constexpr int kMenuTitleY = 15;
 // Each bar's last title, by the place it takes on the bar: the titles of
 // the script editor's bar stand where the worksheet bar's first five do.
@@ -311,6 +311,17 @@ Window Scenario::start_new_document(const std::vector<std::string> &script) {
   return start(args, "Book1");
 }
 
+Window Scenario::start_recording(const std::string &name, Window *editor) {
+  write_file(name, "");
+  const Window sheet = start(
+      {"-execute", "OPEN FILE \"" + name + "\" AS 7", "-execute", "OPEN NEW WORKSHEET \"Book1\""},
+      "Book1");
+  *editor = window_titled(name);
+  if (sheet == None || *editor == None) return None;
+  EXPECT_TRUE(choose_menu_item(MENU_MACRO, "r")) << "Macro > Record";
+  return sheet;
+}
+
 bool Scenario::await(const std::function<bool()> &condition, int timeout_ms) {
   const Clock::time_point begun = Clock::now();
   for (;;) {
@@ -426,8 +437,8 @@ void Scenario::click_cell(Window sheet, Cell cell, int count, unsigned modifiers
   click(sheet, cell_x(cell.column), cell_y(cell.row), count, modifiers);
 }
 
-void Scenario::drag(Window window, const int from[2], const int to[2]) {
-  xtest_drag(display_, window, from, to, 8, click_delay());
+void Scenario::drag(Window window, const int from[2], const int to[2], unsigned modifiers) {
+  xtest_drag(display_, window, from, to, 8, click_delay(), modifiers);
   note_click();
 }
 

@@ -63,6 +63,7 @@ enum MenuTitle {
   MENU_DATA,
   MENU_VIEW,
   MENU_TOOLS,
+  MENU_CHART,
   MENU_MACRO,
   MENU_WINDOW,
   MENU_HELP,
@@ -126,6 +127,10 @@ class Scenario : public ::testing::Test {
                MenuBar bar = BAR_WORKSHEET);
   // A new document, Book1, made at start-up by the OPEN statement.
   Window start_new_document(const std::vector<std::string> &script = {});
+  // Starts the program with the empty script `name` open in an editor and
+  // a new document Book1 in front, and chooses Macro > Record: Book1's
+  // window, or None; `editor` gets the editor's.
+  Window start_recording(const std::string &name, Window *editor);
   // Runs until `condition` holds, at most `timeout_ms`; false on the
   // timeout. The program's output is collected meanwhile.
   bool await(const std::function<bool()> &condition, int timeout_ms = kWaitMs);
@@ -161,7 +166,8 @@ class Scenario : public ::testing::Test {
   void enter_column(Window sheet, Cell first, const std::vector<std::string> &entries);
   void click(Window window, int x, int y, int count = 1, unsigned modifiers = 0);
   void click_cell(Window sheet, Cell cell, int count = 1, unsigned modifiers = 0);
-  void drag(Window window, const int from[2], const int to[2]);
+  // With `modifiers` (X modifier masks) held through the drag.
+  void drag(Window window, const int from[2], const int to[2], unsigned modifiers = 0);
   static int cell_x(int column);
   static int cell_y(int row);
 

@@ -73,14 +73,9 @@ TEST_F(ScriptMenusScenario, DebugStopsAtABreakpointAndSteps) {
 }
 
 TEST_F(ScriptMenusScenario, RecordWritesWhatIsTypedIntoTheEditor) {
-  write_file("recorded.vsc", "");
-  const Window sheet = start(
-      {"-execute", "OPEN FILE \"recorded.vsc\" AS 7", "-execute", "OPEN NEW WORKSHEET \"Book1\""},
-      "Book1");
+  Window editor = None;
+  const Window sheet = start_recording("recorded.vsc", &editor);
   ASSERT_NE(sheet, None) << child_.err;
-  const Window editor = window_titled("recorded.vsc");
-  ASSERT_NE(editor, None);
-  ASSERT_TRUE(choose_menu_item(MENU_MACRO, "r")) << "Macro > Record";
   EXPECT_FALSE(await([&] { return window_named("msg_popup") != None; }, 1000))
       << "recording refused";
   type("5\n");

@@ -51,6 +51,7 @@ VtChart *no_copy(DrawObject *) { return nullptr; }
 void no_window_charts(ObjectItem *, int) {}
 
 void no_selection(void *) {}
+void no_whole(VtChart *) {}
 
 int no_reference(const void *, ChartRefTest, const void *) { return 0; }
 
@@ -88,6 +89,7 @@ constexpr ChartHooks chart_quiet_hooks = {
     .copy = no_copy,
     .window_activated = no_window_charts,
     .clear_selection = no_selection,
+    .select_whole = no_whole,
     .any_reference = no_reference,
     .colour_display = monochrome,
     .mouse_press = no_pointer,

@@ -90,6 +90,9 @@ struct ChartHooks {
   void (*window_activated)(ObjectItem *first, int active);
   // clear_selection: ends the selection of parts inside the chart.
   void (*clear_selection)(void *chart);
+  // select_whole: the chart, selected as an object, shows itself
+  // selected whole (its frame's handles) unless a part inside it is.
+  void (*select_whole)(VtChart *chart);
   // any_reference: 1 when the test holds for one of the chart's cell
   // references.
   int (*any_reference)(const void *chart, ChartRefTest test, const void *context);

@@ -98,12 +98,18 @@ int replace_text(WindowRecord *window, int32_t start, int32_t end, const char *c
                  int32_t count) {
   TextEditState &text = scriptwin_text_box(window)->text;
   const TextRedraw redraw = text_redraw(window);
+  // The recorder writes here while a statement runs for another window:
+  // that window's port stays the one drawn in (its charts repaint there).
+  WindowRecord *drawn = current_port != nullptr ? current_port->owner : nullptr;
   if (redraw != nullptr) device_set_port(window);
-  if (!text_replace_range(&text, start, end, chars, count, 1, redraw)) return 0;
-  text_set_selection(&text, start + count, start + count, redraw);
-  if (redraw != nullptr) textbox_show_caret(&text, 0, redraw);
-  win_sync_scrollbars(window);
-  return 1;
+  const bool replaced = text_replace_range(&text, start, end, chars, count, 1, redraw);
+  if (replaced) {
+    text_set_selection(&text, start + count, start + count, redraw);
+    if (redraw != nullptr) textbox_show_caret(&text, 0, redraw);
+    win_sync_scrollbars(window);
+  }
+  if (redraw != nullptr) device_set_port(drawn);
+  return replaced ? 1 : 0;
 }
 
 void place_caret(WindowRecord *window, int32_t at) {

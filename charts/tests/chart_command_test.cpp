@@ -32,6 +32,7 @@
 #include "testsupport/x_session.h"
 #include "vt/chart/chart.h"
 #include "vt/chart/chart_legend.h"
+#include "vt/chart/chart_text.h"
 #include "vt/chart/selection_classes.h"
 #include "vt/graphics/display_driver.h"
 #include "vt/graphics/render_driver.h"
@@ -429,6 +430,25 @@ TEST_F(ChartCommandTest, AChartItsDataCannotFillSaysSoInItsMiddle) {
     const VtPoint2f middle((bounds.min.x + bounds.max.x) / 2, (bounds.min.y + bounds.max.y) / 2);
     EXPECT_NEAR(at.x, middle.x, bounds.Width() / 4) << texts.back().text;
     EXPECT_NEAR(at.y, middle.y, bounds.Height() / 4) << texts.back().text;
+  }
+}
+
+// A title or footnote from a cell selected with the chart takes the
+// cell's text and shows it where it is placed.
+TEST_F(ChartCommandTest, TitleAndFootnoteComeFromTheSelectedCell) {
+  for (const char *section : {"TITLE", "FOOTNOTE"}) {
+    select({first_});
+    SelectionItem cell{};
+    cell.kind = SEL_ITEM_CELLS;
+    cell.first_column = cell.last_column = 2;
+    ASSERT_EQ(sel_list_add(sheetwin_selection(window_), &cell), 1);
+    run(std::string("CHART ") + section + " CELLS");
+    run(std::string("CHART ") + section + " POSITION CENTER");
+    VtChartText *text = chart(first_)->GetFootnote();
+    if (std::string(section) == "TITLE") text = chart(first_)->GetTitle();
+    ASSERT_NE(text->GetText(), nullptr) << section;
+    EXPECT_STREQ(text->GetText()->GetText(), "South") << section;
+    EXPECT_NE(text->IsShown(), 0) << section;
   }
 }
 

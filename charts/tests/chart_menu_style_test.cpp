@@ -17,6 +17,7 @@
 #include "vt/base/vt_memory.h"
 #include "vt/chart/axis.h"
 #include "vt/chart/chart.h"
+#include "vt/chart/chart_legend.h"
 #include "vt/chart/selection_classes.h"
 #include "vt/chart/selection_item.h"
 #include "vt/graphics/light.h"
@@ -103,14 +104,25 @@ TEST_F(ChartMenuStyleTest, ManualLayoutKeepsTheSectionEntriesOfTheZClusteredBars
   // The z-clustered bars check entry 140, which the footnote rule writes
   // again unless the chart is laid out by hand.
   chart_->SetChartType(kZBar3d);
-  chart_->SetLayoutEditing(0);
+  chart_->SetManualLayout(0);
   EXPECT_EQ(states()[140], chart_->GetFootnote()->IsShown() != 0 ? 1 : 0);
   EXPECT_EQ(states()[136], 1);
-  chart_->SetLayoutEditing(-1);
+  chart_->SetManualLayout(-1);
   const std::vector<uint8_t> s = states();
   EXPECT_EQ(s[140], 3);
   EXPECT_EQ(s[131], 0) << "the title entries stay as they were";
   EXPECT_EQ(s[187], 0);
+}
+
+// A chart is made with the library's section editing on; that is not
+// the host's manual layout, which alone keeps the section entries.
+TEST_F(ChartMenuStyleTest, ANewChartGetsItsSectionEntries) {
+  ASSERT_NE(chart_->IsLayoutEditing(), 0);
+  chart_->GetLegend()->SetShown(-1);
+  const std::vector<uint8_t> s = states();
+  EXPECT_EQ(s[187], 1) << "the legend's hide entry";
+  EXPECT_EQ(s[136], 1) << "the title from cells";
+  EXPECT_EQ(s[166], 2) << "checked: the chart is laid out automatically";
 }
 
 TEST_F(ChartMenuStyleTest, TheSelectedItemDecidesItsEntriesAndASecondCallChangesNothing) {

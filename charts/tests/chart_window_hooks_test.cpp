@@ -12,6 +12,7 @@
 #include "objects/frames/objtrack.h"
 #include "sheet/current_window.h"
 #include "sheet/draw_object.h"
+#include "sheet/drawing_flag.h"
 #include "sheet/sheets.h"
 #include "sheetwin/relayout.h"
 #include "sheetwin/worksheet_window.h"
@@ -44,12 +45,12 @@ class ChartWindowHooksTest : public vt_test::GridSheetTest {
     GridSheetTest::SetUp();
     saved_hooks_ = vt_host_hooks;
     saved_kind_ = current_cursor_kind;
-    saved_visibility_ = objtrack()->handle_visibility;
+    saved_visibility_ = object_drawing_flag;
     chart_install_host_hooks();
     invalidated.clear();
   }
   void TearDown() override {
-    objtrack()->handle_visibility = saved_visibility_;
+    object_drawing_flag = saved_visibility_;
     set_cursor_kind(saved_kind_);
     vt_host_hooks = saved_hooks_;
     GridSheetTest::TearDown();
@@ -100,9 +101,10 @@ TEST_F(ChartWindowHooksTest, PointerShapesShowTheirHostKinds) {
 
 TEST_F(ChartWindowHooksTest, SelectionsShowWhileTheObjectsShowTheirHandles) {
   VtWindow window;
-  objtrack()->handle_visibility = 0;
+  EXPECT_NE(window.SelectionsVisible(), 0) << "the sheet starts with its handles shown";
+  object_drawing_flag = 0;
   EXPECT_EQ(window.SelectionsVisible(), 0);
-  objtrack()->handle_visibility = 2;
+  object_drawing_flag = 2;
   EXPECT_EQ(window.SelectionsVisible(), 2);
 }
 

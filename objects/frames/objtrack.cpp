@@ -17,6 +17,7 @@
 #include "script/namedset.h"
 #include "sheet/chart_hooks.h"
 #include "sheet/current_window.h"
+#include "sheet/drawing_flag.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/selection.h"
 #include "sheetwin/window_events.h"
@@ -181,8 +182,8 @@ int objtrack_drag_step(const int32_t point[2]) {
 int objtrack_release_step(int32_t v, int32_t h) {
   objsel_set_changed(0);
   tracking.tool_creation_pending = 1;
-  if (tracking.state != TRACK_CONTROL && tracking.handle_visibility > 1)
-    tracking.handle_visibility /= 2;
+  // Handles hidden for the run (the word shifted left) show again.
+  if (tracking.state != TRACK_CONTROL && object_drawing_flag > 1) object_drawing_flag /= 2;
   if (tracking.state == TRACK_IDLE) {
     tracking.tool_creation_pending = 0;
     return 0;

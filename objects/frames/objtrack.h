@@ -144,8 +144,6 @@ struct ObjectTracking {
   VertexRun vertex;
   // Raised around a release step: a tool made the object being created.
   int16_t tool_creation_pending;
-  // The handles' visibility level, restored on every release.
-  int16_t handle_visibility;
 };
 
 // The process's tracking record.

@@ -16,6 +16,7 @@
 #include "graphics/port.h"
 #include "objects/frames/objtrack.h"
 #include "sheet/draw_object.h"
+#include "sheet/drawing_flag.h"
 #include "sheetwin/tests/sheet_command_fixture.h"
 #include "testsupport/recording_device.h"
 #include "vt/chart/chart.h"
@@ -35,7 +36,7 @@ class ChartDeviceTest : public SheetCommandTest {
   void SetUp() override {
     SheetCommandTest::SetUp();
     lay_out_for_objects();
-    saved_handles_ = objtrack()->handle_visibility;
+    saved_handles_ = object_drawing_flag;
     enter("B2", "Sales");
     for (const char *name : {"C2", "D2"}) enter(name, name);
     for (const char *name : {"B3", "B4"}) enter(name, name);
@@ -48,7 +49,7 @@ class ChartDeviceTest : public SheetCommandTest {
     ASSERT_NE(chart_, nullptr);
   }
   void TearDown() override {
-    objtrack()->handle_visibility = saved_handles_;
+    object_drawing_flag = saved_handles_;
     SheetCommandTest::TearDown();
   }
 
@@ -60,7 +61,7 @@ class ChartDeviceTest : public SheetCommandTest {
 
 TEST_F(ChartDeviceTest, OnTheScreenTheChartFillsItsRectangleWithBalancedClips) {
   current_port->metric_source = 0;
-  objtrack()->handle_visibility = 1;
+  object_drawing_flag = 1;
   chart_glue_place(chart_, 100, 50, 300, 450);
   EXPECT_EQ(current_port->metric_source, 0);
   recorded_calls.clear();
@@ -73,15 +74,15 @@ TEST_F(ChartDeviceTest, OnTheScreenTheChartFillsItsRectangleWithBalancedClips) {
   EXPECT_EQ(count_slot(25), count_slot(29));
   EXPECT_GT(count_slot(41), 0) << "the backdrop is a framed rectangle";
   EXPECT_EQ(current_port->metric_source, 0);
-  EXPECT_EQ(objtrack()->handle_visibility, 1);
+  EXPECT_EQ(object_drawing_flag, 1);
 }
 
 // What the library heard each time it asked whether selections show.
 std::vector<int16_t> asked;
 
 int16_t probe_selection_word() {
-  asked.push_back(objtrack()->handle_visibility);
-  return objtrack()->handle_visibility;
+  asked.push_back(object_drawing_flag);
+  return object_drawing_flag;
 }
 
 // Off the screen the chart hears that no selections show, so it draws no
@@ -89,7 +90,7 @@ int16_t probe_selection_word() {
 TEST_F(ChartDeviceTest, OffTheScreenTheChartCoversOneMorePixelAndShowsNoHandles) {
   const VtHostHooks saved = vt_host_hooks;
   vt_host_hooks.selection_display_word = probe_selection_word;
-  objtrack()->handle_visibility = 1;
+  object_drawing_flag = 1;
   for (int device : {DEVICE_SCALED, DEVICE_POSTSCRIPT}) {
     const bool on_screen = device == DEVICE_SCALED;
     recording_device_install(device);
@@ -101,7 +102,7 @@ TEST_F(ChartDeviceTest, OffTheScreenTheChartCoversOneMorePixelAndShowsNoHandles)
     EXPECT_EQ(count_slot(25), count_slot(29));
     ASSERT_FALSE(asked.empty()) << device;
     for (int16_t word : asked) EXPECT_EQ(word, on_screen ? 1 : 0) << device;
-    EXPECT_EQ(objtrack()->handle_visibility, 1) << "the handles' state comes back";
+    EXPECT_EQ(object_drawing_flag, 1) << "the handles' state comes back";
   }
   vt_host_hooks = saved;
 }

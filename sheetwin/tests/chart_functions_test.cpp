@@ -284,7 +284,7 @@ TEST_F(ChartFunctionsTest, QueriesRoundOrTruncateAsTheyShould) {
 }
 
 TEST_F(ChartFunctionsTest, SelectionFunctionsDescribeItemsSelectedInsideTheChart) {
-  EXPECT_EQ(eval("seltype(1)"), chart_->IsLayoutEditing() != 0 ? "0" : "4");
+  EXPECT_EQ(eval("seltype(1)"), chart_->IsManualLayout() != 0 ? "0" : "4");
   select_item(VT_ITEM_POINT, 1, 2);
   EXPECT_EQ(eval("selkind(1)"), "4");
   EXPECT_EQ(eval("seltype(1)"), "9") << "a data point";

@@ -20,6 +20,7 @@
 #include "objects/object_items.h"
 #include "script/recorder.h"
 #include "script/run_script.h"
+#include "sheet/drawing_flag.h"
 #include "sheetwin/keys.h"
 #include "sheetwin/select_record.h"
 #include "sheetwin/tests/chart_object_fixture.h"
@@ -46,11 +47,11 @@ class ChartInteractionTest : public ChartSheetTest {
     chart_ = chart_glue_chart(object_);
     ASSERT_NE(chart_, nullptr);
     saved_tracking_ = objtrack()->state;
-    saved_handles_ = objtrack()->handle_visibility;
+    saved_handles_ = object_drawing_flag;
   }
   void TearDown() override {
     objtrack()->state = saved_tracking_;
-    objtrack()->handle_visibility = saved_handles_;
+    object_drawing_flag = saved_handles_;
     ChartSheetTest::TearDown();
   }
 
@@ -94,7 +95,7 @@ class ChartInteractionTest : public ChartSheetTest {
   VtPoint2i point_handle() {
     const VtPoint2i at = find_kind(VT_ITEM_SERIES);
     if (at.x == -1) return at;
-    objtrack()->handle_visibility = 1;
+    object_drawing_flag = 1;
     for (int i = 0; i < 2; i++) {
       chart_glue_mouse_press(chart_, at.y, at.x, TRACK_BUTTON_1);
       chart_glue_mouse_release(chart_, at.y, at.x, TRACK_BUTTON_1);
@@ -273,10 +274,12 @@ TEST_F(ChartInteractionTest, LayoutEditingGoesToTheSelectedCharts) {
   const int16_t changes = doc_->change_counter;
   chart_glue_set_manual_layout(1);
   EXPECT_NE(chart_->IsLayoutEditing(), 0);
+  EXPECT_NE(chart_->IsManualLayout(), 0);
   EXPECT_NE(doc_->modified, 0);
   EXPECT_EQ(doc_->change_counter, changes + 1);
   chart_glue_set_manual_layout(0);
   EXPECT_EQ(chart_->IsLayoutEditing(), 0);
+  EXPECT_EQ(chart_->IsManualLayout(), 0);
 }
 
 // OBJECT PLACE on a chart with its title selected in layout editing

@@ -289,8 +289,8 @@ void expect_items_compile(const MenuBar *bar) {
 // Both start-up scripts build the worksheet bar, shown and followed by the
 // front window, and the script editors' bar.
 TEST_F(CoreInitTest, StartUpBuildsTheMenuBarsWhoseItemsRunStatements) {
-  const char *const titles[] = {"~File", "~Edit", "~Insert", "F~ormat", "~Data",
-                                "~View", "Tools", "~Macro",  "~Window", "~Help"};
+  const char *const titles[] = {"~File", "~Edit", "~Insert", "F~ormat", "~Data", "~View",
+                                "Tools", "Chart", "~Macro",  "~Window", "~Help"};
   for (int16_t variant : {0, 1}) {
     app_product_variant = variant;
     ASSERT_EQ(core_init(built_commands()), 1) << variant;

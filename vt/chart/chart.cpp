@@ -33,7 +33,11 @@ VtChart::VtChart() : backdrop(VtBackdrop::Default) {
   SetHostWindow(sheet_current_view_window());
 }
 
-VtChart::~VtChart() { Clear(); }
+// A chart going away draws nothing: its window may be gone before it.
+VtChart::~VtChart() {
+  SetHostWindow(nullptr);
+  Clear();
+}
 
 VtChartPlot *VtChart::GetPlot() const { return plot.Get(); }
 

@@ -151,6 +151,10 @@ class VtChart : public VtWindow {
   int IsSelectionEnabled() const { return selectionEnabled; }
   int IsSeriesFirst() const { return seriesFirst; }
   int IsLayoutEditing() const { return layoutEditing; }
+  // The host's manual layout: its sections placed by hand, so that the
+  // chart menus leave their entries alone. Not stored with the chart.
+  int IsManualLayout() const { return manualLayout; }
+  void SetManualLayout(int value) { manualLayout = value; }
   void SetRotationEnabled(int value) { rotationEnabled = value; }
   void SetSelectionEnabled(int value) { selectionEnabled = value; }
   void SetSeriesFirst(int value) { seriesFirst = value; }
@@ -361,6 +365,7 @@ class VtChart : public VtWindow {
   int32_t selectionEnabled = -1;
   int32_t seriesFirst = -1;
   int32_t layoutEditing = -1;
+  int32_t manualLayout = 0;
   int32_t labelTextOption = 1;
   int32_t useBitmap = 0;
   VtBitmap bitmap;

@@ -55,6 +55,9 @@ class ChartEventTest : public VtTest {
     vt_host_hooks.host_invalidate_chart = [](WorksheetDocument *, const int32_t rect[4]) {
       active()->repaints.push_back({rect[0], rect[1], rect[2], rect[3]});
     };
+    // The window is no worksheet window: selections show only where a test
+    // says so.
+    vt_host_hooks.selection_display_word = []() -> int16_t { return 0; };
     view_.window = reinterpret_cast<WindowRecord *>(&window_);  // only passed to hooks
     view_.document = &document;
     sheet_set_current(view_.window, &view_);

@@ -1,0 +1,170 @@
+// Charts made and changed as a user does it, with the menus and the
+// mouse alone: a table typed in and selected, Tools > Chart and a band
+// dragged over the sheet make a bar chart in the series' colours; the
+// Chart menu turns it into a pie, moves its legend and gives it a title
+// from a cell, while the recorder writes each choice as its statement. A
+// click on a bar marks its series, the arrow's band round the chart shows
+// the object's handles, and a Control-drag on a 3D plot turns it.
+#include <X11/keysym.h>
+
+#include <algorithm>
+
+#include "scenarios/scenario.h"
+
+namespace {
+
+// The first two series' automatic colours.
+constexpr uint32_t kFirstSeries = 0xFF0000;
+constexpr uint32_t kSecondSeries = 0x00FF00;
+// Bars of that many pixels at least count as drawn.
+constexpr int kBarPixels = 40;
+
+class ChartMenusScenario : public Scenario {
+ protected:
+  // The cells G2 to K14 the chart covers, {x, y, width, height}.
+  const int chart_[4] = {kSheet.first_cell_x + 6 * kSheet.column_width,
+                         kSheet.first_cell_y + kSheet.row_height, 5 * kSheet.column_width,
+                         13 * kSheet.row_height};
+  XPixels chart_area(Window sheet) const {
+    return picture(sheet, chart_[0], chart_[1], chart_[2], chart_[3]);
+  }
+  static int count(const XPixels &pixels, uint32_t colour) {
+    return static_cast<int>(std::count_if(pixels.rgb.begin(), pixels.rgb.end(),
+                                          [&](uint32_t p) { return (p & 0xffffff) == colour; }));
+  }
+  static bool both_series(const XPixels &shown) {
+    return count(shown, kFirstSeries) > kBarPixels && count(shown, kSecondSeries) > kBarPixels;
+  }
+
+  // The table B2:D5 typed in: series North and South over the quarters
+  // Q1 to Q3, and a title text in B1.
+  void type_table(Window sheet) {
+    enter_column(sheet, {0, 1}, {"Sales"});
+    enter_column(sheet, {2, 1}, {"Q1", "Q2", "Q3"});
+    enter_column(sheet, {1, 2}, {"North", "10", "20", "30"});
+    enter_column(sheet, {1, 3}, {"South", "25", "15", "35"});
+  }
+  // Selects the table, chooses Tools > Chart and drags the chart's band;
+  // whether bars of both series came.
+  bool make_chart(Window sheet) {
+    type_table(sheet);
+    const int table_from[2] = {cell_x(1), cell_y(1)}, table_to[2] = {cell_x(3), cell_y(4)};
+    drag(sheet, table_from, table_to);
+    if (!choose_menu_item(MENU_TOOLS, "t")) return false;  // Chart
+    const int from[2] = {chart_[0] + 2, chart_[1] + 2};
+    const int to[2] = {chart_[0] + chart_[2] - 2, chart_[1] + chart_[3] - 2};
+    drag(sheet, from, to);
+    return await([&] { return both_series(chart_area(sheet)); }, kDrawMs);
+  }
+  Window start_with_chart(const std::string &type);
+  // The point of the chart's area at fractions of its width and height.
+  const int *at(double x, double y) {
+    point_[0] = chart_[0] + static_cast<int>(x * chart_[2]);
+    point_[1] = chart_[1] + static_cast<int>(y * chart_[3]);
+    return point_;
+  }
+  int point_[2] = {0, 0};
+  // The chart's picture once it has changed from `before` and holds.
+  std::vector<uint32_t> changed_chart(Window sheet, const std::vector<uint32_t> &before) {
+    return await_other_picture(sheet, chart_, before);
+  }
+};
+
+TEST_F(ChartMenusScenario, AChartIsMadeAndChangedWithTheMenusAloneAndRecorded) {
+  Window editor = None;
+  const Window sheet = start_recording("recorded.vsc", &editor);
+  ASSERT_NE(sheet, None) << child_.err;
+  ASSERT_TRUE(make_chart(sheet)) << "no bars in the series' colours: " << child_.err;
+  const std::vector<uint32_t> bars = changed_chart(sheet, {});
+
+  ASSERT_TRUE(choose_menu_item(MENU_CHART, "tp")) << "Chart > Type > Pie";
+  const std::vector<uint32_t> pie = changed_chart(sheet, bars);
+  EXPECT_NE(pie, bars) << "the bars stayed";
+  EXPECT_TRUE(both_series(chart_area(sheet))) << "the pie lost a series' colour";
+
+  ASSERT_TRUE(choose_menu_item(MENU_CHART, "gl")) << "Chart > Legend > Left";
+  const std::vector<uint32_t> legend_left = changed_chart(sheet, pie);
+  EXPECT_NE(legend_left, pie) << "the legend did not move";
+
+  // The title's cell joins the chart in the selection.
+  click_cell(sheet, {0, 1}, 1, ControlMask);
+  ASSERT_TRUE(choose_menu_item(MENU_CHART, "lf")) << "Chart > Title > From Selected Cell";
+  const std::vector<uint32_t> titled = changed_chart(sheet, legend_left);
+  EXPECT_NE(titled, legend_left) << "no title came";
+
+  ASSERT_TRUE(choose_menu_item(MENU_MACRO, "s")) << "Macro > Stop Recording: " << child_.err;
+  click(editor, 300, -8);  // its title bar, above the sheet's window
+  ASSERT_TRUE(await_front(editor, BAR_SCRIPT_EDITOR)) << "the editor did not come forward";
+  key(XK_s, ControlMask);  // File > Save
+  std::string recorded;
+  const auto has = [&](const std::string &line) {
+    return recorded.find(line) != std::string::npos;
+  };
+  EXPECT_TRUE(await([&] {
+    recorded = read_file("recorded.vsc");
+    return has("CHART TITLE CELLS");
+  })) << recorded;
+  for (const char *line : {"OBJECT CREATE CHART", "CHART TYPE PIE", "CHART LEGEND LEFT",
+                           "CHART TITLE POSITION CENTER"})
+    EXPECT_TRUE(has(line)) << line << " not in\n" << recorded;
+  quit_discarding();
+  expect_clean_exit();
+}
+
+// A chart of the table over G2:K14 made at start-up, of `type`, with the
+// cell pointer back in the sheet; the chart drawn whole.
+Window ChartMenusScenario::start_with_chart(const std::string &type) {
+  const Window sheet = start_new_document(
+      {"PUT \"North\" INTO C2", "PUT \"South\" INTO D2", "PUT \"Q1\" INTO B3", "PUT \"Q2\" INTO B4",
+       "PUT 10 INTO C3", "PUT 20 INTO C4", "PUT 25 INTO D3", "PUT 15 INTO D4",
+       "OBJECT CREATE CHART G2..K14 DATA B2..D4", "CHART TYPE " + type, "SELECT CURRENT CELL"});
+  if (sheet != None && !await([&] { return both_series(chart_area(sheet)); }, kDrawMs)) return None;
+  return sheet;
+}
+
+// A click on a bar marks its series: the chart shows more than before,
+// its bars as they were. The arrow's band round the chart then shows the
+// object's handles.
+TEST_F(ChartMenusScenario, ASelectedSeriesShowsItsMarksAndABandedChartItsHandles) {
+  const Window sheet = start_with_chart("BAR");
+  ASSERT_NE(sheet, None) << child_.err;
+  const std::vector<uint32_t> plain = changed_chart(sheet, {});
+  // The second series' first bar, a third of the way in, half way down.
+  const int *bar = at(0.316, 0.47);
+  click(sheet, bar[0], bar[1]);
+  const std::vector<uint32_t> marked = changed_chart(sheet, plain);
+  EXPECT_NE(marked, plain) << "no marks on the series: " << child_.err;
+  EXPECT_TRUE(both_series(chart_area(sheet)));
+
+  // The arrow's band round the chart: a handle on its frame's corner.
+  click_cell(sheet, {20, 1});
+  ASSERT_TRUE(choose_menu_item(MENU_TOOLS, "s"));  // Select Objects
+  // The chart's frame starts a little inside G2.
+  const int corner[4] = {chart_[0] - 3, chart_[1] - 3, 24, 24};
+  const std::vector<uint32_t> bare = picture(sheet, corner[0], corner[1], corner[2], corner[3]).rgb;
+  const int band_from[2] = {cell_x(5), cell_y(0)};
+  const int band_to[2] = {chart_[0] + chart_[2] + 20, chart_[1] + chart_[3] + 20};
+  drag(sheet, band_from, band_to);
+  EXPECT_TRUE(await_picture(sheet, corner, bare, false))
+      << "no handle on the chart's corner: " << child_.err;
+  quit_discarding();
+  expect_clean_exit();
+}
+
+// Control held, a drag across the plot of a 3D bar chart turns it.
+TEST_F(ChartMenusScenario, AControlDragTurnsA3dBarChart) {
+  const Window sheet = start_with_chart("BAR3D");
+  ASSERT_NE(sheet, None) << child_.err;
+  const std::vector<uint32_t> before = changed_chart(sheet, {});
+  // The back wall, above the bars.
+  const int *from = at(0.5, 0.23);
+  const int start[2] = {from[0], from[1]}, to[2] = {from[0] + 80, from[1]};
+  drag(sheet, start, to, ControlMask);
+  const std::vector<uint32_t> turned = changed_chart(sheet, before);
+  EXPECT_NE(turned, before) << "the plot did not turn: " << child_.err;
+  EXPECT_TRUE(both_series(chart_area(sheet)));
+  quit_discarding();
+  expect_clean_exit();
+}
+
+}  // namespace
