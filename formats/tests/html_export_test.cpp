@@ -19,6 +19,7 @@
 #include "sheet/draw_object.h"
 #include "sheetwin/tests/script_window_fixture.h"
 #include "sheetwin/worksheet_window.h"
+#include "shell/window_registry.h"
 
 namespace {
 
