@@ -197,7 +197,7 @@ void VtLine3dMethod::AttachElement(VtRenderDriverBase &driver, VtChartPlot *plot
   const VtAxis *value = value_axis_of(plot, series);
   const float front = z->ValueToPosition(series->GetSlot()) - ribbonDepth / 2;
   const VtViewTransform3 *view = driver.GetViewTransform();
-  const int oblique = view != nullptr && view->GetProjection() == 1 ? -1 : 0;
+  const int oblique = view != nullptr && view->GetProjection() == VT_PROJECTION_OBLIQUE ? -1 : 0;
   element->SetPlane(z->PositionToPoint(front, VtPoint3f()), x->GetDirection(), oblique);
   linePath = &element->GetLinePath();
   pointPath = &element->GetPointPath();
