@@ -4,6 +4,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps
 tools/check-layers
+# The hook tables below the windows take no more windows than before.
+tools/check-window-slots
 tools/check-memory
 tools/check-format
 build=build-test

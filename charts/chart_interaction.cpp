@@ -57,14 +57,6 @@ enum : int {
   MOVE_KEY_DOWN = 18,
 };
 
-// The description messages of selections start here, one a kind.
-constexpr int kSelectionMessage = 9200;
-constexpr int kRotationMessage = 9220;
-constexpr int kElevationMessage = 9221;
-// The double-click scripts: 810 + the item's code, labels 824.
-constexpr int kItemScriptMessage = 810;
-constexpr int kLabelScriptMessage = 824;
-
 int16_t in_paste = 0;
 VtChart *tracked = nullptr;  // not counted: tracking ends before a chart goes
 char selection_text[256];
@@ -165,26 +157,28 @@ ObjectItem *item_of(VtChart *chart) {
   return nullptr;
 }
 
+// The double-click script of an item: MSG_DOUBLE_CLICK_PART plus the
+// item's code, one message for both kinds of label.
 int item_script_message(int kind) {
   switch (kind) {
     case VT_ITEM_SERIES_LABEL:
     case VT_ITEM_POINT_LABEL:
-      return kLabelScriptMessage;
+      return MSG_DOUBLE_CLICK_LABEL;
     case VT_ITEM_PLOT:
-      return kItemScriptMessage + 5;
+      return MSG_DOUBLE_CLICK_PART + 5;
     case VT_ITEM_SERIES:
     case VT_ITEM_POINT:
-      return kItemScriptMessage + 4;
+      return MSG_DOUBLE_CLICK_PART + 4;
     case VT_ITEM_AXIS:
-      return kItemScriptMessage + 6;
+      return MSG_DOUBLE_CLICK_PART + 6;
     case VT_ITEM_AXIS_TITLE:
-      return kItemScriptMessage + 7;
+      return MSG_DOUBLE_CLICK_PART + 7;
     case VT_ITEM_TITLE:
     case VT_ITEM_FOOTNOTE:
     case VT_ITEM_LEGEND:
-      return kItemScriptMessage + kind;
+      return MSG_DOUBLE_CLICK_PART + kind;
     default:
-      return kItemScriptMessage;
+      return MSG_DOUBLE_CLICK_PART;
   }
 }
 
@@ -293,7 +287,8 @@ const char *chart_glue_selection_text(VtChart *chart, int n) {
       chart != nullptr ? dynamic_cast<VtChartItemSelection *>(chart->GetSelectionAt(n)) : nullptr;
   ChartItemId id;
   if (selection == nullptr || selection->GetItemId(&id) != VT_OK) id.kind = VT_ITEM_CHART;
-  const char *format = msg_cstr(kSelectionMessage + id.kind);
+  // The descriptions follow MSG_CHART_SELECTION, one a kind.
+  const char *format = msg_cstr(MSG_CHART_SELECTION + id.kind);
   switch (id.kind) {
     case VT_ITEM_CHART:
     case VT_ITEM_TITLE:
@@ -329,10 +324,10 @@ void chart_glue_record_view(double rotation, double elevation) {
   // mouse comes up.
   sheetwin_write_selection();
   char line[256];
-  format_text(line, sizeof line, msg_cstr(kRotationMessage),
+  format_text(line, sizeof line, msg_cstr(MSG_RECORD_CHART_ROTATION),
               static_cast<int>(std::trunc(rotation)));
   recorder_append(line, 0);
-  format_text(line, sizeof line, msg_cstr(kElevationMessage),
+  format_text(line, sizeof line, msg_cstr(MSG_RECORD_CHART_ELEVATION),
               static_cast<int>(std::trunc(elevation)));
   recorder_append(line, 0);
 }

@@ -20,6 +20,7 @@
 #include "sheet/row_table.h"
 #include "sheetwin/tests/script_window_fixture.h"
 #include "sheetwin/worksheet_window.h"
+#include "shell/window_registry.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 // One archive serves one store or one load. Its maps key objects by a
 // mark in each (or their full address) and class records by their serial
 // when storing, and both by the stored index when reading, where a new
-// index other than the next one is a damaged stream (1105).
+// index other than the next one is a damaged stream (VT_STREAM_BAD).
 //
 // A reading archive gives the count of each object it makes to the
 // holder that receives it, yet a later back-reference may name the object

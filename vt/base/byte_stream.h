@@ -34,7 +34,7 @@ class VtByteStream {
 class VtIOStreamAdapter : public VtByteStream {
  public:
   explicit VtIOStreamAdapter(StreamRecord *stream) : stream(stream), good(stream != nullptr) {}
-  // 1105 once the stream has failed.
+  // VT_STREAM_BAD once the stream has failed.
   int GetStatus() override;
   int Flush() override { return GetStatus(); }
   // A failed read leaves zero bytes in the buffer.
@@ -53,7 +53,7 @@ class VtIOStreamAdapter : public VtByteStream {
 
 class VtFileStream : public VtIOStreamAdapter {
  public:
-  // Opens `name` in a StreamMode; 1111 when it cannot be opened. The
+  // Opens `name` in a StreamMode; VT_OPEN_FAILED when it cannot be opened. The
   // protection is the file's: a new file takes the stream layer's own.
   VtFileStream(const char *name, int mode, int protection);
   ~VtFileStream() override;

@@ -139,7 +139,7 @@ int VtBytes::GetDouble(double *value) const {
   return VT_OK;
 }
 
-int VtBytes::GetText(char *, int *) const { return VT_WRONG_DIRECTION; }
+int VtBytes::GetText(char *, int *) const { return VT_NO_TEXT_FORM; }
 
 int VtBytes::GetString(VtString *string) const {
   static const char digits[] = "0123456789abcdef";

@@ -19,7 +19,7 @@ class VtClassTable {
   ~VtClassTable() { Clear(); }
 
   // The record's index when it was met (`added` false); else the record
-  // takes the next index, the count before it (`added` true). 0, or 1100
+  // takes the next index, the count before it (`added` true). 0, or VT_NO_MEMORY
   // when the table cannot grow.
   int FindOrAdd(const VtClassInfo *record, int32_t *index, bool *added) {
     const int serial = record->serial;

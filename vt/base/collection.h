@@ -34,22 +34,44 @@ class VtCollection : public VtObject {
     return archive.GetStatus();
   }
 
+  // The collection takes a reference of its own; `*position` is where the
+  // element went. VT_OK, VT_NO_MEMORY, or the class's refusal (a full
+  // matrix: VT_CONVERSION or VT_INCONSISTENT) with nothing added.
   virtual int Add(VtObject *object, VtPosition *position) = 0;
+  // Adds each element of `other` up to its first empty place; the first
+  // failing Add's status ends it, the elements added before stay.
   virtual int AddContents(VtCollection *other);
+  // Closes up empty places where the class has them. VT_OK.
   virtual int Pack();
+  // <0, 0 or >0 as `a` stands before, at or after `b`.
   virtual int ComparePositions(VtPosition a, VtPosition b) const;
+  // The position of this very object (FindEqual: of one IsEqual to it),
+  // null when absent.
   virtual VtPosition Find(const VtObject *object) const;
   virtual VtPosition FindEqual(const VtObject *object) const;
+  // The element at a position the collection handed out, null for a null
+  // position or an empty place; borrowed, the collection keeps its
+  // reference.
   virtual VtObject *GetAt(VtPosition position) const = 0;
+  // The walks: the element (borrowed) with `*position` moved to it, or null
+  // with `*position` null past either end. GetNext from a null position
+  // gives the first element; GetPrev from one gives null.
   virtual VtObject *GetFirst(VtPosition *position) const = 0;
   virtual VtObject *GetLast(VtPosition *position) const = 0;
   virtual VtObject *GetNext(VtPosition *position) const = 0;
   virtual VtObject *GetPrev(VtPosition *position) const = 0;
   virtual bool Contains(const VtObject *object) const;
+  // How many places hold this very object.
   virtual int Occurrences(const VtObject *object) const;
+  // The removals hand the collection's reference to the caller in
+  // `*removed` (null when nothing was removed), who releases it. VT_OK,
+  // or VT_NOT_FOUND with nothing changed (a VtMatrix answers VT_OK with
+  // `*removed` null).
   virtual int Remove(VtObject *object, VtObject **removed) = 0;
+  // Releases every element. VT_OK.
   virtual int RemoveAll() = 0;
   virtual int RemoveAt(VtPosition position, VtObject **removed) = 0;
+  // Removes each element of `other` (up to its first empty place) once.
   virtual int RemoveContents(VtCollection *other);
   virtual int RemoveEqual(const VtObject *object, VtObject **removed);
 
@@ -65,7 +87,7 @@ class VtCollection : public VtObject {
   // Reads the VtCollection part and then as many element references (of
   // `elementClass`) as it counts, adding each: how lists and trees read
   // their elements. The count stays the elements'; a null element is
-  // damage (1105). The archive's status.
+  // damage (VT_STREAM_BAD). The archive's status.
   int ReadElements(VtArchive &archive, const VtClassInfo *elementClass);
   // Makes room, where it helps, for the `stored` elements ReadElements is
   // about to add, a count from the stream (not trusted). A status.

@@ -42,7 +42,7 @@ class VtDateTime : public VtValue {
   virtual int CompareValue(const VtDateTime *other) const;
 
   // A year of 0..99 is widened by the host's two-digit-year window first;
-  // months and days past their ends carry into the next ones. 1101 for a
+  // months and days past their ends carry into the next ones. VT_OUT_OF_RANGE for a
   // field or a day number out of range.
   int SetComponents(int year, int month, int day, int hour, int minute, int second);
   void GetComponents(int *year, int *month, int *day, int *hour, int *minute, int *second,
@@ -62,7 +62,7 @@ class VtDateTime : public VtValue {
   static const char *GetShortDayName(int dayOfWeek);
   static const char *GetDayNameFrom(int n) { return GetDayName(n + 7); }
   static const char *GetShortDayNameFrom(int n) { return GetShortDayName(n + 7); }
-  // Copies the host's month and day names once; 1100 when a copy fails,
+  // Copies the host's month and day names once; VT_NO_MEMORY when a copy fails,
   // the lists left empty.
   static int BuildNames();
   static void ReleaseNames();

@@ -28,7 +28,7 @@ class VtHashTable {
 
   // The key's index when it is present (`added` false); else the key is
   // added with the next index, the count before it (`added` true). 0, or
-  // 1100 when the table cannot grow.
+  // VT_NO_MEMORY when the table cannot grow.
   int FindOrAdd(uint64_t key, int32_t *index, bool *added) {
     if (capacity > 0) {
       const uint32_t at = Probe(key);

@@ -32,7 +32,7 @@ class VtIndexTable {
     return blocks[index >> kBlockBits][index & (kBlockSize - 1)];
   }
   Entry &At(int32_t index) { return blocks[index >> kBlockBits][index & (kBlockSize - 1)]; }
-  // Adds the entry of the next index (the count). 0, or 1100.
+  // Adds the entry of the next index (the count). 0, or VT_NO_MEMORY.
   int Add(const Entry &entry) {
     if (count == blockCount * kBlockSize && !AddBlock()) return VT_NO_MEMORY;
     blocks[count >> kBlockBits][count & (kBlockSize - 1)] = entry;
@@ -109,7 +109,7 @@ class VtIndexArray {
     return index >= 0 && index < count ? &entries[index] : nullptr;
   }
   const Entry &At(int32_t index) const { return entries[index]; }
-  // Adds the entry of the next index (the count). 0, or 1100.
+  // Adds the entry of the next index (the count). 0, or VT_NO_MEMORY.
   int Add(const Entry &entry) {
     if (count == capacity && !Grow()) return VT_NO_MEMORY;
     entries[count++] = entry;

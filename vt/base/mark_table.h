@@ -30,7 +30,7 @@ class VtMarkTable {
   ~VtMarkTable() { Clear(); }
 
   // The object's index when it was met (`added` false); else it takes the
-  // next index, the count before it (`added` true). 0, or 1100 when the
+  // next index, the count before it (`added` true). 0, or VT_NO_MEMORY when the
   // table cannot grow.
   int FindOrAdd(VtObject *object, int32_t *index, bool *added) {
     // Past the mark's span an index shares its mark with later ones.

@@ -134,7 +134,7 @@ bool VtSelection::HitTest(VtPoint2i) { return false; }
 int VtSelection::QueryState() const { return 0; }
 
 int VtSelection::Select(bool keepOthers) {
-  if (window == nullptr) return VT_WRONG_DIRECTION;
+  if (window == nullptr) return VT_MISSING_PART;
   window->AddSelection(this, keepOthers);
   selected = -1;
   return VT_OK;

@@ -67,7 +67,7 @@ class VtSelection : public VtObject {
   virtual VtWindow *GetWindow() const;
   virtual int Open();
   virtual int SetSelected(bool keepOthers);
-  // Three value queries the base answers with 0 and 1004.
+  // Three value queries the base answers with 0 and VT_NOT_SUPPORTED.
   virtual int GetValueA(int *out);
   virtual int GetValueB(int *out);
   virtual int GetValueC(int *out);
@@ -79,7 +79,7 @@ class VtSelection : public VtObject {
   virtual void DrawResizeFeedback(const VtRect2i &rect, VtPoint2i point);
   virtual bool HitTest(VtPoint2i point);
   virtual int QueryState() const;
-  // Into the window's selection list; 1104 without a window.
+  // Into the window's selection list; VT_MISSING_PART without a window.
   virtual int Select(bool keepOthers);
   // A move gesture ended.
   virtual void Moved();

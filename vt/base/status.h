@@ -11,7 +11,13 @@ enum VtStatus : int {
   VT_OUT_OF_RANGE = 1101,  // also a class not registered, when storing
   VT_NOT_FOUND = 1102,
   VT_CONVERSION = 1103,       // a value to or from text, or no free matrix cell
-  VT_WRONG_DIRECTION = 1104,  // archive; no text form (byte string)
+  VT_WRONG_DIRECTION = 1104,  // reading a storing archive, or the reverse
+  // The other meanings of the same number, each by its own name.
+  VT_NO_TEXT_FORM = 1104,  // a value without a text form (a byte string)
+  VT_MISSING_PART = 1104,  // a window, chart, plot, series or part it needs is absent
+  VT_NOT_ENABLED = 1104,   // layout editing, selection or invalidation is off
+  VT_NO_ITEM = 1104,       // a selection that names no chart item
+  VT_BAD_INDEX = 1104,     // a negative point number
   VT_STREAM_BAD = 1105,
   VT_UNKNOWN_CLASS = 1107,
   VT_NEWER_SCHEMA = 1108,

@@ -14,7 +14,7 @@
 //
 // Each read checks that its bytes remain: a cut input, a failed refill or
 // hand-over, or a string length that cannot be (below 1, past the input)
-// sets status 1105 and leaves the destination unchanged; the stream then
+// sets status VT_STREAM_BAD and leaves the destination unchanged; the stream then
 // does nothing more. Strings longer than the 384 bytes of room go in
 // pieces, with a hand-over or refill between, in the same bytes.
 #ifndef VORLA_VT_BASE_STREAM_H
@@ -32,7 +32,7 @@ class VtStream {
   virtual ~VtStream() = default;
 
   VtStream &WriteChar(uint8_t value) { return Put<1>(value); }
-  // An int n = length + 1 (at most 32,767, else 1101 and nothing written),
+  // An int n = length + 1 (at most 32,767, else VT_OUT_OF_RANGE and nothing written),
   // then the text's bytes from its NUL back to its first character. A null
   // text is the empty one.
   VtStream &WriteString(const char *text);

@@ -44,8 +44,8 @@ class VtValue : public VtObject {
 };
 
 // Copies the first characters of `text` (`n` of them) into `buffer` of
-// `*size` bytes, NUL-terminated; `*size` becomes the number copied. 1101
-// for a size below 1, 1113 when the text was cut, else 0.
+// `*size` bytes, NUL-terminated; `*size` becomes the number copied. VT_OUT_OF_RANGE
+// for a size below 1, VT_TEXT_CUT when the text was cut, else 0.
 int vt_put_text(const char *text, int n, char *buffer, int *size);
 
 #endif

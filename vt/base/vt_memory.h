@@ -1,7 +1,7 @@
 // Chart objects and their buffers live in the application's memory blocks
 // (foundation/memory.h): an object is constructed in a zero-filled block
 // and destroyed in place before its block is freed. A failed block gives
-// null (error 21 posted), which the library turns into status 1100.
+// null (error 21 posted), which the library turns into status VT_NO_MEMORY.
 //
 // Counted objects (those derived from VtObject) of up to 256 bytes take
 // their blocks from the objects' pool (vt/base/block_pool.h), and each

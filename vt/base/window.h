@@ -70,7 +70,7 @@ class VtWindow : public VtObject, public VtObserverLink {
   bool IsEqual(const VtObject *other) const override;
   int Compare(const VtObject *other) const override;
   // Origin and extent from a window of this class or one derived from
-  // it, shown nowhere; 1114 for another class.
+  // it, shown nowhere; VT_INCOMPATIBLE for another class.
   int CopyFrom(const VtObject *source) override;
   bool IsPersistent() const override { return true; }
   // Restores under the busy pointer.
@@ -158,7 +158,7 @@ class VtWindow : public VtObject, public VtObserverLink {
   virtual int AddSelection(VtSelection *selection, bool keepOthers);
   virtual void SetOriginAndExtent(VtPoint2i origin, VtPoint2i extent);
   // Detaches the manager it replaces, attaches the new one: 0; a null
-  // manager changes nothing (1000).
+  // manager changes nothing (VT_NOTHING_DONE).
   virtual int SetMouseManager(VtMouseManager *manager);
   virtual int SetOriginTo(VtPoint2i point);
   virtual int SetExtentTo(VtPoint2i point);
@@ -200,7 +200,7 @@ class VtWindow : public VtObject, public VtObserverLink {
   int ReleaseTextDriver(VtDriver *driver);
   // Draws through `driver` into another device: kinds 1 and 3 attach it
   // and clear the window's area to white (the attach status), detach it
-  // (1500); any other kind is 1004. The rectangle is not read.
+  // (VT_NOT_DRAWN); any other kind is VT_NOT_SUPPORTED. The rectangle is not read.
   int AttachDriver(VtDrawDriver *driver, const VtRect2f &rect, int kind);
   int DetachDriver(VtDriver *driver, const VtRect2f &rect, int kind);
   int ShowMessage(const VtString &text, const VtString &title);

@@ -207,7 +207,7 @@ void VtAxis::DrawScaleLabel(VtRenderDriverBase *driver, VtAxisScaleBlock *block,
 VtTransform3 VtAxis::TitleFrame(VtRenderDriverBase *driver) const {
   const VtViewTransform3 *view = driver->GetViewTransform();
   if (direction != 2 || view == nullptr ||
-      (view->GetProjection() != 4 && view->GetRotation() != 0)) {
+      (view->GetProjection() != VT_PROJECTION_TOP && view->GetRotation() != 0)) {
     return titleTransform;
   }
   // A depth axis seen from the front would show its title mirrored.

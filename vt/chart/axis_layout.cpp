@@ -79,7 +79,7 @@ int VtAxis::PrepareLabels(int chartType, int projection, const VtChartDataSource
     VtAxisScaleBlock *block = GetLabelBlock(source, chartType, i);
     if (block != nullptr) block->SetMeasureOption(wrap);
     // Text in a 3D plane goes into the scene, unless the view is flat.
-    if (block != nullptr && placeCode == 4 && projection != 4) labels3D = -1;
+    if (block != nullptr && placeCode == 4 && projection != VT_PROJECTION_TOP) labels3D = -1;
   }
   return -1;
 }
@@ -185,11 +185,12 @@ void VtAxis::PlaceTitle() {
 int VtAxis::FacingTest(VtRenderDriverBase *driver) const {
   const VtViewTransform3 *view = driver != nullptr ? driver->GetViewTransform() : nullptr;
   const int projection = view != nullptr ? view->GetProjection() : 0;
-  if (projection == 3) return -1;
+  if (projection == VT_PROJECTION_FLAT) return -1;
   const VtPoint3f up(origin.x, origin.y + 1, origin.z);
   const VtPoint3f side =
       sideCode == 2 ? VtPoint3f(origin.x + 1, origin.y, origin.z)
-                    : VtPoint3f(origin.x, origin.y, origin.z + (projection == 1 ? 1.0f : -1.0f));
+                    : VtPoint3f(origin.x, origin.y,
+                                origin.z + (projection == VT_PROJECTION_OBLIQUE ? 1.0f : -1.0f));
   if (driver == nullptr) return -1;
   return driver->ShadeTriangle(origin, up, side, -1, 0) != -1 ? -1 : 0;
 }

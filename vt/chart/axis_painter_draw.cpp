@@ -173,8 +173,8 @@ void VtAxisPainter::OrientLabels(VtRenderDriverBase *driver, VtAxis *axis,
   const bool vertical = axis->GetDirection() == 1;
   const VtView3 *view = driver != nullptr ? driver->GetViewTransform() : nullptr;
   const int projection = view != nullptr ? view->GetProjection() : 0;
-  const bool flat =
-      view == nullptr || view->GetRotation() == 0 || projection == 3 || projection == 4;
+  const bool flat = view == nullptr || view->GetRotation() == 0 ||
+                    projection == VT_PROJECTION_FLAT || projection == VT_PROJECTION_TOP;
   bool upright = false;
   if (keep) {
     upright = block->GetOrientation() == 0 || block->GetOrientation() == 1;
@@ -183,7 +183,7 @@ void VtAxisPainter::OrientLabels(VtRenderDriverBase *driver, VtAxis *axis,
     upright = true;
   } else {
     int f = axis->GetDirection();
-    if (projection == 1 && f != 1) f = 2 - f;
+    if (projection == VT_PROJECTION_OBLIQUE && f != 1) f = 2 - f;
     block->SetOrientation(f == 2 || (f == 0 && flat) ? 2 : 3);
     block->SetAnchor(2);
   }

@@ -381,7 +381,7 @@ float VtChart::GetRotation() const {
 int VtChart::SetRotation(float degrees) {
   if (!std::isfinite(degrees)) return VT_OUT_OF_RANGE;
   VtChartPlot *const chartPlot = plot.Get();
-  if (chartPlot == nullptr) return VT_WRONG_DIRECTION;
+  if (chartPlot == nullptr) return VT_MISSING_PART;
   const float r = chartPlot->NormalizeRotation(degrees);
   const float m = static_cast<float>(static_cast<long>(std::trunc(r)) % 90);
   const bool turnedQuadrant = rotationBase != r - m;
@@ -404,7 +404,7 @@ float VtChart::GetElevation() const {
 int VtChart::SetElevation(float degrees) {
   if (std::isnan(degrees)) return VT_OUT_OF_RANGE;
   VtChartPlot *const chartPlot = plot.Get();
-  if (chartPlot == nullptr) return VT_WRONG_DIRECTION;
+  if (chartPlot == nullptr) return VT_MISSING_PART;
   chartPlot->SetElevation(std::clamp(degrees, 0.0f, 90.0f));
   return VT_OK;
 }

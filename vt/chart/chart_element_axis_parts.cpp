@@ -33,7 +33,7 @@ VtAxisLabelElement::VtAxisLabelElement(VtAxis *axis, int index, VtPoint3f at, in
 
 void VtAxisLabelElement::DrawAnchored(VtRenderDriverBase &driver, VtTextBlock &block) const {
   const VtViewTransform3 *view = driver.GetViewTransform();
-  const int oblique = view != nullptr && view->GetProjection() == 1 ? 1 : 0;
+  const int oblique = view != nullptr && view->GetProjection() == VT_PROJECTION_OBLIQUE ? 1 : 0;
   VtTransform3 plane;
   plane.SetOrientation(anchor, planeX, planeY, oblique);
   if (driver.PushTransform(plane, 6) != 0) return;

@@ -127,7 +127,7 @@ void VtChart::MapForWindow(VtRenderDriver &render, VtPoint2i resolution) const {
 }
 
 int VtChart::InvalidateModelRect(const VtRect2f &rect) {
-  if (invalidateEnabled == 0) return VT_WRONG_DIRECTION;
+  if (invalidateEnabled == 0) return VT_NOT_ENABLED;
   const VtPoint2f a = ModelToWindow(rect.min);
   const VtPoint2f b = ModelToWindow(rect.max);
   const VtRect2f grown(

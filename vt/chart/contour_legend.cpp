@@ -101,7 +101,7 @@ int VtCLineLegendPainter::MeasureEntry(VtRenderDriverBase &driver, VtChart *char
                                        int index, VtPoint2f *symbol, VtPoint2f *text) {
   VtSurfaceDesc *desc = SurfaceOf(chart);
   VtTextBlock *block = desc != nullptr ? EntryText(driver, *desc, index) : nullptr;
-  if (block == nullptr) return VT_WRONG_DIRECTION;
+  if (block == nullptr) return VT_MISSING_PART;
   const VtPoint2i extent = block->GetOffset();
   *text = VtPoint2f(static_cast<float>(extent.x), static_cast<float>(extent.y));
   *symbol = VtPoint2f(text->y, text->y);

@@ -76,7 +76,7 @@ int VtChartLegendPainter::MeasureEntry(VtRenderDriverBase &driver, VtChart *char
                                        VtChartLegend &legend, int index, VtPoint2f *symbol,
                                        VtPoint2f *text) {
   VtSeries *series = EntrySeries(chart, index);
-  if (series == nullptr) return VT_WRONG_DIRECTION;
+  if (series == nullptr) return VT_MISSING_PART;
   return series->MeasureLegendEntry(driver, chart, symbol, text, legend.GetFont());
 }
 

@@ -223,7 +223,7 @@ void VtChAxisTitleSelection::ComputeHandlePoints(VtRenderDriverBase *driver, VtP
 
 int VtChAxisTitleSelection::GetItemBackdrop(VtBackdrop *out) {
   const VtBackdrop *backdrop = axis != nullptr ? axis->GetTitle().GetBackdrop() : nullptr;
-  if (backdrop == nullptr) return VT_WRONG_DIRECTION;
+  if (backdrop == nullptr) return VT_MISSING_PART;
   out->Assign(*backdrop);
   return VT_OK;
 }

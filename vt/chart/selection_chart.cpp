@@ -195,7 +195,7 @@ void VtChart::CollectPartSelection(VtCollection *collection, int part) {
 
 int VtChart::RunDefaultAction() {
   VtSelection *first = GetSelectionAt(0);
-  return first != nullptr ? first->DoOpen() : VT_WRONG_DIRECTION;
+  return first != nullptr ? first->DoOpen() : VT_MISSING_PART;
 }
 
 // On: plot and legend free, every section's handles shown with the

@@ -133,13 +133,13 @@ int VtChartItemSelection::GetPointerShape() const {
 
 int VtChartItemSelection::Open() {
   const VtChart *chart = GetChart();
-  if (chart == nullptr || chart->IsLayoutEditing() == 0) return VT_WRONG_DIRECTION;
+  if (chart == nullptr || chart->IsLayoutEditing() == 0) return VT_NOT_ENABLED;
   return VtSelection::Open();
 }
 
 int VtChartItemSelection::SetSelected(bool extend) {
   VtChart *chart = GetChart();
-  if (chart == nullptr || chart->IsSelectionEnabled() == 0) return VT_WRONG_DIRECTION;
+  if (chart == nullptr || chart->IsSelectionEnabled() == 0) return VT_NOT_ENABLED;
   if (extend) vt_host_hooks.chart_glue_on_chart_selected(chart);
   return Select(extend);
 }
@@ -252,7 +252,7 @@ int VtChartItemSelection::BeginDrag() {
   VtMouseManager *manager = vt_hit_part_resizes(hitPart)
                                 ? static_cast<VtMouseManager *>(vt_resize_manager())
                                 : static_cast<VtMouseManager *>(vt_drag_manager());
-  if (window == nullptr) return VT_WRONG_DIRECTION;
+  if (window == nullptr) return VT_MISSING_PART;
   const int status = window->SetMouseManager(manager);
   limits = VtRect2i(VtPoint2i::Zero, window->GetExtent());
   return status;
@@ -302,9 +302,9 @@ int VtChartItemSelection::SetBounds(const VtRect2f &rect, int changed) {
   return VT_OK;
 }
 
-int VtChartItemSelection::GetItemId(ChartItemId *) const { return VT_WRONG_DIRECTION; }
+int VtChartItemSelection::GetItemId(ChartItemId *) const { return VT_NO_ITEM; }
 
-int VtChartItemSelection::CheckItem() const { return VT_WRONG_DIRECTION; }
+int VtChartItemSelection::CheckItem() const { return VT_NO_ITEM; }
 
 void VtChartItemSelection::GetDescriptionText(char *out, int size) {
   if (out != nullptr && size > 0) out[0] = '\0';
@@ -338,7 +338,7 @@ void VtChartItemSelection::ResetRects() {
 int VtChartItemSelection::SelectWithEvent(int event, int16_t *record, int cancelField,
                                           bool extend) {
   VtChart *chart = GetChart();
-  if (chart == nullptr) return VT_WRONG_DIRECTION;
+  if (chart == nullptr) return VT_MISSING_PART;
   record[cancelField] = 0;
   chart->FireEvent(event, record);
   if (record[cancelField] != 0) return VT_NOTHING_DONE;
@@ -353,7 +353,7 @@ int VtChartItemSelection::PressMovable(bool extend) {
 }
 
 int VtChartItemSelection::GetItemBackdrop(VtBackdrop *out) {
-  if (section == nullptr) return VT_WRONG_DIRECTION;
+  if (section == nullptr) return VT_MISSING_PART;
   out->Assign(section->GetBackdropRef());
   return VT_OK;
 }

@@ -121,7 +121,7 @@ void VtChartSelection::SetupHighlightDriver(VtRenderDriverBase *driver) {
 
 int VtChartSelection::GetItemBackdrop(VtBackdrop *out) {
   VtChart *chart = GetChart();
-  if (chart == nullptr) return VT_WRONG_DIRECTION;
+  if (chart == nullptr) return VT_MISSING_PART;
   out->Assign(chart->GetBackdrop());
   return VT_OK;
 }

@@ -54,7 +54,7 @@ int VtRenderDriverBase::PushTransform(const VtTransform3 &t, int faceIndex) {
   view->GetOrientation().Multiply(t);
   stateTop = state;
   view->Compose();
-  if (view->GetProjection() != 0) {
+  if (view->GetProjection() != VT_PROJECTION_PERSPECTIVE) {
     const VtTransform3 &v = view->GetViewing();
     const VtPoint3f o = v.TransformPoint3(VtPoint3f(0, 0, 0));
     const VtVector3f ex = unit(v.TransformPoint3(VtPoint3f(1, 0, 0)) - o);
@@ -131,7 +131,7 @@ int VtRenderDriverBase::SetView3D(const VtView3 &newView, const VtRect2f &target
   Enable3D(-1);
   const VtPoint2f size(target.max.x - target.min.x, target.max.y - target.min.y);
   const int result = view->FitToRect(size, minExtent, margins, dataBox, outerBox);
-  if (view->GetProjection() == 0 && view->GetDistance() != 0) {
+  if (view->GetProjection() == VT_PROJECTION_PERSPECTIVE && view->GetDistance() != 0) {
     const float dz = (view->GetViewPoint().z / view->GetDistance() - 1) * view->GetDepthOffset();
     VtTransform3 shift;
     shift.SetTranslation(VtPoint3f(0, 0, dz));

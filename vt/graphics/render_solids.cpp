@@ -55,7 +55,7 @@ constexpr BoxFace kBoxFaces[] = {
 
 int VtRenderDriver::DrawBox(const VtBox3f &box, const VtBrush &brush, const VtPen &pen) {
   const int mode = GetDrawMode();
-  if (mode == 0 || (mode == 1 && view->GetProjection() == 3)) {
+  if (mode == 0 || (mode == 1 && view->GetProjection() == VT_PROJECTION_FLAT)) {
     VtRect2f mapped(MapPoint(box.min), MapPoint(box.max));
     mapped.Normalize();
     return device->DrawRectF(mapped, brush, pen);
@@ -82,7 +82,7 @@ int VtRenderDriver::DrawSector(const VtArc2f &arc, float height, const VtBrush &
                                const VtPen &pen, float topScale, int step, int startCap, int endCap,
                                int allEdges) {
   int mode = GetDrawMode();
-  if (mode == 1 && topScale == 1.0f && view->GetProjection() == 3) mode = 0;
+  if (mode == 1 && topScale == 1.0f && view->GetProjection() == VT_PROJECTION_FLAT) mode = 0;
   if (mode == 0) return DrawArc(arc, 2, brush, pen);
   return VtRenderDriverBase::DrawSector(arc, height, brush, pen, topScale, step, startCap, endCap,
                                         allEdges);
@@ -337,7 +337,7 @@ int VtRenderDriver::DrawRevolvedPiece(const VtPath2f &profile, const VtBrush &br
 int VtRenderDriver::DrawLineRibbon(const VtPath2f &path, float depth, const VtPen &line,
                                    const VtPen &outline) {
   int mode = GetDrawMode();
-  if (mode == 1 && view->GetProjection() == 1) mode = 2;
+  if (mode == 1 && view->GetProjection() == VT_PROJECTION_OBLIQUE) mode = 2;
   if (mode >= 2 && depth != 0)
     return VtRenderDriverBase::DrawLineRibbon(path, depth, line, outline);
   VtLineStroker stroker(this);

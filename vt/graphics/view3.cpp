@@ -88,13 +88,13 @@ int VtView3::Write(VtArchive &archive) const {
 }
 
 void VtViewTransform3::SetOrientationFromView() {
-  if (projection == 3) {
+  if (projection == VT_PROJECTION_FLAT) {
     orientation.SetIdentity();
     return;
   }
   VtTransform3 x, y;
-  x.SetRotationX(projection == 4 ? -90.0f : -elevation);
-  if (projection == 1) {
+  x.SetRotationX(projection == VT_PROJECTION_TOP ? -90.0f : -elevation);
+  if (projection == VT_PROJECTION_OBLIQUE) {
     // Oblique: depth shifts points sideways and up instead of turning them.
     y.SetRotationY(rotation);
     x.m[1][1] = 1;
@@ -102,7 +102,7 @@ void VtViewTransform3::SetOrientationFromView() {
     y.m[0][0] = 1;
     y.m[2][0] = 0;
   } else {
-    y.SetRotationY(projection == 4 ? 0.0f : -rotation);
+    y.SetRotationY(projection == VT_PROJECTION_TOP ? 0.0f : -rotation);
   }
   orientation = vt_transform_product(x, y);
 }
@@ -126,7 +126,7 @@ void VtViewTransform3::ProjectBox(const VtTransform3 &m, const VtBox3f &in, VtBo
 float VtViewTransform3::ComputeProjection(VtPoint2f targetSize, const VtBox3f &box) {
   VtBox3f b;
   ProjectBox(orientation, box, b);
-  if (projection == 0) {
+  if (projection == VT_PROJECTION_PERSPECTIVE) {
     float depth = b.max.z - b.min.z;
     float d = depth * (distance == 0 ? viewPoint.z : distance);
     depthOffset = d;
@@ -216,7 +216,7 @@ void VtViewTransform3::Compose() {
 
 float VtViewTransform3::GetDepth(VtPoint3f p) const {
   VtPoint3f q = orientation.TransformPoint3(p);
-  if (projection != 0) return q.z + depthOffset;
+  if (projection != VT_PROJECTION_PERSPECTIVE) return q.z + depthOffset;
   VtPoint3f d = q - eye;
   return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
 }

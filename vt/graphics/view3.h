@@ -2,8 +2,6 @@
 // elevation, view point, perspective distance), and the view transform
 // the render driver derives from it: orientation, projection and the fit
 // of the data box into the target rectangle, mapped to device pixels.
-// Projection kinds: 0 perspective, 1 oblique, 2 parallel, 3 flat (no
-// rotation), 4 top view.
 #ifndef VORLA_VT_GRAPHICS_VIEW3_H
 #define VORLA_VT_GRAPHICS_VIEW3_H
 
@@ -11,6 +9,15 @@
 #include "vt/base/archive.h"
 #include "vt/base/geometry.h"
 #include "vt/graphics/transform3.h"
+
+// The projection kinds, as stored in a view (an int).
+enum VtProjection : int {
+  VT_PROJECTION_PERSPECTIVE = 0,
+  VT_PROJECTION_OBLIQUE = 1,
+  VT_PROJECTION_PARALLEL = 2,
+  VT_PROJECTION_FLAT = 3,  // no rotation
+  VT_PROJECTION_TOP = 4,   // seen from above
+};
 
 class VtView3 {
  public:
@@ -21,6 +28,7 @@ class VtView3 {
 
   void Set(int projection, float rotation, float elevation, VtPoint3f viewPoint, float distance);
   void Assign(const VtView3 &other);
+  // A VtProjection, kept as the int it is stored as.
   int GetProjection() const { return projection; }
   void SetProjection(int kind) { projection = kind; }
   float GetRotation() const { return rotation; }

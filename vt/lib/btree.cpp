@@ -558,7 +558,9 @@ VtObject *VtBtree::GetLast(VtPosition *position) const {
 
 VtObject *VtBtree::GetNext(VtPosition *position) const {
   auto *entry = static_cast<VtBtreeEntry *>(*position);
-  if (root == nullptr || entry == nullptr) return nullptr;
+  // A null position stands before the first element, as for every collection.
+  if (entry == nullptr) return GetFirst(position);
+  if (root == nullptr) return nullptr;
   VtBtreeEntry *next = entry_after(entry);
   *position = next;
   return next != nullptr ? next->object : nullptr;

@@ -44,7 +44,7 @@ class VtMap : public VtBtree {
   int CopyFrom(const VtObject *source) override;
   virtual int CompareMap(const VtMap *other) const { return CompareContents(other); }
 
-  // 1115 when the key is present: a map never replaces a value.
+  // VT_DUPLICATE_KEY when the key is present: a map never replaces a value.
   int AddPair(VtObject *key, VtObject *value, VtPosition *position);
   VtPosition FindKey(VtObject *key) const;
   VtObject *Lookup(VtObject *key) const;

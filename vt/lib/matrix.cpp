@@ -117,6 +117,8 @@ VtObject *VtMatrix::GetFirst(VtPosition *position) const { return GetAtIndex(0, 
 VtObject *VtMatrix::GetLast(VtPosition *position) const { return GetAtIndex(size - 1, position); }
 
 VtObject *VtMatrix::GetNext(VtPosition *position) const {
+  // A null position stands before the first cell, as for every collection.
+  if (*position == nullptr) return GetFirst(position);
   const int index = IndexOf(*position);
   return GetAtIndex(index < 0 ? -1 : index + 1, position);
 }

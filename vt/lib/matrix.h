@@ -54,7 +54,7 @@ class VtMatrix : public VtCollection {
 
  private:
   // Rebuilds the grid as newRows x newCols with rows and columns inserted
-  // (n > 0) or deleted (n < 0) at the given places; 1100 keeps the old one.
+  // (n > 0) or deleted (n < 0) at the given places; VT_NO_MEMORY keeps the old one.
   int Rebuild(int newRows, int newCols, int rowAt, int rowN, int colAt, int colN);
   int IndexOf(VtPosition position) const;
 

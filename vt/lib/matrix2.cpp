@@ -215,6 +215,8 @@ VtObject *VtMatrix2::GetLast(VtPosition *position) const {
 }
 
 VtObject *VtMatrix2::GetNext(VtPosition *position) const {
+  // A null position stands before the first cell, as for every collection.
+  if (*position == nullptr) return GetFirst(position);
   const int i = IndexOfPosition(*position);
   if (i < 0 || i >= total - 1) {
     *position = nullptr;

@@ -24,10 +24,10 @@ class VtObserverLink {
   virtual void Notify(int what, intptr_t data, const VtClassInfo *sender);
   virtual void Update(VtObserverLink *subject, const VtClassInfo *sender, int what, intptr_t data);
 
-  // This link starts observing `subject`. 0, or 1100 with both lists
+  // This link starts observing `subject`. 0, or VT_NO_MEMORY with both lists
   // as they were.
   int Attach(VtObserverLink *subject);
-  // 1102 when this link was not among the subject's observers.
+  // VT_NOT_FOUND when this link was not among the subject's observers.
   int Detach(VtObserverLink *subject);
   void DetachSubjects();
   void DetachObservers();

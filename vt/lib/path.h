@@ -81,12 +81,12 @@ class VtPathOf {
   bool IsPersistent() const { return true; }
   int ReadContents(VtArchive &archive, int version);
   int WriteContents(VtArchive &archive) const;
-  // 1108 for a version above 1, nothing more read.
+  // VT_NEWER_SCHEMA for a version above 1, nothing more read.
   int Read(VtArchive &archive);
   int Write(VtArchive &archive) const;
 
   // Sets this sub-path's capacity to max(n, 4); asking for fewer than are
-  // in use drops the surplus from the end. 0, or 1100 with nothing changed.
+  // in use drops the surplus from the end. 0, or VT_NO_MEMORY with nothing changed.
   int Reserve(uint32_t n);
   // Clears the path, reserves n and adds `first`. The status of Reserve.
   int Start(const E &first, uint32_t n);
@@ -134,7 +134,7 @@ class VtPath2i : public VtPathOf<VtPath2i, VtPoint2f> {
  public:
   // Count 0 and the inline room again; every chained sub-path destroyed.
   void Clear();
-  // Appends to the target sub-path. 0 or 1100.
+  // Appends to the target sub-path. 0 or VT_NO_MEMORY.
   int AddPoint(VtPoint2f point) { return Push(point) != nullptr ? 0 : VT_NO_MEMORY; }
   int AddElement(VtPoint2f point) { return AddPoint(point); }
   int AppendPath(const VtPath2i &other, int asNewSubPath, int forward) {
@@ -147,7 +147,7 @@ class VtPath2f : public VtPathOf<VtPath2f, VtPathVertex> {
  public:
   // As VtPath2i's, and fill, pen and data become null; bounds stay.
   void Clear();
-  // Appends to the target sub-path and extends its bounds. 0 or 1100.
+  // Appends to the target sub-path and extends its bounds. 0 or VT_NO_MEMORY.
   int AppendVertex(const VtPathVertex &vertex);
   // The ordinary append: a vertex at the point of the target's last one
   // is not added but gives it its corner bit when it has one.
@@ -170,7 +170,7 @@ class VtPath2f : public VtPathOf<VtPath2f, VtPathVertex> {
   // the next links); fill, pen and data stay.
   void Swap(VtPath2f &other, int withChains);
   // Moves all of other's sub-paths to the end of this chain, leaving
-  // other one empty sub-path. 0 or 1100 (nothing moved).
+  // other one empty sub-path. 0 or VT_NO_MEMORY (nothing moved).
   int TakeSubPaths(VtPath2f &other);
   // Clears this sub-path alone; answers the next one.
   VtPath2f *ClearSubPath();
@@ -178,7 +178,7 @@ class VtPath2f : public VtPathOf<VtPath2f, VtPathVertex> {
   int FindVertex(VtPoint2f point) const;
   // Inserts at `index` (1 to count) into this sub-path; a vertex at the
   // point of its neighbour index - 1 or index only sets that one's corner
-  // bit. 0 or 1100 (nothing changed).
+  // bit. 0 or VT_NO_MEMORY (nothing changed).
   int InsertVertex(const VtPathVertex &vertex, uint32_t index);
   // Removes vertex `index` (below the count); bounds stay.
   void RemoveVertex(uint32_t index);

@@ -23,12 +23,12 @@ struct VtPointStatistics {
   uint16_t options;     // in
 };
 
-// Point `index`: 0 with the four values filled, 1102 for a point without
+// Point `index`: 0 with the four values filled, VT_NOT_FOUND for a point without
 // a value (skipped), anything else an error that ends the computation.
 typedef int (*VtPointSource)(int index, void *context, double *x, double *y, double *u, double *v);
 
 // Fills the record's outputs from points 0 to n - 1. 0 when a point
-// counted; 1102 when every point was missing (the outputs stay 0); a
+// counted; VT_NOT_FOUND when every point was missing (the outputs stay 0); a
 // callback's error at once (only the extremes so far are filled). The
 // deviation of one point, or a variance below 0 from rounding, is 0.
 int vt_point_statistics(int n, VtPointSource source, void *context, VtPointStatistics *record);

@@ -24,7 +24,7 @@ int IsInside(const VtPath2f &path, VtPoint2f p, int firstOnly);
 // the other way, so that the rings fill the union by the even-odd rule. A
 // ring inside the other is dropped, unless it runs the other way: then it
 // is a hole and stays. Intersection vertices get the corner bit when `corner` is
-// nonzero. 0; 1100 without memory; 1000 when the outline walk does not
+// nonzero. 0; VT_NO_MEMORY without memory; VT_NOTHING_DONE when the outline walk does not
 // close or the rings cross more often than their edges can (degenerate
 // rings: a and b keep their vertices, intersection points added).
 int UniteRings(VtPath2f *a, VtPath2f *b, int corner);
@@ -33,7 +33,7 @@ int UniteRings(VtPath2f *a, VtPath2f *b, int corner);
 // outline's holes that it reaches (a piece wholly within a hole stays
 // there as a ring of its own). The chain never ends with more rings than
 // it began with, a failed merge included: holes beyond that are filled
-// in. 0, or 1100 for any failure (rings merged before stay so).
+// in. 0, or VT_NO_MEMORY for any failure (rings merged before stay so).
 int MergeSubPaths(VtPath2f *path, int corner);
 
 #endif

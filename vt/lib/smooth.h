@@ -20,7 +20,7 @@ enum VtKnotPlacement : int { VT_KNOTS_NONE = 0, VT_KNOTS_BY_INDEX = 1, VT_KNOTS_
 // line segments per curve segment. An open curve replaces the target's
 // contents; a closed one is appended to the sub-path appends go to; fewer
 // than three points, no steps or type 0 copy the points as a new ring.
-// 0, or 1100 with the curve built so far in the target.
+// 0, or VT_NO_MEMORY with the curve built so far in the target.
 int vt_smooth_path_into(const VtPath2f &source, VtPath2f *target, int type, int steps, int knots,
                         int closed, int angular);
 // Smooths `path` in place (type 0 leaves it alone). The status.

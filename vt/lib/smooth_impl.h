@@ -7,12 +7,12 @@
 // Expresses a's angle (x, in degrees) on the same turn as b's.
 void vt_rebase_angle(VtPoint2f *a, VtPoint2f b);
 // The curves before knot placement and thinning: an open one replaces
-// the target's contents, a closed one is appended. 0 or 1100.
+// the target's contents, a closed one is appended. 0 or VT_NO_MEMORY.
 int vt_smooth_quadratic(const VtPath2f &source, VtPath2f *target, int steps, int closed,
                         int angular);
 int vt_smooth_cubic(const VtPath2f &source, VtPath2f *target, int steps, int closed, int angular);
 // Gives the curve the data points' flags: by index (mode 1) or by x
-// position (any other mode). 0 or 1100.
+// position (any other mode). 0 or VT_NO_MEMORY.
 int vt_place_knots(const VtPath2f &source, VtPath2f *target, int steps, int mode);
 // Drops vertices too close to their predecessor, the interpolated one of
 // the two first.

@@ -15,10 +15,10 @@ class VtSystemResources : public VtObject {
   VT_CLASS(VtSystemResources)
 
  public:
-  // Makes the one instance; 0 when it exists already, 1100 when it
+  // Makes the one instance; 0 when it exists already, VT_NO_MEMORY when it
   // cannot be made.
   static int Initialize();
-  // A new resource at the head of the list. 1000 before Initialize, 1100
+  // A new resource at the head of the list. VT_NOTHING_DONE before Initialize, VT_NO_MEMORY
   // when the creator gives null.
   static int Register(const VtResourceCreator *creator);
   // Releases the instance with every resource.

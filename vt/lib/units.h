@@ -37,7 +37,7 @@ class VtUnits : public VtObject {
   ~VtUnits() override;
 
   // Every non-empty "|"-separated word of the message as a new string at
-  // the list's next index. 1100 when a string cannot be made.
+  // the list's next index. VT_NO_MEMORY when a string cannot be made.
   static int LoadKeywords(VtArray *list, int message);
   // x times, resp. divided by, the unit's twips; 0 for an unknown unit.
   static long double ToTwips(float x, int unit);
@@ -45,7 +45,7 @@ class VtUnits : public VtObject {
   static long double ToDegrees(float x, int angleUnit);
   static long double FromDegrees(float x, int angleUnit);
   // The first unit with a keyword the text begins with, ignoring case;
-  // 1101 when none does or no instance is current.
+  // VT_OUT_OF_RANGE when none does or no instance is current.
   static int UnitFromName(const char *text, int *unit);
   static int AngleUnitFromName(const char *text, int *angleUnit);
   static int GetUnitDigits(int unit);

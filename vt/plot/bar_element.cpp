@@ -39,7 +39,7 @@ void VtBar3dElement::DrawShape(VtRenderDriverBase &driver) {
 
 int VtBar3dElement::GetLabelFace(VtRenderDriverBase &driver) const {
   const VtViewTransform3 *view = driver.GetViewTransform();
-  if (view->GetProjection() == 1) return VT_BAR_FACE_FRONT;
+  if (view->GetProjection() == VT_PROJECTION_OBLIQUE) return VT_BAR_FACE_FRONT;
   if (isHorizontal != 0) return view->GetElevation() > 45 ? VT_BAR_FACE_TOP : VT_BAR_FACE_SIDE;
   return view->GetRotation() > 45 ? VT_BAR_FACE_SIDE : VT_BAR_FACE_FRONT;
 }
@@ -49,7 +49,8 @@ bool VtBar3dElement::PushFaceTransform(VtRenderDriverBase &driver, int face) {
   if (face == VT_BAR_FACE_SIDE) {
     plane.SetFaceOrientation(VtPoint3f(box.min.x, 0, 0), 0);
   } else if (face == VT_BAR_FACE_TOP) {
-    const int oblique = driver.GetViewTransform()->GetProjection() == 1 ? -1 : 0;
+    const int oblique =
+        driver.GetViewTransform()->GetProjection() == VT_PROJECTION_OBLIQUE ? -1 : 0;
     plane.SetOrientation(VtPoint3f(0, box.max.y, 0), 2, 0, oblique);
   } else {
     plane.SetFaceOrientation(VtPoint3f(0, 0, box.min.z), face);
@@ -115,7 +116,7 @@ void VtBar3dElement::GetHandlePoints(VtRenderDriverBase &driver, bool forHandles
     return;
   }
   const int projection = driver.GetViewTransform()->GetProjection();
-  if (forHandles && projection != 1 && projection != 3) {
+  if (forHandles && projection != VT_PROJECTION_OBLIQUE && projection != VT_PROJECTION_FLAT) {
     // Seen from the side, a horizontal 3D bar runs along z on the screen.
     ends[0].z = box.min.z;
     ends[1].z = box.max.z;

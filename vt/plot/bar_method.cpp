@@ -113,7 +113,7 @@ VtBar3dMethod::VtBar3dMethod(int twoValues) {
 int VtBar3dMethod::ComputeSeries(VtChartPlot *plot, VtSeries *series, VtChartDataSource *source,
                                  int absolute) {
   // Nothing to feed without a plot or a series.
-  if (plot == nullptr || series == nullptr) return VT_WRONG_DIRECTION;
+  if (plot == nullptr || series == nullptr) return VT_MISSING_PART;
   VtAxis *value = value_axis_of(plot, series);
   const VtAxis *x = plot->GetXAxis();
   if (value == nullptr || x == nullptr || source == nullptr) return VT_OK;
@@ -222,7 +222,7 @@ void VtBar3dMethod::LayoutSeries(VtRenderDriverBase *driver, VtChartPlot *plot, 
   frame.series = &chart->GetSeriesList();
   frame.elements = chart->GetElementList();
   frame.dates = plot->GetDateSeriesIndex();
-  frame.oblique = driver->GetViewTransform()->GetProjection() == 1 ? -1 : 0;
+  frame.oblique = driver->GetViewTransform()->GetProjection() == VT_PROJECTION_OBLIQUE ? -1 : 0;
   frame.absolute = absolute;
   frame.row = GetRowPosition(plot, series);
   frame.halfDepth = z->GetUnitLength() / ((plot->GetDepthGap() + 1) * 2);

@@ -196,7 +196,7 @@ void VtLine3dMethod::AttachElement(VtRenderDriverBase &driver, VtChartPlot *plot
   const VtAxis *z = plot->GetZAxis();
   const VtAxis *value = value_axis_of(plot, series);
   const VtViewTransform3 *view = driver.GetViewTransform();
-  const int oblique = view != nullptr && view->GetProjection() == 1 ? -1 : 0;
+  const int oblique = view != nullptr && view->GetProjection() == VT_PROJECTION_OBLIQUE ? -1 : 0;
   // The box turned a quarter lays the categories along the depth and the
   // rows across it: the ribbon then grows from the row's far side.
   const float half = VtPolyline3dElement::PlaneTurnsToDepth(x->GetDirection(), oblique)

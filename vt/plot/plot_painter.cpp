@@ -83,7 +83,7 @@ void VtChartPlotPainter::EraseRotationFeedback(VtChartPlot *, VtDisplayDriver *,
 void VtChartPlotPainter::AddInnerHandles(VtRenderDriverBase *, VtChartPlot *, VtPath2i *) {}
 
 float VtChartPlotPainter::GetRotationPeriod(const VtChartPlot *plot) const {
-  return plot->GetView().GetProjection() == 1 ? 90.0f : 360.0f;
+  return plot->GetView().GetProjection() == VT_PROJECTION_OBLIQUE ? 90.0f : 360.0f;
 }
 
 int VtChartPlotPainter::DataToPoint(VtChartPlot *, double, double, double, VtPoint3f *) {

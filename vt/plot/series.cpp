@@ -195,7 +195,7 @@ void VtSeries::SetSeriesStyle(int style) {
 }
 
 int VtSeries::AddToAxisRanges(VtChartPlot *plot, VtChartDataSource *source) {
-  if (!method) return VT_WRONG_DIRECTION;
+  if (!method) return VT_MISSING_PART;
   return method->ComputeSeries(plot, this, source, AbsoluteFlag());
 }
 

@@ -364,7 +364,7 @@ class VtSeries : public VtObject, public VtObserverLink {
   void ApplyPointLabelTemplate();
   // Builds point n's label text from its content flags: the series name,
   // the category name, the value text of the method, the percentage with
-  // the host's message 1626; lines joined by CR LF.
+  // the host's message MSG_PERCENT_SIGN; lines joined by CR LF.
   int UpdatePointLabelText(VtChart *owner, VtChartPlot *plot, VtChartDataSource *source, int n,
                            double value, double fraction);
   void AppendPointLabelOutlines(int n, VtPath2i *path) const;

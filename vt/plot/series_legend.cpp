@@ -64,7 +64,7 @@ void unlink_from(VtTextBlock &block, VtGridRange *range) {
 
 int VtSeries::MeasureLegendEntry(VtRenderDriverBase &driver, VtChart *owner, VtPoint2f *symbol,
                                  VtPoint2f *text, const VtFont &legendFont) {
-  if (!method) return VT_WRONG_DIRECTION;
+  if (!method) return VT_MISSING_PART;
   VtGridRange *borrowed = link_to_series_range(legendText, owner, GetValueColumn());
   prepare_entry_text(legendText, owner, entry_font(legendFont, owner, GetValueColumn()));
   float key[2] = {0, 0};

@@ -3,6 +3,7 @@
 // of its override or of the series' template.
 #include <charconv>
 
+#include "data/messages.h"
 #include "vt/base/status.h"
 #include "vt/base/vt_memory.h"
 #include "vt/chart/chart.h"
@@ -12,7 +13,6 @@
 
 namespace {
 
-constexpr int kPercentMessage = 1626;
 constexpr int kMessageLimit = 128;
 
 // Content flags of a point label's text, in the order they are joined.
@@ -25,7 +25,7 @@ void append_percentage(VtString *text, double fraction) {
       std::to_chars(digits, digits + sizeof digits, fraction * 100, std::chars_format::fixed, 2);
   text->AppendBytes(digits, static_cast<int>(done.ptr - digits));
   VtString message;
-  message.LoadMessage(kPercentMessage, kMessageLimit);
+  message.LoadMessage(MSG_PERCENT_SIGN, kMessageLimit);
   text->AppendString(&message);
 }
 

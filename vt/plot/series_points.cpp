@@ -43,7 +43,7 @@ VtSeriesPoint *VtSeries::FindPoint(int n) const {
 
 int VtSeries::GetPointRecord(int n, VtSeriesPoint **out) {
   *out = nullptr;
-  if (n < 0) return VT_WRONG_DIRECTION;
+  if (n < 0) return VT_BAD_INDEX;
   VtSeriesPoint *found = FindPoint(n);
   if (found == nullptr) {
     VtRef<VtSeriesPoint> made;

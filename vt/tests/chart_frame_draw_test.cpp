@@ -8,6 +8,7 @@
 
 #include "vt/base/status.h"
 #include "vt/chart/axis.h"
+#include "vt/chart/axis_scale_block.h"
 #include "vt/chart/chart.h"
 #include "vt/chart/chart_legend.h"
 #include "vt/graphics/display_driver.h"

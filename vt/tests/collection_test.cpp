@@ -1,6 +1,10 @@
 // The collection interface, iterators and the object array.
 #include "vt/base/array.h"
 #include "vt/base/numbers.h"
+#include "vt/lib/btree.h"
+#include "vt/lib/list.h"
+#include "vt/lib/matrix.h"
+#include "vt/lib/matrix2.h"
 #include "vt/tests/vt_fixture.h"
 
 namespace {
@@ -121,6 +125,62 @@ TEST_F(Values, DefaultsWalkUntilAnEmptySlot) {
   // Each element of the other (up to its empty slot) is removed once.
   twice.RemoveContents(&source);
   EXPECT_EQ(twice.GetCount(), 1);
+}
+
+// Every collection class walks alike through the collection interface:
+// forward and back over the same elements, a null position standing before
+// the first for GetNext and before nothing for GetPrev.
+TEST_F(Values, EveryCollectionWalksAlike) {
+  struct Case {
+    const char *name;
+    VtCollection *(*make)();
+  };
+  const Case cases[] = {
+      {"array", []() -> VtCollection * { return vt_new<VtArray>(); }},
+      {"list", []() -> VtCollection * { return vt_new<VtList>(); }},
+      {"btree", []() -> VtCollection * { return vt_new<VtBtree>(); }},
+      {"matrix",
+       []() -> VtCollection * {
+         VtMatrix *m = vt_new<VtMatrix>();
+         m->SetSize(1, 3);
+         return m;
+       }},
+      {"ragged matrix",
+       []() -> VtCollection * {
+         VtMatrix2 *m = vt_new<VtMatrix2>();
+         const int sizes[] = {2, 1};
+         m->SetShape(2, sizes);
+         return m;
+       }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    VtCollection *walked = c.make();
+    VtPosition at = nullptr;
+    for (int i = 1; i <= 3; i++) ASSERT_EQ(walked->Add(v[i], &at), VT_OK);
+    EXPECT_EQ(walked->GetCount(), 3);
+    std::vector<VtObject *> forward, back;
+    for (VtObject *o = walked->GetFirst(&at); o != nullptr; o = walked->GetNext(&at)) {
+      forward.push_back(o);
+      EXPECT_EQ(walked->GetAt(at), o);
+      EXPECT_EQ(walked->GetAt(walked->Find(o)), o);
+    }
+    EXPECT_EQ(at, nullptr);
+    for (VtObject *o = walked->GetLast(&at); o != nullptr; o = walked->GetPrev(&at))
+      back.push_back(o);
+    EXPECT_EQ(at, nullptr);
+    EXPECT_EQ(forward, (std::vector<VtObject *>{v[1], v[2], v[3]}));
+    EXPECT_EQ(back, (std::vector<VtObject *>{v[3], v[2], v[1]}));
+    at = nullptr;
+    EXPECT_EQ(walked->GetNext(&at), v[1]);
+    at = nullptr;
+    EXPECT_EQ(walked->GetPrev(&at), nullptr);
+    EXPECT_EQ(walked->Find(v[4]), nullptr);
+    EXPECT_TRUE(walked->Contains(v[3]));
+    EXPECT_EQ(walked->RemoveAll(), VT_OK);
+    EXPECT_EQ(walked->GetFirst(&at), nullptr);
+    walked->Release();
+  }
 }
 
 TEST_F(Values, IteratorSteps) {
