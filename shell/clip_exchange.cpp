@@ -85,8 +85,8 @@ bool append_held(const unsigned char *bytes, long count) {
 }
 
 bool is_text_type(Atom type) {
-  return type == XA_STRING || type == clip_atom_utf8() || type == clip_atom(ATOM_ADOBE_EPS) ||
-         type == clip_atom(ATOM_ADOBE_EPSI);
+  return type == XA_STRING || type == clip_atom(ATOM_UTF8_STRING) ||
+         type == clip_atom(ATOM_ADOBE_EPS) || type == clip_atom(ATOM_ADOBE_EPSI);
 }
 
 // Reads the whole property (without deleting it) into the held data: text
@@ -149,7 +149,7 @@ bool receive_incremental(Display *display, Window window, Atom property, Atom *t
 
 int kind_of_type(Atom type) {
   if (type == XA_STRING) return CLIP_TEXT;
-  if (type == clip_atom_utf8()) {
+  if (type == clip_atom(ATOM_UTF8_STRING)) {
     // Held as STRING holds it, one byte a character.
     clip_held.length = static_cast<int32_t>(utf8_to_codes(clip_held.bytes, clip_held.length));
     clip_held.bytes[clip_held.length] = '\0';

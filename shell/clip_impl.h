@@ -25,8 +25,6 @@ Time clip_user_time();
 long clip_piece_bytes(Display *display);
 // The selection atoms and targets the exchange uses.
 Atom clip_atom_clipboard();
-// UTF8_STRING, the text target of most programs now.
-Atom clip_atom_utf8();
 Atom clip_atom(int startup_atom);
 
 // The selections' entries of the held clipboard, as the shell installs

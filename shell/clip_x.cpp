@@ -70,7 +70,7 @@ int x_ask_foreign() {
   if (program_window(display, owner)) return -1;
   clip_clear_held();
   const Atom selection = board != None ? clip_atom_clipboard() : XA_PRIMARY;
-  const Atom targets[5] = {clip_atom_utf8(), XA_STRING, clip_atom(ATOM_ADOBE_EPSI),
+  const Atom targets[5] = {clip_atom(ATOM_UTF8_STRING), XA_STRING, clip_atom(ATOM_ADOBE_EPSI),
                            clip_atom(ATOM_ADOBE_EPS), XA_PIXMAP};
   for (Atom target : targets) {
     clip_request_and_wait(selection, target);
@@ -124,16 +124,11 @@ long clip_piece_bytes(Display *display) {
 
 Atom clip_atom_clipboard() { return clip_atom(ATOM_CLIPBOARD); }
 
-Atom clip_atom_utf8() {
-  Display *display = clip_display();
-  return display != nullptr ? XInternAtom(display, "UTF8_STRING", False) : None;
-}
-
 Atom clip_atom(int startup_atom) {
   Atom &atom = startup_atoms[startup_atom];
   static const char *const kNames[STARTUP_ATOM_COUNT] = {
       nullptr,     nullptr,    nullptr,      nullptr,       "CLIPBOARD", "TARGETS",
-      "TIMESTAMP", "MULTIPLE", "_ADOBE_EPS", "_ADOBE_EPSI", "LENGTH"};
+      "TIMESTAMP", "MULTIPLE", "_ADOBE_EPS", "_ADOBE_EPSI", "LENGTH",    "UTF8_STRING"};
   // Tests run without start-up: the names are interned when first used.
   if (atom == None && clip_display() != nullptr && kNames[startup_atom] != nullptr)
     atom = XInternAtom(clip_display(), kNames[startup_atom], False);

@@ -30,7 +30,7 @@ constexpr int kShellArgRoom = 16 + LOOK_ARG_COUNT;
 const char *const kAtomNames[STARTUP_ATOM_COUNT] = {
     "WM_CHANGE_STATE", "_MOTIF_WM_MESSAGES", "WM_STATE", "WM_DELETE_WINDOW", "CLIPBOARD",
     "TARGETS",         "TIMESTAMP",          "MULTIPLE", "_ADOBE_EPS",       "_ADOBE_EPSI",
-    "LENGTH"};
+    "LENGTH",          "UTF8_STRING"};
 
 Window make_icon_window(Display *display, Pixmap icon) {
   unsigned long black = BlackPixel(display, xdisplay.screen);

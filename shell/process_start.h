@@ -23,6 +23,7 @@ enum StartupAtom {
   ATOM_ADOBE_EPS,
   ATOM_ADOBE_EPSI,
   ATOM_LENGTH,
+  ATOM_UTF8_STRING,
   STARTUP_ATOM_COUNT
 };
 extern Atom startup_atoms[STARTUP_ATOM_COUNT];
