@@ -4,8 +4,10 @@
 // re-laid out field by field by the old header's template).
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -14,9 +16,13 @@
 #include "docfile/native_records.h"
 #include "docfile/open_document.h"
 #include "docfile/tests/open_fixture.h"
+#include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "foundation/messages.h"
+#include "foundation/pstring.h"
 #include "foundation/stream.h"
+#include "foundation/tests/pstr_util.h"
+#include "sheet/document.h"
 #include "sheet/line_styles.h"
 #include "sheet/page_setup.h"
 #include "sheet/print_config.h"
