@@ -14,6 +14,9 @@
 namespace {
 
 constexpr int kPoints = 2;
+// The most series a chart over such a block holds: the grid cuts series
+// from columns up to 32766 only, and column 0 holds the labels.
+constexpr int kMostSeries = 32766;
 
 void BM_ChartOfManySeriesMadeAndDrawn(benchmark::State &state) {
   const int series = static_cast<int>(state.range(0));
@@ -48,7 +51,7 @@ void BM_ChartOfManySeriesMadeAndDrawn(benchmark::State &state) {
 }
 BENCHMARK(BM_ChartOfManySeriesMadeAndDrawn)
     ->RangeMultiplier(2)
-    ->Range(1024, 32767)
+    ->Range(1024, kMostSeries)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

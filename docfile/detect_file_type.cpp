@@ -8,6 +8,7 @@
 #include "docfile/docio.h"
 #include "docfile/import_services.h"
 #include "docfile/native_reader.h"
+#include "docfile/native_records.h"
 #include "docfile/open_after_read.h"
 #include "docfile/open_state.h"
 #include "docfile/window_open_hooks.h"
@@ -120,7 +121,7 @@ int read_native(Detection *d, int version) {
     if (!native_reader_errors) report_error(ERR_NATIVE_READ_FAILED);
     return DETECT_FAILED;
   }
-  open_after_native_read(doc);
+  open_after_native_read(doc, version);
   stream_unlock(&doc->stream);
   stream_seek(&doc->stream, 0);
   return DETECT_READ;
@@ -240,6 +241,7 @@ int read_foreign(Detection *d, TextImportOptions *options) {
     if (ok && excel != 0) {
       // The workbook's margins and print options are the page setup's.
       page_setup_from_print_config(&doc->print_config, doc->page_setups);
+      view_take_window_bits(&doc->view);
       d->workbook_sheet = active_sheet;
     }
     restore_position(*d);

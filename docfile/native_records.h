@@ -15,6 +15,7 @@
 
 struct NativeReadState;
 struct SheetRecord;
+struct ViewState;
 struct WorksheetDocument;
 
 // Document header (record 0)
@@ -127,6 +128,11 @@ int header_size_sheet(WorksheetDocument *document, const HeaderCounts *counts, i
 // absent (untouched since it was made blank): such sheets have no
 // per-sheet records.
 bool sheet_absent_at(const WorksheetDocument *document, int position);
+
+// Old documents and foreign files keep two window bits in the view's
+// flags word: bit 0x4000 makes the window word 0x40, else bit 0x8000
+// 0x20, else 0; the flags word loses both.
+void view_take_window_bits(ViewState *view);
 
 // Frees what a scratch header owns.
 void header_file_free(DocHeaderFile *header);

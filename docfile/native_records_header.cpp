@@ -96,16 +96,12 @@ int read_header_fields(DocHeaderFile *header, int version, WorksheetDocument *do
 // Versions 1 and 2 keep two view bits in the flags word that later
 // versions keep in a word of their own; the drawing word follows the
 // program's switch.
-enum : uint16_t { OLD_VIEW_BIT_64 = 0x4000, OLD_VIEW_BIT_32 = 0x8000 };
 enum : uint16_t { VIEW_FLAGS_PRE_SHEETS = 0x8000 };
 void adjust_old_view(ViewState *view, int version) {
   if (version <= NATIVE_V2) {
     view->drawing_flags = getenv("VL_W1DPF") != nullptr ? 6 : 0;
     view->doc_type = 0;
-    view->reserved3[0] = (view->view_flags & OLD_VIEW_BIT_64)   ? 64
-                         : (view->view_flags & OLD_VIEW_BIT_32) ? 32
-                                                                : 0;
-    view->view_flags &= static_cast<uint16_t>(~(OLD_VIEW_BIT_64 | OLD_VIEW_BIT_32));
+    view_take_window_bits(view);
   }
   if (version < NATIVE_V10) view->view_flags |= VIEW_FLAGS_PRE_SHEETS;
 }

@@ -28,8 +28,11 @@
 // dropped on reading.
 #include <cstring>
 
+#include "data/messages.h"
 #include "docfile/native_records.h"
 #include "foundation/memory.h"
+#include "foundation/messages.h"
+#include "foundation/pstring.h"
 #include "sheet/document.h"
 #include "sheet/sheets.h"
 
@@ -372,6 +375,10 @@ void header_from_old(DocHeaderFile *h, DocHeaderOld *old, int version, Worksheet
     h->page = old->page;
     h->text = old->text;
     old->text = nullptr;
+  } else {
+    // Version 1 has no automatic-save file: the document keeps the one
+    // every new document is made with.
+    pstr_assign(&h->text, msg_lookup(MSG_AUTOSAVE_FILE));
   }
   // The old block keeps the named-item key and the word after it among its
   // words; the last word is not stored.
@@ -431,6 +438,13 @@ void header_to_old(const DocHeaderFile *h, DocHeaderOld *old, const WorksheetDoc
     old->words[move.old_word - 1] = value;
   }
   std::memcpy(old->passwords, h->passwords, sizeof old->passwords);
+}
+
+void view_take_window_bits(ViewState *view) {
+  enum : uint16_t { WINDOW_BIT_64 = 0x4000, WINDOW_BIT_32 = 0x8000 };
+  const uint16_t flags = view->view_flags;
+  view->reserved3[0] = (flags & WINDOW_BIT_64) ? 0x40 : (flags & WINDOW_BIT_32) ? 0x20 : 0;
+  view->view_flags = flags & static_cast<uint16_t>(~(WINDOW_BIT_64 | WINDOW_BIT_32));
 }
 
 void header_file_free(DocHeaderFile *header) {

@@ -2,11 +2,14 @@
 // page, Escape closes it; File > Print and OK in its dialog print the
 // sheet through the print program into a PostScript file that
 // Ghostscript reads to its end and that holds the sheet's texts and
-// numbers.
+// numbers. A document of version 2 set to print centred prints centred
+// when it is opened again.
 #include <X11/keysym.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
+#include <utility>
 
 #include "scenarios/scenario.h"
 #include "testsupport/ps_expand.h"
@@ -20,6 +23,28 @@ class PrintScenario : public Scenario {
     const std::string command = "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=nullpage '" +
                                 path(kPrintout) + "' >/dev/null 2>&1";
     return std::system(command.c_str()) == 0;
+  }
+  // Prints the document in front through File > Print and OK; whether a
+  // printout Ghostscript reads came.
+  bool print_front_document() {
+    if (!choose_menu_item(MENU_FILE, "p") || await_dialog("print_popup") == None) return false;
+    key(XK_Return);  // to the printer, as it stands
+    // The print program copies the spool file: read until it is whole.
+    return await([&] { return file_exists(kPrintout) && ghostscript_reads(); });
+  }
+  // The middle of what the printout inks, in points from the page's
+  // lower left corner; (-1, -1) when Ghostscript gives no bounds.
+  std::pair<double, double> printed_middle() const {
+    const std::string command =
+        "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=bbox '" + path(kPrintout) + "' 2>&1 >/dev/null";
+    FILE *pipe = popen(command.c_str(), "r");
+    double x0 = -1, y0 = -1, x1 = -1, y1 = -1;
+    char line[256];
+    while (pipe != nullptr && fgets(line, sizeof line, pipe) != nullptr)
+      std::sscanf(line, "%%%%HiResBoundingBox: %lf %lf %lf %lf", &x0, &y0, &x1, &y1);
+    if (pipe != nullptr) pclose(pipe);
+    if (x1 < 0) return {-1, -1};
+    return {(x0 + x1) / 2, (y0 + y1) / 2};
   }
   // The text Ghostscript finds on the printout's pages.
   std::string printed_text() const {
@@ -62,18 +87,28 @@ TEST_F(PrintScenario, ThePreviewShowsThePageAndThePrintoutHoldsTheSheet) {
   })) << "Escape left the preview";
   ASSERT_TRUE(await([&] { return has_focus(sheet); }));
 
-  ASSERT_TRUE(choose_menu_item(MENU_FILE, "p"));  // Print...
-  ASSERT_NE(await_dialog("print_popup"), None) << "no print dialog: " << child_.err;
-  key(XK_Return);  // to the printer, as it stands
-  // The print program copies the spool file: read until it is whole.
-  EXPECT_TRUE(await([&] { return file_exists(kPrintout) && ghostscript_reads(); }))
-      << "no printout Ghostscript reads: " << child_.err;
+  EXPECT_TRUE(print_front_document()) << "no printout Ghostscript reads: " << child_.err;
   const std::string text = printed_text();
   for (const std::string &expected : kTexts)
     EXPECT_NE(text.find(expected), std::string::npos) << expected << " not in:\n" << text;
   const std::string postscript = ps_expanded(read_file(kPrintout));
   for (const std::string &expected : kTexts)
     EXPECT_NE(postscript.find("(" + expected + ")"), std::string::npos) << expected;
+  EXPECT_FALSE(quit_discarding()) << "printing changed the document";
+  expect_clean_exit();
+}
+
+// Version 2 keeps where the page sits in its print settings: a document
+// saved so, set to print centred, prints in the middle of the page (a US
+// letter page, 612 by 792 points) when opened again, not at the top left.
+TEST_F(PrintScenario, AVersionTwoDocumentSetToPrintCentredPrintsCentred) {
+  ASSERT_TRUE(make_document("new.vpd", {"PUT \"Centred text\" INTO A1", "PAGE SETUP PLACEMENT 5",
+                                        "SAVE COPY \"2\" AS \"" + path("old.vpd") + "\""}));
+  ASSERT_NE(start({"old.vpd"}, "old.vpd"), None) << child_.err;
+  ASSERT_TRUE(print_front_document()) << "no printout Ghostscript reads: " << child_.err;
+  const auto [x, y] = printed_middle();
+  EXPECT_NEAR(x, 612 / 2, 12) << "across";
+  EXPECT_NEAR(y, 792 / 2, 12) << "down";
   EXPECT_FALSE(quit_discarding()) << "printing changed the document";
   expect_clean_exit();
 }

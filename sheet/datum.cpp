@@ -82,7 +82,7 @@ int datum_equal(const Datum *a, const Datum *b) {
       return complex_parts(a)[0] == complex_parts(b)[0] &&
              complex_parts(a)[1] == complex_parts(b)[1];
     case DATUM_OBJECT:
-      return pa == pb;
+      return value_identity_equal(pa, pb);
     default:
       if (a->size != b->size) return 0;
       if (byte_count(a) == 0) return 1;
@@ -90,6 +90,8 @@ int datum_equal(const Datum *a, const Datum *b) {
       return std::memcmp(pa, pb, byte_count(a)) == 0;
   }
 }
+
+int value_identity_equal(const void *a, const void *b) { return a == b ? 1 : 0; }
 
 int datum_is_empty(const Datum *datum) {
   if (datum->type == DATUM_COMPLEX || datum->type == DATUM_OBJECT) return 0;

@@ -68,6 +68,9 @@ void datum_size(Datum *datum);
 // equal pairs of reals, the same object, or (other types) equal sizes and
 // equal bytes.
 int datum_equal(const Datum *a, const Datum *b);
+// The identity test of object references: 1 when both point to the same
+// object, else 0 (equal objects at two addresses are two objects).
+int value_identity_equal(const void *a, const void *b);
 // 1 when a byte-string (or unknown-type) datum has size 0; 0 for pairs of
 // reals and objects.
 int datum_is_empty(const Datum *datum);

@@ -16,8 +16,6 @@ namespace {
 constexpr int32_t FRAME_PEN_TWIPS = 20;
 constexpr int FRAME_PEN_WORD = 6;
 constexpr uint16_t WORKSHEET_VIEW_FLAGS = 0x904;
-constexpr uint8_t PLACEMENT_TOP_LEFT = 0x11;
-constexpr uint8_t PLACEMENT_CENTRED = 0x22;
 constexpr int TWIPS_PER_POINT = 20;
 // Margins of a setup without a printer, twips: top, left, bottom, right.
 constexpr int32_t DEFAULT_MARGINS[4] = {1440, 1080, 1440, 1080};

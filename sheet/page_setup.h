@@ -16,6 +16,9 @@ struct PrintConfig;
 // Kinds of a page setup.
 enum { PAGE_SETUP_WORKSHEET = 0, PAGE_SETUP_SCRIPT = 7 };
 
+// Where a page's printed area sits on the paper (PageSetup::placement).
+enum : uint8_t { PLACEMENT_TOP_LEFT = 0x11, PLACEMENT_CENTRED = 0x22 };
+
 // The worksheet part of a page setup.
 struct PageLayout {
   SheetBounds print_range;

@@ -21,9 +21,12 @@
 #include "vt/chart/selection_classes.h"
 #include "vt/chart/selection_item.h"
 #include "vt/graphics/light.h"
+#include "vt/graphics/render_driver.h"
+#include "vt/graphics/view3.h"
 #include "vt/plot/plot.h"
 #include "vt/plot/series.h"
 #include "vt/tests/grid_fixture.h"
+#include "vt/tests/render_log.h"
 
 namespace {
 
@@ -280,6 +283,46 @@ TEST_F(ChartMenuStyleTest, ALightTableGivesASourceForEachCompleteRow) {
   enter(1, 6, "far");
   apply(ArgBlock().raw({11, 1}).expr("indirect(\"F1..I2\")"));
   EXPECT_EQ(light.GetLightCount(), 0);
+}
+
+// How bright the drawing lights each of a box's six faces under `light`,
+// in a turned and raised 3D view of the recording driver.
+std::vector<int> lit_faces(const VtLight3 &light) {
+  vt_test::RenderLog log;
+  VtRenderDriver render(&VtNullTextDriver::Instance, &log);
+  render.SetView2D(VtPoint2f(0, 0), VtPoint2f(0, 0), VtPoint2f(1440, 1440));
+  VtView3 view;
+  view.Set(0, 30, 20, VtPoint3f(0.5f, 0.5f, 2.0f), 0);
+  VtBox3f data(VtPoint3f(0, 0, 0), VtPoint3f(1000, 1000, 1000));
+  VtBox3f outer = data;
+  render.SetView3D(view, VtRect2f(VtPoint2f(0, 0), VtPoint2f(5760, 5760)), 0, nullptr, data, outer);
+  render.SetLight(light);
+  std::vector<int> faces;
+  for (int i = 0; i < kVtFaceCount; i++) faces.push_back(render.GetFaceIntensity(i));
+  return faces;
+}
+
+// A light from the table lights the drawn faces from where its row says:
+// (x, y, z) shines along (-x, -y, z). A row naming the light from one
+// side lights the faces as a library light along that direction does,
+// and not as one from the side next to it.
+TEST_F(ChartMenuStyleTest, TheLightTableLightsTheDrawnFacesFromWhereItsRowSays) {
+  chart_->SetChartType(kZBar3d);
+  VtLight3 &light = chart_->GetPlot()->GetLight();
+  auto direct = [&](const VtVector3f &direction) {
+    light.Clear();
+    light.SetAmbient(0.2f);
+    light.AddLight(direction, 0.8f);
+    return lit_faces(light);
+  };
+  const std::vector<int> along_x = direct(VtVector3f(-1, 0, 0.5f));
+  const std::vector<int> along_y = direct(VtVector3f(0, -1, 0.5f));
+  ASSERT_NE(along_x, along_y) << "the two sides light the faces apart";
+  const char *row[] = {"1", "0", "0.5", "80"};
+  for (int c = 0; c < 4; c++) enter(0, 5 + c, row[c]);
+  apply(ArgBlock().raw({11, 1}).expr("indirect(\"F1..I1\")"));
+  ASSERT_EQ(light.GetLightCount(), 1);
+  EXPECT_EQ(lit_faces(light), along_x);
 }
 
 TEST_F(ChartMenuStyleTest, TheLightTakesItsLevelsAndAPlainNumberLeavesNoSources) {

@@ -86,6 +86,15 @@ TEST_F(DatumTest, Equality) {
   EXPECT_FALSE(datum_equal(&dx, &dy));
 }
 
+// The identity test itself: one object is equal to itself only.
+TEST_F(DatumTest, IdentityIsTheSameAddressNotEqualContents) {
+  const double a = 1.5, b = 1.5;
+  EXPECT_EQ(value_identity_equal(&a, &a), 1);
+  EXPECT_EQ(value_identity_equal(&a, &b), 0);
+  EXPECT_EQ(value_identity_equal(nullptr, nullptr), 1);
+  EXPECT_EQ(value_identity_equal(&a, nullptr), 0);
+}
+
 TEST_F(DatumTest, CopyToBufferKeepsRoomForTheNul) {
   char text[] = "ab";
   Datum d = make(text, DATUM_BYTES);
