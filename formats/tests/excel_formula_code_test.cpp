@@ -16,6 +16,7 @@
 #include "formats/excel/biff_import.h"
 #include "formats/excel/biff_names_impl.h"
 #include "formats/excel/excel_read_switches.h"
+#include "formats/tests/biff_token_bytes.h"
 #include "formats/tests/excel_open_fixture.h"
 #include "formats/tests/excel_test_reader.h"
 #include "formats/tests/test_bytes.h"
@@ -34,27 +35,8 @@
 
 namespace {
 
-Bytes u16(int v) { return {static_cast<uint8_t>(v & 0xFF), static_cast<uint8_t>(v >> 8 & 0xFF)}; }
-Bytes integer(int v) { return cat({{0x1E}, u16(v)}); }
-Bytes number(double v) {
-  Bytes out{0x1F};
-  put_double(out, v);
-  return out;
-}
-Bytes text8(const std::string &s) {
-  Bytes out{0x17, static_cast<uint8_t>(s.size()), 0};
-  out.insert(out.end(), s.begin(), s.end());
-  return out;
-}
-// BIFF8 cell and area; `relative` sets both relative bits of each corner.
-Bytes cell8(int row, int column, bool relative = true, uint8_t token = 0x24) {
-  return cat({{token}, u16(row), u16(column | (relative ? 0xC000 : 0))});
-}
-Bytes area8(int r1, int r2, int c1, int c2, int bits = 0xC000, uint8_t token = 0x25) {
-  return cat({{token}, u16(r1), u16(r2), u16(c1 | bits), u16(c2 | bits)});
-}
-Bytes func(int index) { return cat({{0x21}, u16(index)}); }
-Bytes funcvar(int n, int index) { return cat({{0x22, static_cast<uint8_t>(n)}, u16(index)}); }
+using namespace biff_tokens;
+
 Bytes attr(int option) { return cat({{0x19, static_cast<uint8_t>(option)}, u16(0)}); }
 
 // Excel's function indices used here.
