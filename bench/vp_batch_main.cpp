@@ -4,7 +4,8 @@
 // without questions (conversion problems are counted, not asked about; a
 // large Excel file is read on: the question whether to go on is answered
 // yes), recalculates everything with --recalc, and writes the
-// values of the first sheet as CSV (--raw: without their formats). An IN
+// values of the first sheet as CSV (--raw: without their formats): the
+// cells of the file alone, without the names the program shows as cells. An IN
 // named .csv is read as CSV as the program opens it, dates in the user's
 // order (its fields beginning with "=" are formulas); one named .html or
 // .htm is read as HTML tables. A file some of whose items could not be
@@ -27,6 +28,7 @@
 #include "docfile/open_state.h"
 #include "extern/extern_hooks_install.h"
 #include "extern/externals.h"
+#include "formats/excel/excel_read_switches.h"
 #include "formats/lotus/lotus_prompt.h"
 #include "formula/dependencies.h"
 #include "formula/function_table.h"
@@ -209,6 +211,8 @@ int main(int argc, char **argv) {
   if (std::strlen(options.in) > PSTR_MAX_LEN) return fail("the file name is too long");
   // The sweep after reading keeps its order for the full recalculation.
   if (options.recalc) recalc_switches.keep_orders = 1;
+  // Only the workbook's cells are written: its names stay out of them.
+  excel_read_switches.names_as_cells = 0;
   OpenRequest request{.path = c_to_pstr(options.in, in), .import_kind = import_kind_of(options.in)};
   if (!open_document(&request) || current_document == nullptr) return fail(options.in);
   if (import_lines_left) {

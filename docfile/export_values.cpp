@@ -17,6 +17,25 @@ namespace {
 
 // A field of at most a quoted 255-character text.
 constexpr size_t FIELD_SIZE = 2 * PSTR_MAX_LEN + 4;
+// The text goes to the sink in pieces of about this size, not field by
+// field: a call of the sink costs more than a number's digits.
+constexpr size_t PIECE_SIZE = 16384;
+
+// Text gathered for the sink.
+struct Piece {
+  char bytes[PIECE_SIZE + FIELD_SIZE + 2];
+  size_t used;
+  ValuesSink sink;
+  void *context;
+
+  // Hands the gathered text over once it is nearly full (`always`: now).
+  bool flush(bool always) {
+    if (used == 0 || (!always && used < PIECE_SIZE)) return true;
+    const bool ok = sink(bytes, used, context) != 0;
+    used = 0;
+    return ok;
+  }
+};
 
 // Whether a number-format word shows its number as a date or time.
 bool is_date_format(uint16_t format) {
@@ -100,15 +119,19 @@ int export_sheet_values_csv(WorksheetDocument *document, int tab, int raw, Value
   sheet_used_range(1);
   const int last_row = used_last_row;
   const int last_column = used_last_col;
-  char field[FIELD_SIZE];
+  Piece piece;
+  piece.used = 0;
+  piece.sink = sink;
+  piece.context = context;
   for (int row = 0; row <= last_row; row++) {
     for (int column = 0; column <= last_column; column++) {
-      if (column > 0 && !sink(",", 1, context)) return 0;
+      if (column > 0) piece.bytes[piece.used++] = ',';
       cell_lookup(document, sheet, row, column);
-      size_t n = cell_field(document, sheet, row, column, raw, field);
-      if (n > 0 && !sink(field, n, context)) return 0;
+      piece.used += cell_field(document, sheet, row, column, raw, piece.bytes + piece.used);
+      if (!piece.flush(false)) return 0;
     }
-    if (!sink("\n", 1, context)) return 0;
+    piece.bytes[piece.used++] = '\n';
+    if (!piece.flush(false)) return 0;
   }
-  return 1;
+  return piece.flush(true);
 }

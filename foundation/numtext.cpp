@@ -209,6 +209,13 @@ void format_date_kind(double serial, int kind, LenString *out) {
 constexpr int kKeptDigits = 768;
 // Exponents are exact well past the range of doubles; larger ones saturate.
 constexpr int64_t kExponentCap = 100000000;
+// Up to 15 digits are an exact double, and so is every power of ten up to
+// 1E22: one product or quotient of the two is then correctly rounded.
+constexpr int kExactDigits = 15;
+constexpr double kExactPowers[] = {1,    1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int64_t kExactPowerMost = 22;
 
 struct DecimalText {
   char digits[kKeptDigits + 32];
@@ -234,6 +241,13 @@ struct DecimalText {
   // an infinity, below it zero.
   double to_double() {
     if (count == 0) return 0;
+    if (!dropped_nonzero && count <= kExactDigits && exponent >= -kExactPowerMost &&
+        exponent <= kExactPowerMost) {
+      uint64_t whole = 0;
+      for (int i = 0; i < count; i++) whole = whole * 10 + static_cast<uint64_t>(digits[i] - '0');
+      const double m = static_cast<double>(whole);
+      return exponent < 0 ? m / kExactPowers[-exponent] : m * kExactPowers[exponent];
+    }
     int n = count;
     if (dropped_nonzero) digits[n++] = '1';
     int64_t scale = exponent - (n - count);
@@ -590,12 +604,61 @@ void put_shortest(TextOut &w, const char *digits, int n, int x, bool plain) {
   put_exponent(w, x);
 }
 
+// Powers of ten that a double holds exactly.
+constexpr double kExactTens[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6};
+constexpr int kShortDecimalsMost = 6;
+// Below 2^52 a scaled value is within half a unit of one integer alone.
+constexpr double kShortScaledBelow = 4503599627370496.0;
+// Values from 1E+15 on are written in the scientific layout.
+constexpr double kPlainBelow = 1e15;
+
+// The shortest digits of a value with at most six decimals, found by
+// scaling: the fewest decimals k whose digits m read back as the value
+// (m / 10^k is then the value, as reading the digits gives it) are what
+// to_chars would write, without its general search. False when the value
+// has more decimals or too many digits.
+bool put_short_decimal(TextOut &w, double value) {
+  const double magnitude = std::fabs(value);
+  if (magnitude >= kPlainBelow) return false;
+  for (int k = 0; k <= kShortDecimalsMost; k++) {
+    const double scaled = std::nearbyint(magnitude * kExactTens[k]);
+    if (scaled >= kShortScaledBelow) return false;
+    if (scaled / kExactTens[k] != magnitude) continue;
+    char digits[24];
+    const char *end =
+        std::to_chars(digits, digits + sizeof digits, static_cast<uint64_t>(scaled)).ptr;
+    const int n = static_cast<int>(end - digits);
+    if (std::signbit(value)) w.put('-');
+    if (n <= k) {
+      w.put('0');
+      w.put(intl.decimal_char);
+      w.put_repeat('0', k - n);
+      w.put_chars(digits, n);
+    } else {
+      w.put_chars(digits, n - k);
+      if (k > 0) {
+        w.put(intl.decimal_char);
+        w.put_chars(digits + n - k, k);
+      }
+    }
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 LenString *real_to_exact_pstr(LenString *out, double value) {
   if (!std::isfinite(value)) {
     format_number(&value, out, NUMFMT_GENERAL << 4 | 15, nullptr);
     return out;
+  }
+  if (intl.decimal_char != 0) {
+    TextOut fast{out, 0};
+    if (put_short_decimal(fast, value)) {
+      fast.finish();
+      return out;
+    }
   }
   // The shortest digits that read back, from to_chars: [-]d.ddde[+-]xx.
   char text[64];

@@ -79,9 +79,28 @@ void pass_quote(FieldScan *s, char **p) {
   }
 }
 
+// As scan_field for a field without quotes cut by one separator
+// character (tabs, the list separator): most fields of a file.
+char *scan_plain_field(const FieldScan &s, char *start, char **next) {
+  const unsigned char separator = s.kind == IMPORT_KIND_TABS ? '\t' : intl.list_separator;
+  char *p = start;
+  for (; *p != '\0'; p++) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    if (c == separator) {
+      *next = p + 1;
+      return p;
+    }
+    if ((CharClassTable[c] & CLASS_KEPT) == 0) *p = ' ';
+  }
+  *next = nullptr;
+  return p;
+}
+
 // Scans the field from `start`: its end, and the start of the next field
 // in *next (null after the last).
 char *scan_field(FieldScan *s, char *start, char **next) {
+  if (!s->quoted && (s->kind == IMPORT_KIND_TABS || s->kind == IMPORT_KIND_LIST_SEPARATOR))
+    return scan_plain_field(*s, start, next);
   for (char *p = start; *p != '\0'; p++) {
     if (s->kind != IMPORT_KIND_LIST_INTEGERS) {
       const int n = separator_at(*s, p);
@@ -112,6 +131,18 @@ void put(LenString *field, char c) {
     return;
   }
   field[++field[0]] = static_cast<LenString>(c);
+}
+
+// Appends the characters [p, end) as put does, at once.
+void put_run(LenString *field, const char *p, const char *end) {
+  size_t n = static_cast<size_t>(end - p);
+  const size_t room = static_cast<size_t>(PSTR_MAX_LEN - field[0]);
+  if (n > room) {
+    import_field_cut = 1;
+    n = room;
+  }
+  std::memcpy(field + 1 + field[0], p, n);
+  field[0] = static_cast<LenString>(field[0] + n);
 }
 
 // A CSV field in quotes: a doubled quote is one, the closing quote ends the
@@ -148,7 +179,7 @@ LenString *text_next_field(const TextImportOptions *options, char *line, char **
   if (*quoted && csv_quotes(s)) {
     closed = copy_csv_quoted(text, end, field);
   } else {
-    for (const char *p = text; p < end; p++) put(field, *p);
+    put_run(field, text, end);
   }
   if (!closed) {
     while (field[0] > 0 && is_blank(static_cast<char>(field[field[0]]))) field[0]--;

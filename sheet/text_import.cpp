@@ -133,12 +133,56 @@ bool plain_decimal(const char *text) {
   return digits;
 }
 
+// Digits that make an exact double, and the powers of ten that are.
+constexpr int EXACT_DIGITS = 15;
+constexpr double EXACT_TENS[] = {1,    1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                 1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int DECIMALS_SHOWN_MOST = 15;
+
+// A plain decimal (see plain_decimal) as read_number reads it, without
+// looking for currency and percent signs it cannot have. Up to 15 digits
+// the value is their integer over a power of ten, one correctly rounded
+// division as text_to_real rounds; longer ones go through text_to_real.
+int read_plain_decimal(const char *text, CellImage *cell) {
+  const char *p = text + (*text == '-' || *text == '+');
+  uint64_t whole = 0;
+  int digits = 0, decimals = 0;
+  bool point = false;
+  for (; *p != '\0'; p++) {
+    if (*p < '0' || *p > '9') {
+      point = true;
+      continue;
+    }
+    whole = whole * 10 + static_cast<uint64_t>(*p - '0');
+    digits++;
+    decimals += point;
+  }
+  uint16_t format = cell->format;
+  double value;
+  if (digits > EXACT_DIGITS || format_family(format) == FAMILY_SCIENTIFIC) {
+    const char *end = text;
+    text_to_real(&end, &value);
+    if (*end != '\0' || !std::isfinite(value)) return 0;
+    format = number_format(text, end, format);
+  } else {
+    value = static_cast<double>(whole) / EXACT_TENS[decimals];
+    // As text_to_real reads it: "-0" is 0, "-0.0" negative zero.
+    if (*text == '-' && (whole != 0 || point)) value = -value;
+    const int shown = decimals < DECIMALS_SHOWN_MOST ? decimals : DECIMALS_SHOWN_MOST;
+    format = static_cast<uint16_t>((format & ~FORMAT_DECIMALS & ~FORMAT_BIT_15) | shown);
+  }
+  cell->format = format;
+  cell->value.number = value;
+  return 1;
+}
+
 }  // namespace
 
 int text_typed_field(const LenString *field, CellImage *cell) {
   const char *text = reinterpret_cast<const char *>(field + 1);
   while (*text == ' ' || *text == '\t') text++;
-  if (plain_decimal(text)) return read_number(text, cell);
+  if (plain_decimal(text)) return read_plain_decimal(text, cell);
   LenString trimmed[PSTR_MAX_LEN + 2];
   const size_t length = std::strlen(text);
   trimmed[0] = static_cast<LenString>(length);

@@ -177,6 +177,16 @@ TEST_F(VpBatchTest, ItemsThatCannotBeConvertedAreNoticedAndTheRestWritten) {
   EXPECT_EQ(read_file(path("out.csv")), "2,R1C1*+\n3,\n");
 }
 
+// A workbook's names that the program shows below the cells as
+// "name:definition" (Gnumeric's Sheet_Title and Print_Area) are no cells
+// of the file: the batch writes the cells alone.
+TEST_F(VpBatchTest, AnExcelFilesNamesAreNoCells) {
+  std::string error;
+  const std::string book = VORLA_TEST_DATA_DIR "/excel/gnumeric-names.xls";
+  ASSERT_EQ(batch("--raw " + book + " " + path("out.csv"), &error), 0) << error;
+  EXPECT_EQ(read_file(path("out.csv")), "1,2,\n3,3,\n");
+}
+
 // Formulas that cannot be entered each leave their error: a syntax error,
 // and past the 256 documents the table of links holds, a reference to one
 // more (A1:B1 names cell B1 of a document A1). The rest is computed.

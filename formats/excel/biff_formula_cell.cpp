@@ -1,5 +1,6 @@
 // FORMULA cells: the token list (the cell's own, or the shared formula of
-// its group) decoded into formula text and compiled like typed input. The
+// its group) compiled straight into code where every token has a direct
+// form, else decoded into formula text and compiled like typed input. The
 // formula is stored with the result the file holds for it (the import
 // recalculates the document once at its end, in dependency order).
 // Data-table cells keep that result as their value. A text result comes
@@ -7,8 +8,10 @@
 #include <cstring>
 
 #include "data/messages.h"
+#include "formats/excel/biff_formula_code.h"
 #include "formats/excel/biff_names_impl.h"
 #include "formats/excel/biff_records.h"
+#include "formats/excel/excel_read_switches.h"
 #include "formula/compile.h"
 #include "formula/dep_walk.h"  // store_formula_result
 #include "foundation/byteorder.h"
@@ -145,14 +148,12 @@ int store_table_result(ExcelReader *r, const BiffFormulaRecord &f, const CellIma
   return store_cell(r->document, sheet, current_row, current_column, nullptr, &cell, kind, 0);
 }
 
-int store_formula(ExcelReader *r, const BiffFormulaRecord &f, const Decoded &d,
-                  const CellImage *image) {
-  const int sheet = biff_cell_sheet(r);
-  if (sheet < 0 || d.length == 0) return 1;
-  const int code = biff_compile_imported(r->state.text);
-  if (code == 0) return store_unsupported(r, d, image);
+// The formula just compiled (`length` bytes of code) with the result the
+// file holds for it.
+int store_code(ExcelReader *r, const BiffFormulaRecord &f, int sheet, int length,
+               const CellImage *image) {
   if (!store_cell(r->document, sheet, current_row, current_column, compile_code_start, image,
-                  STORE_FORMULA, static_cast<size_t>(code)))
+                  STORE_FORMULA, static_cast<size_t>(length)))
     return 0;
   ValueRecord value;
   if (cached_value(f.result, &value)) {
@@ -163,6 +164,26 @@ int store_formula(ExcelReader *r, const BiffFormulaRecord &f, const Decoded &d,
   return 1;
 }
 
+int store_formula(ExcelReader *r, const BiffFormulaRecord &f, const Decoded &d,
+                  const CellImage *image) {
+  const int sheet = biff_cell_sheet(r);
+  if (sheet < 0 || d.length == 0) return 1;
+  const int code = biff_compile_imported(r->state.text);
+  if (code == 0) return store_unsupported(r, d, image);
+  return store_code(r, f, sheet, code, image);
+}
+
+// The tokens compiled without their text where they can be: 1 stored, 0
+// failure, -1 the text route's.
+int store_direct(ExcelReader *r, const BiffFormulaRecord &f, int16_t shared,
+                 const CellImage *image) {
+  if (excel_read_switches.formulas_as_text) return -1;
+  const int sheet = biff_cell_sheet(r);
+  if (sheet < 0) return -1;
+  const int length = biff_formula_code(r, f.tokens, f.count, shared != 0);
+  return length > 0 ? store_code(r, f, sheet, length, image) : -1;
+}
+
 }  // namespace
 
 int biff_formula_cell(ExcelReader *r, CellImage *image) {
@@ -171,6 +192,8 @@ int biff_formula_cell(ExcelReader *r, CellImage *image) {
   int16_t shared = 0;
   const int found = formula_tokens(r, &f, &shared);
   if (found <= 0) return found == 0;
+  const int direct = store_direct(r, f, shared, image);
+  if (direct >= 0) return direct;
   Decoded d{};
   if (!decode(r, f, shared, &d)) return 0;
   if (d.has_exp) return 1;  // a member of an array formula: ARRAY stores it

@@ -1,12 +1,14 @@
 // The end of a BIFF5/8 import: below the last sheet's cells go the page
 // header and footer texts (the page bands point at them) and the names
-// that could not be defined, as text; then the document is recalculated
+// that could not be defined, as text (unless the caller keeps the cells as
+// the workbook has them); then the document is recalculated
 // once, in dependency order.
 #include <algorithm>
 #include <iterator>
 
 #include "formats/excel/biff_loop_impl.h"
 #include "formats/excel/biff_records.h"
+#include "formats/excel/excel_read_switches.h"
 #include "formula/dependencies.h"
 #include "formula/recalc.h"
 #include "sheet/cell_storage.h"
@@ -72,7 +74,8 @@ int biff_end_of_import(ExcelReader *r) {
   if (!store_band(r, r->run->page_header, &document->header_band) ||
       !store_band(r, r->run->page_footer, &document->footer_band))
     return 0;
-  if (!biff_decode_pending_names(r) || !store_undefined_names(r)) return 0;
+  if (!biff_decode_pending_names(r)) return 0;
+  if (excel_read_switches.names_as_cells && !store_undefined_names(r)) return 0;
   // WINDOW1 came before the sheets: a tab the workbook lacks selects the
   // first.
   int *selected = r->run->selected_sheet;

@@ -5,6 +5,7 @@
 
 #include "data/messages.h"
 #include "formats/excel/biff_loop_impl.h"
+#include "formats/excel/excel_read_switches.h"
 #include "formats/foreign_import.h"
 #include "foundation/byteorder.h"
 #include "foundation/errors.h"
@@ -15,6 +16,8 @@
 #include "foundation/stream.h"
 #include "sheet/document.h"
 #include "sheet/user_hooks.h"
+
+ExcelReadSwitches excel_read_switches = {.names_as_cells = 1, .formulas_as_text = 0};
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "formats/excel/biff_decode.h"
 #include "formats/excel/biff_decode_impl.h"
 #include "formats/excel/biff_import.h"
+#include "formats/tests/biff_token_bytes.h"
 #include "formats/tests/excel_test_reader.h"
 #include "formats/tests/test_bytes.h"
 #include "formula/bytecode.h"
@@ -26,32 +27,12 @@
 
 namespace {
 
-// Token builders, little-endian as the files hold them.
-Bytes u16(int v) { return {static_cast<uint8_t>(v & 0xFF), static_cast<uint8_t>(v >> 8 & 0xFF)}; }
-Bytes integer(int v) { return cat({{0x1E}, u16(v)}); }
-Bytes number(double v) {
-  Bytes out{0x1F};
-  put_double(out, v);
-  return out;
-}
+using namespace biff_tokens;
+
 Bytes raw_double(double v) {
   Bytes token = number(v);
   return Bytes(token.begin() + 1, token.end());
 }
-Bytes text8(const std::string &s) {  // BIFF8 tStr, 8-bit characters
-  Bytes out{0x17, static_cast<uint8_t>(s.size()), 0};
-  out.insert(out.end(), s.begin(), s.end());
-  return out;
-}
-// BIFF8 cell: row word, column word with the relative bits.
-Bytes cell8(int row, int column, bool relative = true, uint8_t token = 0x24) {
-  return cat({{token}, u16(row), u16(column | (relative ? 0xC000 : 0))});
-}
-Bytes area8(int r1, int r2, int c1, int c2) {
-  return cat({{0x25}, u16(r1), u16(r2), u16(c1 | 0xC000), u16(c2 | 0xC000)});
-}
-Bytes func(int index) { return cat({{0x21}, u16(index)}); }
-Bytes funcvar(int n, int index) { return cat({{0x22, static_cast<uint8_t>(n)}, u16(index)}); }
 
 enum Mode { CELL, NAME, SHARED };
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -601,6 +603,12 @@ TEST_F(NumTextTest, RealToExactText) {
       {1200, 0, "1200"},
       {1e20, 0, "1E+20"},
       {HUGE_VAL, '.', "1.7e+308"},  // as display writes it
+      {-0.0, '.', "-0"},
+      {999999999999999, '.', "999999999999999"},
+      {0.000001, ',', "0,000001"},
+      {-1234.5678, '.', "-1234.5678"},
+      {1.0000001, '.', "1.0000001"},  // more decimals than the scaled digits try
+      {0.1 + 0.2, '.', "0.30000000000000004"},
   };
   LenString out[PSTR_MAX_LEN + 2];
   for (const auto &c : cases) {
@@ -635,6 +643,72 @@ TEST_F(NumTextTest, RealToExactTextReadsBack) {
     text_to_real(&cursor, &back);
     ASSERT_EQ(0, *cursor) << from_pstr(out);
     ASSERT_EQ(0, std::memcmp(&value, &back, sizeof value)) << from_pstr(out);
+  }
+}
+
+// Numbers of few decimals, as files of numbers hold them: the text has
+// the decimals written and no more, as many digits as the shortest text
+// from to_chars, and reads back.
+TEST_F(NumTextTest, ShortDecimalsGiveTheirOwnDigits) {
+  std::mt19937_64 rng(106);
+  LenString out[PSTR_MAX_LEN + 2];
+  intl.decimal_char = '.';
+  for (int i = 0; i < 20000; i++) {
+    const int decimals = static_cast<int>(rng() % 8);
+    const int64_t whole = static_cast<int64_t>(rng() % 10000000000000000ULL) >> (rng() % 50);
+    std::string digits = std::to_string(whole);
+    if (digits.size() <= static_cast<size_t>(decimals))
+      digits.insert(0, decimals + 1 - digits.size(), '0');
+    std::string text = decimals == 0 ? digits
+                                     : digits.substr(0, digits.size() - decimals) + "." +
+                                           digits.substr(digits.size() - decimals);
+    if (rng() % 2) text.insert(0, "-");
+    double value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    real_to_exact_pstr(out, value);
+    const std::string written = from_pstr(out);
+    char shortest[64];
+    const char *end =
+        std::to_chars(shortest, shortest + sizeof shortest, value, std::chars_format::scientific)
+            .ptr;
+    const std::string mantissa(static_cast<const char *>(shortest),
+                               std::find(static_cast<const char *>(shortest), end, 'e'));
+    const auto significant = [](const std::string &t) {
+      std::string d;
+      for (char c : t.substr(0, t.find_first_of("eE"))) {
+        if (c >= '0' && c <= '9' && !(d.empty() && c == '0')) d += c;
+      }
+      while (d.size() > 1 && d.back() == '0') d.pop_back();
+      return d.empty() ? std::string("0") : d;
+    };
+    ASSERT_EQ(significant(written), significant(mantissa)) << text << " " << written;
+    const char *cursor = reinterpret_cast<const char *>(out + 1);
+    double back = -1;
+    text_to_real(&cursor, &back);
+    ASSERT_EQ(0, *cursor) << written;
+    ASSERT_EQ(value, back) << text << " " << written;  // "-0" reads as 0
+  }
+}
+
+// Decimal texts of up to 17 digits, at any place of the point and with an
+// exponent, read as std::from_chars reads them: the short ones take the
+// exact product or quotient, the long ones the full conversion.
+TEST_F(NumTextTest, ShortDecimalTextsReadCorrectlyRounded) {
+  std::mt19937_64 rng(107);
+  intl.decimal_char = '.';
+  for (int i = 0; i < 20000; i++) {
+    std::string text;
+    const int n = 1 + static_cast<int>(rng() % 17);
+    for (int k = 0; k < n; k++) text += static_cast<char>('0' + rng() % 10);
+    text.insert(rng() % (n + 1), ".");
+    if (rng() % 4 == 0) text += "e" + std::to_string(static_cast<int>(rng() % 50) - 25);
+    if (text == "." || text.rfind(".e", 0) == 0) continue;
+    double expected = 0;
+    std::from_chars(text.data(), text.data() + text.size(), expected);
+    const char *cursor = text.c_str();
+    double value = -1;
+    text_to_real(&cursor, &value);
+    ASSERT_EQ(0, std::memcmp(&value, &expected, sizeof value)) << text;
   }
 }
 

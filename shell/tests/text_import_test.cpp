@@ -6,14 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "docfile/open_state.h"
+#include "foundation/datetime.h"
 #include "foundation/hooks.h"
 #include "foundation/intl.h"
 #include "foundation/messages.h"
+#include "foundation/numtext.h"
+#include "foundation/time_of_day.h"
 #include "sheet/tests/sheet_cells_fixture.h"
 #include "shell/message_box.h"
 #include "shell/message_box_motif.h"
@@ -147,6 +151,82 @@ TEST_F(TextImportTest, NumbersDatesAndTimesAreRecognised) {
     EXPECT_EQ(image.format & CELL_FORMAT_FAMILY, c.family) << c.field;
     if (c.family < 0x50) {
       EXPECT_EQ(image.format & 0x0f, c.decimals) << c.field;
+    }
+  }
+}
+
+// Plain numbers take a short way, dates and times the long one: each
+// field is read as the open path's own order reads it (a date, else a
+// time, else a number by text_to_real), bit for bit and with its decimals.
+TEST_F(TextImportTest, EveryFormReadsAsDateTimeThenNumber) {
+  const char *fields[] = {"3.50",
+                          "-0",
+                          "-0.0",
+                          "-.5",
+                          "1.",
+                          "007",
+                          "12.2024",
+                          "2024",
+                          "0.1",
+                          "123456789012345",
+                          "1234567890123456",
+                          "0.30000000000000004",
+                          "99999999999999999999",
+                          "0.000000000000000000000001",
+                          "3.15.2024",
+                          "3-15-2024",
+                          "3/15/2024",
+                          "15-Mar-2024",
+                          "Mar 15, 2024",
+                          "3/15/24",
+                          "2024-03-15",
+                          "1.2.3",
+                          "9:30",
+                          "9:30 PM",
+                          "17:05:20",
+                          "12:30:15.5",
+                          "1e5",
+                          "$7",
+                          "12%",
+                          "+2.125",
+                          "1.2.",
+                          "12:"};
+  std::mt19937 random(106);
+  std::vector<std::string> all(std::begin(fields), std::end(fields));
+  for (int i = 0; i < 2000; i++) {
+    std::string f = random() % 3 == 0 ? "-" : "";
+    const int n = 1 + static_cast<int>(random() % 18);
+    for (int k = 0; k < n; k++) f += static_cast<char>('0' + random() % 10);
+    if (random() % 2) f.insert(f.size() - random() % n, ".");
+    all.push_back(f);
+  }
+  for (const std::string &field : all) {
+    LenString text[PSTR_MAX_LEN + 2] = {};  // NUL-terminated, as the import hands it
+    c_to_pstr(field.c_str(), text);
+    CellImage expected{}, got{};
+    int expected_number = 1;
+    if (parse_date_text(text)) {
+      expected.value.number = date_fields_to_serial();
+    } else if (time_of_day_parse(text)) {
+      expected.value.number = time_fields_to_fraction();
+    } else {
+      const char *cursor = field.c_str();
+      text_to_real(&cursor, &expected.value.number);
+      expected_number = *cursor == '\0' && field.find_first_of("0123456789") != std::string::npos;
+    }
+    const int number = text_typed_field(text, &got);
+    if (field.find_first_of("$%") != std::string::npos) continue;  // currency, percent
+    ASSERT_EQ(number, expected_number) << field;
+    if (!number) continue;
+    EXPECT_EQ(std::memcmp(&got.value.number, &expected.value.number, sizeof(double)), 0)
+        << field << " " << got.value.number << " " << expected.value.number;
+    const size_t point = field.find('.');
+    if (field.find_first_of("-:/ eE") == std::string::npos || field[0] == '-') {
+      if (field.find_first_of(":/ eE") == std::string::npos && point == field.rfind('.')) {
+        const int decimals =
+            point == std::string::npos ? 0 : static_cast<int>(field.size() - point - 1);
+        EXPECT_EQ(got.format & 0x0f, decimals < 15 ? decimals : 15) << field;
+      }
     }
   }
 }
