@@ -106,52 +106,48 @@ bool add_by_rows(WorksheetDocument *document, int sheet) {
   return true;
 }
 
-// The same column by column: the rows of each column's formulas are
-// gathered in one pass over the rows (a counting sort), so that the cells
-// are read in the order they are stored.
+// The same column by column. The formula cells are gathered in one pass
+// over the rows, as they are stored, and put in column order by a counting
+// sort: the slots are read once, in storage order.
 bool add_by_columns(WorksheetDocument *document, int sheet) {
   const SheetRecord *record = sheet_record_of(document, sheet);
   if (record == nullptr || record->last_row < 0) return true;
-  int32_t count = 0;
+  int32_t slots = 0;
   for (int row = 0; row <= record->last_row; row++) {
     const RowVector *vector = record->rows[row];
     if (vector != nullptr && vector->last >= vector->first)
-      count += vector->last - vector->first + 1;
+      slots += vector->last - vector->first + 1;
   }
   auto *starts =
       static_cast<int32_t *>(mem_alloc_zero_quiet(sizeof(int32_t) * (SHEET_LAST_COLUMN + 2)));
-  auto *rows = static_cast<int16_t *>(mem_alloc_zero_quiet(sizeof(int16_t) * (count + 1)));
-  if (starts == nullptr || rows == nullptr) {
-    mem_free_and_null(&starts);
-    mem_free_and_null(&rows);
-    return false;
-  }
-  for (int pass = 0; pass < 2; pass++) {
-    for (int row = 0; row <= record->last_row; row++) {
-      RowVector *vector = record->rows[row];
-      for (int column = vector != nullptr ? vector->first : 0;
-           vector != nullptr && column <= vector->last; column++) {
-        if (!is_formula(row_slot(vector, column))) continue;
-        if (pass == 0) {
-          starts[column + 1]++;
-        } else {
-          rows[starts[column]++] = static_cast<int16_t>(row);
-        }
-      }
-    }
-    // After the counts, each column's start; after the fill, its end.
-    if (pass == 0) {
-      for (int column = 1; column <= SHEET_LAST_COLUMN + 1; column++)
-        starts[column] += starts[column - 1];
+  auto *found = static_cast<uint32_t *>(mem_alloc_zero_quiet(sizeof(uint32_t) * (slots + 1)));
+  auto *rows = static_cast<int16_t *>(mem_alloc_zero_quiet(sizeof(int16_t) * (slots + 1)));
+  bool ok = starts != nullptr && found != nullptr && rows != nullptr;
+  int32_t count = 0;
+  for (int row = 0; ok && row <= record->last_row; row++) {
+    RowVector *vector = record->rows[row];
+    for (int column = vector != nullptr ? vector->first : 0;
+         vector != nullptr && column <= vector->last; column++) {
+      if (!is_formula(row_slot(vector, column))) continue;
+      found[count++] = static_cast<uint32_t>(row) * kRowsOf + static_cast<uint32_t>(column);
+      starts[column + 1]++;
     }
   }
-  int32_t at = 0;
-  for (int column = 0; column <= SHEET_LAST_COLUMN; column++) {
-    for (; at < starts[column]; at++) sweep_order_add(document, sheet, rows[at], column);
+  if (ok) {
+    for (int column = 1; column <= SHEET_LAST_COLUMN + 1; column++)
+      starts[column] += starts[column - 1];
+    // Each column's start, then (after the fill) its end.
+    for (int32_t i = 0; i < count; i++)
+      rows[starts[found[i] % kRowsOf]++] = static_cast<int16_t>(found[i] / kRowsOf);
+    int32_t at = 0;
+    for (int column = 0; column <= SHEET_LAST_COLUMN; column++) {
+      for (; at < starts[column]; at++) sweep_order_add(document, sheet, rows[at], column);
+    }
   }
   mem_free_and_null(&starts);
+  mem_free_and_null(&found);
   mem_free_and_null(&rows);
-  return true;
+  return ok;
 }
 
 }  // namespace
