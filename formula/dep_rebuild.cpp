@@ -10,6 +10,7 @@
 #include "formula/recalc.h"
 #include "formula/recalc_impl.h"
 #include "formula/recalc_schedule.h"
+#include "formula/storage_order.h"
 #include "formula/sweep_order.h"
 #include "formula/text_object_hooks.h"
 #include "formula/walk_summary.h"
@@ -165,6 +166,7 @@ void register_all(WorksheetDocument *document) {
   walk_summary_invalidate();
   sweep_order_forget(document);
   if (document->deps_table != nullptr) recalc_classes_forget(document->deps_table);
+  storage_order_begin(document);
   for_each_cell(document, [document](CellSlot *slot, int sheet, int row, int column) {
     if (!is_formula(slot)) return false;
     const uint32_t stamp = row_vector_stamp;
@@ -175,6 +177,7 @@ void register_all(WorksheetDocument *document) {
     if (again != nullptr) again->marks |= CELL_MARK_RECALC;
     return row_vector_stamp != stamp;
   });
+  storage_order_end(document);
   sweep_order_all_dirty(document);
   deps_register_text_objects(document);
   doc_recalc_phase(document) = PHASE_REBUILT;

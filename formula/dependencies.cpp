@@ -6,6 +6,7 @@
 #include "formula/formula_refs.h"
 #include "formula/range_deps.h"
 #include "formula/recalc.h"
+#include "formula/storage_order.h"
 #include "formula/walk_summary.h"
 #include "sheet/cell_storage.h"
 #include "sheet/document.h"
@@ -89,7 +90,9 @@ void walk_references(WorksheetDocument *document, unsigned index, int sheet, int
   RefListCursor cursor = reflist_begin(formula_refs(document, index));
   RangeRef ref;
   while (cursor.at != cursor.end) {
-    if (!reflist_next(&cursor, document, sheet, row, column, 0, &ref)) continue;
+    const bool decoded = reflist_next(&cursor, document, sheet, row, column, 0, &ref);
+    if (add) storage_order_reference(document, decoded, ref, sheet, row, column);
+    if (!decoded) continue;
     if (add && own_cell(document, ref)) {
       if (!add_own_cell(document, ref)) return;
       continue;
@@ -128,6 +131,8 @@ void register_formula(WorksheetDocument *document, unsigned index, int sheet, in
   if (!rebuilding) {
     walk_summary_invalidate();
     sweep_order_forget(document);
+  } else {
+    storage_order_formula(document, index, sheet, row, column);
   }
   // The cell's own count must be whole before it decides whether it is a root.
   const DependencyTable *table = document->deps_table;

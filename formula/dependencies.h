@@ -14,6 +14,7 @@
 #include "formula/dep_index.h"
 #include "formula/range_cover.h"
 #include "formula/recalc_schedule.h"
+#include "formula/storage_order.h"
 #include "formula/sweep_order.h"
 
 struct CellImage;
@@ -98,6 +99,8 @@ struct DependencyTable {
   int16_t sweep_finished;      // the end of this sweep has been dealt with
   SweepOrder order;            // the last full sweep's order (formula/sweep_order.h)
   ClassState classes;          // what the last class pass found (formula/recalc_schedule.h)
+  // What the last rebuild's registration found (formula/storage_order.h).
+  StorageOrderCheck storage_check;
 };
 
 constexpr int32_t QUEUE_NO_FREE = -2;

@@ -10,6 +10,7 @@
 #include "formula/recalc_impl.h"
 #include "formula/recalc_poll.h"
 #include "formula/recalc_schedule.h"
+#include "formula/storage_order.h"
 #include "formula/value_stack.h"
 #include "formula/walk_summary.h"
 #include "foundation/date_entry.h"
@@ -189,7 +190,10 @@ int phase_done(WorksheetDocument *) {
 int phase_sweep(WorksheetDocument *document) {
   dep_index_refresh();
   if (recalc_pass_interrupted(document)) recalc_abandon_pass(document);
-  if (doc_deps_state(document) == DEPS_CLASSES && !recalc_classes_known(document)) {
+  // After a rebuild whose formulas all read cells stored before them, that
+  // order stands for the class walk.
+  if (doc_deps_state(document) == DEPS_CLASSES && !storage_order_sweep(document) &&
+      !recalc_classes_known(document)) {
     recalc_queue_pass(document, WALK_CLASS);
     recalc_queue_pass(document, WALK_RESET_MARKS);
   }

@@ -25,8 +25,11 @@ class SweepOrderTest : public RecalcTest {
     ASSERT_EQ(enter("B1", "=sum(A1..A12)"), 1);
     ASSERT_EQ(enter("C1", "=B1-A12+A1"), 1);
     ASSERT_EQ(enter("D1", "=\"n\"&C1"), 1);
-    // The first full recalculation rebuilds, and takes the order.
-    EXPECT_GT(full().walked, 0u);
+    // The first full recalculation rebuilds, evaluates every formula and
+    // takes the order (the stored order, or the walk's where a document
+    // has a name).
+    EXPECT_GE(full().evaluated, kFormulas);
+    EXPECT_TRUE(doc_->deps_table->order.valid);
   }
 
   void define(const char *name, const char *reference) {
@@ -158,7 +161,9 @@ TEST_F(SweepOrderTest, FormulasOverOneTableReadItAnewInEveryReplay) {
     ASSERT_EQ(enter(("B" + row).c_str(), "=vlookup(A" + row + ",$N$1..$O$20,1)"), 1);
     ASSERT_EQ(enter(("C" + row).c_str(), "=sum($N$1..$N$20)-A" + row), 1);
   }
-  EXPECT_GT(full().walked, 0u);
+  // The first full recalculation evaluates every formula and takes the order.
+  EXPECT_EQ(full().evaluated, 2u * kRows);
+  ASSERT_TRUE(doc_->deps_table->order.valid);
   struct Round {
     double five;    // B4 and B24: key 5
     double twenty;  // B19: key 20
