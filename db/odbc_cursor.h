@@ -165,6 +165,9 @@ class OdbcCursor : public DbCursor {
   bool HasDateColumn() const;
   char *DateTextStatement(const char *sent) const;
   SQLRETURN PrepareDatesAsText(char *sent);
+  // A statement without columns the driver compiles only when it runs:
+  // compiled now, its error given at the prepare.
+  SQLRETURN CompileNow(const char *sent);
   // Fetching
   SQLRETURN FetchOnce(SQLUSMALLINT type, SQLLEN row);
   SQLRETURN FetchAsync(SQLUSMALLINT type, SQLLEN row, int *cancelled);
