@@ -538,3 +538,37 @@ TEST_F(DbFetchValuesTest, CombiningAccentsJoinTheirLetters) {
 }
 
 }  // namespace
+
+namespace {
+
+// BIGINT's extremes and numbers past a double's 53 bits come in as the
+// nearest numbers the sheet holds (the smallest exactly, the largest as
+// 2^63), and those numbers go back as parameters unchanged: 2^63, which
+// no BIGINT holds, is stored as that real number (which the driver itself
+// reads back through 15 digits, so it is compared in the database).
+TEST_F(DbFetchValuesTest, BigIntegersComeAsTheNearestNumbers) {
+  Sqlite(
+      "CREATE TABLE g (k INTEGER, n BIGINT); CREATE TABLE h (k INTEGER, n BIGINT);"
+      "INSERT INTO g VALUES (1, -9223372036854775808), (2, 9223372036854775807), "
+      "(3, 9007199254740993), (4, -9007199254740993);");
+  Fetch("SELECT n FROM g ORDER BY k",
+        "SQL FETCH ALL FROM \"k\" INTO A1..A4\r"
+        "SQL PREPARE \"ins\" AS \"INSERT INTO h VALUES (?, ?)\"\rDECLARE i\rFOR i = 0 TO 3\r"
+        "SQL EXECUTE \"ins\" USING i + 1, index(A1..A4, 0, i) TYPES \"number\", \"number\"\r"
+        "END FOR\rSQL CURSOR \"b\" AS \"SELECT n FROM h ORDER BY k\"\rSQL OPEN \"b\"\r"
+        "SQL FETCH ALL FROM \"b\" INTO B1..B4\rSQL CURSOR \"c\" AS \"SELECT k FROM h WHERE n = "
+        "9223372036854775808.0\"\rSQL OPEN \"c\"\rSQL FETCH ALL FROM \"c\" INTO C1..C2");
+  EXPECT_EQ(pending_error.last_code, 0) << shown_;
+  EXPECT_EQ(Cell(0, 2), 2);
+  EXPECT_EQ(Text(1, 2), "");
+  const double nearest[] = {-9223372036854775808.0, 9223372036854775808.0, 9007199254740992.0,
+                            -9007199254740992.0};
+  for (int row = 0; row < 4; row++) {
+    EXPECT_EQ(Cell(row, 0), nearest[row]) << row;
+    if (row != 1) {
+      EXPECT_EQ(Cell(row, 1), nearest[row]) << row;
+    }
+  }
+}
+
+}  // namespace

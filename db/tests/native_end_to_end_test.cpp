@@ -113,6 +113,30 @@ TEST_F(NativeEndToEndTest, WideIntegerExpressionsKeepTheirValues) {
   EXPECT_EQ(Cell(0, 2), 6);
 }
 
+// BIGINT's extremes come in as the nearest numbers the sheet holds (the
+// smallest exactly, the largest as 2^63), and go back as parameters
+// unchanged.
+TEST_F(NativeEndToEndTest, BigIntegerExtremesComeAsTheNearestNumbers) {
+  Sqlite(
+      "CREATE TABLE g (k INTEGER, n BIGINT); CREATE TABLE h (k INTEGER, n BIGINT);"
+      "INSERT INTO g VALUES (1, -9223372036854775808), (2, 9223372036854775807);");
+  RunScript(
+      "SQL BACKEND 1\rSQL CONNECT \"lite\"\r"
+      "SQL CURSOR \"k\" AS \"SELECT n FROM g ORDER BY k\"\rSQL OPEN \"k\"\r"
+      "SQL FETCH ALL FROM \"k\" INTO A1..A2\r"
+      "SQL PREPARE \"ins\" AS \"INSERT INTO h VALUES (?, ?)\"\r"
+      "SQL EXECUTE \"ins\" USING 1, A1 TYPES \"number\", \"number\"\r"
+      "SQL EXECUTE \"ins\" USING 2, A2 TYPES \"number\", \"number\"\r"
+      "SQL CURSOR \"b\" AS \"SELECT n FROM h ORDER BY k\"\rSQL OPEN \"b\"\r"
+      "SQL FETCH ALL FROM \"b\" INTO B1..B2\rSQL DISCONNECT\r");
+  ASSERT_EQ(pending_error.last_code, 0) << shown_;
+  const double nearest[] = {-9223372036854775808.0, 9223372036854775808.0};
+  for (int row = 0; row < 2; row++) {
+    EXPECT_EQ(Cell(row, 0), nearest[row]) << Number(Cell(row, 0));
+    EXPECT_EQ(Cell(row, 1), nearest[row]) << Number(Cell(row, 1));
+  }
+}
+
 // A server that dies mid-session is reported at once: the statements
 // after it fail without waiting to reconnect, and a disconnect lets the
 // connection go.
