@@ -1,8 +1,8 @@
 #include "sqlclient/values/sqlval_number_text.h"
 
 #include <charconv>
+#include <cstdio>
 #include <cstring>
-#include <string>
 #include <system_error>
 
 #include "sqlclient/values/sqlval_decimal.h"
@@ -63,22 +63,25 @@ const char *accumulate(const char *p, const char *sep, Accumulated *acc) {
 
 // The number the digits from `start` to `end` (the locale's separator
 // `sep` among them) times 10^exponent stand for, correctly rounded; false
-// when it lies beyond a double. Multiplying digit by digit loses the last
-// bits of numbers of more than 15 digits, as BIGINT's extremes.
+// when it lies beyond a double or the text is too long to copy (the
+// caller then multiplies). Multiplying digit by digit loses the last bits
+// of numbers of more than 15 digits, as BIGINT's extremes.
 bool nearest_double(const char *start, const char *end, const char *sep, int exponent,
                     double *out) {
   const size_t sep_len = std::strlen(sep);
-  std::string text;
+  char text[512];
+  size_t n = 0;
   for (const char *q = start; q < end;) {
+    if (n + 16 >= sizeof text) return false;  // room kept for the exponent
     if (starts_with(q, sep, sep_len)) {
-      text += '.';
+      text[n++] = '.';
       q += sep_len;
     } else {
-      text += *q++;
+      text[n++] = *q++;
     }
   }
-  text += 'e' + std::to_string(exponent);
-  const std::from_chars_result read = std::from_chars(text.data(), text.data() + text.size(), *out);
+  n += static_cast<size_t>(std::snprintf(text + n, sizeof text - n, "e%d", exponent));
+  const std::from_chars_result read = std::from_chars(text, text + n, *out);
   return read.ec == std::errc();
 }
 
