@@ -40,6 +40,12 @@ double sheet_mb(const WorksheetDocument *document) {
   return static_cast<double>(bytes) / 1048576.0;
 }
 
+// The rows run past the sheet's 32,768: they go into blocks of that many
+// side by side, each FETCH starting where the one before stopped.
+const char *const kIntoBlocks =
+    "SQL FETCH ALL FROM \"k\" INTO A1..J32768; SQL FETCH ALL FROM \"k\" INTO K1..T32768; "
+    "SQL FETCH ALL FROM \"k\" INTO U1..AD32768; SQL FETCH ALL FROM \"k\" INTO AE1..AN32768";
+
 // Connects by the source's connection (the benchmarks' shared session
 // let go), then each iteration fetches the rows into cells and runs the
 // tool's command line.
@@ -51,7 +57,7 @@ void fetch_against(benchmark::State &state, const DbFetchSource &source) {
   if (!script_document_run("SQL BACKEND 2; SQL DRIVER \"" + source.connection + "\""))
     return state.SkipWithError("no connection");
   const std::string fetch = std::string("SQL CURSOR \"k\" AS \"") + db_fetch_select +
-                            "\"; SQL OPEN \"k\"; SQL FETCH ALL FROM \"k\" INTO A1";
+                            "\"; SQL OPEN \"k\"; " + kIntoBlocks;
   DbFetchCost ours, peer, peer_start;
   DbFetchMemory memory;
   for (auto _ : state) {

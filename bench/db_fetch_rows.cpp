@@ -11,7 +11,7 @@
 
 #include "testsupport/pg_cluster.h"
 
-const char *const db_fetch_select = "SELECT n, r, s, d, q, z FROM t ORDER BY n";
+const char *const db_fetch_select = "SELECT n, r, s, d, q, z, k, f, c, e FROM t ORDER BY n";
 
 namespace {
 
@@ -26,14 +26,16 @@ bool shell(const std::string &command) { return std::system(command.c_str()) == 
 std::string table_sql(const char *series, const char *date) {
   return std::string(
              "CREATE TABLE t (n INTEGER, r DOUBLE PRECISION, s VARCHAR(20), d DATE, "
-             "q VARCHAR(30), z INTEGER);") +
+             "q VARCHAR(30), z INTEGER, k INTEGER, f DOUBLE PRECISION, c VARCHAR(10), "
+             "e INTEGER);") +
          series + " INSERT INTO t SELECT x, x * 1.25, 'caf\xc3\xa9 ' || x, " + date +
-         ", 'say \"' || x || '\" ''now''', CASE WHEN x % 3 = 0 THEN NULL ELSE x END FROM g;";
+         ", 'say \"' || x || '\" ''now''', CASE WHEN x % 3 = 0 THEN NULL ELSE x END, x % 1000, "
+         "x / 8.0, 'c' || (x % 97), -x FROM g;";
 }
 
 // The SQLite file, made once.
 std::string sqlite_database() {
-  const std::string file = folder() + "/rows.db";
+  const std::string file = folder() + "/rows10.db";
   if (access(file.c_str(), R_OK) == 0) return file;
   shell("mkdir -p '" + folder() + "'");
   const std::string series =

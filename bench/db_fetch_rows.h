@@ -1,6 +1,7 @@
-// The rows the database fetch benchmarks read: 30,000 rows of 6 mixed
+// The rows the database fetch benchmarks read: 100,000 rows of 10 mixed
 // columns (integer, real, accented text, date, text with quotes, an
-// integer that is often NULL) in a SQLite file and in a private PostgreSQL
+// integer that is often NULL, two more integers, a real and a short text)
+// in a SQLite file and in a private PostgreSQL
 // cluster, the ODBC connection string of each, and the command line of
 // each database's own tool writing the same rows as CSV (`sqlite3 -csv`,
 // `psql \copy`). The fetches are timed in wall time and in CPU time (the
@@ -16,7 +17,7 @@
 #include <chrono>
 #include <string>
 
-constexpr int kDbFetchRows = 30000;
+constexpr int kDbFetchRows = 100000;
 extern const char *const db_fetch_select;
 
 // A database holding the rows: how ODBC reaches it, the tool's command

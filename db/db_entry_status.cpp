@@ -44,7 +44,7 @@ int16_t catalog(DbStmtHandle *handle, const char *owner, const char *table, Make
   }
   db_destroy(handle->cursor);
   handle->cursor = result;
-  handle->flags &= ~DB_HANDLE_OPEN;
+  handle->flags &= ~(DB_HANDLE_OPEN | DB_HANDLE_ROW_HELD);
   return db_stmt_describe(handle);
 }
 

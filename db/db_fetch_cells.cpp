@@ -2,7 +2,7 @@
 // numbers numbers, dates and times numbers with a date or time format.
 // Rows go in while the target has room, which is looked at before each
 // row is fetched, so the next fetch starts at the first row left out; the
-// user is told when the cells are full. After a fetch that ends well the
+// user is told when the cells are full and rows are left. After a fetch that ends well the
 // rest of a range an earlier, longer result filled is emptied; a failed
 // one leaves every cell but those of the rows it delivered as it was.
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include "db/db_command.h"
 #include "db/db_command_impl.h"
 #include "db/db_hooks.h"
+#include "db/db_stmt.h"
 #include "formula/array_fill_targets_impl.h"
 #include "foundation/errors.h"
 #include "foundation/format_text.h"
@@ -160,6 +161,17 @@ bool room_for_row(const CellTarget *targets, int count) {
   return true;
 }
 
+// Whether a full range left rows. Going on to the next row, one is
+// fetched to see and held for the next FETCH; else it is taken that some
+// are left.
+bool rows_left(DbStmtHandle *h, const DbFetchRows &rows, int16_t *status) {
+  if (rows.direction != DB_FETCH_NEXT) return true;
+  *status = db_stmt_fetch(h, rows.direction, rows.row);
+  if (*status < 0 || *status == 100) return false;
+  h->flags |= DB_HANDLE_ROW_HELD;
+  return true;
+}
+
 }  // namespace
 
 bool db_fetch_cells_only(const FillTarget *targets) {
@@ -187,7 +199,7 @@ int16_t db_fetch_into_cells(DbStmtHandle *h, FillTarget *targets, const DbFetchR
   *fetched = 0;
   while (ok && (rows.count == 0 || *fetched < rows.count)) {
     if (rows.table && !room_for_row(cells, count)) {
-      left = true;
+      left = rows_left(h, rows, &status);
       break;
     }
     status = db_stmt_fetch(h, rows.direction, rows.row);

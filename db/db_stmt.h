@@ -60,7 +60,7 @@ constexpr int32_t DB_HANDLE_MAGIC = 25453;
 struct DbStmtHandle {
   int32_t magic;   // DB_HANDLE_MAGIC while valid
   int32_t number;  // 1 or more, unique
-  int32_t flags;   // bit 0: the result set is open
+  int32_t flags;   // DB_HANDLE_...
   char *statement_name;
   char *cursor_name;
   int32_t column_count;
@@ -69,7 +69,20 @@ struct DbStmtHandle {
   DbStmtHandle *next;
 };
 
-enum { DB_HANDLE_OPEN = 1 };
+// The result set is open; a row fetched ahead (to learn whether a full
+// range left rows) waits in the columns for the next FETCH.
+enum { DB_HANDLE_OPEN = 1, DB_HANDLE_ROW_HELD = 2 };
+
+// Directions of a fetch.
+enum {
+  DB_FETCH_NEXT = 1,
+  DB_FETCH_PRIOR,
+  DB_FETCH_FIRST,
+  DB_FETCH_LAST,
+  DB_FETCH_CURRENT,
+  DB_FETCH_ABSOLUTE,
+  DB_FETCH_RELATIVE
+};
 
 // Creation and lookup
 int16_t db_stmt_new(DbStmtHandle **out);

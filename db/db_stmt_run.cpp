@@ -42,6 +42,7 @@ int16_t run(DbStmtHandle *handle, int32_t count, DbColumnDesc *parameters, bool 
     result = cursor->BindParameter(i, p->buffer_type, data, p->buffer_size, p->data_length,
                                    p->scale, p->first_field, p->last_field);
   }
+  handle->flags &= ~DB_HANDLE_ROW_HELD;
   if (result >= 0) result = open ? cursor->Open() : cursor->Execute();
   if (open && result >= 0) handle->flags |= DB_HANDLE_OPEN;
   for (int32_t i = 0; i < count; i++) mem_free_and_null(&copies[i]);
@@ -104,7 +105,21 @@ int16_t db_execute_text(const char *sql, int32_t count, DbColumnDesc *parameters
 int16_t db_stmt_fetch(DbStmtHandle *handle, int16_t direction, int32_t row) {
   DbCursor *cursor = db_stmt_cursor(handle);
   if (cursor == nullptr) return -2;
-  int16_t result = cursor->Fetch(direction, row);
+  int16_t result = 0;
+  bool answered = false;
+  if (handle->flags & DB_HANDLE_ROW_HELD) {
+    handle->flags &= ~DB_HANDLE_ROW_HELD;
+    // The held row is the next; a move from the current row starts at the
+    // row before it, where the user stands (and is that row for CURRENT).
+    if (direction == DB_FETCH_NEXT) return 0;
+    if (direction == DB_FETCH_PRIOR || direction == DB_FETCH_CURRENT ||
+        direction == DB_FETCH_RELATIVE) {
+      result = cursor->Fetch(DB_FETCH_PRIOR, 0);
+      if (result < 0 || result == 100) return result;
+      answered = direction == DB_FETCH_CURRENT;
+    }
+  }
+  if (!answered) result = cursor->Fetch(direction, row);
   if (result < 0 || result == 100) return result;
   for (int32_t i = 0; i < handle->column_count; i++) {
     translate_fetched(&handle->columns[i]);
@@ -126,7 +141,7 @@ int16_t db_stmt_close(DbStmtHandle *handle) {
   if (cursor == nullptr) return -2;
   if (!(handle->flags & DB_HANDLE_OPEN)) return 0;
   int16_t result = cursor->Close();
-  if (result >= 0) handle->flags &= ~DB_HANDLE_OPEN;
+  if (result >= 0) handle->flags &= ~(DB_HANDLE_OPEN | DB_HANDLE_ROW_HELD);
   return result;
 }
 

@@ -187,6 +187,7 @@ enum : SQLSMALLINT {
   SQL_C_DATE = 9,
   SQL_C_TIME = 10,
   SQL_C_TIMESTAMP = 11,
+  SQL_C_SBIGINT = -25,
 };
 
 struct SqlDate {

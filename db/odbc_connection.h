@@ -71,6 +71,9 @@ class OdbcConnection : public DbConnection {
   // cursor reads itself (DatesAsText, or a driver that gives a text that
   // is no date as NULL).
   int16_t DatesBoundAsText() const { return dates_as_text_ || dates_read_as_text_; }
+  // Whether the driver compiles a statement that is not a query only when
+  // it runs (SQLite's).
+  int16_t CompilesLate() const { return compiles_late_; }
   // Cancels the connection's statements that block.
   OdbcWatchdog *Watchdog() { return &watchdog_; }
   void SetOdbcStatus(int kind);
@@ -78,8 +81,8 @@ class OdbcConnection : public DbConnection {
  private:
   int16_t Connected(const char *kept_text);
   int16_t NotConnected();
-  // Asks the connected driver which character set its texts travel in
-  // and whether its dates are read as text.
+  // Asks the connected driver which character set its texts travel in,
+  // whether its dates are read as text and whether it compiles late.
   void LearnTextSet();
   int16_t EndTransaction(int16_t op);
   int16_t LogStatement(uint16_t file_message, const char *text);
@@ -105,6 +108,7 @@ class OdbcConnection : public DbConnection {
   int16_t utf8_ = 0;
   int16_t dates_as_text_ = 0;
   int16_t dates_read_as_text_ = 0;
+  int16_t compiles_late_ = 0;
   OdbcWatchdog watchdog_;
   OdbcStatusText text_ = {};
 };

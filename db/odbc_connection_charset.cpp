@@ -39,10 +39,10 @@ bool ask_text(SQLHDBC hdbc, const char *sql, char *out, SQLLEN size) {
 }  // namespace
 
 void OdbcConnection::LearnTextSet() {
-  utf8_ = dates_as_text_ = dates_read_as_text_ = 0;
+  utf8_ = dates_as_text_ = dates_read_as_text_ = compiles_late_ = 0;
   if (dbms_is(hdbc_, "SQLite")) {
     // The SQLite driver gives "not a date" in a DATE column as NULL.
-    utf8_ = dates_read_as_text_ = 1;
+    utf8_ = dates_read_as_text_ = compiles_late_ = 1;
     return;
   }
   if (!dbms_is(hdbc_, "PostgreSQL")) return;

@@ -224,8 +224,10 @@ int16_t OdbcCursor::Prepare(const char *statement_name, const char *sql) {
     if (described != 0) result = described;
   }
   if (odbc_succeeded(result) && !executed_at_prepare_) {
-    const SQLRETURN as_text = PrepareDatesAsText(sent);
-    if (as_text != SQL_SUCCESS) result = as_text;
+    SQLRETURN checked = CompileNow(sent);
+    if (checked == SQL_SUCCESS) checked = PrepareDatesAsText(sent);
+    if (checked != SQL_SUCCESS) result = checked;
+    if (!odbc_succeeded(result)) prepared_ = 0;
   }
   if (sent != sql_text_) mem_free_and_null(&sent);
   if (odbc_succeeded(result)) {

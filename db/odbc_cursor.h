@@ -20,7 +20,7 @@ struct OdbcParameter {
   SQLPOINTER value;  // for data at execution: the index, handed back by SQLParamData
   SQLLEN buffer_length;
   SQLLEN indicator;    // its address goes to the driver
-  int16_t owns_value;  // `value` is a date or time structure of ours
+  int16_t owns_value;  // `value` is a structure or number of ours
   int16_t owns_long_buffer;
   void *long_source;  // data sent at execution, or the file's read buffer
   SQLLEN long_length;
@@ -144,6 +144,9 @@ class OdbcCursor : public DbCursor {
   // A text parameter in the connection's character set: *text replaced by
   // a copy the parameter owns when the set differs. False when memory fails.
   bool InConnectionSet(OdbcParameter *p, void **text, int16_t *owned);
+  // A number parameter holding a whole number too long for a driver's
+  // 15 digits goes as a 64-bit integer; false after a failed allocation.
+  bool AsWholeNumber(OdbcParameter *p);
   // Preparing and scrolling
   void ScanStaticKeyword();
   bool ServerIsSybase();
@@ -165,6 +168,9 @@ class OdbcCursor : public DbCursor {
   bool HasDateColumn() const;
   char *DateTextStatement(const char *sent) const;
   SQLRETURN PrepareDatesAsText(char *sent);
+  // A statement without columns the driver compiles only when it runs:
+  // compiled now, its error given at the prepare.
+  SQLRETURN CompileNow(const char *sent);
   // Fetching
   SQLRETURN FetchOnce(SQLUSMALLINT type, SQLLEN row);
   SQLRETURN FetchAsync(SQLUSMALLINT type, SQLLEN row, int *cancelled);

@@ -79,9 +79,11 @@ void datetime_fields(int16_t type, const void *buffer, DbDateTime *out) {
   }
 }
 
-void rtrim(char *text) {
-  size_t n = std::strlen(text);
+// The length of the text of n characters without its trailing blanks,
+// which are cut off.
+size_t rtrim(char *text, size_t n) {
   while (n > 0 && text[n - 1] == ' ') text[--n] = '\0';
+  return n;
 }
 
 // Bytes of the piece the driver delivered: text pieces leave room for the
@@ -217,9 +219,12 @@ int16_t OdbcCursor::ConvertFetched(OdbcColumn *c, void *buffer, SQLLEN indicator
   switch (c->value_type) {
     case TYPE_TEXT: {
       auto *text = static_cast<char *>(buffer);
-      if (Odbc()->Utf8()) text[utf8_to_codes(text, static_cast<long>(std::strlen(text)))] = '\0';
-      rtrim(text);
       size_t length = std::strlen(text);
+      if (Odbc()->Utf8()) {
+        length = static_cast<size_t>(utf8_to_codes(text, static_cast<long>(length)));
+        text[length] = '\0';
+      }
+      length = rtrim(text, length);
       // A text longer than its column was declared (SQLite keeps such)
       // is cut to the caller's room, still ended.
       size_t room = static_cast<size_t>(*c->target_size < 0 ? 0 : *c->target_size);

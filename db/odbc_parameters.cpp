@@ -1,5 +1,7 @@
 // The cursor's parameters: binding by value type, and the data sent at
 // execution for long values in memory and in files.
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "db/db_datetime.h"
@@ -7,6 +9,7 @@
 #include "db/odbc_cursor.h"
 #include "db/odbc_cursor_impl.h"
 #include "db/odbc_table.h"
+#include "foundation/memory.h"
 
 namespace {
 
@@ -126,6 +129,25 @@ bool OdbcCursor::InConnectionSet(OdbcParameter *p, void **text, int16_t *owned) 
   return true;
 }
 
+bool OdbcCursor::AsWholeNumber(OdbcParameter *p) {
+  // Below 10^15 the driver's 15 digits are exact; 2^63 has no integer.
+  constexpr double kDigitsExact = 1e15, kPast = 9223372036854775808.0;
+  double v = 0;
+  std::memcpy(&v, p->value, sizeof v);
+  if (std::fabs(v) < kDigitsExact || v < -kPast || v >= kPast || v != std::trunc(v)) return true;
+  auto *whole = static_cast<int64_t *>(mem_alloc_zero_quiet(sizeof(int64_t)));
+  if (whole == nullptr) {
+    SetOdbcStatus(ODBC_CURSOR_NO_LONG_MEMORY);
+    return false;
+  }
+  *whole = static_cast<int64_t>(v);
+  p->value = whole;
+  p->owns_value = 1;
+  p->c_type = SQL_C_SBIGINT, p->sql_type = SQL_BIGINT, p->column_size = 19;
+  p->buffer_length = p->indicator = sizeof *whole;
+  return true;
+}
+
 int16_t OdbcCursor::FillParameter(OdbcParameter *p, int16_t type, void *data, int32_t size,
                                   int32_t length, int16_t scale) {
   bool null = length == -1;
@@ -137,7 +159,7 @@ int16_t OdbcCursor::FillParameter(OdbcParameter *p, int16_t type, void *data, in
     if (b.value_type != type) continue;
     p->c_type = b.c_type, p->sql_type = b.sql_type, p->column_size = b.column_size;
     if (!null) p->buffer_length = p->indicator = b.bytes;
-    return 0;
+    return null || type != TYPE_DOUBLE || AsWholeNumber(p) ? 0 : -1;
   }
   switch (type) {
     case TYPE_TEXT:

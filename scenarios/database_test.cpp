@@ -37,14 +37,14 @@ class DatabaseScenario : public Scenario {
   }
 };
 
-// The rows by quantity into A1..B5 (room to spare, so no notice of a full
-// range); D1 and D2 show what A1 and B3 should.
+// The rows by quantity into A1..B3, which they fill exactly (no notice of
+// rows left over); D1 and D2 show what A1 and B3 should.
 const char kQuery[] =
     "SQL BACKEND 2\n"
     "SQL CONNECT \"fruit\"\n"
     "SQL CURSOR \"k\" AS \"SELECT name, qty FROM fruit ORDER BY qty\"\n"
     "SQL OPEN \"k\"\n"
-    "SQL FETCH ALL FROM \"k\" INTO A1..B5\n"
+    "SQL FETCH ALL FROM \"k\" INTO A1..B3\n"
     "SQL DISCONNECT";
 
 TEST_F(DatabaseScenario, AQueryFillsTheCellsAndTheSavedFileHoldsThem) {

@@ -56,7 +56,7 @@ const char *const kScript[] = {
     "SQL EXECUTE \"ins\" USING \"plum\", 12.5, 46001, 7 TYPES \"text\", \"number\", \"date\", "
     "\"number\"\nSQL RUN \"INSERT INTO item (name, qty) VALUES ('none', 9)\"",
     "SQL CURSOR \"k\" AS \"SELECT name, price, sold, qty FROM item ORDER BY qty\"\n"
-    "SQL OPEN \"k\"\nSQL FETCH ALL FROM \"k\" INTO A1..D5\nSQL DISCONNECT",
+    "SQL OPEN \"k\"\nSQL FETCH ALL FROM \"k\" INTO A1..D3\nSQL DISCONNECT",
 };
 
 TEST_F(NativeDatabaseScenario, AScriptMakesFillsAndReadsATable) {

@@ -275,7 +275,8 @@ int entry_read_typed_text(const LenString *text, double *number, uint16_t *forma
 // 5. A quiet text may be a number; a leading double quote makes it text.
 // 6. A value that is not a text leaves the text aside.
 // 7. The value decides.
-// 8. A full entry's text that starts with "=" is a formula.
+// 8. A full entry's text that starts with "=" is a formula, unless the
+//    request keeps it a text.
 // 9. Compile; the code stays in the compiler's buffer for the store.
 // 10. Percentage, date, time of day, or text.
 // 11. The listeners may refuse a number or a text.
@@ -387,7 +388,8 @@ int enter_cell(const EntryRequest *request) {
         return 1;
     }
     data = nullptr;
-  } else if (formula == nullptr && !quiet && text != nullptr && text[0] > 0 && text[1] == '=') {
+  } else if (formula == nullptr && !quiet && !request->never_formula && text != nullptr &&
+             text[0] > 0 && text[1] == '=') {
     // 8.
     formula = reinterpret_cast<const char *>(text + 1);
   }

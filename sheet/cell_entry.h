@@ -30,6 +30,9 @@ struct EntryRequest {
   // that NUL.
   LenString *text;
   const char *formula;  // NUL-terminated, beginning with "="; or null
+  // A text that stays a text even when it begins with "=" (an element of
+  // a put array, which may be any piece of a longer text).
+  bool never_formula = false;
 };
 
 // The part of the entered text an entry error concerns, for the entry line

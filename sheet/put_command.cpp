@@ -51,7 +51,8 @@ void advance_subscript(int d, int stride) {
   s = static_cast<uint16_t>(s + 1 >= stride ? 0 : s + 1);
 }
 
-// Puts a text element through the whole of cell entry.
+// Puts a text element through the whole of cell entry; it stays a text
+// when it begins with "=", as an element is a value, not typed input.
 int put_text_element(const ValueRecord *element) {
   const LenString *own = val_text(element);
   LenString text[PSTR_MAX_LEN + 2];
@@ -61,7 +62,7 @@ int put_text_element(const ValueRecord *element) {
   cell.first_row = cell.last_row = range_iter.row;
   cell.first_column = cell.last_column = range_iter.column;
   cell.first_sheet = cell.last_sheet = range_iter.sheet;
-  EntryRequest request{cell, element, text, nullptr};
+  EntryRequest request{cell, element, text, nullptr, true};
   return enter_cell(&request);
 }
 

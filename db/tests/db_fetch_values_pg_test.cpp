@@ -3,10 +3,12 @@
 // expressions as texts, values that stay values, dates of every year.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "db/tests/db_cells_fixture.h"
 #include "db/tests/pg_odbc_config.h"
+#include "foundation/hooks.h"
 #include "testsupport/pg_cluster.h"
 
 namespace {
@@ -258,6 +260,44 @@ TEST_F(DbFetchValuesPgTest, RowsFetchedInBlocksMatchRowsFetchedOneByOne) {
       "\"\rSQL OPEN \"k\"\rSQL FETCH ALL FROM \"k\" INTO E1");
   EXPECT_EQ(pending_error.last_code, 0) << shown_;
   ExpectBlockRowsAlike(std::string(250, '\xe9'));
+}
+
+// A server that stops in the middle of a FETCH (its own cluster, stopped
+// once 150 rows have come, the driver reading 100 at a time): the rows
+// delivered are in, every other cell of the range keeps what it held, the
+// error says what happened, and the FETCH ends within seconds.
+TEST_F(DbFetchValuesPgTest, AServerStoppedMidFetchKeepsTheCellsNotDelivered) {
+  if (cluster_ == nullptr) return;
+  static PgCluster own;
+  std::string error;
+  ASSERT_TRUE(pg_cluster_start(&own, &error)) << error;
+  ASSERT_TRUE(pg_cluster_sql(own, "postgres",
+                             "CREATE TABLE big AS SELECT i FROM generate_series(1, 1000) AS i"));
+  RunScript("PUT \"keep\" INTO A1..A1000\r");
+  static int rows = 0;
+  const FoundationHooks saved = foundation_hooks;
+  foundation_hooks.show_busy = [] {
+    if (++rows == 150) pg_cluster_stop(&own);
+  };
+  const auto start = std::chrono::steady_clock::now();
+  RunScript("SQL BACKEND 2\rSQL DRIVER \"DSN=Pg;Servername=" + own.directory +
+            ";Database=postgres;UseDeclareFetch=1;Fetch=100;\"\r"
+            "SQL CURSOR \"k\" AS \"SELECT i FROM big ORDER BY i\"\rSQL OPEN \"k\"\r"
+            "SQL FETCH ALL FROM \"k\" INTO A1..A1000\r");
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  foundation_hooks = saved;
+  pg_cluster_stop(&own);
+  EXPECT_NE(pending_error.last_code, 0);
+  EXPECT_NE(shown_.find("connection"), std::string::npos) << shown_;
+  RunScript("SQL DISCONNECT\r");
+  EXPECT_LT(seconds, 10.0);
+  int delivered = 0;
+  while (delivered < 1000 && Text(delivered, 0) == "<number>") delivered++;
+  EXPECT_GE(delivered, 150);
+  EXPECT_LT(delivered, 1000);
+  for (int row = 0; row < delivered; row++) ASSERT_EQ(Cell(row, 0), row + 1) << row;
+  for (int row = delivered; row < 1000; row++) ASSERT_EQ(Text(row, 0), "keep") << row;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "db/db_backend.h"
 #include "db/tests/db_cells_fixture.h"
 #include "db/tests/odbc_fixture.h"
 #include "sheet/cell_storage.h"
@@ -47,8 +48,8 @@ class DbFetchValuesTest : public DbCellsTest {
 };
 
 // More rows than the sheet or the range has: the rows that fit are each
-// right and the user is told the cells are full (as many as fit too: the
-// cells are full before the end of the result is seen).
+// right and the user is told the cells are full; with exactly as many
+// rows as fit nothing is left and nothing is told.
 TEST_F(DbFetchValuesTest, ManyRowsFillTheTargetEachRight) {
   Rows(40000);
   struct Case {
@@ -61,7 +62,7 @@ TEST_F(DbFetchValuesTest, ManyRowsFillTheTargetEachRight) {
   const Case cases[] = {
       {"A1..B32768", 0, "", 32767, true},
       {"C1", 2, "", 32767, true},
-      {"E1..F32768", 4, " WHERE a <= 32768", 32767, true},
+      {"E1..F32768", 4, " WHERE a <= 32768", 32767, false},
       {"I1..J32768", 8, " WHERE a <= 32767", 32766, false},
       {"G1..H100", 6, "", 99, true},
   };
@@ -434,21 +435,89 @@ TEST_F(DbFetchValuesTest, AFailedFetchKeepsTheCellsItDidNotWrite) {
 }
 
 // FETCH ALL into a range with fewer rows than the result stops at the
-// full range; the next FETCH goes on at the first row left out.
+// full range, saying so only when rows are left; the next FETCH goes on at
+// the first row left out, on a forward and on a scrolling cursor (whose
+// moves from the current row count from the last row delivered).
 TEST_F(DbFetchValuesTest, TheRowsAFullRangeLeavesComeNext) {
   Rows(10);
+  struct Case {
+    const char *declare, *fetches;
+    int row_after;  // what B1 then holds
+    bool told;      // whether a full range said so
+  };
+  const Case cases[] = {
+      {"SQL CURSOR", "SQL FETCH ALL FROM \"k\" INTO A1..A4\rSQL FETCH NEXT FROM \"k\" INTO B1", 5,
+       true},
+      {"SQL CURSOR SCROLL",
+       "SQL FETCH ALL FROM \"k\" INTO A1..A4\rSQL FETCH NEXT FROM \"k\" INTO B1", 5, true},
+      {"SQL CURSOR SCROLL",
+       "SQL FETCH ALL FROM \"k\" INTO A1..A4\rSQL FETCH PRIOR FROM \"k\" INTO B1", 3, true},
+      {"SQL CURSOR SCROLL",
+       "SQL FETCH ALL FROM \"k\" INTO A1..A4\rSQL FETCH CURRENT FROM \"k\" INTO B1", 4, true},
+      {"SQL CURSOR SCROLL",
+       "SQL FETCH ALL FROM \"k\" INTO A1..A4\rSQL FETCH RELATIVE 2 FROM \"k\" INTO B1", 6, true},
+      {"SQL CURSOR", "SQL FETCH ROWS 6 FROM \"k\" INTO A1..A4\rSQL FETCH NEXT FROM \"k\" INTO B1",
+       5, true},
+      // Exactly as many rows as cells: nothing is left to tell of.
+      {"SQL CURSOR", "SQL FETCH NEXT FROM \"k\" INTO B1\rSQL FETCH ALL FROM \"k\" INTO A1..A9", 1,
+       false},
+  };
+  for (const Case &c : cases) {
+    notices_.clear();
+    RunScript("SQL BACKEND 2\rSQL CONNECT \"Lite\"\r" + std::string(c.declare) +
+              " \"k\" AS \"SELECT a FROM r ORDER BY a\"\rSQL OPEN \"k\"\r" + c.fetches +
+              "\rSQL FETCH ALL FROM \"k\" INTO C1..C10\rSQL DISCONNECT\r");
+    EXPECT_EQ(pending_error.last_code, 0) << c.declare << " " << c.fetches << shown_;
+    EXPECT_EQ(Cell(0, 1), c.row_after) << c.fetches;
+    EXPECT_EQ(notices_.find("first 4 rows") != std::string::npos, c.told) << c.fetches << notices_;
+    if (!c.told) {
+      EXPECT_EQ(notices_, "") << c.fetches;
+    }
+    if (!c.told) continue;
+    EXPECT_EQ(Cell(3, 0), 4) << c.fetches;
+    EXPECT_EQ(Cell(0, 2), c.row_after + 1) << c.fetches;
+  }
+}
+
+// A statement whose first word is mistyped gets the driver's syntax error
+// at the prepare, not a late "no rows"; a statement that changes data is
+// only compiled there, never run.
+TEST_F(DbFetchValuesTest, AMistypedStatementFailsAtThePrepare) {
+  Rows(3);
   RunScript(
-      "SQL BACKEND 2\rSQL CONNECT \"Lite\"\rSQL CURSOR \"k\" AS \"SELECT a FROM r ORDER BY "
-      "a\"\rSQL OPEN \"k\"\rSQL FETCH ALL FROM \"k\" INTO A1..A4\r"
-      "SQL FETCH NEXT FROM \"k\" INTO B1\rSQL FETCH ALL FROM \"k\" INTO C1..C10\r"
-      "SQL DISCONNECT\r");
+      "SQL BACKEND 2\rSQL CONNECT \"Lite\"\rSQL PREPARE \"d\" AS \"DELETE FROM r\"\r"
+      "SQL CURSOR \"n\" AS \"SELECT a FROM r ORDER BY a DESC\"\rSQL OPEN \"n\"\r"
+      "SQL FETCH NEXT FROM \"n\" INTO A1\rSQL DISCONNECT\r");
   EXPECT_EQ(pending_error.last_code, 0) << shown_;
-  EXPECT_EQ(Cell(3, 0), 4);
-  EXPECT_NE(notices_.find("first 4 rows"), std::string::npos) << notices_;
-  EXPECT_EQ(Cell(0, 1), 5);
-  EXPECT_EQ(Cell(0, 2), 6);
-  EXPECT_EQ(Cell(4, 2), 10);
-  EXPECT_EQ(Text(5, 2), "");
+  EXPECT_EQ(Cell(0, 0), 3) << shown_;
+  const char *const statements[] = {
+      "SQL PREPARE \"p\" AS \"SELEC a FROM r\"",
+      "SQL CURSOR \"k\" AS \"SELEC a FROM r\"",
+      "SQL CURSOR \"k\" AS \"  selec a FROM r\"\rSQL OPEN \"k\"",
+  };
+  for (const char *statement : statements) {
+    shown_.clear();
+    RunScript(std::string("SQL BACKEND 2\rSQL CONNECT \"Lite\"\r") + statement + "\r");
+    EXPECT_NE(pending_error.last_code, 0) << statement;
+    EXPECT_NE(shown_.find("syntax error"), std::string::npos) << statement << shown_;
+    RunScript("SQL DISCONNECT\r");
+  }
+}
+
+// An array put into cells keeps its texts as texts, even a piece that
+// begins with "=" (here the connection string cut into pieces of 255
+// characters, the second beginning "=***"); a text put alone that begins
+// with "=" is still a formula.
+TEST_F(DbFetchValuesTest, PutArrayTextsStayTexts) {
+  RunScript("SQL BACKEND 2\r");
+  const std::string user(255 - std::strlen("DSN=Lite;UID=;PWD"), 'u');
+  ASSERT_EQ(db_connect("Lite", user.c_str(), "secret", 0), 0);
+  RunScript("PUT dbconnection() INTO A1\rPUT \"=1+2\" INTO B1\rSQL DISCONNECT\r");
+  EXPECT_EQ(pending_error.last_code, 0) << shown_;
+  EXPECT_EQ(Text(0, 0).size(), 255u);
+  EXPECT_EQ(Text(1, 0), "=***");
+  EXPECT_EQ(Text(0, 1), "<formula>");
+  EXPECT_EQ(Cell(0, 1), 3);
 }
 
 }  // namespace
@@ -466,6 +535,40 @@ TEST_F(DbFetchValuesTest, CombiningAccentsJoinTheirLetters) {
   EXPECT_EQ(pending_error.last_code, 0) << shown_;
   const char *const texts[] = {"\xe9t\xe9", "\xd1o", "q?", "?a", "\xc7\xe4"};
   for (int row = 0; row < 5; row++) EXPECT_EQ(Text(row, 0), texts[row]) << row;
+}
+
+}  // namespace
+
+namespace {
+
+// BIGINT's extremes and numbers past a double's 53 bits come in as the
+// nearest numbers the sheet holds (the smallest exactly, the largest as
+// 2^63), and those numbers go back as parameters unchanged: 2^63, which
+// no BIGINT holds, is stored as that real number (which the driver itself
+// reads back through 15 digits, so it is compared in the database).
+TEST_F(DbFetchValuesTest, BigIntegersComeAsTheNearestNumbers) {
+  Sqlite(
+      "CREATE TABLE g (k INTEGER, n BIGINT); CREATE TABLE h (k INTEGER, n BIGINT);"
+      "INSERT INTO g VALUES (1, -9223372036854775808), (2, 9223372036854775807), "
+      "(3, 9007199254740993), (4, -9007199254740993);");
+  Fetch("SELECT n FROM g ORDER BY k",
+        "SQL FETCH ALL FROM \"k\" INTO A1..A4\r"
+        "SQL PREPARE \"ins\" AS \"INSERT INTO h VALUES (?, ?)\"\rDECLARE i\rFOR i = 0 TO 3\r"
+        "SQL EXECUTE \"ins\" USING i + 1, index(A1..A4, 0, i) TYPES \"number\", \"number\"\r"
+        "END FOR\rSQL CURSOR \"b\" AS \"SELECT n FROM h ORDER BY k\"\rSQL OPEN \"b\"\r"
+        "SQL FETCH ALL FROM \"b\" INTO B1..B4\rSQL CURSOR \"c\" AS \"SELECT k FROM h WHERE n = "
+        "9223372036854775808.0\"\rSQL OPEN \"c\"\rSQL FETCH ALL FROM \"c\" INTO C1..C2");
+  EXPECT_EQ(pending_error.last_code, 0) << shown_;
+  EXPECT_EQ(Cell(0, 2), 2);
+  EXPECT_EQ(Text(1, 2), "");
+  const double nearest[] = {-9223372036854775808.0, 9223372036854775808.0, 9007199254740992.0,
+                            -9007199254740992.0};
+  for (int row = 0; row < 4; row++) {
+    EXPECT_EQ(Cell(row, 0), nearest[row]) << row;
+    if (row != 1) {
+      EXPECT_EQ(Cell(row, 1), nearest[row]) << row;
+    }
+  }
 }
 
 }  // namespace

@@ -49,6 +49,18 @@ class NativeEndToEndTest : public DbEndToEndTest {
     return true;
   }
 
+  // The same with the client's and the database's code set UTF-8, as
+  // SQLite keeps its texts.
+  static bool InUtf8Client(const std::string &name) {
+    if (std::getenv("VORLA_FRESH_CASE") == nullptr) {
+      EXPECT_TRUE(holds_in_fresh_run(("NativeEndToEndTest." + name).c_str()));
+      return false;
+    }
+    setenv("CLIENT_LOCALE", "en_US.utf8", 1);
+    setenv("DB_LOCALE", "en_US.utf8", 1);
+    return true;
+  }
+
   // Runs SQL on the database file with the sqlite3 program.
   void Sqlite(const std::string &sql) const { odbc_test_sqlite(dir_ + "/lite.db", sql); }
 
@@ -113,6 +125,30 @@ TEST_F(NativeEndToEndTest, WideIntegerExpressionsKeepTheirValues) {
   EXPECT_EQ(Cell(0, 2), 6);
 }
 
+// BIGINT's extremes come in as the nearest numbers the sheet holds (the
+// smallest exactly, the largest as 2^63), and go back as parameters
+// unchanged.
+TEST_F(NativeEndToEndTest, BigIntegerExtremesComeAsTheNearestNumbers) {
+  Sqlite(
+      "CREATE TABLE g (k INTEGER, n BIGINT); CREATE TABLE h (k INTEGER, n BIGINT);"
+      "INSERT INTO g VALUES (1, -9223372036854775808), (2, 9223372036854775807);");
+  RunScript(
+      "SQL BACKEND 1\rSQL CONNECT \"lite\"\r"
+      "SQL CURSOR \"k\" AS \"SELECT n FROM g ORDER BY k\"\rSQL OPEN \"k\"\r"
+      "SQL FETCH ALL FROM \"k\" INTO A1..A2\r"
+      "SQL PREPARE \"ins\" AS \"INSERT INTO h VALUES (?, ?)\"\r"
+      "SQL EXECUTE \"ins\" USING 1, A1 TYPES \"number\", \"number\"\r"
+      "SQL EXECUTE \"ins\" USING 2, A2 TYPES \"number\", \"number\"\r"
+      "SQL CURSOR \"b\" AS \"SELECT n FROM h ORDER BY k\"\rSQL OPEN \"b\"\r"
+      "SQL FETCH ALL FROM \"b\" INTO B1..B2\rSQL DISCONNECT\r");
+  ASSERT_EQ(pending_error.last_code, 0) << shown_;
+  const double nearest[] = {-9223372036854775808.0, 9223372036854775808.0};
+  for (int row = 0; row < 2; row++) {
+    EXPECT_EQ(Cell(row, 0), nearest[row]) << Number(Cell(row, 0));
+    EXPECT_EQ(Cell(row, 1), nearest[row]) << Number(Cell(row, 1));
+  }
+}
+
 // A server that dies mid-session is reported at once: the statements
 // after it fail without waiting to reconnect, and a disconnect lets the
 // connection go.
@@ -167,6 +203,29 @@ TEST_F(NativeEndToEndTest, TextsTravelInTheClientLocalesCodeSet) {
   EXPECT_EQ(Shown(0, 2), "caf\xe9");
   EXPECT_EQ(Shown(0, 3), "na\xefve");
   EXPECT_EQ(Shown(1, 3), "caf\xe9 \xc0\xdc");
+}
+
+// With the client and the database in UTF-8, the UTF-8 texts of a SQLite
+// file arrive as the sheet's characters and the sheet's go back as UTF-8,
+// read alike by SQLite's ODBC driver.
+TEST_F(NativeEndToEndTest, Utf8TextsTravelWhole) {
+  if (!InUtf8Client("Utf8TextsTravelWhole")) return;
+  Sqlite("CREATE TABLE u (n INTEGER, s VARCHAR(20)); INSERT INTO u VALUES (1, 'caf\xc3\xa9');");
+  RunScript(
+      "SQL BACKEND 1\rSQL CONNECT \"lite\"\r"
+      "SQL RUN \"INSERT INTO u VALUES (?, ?)\" USING 2, \"na\xefve \xc0\xdc\" TYPES \"number\", "
+      "\"text\"\r"
+      "SQL CURSOR \"k\" AS \"SELECT s, length(s) FROM u ORDER BY n\"\rSQL OPEN \"k\"\r"
+      "SQL FETCH ALL FROM \"k\" INTO A1..B2\rSQL DISCONNECT\r"
+      "SQL BACKEND 2\rSQL CONNECT \"lite\"\r"
+      "SQL CURSOR \"k\" AS \"SELECT s FROM u ORDER BY n\"\rSQL OPEN \"k\"\r"
+      "SQL FETCH ALL FROM \"k\" INTO C1..C2\rSQL DISCONNECT\r");
+  ASSERT_EQ(pending_error.last_code, 0) << shown_;
+  EXPECT_EQ(Shown(0, 0), "caf\xe9");
+  EXPECT_EQ(Shown(0, 1), "4");
+  EXPECT_EQ(Shown(1, 0), "na\xefve \xc0\xdc");
+  EXPECT_EQ(Shown(1, 1), "8");
+  EXPECT_EQ(Shown(1, 2), "na\xefve \xc0\xdc");
 }
 
 // With the client in EUC-JP, the rest of what the server sends comes into

@@ -104,9 +104,33 @@ TEST_F(NumberTextTest, ReadDouble) {
   EXPECT_EQ(e, -32768);
 }
 
+// Numbers of more digits than a double keeps read as the nearest double,
+// to the last bit.
+TEST_F(NumberTextTest, ReadDoubleGivesTheNearestDouble) {
+  struct Case {
+    const char *text;
+    double want;
+  } cases[] = {
+      {"9223372036854775807", 9223372036854775808.0},
+      {"-9223372036854775808", -9223372036854775808.0},
+      {"9007199254740993", 9007199254740992.0},
+      {"8.9884656743115795e307", 8.9884656743115795e307},
+      {"2.2250738585072014E-308", 2.2250738585072014e-308},
+      {"0.30000000000000004", 0.30000000000000004},
+      {"123456789012345678901234567890", 123456789012345678901234567890.0},
+  };
+  for (const Case &c : cases) {
+    double x = 0;
+    ASSERT_EQ(sqlval_read_double(c.text, &x), 0) << c.text;
+    EXPECT_EQ(x, c.want) << c.text;
+  }
+}
+
 TEST_F(NumberTextTest, ReadDoubleUnderCommaDecimal) {
   settings("DM,", nullptr, nullptr);
   double x = 0;
+  EXPECT_EQ(sqlval_read_double("12,3456789012345678", &x), 0);
+  EXPECT_EQ(x, 12.3456789012345678);
   EXPECT_EQ(sqlval_read_double("12,25", &x), 0);
   EXPECT_DOUBLE_EQ(x, 12.25);
   EXPECT_EQ(sqlval_read_double("12.25", &x), SQLVAL_ERR_NOT_NUMBER);

@@ -1,6 +1,9 @@
 #include "sqlclient/values/sqlval_number_text.h"
 
+#include <charconv>
+#include <cstdio>
 #include <cstring>
+#include <system_error>
 
 #include "sqlclient/values/sqlval_decimal.h"
 #include "sqlclient/values/sqlval_locale.h"
@@ -58,6 +61,30 @@ const char *accumulate(const char *p, const char *sep, Accumulated *acc) {
   return p;
 }
 
+// The number the digits from `start` to `end` (the locale's separator
+// `sep` among them) times 10^exponent stand for, correctly rounded; false
+// when it lies beyond a double or the text is too long to copy (the
+// caller then multiplies). Multiplying digit by digit loses the last bits
+// of numbers of more than 15 digits, as BIGINT's extremes.
+bool nearest_double(const char *start, const char *end, const char *sep, int exponent,
+                    double *out) {
+  const size_t sep_len = std::strlen(sep);
+  char text[512];
+  size_t n = 0;
+  for (const char *q = start; q < end;) {
+    if (n + 16 >= sizeof text) return false;  // room kept for the exponent
+    if (starts_with(q, sep, sep_len)) {
+      text[n++] = '.';
+      q += sep_len;
+    } else {
+      text[n++] = *q++;
+    }
+  }
+  n += static_cast<size_t>(std::snprintf(text + n, sizeof text - n, "e%d", exponent));
+  const std::from_chars_result read = std::from_chars(text, text + n, *out);
+  return read.ec == std::errc();
+}
+
 }  // namespace
 
 int sqlval_read_exponent(const char *text, int *out) {
@@ -100,8 +127,8 @@ int sqlval_read_double(const char *text, double *out) {
   }
   Accumulated acc = {0, 0, 0};
   const char *p = accumulate(text, sep, &acc);
+  int exponent = 0;
   if (*p == 'e' || *p == 'E') {
-    int exponent;
     if (sqlval_read_exponent(p + 1, &exponent) != 0 || exponent == EXPONENT_NULL)
       return SQLVAL_ERR_BAD_EXPONENT;
     acc.scale += exponent;
@@ -111,7 +138,9 @@ int sqlval_read_double(const char *text, double *out) {
   }
   if (acc.x != 0 && (acc.magnitude < -MAX_MAGNITUDE || acc.magnitude > MAX_MAGNITUDE))
     return SQLVAL_ERR_NUMBER_RANGE;
-  *out = scale_by_ten(negative ? -acc.x : acc.x, acc.scale);
+  double value = 0;
+  if (!nearest_double(text, p, sep, exponent, &value)) value = scale_by_ten(acc.x, acc.scale);
+  *out = negative ? -value : value;
   return 0;
 }
 

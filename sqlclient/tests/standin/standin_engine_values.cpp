@@ -137,6 +137,14 @@ int32_t column_day(sqlite3_stmt *stmt, int i) {
   return day;
 }
 
+// A real number's text with all its digits: SQLite's own text has 15,
+// which moves a real stored in a decimal column (2^63 in a BIGINT).
+const char *real_text(sqlite3_stmt *stmt, int i, const char *text, char *digits, size_t size) {
+  if (sqlite3_column_type(stmt, i) != SQLITE_FLOAT) return text;
+  std::snprintf(digits, size, "%.17g", sqlite3_column_double(stmt, i));
+  return digits;
+}
+
 void put_decimal(const char *text, const EngineColumn &c, uint8_t *out) {
   SqlDecimal d = {};
   int type = c.type_word & 0xFF;
@@ -243,6 +251,7 @@ void eng_stored_value(StandinEngine *e, sqlite3_stmt *stmt, int i, const EngineC
   }
   const char *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, i));
   int len = sqlite3_column_bytes(stmt, i);
+  char digits[40];
   switch (type) {
     case 0:
     case 13:
@@ -281,7 +290,7 @@ void eng_stored_value(StandinEngine *e, sqlite3_stmt *stmt, int i, const EngineC
       return;
     }
     default:
-      put_decimal(text, c, out);
+      put_decimal(real_text(stmt, i, text, digits, sizeof digits), c, out);
       return;
   }
 }
