@@ -48,8 +48,8 @@ TEST_F(LayoutRepeatTest, ASecondIdenticalLayoutDrawsTheSame) {
   };
   // Every type but bubble, contour and 3D scatter, whose layouts still
   // move on a second pass.
-  for (int type : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 20, 21, 22,
-                   23, 26}) {
+  for (int type :
+       {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 20, 21, 22, 23, 26}) {
     SCOPED_TRACE(testing::Message() << "type " << type);
     make_chart(6, 3, values);
     chart->GetLegend()->SetShown(-1);
