@@ -5,7 +5,11 @@
 // contour chart the same way, in the colours of its levels. The reopened
 // document saved as HTML has the chart's image beside the page; an old
 // document whose chart names thousands of series opens into its window.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
+#include <vector>
 
 #include "scenarios/scenario.h"
 
@@ -44,6 +48,28 @@ class SheetChartScenario : public Scenario {
            << "no bars of both series: " << count(shown, kFirstSeries) << " and "
            << count(shown, kSecondSeries) << " pixels, or a legend key of " << key_height(shown)
            << " rows; " << child_.err;
+  }
+  // The first image of a GIF file as pixels, read through netpbm's
+  // giftopnm; empty when it does not decode.
+  XPixels gif_pixels(const std::string &name) const {
+    XPixels image;
+    const std::string command = "giftopnm '" + path(name) + "' 2>/dev/null";
+    FILE *pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return image;
+    int width = 0, height = 0, most = 0;
+    if (fscanf(pipe, "P6 %d %d %d", &width, &height, &most) == 3 && fgetc(pipe) != EOF &&
+        width > 0 && height > 0 && most == 255 && width * int64_t{height} < (1 << 24)) {
+      std::vector<unsigned char> bytes(static_cast<size_t>(width) * height * 3);
+      if (fread(bytes.data(), 1, bytes.size(), pipe) == bytes.size()) {
+        image.width = width;
+        image.height = height;
+        for (size_t i = 0; i < bytes.size(); i += 3)
+          image.rgb.push_back(uint32_t{bytes[i]} << 16 | uint32_t{bytes[i + 1]} << 8 |
+                              bytes[i + 2]);
+      }
+    }
+    pclose(pipe);
+    return image;
   }
   static int count(const XPixels &pixels, uint32_t colour) {
     int n = 0;
@@ -90,7 +116,15 @@ TEST_F(SheetChartScenario, AReopenedDocumentSavedAsHtmlHasItsChartImage) {
       {"OPEN \"" + path("chart.vpd") + "\"", "SAVE AS HTML \"" + path("page.html") + "\""}));
   EXPECT_NE(read_file("page.html").find("<img src=\"page1.gif\""), std::string::npos)
       << read_file("page.html");
-  EXPECT_EQ(read_file("page1.gif").substr(0, 4), "GIF8");
+  // The image shows the chart as the screen does: bars of both series
+  // in its left half, where the legend's keys are not.
+  XPixels image = gif_pixels("page1.gif");
+  ASSERT_GT(image.width, 0) << "page1.gif does not decode";
+  for (int y = 0; y < image.height; y++)
+    std::fill_n(image.rgb.begin() + y * image.width + image.width / 2,
+                image.width - image.width / 2, 0u);
+  EXPECT_GT(count(image, kFirstSeries), kBarPixels);
+  EXPECT_GT(count(image, kSecondSeries), kBarPixels);
 }
 
 TEST_F(SheetChartScenario, AContourChartOfCellsIsDrawnInItsLevelColours) {

@@ -97,5 +97,9 @@ int clipboard_read_line(char **line);
 // ranges to `document` (1 when a chart was re-linked); without, 1 when
 // the object is or holds a chart.
 int16_t object_relink_charts(WorksheetDocument *document, DrawObject *object, int relink);
+// The charts among the objects of `list` (a copy in `document`) take
+// their data from the copy's own cells. Which kinds of item the list
+// holds: bit 0 cells, bit 1 objects.
+int sel_list_relink_charts(WorksheetDocument *document, const SelectionItem *list);
 
 #endif

@@ -18,21 +18,6 @@ const LenString kClipboardName[] =
     "\x06"
     "CLIPWS";
 
-// Charts copied along take their data from the clipboard's own cells.
-// Which kinds of item the clipboard holds: bit 0 cells, bit 1 objects.
-int relink_copied_charts() {
-  int seen = 0;
-  for (SelectionItem *item = &clipboard_selection; item != nullptr; item = item->next) {
-    if (item->kind == SEL_ITEM_CELLS) {
-      seen |= 1;
-    } else if (item->kind == SEL_ITEM_OBJECT) {
-      seen |= 2;
-      object_relink_charts(clipboard_document, static_cast<DrawObject *>(item->object), 1);
-    }
-  }
-  return seen;
-}
-
 // Offers text for cells, pictures for objects; a clipboard of objects
 // only is marked so in its document.
 void claim_selections(int seen) {
@@ -51,7 +36,8 @@ int copy_or_cut(bool cut) {
   if (cut && current_document != nullptr) doc_mark_changed(current_document, -1, true);
   if (!clipboard_copy_selection(&clipboard_document, &clipboard_selection, kClipboardName))
     return 0;
-  claim_selections(relink_copied_charts());
+  // Charts copied along take their data from the clipboard's own cells.
+  claim_selections(sel_list_relink_charts(clipboard_document, &clipboard_selection));
   if (!cut) return 1;
   int status = sheet_clear_selection();
   if (status) {
@@ -74,6 +60,19 @@ int clipboard_command(const uint8_t *block) {
     default:
       return 0;
   }
+}
+
+int sel_list_relink_charts(WorksheetDocument *document, const SelectionItem *list) {
+  int seen = 0;
+  for (const SelectionItem *item = list; item != nullptr; item = item->next) {
+    if (item->kind == SEL_ITEM_CELLS) {
+      seen |= 1;
+    } else if (item->kind == SEL_ITEM_OBJECT) {
+      seen |= 2;
+      object_relink_charts(document, static_cast<DrawObject *>(item->object), 1);
+    }
+  }
+  return seen;
 }
 
 int16_t object_relink_charts(WorksheetDocument *document, DrawObject *object, int relink) {

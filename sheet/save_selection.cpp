@@ -186,14 +186,6 @@ int save_picture(const LenString *name, int format, const SelectionItem *list) {
   return ok;
 }
 
-// Charts copied along take their data from the copy's own cells.
-void relink_copied_charts() {
-  for (SelectionItem *item = &save_selection_list; item != nullptr; item = item->next) {
-    if (item->kind == SEL_ITEM_OBJECT)
-      object_relink_charts(save_selection_document, static_cast<DrawObject *>(item->object), 1);
-  }
-}
-
 int copy_selection() {
   clipboard_paste_mode = 10;  // values, not formulas; objects along
   const int16_t copied =
@@ -239,7 +231,7 @@ int save_selection_to_file(const LenString *name, int format) {
   }
   if (format == SAVE_SELECTION_TEXT && !save_selection_text_wanted(counts)) return 0;
   if (!copy_selection()) return 0;
-  relink_copied_charts();
+  sel_list_relink_charts(save_selection_document, &save_selection_list);
   if (counts.ranges == 0 && counts.texts == 0)
     save_selection_document->doc_flags |= DOC_FLAG_OBJECTS_ONLY;
   if (format == SAVE_SELECTION_TEXT) return save_selection_write_text(name, list);

@@ -55,8 +55,13 @@ int html_write_reference(StreamRecord *stream, const LenString *image_path) {
 }
 
 // Draws the object's rectangle of the hidden copy (which keeps what it
-// copied at its place in the source); null with 1415 or 1416 posted.
-PictRecord *html_draw_copy(WorksheetDocument *copy, const SelectionItem *item) {
+// copied at its place in the source, `list` in the copy); null with 1415
+// or 1416 posted.
+PictRecord *html_draw_copy(WorksheetDocument *copy, const SelectionItem *list,
+                           const SelectionItem *item) {
+  // A chart copied along draws the copy's own cells, as a saved
+  // selection does.
+  sel_list_relink_charts(copy, list);
   copy->option_word |= HTML_COPY_OPTION;
   SelectionItem rectangle = *item;
   rectangle.next = nullptr;
@@ -122,7 +127,7 @@ int html_write_charts(StreamRecord *stream, const LenString *image_path,
   int ok = 0;
   if (!html_copy_item(item, &copy, &list)) {
     report_error(ERR_SELECTION_NOT_SAVED);
-  } else if (PictRecord *picture = html_draw_copy(copy, item)) {
+  } else if (PictRecord *picture = html_draw_copy(copy, &list, item)) {
     ok = html_write_gif(image_path, picture);
     pict_free(picture);
     mem_free_and_null(&picture);

@@ -37,6 +37,9 @@ int VtChart::Layout(VtRenderDriverBase *render, VtDisplayDriver *) {
 void VtChart::PlaceSections(VtRenderDriverBase &render) {
   layoutValid = -1;
   layoutCount++;
+  // Every layout starts out of 3D, whatever the driver drew last, so the
+  // same chart lays out the same each time.
+  render.Disable3D(0);
   UpdateSeries();
   VtRect2f free = bounds;
   if (!backdrop.IsEmpty()) {

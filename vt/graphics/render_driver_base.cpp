@@ -216,6 +216,9 @@ int VtRenderDriverBase::PlaneIntensity(const VtPath3f &polygon) {
 // --- text metrics in the scene ---------------------------------------
 
 float VtRenderDriverBase::SceneScale(VtPoint3f along) const {
+  // Out of 3D text is measured as written: a view left from an earlier
+  // drawing must not change what a layout measures.
+  if (view->GetIn3d() == 0) return 0;
   const VtPoint2f d = ProjectPoint3(along) - ProjectPoint3(VtPoint3f(0, 0, 0));
   const float length = std::sqrt(d.x * d.x + d.y * d.y);
   if (!(length > 0)) return 0;

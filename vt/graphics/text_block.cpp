@@ -42,11 +42,13 @@ void VtTextBlock::SetText(VtString *string) {
     text.Reset();
     return;
   }
+  // A text given ends the cell link even when it reads as the one shown:
+  // a link left would bring the cell's text back at the next change.
+  linkedRange = nullptr;
   if (VtObject::CompareObjects(text.Get(), string) == 0) return;
   text.Assign(string);
   layoutValid = 0;
   sizeValid = 0;
-  linkedRange = nullptr;
   NotifyChange();
 }
 

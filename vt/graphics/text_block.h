@@ -55,7 +55,7 @@ class VtTextBlock : public VtObject, public VtObserverLink {
   // 0 with the layout valid, else 1500; 1100 without a line buffer.
   virtual int Layout(VtDeviceDriver &driver);
   // Takes a counted reference (null releases the text and does nothing
-  // else); a new string ends the cell link.
+  // else); a string, even one equal to the text, ends the cell link.
   virtual void SetText(VtString *string);
 
   // A linked block whose range's cells changed takes the cell's text;

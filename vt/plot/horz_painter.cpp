@@ -1,5 +1,8 @@
 #include "vt/plot/horz_painter.h"
 
+#include <utility>
+
+#include "vt/base/status.h"
 #include "vt/base/vt_memory.h"
 #include "vt/chart/axis.h"
 #include "vt/chart/axis_placement.h"
@@ -67,6 +70,22 @@ int VtHorzBar3dPlot::LayoutPlot(VtRenderDriverBase &driver, const VtRect2f &cont
                                 VtChartPlot *plot, VtChart *chart) {
   chart->SetRotation(chart->GetRotation());
   return VtChartPlotPainter::LayoutPlot(driver, content, plot, chart);
+}
+
+int VtHorzBar3dPlot::LayoutBox(VtRenderDriverBase &driver, const VtRect2f &content, VtChart *chart,
+                               VtChartPlot *plot, int pass, const VtBox3f &in, VtBox3f *out,
+                               int flags) {
+  const int status =
+      VtXLabeled3dPlot::LayoutBox(driver, content, chart, plot, pass, in, out, flags);
+  if (status != VT_OK) return status;
+  const VtAxis *z = plot->GetZAxis();
+  float *categories = nullptr;
+  float *values = nullptr;
+  float *depth = nullptr;
+  GetExtentComponents(&out->max, z != nullptr ? z->GetDirection() : 2, &categories, &values,
+                      &depth);
+  std::swap(*categories, *values);
+  return status;
 }
 
 void VtHorzBar3dPlot::GetExtentComponents(VtPoint3f *point, int zDirection, float **width,

@@ -49,6 +49,10 @@ class VtHorzBar3dPlot : public VtXLabeled3dPlot {
   // chart type), then the layout.
   int LayoutPlot(VtRenderDriverBase &driver, const VtRect2f &content, VtChartPlot *plot,
                  VtChart *chart) override;
+  // The vertical 3D bar chart's box turned on its side: the values take
+  // the extent the categories have there, the categories the values'.
+  int LayoutBox(VtRenderDriverBase &driver, const VtRect2f &content, VtChart *chart,
+                VtChartPlot *plot, int pass, const VtBox3f &in, VtBox3f *out, int flags) override;
   // The six corners of the base slab and plot box, projected.
   void AddInnerHandles(VtRenderDriverBase *driver, VtChartPlot *plot, VtPath2i *path) override;
 

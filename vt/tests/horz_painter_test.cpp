@@ -19,6 +19,7 @@
 #include "vt/chart/value_axis.h"
 #include "vt/plot/method_set.h"
 #include "vt/plot/painter_choice.h"
+#include "vt/plot/series.h"
 #include "vt/tests/painter_fixture.h"
 
 namespace vt_test {
@@ -297,6 +298,70 @@ TEST_F(HorzPainterTest, TheSelectionOutlineTakesSixCornersByProjection) {
     const VtPoint2f first = driver.ProjectPoint3(corners[0]);
     EXPECT_NEAR(path.GetPoint(0).x, first.x, 1);
     EXPECT_NEAR(path.GetPoint(0).y, first.y, 1);
+  }
+}
+
+// The screen extent of the points of the calls that pass `keep`.
+template <typename Keep>
+VtRect2f extent_of(const std::vector<DeviceCallLog> &calls, Keep keep) {
+  VtRect2f r(VtPoint2f(1e9f, 1e9f), VtPoint2f(-1e9f, -1e9f));
+  for (const DeviceCallLog &call : calls) {
+    if (!keep(call)) continue;
+    for (const auto &ring : call.rings) {
+      for (const VtPoint2f &p : ring) {
+        r.min = VtPoint2f(std::min(r.min.x, p.x), std::min(r.min.y, p.y));
+        r.max = VtPoint2f(std::max(r.max.x, p.x), std::max(r.max.y, p.y));
+      }
+    }
+  }
+  return r;
+}
+
+TEST_F(HorzPainterTest, TheBoxFillsThePlotAndEachLabelStandsBesideItsBar) {
+  // The first series red: its bar's faces are the paths in shades of
+  // red (a Gantt bar runs from the first series' date to the second's).
+  make_chart(4, 2);
+  for (int type : {10, 22}) {
+    SCOPED_TRACE(type);
+    chart->SetChartType(type);
+    static_cast<VtSeries *>(chart->GetSeriesArray()->GetAt(0))
+        ->SetBrush(VtBrush::Solid(VtColor(255, 0, 0)));
+    draw_now();
+    const VtBox3f b = painter()->GetPlotBox();
+    const VtRect2f content = chart->GetPlot()->GetContentRect(driver);
+    VtRect2f seen(VtPoint2f(1e9f, 1e9f), VtPoint2f(-1e9f, -1e9f));
+    for (int i = 0; i < 8; i++) {
+      const VtPoint2f p = driver.ProjectPoint3(VtPoint3f(
+          i & 1 ? b.max.x : b.min.x, i & 2 ? b.max.y : b.min.y, i & 4 ? b.max.z : b.min.z));
+      seen.min = VtPoint2f(std::min(seen.min.x, p.x), std::min(seen.min.y, p.y));
+      seen.max = VtPoint2f(std::max(seen.max.x, p.x), std::max(seen.max.y, p.y));
+    }
+    // As a vertical 3D bar chart's box does (62% by 91% here), the box
+    // takes much of the width and most of the height.
+    EXPECT_GT(seen.Width(), 0.4f * content.Width());
+    EXPECT_GT(seen.Height(), 0.7f * content.Height());
+    for (int c = 0; c < 4; c++) {
+      const std::string name = "C" + std::to_string(c + 1);
+      const VtRect2f label = extent_of(log.calls, [&](const DeviceCallLog &call) {
+        return call.kind == "box" && call.text == name;
+      });
+      ASSERT_LT(label.min.y, label.max.y) << name;
+      // The bar's faces: the series' hue, drawn where the category axis
+      // puts the category.
+      const float middle = (label.min.y + label.max.y) / 2;
+      const VtRect2f bar = extent_of(log.calls, [&](const DeviceCallLog &call) {
+        const VtColor &colour = call.brush.background;
+        if (call.kind != "path" || call.brush.IsEmpty() || colour.GetRed() == 0 ||
+            colour.GetGreen() != 0 || colour.GetBlue() != 0)
+          return false;
+        const VtRect2f face = extent_of({call}, [](const DeviceCallLog &) { return true; });
+        return face.min.y <= middle && middle <= face.max.y;
+      });
+      EXPECT_LT(bar.min.y, bar.max.y) << name << " has no bar beside it";
+      // Beside it: to its right, no further off than the box is wide.
+      EXPECT_GT(bar.min.x, label.min.x) << name;
+      EXPECT_LT(bar.min.x - label.max.x, seen.Width()) << name;
+    }
   }
 }
 

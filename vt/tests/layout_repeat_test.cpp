@@ -46,7 +46,10 @@ TEST_F(LayoutRepeatTest, ASecondIdenticalLayoutDrawsTheSame) {
   const auto values = [](int category, int series) {
     return std::to_string(7 + 11 * ((category * 3 + series * 5) % 7));
   };
-  for (int type : {0, 1, 2, 3, 5, 14, 16, 18}) {
+  // Every type but bubble, contour and 3D scatter, whose layouts still
+  // move on a second pass.
+  for (int type :
+       {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 20, 21, 22, 23, 26}) {
     SCOPED_TRACE(testing::Message() << "type " << type);
     make_chart(6, 3, values);
     chart->GetLegend()->SetShown(-1);
