@@ -2,6 +2,8 @@
 
 #include <X11/Xutil.h>
 
+#include <vector>
+
 #include "graphics/device.h"
 #include "graphics/port.h"
 #include "graphics/xdev_color.h"
@@ -21,6 +23,45 @@ bool inside_clip(const Port *port, XRectangle source) {
   return inside;
 }
 
+// Exposures still queued for `window` stand for pixels not yet painted
+// (where a dialog was, say): those inside `from` are carried along with
+// the copy and painted at their new place as well, else the copy would
+// leave the unpainted background there.
+void carry_exposures(Window window, XRectangle from, int dx, int dy) {
+  Display *display = xdisplay.display;
+  XSync(display, False);
+  std::vector<XEvent> queued;
+  XEvent event;
+  while (XCheckTypedWindowEvent(display, window, Expose, &event)) queued.push_back(event);
+  Region source = XCreateRegion();
+  XUnionRectWithRegion(&from, source, source);
+  std::vector<XEvent> carried;
+  for (const XEvent &exposure : queued) {
+    const XExposeEvent &e = exposure.xexpose;
+    XRectangle r = {static_cast<short>(e.x), static_cast<short>(e.y),
+                    static_cast<unsigned short>(e.width), static_cast<unsigned short>(e.height)};
+    Region met = XCreateRegion();
+    XUnionRectWithRegion(&r, met, met);
+    XIntersectRegion(met, source, met);
+    XRectangle box;
+    XClipBox(met, &box);
+    if (!XEmptyRegion(met)) {
+      XEvent moved = exposure;
+      moved.xexpose.x = box.x + dx;
+      moved.xexpose.y = box.y + dy;
+      moved.xexpose.width = box.width;
+      moved.xexpose.height = box.height;
+      moved.xexpose.count = 0;
+      carried.push_back(moved);
+    }
+    XDestroyRegion(met);
+  }
+  XDestroyRegion(source);
+  // Put back at the head in their order, the carried ones after them.
+  for (auto it = carried.rbegin(); it != carried.rend(); ++it) XPutBackEvent(display, &*it);
+  for (auto it = queued.rbegin(); it != queued.rend(); ++it) XPutBackEvent(display, &*it);
+}
+
 }  // namespace
 
 void scroll_copy_pixels(const int32_t source[4], const int32_t destination[4]) {
@@ -34,6 +75,7 @@ void scroll_copy_pixels(const int32_t source[4], const int32_t destination[4]) {
   }
   XRectangle target =
       upd_port_xrect(port, destination[0], destination[1], destination[2], destination[3]);
+  carry_exposures(port->drawable, from, target.x - from.x, target.y - from.y);
   xdev_prepare_image_gc(GXcopy, FillSolid, None, 0, 0, None, 0, 0);
   XCopyArea(xdisplay.display, port->drawable, port->drawable, xdev.gc[GC_IMAGE], from.x, from.y,
             from.width, from.height, target.x, target.y);
