@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <string>
 
 #include "foundation/filesys.h"
 #include "foundation/format_text.h"
@@ -40,12 +39,15 @@ void accept() {
 // the folder is there.
 int folder_error(const char *path, int missing) {
   if (missing != ENOENT) return missing;
-  const char *slash = std::strrchr(path, '/');
-  const std::string folder = slash == nullptr ? "."
-                             : slash == path  ? "/"
-                                              : std::string(path, slash);
+  char folder[PATH_LIMIT + 1] = ".";
+  if (const char *slash = std::strrchr(path, '/')) {
+    const size_t length = slash == path ? 1 : static_cast<size_t>(slash - path);
+    if (length > PATH_LIMIT) return ENAMETOOLONG;
+    std::memcpy(folder, path, length);
+    folder[length] = '\0';
+  }
   struct stat facts;
-  if (stat(folder.c_str(), &facts) != 0) return errno;
+  if (stat(folder, &facts) != 0) return errno;
   return S_ISDIR(facts.st_mode) ? 0 : ENOTDIR;
 }
 

@@ -2,8 +2,6 @@
 
 #include <X11/Xutil.h>
 
-#include <vector>
-
 #include "graphics/device.h"
 #include "graphics/port.h"
 #include "graphics/xdev_color.h"
@@ -11,6 +9,10 @@
 #include "shell/update_region.h"
 
 namespace {
+
+// The queued exposures looked at for one copy: any beyond stay queued as
+// they are.
+constexpr int kExposuresCarried = 64;
 
 bool inside_clip(const Port *port, XRectangle source) {
   if (port->clip_region == nullptr) return false;
@@ -30,14 +32,15 @@ bool inside_clip(const Port *port, XRectangle source) {
 void carry_exposures(Window window, XRectangle from, int dx, int dy) {
   Display *display = xdisplay.display;
   XSync(display, False);
-  std::vector<XEvent> queued;
-  XEvent event;
-  while (XCheckTypedWindowEvent(display, window, Expose, &event)) queued.push_back(event);
+  XEvent queued[kExposuresCarried], carried[kExposuresCarried];
+  int queued_count = 0, carried_count = 0;
+  while (queued_count < kExposuresCarried &&
+         XCheckTypedWindowEvent(display, window, Expose, &queued[queued_count]))
+    queued_count++;
   Region source = XCreateRegion();
   XUnionRectWithRegion(&from, source, source);
-  std::vector<XEvent> carried;
-  for (const XEvent &exposure : queued) {
-    const XExposeEvent &e = exposure.xexpose;
+  for (int i = 0; i < queued_count; i++) {
+    const XExposeEvent &e = queued[i].xexpose;
     XRectangle r = {static_cast<short>(e.x), static_cast<short>(e.y),
                     static_cast<unsigned short>(e.width), static_cast<unsigned short>(e.height)};
     Region met = XCreateRegion();
@@ -46,20 +49,20 @@ void carry_exposures(Window window, XRectangle from, int dx, int dy) {
     XRectangle box;
     XClipBox(met, &box);
     if (!XEmptyRegion(met)) {
-      XEvent moved = exposure;
+      XEvent &moved = carried[carried_count++];
+      moved = queued[i];
       moved.xexpose.x = box.x + dx;
       moved.xexpose.y = box.y + dy;
       moved.xexpose.width = box.width;
       moved.xexpose.height = box.height;
       moved.xexpose.count = 0;
-      carried.push_back(moved);
     }
     XDestroyRegion(met);
   }
   XDestroyRegion(source);
   // Put back at the head in their order, the carried ones after them.
-  for (auto it = carried.rbegin(); it != carried.rend(); ++it) XPutBackEvent(display, &*it);
-  for (auto it = queued.rbegin(); it != queued.rend(); ++it) XPutBackEvent(display, &*it);
+  for (int i = carried_count - 1; i >= 0; i--) XPutBackEvent(display, &carried[i]);
+  for (int i = queued_count - 1; i >= 0; i--) XPutBackEvent(display, &queued[i]);
 }
 
 }  // namespace
