@@ -4,6 +4,7 @@
 
 #include "data/messages.h"
 #include "docfile/save_document.h"
+#include "foundation/errors.h"
 #include "foundation/format_text.h"
 #include "foundation/messages.h"
 #include "foundation/script_quote.h"
@@ -60,6 +61,10 @@ int run_save_dialog(const LenString *initial, int first, int count, int *choice)
     if (save_dialog_command(keywords, path, command, sizeof command) &&
         run_script_text_ex(command, 1))
       return 1;
+    // The failed save says why before the dialog comes back, and the next
+    // try starts without its error.
+    report_flush_error();
+    pending_error.pending_code = 0;
   }
 }
 

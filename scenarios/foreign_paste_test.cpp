@@ -78,14 +78,20 @@ TEST_F(PasteScenario, Utf8TextPastesWithItsAccentsAndShowsAtOnce) {
   EXPECT_EQ(field(values, 1, 0), "7");
 }
 
-// The clipboard's owner offers nothing the program takes (a PNG): the
-// paste says it brought nothing.
+// The clipboard's owner offers nothing the program takes (a PNG), or
+// empty text: the paste says it brought nothing.
 TEST_F(PasteScenario, APasteThatBringsNothingSaysSo) {
+  const struct {
+    std::string bytes, target;
+  } offers[] = {{"\x89PNG\r\n", "image/png"}, {"", "UTF8_STRING"}};
   const Window sheet = start_new_document();
   ASSERT_NE(sheet, None) << child_.err;
-  ASSERT_TRUE(offer("\x89PNG\r\n", "image/png")) << xclip_.err;
-  paste();
-  EXPECT_TRUE(box_came()) << "a paste that brought nothing said nothing: " << child_.err;
+  for (const auto &offered : offers) {
+    ASSERT_TRUE(offer(offered.bytes, offered.target)) << xclip_.err;
+    paste();
+    EXPECT_TRUE(box_came()) << offered.target
+                            << ": a paste that brought nothing said nothing: " << child_.err;
+  }
   quit_discarding();
   expect_clean_exit();
 }

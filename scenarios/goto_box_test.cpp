@@ -1,6 +1,7 @@
 // The reference box is a go-to box: a click on it asks where to go, and a
 // cell or a name typed there with Return takes the cell pointer there (the
-// edit line then shows that cell's content).
+// edit line then shows that cell's content); the sheet where the box stood
+// is drawn again at once, also when the jump scrolls it.
 #include <X11/keysym.h>
 
 #include <string>
@@ -51,6 +52,27 @@ TEST_F(GotoBoxScenario, ARangeTypedThereIsSelected) {
   EXPECT_TRUE(await_picture(sheet, c3, inside.rgb, false))
       << "C3, inside B2..D4, is not shown selected: " << child_.err;
   EXPECT_EQ(cell_picture(sheet, {2, 5}).rgb, inside.rgb) << "F3, outside, changed";
+  quit_discarding();
+  expect_clean_exit();
+}
+
+// A jump a few cells away scrolls the sheet by copying what it shows while
+// the place the box left is still to be painted: that place is painted
+// where the copy took it too, so every grid line is there, no blank block.
+TEST_F(GotoBoxScenario, TheSheetUnderTheBoxIsDrawnAfterAJumpThatScrolls) {
+  const Window sheet = start_new_document();
+  ASSERT_NE(sheet, None) << child_.err;
+  go_to(sheet, "C5");
+  // A strip across the grid line below each cell of the first 30 rows and
+  // 10 columns shows ink.
+  const auto grid_drawn = [&] {
+    for (int row = 0; row < 30; row++)
+      for (int column = 0; column < 10; column++)
+        if (!has_ink(picture(sheet, cell_x(column) - 5, cell_y(row) + 3, 10, kSheet.row_height)))
+          return false;
+    return true;
+  };
+  EXPECT_TRUE(await(grid_drawn)) << "grid lines are missing where the box stood: " << child_.err;
   quit_discarding();
   expect_clean_exit();
 }

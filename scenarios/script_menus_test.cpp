@@ -72,6 +72,36 @@ TEST_F(ScriptMenusScenario, DebugStopsAtABreakpointAndSteps) {
   expect_clean_exit();
 }
 
+// A new script typed in a new editor: saved, its file carries the script
+// signature and opens as a script (it runs, it is not imported as text);
+// Script > Debug shows it in the debugger, whose Continue runs it.
+TEST_F(ScriptMenusScenario, DebugOpensOnANewScriptWhoseSavedFileOpensAsAScript) {
+  const Window editor =
+      start({"-execute", "OPEN NEW SCRIPT \"rec.vsc\""}, "rec.vsc", BAR_SCRIPT_EDITOR);
+  ASSERT_NE(editor, None) << child_.err;
+  type(kScript);
+  ASSERT_TRUE(choose_menu_item(MENU_FILE, "a")) << "File > Save As";
+  ASSERT_NE(await_dialog("sb_popup"), None) << "no save dialog: " << child_.err;
+  key(XK_Return);  // the proposal: its name as a text file in the working directory
+  const std::string target = path("rec.txt");
+  ASSERT_TRUE(await([&] { return read_file("rec.txt").size() > 12; })) << child_.err;
+  EXPECT_EQ(read_file("rec.txt").substr(0, 8), "VRLAVLSC");
+  const ProgramChild opened = program_run({"-batch", "-execute", "OPEN \"" + target + "\"",
+                                           "-execute", "SAVE AS CSV \"" + path("out.csv") + "\""},
+                                          program_env(), dir_);
+  EXPECT_EQ(opened.status, 0) << opened.err;
+  EXPECT_EQ(read_file("out.csv").find("DECLARE"), std::string::npos) << "imported as text";
+  ASSERT_TRUE(choose_menu_item(MENU_SCRIPT, "d")) << "Script > Debug";
+  const Window palette = await_window("Debugger");
+  ASSERT_NE(palette, None) << "no debugger: " << child_.err;
+  EXPECT_TRUE(await([&] { return has_ink(picture(palette, kSourceX, kThirdLineY - 8, 200, 16)); }))
+      << "the debugger does not show the script: " << child_.err;
+  click(palette, kContinueX, kButtonsY);
+  EXPECT_NE(await_window("Done"), None) << "Continue did not run the script: " << child_.err;
+  quit_discarding_all();
+  expect_clean_exit();
+}
+
 TEST_F(ScriptMenusScenario, RecordWritesWhatIsTypedIntoTheEditor) {
   Window editor = None;
   const Window sheet = start_recording("recorded.vsc", &editor);

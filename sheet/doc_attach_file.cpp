@@ -131,20 +131,25 @@ int16_t doc_attach_file(const LenString *name, WorksheetDocument *document, int 
       stream_dispose(&record);
       return 0;
     }
-    if (mode == ATTACH_MODE_SET_ASIDE) {
-      set_aside(document);
-    } else if (document->stream.flags & STREAM_FLAG_OPEN) {
-      doc_release_file(document);
-    }
+    // The new file first: one that cannot be had leaves the document
+    // bound to its own file.
     if (open_or_create(&record, (flags & ATTACH_OPEN) != 0, &created) != IO_OK) {
       if (flags & ATTACH_REPORT) report_io_error();
       stream_dispose(&record);
       return 0;
     }
-  } else if (mode == ATTACH_MODE_SET_ASIDE) {
-    set_aside(document);
+    // Bound anew to its own file: the mark of a file made here and never
+    // written goes with the new binding, so that releasing the old one
+    // does not delete it.
+    if (same_path_exact(document->stream.full_path, record.full_path)) {
+      created = static_cast<int16_t>(created | document->created_unwritten);
+      document->created_unwritten = 0;
+    }
   }
-  if (mode != ATTACH_MODE_SET_ASIDE) doc_release_file(document);
+  if (mode == ATTACH_MODE_SET_ASIDE)
+    set_aside(document);
+  else
+    doc_release_file(document);
   document->stream = record;
   document->created_unwritten = created;
   return 1;

@@ -151,6 +151,8 @@ int kind_of_type(Atom type) {
   if (type == XA_STRING) return CLIP_TEXT;
   if (type == clip_atom(ATOM_UTF8_STRING)) {
     // Held as STRING holds it, one byte a character.
+    // An empty value may come without bytes at all.
+    if (clip_held.bytes == nullptr) return CLIP_TEXT;
     clip_held.length = static_cast<int32_t>(utf8_to_codes(clip_held.bytes, clip_held.length));
     clip_held.bytes[clip_held.length] = '\0';
     return CLIP_TEXT;

@@ -4,9 +4,12 @@
 #include <Xm/Text.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "foundation/filesys.h"
+#include "foundation/format_text.h"
+#include "foundation/messages.h"
 #include "foundation/stream.h"
 #include "foundation/url.h"
 #include "shell/file_dialog_impl.h"
@@ -19,6 +22,7 @@ enum : int {
   MSG_NO_SUCH_FILE = 405,
   MSG_NOT_A_FILE = 406,
   MSG_PATH_TOO_LONG = 407,
+  MSG_CANNOT_MAKE_FILE = 416,
   MSG_BAD_FILE_NAME = 137,  // core
 };
 // Paths of this length or more are refused.
@@ -28,6 +32,30 @@ void accept() {
   file_dialog.accepted = 1;
   file_dialog.done = 1;
   XtUnmanageChild(file_dialog.dialog);
+}
+
+// Why a file cannot be made at `path`, which does not exist (`missing`
+// the errno of its stat): its folder is missing or is no folder. 0 when
+// the folder is there.
+int folder_error(const char *path, int missing) {
+  if (missing != ENOENT) return missing;
+  char folder[PATH_LIMIT + 1] = ".";
+  if (const char *slash = std::strrchr(path, '/')) {
+    const size_t length = slash == path ? 1 : static_cast<size_t>(slash - path);
+    if (length > PATH_LIMIT) return ENAMETOOLONG;
+    std::memcpy(folder, path, length);
+    folder[length] = '\0';
+  }
+  struct stat facts;
+  if (stat(folder, &facts) != 0) return errno;
+  return S_ISDIR(facts.st_mode) ? 0 : ENOTDIR;
+}
+
+// Says why the file cannot be made, over the dialog, which stays up.
+void tell_cannot_make(const char *path, int error) {
+  char shown[2 * FILE_DIALOG_DIR_MAX + 128];
+  format_text(shown, sizeof shown, msgfile_cstr(MSG_CANNOT_MAKE_FILE), path, std::strerror(error));
+  win_message_box(shown, nullptr, MSGBOX_ERROR);
 }
 
 void split_into_selection(const char *path) {
@@ -101,10 +129,14 @@ void check_selection() {
     return;
   }
   struct stat facts;
-  // 4. A missing file: only saving makes it.
+  // 4. A missing file: only saving makes it, in a folder that is there.
   if (stat(path, &facts) != 0) {
     if (file_dialog.open_mode) {
       file_dialog_message(MSG_NO_SUCH_FILE, false, path, MSGBOX_ERROR);
+      return;
+    }
+    if (const int error = folder_error(path, errno)) {
+      tell_cannot_make(path, error);
       return;
     }
     split_into_selection(path);

@@ -193,6 +193,28 @@ TEST_F(SaveDocumentTest, AnExportIntoAMissingDirectoryFailsWithTheStreamError) {
   EXPECT_TRUE(files().empty());
 }
 
+// A Save As whose file cannot be made (its folder is a file, or the
+// folder takes no new file) fails with the stream's error and leaves the
+// document bound to its own file, which the next Save writes.
+TEST_F(SaveDocumentTest, ASaveAsWhoseFileCannotBeMadeKeepsTheDocumentsFile) {
+  ASSERT_NO_FATAL_FAILURE(attach("book.vls"));
+  ASSERT_EQ(enter("A1", "1"), 1);
+  ASSERT_EQ(run("SAVE"), 1) << pstr_text(pending_error.text);
+  const std::string name = pstr_text(doc_name(doc_));
+  for (const std::string &target : {path("book.vls/new.vls"), std::string("/proc/new.vls")}) {
+    EXPECT_EQ(run("SAVE AS \"" + target + "\""), 0) << target;
+    EXPECT_NE(pending_error.pending_code, 0) << target;
+    pending_error.pending_code = 0;
+    EXPECT_EQ(pstr_text(doc_->stream.full_path), path("book.vls")) << target;
+    EXPECT_EQ(pstr_text(doc_name(doc_)), name) << target;
+  }
+  const std::string before = read_file(path("book.vls"));
+  ASSERT_EQ(enter("A2", "2"), 1);
+  ASSERT_EQ(run("SAVE"), 1) << pstr_text(pending_error.text);
+  EXPECT_NE(read_file(path("book.vls")), before);
+  EXPECT_EQ(files(), std::vector<std::string>{"book.vls"});
+}
+
 TEST_F(SaveDocumentTest, ClosingTheSecondWindowAsksNothingAndFreesNothing) {
   WindowRecord *second = win_register(WINDOW_KIND_WORKSHEET, doc_);
   ASSERT_NE(second, nullptr);
