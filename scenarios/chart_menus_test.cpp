@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "scenarios/scenario.h"
+#include "shell/form_dialog.h"
 #include "testsupport/x_input.h"
 #include "testsupport/x_pixels.h"
 
@@ -95,6 +96,18 @@ TEST_F(ChartMenusScenario, AChartIsMadeAndChangedWithTheMenusAloneAndRecorded) {
   const std::vector<uint32_t> titled = changed_chart(sheet, legend_left);
   EXPECT_NE(titled, legend_left) << "no title came";
 
+  // A title typed in, quotes and all, in place of the cell's.
+  ASSERT_TRUE(choose_menu_item(MENU_CHART, "lt")) << "Chart > Title > Text...";
+  const Window dialog = await_dialog("chart_text_popup");
+  ASSERT_NE(dialog, None) << "no question for the title: " << child_.err;
+  click(dialog, kFormLayout.field_x + 40, kFormLayout.first_row_y + kFormLayout.row_height / 2);
+  key(XK_Home);
+  key(XK_End, ShiftMask);
+  type("North \"and\" South\n");
+  ASSERT_TRUE(await([&] { return window_named("chart_text_popup") == None; }));
+  const std::vector<uint32_t> retitled = changed_chart(sheet, titled);
+  EXPECT_TRUE(retitled != titled) << "the typed title did not come";
+
   ASSERT_TRUE(choose_menu_item(MENU_MACRO, "s")) << "Macro > Stop Recording: " << child_.err;
   click(editor, 300, -8);  // its title bar, above the sheet's window
   ASSERT_TRUE(await_front(editor, BAR_SCRIPT_EDITOR)) << "the editor did not come forward";
@@ -107,9 +120,11 @@ TEST_F(ChartMenusScenario, AChartIsMadeAndChangedWithTheMenusAloneAndRecorded) {
     recorded = read_file("recorded.vsc");
     return has("CHART TITLE CELLS");
   })) << recorded;
-  for (const char *line : {"OBJECT CREATE CHART", "CHART TYPE PIE", "CHART LEGEND LEFT",
-                           "CHART TITLE POSITION CENTER"})
+  for (const char *line :
+       {"OBJECT CREATE CHART", "CHART TYPE PIE", "CHART LEGEND LEFT", "CHART TITLE POSITION CENTER",
+        "CHART TITLE TEXT \"North \"\"and\"\" South\""})
     EXPECT_TRUE(has(line)) << line << " not in\n" << recorded;
+  EXPECT_FALSE(has("DIALOG")) << "the question was recorded:\n" << recorded;
   quit_discarding();
   expect_clean_exit();
 }
@@ -156,9 +171,7 @@ bool changes_on_second_series(const std::vector<uint32_t> &before,
 // The middle of the top edge of the second series' bar through `inside`
 // ({x, y} of the window), as {x, y} of the window; y -1 without a bar.
 void bar_top(const XPixels &shown, const int inside[2], int out[2]) {
-  const auto second = [&](int x, int y) {
-    return (shown.at(x, y) & 0xffffff) == kSecondSeries;
-  };
+  const auto second = [&](int x, int y) { return (shown.at(x, y) & 0xffffff) == kSecondSeries; };
   int left = inside[0], right = inside[0];
   while (second(left - 1, inside[1])) left--;
   while (second(right + 1, inside[1])) right++;
