@@ -253,7 +253,8 @@ TEST_F(ChartMenusScenario, ASecondPressOnABarShowsThePointsTipAndTheReferenceBox
   expect_clean_exit();
 }
 
-// Control held, a drag across the plot of a 3D bar chart turns it.
+// Control held, a drag across the plot of a 3D bar chart turns it; the
+// Chart menu's 3D items turn and tilt it.
 TEST_F(ChartMenusScenario, AControlDragTurnsA3dBarChart) {
   const Window sheet = start_with_chart("BAR3D");
   ASSERT_NE(sheet, None) << child_.err;
@@ -265,6 +266,14 @@ TEST_F(ChartMenusScenario, AControlDragTurnsA3dBarChart) {
   const std::vector<uint32_t> turned = changed_chart(sheet, before);
   EXPECT_NE(turned, before) << "the plot did not turn: " << child_.err;
   EXPECT_TRUE(both_series(chart_area(sheet)));
+
+  // The chart stays selected: the 3D menu turns and tilts it further.
+  ASSERT_TRUE(choose_menu_item(MENU_CHART, "3l")) << "Chart > 3D > Turn Left";
+  const std::vector<uint32_t> left = changed_chart(sheet, turned);
+  EXPECT_TRUE(left != turned) << "Turn Left changed nothing: " << child_.err;
+  ASSERT_TRUE(choose_menu_item(MENU_CHART, "3u")) << "Chart > 3D > Tilt Up";
+  const std::vector<uint32_t> tilted = changed_chart(sheet, left);
+  EXPECT_TRUE(tilted != left) << "Tilt Up changed nothing: " << child_.err;
   quit_discarding();
   expect_clean_exit();
 }
