@@ -1,5 +1,6 @@
 #include "charts/chart_text_dialog.h"
 
+#include <cstddef>
 #include <cstdio>
 
 #include "charts/chart_vm.h"
@@ -7,7 +8,7 @@
 #include "foundation/messages.h"
 #include "foundation/script_quote.h"
 #include "script/run_script.h"
-#include "shell/form_dialog.h"
+#include "sheet/user_hooks.h"
 #include "vt/base/string_value.h"
 #include "vt/chart/axis.h"
 #include "vt/chart/chart.h"
@@ -15,6 +16,9 @@
 #include "vt/graphics/text_block.h"
 
 namespace {
+
+// The longest answer a string literal of a statement holds, and its NUL.
+constexpr size_t kAnswerMax = 256;
 
 struct PartStatements {
   int label;
@@ -53,16 +57,15 @@ bool hidden(VtChart *chart, ChartTextPart part) {
 void chart_text_dialog_ask(VtChart *chart, ChartTextPart part) {
   if (chart == nullptr) return;
   const PartStatements &words = kParts[part];
-  FormField field{};
-  field.label = msgfile_cstr(words.label);
-  field.kind = FORM_TEXT;
+  char answer[kAnswerMax] = "";
   if (const VtString *text = current_text(chart, part); text != nullptr)
-    std::snprintf(field.text, sizeof field.text, "%s", text->GetText());
-  FormDialog form{"chart_text", msgfile_cstr(MSG_CHART_TEXT_TITLE), &field, 1, 0};
-  if (!form_dialog_run(&form)) return;
+    std::snprintf(answer, sizeof answer, "%s", text->GetText());
+  if (!user_hooks.ask_text(msgfile_cstr(MSG_CHART_TEXT_TITLE), msgfile_cstr(words.label), answer,
+                           sizeof answer))
+    return;
   // Every character may come back doubled, and the quotes round it.
-  char literal[2 * FORM_TEXT_MAX + 4];
-  if (!script_quote_cstr(field.text, literal, sizeof literal)) return;
+  char literal[2 * kAnswerMax + 4];
+  if (!script_quote_cstr(answer, literal, sizeof literal)) return;
   char statement[sizeof literal + 96];
   const int length = std::snprintf(statement, sizeof statement, words.set, literal);
   if (hidden(chart, part) && length > 0)
