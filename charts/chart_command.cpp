@@ -198,6 +198,14 @@ int chart_attribute_command(VtChart *chart, const uint8_t *block) {
   return -1;
 }
 
+VtChart *clause_first_chart() {
+  WindowRecord *front = find_window(WINDOW_KIND_WORKSHEET);
+  if (front == nullptr) return nullptr;
+  for (const SelectionItem *item = sheetwin_selection(front); item != nullptr; item = item->next)
+    if (VtChart *chart = chart_of_item(*item)) return chart;
+  return nullptr;
+}
+
 int exec_chart_command(const uint8_t *block) {
   WindowRecord *front = find_window(WINDOW_KIND_WORKSHEET);
   if (front != nullptr) {

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "charts/chart_command_impl.h"
+#include "charts/chart_text_dialog.h"
 #include "docfile/chart_dataref.h"
 #include "script/args.h"
 #include "sheet/document.h"
@@ -196,6 +197,9 @@ void chart_clause_axes(ChartClause &c) {
     case 8:
     case 11:
       clause_byte(c);
+      break;
+    case 12:
+      if (c.chart == clause_first_chart()) chart_text_dialog_ask(c.chart, CHART_TEXT_AXIS_TITLE);
       break;
     case 9:
       title_from_reference(c, axes);

@@ -48,6 +48,9 @@ int clause_selected_axes(VtChart *chart, VtAxis **out, int capacity);
 int clause_selected_series(VtChart *chart, VtSeries **out, int capacity);
 int clause_selected_or_all_series(VtChart *chart, VtSeries **out, int capacity);
 
+// The first chart of the front worksheet window's selection, which a
+// clause that asks the user asks for; null without one.
+VtChart *clause_first_chart();
 // The first cell range of the active worksheet window's selection on the
 // current sheet; false when it holds none.
 bool clause_selected_cells(GridRangeRecord *out);

@@ -1,5 +1,6 @@
 // Groups 1 to 3 of the chart attribute command: title, footnote, legend.
 #include "charts/chart_command_impl.h"
+#include "charts/chart_text_dialog.h"
 #include "docfile/chart_dataref.h"
 #include "script/args.h"
 #include "vt/base/string_value.h"
@@ -109,6 +110,12 @@ void chart_clause_title(ChartClause &c, int footnote) {
       break;
     case 3:
       text_from_reference(c, footnote);
+      break;
+    case 4:
+      // Asked once for all the selected charts: the answer's statement
+      // reaches every one of them.
+      if (c.chart == clause_first_chart())
+        chart_text_dialog_ask(c.chart, footnote != 0 ? CHART_TEXT_FOOTNOTE : CHART_TEXT_TITLE);
       break;
     default:
       break;

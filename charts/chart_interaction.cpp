@@ -27,6 +27,7 @@
 #include "sheet/sheets.h"
 #include "sheetwin/axis.h"
 #include "sheetwin/command_hooks.h"
+#include "sheetwin/entry_window.h"
 #include "sheetwin/selection.h"
 #include "sheetwin/sheet_window.h"
 #include "sheetwin/worksheet_window.h"
@@ -83,6 +84,16 @@ void show_point_tip(VtChart *chart, int32_t v, int32_t h) {
   LenString tip[PSTR_MAX_LEN + 2];
   c_to_pstr_buf(text, tip);
   show_tip_box(chart->GetHostWindow(), tip, v, h);
+}
+
+// The reference box names the item selected in the chart, as it names
+// the current cell; the cell's reference comes back with the cells.
+void show_selected_item(VtChart *chart) {
+  const char *text = chart_glue_selection_text(chart, 0);
+  if (text[0] == '\0') return;
+  LenString reference[PSTR_MAX_LEN + 2];
+  c_to_pstr_buf(text, reference);
+  entry_set_reference_text(chart->GetHostWindow(), reference);
 }
 
 int press_mode(VtChart *chart, int kind, int state) {
@@ -192,6 +203,7 @@ void chart_glue_mouse_press(VtChart *chart, int32_t v, int32_t h, int flags) {
     chart->MousePress(state, point);
   }
   ObjectTracking &t = *objtrack();
+  show_selected_item(chart);
   const int kind = chart_glue_item_kind_at_point(chart, point, 2);
   if (kind == VT_ITEM_CHART) {
     t.state = chart->GetSelectionCount() > 1 ? TRACK_TOOL_IDLE : TRACK_MOVE;

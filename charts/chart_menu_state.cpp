@@ -115,6 +115,9 @@ void axis_states(const MenuChart &m) {
   VtAxis *axis = chart_glue_find_axis(m.chart, 0);
   if (axis == nullptr) return;
   put(s, 146, kOn);
+  // The tick marks of the selected axis: no rule of its own, so it is
+  // open wherever an axis is.
+  put(s, 151, kOn);
   if (axis->IsValueScale() != 0 || axis->IsFixedScale() != 0) {
     put_all(s, {147, 148, 149}, kOn);
     const int scale = axis->GetScaleType();

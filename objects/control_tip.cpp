@@ -46,9 +46,10 @@ void show_tip_box(WindowRecord *window, const LenString *text, int32_t v, int32_
   int32_t box[4] = {v + 5, h + 5, v + 5 + height, h + 5 + width};
   int32_t text_v = v + 5 + body + 2 + leading;
   int32_t text_h = h + 15;
-  // A box past the window's right or bottom edge moves back, text and all.
-  int32_t over_v = box[2] - (window->pixel_rect[2] - window->pixel_rect[0]);
-  int32_t over_h = box[3] - (window->pixel_rect[3] - window->pixel_rect[1]);
+  // A box past the window's right or bottom edge moves back, text and all:
+  // the edges of its port, which every kind of window keeps.
+  int32_t over_v = box[2] - window->port.height;
+  int32_t over_h = box[3] - window->port.width;
   if (over_v > 0) {
     box[0] -= over_v;
     box[2] -= over_v;

@@ -5,11 +5,15 @@
 // from a cell, while the recorder writes each choice as its statement. A
 // click on a bar marks its series, the arrow's band round the chart shows
 // the object's handles, and a Control-drag on a 3D plot turns it.
+#include <X11/X.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
 
 #include "scenarios/scenario.h"
+#include "shell/form_dialog.h"
+#include "testsupport/x_input.h"
+#include "testsupport/x_pixels.h"
 
 namespace {
 
@@ -92,6 +96,18 @@ TEST_F(ChartMenusScenario, AChartIsMadeAndChangedWithTheMenusAloneAndRecorded) {
   const std::vector<uint32_t> titled = changed_chart(sheet, legend_left);
   EXPECT_NE(titled, legend_left) << "no title came";
 
+  // A title typed in, quotes and all, in place of the cell's.
+  ASSERT_TRUE(choose_menu_item(MENU_CHART, "lt")) << "Chart > Title > Text...";
+  const Window dialog = await_dialog("chart_text_popup");
+  ASSERT_NE(dialog, None) << "no question for the title: " << child_.err;
+  click(dialog, kFormLayout.field_x + 40, kFormLayout.first_row_y + kFormLayout.row_height / 2);
+  key(XK_Home);
+  key(XK_End, ShiftMask);
+  type("North \"and\" South\n");
+  ASSERT_TRUE(await([&] { return window_named("chart_text_popup") == None; }));
+  const std::vector<uint32_t> retitled = changed_chart(sheet, titled);
+  EXPECT_TRUE(retitled != titled) << "the typed title did not come";
+
   ASSERT_TRUE(choose_menu_item(MENU_MACRO, "s")) << "Macro > Stop Recording: " << child_.err;
   click(editor, 300, -8);  // its title bar, above the sheet's window
   ASSERT_TRUE(await_front(editor, BAR_SCRIPT_EDITOR)) << "the editor did not come forward";
@@ -104,9 +120,11 @@ TEST_F(ChartMenusScenario, AChartIsMadeAndChangedWithTheMenusAloneAndRecorded) {
     recorded = read_file("recorded.vsc");
     return has("CHART TITLE CELLS");
   })) << recorded;
-  for (const char *line : {"OBJECT CREATE CHART", "CHART TYPE PIE", "CHART LEGEND LEFT",
-                           "CHART TITLE POSITION CENTER"})
+  for (const char *line :
+       {"OBJECT CREATE CHART", "CHART TYPE PIE", "CHART LEGEND LEFT", "CHART TITLE POSITION CENTER",
+        "CHART TITLE TEXT \"North \"\"and\"\" South\""})
     EXPECT_TRUE(has(line)) << line << " not in\n" << recorded;
+  EXPECT_FALSE(has("DIALOG")) << "the question was recorded:\n" << recorded;
   quit_discarding();
   expect_clean_exit();
 }
@@ -122,9 +140,50 @@ Window ChartMenusScenario::start_with_chart(const std::string &type) {
   return sheet;
 }
 
-// A click on a bar marks its series: the chart shows more than before,
-// its bars as they were. The arrow's band round the chart then shows the
-// object's handles.
+// Whether every pixel that differs between `before` and `after` (both
+// the chart's area) lies within a few pixels of one of the second
+// series' colour in `before`: on its bars or its legend key. How many
+// differ goes to `changed`.
+bool changes_on_second_series(const std::vector<uint32_t> &before,
+                              const std::vector<uint32_t> &after, int width, int *changed) {
+  constexpr int kNear = 4;
+  const int height = static_cast<int>(before.size()) / width;
+  const auto near_second = [&](int x, int y) {
+    for (int dy = -kNear; dy <= kNear; dy++)
+      for (int dx = -kNear; dx <= kNear; dx++) {
+        const int nx = x + dx, ny = y + dy;
+        if (nx >= 0 && ny >= 0 && nx < width && ny < height &&
+            (before[ny * width + nx] & 0xffffff) == kSecondSeries)
+          return true;
+      }
+    return false;
+  };
+  *changed = 0;
+  bool all_near = true;
+  for (int i = 0; i < static_cast<int>(before.size()) && i < static_cast<int>(after.size()); i++) {
+    if (before[i] == after[i]) continue;
+    ++*changed;
+    all_near = all_near && near_second(i % width, i / width);
+  }
+  return all_near;
+}
+
+// The middle of the top edge of the second series' bar through `inside`
+// ({x, y} of the window), as {x, y} of the window; y -1 without a bar.
+void bar_top(const XPixels &shown, const int inside[2], int out[2]) {
+  const auto second = [&](int x, int y) { return (shown.at(x, y) & 0xffffff) == kSecondSeries; };
+  int left = inside[0], right = inside[0];
+  while (second(left - 1, inside[1])) left--;
+  while (second(right + 1, inside[1])) right++;
+  out[0] = (left + right) / 2;
+  out[1] = -1;
+  for (int y = shown.y; y < shown.y + shown.height && out[1] < 0; y++)
+    if (second(out[0], y)) out[1] = y;
+}
+
+// A click on a bar marks its series: marks on that series' bars and
+// legend key, nowhere else. The arrow's band round the chart then shows
+// the object's handles.
 TEST_F(ChartMenusScenario, ASelectedSeriesShowsItsMarksAndABandedChartItsHandles) {
   const Window sheet = start_with_chart("BAR");
   ASSERT_NE(sheet, None) << child_.err;
@@ -133,7 +192,11 @@ TEST_F(ChartMenusScenario, ASelectedSeriesShowsItsMarksAndABandedChartItsHandles
   const int *bar = at(0.316, 0.47);
   click(sheet, bar[0], bar[1]);
   const std::vector<uint32_t> marked = changed_chart(sheet, plain);
-  EXPECT_NE(marked, plain) << "no marks on the series: " << child_.err;
+  int changed = 0;
+  EXPECT_TRUE(changes_on_second_series(plain, marked, chart_[2], &changed))
+      << "marks off the series' bars: " << child_.err;
+  // Two marks a bar and one on the key, each a few pixels square.
+  EXPECT_GT(changed, 5 * 9) << "too few marks on the series: " << child_.err;
   EXPECT_TRUE(both_series(chart_area(sheet)));
 
   // The arrow's band round the chart: a handle on its frame's corner.
@@ -151,7 +214,47 @@ TEST_F(ChartMenusScenario, ASelectedSeriesShowsItsMarksAndABandedChartItsHandles
   expect_clean_exit();
 }
 
-// Control held, a drag across the plot of a 3D bar chart turns it.
+// A click on a bar selects its series, a second press on the bar's top
+// its point: the tip shows the point's value while the button is down,
+// and the reference box names the series, then the point, as it names
+// a cell, until a cell is selected again.
+TEST_F(ChartMenusScenario, ASecondPressOnABarShowsThePointsTipAndTheReferenceBoxNamesTheItem) {
+  const Window sheet = start_with_chart("BAR");
+  ASSERT_NE(sheet, None) << child_.err;
+  const std::vector<uint32_t> plain = changed_chart(sheet, {});
+  const int *box = kSheet.reference_box;
+  const auto reference = [&] { return picture(sheet, box[0], box[1], box[2], box[3]).rgb; };
+  const std::vector<uint32_t> cell_named = reference();
+  const int *bar = at(0.316, 0.47);
+  int top[2];
+  bar_top(chart_area(sheet), bar, top);
+  ASSERT_GE(top[1], 0) << "no bar of the second series at " << bar[0] << ", " << bar[1];
+  click(sheet, bar[0], bar[1]);
+  const std::vector<uint32_t> marked = changed_chart(sheet, plain);
+  const std::vector<uint32_t> series_named = await_other_picture(sheet, box, cell_named);
+  EXPECT_TRUE(series_named != cell_named) << "the reference box still names the cell";
+
+  // Below and right of the pointer, where the tip stands.
+  const int tip[4] = {top[0] + 4, top[1] + 4, 30, 18};
+  const std::vector<uint32_t> untipped = picture(sheet, tip[0], tip[1], tip[2], tip[3]).rgb;
+  xtest_move(display_, sheet, top[0], top[1] + 1);
+  xtest_button(display_, Button1, true, 600);
+  const bool tipped = await_picture(sheet, tip, untipped, false);
+  const std::vector<uint32_t> point_named = reference();
+  xtest_button(display_, Button1, false);
+  EXPECT_TRUE(tipped) << "no tip at the pressed point: " << child_.err;
+  EXPECT_TRUE(point_named != series_named) << "the reference box does not name the point";
+  EXPECT_TRUE(await_picture(sheet, tip, untipped, true)) << "the tip stayed after the release";
+
+  click_cell(sheet, {0, 0});
+  EXPECT_TRUE(await_picture(sheet, box, cell_named, true))
+      << "the reference box does not name the cell again";
+  quit_discarding();
+  expect_clean_exit();
+}
+
+// Control held, a drag across the plot of a 3D bar chart turns it; the
+// Chart menu's 3D items turn and tilt it.
 TEST_F(ChartMenusScenario, AControlDragTurnsA3dBarChart) {
   const Window sheet = start_with_chart("BAR3D");
   ASSERT_NE(sheet, None) << child_.err;
@@ -163,6 +266,14 @@ TEST_F(ChartMenusScenario, AControlDragTurnsA3dBarChart) {
   const std::vector<uint32_t> turned = changed_chart(sheet, before);
   EXPECT_NE(turned, before) << "the plot did not turn: " << child_.err;
   EXPECT_TRUE(both_series(chart_area(sheet)));
+
+  // The chart stays selected: the 3D menu turns and tilts it further.
+  ASSERT_TRUE(choose_menu_item(MENU_CHART, "3l")) << "Chart > 3D > Turn Left";
+  const std::vector<uint32_t> left = changed_chart(sheet, turned);
+  EXPECT_TRUE(left != turned) << "Turn Left changed nothing: " << child_.err;
+  ASSERT_TRUE(choose_menu_item(MENU_CHART, "3u")) << "Chart > 3D > Tilt Up";
+  const std::vector<uint32_t> tilted = changed_chart(sheet, left);
+  EXPECT_TRUE(tilted != left) << "Tilt Up changed nothing: " << child_.err;
   quit_discarding();
   expect_clean_exit();
 }

@@ -14,6 +14,7 @@ int no_file(LenString *, const LenString *const *, const LenString *const *, int
 int no_colour(const uint8_t *, const LenString *) { return 0; }
 void leave_cursor(int) {}
 bool never() { return false; }
+bool no_text(const char *, const char *, char *, size_t) { return false; }
 void leave_windows() {}
 void no_choice(int32_t, int32_t, LenString *const *, int, int16_t *result) { *result = -1; }
 void no_symbol(int32_t, int32_t, int16_t *result) { *result = -1; }
@@ -57,6 +58,7 @@ constexpr UserHooks user_quiet_hooks = {
     .ask_go_to = leave_window,
     .ask_sort = leave_window,
     .ask_control_link = leave_window,
+    .ask_text = no_text,
     .place_pointer_box = leave_pointer_box,
 };
 

@@ -13,6 +13,7 @@
 #ifndef VORLA_SHEET_USER_HOOKS_H
 #define VORLA_SHEET_USER_HOOKS_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "foundation/hooks.h"  // the button sets the foundation asks with
@@ -136,6 +137,11 @@ struct UserHooks {
   // to and the way, and links them with the control statement
   // (link_dialog_ask, shell/link_dialog.h).
   void (*ask_control_link)(WindowRecord *window);
+  // Asks for one line of text in a form titled `title` whose one field is
+  // `label`, showing `text` (a buffer of `size` bytes) first: true with
+  // the answer in `text`, false on Cancel or without the interface
+  // (form_ask_text, shell/form_dialog.h).
+  bool (*ask_text)(const char *title, const char *label, char *text, size_t size);
   // Takes the cell pointer's box of the window off the screen (`show` 0),
   // before the pointer is set directly, or draws it around the pointer
   // cell (1) once the cells are painted (sheetwin_place_pointer_box,

@@ -5,6 +5,8 @@
 #ifndef VORLA_SHELL_FORM_DIALOG_H
 #define VORLA_SHELL_FORM_DIALOG_H
 
+#include <cstddef>
+
 enum FormFieldKind {
   FORM_TEXT,    // a text field
   FORM_CHOICE,  // a drop-down list of choices
@@ -44,5 +46,10 @@ inline constexpr FormLayout kFormLayout = {12, 250, 280, 12, 38, 30, 100};
 // answers) or Cancel, Escape or the window manager's close (false, the
 // fields as they were). False without the interface (batch).
 bool form_dialog_run(FormDialog *form);
+
+// A form of one text field: `label` showing `text` (a buffer of `size`
+// bytes) under `title`. True with the answer in `text`; false on Cancel
+// or without the interface, `text` as it was.
+bool form_ask_text(const char *title, const char *label, char *text, size_t size);
 
 #endif

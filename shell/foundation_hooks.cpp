@@ -80,6 +80,7 @@
 #include "shell/file_dialog.h"
 #include "shell/focused_text.h"
 #include "shell/font_functions.h"
+#include "shell/form_dialog.h"
 #include "shell/goto_box.h"
 #include "shell/help_search_dialog.h"
 #include "shell/input_sources.h"
@@ -236,6 +237,7 @@ void shell_install_foundation_hooks() {
       .ask_go_to = goto_box_ask,
       .ask_sort = sort_dialog_ask,
       .ask_control_link = link_dialog_ask,
+      .ask_text = form_ask_text,
       .place_pointer_box = sheetwin_place_pointer_box,
   };
   repaint_hooks = {

@@ -386,6 +386,31 @@ TEST_F(ChartCommandTest, TheLegendMovesAndHides) {
   EXPECT_EQ(chart(first_)->GetLegend()->GetPosition(), 6);
 }
 
+// The words of a point label's contents give the selected series what
+// they name: its values, its name, the percentages.
+TEST_F(ChartCommandTest, PointLabelsShowWhatTheirWordNames) {
+  constexpr int kValue = 1, kPercent = 2, kSeriesName = 4;
+  const struct {
+    const char *statement;
+    int flags;
+  } cases[] = {{"CHART SERIES SHOWING VALUE", kValue},
+               {"CHART SERIES SHOWING NAME", kSeriesName},
+               {"CHART SERIES SHOWING PERCENT", kPercent}};
+  select({first_});
+  select_series(first_, {1});
+  int mark = 0, other = 0;
+  series(first_, 0)->GetPointLabelContents(-1, &mark, &other);
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.statement);
+    run(c.statement);
+    int flags = 0;
+    series(first_, 1)->GetPointLabelContents(-1, &mark, &flags);
+    EXPECT_EQ(flags, c.flags);
+    series(first_, 0)->GetPointLabelContents(-1, &mark, &flags);
+    EXPECT_EQ(flags, other) << "a series not selected changed";
+  }
+}
+
 // A title or footnote taken from cells shows the first cell's text; the
 // grid keeps its own text (the sanitizers watch what is released).
 TEST_F(ChartCommandTest, ATitleFromCellsShowsTheFirstCellsText) {

@@ -136,9 +136,11 @@ TEST_F(ChartMenuStyleTest, TheSelectedItemDecidesItsEntriesAndASecondCallChanges
     std::vector<std::pair<int, int>> expected;  // entry, state
   } cases[] = {
       {VT_ITEM_SERIES, 1, {{155, 1}, {156, 1}, {157, 1}, {158, 1}, {160, 1}, {161, 1}, {162, 1}}},
-      {VT_ITEM_AXIS, 1, {{146, 1}, {147, 3}, {148, 1}, {150, 1}, {152, 1}, {153, 3}, {155, 0}}},
-      {VT_ITEM_TITLE, -1, {{50, 1}, {161, 1}, {146, 0}, {155, 0}}},
-      {VT_ITEM_PLOT, -1, {{50, 0}, {146, 0}, {155, 0}}},
+      {VT_ITEM_AXIS,
+       1,
+       {{146, 1}, {147, 3}, {148, 1}, {150, 1}, {151, 1}, {152, 1}, {153, 3}, {155, 0}}},
+      {VT_ITEM_TITLE, -1, {{50, 1}, {161, 1}, {146, 0}, {151, 0}, {155, 0}}},
+      {VT_ITEM_PLOT, -1, {{50, 0}, {146, 0}, {151, 0}, {155, 0}}},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.kind);

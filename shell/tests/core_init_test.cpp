@@ -274,9 +274,11 @@ void expect_items_compile(const MenuBar *bar) {
       // A generated item runs its menu's template, checked above.
       if (item.script == nullptr && menu.script_template != nullptr) continue;
       ASSERT_NE(item.script, nullptr) << at;
-      // A leading + only marks a script that runs in help mode as well.
+      // A leading + only marks a script that runs in help mode as well, a
+      // leading @ one that the recorder leaves out.
       std::string script = from_pstr(item.script);
       if (!script.empty() && script[0] == '+') script.erase(0, 1);
+      if (!script.empty() && script[0] == '@') script.erase(0, 1);
       LenString text[PSTR_MAX_LEN + 2];
       EXPECT_EQ(compile_error_of(to_pstr(script.c_str(), text)), 0) << at << ": " << script;
       if (item.alt_script != nullptr) {

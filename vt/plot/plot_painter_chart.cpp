@@ -10,6 +10,7 @@
 #include "vt/chart/chart_data_source.h"
 #include "vt/chart/chart_element.h"
 #include "vt/graphics/render_driver.h"
+#include "vt/graphics/render_driver_base.h"
 #include "vt/plot/data_element.h"
 #include "vt/plot/plot.h"
 #include "vt/plot/plot_painter.h"
@@ -88,12 +89,31 @@ void each_series_element(VtChart *chart, const VtSeries *series, Visit visit) {
   }
 }
 
+// Elements hold plot units, which reach the device through the plot's
+// view as they do when the elements draw: a selection asks with the
+// section's flat mapping in force, under which the marks and the points
+// hit would land off the bars.
+class PlotViewScope {
+ public:
+  explicit PlotViewScope(VtRenderDriverBase &d) : driver(d), was3d(d.Enable3D(0)) {}
+  ~PlotViewScope() {
+    if (was3d == 0) driver.Disable3D(0);
+  }
+  PlotViewScope(const PlotViewScope &) = delete;
+  PlotViewScope &operator=(const PlotViewScope &) = delete;
+
+ private:
+  VtRenderDriverBase &driver;
+  int was3d;
+};
+
 }  // namespace
 
 void VtChartPlotPainter::AddSeriesHandles(VtPath2i *path, VtChart *chart, VtSeries *series,
                                           int point, int which) {
   VtRenderDriver *driver = chart != nullptr ? chart->GetRenderDriver() : nullptr;
   if (driver == nullptr) return;
+  const PlotViewScope view(*driver);
   each_series_element(chart, series, [&](VtDataElement *element) {
     const int own = element->GetPointIndex();
     if (point < 0 || own < 0 || own == point) element->AddHandles(*driver, which, path);
@@ -154,6 +174,7 @@ int VtChartPlotPainter::FindElementItem(VtRenderDriverBase &driver, VtChart *cha
                                         VtSeries *series, VtPoint2i point, int *pointIndex,
                                         int tolerance) {
   int found = 0;
+  const PlotViewScope view(driver);
   each_series_element(chart, series, [&](VtDataElement *element) {
     found = element->HitTest(driver, point.x, point.y, pointIndex, tolerance) ? -1 : 0;
     return found != 0;

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "vt/chart/axis.h"
 #include "vt/lib/btree.h"
+#include "vt/plot/bar_element.h"
 #include "vt/plot/line_element.h"
 #include "vt/plot/plot_painter.h"
 #include "vt/plot/series.h"
@@ -17,6 +20,7 @@
 namespace vt_test {
 namespace {
 
+constexpr int kBar3d = 0;
 constexpr int kLine3d = 2;
 constexpr int kArea3d = 4;
 constexpr int kStep3d = 6;
@@ -92,6 +96,55 @@ TEST_F(RibbonPlaneTest, EachSeriesStandsInItsRowInsideTheBox) {
         EXPECT_GE(acrossLow, start - kSlack);
         EXPECT_LE(acrossHigh, end + kSlack);
         EXPECT_GT(acrossHigh - acrossLow, (end - start) / 2);
+      }
+    }
+  }
+}
+
+// The same numbers as 3D bars and as a 3D line, at the view a sheet chart
+// starts with (rotation 30, elevation 30) and at other turns: each ribbon
+// passes through the middle of the top of every bar of its series, in
+// the middle of the bar's row. One series spans the whole box's depth,
+// which at the starting view leaves its ribbon seen almost edge on.
+TEST_F(RibbonPlaneTest, TheRibbonRunsThroughTheTopsOfTheBarsOfTheSameNumbers) {
+  constexpr float kSlack = 2.0f;  // plot units
+  for (int series : {1, 3}) {
+    for (float rotation : {30.0f, 0.0f, 120.0f, 300.0f}) {
+      SCOPED_TRACE(testing::Message() << series << " series, rotation " << rotation);
+      make_chart(4, series);
+      chart->SetRotation(rotation);
+      chart->SetElevation(30);
+      draw(kBar3d);
+      std::vector<std::pair<int, VtPoint3f>> tops;  // series slot, bar top
+      VtPosition at = nullptr;
+      const VtBtree *list = chart->GetElementList();
+      for (VtObject *o = list->GetFirst(&at); o != nullptr; o = list->GetNext(&at)) {
+        auto *bar = dynamic_cast<VtBar3dElement *>(o);
+        if (bar == nullptr) continue;
+        const VtBox3f &b = bar->GetBox();
+        tops.emplace_back(bar->GetSeries()->GetSlot(),
+                          VtPoint3f((b.min.x + b.max.x) / 2, b.max.y, (b.min.z + b.max.z) / 2));
+      }
+      ASSERT_EQ(tops.size(), static_cast<size_t>(4 * series));
+      draw(kLine3d);
+      const std::vector<VtPolyline3dElement *> all = ribbons();
+      ASSERT_EQ(all.size(), static_cast<size_t>(series));
+      for (const auto &[slot, top] : tops) {
+        bool through = false;
+        for (VtPolyline3dElement *ribbon : all) {
+          if (ribbon->GetSeries()->GetSlot() != slot) continue;
+          const VtPath2f &line = ribbon->GetLinePath();
+          for (uint32_t i = 0; i < line.GetCount(); i++) {
+            const VtPoint2f v = line.GetVertex(i);
+            const VtPoint3f p = ribbon->GetPlane().TransformPoint3(
+                VtPoint3f(v.x, v.y, ribbon->GetRibbonDepth() / 2));
+            through =
+                through || (std::fabs(p.x - top.x) <= kSlack && std::fabs(p.y - top.y) <= kSlack &&
+                            std::fabs(p.z - top.z) <= kSlack);
+          }
+        }
+        EXPECT_TRUE(through) << "no ribbon through the bar top at " << top.x << ", " << top.y
+                             << ", " << top.z;
       }
     }
   }
