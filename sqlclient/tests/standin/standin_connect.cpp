@@ -72,7 +72,9 @@ std::string database_locale(const PfEnv &env) {
   std::string found;
   for (const char *name : {"CLIENT_LOCALE", "DB_LOCALE"}) {
     for (int i = 0; i < env.count; ++i) {
-      if (std::strcmp(env.names[i], name) == 0 && env.values[i] != nullptr) found = env.values[i];
+      if (env.names[i] != nullptr && env.values[i] != nullptr &&
+          std::strcmp(env.names[i], name) == 0)
+        found = env.values[i];
     }
   }
   return found;

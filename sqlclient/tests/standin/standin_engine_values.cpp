@@ -230,12 +230,10 @@ int eng_bind_values(StandinEngine *e, EngineStatement *s) {
     } else if (v.type == 11) {
       r = sqlite3_bind_blob(s->stmt, i + 1, v.text.data(), static_cast<int>(v.text.size()),
                             SQLITE_TRANSIENT);
-    } else if (eng_is_text(v.type)) {
-      const std::string text = eng_from_wire(e, v.text);
-      r = sqlite3_bind_text(s->stmt, i + 1, text.data(), static_cast<int>(text.size()),
-                            SQLITE_TRANSIENT);
     } else {
-      r = sqlite3_bind_text(s->stmt, i + 1, v.text.data(), static_cast<int>(v.text.size()),
+      // Dates and decimals go as the engine's own ASCII texts.
+      const std::string text = eng_is_text(v.type) ? eng_from_wire(e, v.text) : v.text;
+      r = sqlite3_bind_text(s->stmt, i + 1, text.data(), static_cast<int>(text.size()),
                             SQLITE_TRANSIENT);
     }
     if (r != SQLITE_OK) {
