@@ -61,6 +61,32 @@ class NativeEndToEndTest : public DbEndToEndTest {
     return true;
   }
 
+  // A SQLite file keeps UTF-8: its "\xe9", "\xdf" and the euro sign come
+  // into the sheet's set whatever the code set of the database locale (the
+  // euro sign, which the sheet's set lacks, as "?"), and the sheet's texts
+  // go back as UTF-8, as SQLite's own functions read them.
+  void Utf8FileTextsArrive() {
+    Sqlite(
+        "CREATE TABLE e (n INTEGER, s VARCHAR(20));"
+        "INSERT INTO e VALUES (1, '\xc3\xa9 \xc3\x9f \xe2\x82\xac');");
+    RunScript(
+        "SQL BACKEND 1\rSQL CONNECT \"lite\"\r"
+        "SQL CURSOR \"k\" AS \"SELECT s, length(s), hex(s) FROM e\"\rSQL OPEN \"k\"\r"
+        "SQL FETCH ALL FROM \"k\" INTO A1..C1\r"
+        "SQL RUN \"INSERT INTO e VALUES (?, ?)\" USING 2, A1 TYPES \"number\", \"text\"\r"
+        "SQL RUN \"INSERT INTO e VALUES (3, 'Gr\xfc\xdf')\"\r"
+        "SQL CURSOR \"b\" AS \"SELECT hex(s), s FROM e WHERE n > 1 ORDER BY n\"\r"
+        "SQL OPEN \"b\"\rSQL FETCH ALL FROM \"b\" INTO A2..B3\rSQL DISCONNECT\r");
+    ASSERT_EQ(pending_error.last_code, 0) << shown_;
+    const std::pair<std::pair<int, int>, std::string> cells[] = {
+        {{0, 0}, "\xe9 \xdf ?"},    {{0, 1}, "5"},           {{0, 2}, "C3A920C39F20E282AC"},
+        {{1, 0}, "C3A920C39F203F"}, {{1, 1}, "\xe9 \xdf ?"}, {{2, 0}, "4772C3BCC39F"},
+        {{2, 1}, "Gr\xfc\xdf"},
+    };
+    for (const auto &[at, shown] : cells)
+      EXPECT_EQ(Shown(at.first, at.second), shown) << "row " << at.first << " column " << at.second;
+  }
+
   // Runs SQL on the database file with the sqlite3 program.
   void Sqlite(const std::string &sql) const { odbc_test_sqlite(dir_ + "/lite.db", sql); }
 
@@ -228,13 +254,22 @@ TEST_F(NativeEndToEndTest, Utf8TextsTravelWhole) {
   EXPECT_EQ(Shown(1, 2), "na\xefve \xc0\xdc");
 }
 
+// The texts of a SQLite file under the default locale, whose code set
+// (ISO 8859-1) has "\xe9" and "\xdf" but no euro sign, and under a UTF-8
+// one.
+TEST_F(NativeEndToEndTest, Utf8FileTextsArriveUnderTheDefaultLocale) { Utf8FileTextsArrive(); }
+
+TEST_F(NativeEndToEndTest, Utf8FileTextsArriveUnderAUtf8Locale) {
+  if (InUtf8Client("Utf8FileTextsArriveUnderAUtf8Locale")) Utf8FileTextsArrive();
+}
+
 // With the client in EUC-JP, the rest of what the server sends comes into
 // the sheet's set too: a TEXT large object, the tables of the catalog and
 // a table name in the server's message; a name pattern goes to the catalog
 // in the client's set.
 TEST_F(NativeEndToEndTest, LargeTextsCatalogsAndMessagesTravelInTheClientsCodeSet) {
   if (!InEucJpClient("LargeTextsCatalogsAndMessagesTravelInTheClientsCodeSet")) return;
-  Sqlite("CREATE TABLE caf\xe9 (n INTEGER, \xe9t\xe9 TEXT);");
+  Sqlite("CREATE TABLE caf\xc3\xa9 (n INTEGER, \xc3\xa9t\xc3\xa9 TEXT);");
   RunScript(
       "SQL BACKEND 1\rSQL CONNECT \"lite\"\r"
       "SQL RUN \"INSERT INTO caf\xe9 VALUES (?, ?)\" USING 1, \"na\xefve \xc0\xdc\" TYPES "
@@ -270,12 +305,15 @@ TEST_F(NativeEndToEndTest, BothBackEndsFillTheSameCells) {
   const std::string latin =
       "Gr\xfc\xdf"
       "e \xe0 la cr\xe8me";
+  const std::string utf8 =
+      "Gr\xc3\xbc\xc3\x9f"
+      "e \xc3\xa0 la cr\xc3\xa8me";
   Sqlite(
       "CREATE TABLE v (n INTEGER, d NUMERIC(10,2), day DATE, "
       "w 'datetime year to second', f 'datetime year to fraction(3)', s VARCHAR(20));"
       "INSERT INTO v VALUES (1, 12.34, '2024-02-29', '2024-02-29 13:45:30', "
       "'2024-02-29 13:45:30.250', '" +
-      latin + "');");
+      utf8 + "');");
   RunScript(
       "SQL BACKEND 1\rSQL CONNECT \"lite\"\r"
       "SQL RUN \"INSERT INTO v VALUES (2, NULL, NULL, NULL, NULL, NULL)\"\r"

@@ -2,15 +2,18 @@
 // item, replies read field by field: database statements with their
 // warning bits, descriptions from declared types, execution, cursors with
 // tuples in the stored forms, scroll fetches, large objects, the catalog
-// views, the probe as a gateway answers it, and the hostile switches.
+// views, the probe as a gateway answers it, the hostile switches, and
+// texts in the code set of the client's database locale.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "sqlclient/esql/sqli_stream.h"
+#include "sqlclient/tests/child_process.h"
 #include "sqlclient/tests/esql_connect_fixture.h"
 #include "sqlclient/tests/standin/standin_stmt_types.h"
 #include "sqlclient/values/sqlval_decimal.h"
@@ -556,6 +559,93 @@ TEST_F(Engine, SerialColumnsTakeTheNextNumber) {
     EXPECT_EQ(expected, get_long());
     EXPECT_EQ(SQLI_EOT, get());
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Texts in the code set of the database locale the client names, the
+// files in UTF-8: the expected bytes on the wire of "café", of "é ß €"
+// and of the column name "été".
+struct WireTexts {
+  const char *cafe, *euro_row, *column;
+};
+
+class EngineCharset : public Engine {
+ protected:
+  // Statement texts and values go in, values and column names come out in
+  // the wire's set; the file keeps UTF-8, as written by sqlite3 too.
+  void check(const WireTexts &w) {
+    start();
+    run("create database t", 0x04);
+    run("create table u (n integer, s varchar(20))");
+    run(std::string("insert into u values (1, '") + w.cafe + "')", 0, 1);
+    Description ins = prepare("insert into u values (2, ?)");
+    put(4), put(ins.id), put(5), put(1);
+    put(13), put(0), put(0), sqli_put_string(w.cafe, static_cast<int>(std::strlen(w.cafe)), s_);
+    put(7);
+    eot();
+    done(0, 1);
+    EXPECT_EQ(SQLI_EOT, get());
+    const std::string sql = "sqlite3 '" + dir_ +
+                            "/t.db' \"INSERT INTO u VALUES (3, '\xc3\xa9 \xc3\x9f \xe2\x82\xac')\"";
+    ASSERT_EQ(0, std::system(sql.c_str()));
+    Description sel =
+        prepare(std::string("select s as \"") + w.column + "\", hex(s) from u order by n");
+    EXPECT_EQ(std::string(w.column) + '\0' + "hex(s)" + '\0', sel.names);
+    open_cursor(sel.id);
+    put(4), put(sel.id), put(9), put(4096);
+    eot();
+    auto rows = tuples(sel.row_size);
+    ASSERT_EQ(3u, rows.size());
+    const char *const texts[] = {w.cafe, w.cafe, w.euro_row};
+    const char *const stored[] = {"636166C3A9", "636166C3A9", "C3A920C39F20E282AC"};
+    for (size_t i = 0; i < rows.size(); ++i) {
+      EXPECT_EQ(texts[i], varchar(rows[i], sel.columns[0].offset)) << "row " << i + 1;
+      EXPECT_EQ(stored[i], varchar(rows[i], sel.columns[1].offset)) << "row " << i + 1;
+    }
+  }
+  static std::string varchar(const std::vector<uint8_t> &row, int at) {
+    const auto *text = reinterpret_cast<const char *>(row.data() + at);
+    return std::string(text + 1, static_cast<size_t>(row[static_cast<size_t>(at)]));
+  }
+};
+
+// The default locale's ISO 8859-1 lacks the euro sign: "?".
+TEST_F(EngineCharset, TextsTravelInTheDefaultLocalesCodeSet) {
+  check({"caf\xe9", "\xe9 \xdf ?", "\xe9t\xe9"});
+}
+
+// A UTF-8 database locale takes every character whole. The client's
+// locale is set once a process: the case runs in a fresh one.
+TEST_F(EngineCharset, TextsTravelWholeInAUtf8DatabaseLocale) {
+  if (std::getenv("VORLA_FRESH_CASE") == nullptr) {
+    EXPECT_TRUE(holds_in_fresh_run("EngineCharset.TextsTravelWholeInAUtf8DatabaseLocale"));
+    return;
+  }
+  set("DB_LOCALE", "en_US.utf8");
+  check({"caf\xc3\xa9", "\xc3\xa9 \xc3\x9f \xe2\x82\xac", "\xc3\xa9t\xc3\xa9"});
+}
+
+}  // namespace
+
+namespace {
+
+// A database locale whose code set the engine cannot convert to its
+// files' UTF-8 (EUC-JP) opens no database, rather than storing its bytes
+// as they come.
+TEST_F(Engine, ADatabaseLocaleWithoutAConversionOpensNoDatabase) {
+  if (std::getenv("VORLA_FRESH_CASE") == nullptr) {
+    EXPECT_TRUE(holds_in_fresh_run("Engine.ADatabaseLocaleWithoutAConversionOpensNoDatabase"));
+    return;
+  }
+  set("DB_LOCALE", "ja_JP.ujis");
+  start();
+  Description d = prepare("create database t");
+  put(4), put(d.id), put(7);
+  eot();
+  EXPECT_EQ(-23104, error());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #define VORLA_SQLCLIENT_TESTS_STANDIN_STANDIN_H
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "sqlclient/tests/standin/standin_engine.h"
@@ -48,12 +49,17 @@ void standin_serve(int in, int out, long peer_uid, const StandinOptions *options
 
 // Answers a connection request packet of sub-connection `index` (0 for
 // the first on a connection): the reply's header or prefix and packet in
-// *reply; the sqlcode of the refusal, or 0 when admitted.
+// *reply, the database locale the client named in *locale ("" when
+// none); the sqlcode of the refusal, or 0 when admitted.
 int standin_answer(const uint8_t *packet, int len, long peer_uid, int index, bool mux,
-                   const StandinOptions *options, std::vector<uint8_t> *reply);
+                   const StandinOptions *options, std::vector<uint8_t> *reply, std::string *locale);
+// The session of an admitted connection on descriptors `in` and `out`,
+// its texts in the code set of the database locale `locale`.
+void standin_session(int in, int out, const StandinOptions *options, const std::string &locale);
 // Serves a multiplexed connection on `fd` after its first reply: one
-// session process per sub-connection.
-void standin_relay(int fd, long peer_uid, const StandinOptions *options);
+// session process per sub-connection, the first of database locale
+// `locale`.
+void standin_relay(int fd, long peer_uid, const StandinOptions *options, const std::string &locale);
 
 // Writes all bytes, a byte at a time when asked: 0 or -1.
 int standin_write(int fd, const uint8_t *data, int n, bool split);

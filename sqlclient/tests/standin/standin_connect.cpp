@@ -12,8 +12,6 @@
 #include "sqlclient/tests/standin/standin.h"
 #include "sqlclient/tests/standin/standin_reply.h"
 
-void standin_session(int in, int out, const StandinOptions *options);
-
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -68,6 +66,20 @@ int admit(const PfMessage &m, long peer_uid, const StandinOptions *o) {
   return -952;
 }
 
+// The client's database locale; without one its client locale, which
+// the client then takes for the database's too.
+std::string database_locale(const PfEnv &env) {
+  std::string found;
+  for (const char *name : {"CLIENT_LOCALE", "DB_LOCALE"}) {
+    for (int i = 0; i < env.count; ++i) {
+      if (env.names[i] != nullptr && env.values[i] != nullptr &&
+          std::strcmp(env.names[i], name) == 0)
+        found = env.values[i];
+    }
+  }
+  return found;
+}
+
 Bytes reply_body(int sqlcode, int version, int mode, int *kind, const StandinOptions *o) {
   uint8_t packet[PF_PACKET_SIZE];
   int n = standin_reply_packet(sqlcode, version, mode, packet, kind);
@@ -83,9 +95,10 @@ Bytes reply_body(int sqlcode, int version, int mode, int *kind, const StandinOpt
 }  // namespace
 
 int standin_answer(const uint8_t *packet, int len, long peer_uid, int index, bool mux,
-                   const StandinOptions *o, std::vector<uint8_t> *reply) {
+                   const StandinOptions *o, std::vector<uint8_t> *reply, std::string *locale) {
   PfMessage m = {};
   int sqlcode = pf_request_decode(packet, len, &m) == 0 ? admit(m, peer_uid, o) : -408;
+  *locale = database_locale(m.env);
   int mode = m.options.mode;
   pf_message_free(&m);
   int version = o->old_peer ? 0 : STANDIN_VERSION;
@@ -110,15 +123,16 @@ void standin_serve(int in, int out, long peer_uid, const StandinOptions *o) {
   // Sub-connections are relayed on a socket only.
   bool mux = o->multiplex && !o->old_peer && (h.flags & 0x80) != 0 && in == out;
   Bytes reply;
-  int sqlcode =
-      standin_answer(packet.data(), static_cast<int>(packet.size()), peer_uid, 0, mux, o, &reply);
+  std::string locale;
+  int sqlcode = standin_answer(packet.data(), static_cast<int>(packet.size()), peer_uid, 0, mux, o,
+                               &reply, &locale);
   if (o->cut) reply.resize(reply.size() / 2);
   if (standin_write(out, reply.data(), static_cast<int>(reply.size()), o->split) != 0) return;
   if (sqlcode != 0 || o->cut || o->long_header) return;
   if (mux)
-    standin_relay(in, peer_uid, o);
+    standin_relay(in, peer_uid, o, locale);
   else if (o->echo)
     standin_echo(in, out);
   else
-    standin_session(in, out, o);
+    standin_session(in, out, o, locale);
 }

@@ -97,7 +97,7 @@ int read_text(StandinEngine *e, bool command) {
   } else if (eng_get_string(e, &text) != 0) {
     return -1;
   }
-  new_statement(e, text);
+  new_statement(e, eng_from_wire(e, text));
   return 0;
 }
 
@@ -213,7 +213,7 @@ int session_request(StandinEngine *e, int code) {
   switch (code) {
     case REQ_DATABASE:
       if (eng_get_string(e, &text) != 0 || eng_get_u16(e, &word) != 0) return -1;
-      if (!e->failed) eng_open_database(e, text, false, 0);
+      if (!e->failed) eng_open_database(e, eng_from_wire(e, text), false, 0);
       return 0;
     case REQ_CLOSE_DATABASE:
       if (!e->failed && eng_refuse_in_transaction(e) == 0) eng_close_database(e);
@@ -244,7 +244,7 @@ int session_request(StandinEngine *e, int code) {
     }
     case REQ_CURSOR_NAME:
       if (eng_get_string(e, &text) != 0) return -1;
-      if (current(e) != nullptr) e->current->cursor_name = text;
+      if (current(e) != nullptr) e->current->cursor_name = eng_from_wire(e, text);
       return 0;
     case REQ_BLOB_FETCH: {
       uint8_t descriptor[ENG_BLOB_SIZE];
@@ -300,9 +300,10 @@ void standin_engine_end_batch(StandinEngine *e) { e->failed = false; }
 
 bool standin_engine_in_transaction(const StandinEngine *e) { return e->in_txn; }
 
-StandinEngine *standin_engine_new(const StandinEngineOptions *options) {
+StandinEngine *standin_engine_new(const StandinEngineOptions *options, const std::string &locale) {
   StandinEngine *e = new StandinEngine();
   e->options = options;
+  e->charset_failed = eng_open_charset(e, locale) != 0;
   e->next_id = 1;
   e->rows_error = -1;
   const passwd *pw = getpwuid(getuid());
@@ -313,6 +314,7 @@ StandinEngine *standin_engine_new(const StandinEngineOptions *options) {
 void standin_engine_free(StandinEngine *e) {
   if (e == nullptr) return;
   eng_close_database(e);
+  eng_close_charset(e);
   delete e;
 }
 

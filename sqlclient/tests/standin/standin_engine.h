@@ -38,7 +38,9 @@ struct StandinWire {
 
 struct StandinEngine;
 
-StandinEngine *standin_engine_new(const StandinEngineOptions *options);
+// An engine for a client of database locale `locale` ("" when the client
+// named none): texts travel in its code set.
+StandinEngine *standin_engine_new(const StandinEngineOptions *options, const std::string &locale);
 void standin_engine_free(StandinEngine *engine);
 // True for the request codes the engine answers.
 bool standin_engine_takes(int code);

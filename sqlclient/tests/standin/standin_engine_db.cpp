@@ -100,6 +100,11 @@ std::string standin_database_file(const char *dir, const char *name, bool local)
 }
 
 void eng_open_database(StandinEngine *e, const std::string &text, bool create, int flags) {
+  if (e->charset_failed) {
+    // The client's texts could not be kept as the files keep them.
+    eng_error(e, ENG_ECONVERSION, "");
+    return;
+  }
   std::string name = plain_name(text);
   if (name.empty()) {
     eng_error(e, ENG_EDB_NOT_FOUND, text.substr(0, 18));

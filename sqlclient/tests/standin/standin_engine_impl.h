@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -13,6 +14,8 @@
 #include "sqlclient/tests/standin/standin_engine.h"
 #include "sqlclient/values/sqlval_datetime.h"
 #include "sqlclient/values/sqlval_decimal.h"
+
+struct CodesetConversion;
 
 enum {
   ENG_EOT = 12,
@@ -52,6 +55,7 @@ enum {
   ENG_ETYPE = -1260,
   ENG_EPROCEDURE = -674,
   ENG_EGATEWAY = -29054,
+  ENG_ECONVERSION = -23104,
 };
 
 // A column of a description: its type word (0x0100 NOT NULL) and length
@@ -96,6 +100,10 @@ struct EngineStatement {
 
 struct StandinEngine {
   const StandinEngineOptions *options;
+  // Between the wire's code set and the files' UTF-8; null when they agree.
+  CodesetConversion *to_file;
+  CodesetConversion *to_wire;
+  bool charset_failed;  // the conversions could not be opened: no database opens
   sqlite3 *db;
   std::string db_name;
   int db_flags;  // ENG_WARN_LOGGED, ENG_WARN_ANSI
@@ -127,6 +135,21 @@ void eng_error(StandinEngine *e, int code, const std::string &text);
 void eng_done(StandinEngine *e, int warnings, int64_t rows, int64_t serial);
 // The error of a failed SQLite call.
 void eng_sqlite_error(StandinEngine *e, sqlite3 *db);
+
+// Texts between the wire's code set (that of the database locale the
+// client named, "" for the default) and the files' UTF-8: the
+// conversions opened (0, or -1 when they cannot be) and closed, and a
+// text converted either way.
+int eng_open_charset(StandinEngine *e, const std::string &locale);
+void eng_close_charset(StandinEngine *e);
+std::string eng_from_wire(const StandinEngine *e, const std::string &text);
+std::string eng_to_wire(const StandinEngine *e, const char *text, size_t size);
+
+// CHAR, TEXT, VARCHAR, NCHAR and NVARCHAR: the types whose values are
+// texts of the database locale.
+inline bool eng_is_text(int type) {
+  return type == 0 || type == 12 || type == 13 || type == 15 || type == 16;
+}
 
 // Declared types: the type word and length of a declaration such as
 // "decimal(8,2)" or "datetime year to fraction(3)"; -1 when unknown.

@@ -2,6 +2,8 @@
 // types, execution with the bound values, and the single-row select.
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "sqlclient/tests/standin/standin_engine_impl.h"
 #include "sqlclient/tests/standin/standin_stmt_types.h"
@@ -123,7 +125,11 @@ namespace {
 
 void put_description(StandinEngine *e, const EngineStatement *s) {
   std::string names;
-  for (const EngineColumn &c : s->columns) names += c.name + '\0';
+  std::vector<int> name_offsets;
+  for (const EngineColumn &c : s->columns) {
+    name_offsets.push_back(static_cast<int>(names.size()));
+    names += eng_to_wire(e, c.name.data(), c.name.size()) + '\0';
+  }
   eng_put_u16(e, ENG_DESCRIPTION);
   eng_put_u16(e, s->type);
   eng_put_u16(e, s->id);
@@ -131,14 +137,13 @@ void put_description(StandinEngine *e, const EngineStatement *s) {
   eng_put_u16(e, s->row_size);
   eng_put_u16(e, static_cast<int>(s->columns.size()));
   eng_put_u16(e, static_cast<int>(names.size()));
-  int name_offset = 0;
-  for (const EngineColumn &c : s->columns) {
+  for (size_t i = 0; i < s->columns.size(); ++i) {
+    const EngineColumn &c = s->columns[i];
     bool spoil = e->options->hostile == STANDIN_HOSTILE_OFFSETS;
-    eng_put_u16(e, spoil ? static_cast<int>(names.size()) + 7 : name_offset);
+    eng_put_u16(e, spoil ? static_cast<int>(names.size()) + 7 : name_offsets[i]);
     eng_put_u16(e, spoil ? s->row_size + 3 : c.offset);
     eng_put_u16(e, c.type_word);
     eng_put_u16(e, c.length);
-    name_offset += static_cast<int>(c.name.size()) + 1;
   }
   eng_put_padded(e, names.data(), static_cast<int>(names.size()));
 }

@@ -231,7 +231,9 @@ int eng_bind_values(StandinEngine *e, EngineStatement *s) {
       r = sqlite3_bind_blob(s->stmt, i + 1, v.text.data(), static_cast<int>(v.text.size()),
                             SQLITE_TRANSIENT);
     } else {
-      r = sqlite3_bind_text(s->stmt, i + 1, v.text.data(), static_cast<int>(v.text.size()),
+      // Dates and decimals go as the engine's own ASCII texts.
+      const std::string text = eng_is_text(v.type) ? eng_from_wire(e, v.text) : v.text;
+      r = sqlite3_bind_text(s->stmt, i + 1, text.data(), static_cast<int>(text.size()),
                             SQLITE_TRANSIENT);
     }
     if (r != SQLITE_OK) {
@@ -256,9 +258,11 @@ void eng_stored_value(StandinEngine *e, sqlite3_stmt *stmt, int i, const EngineC
     case 0:
     case 13:
     case 15:
-    case 16:
-      put_text(text, len, c, out);
+    case 16: {
+      const std::string sent = eng_to_wire(e, text, static_cast<size_t>(len));
+      put_text(sent.data(), static_cast<int>(sent.size()), c, out);
       return;
+    }
     case 1:
       put_be(out, sqlite3_column_int64(stmt, i), 2);
       return;
@@ -281,12 +285,12 @@ void eng_stored_value(StandinEngine *e, sqlite3_stmt *stmt, int i, const EngineC
     }
     case 11:
     case 12: {
-      const void *blob = sqlite3_column_blob(stmt, i);
-      int n = sqlite3_column_bytes(stmt, i);
+      const char *blob = static_cast<const char *>(sqlite3_column_blob(stmt, i));
+      const auto n = static_cast<size_t>(sqlite3_column_bytes(stmt, i));
       std::memset(out, 0, ENG_BLOB_SIZE);
-      e->blobs.emplace_back(static_cast<const char *>(blob), static_cast<size_t>(n));
+      e->blobs.push_back(type == 12 ? eng_to_wire(e, blob, n) : std::string(blob, n));
       put_be(out + 4, static_cast<int64_t>(e->blobs.size()), 4);  // which value
-      put_be(out + 12, n, 4);
+      put_be(out + 12, static_cast<int64_t>(e->blobs.back().size()), 4);
       return;
     }
     default:

@@ -68,7 +68,8 @@ void eng_error(StandinEngine *e, int code, const std::string &text) {
   eng_put_u16(e, code & 0xFFFF);
   eng_put_u16(e, 0);
   eng_put_u16(e, 0);
-  std::string cut = text.substr(0, 255);
+  // The engine's texts are the files' UTF-8 until they go out.
+  std::string cut = eng_to_wire(e, text.data(), text.size()).substr(0, 255);
   eng_put_u16(e, static_cast<int>(cut.size()));
   eng_put_padded(e, cut.data(), static_cast<int>(cut.size()));
 }

@@ -6,12 +6,11 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "sqlclient/assoc/nvcslsqi.h"
 #include "sqlclient/tests/standin/standin.h"
-
-void standin_session(int in, int out, const StandinOptions *options);
 
 namespace {
 
@@ -26,7 +25,7 @@ struct Relay {
   int last;                    // the index whose request came last
 };
 
-int start_session(Relay *r, int index) {
+int start_session(Relay *r, int index, const std::string &locale) {
   int pair[2];
   // A loop-back connection, so that an interrupt can reach the session.
   if (standin_socket_pair(pair) != 0) return -1;
@@ -37,7 +36,7 @@ int start_session(Relay *r, int index) {
     for (int fd : r->sessions) {
       if (fd >= 0) close(fd);
     }
-    standin_session(pair[1], pair[1], r->options);
+    standin_session(pair[1], pair[1], r->options, locale);
     _exit(0);
   }
   close(pair[1]);
@@ -64,12 +63,13 @@ int write_packet(Relay *r, int type, int flags, const uint8_t *body, int n) {
 // A type-10 request: admitted on a free index, or refused with type 12.
 int open_sub_connection(Relay *r, int index, const uint8_t *packet, int n) {
   Bytes reply;
-  int sqlcode = standin_answer(packet, n, r->peer_uid, index, true, r->options, &reply);
+  std::string locale;
+  int sqlcode = standin_answer(packet, n, r->peer_uid, index, true, r->options, &reply, &locale);
   bool refused = sqlcode != 0 || r->options->solo || index == 0 || r->sessions[index] >= 0;
   if (refused) reply[2] = SL_SUB_REFUSED_TYPE;
   if (standin_write(r->fd, reply.data(), static_cast<int>(reply.size()), r->options->split) != 0)
     return -1;
-  return refused ? 0 : start_session(r, index);
+  return refused ? 0 : start_session(r, index, locale);
 }
 
 // Handles the complete packets at the start of the input: 0, or -1 when
@@ -125,10 +125,10 @@ void pass_interrupt(Relay *r) {
 
 }  // namespace
 
-void standin_relay(int fd, long peer_uid, const StandinOptions *o) {
+void standin_relay(int fd, long peer_uid, const StandinOptions *o, const std::string &locale) {
   Relay *r = new Relay{fd, peer_uid, o, {}, {}, 0};
   for (int &session : r->sessions) session = -1;
-  if (start_session(r, 0) != 0) {
+  if (start_session(r, 0, locale) != 0) {
     delete r;
     return;
   }

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "sqlclient/tests/standin/standin.h"
@@ -195,12 +196,12 @@ int batch(Stream *s, const StandinOptions *o) {
 
 }  // namespace
 
-void standin_session(int in, int out, const StandinOptions *o) {
+void standin_session(int in, int out, const StandinOptions *o, const std::string &locale) {
   Stream *s = new Stream();
   s->in = in;
   s->out = out;
   s->split = o->split;
-  s->engine = standin_engine_new(&o->engine);
+  s->engine = standin_engine_new(&o->engine, locale);
   while (batch(s, o) == 0) {
   }
   standin_engine_free(s->engine);
