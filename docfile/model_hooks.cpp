@@ -41,6 +41,15 @@ uint8_t *read_compound(const char *name, void *document, int32_t *size) {
   return ole2_read_stream(name, static_cast<CompoundFile *>(document), size);
 }
 void close_compound(void *document) { ole2_close(static_cast<CompoundFile *>(document)); }
+void *open_part(const char *name, void *document, int32_t *size) {
+  return ole2_open_part(name, static_cast<CompoundFile *>(document), size);
+}
+int read_part(void *part, int32_t offset, uint8_t *to, int32_t n) {
+  return offset >= 0 && n >= 0 &&
+         ole2_read_part(static_cast<CompoundPart *>(part), static_cast<uint32_t>(offset), to,
+                        static_cast<uint32_t>(n)) == 0;
+}
+void close_part(void *part) { ole2_close_part(static_cast<CompoundPart *>(part)); }
 
 }  // namespace
 
@@ -53,6 +62,9 @@ void model_hooks_install() {
   hooks.compound_open = open_compound;
   hooks.compound_read_stream = read_compound;
   hooks.compound_release = close_compound;
+  hooks.compound_open_part = open_part;
+  hooks.compound_read_part = read_part;
+  hooks.compound_close_part = close_part;
   hooks.file_type_name = file_type_name;
   hooks.heap_text = string_heap_text;
   hooks.lend_text_arg = lend_text_arg;

@@ -21,6 +21,11 @@ uint8_t *no_compound_stream(const char *, void *, int32_t *size) {
   return nullptr;
 }
 void no_release(void *) {}
+void *no_part(const char *, void *, int32_t *size) {
+  *size = 0;
+  return nullptr;
+}
+int no_part_read(void *, int32_t, uint8_t *, int32_t) { return 0; }
 int no_browser(const char *const *) { return -1; }
 void no_name(int32_t, LenString *name) { name[0] = 0; }
 const LenString *empty_heap_text(uint32_t) { return kEmptyText; }
@@ -55,6 +60,9 @@ constexpr FoundationHooks foundation_quiet_hooks = {
     .compound_open = no_compound,
     .compound_read_stream = no_compound_stream,
     .compound_release = no_release,
+    .compound_open_part = no_part,
+    .compound_read_part = no_part_read,
+    .compound_close_part = no_release,
     .file_type_name = no_name,
     .heap_text = empty_heap_text,
     .lend_text_arg = lend_nowhere,

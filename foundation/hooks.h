@@ -62,11 +62,17 @@ struct FoundationHooks {
   // Compound documents: writing `length` bytes as the single stream of a
   // new compound document to `file` (1 written); opening one at a system
   // path (null: not one), reading a named stream whole into a new heap
-  // block (null: missing) and releasing the document.
+  // block (null: missing) and releasing the document. A large stream is
+  // opened as a part that takes the document over (null: missing, small or
+  // damaged; the document stays the caller's), read `n` bytes at `offset`
+  // at a time (1 read) and closed with its document.
   int (*compound_write)(FILE *file, const uint8_t *data, int32_t length);
   void *(*compound_open)(const char *path);
   uint8_t *(*compound_read_stream)(const char *name, void *document, int32_t *size);
   void (*compound_release)(void *document);
+  void *(*compound_open_part)(const char *name, void *document, int32_t *size);
+  int (*compound_read_part)(void *part, int32_t offset, uint8_t *to, int32_t n);
+  void (*compound_close_part)(void *part);
 
   // The display name of a file type's named set (empty when unknown).
   void (*file_type_name)(int32_t key, LenString *name);

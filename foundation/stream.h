@@ -77,6 +77,9 @@ struct StreamRecord {
   int32_t position;      // bundle-entry, memory and URL streams
   uint8_t *buffer;       // data of memory and URL streams, a read file's
                          // stdio buffer; owned
+  void *part;            // a large compound stream read a window at a
+                         // time into `buffer` (the hooks' part), owned
+  int32_t window_start;  // where that window lies in the stream; -1: none
   FILE *file;            // buffered stream over the descriptor, or null
   NetInfo *net;          // socket and URL streams, owned
 };
@@ -160,8 +163,9 @@ int32_t stream_size(StreamRecord *s);
 // position outside the written bytes, 7 when the buffer cannot grow.
 int stream_insert(StreamRecord *s, int32_t position, const void *data, int32_t n);
 // Reads the stream `name` of the compound document at the record's path
-// (a real file, not a bundle entry) whole and makes the record an open
-// readable memory stream (kind 14, mode 0) over it. 0, or 5 on any failure.
+// (a real file, not a bundle entry) and makes the record an open readable
+// memory stream (kind 14, mode 0) over it: a large stream is read a window
+// at a time as it is asked for, a small one whole. 0, or 5 on any failure.
 int stream_open_compound(StreamRecord *s, const LenString *name);
 // Runs the record's full path as a shell command with a pipe: writing to
 // it in odd access modes, reading from it in even ones. The record becomes

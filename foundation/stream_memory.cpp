@@ -1,6 +1,8 @@
 // Memory streams: the in-memory write buffer through which a compound
 // document is written (one at a time), and readable memory streams that
-// hold a whole compound-document stream in their own buffer.
+// hold a compound-document stream in their own buffer: a small one whole,
+// a large one a window at a time, so that a workbook's cells never sit in
+// memory beside the whole file they came from.
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -14,6 +16,7 @@
 namespace {
 
 constexpr uint32_t WRITE_BUFFER_STEP = 5120;
+constexpr int32_t READ_WINDOW = 64 * 1024;
 
 // The compound document being written: its bytes, and the buffered
 // stream of the file they go to when the stream is closed.
@@ -73,6 +76,72 @@ int32_t memory_size(StreamRecord *s) {
   return s->size;
 }
 
+void release_part(StreamRecord *s) {
+  if (s->part != nullptr) foundation_hooks.compound_close_part(s->part);
+  s->part = nullptr;
+  s->window_start = -1;
+}
+
+// Moves the window of a part's stream to hold the byte at the position.
+int fill_window(StreamRecord *s) {
+  const int32_t start = s->position / READ_WINDOW * READ_WINDOW;
+  const int32_t n = s->size - start < READ_WINDOW ? s->size - start : READ_WINDOW;
+  s->window_start = -1;
+  if (!foundation_hooks.compound_read_part(s->part, start, s->buffer, n))
+    return io_set_status(IO_ERROR);
+  s->window_start = start;
+  return IO_OK;
+}
+
+int read_windows(StreamRecord *s, void *buf, int32_t n) {
+  auto *to = static_cast<uint8_t *>(buf);
+  int32_t got = 0;
+  while (got < n && s->position < s->size) {
+    if ((s->window_start < 0 || s->position < s->window_start ||
+         s->position - s->window_start >= READ_WINDOW) &&
+        fill_window(s) != IO_OK) {
+      stream_byte_count = static_cast<uint32_t>(got);
+      return stream_status;
+    }
+    const int32_t end =
+        s->size - s->window_start < READ_WINDOW ? s->size : s->window_start + READ_WINDOW;
+    const int32_t take = n - got < end - s->position ? n - got : end - s->position;
+    memcpy(to + got, s->buffer + (s->position - s->window_start), static_cast<size_t>(take));
+    s->position += take;
+    got += take;
+  }
+  stream_byte_count = static_cast<uint32_t>(got);
+  if (got < n) {
+    s->flags |= STREAM_FLAG_AT_END;
+    return io_set_status(IO_END);
+  }
+  return io_set_status(IO_OK);
+}
+
+// A stream read whole, or the window over a large one.
+int open_read_buffer(StreamRecord *s, void *document, const char *name) {
+  int32_t size = 0;
+  void *part = foundation_hooks.compound_open_part(name, document, &size);
+  uint8_t *data = nullptr;
+  if (part != nullptr) {
+    data = static_cast<uint8_t *>(mem_alloc_raw(size < READ_WINDOW ? size : READ_WINDOW));
+    if (data == nullptr) foundation_hooks.compound_close_part(part);
+  } else {
+    data = foundation_hooks.compound_read_stream(name, document, &size);
+    foundation_hooks.compound_release(document);
+  }
+  if (data == nullptr || size < 0) {
+    mem_free_and_null(&data);
+    return io_set_status(IO_ERROR);
+  }
+  release_part(s);
+  mem_free_and_null(&s->buffer);
+  s->buffer = data;
+  s->part = part;
+  s->size = size;
+  return IO_OK;
+}
+
 // A written compound document goes to its file first; then the file and
 // the stream's own buffer are released.
 int memory_close(StreamRecord *s) {
@@ -87,6 +156,7 @@ int memory_close(StreamRecord *s) {
   }
   const int released = stream_release_descriptor(s);
   if (status == IO_OK) status = released;
+  release_part(s);
   mem_free_and_null(&s->buffer);
   return io_set_status(status);
 }
@@ -103,6 +173,7 @@ const StreamKindOps memory_stream_ops = {
 };
 
 int memory_read_own(StreamRecord *s, void *buf, int32_t n) {
+  if (s->part != nullptr) return read_windows(s, buf, n);
   const int32_t left = s->size > s->position && s->buffer != nullptr ? s->size - s->position : 0;
   const int32_t got = n < left ? n : left;
   if (got > 0) memcpy(buf, s->buffer + s->position, static_cast<size_t>(got));
@@ -164,16 +235,7 @@ int stream_open_compound(StreamRecord *s, const LenString *name) {
   pstr_to_c(name, stream_name);
   void *document = foundation_hooks.compound_open(path);
   if (document == nullptr) return io_set_status(IO_ERROR);
-  int32_t size = 0;
-  uint8_t *data = foundation_hooks.compound_read_stream(stream_name, document, &size);
-  foundation_hooks.compound_release(document);
-  if (data == nullptr || size < 0) {
-    mem_free_and_null(&data);
-    return io_set_status(IO_ERROR);
-  }
-  mem_free_and_null(&s->buffer);
-  s->buffer = data;
-  s->size = size;
+  if (open_read_buffer(s, document, stream_name) != IO_OK) return stream_status;
   s->position = 0;
   s->kind = STREAM_KIND_MEMORY;
   s->mode = STREAM_MODE_READ;

@@ -30,6 +30,9 @@ TEST_F(ModelHooksTest, TheModelServesItsOwnEntriesAndLeavesTheOthers) {
   EXPECT_NE(foundation_hooks.compound_open, quiet.compound_open);
   EXPECT_NE(foundation_hooks.compound_read_stream, quiet.compound_read_stream);
   EXPECT_NE(foundation_hooks.compound_release, quiet.compound_release);
+  EXPECT_NE(foundation_hooks.compound_open_part, quiet.compound_open_part);
+  EXPECT_NE(foundation_hooks.compound_read_part, quiet.compound_read_part);
+  EXPECT_NE(foundation_hooks.compound_close_part, quiet.compound_close_part);
   EXPECT_NE(foundation_hooks.file_type_name, quiet.file_type_name);
   EXPECT_NE(foundation_hooks.heap_text, quiet.heap_text);
   EXPECT_NE(foundation_hooks.lend_text_arg, quiet.lend_text_arg);

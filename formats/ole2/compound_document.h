@@ -23,6 +23,18 @@ uint8_t *ole2_read_stream(const char *name, CompoundFile *file, int32_t *size);
 // Closes the file and releases the handle and everything it holds.
 void ole2_close(CompoundFile *file);
 
+// A regular stream (of the header's cutoff, 4096 bytes, or more) read a
+// piece at a time, so that a large stream is never held whole. Opening it
+// checks its sectors as ole2_read_stream does and hands `file` over to the
+// part: ole2_close_part closes both. Null (the file still the caller's)
+// when the stream is missing, small, not a stream or damaged.
+struct CompoundPart;
+CompoundPart *ole2_open_part(const char *name, CompoundFile *file, int32_t *size);
+// Reads `n` bytes from `offset` of the stream into `to`: 0, or -1 past the
+// stream's end or when the file cannot be read.
+int ole2_read_part(CompoundPart *part, uint32_t offset, uint8_t *to, uint32_t n);
+void ole2_close_part(CompoundPart *part);
+
 // Writes `length` bytes (0 or more) as the stream "Book" of a new compound
 // document to `file`, which the caller opened for writing and closes.
 // 1 written and flushed, 0 when a write failed.

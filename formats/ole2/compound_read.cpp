@@ -389,6 +389,84 @@ uint8_t *ole2_read_stream(const char *name, CompoundFile *f, int32_t *size) {
   return data;
 }
 
+// A regular stream read piece by piece: its sectors, checked once as a
+// whole read checks them (inside the table, never twice, whole in the
+// file), so that a piece fails only when reading the file does.
+struct CompoundPart {
+  CompoundFile *file;
+  uint32_t *sectors;
+  uint32_t size;
+};
+
+namespace {
+
+uint32_t *part_sectors(CompoundFile *f, uint32_t first, uint32_t size) {
+  const uint32_t count =
+      static_cast<uint32_t>((uint64_t{size} + f->sector_size - 1) / f->sector_size);
+  Visited seen;
+  uint32_t *sectors = static_cast<uint32_t *>(alloc_entries(count, 4));
+  bool ok = sectors != nullptr && visited_start(&seen, f->fat_count);
+  uint32_t n = first;
+  for (uint32_t i = 0; ok && i < count; ++i) {
+    ok = visited_enter(&seen, n) && sector_offset(f, n) + f->sector_size <= f->file_size;
+    sectors[i] = n;
+    if (ok) n = f->fat[n];
+  }
+  if (sectors != nullptr) mem_free_and_null(&seen.bits);
+  if (!ok) mem_free_and_null(&sectors);
+  return sectors;
+}
+
+}  // namespace
+
+CompoundPart *ole2_open_part(const char *name, CompoundFile *f, int32_t *size) {
+  *size = 0;
+  const DirectoryEntry *e = f == nullptr ? nullptr : find_entry(f, name);
+  if (e == nullptr || e->type != TYPE_STREAM || e->size < f->header.mini_cutoff ||
+      e->size > f->file_size || e->size > INT32_MAX)
+    return nullptr;
+  uint32_t *sectors = part_sectors(f, e->first_sector, e->size);
+  CompoundPart *part = sectors == nullptr
+                           ? nullptr
+                           : static_cast<CompoundPart *>(mem_alloc_zero(sizeof(CompoundPart)));
+  if (part == nullptr) {
+    mem_free_and_null(&sectors);
+    return nullptr;
+  }
+  *part = CompoundPart{f, sectors, e->size};
+  *size = static_cast<int32_t>(e->size);
+  return part;
+}
+
+int ole2_read_part(CompoundPart *part, uint32_t offset, uint8_t *to, uint32_t n) {
+  if (uint64_t{offset} + n > part->size) return -1;
+  CompoundFile *f = part->file;
+  while (n > 0) {
+    // Sectors that follow one another in the file are read at once.
+    uint32_t index = offset / f->sector_size;
+    const uint32_t within = offset % f->sector_size;
+    uint64_t run = f->sector_size - within;
+    while (run < n && part->sectors[index + 1] == part->sectors[index] + 1) {
+      ++index;
+      run += f->sector_size;
+    }
+    const uint32_t take = run < n ? static_cast<uint32_t>(run) : n;
+    const uint64_t at = sector_offset(f, part->sectors[offset / f->sector_size]) + within;
+    if (read_at(f, at, to, take) < 0) return -1;
+    offset += take;
+    to += take;
+    n -= take;
+  }
+  return 0;
+}
+
+void ole2_close_part(CompoundPart *part) {
+  if (part == nullptr) return;
+  ole2_close(part->file);
+  mem_free_and_null(&part->sectors);
+  mem_free_and_null(&part);
+}
+
 void ole2_close(CompoundFile *f) {
   if (f == nullptr) return;
   if (f->fd >= 0) close(f->fd);

@@ -8,6 +8,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -473,6 +474,51 @@ TEST_F(CompoundDocument, StreamLayerWritesAndReadsThroughIt) {
   EXPECT_EQ(back, data);
   EXPECT_EQ(stream_close(&r), IO_OK);
   stream_dispose(&r);
+}
+
+// A large stream is read a window at a time: pieces that cross windows
+// and sectors, a seek back and a read past the end give the stream's bytes,
+// whether its sectors follow one another or not; a damaged chain is
+// refused at the open, as a whole read refuses it.
+TEST_F(CompoundDocument, StreamLayerReadsLargeStreamsInPieces) {
+  const size_t large = 300000;
+  ASSERT_TRUE(write_doc(path("plain.xls"), pattern(large)));
+  write_raw(path("fragmented.xls"), fragmented(12, 900, large).bytes);
+  Image looped = fragmented(12, 900, large);
+  looped.fat(0, 40, 7);  // sector 40 leads back to 7
+  write_raw(path("looped.xls"), looped.bytes);
+  struct Case {
+    const char *file, *stream;
+    bool opens;
+  } cases[] = {{"plain.xls", "Book", true},
+               {"fragmented.xls", "Large", true},
+               {"looped.xls", "Large", false}};
+  const Bytes want = pattern(large);
+  for (const Case &c : cases) {
+    StreamRecord r{};
+    ASSERT_EQ(stream_init(&r, Pascal(path(c.file)), 0, STREAM_MODE_READ), IO_OK);
+    ASSERT_EQ(stream_open_compound(&r, Pascal(c.stream)) == IO_OK, c.opens) << c.file;
+    if (c.opens) {
+      EXPECT_EQ(stream_size(&r), static_cast<int32_t>(large)) << c.file;
+      Bytes back(large);
+      size_t at = 0;
+      for (int32_t piece = 1; at < large; piece = piece * 3 % 70001 + 1) {
+        const int32_t n = static_cast<int32_t>(std::min<size_t>(piece, large - at));
+        ASSERT_EQ(stream_read(&r, back.data() + at, n), IO_OK) << c.file << " at " << at;
+        at += static_cast<size_t>(n);
+      }
+      EXPECT_EQ(back, want) << c.file;
+      ASSERT_EQ(stream_seek(&r, 70000), IO_OK);
+      uint8_t again[9000];
+      ASSERT_EQ(stream_read(&r, again, sizeof again), IO_OK);
+      EXPECT_TRUE(std::equal(again, again + sizeof again, want.begin() + 70000)) << c.file;
+      ASSERT_EQ(stream_seek(&r, static_cast<int32_t>(large) - 10), IO_OK);
+      EXPECT_EQ(stream_read(&r, again, 20), IO_END) << c.file;
+      EXPECT_EQ(stream_byte_count, 10u) << c.file;
+    }
+    EXPECT_EQ(stream_close(&r), IO_OK);
+    stream_dispose(&r);
+  }
 }
 
 TEST_F(CompoundDocument, FailedWriteIsReported) {

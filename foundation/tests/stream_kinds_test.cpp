@@ -3,11 +3,13 @@
 // its line ends and character sets.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 
 #include "foundation/chartables.h"
 #include "foundation/hooks.h"
+#include "foundation/memory.h"
 #include "foundation/stream.h"
 #include "foundation/stream_impl.h"
 #include "foundation/stream_text.h"
@@ -48,6 +50,37 @@ uint8_t *line_read(const char *name, void *document, int32_t *size) {
 }
 void line_release(void *document) { delete static_cast<std::string *>(document); }
 
+// A part over a line document's stream "Large=": its reads fail from
+// byte `fail_from` on.
+struct LinePart {
+  std::string *document;
+  std::string data;
+  int32_t fail_from;
+};
+int32_t line_fail_from = INT32_MAX;
+void *line_open_part(const char *name, void *document, int32_t *size) {
+  *size = 0;
+  int32_t length = 0;
+  uint8_t *data = std::string(name) == "Large" ? line_read(name, document, &length) : nullptr;
+  if (data == nullptr) return nullptr;
+  auto *part = new LinePart{static_cast<std::string *>(document),
+                            std::string(reinterpret_cast<char *>(data), length), line_fail_from};
+  mem_free_and_null(&data);
+  *size = length;
+  return part;
+}
+int line_read_part(void *part, int32_t offset, uint8_t *to, int32_t n) {
+  const auto *p = static_cast<LinePart *>(part);
+  if (offset + n > p->fail_from || offset + n > static_cast<int32_t>(p->data.size())) return 0;
+  memcpy(to, p->data.data() + offset, static_cast<size_t>(n));
+  return 1;
+}
+void line_close_part(void *part) {
+  auto *p = static_cast<LinePart *>(part);
+  line_release(p->document);
+  delete p;
+}
+
 class StreamKinds : public stream_test::StreamEnv {
  protected:
   StreamRecord s{};
@@ -57,6 +90,10 @@ class StreamKinds : public stream_test::StreamEnv {
     foundation_hooks.compound_open = line_open;
     foundation_hooks.compound_read_stream = line_read;
     foundation_hooks.compound_release = line_release;
+    foundation_hooks.compound_open_part = line_open_part;
+    foundation_hooks.compound_read_part = line_read_part;
+    foundation_hooks.compound_close_part = line_close_part;
+    line_fail_from = INT32_MAX;
     compound_written.clear();
   }
   void TearDown() override {
@@ -161,6 +198,37 @@ TEST_F(StreamKinds, CompoundStreamIsReadWholeFromMemory) {
   EXPECT_EQ(stream_write(&s, "x", 1), IO_ERROR);  // not the document being written
   EXPECT_EQ(stream_close(&s), IO_OK);
   EXPECT_EQ(s.buffer, nullptr);
+}
+
+// A large stream comes a window at a time: reads across windows and back
+// give its bytes; a window the file no longer gives fails the read with
+// status 5, never as a short end.
+TEST_F(StreamKinds, LargeCompoundStreamIsReadByWindows) {
+  std::string large(200000, ' ');
+  for (size_t i = 0; i < large.size(); i++) large[i] = static_cast<char>('a' + i * 7 % 26);
+  write_file(path("big.xls"), "COMPOUND\nLarge=" + large + "\n");
+  for (int32_t fail_from : {INT32_MAX, 150000}) {
+    line_fail_from = fail_from;
+    stream_dispose(&s);
+    ASSERT_EQ(stream_init(&s, P(path("big.xls")), 0, STREAM_MODE_READ), IO_OK);
+    ASSERT_EQ(stream_open_compound(&s, P("Large")), IO_OK);
+    EXPECT_EQ(stream_size(&s), 200000);
+    std::string back(200000, '\0');
+    const int status = stream_read(&s, back.data(), 200000);
+    if (fail_from == INT32_MAX) {
+      ASSERT_EQ(status, IO_OK);
+      EXPECT_EQ(back, large);
+      ASSERT_EQ(stream_seek(&s, 65530), IO_OK);
+      ASSERT_EQ(stream_read(&s, back.data(), 12), IO_OK);
+      EXPECT_EQ(back.substr(0, 12), large.substr(65530, 12));
+    } else {
+      EXPECT_EQ(status, IO_ERROR);
+      EXPECT_LT(stream_byte_count, 150000u);
+      EXPECT_EQ(back.substr(0, stream_byte_count), large.substr(0, stream_byte_count));
+    }
+    EXPECT_EQ(stream_close(&s), IO_OK);
+    EXPECT_EQ(s.part, nullptr);
+  }
 }
 
 TEST_F(StreamKinds, CompoundOpenFailuresAreAllStatus5) {
