@@ -15,9 +15,9 @@ namespace {
 // `document`; empty panes are left out.
 template <typename Each>
 void for_each_shown_pane(WorksheetDocument *document, Each each) {
-  for (const SheetView *v = document->views; v != nullptr; v = v->next) {
+  for (SheetView *v = document->views; v != nullptr; v = v->next) {
     SheetBounds ranges[VIEW_PANES];
-    const int count = view_hooks.shown_ranges(v->window, ranges);
+    const int count = view_hooks.shown_ranges(v, ranges);
     for (int i = 0; i < count; i++) each(*v, ranges[i]);
   }
 }
@@ -47,7 +47,7 @@ void recalc_mark_shown_cells(WorksheetDocument *document) {
 
 void recalc_repaint_changed(WorksheetDocument *document) {
   if (recalc_state.trace) return;
-  for_each_shown_pane(document, [&](const SheetView &view, const SheetBounds &range) {
-    view_hooks.select_marked_cells(view.window, view.shown_sheet, &range);
+  for_each_shown_pane(document, [&](SheetView &view, const SheetBounds &range) {
+    view_hooks.select_marked_cells(&view, view.shown_sheet, &range);
   });
 }

@@ -241,7 +241,7 @@ int join_lists(ObjectSelect &s) {
     if (moved == nullptr) {
       list_free_all(&head);
       head = s.kept;
-      repaint_hooks.reshow_selection(s.window);
+      repaint_hooks.reshow_selection(sheetwin_tail(s.window));
       return 0;
     }
     *moved = head;

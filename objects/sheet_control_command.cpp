@@ -348,7 +348,7 @@ int16_t sheet_control_command(WindowRecord *window, const uint8_t *block) {
   else if (sub == 22 && cursor[0] == 1 && cursor[1] == 5)
     result = select_on_window(window, block);
   else if (sub == LINK_SUB_COMMAND && cursor[0] == LINK_ASK)
-    result = (user_hooks.ask_control_link(window), 1);
+    result = (user_hooks.ask_control_link(sheetwin_tail(window)), 1);
   else
     result = apply_to_selection(sub, window, block);
   port_text_put_back(text);

@@ -50,11 +50,11 @@ int16_t exec_command(const uint8_t *block) {
                             ? window_find_hooks.kind_of(context.active)
                             : -1;
   context.front = window_find_hooks.front_document();
-  SheetView *view =
+  context.front_view =
       context.front != nullptr
           ? sheet_view_of_window(window_find_hooks.document_of(context.front), context.front)
           : nullptr;
-  sheet_set_current(context.front, view);
+  sheet_set_current(context.front, context.front_view);
   const uint8_t *saved_pc = vm_pc;
   context.saved_pc = &saved_pc;
 

@@ -7,6 +7,7 @@
 
 #include "script/dispatch.h"
 
+struct SheetView;
 struct WindowRecord;
 
 // What the dispatcher works out at entry, handed to each command.
@@ -15,6 +16,7 @@ struct CommandContext {
   WindowRecord *active;      // the active window, or null
   int active_kind;           // its kind; -1 without one or off screen
   WindowRecord *front;       // the front document window, or null
+  SheetView *front_view;     // the view it shows, or null
   bool offscreen;            // a script drawing context is open
   const uint8_t **saved_pc;  // the dispatcher's copy of vm_pc (commands 0, 33)
 };

@@ -40,6 +40,7 @@
 #include "sheet/reference.h"
 #include "sheet/registry_command.h"
 #include "sheet/series_fill.h"
+#include "sheet/sheet_view.h"
 #include "sheet/sort_command.h"
 #include "sheet/undo.h"
 #include "sheet/user_hooks.h"
@@ -293,7 +294,7 @@ int cmd_select_items(CommandContext &c) {
   if (!has_document_window(c)) return 0;
   if (pending_executors.select_items_command == nullptr) return command_not_available();
   int result = pending_executors.select_items_command(c.args);
-  const SelectionItem *selection = user_hooks.selection(c.front);
+  const SelectionItem *selection = c.front_view != nullptr ? &c.front_view->sel.head : nullptr;
   if (selection == nullptr || selection->kind == 0) {
     report_error(ERR_NOTHING_SELECTED);
     result = 0;
@@ -319,7 +320,7 @@ int cmd_copy_fill(CommandContext &c) {
   }
   if (!in_worksheet(c)) return 0;
   if (pending_executors.fill_command == nullptr) return command_not_available();
-  const SelectionItem *selection = user_hooks.selection(c.front);
+  const SelectionItem *selection = c.front_view != nullptr ? &c.front_view->sel.head : nullptr;
   const bool single = selection == nullptr || selection->next == nullptr;
   if (single && !undo_save_selection()) return 0;
   int result = pending_executors.fill_command(sub);

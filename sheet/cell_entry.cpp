@@ -226,7 +226,7 @@ int cell_accepts_entry(const WorksheetDocument *document, const CellImage *cell)
     // Only a worksheet window has an entry line another editor can stand in for.
     const bool committing = editing_indicator != 0;
     const bool other_editor =
-        current_view != nullptr && !view_hooks.entry_line_active(current_view->window);
+        current_view != nullptr && !view_hooks.entry_line_active(current_view);
     if (!committing && !other_editor) {
       report_error(ERR_CONTROL_LINKED_CELL);
       return 0;

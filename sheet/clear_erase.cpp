@@ -43,12 +43,12 @@ void refresh_document_windows(WorksheetDocument *document, WindowRecord *front) 
     if (v->window != front) others = true;
   }
   if (others) update_sheet_windows(1);
-  for (const SheetView *v = document->views; v != nullptr; v = v->next) {
+  for (SheetView *v = document->views; v != nullptr; v = v->next) {
     const int16_t row = v->view.pointer_row;
     const int16_t column = v->view.pointer_column;
-    view_hooks.move_pointer(v->window, MOVE_CLEAR_OBJECTS | MOVE_NO_SCROLL, MOVEF_KEEP_ENTRY, row,
-                            column, row, column);
-    if (v->window != front) view_hooks.show_pointer_box(v->window, 1);
+    view_hooks.move_pointer(v, MOVE_CLEAR_OBJECTS | MOVE_NO_SCROLL, MOVEF_KEEP_ENTRY, row, column,
+                            row, column);
+    if (v->window != front) view_hooks.show_pointer_box(v, 1);
   }
 }
 

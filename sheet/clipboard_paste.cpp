@@ -52,10 +52,10 @@ bool is_chart_item(const SelectionItem *item) {
 
 // A clipboard of objects only pasted into an empty selection goes to the
 // cell under the mouse pointer, else the first cell the window shows.
-void select_destination_cell(WindowRecord *window, SelectionItem *selection) {
+void select_destination_cell(SheetView *view, SelectionItem *selection) {
   SelectionItem cell{};
   cell.kind = SEL_ITEM_CELLS;
-  view_hooks.hover_cell(window, &cell.first_row, &cell.first_column);
+  view_hooks.hover_cell(view, &cell.first_row, &cell.first_column);
   cell.last_row = cell.first_row;
   cell.last_column = cell.first_column;
   list_free_all(selection);
@@ -118,7 +118,7 @@ bool undo_record_open() {
   return operation_record.kind != OPREC_NONE && operation_record.hold == 0;
 }
 
-int16_t paste_from_clipboard(WindowRecord *window, SelectionItem *selection, int type) {
+int16_t paste_from_clipboard(SheetView *view, SelectionItem *selection, int type) {
   bool undo_copy = false;
   SheetBounds cover{};
   // A redo of the paste finds its record open and the selection restored.
@@ -140,7 +140,7 @@ int16_t paste_from_clipboard(WindowRecord *window, SelectionItem *selection, int
   if (undo_copy) {
     oprec_begin(OPREC_PASTE);
     list_free_all(&operation_record.saved_selection);
-    sel_list_copy(user_hooks.selection(window), &operation_record.saved_selection);
+    sel_list_copy(&view->sel.head, &operation_record.saved_selection);
   }
   // A cut moves with its references only at the first plain paste.
   undo_record_cut_source = clipboard_cut_source;
@@ -233,12 +233,12 @@ uint8_t fraction_of(int32_t at, int32_t size) {
 
 // Where `size` pixels from `offset` pixels into cell `first` end: the cell
 // index, -1 past the sheet's end, and the fraction byte within it.
-int last_cell_covered(WindowRecord *window, bool rows, int first, int32_t offset, int32_t size,
+int last_cell_covered(SheetView *view, bool rows, int first, int32_t offset, int32_t size,
                       uint8_t *fraction) {
   int32_t reach = offset + std::max(size, 1) - 1;
   for (int index = first; index <= SHEET_LAST_ROW; index++) {
     const int32_t cell =
-        rows ? view_hooks.row_height_px(window, index) : view_hooks.column_width_px(window, index);
+        rows ? view_hooks.row_height_px(view, index) : view_hooks.column_width_px(view, index);
     if (reach < cell) {
       *fraction = fraction_of(reach, cell);
       return index;
@@ -251,20 +251,20 @@ int last_cell_covered(WindowRecord *window, bool rows, int first, int32_t offset
 // A picture goes over the cells from the current cell's middle on, or
 // from the cell under the pointer (the first cell shown) when nothing is
 // selected; 0 with error 1004 when it would reach past the sheet.
-int16_t paste_picture(WindowRecord *window, const SelectionItem *selection, int kind) {
+int16_t paste_picture(SheetView *view, const SelectionItem *selection, int kind) {
   PictRecord *picture = nullptr;
   int32_t size[2] = {0, 0};  // height, width
   if (!clip_get_picture(&picture, kind, size)) return 0;
   int16_t row = current_row, column = current_column;
   const bool middle = selection->kind != SEL_ITEM_EMPTY;
-  if (!middle) view_hooks.hover_cell(window, &row, &column);
-  const int32_t row_offset = middle ? view_hooks.row_height_px(window, row) / 2 : 0;
-  const int32_t column_offset = middle ? view_hooks.column_width_px(window, column) / 2 : 0;
+  if (!middle) view_hooks.hover_cell(view, &row, &column);
+  const int32_t row_offset = middle ? view_hooks.row_height_px(view, row) / 2 : 0;
+  const int32_t column_offset = middle ? view_hooks.column_width_px(view, column) / 2 : 0;
   uint8_t fractions[4] = {0, 0, 0, 0};  // first row, last row, first column, last column
   if (middle) fractions[0] = fractions[2] = kMiddle;
-  const int last_row = last_cell_covered(window, true, row, row_offset, size[0], &fractions[1]);
+  const int last_row = last_cell_covered(view, true, row, row_offset, size[0], &fractions[1]);
   const int last_column =
-      last_cell_covered(window, false, column, column_offset, size[1], &fractions[3]);
+      last_cell_covered(view, false, column, column_offset, size[1], &fractions[3]);
   if (last_row < 0 || last_column < 0) {
     pict_free(picture);
     mem_free_and_null(&picture);
@@ -276,7 +276,7 @@ int16_t paste_picture(WindowRecord *window, const SelectionItem *selection, int 
   return static_cast<int16_t>(object_copy_hooks.place_picture(rows, columns, fractions, picture));
 }
 
-int16_t paste_from_other_program(WindowRecord *window, const SelectionItem *selection) {
+int16_t paste_from_other_program(SheetView *view, const SelectionItem *selection) {
   const int kind = clip_content_type();
   if (kind == CLIP_NONE) {
     // An owner that gave nothing is told apart from an empty clipboard.
@@ -284,7 +284,7 @@ int16_t paste_from_other_program(WindowRecord *window, const SelectionItem *sele
     return 1;
   }
   if (kind == CLIP_TEXT) return paste_text();
-  return paste_picture(window, selection, kind);
+  return paste_picture(view, selection, kind);
 }
 
 }  // namespace
@@ -292,19 +292,18 @@ int16_t paste_from_other_program(WindowRecord *window, const SelectionItem *sele
 int16_t clipboard_paste(int type) {
   SheetView *view = sheet_front_view();
   if (view == nullptr) return 0;
-  WindowRecord *window = view->window;
   SelectionItem *selection = &view->sel.head;
   front_view_make_current();
-  current_port = window_find_hooks.port_of(window);
+  current_port = window_find_hooks.port_of(view->window);
   if (type == 7) return 0;
   if (type == 8) type = 0;
   if (clipboard_document != nullptr) {
     if (selection->kind == SEL_ITEM_EMPTY && clipboard_selection.kind != SEL_ITEM_CELLS)
-      select_destination_cell(window, selection);
+      select_destination_cell(view, selection);
     doc_mark_changed(current_document, -1, true);
-    return paste_from_clipboard(window, selection, type);
+    return paste_from_clipboard(view, selection, type);
   }
   if (type != 0) return 0;
   doc_mark_changed(current_document, -1, true);
-  return paste_from_other_program(window, selection);
+  return paste_from_other_program(view, selection);
 }

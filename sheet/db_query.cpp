@@ -16,6 +16,7 @@
 #include "sheet/range_walk.h"
 #include "sheet/repaint.h"
 #include "sheet/row_table.h"
+#include "sheet/sheet_view.h"
 #include "sheet/sheets.h"
 #include "sheet/user_hooks.h"
 #include "sheet/view_hooks.h"
@@ -39,9 +40,9 @@ struct RecordPass {
   int done;      // records copied or deleted so far
 };
 
-int set_range(WindowRecord *window, int slot) {
+int set_range(SheetView *view, int slot) {
   SheetBounds bounds{};
-  if (!sel_list_first_range(user_hooks.selection(window), &bounds)) return 0;
+  if (!sel_list_first_range(&view->sel.head, &bounds)) return 0;
   if (bounds.last_column - bounds.first_column > DB_WIDTH_MAX - 1) {
     report_error(ERR_DB_RANGE_WIDE);
     return 0;
@@ -182,7 +183,7 @@ void record_pass(RecordPass &p) {
 }
 
 // After the scan: extraction, deletion, or only the marks taken away again.
-void act_on_marked(WindowRecord *window, int sub) {
+void act_on_marked(SheetView *view, int sub) {
   WorksheetDocument *d = current_document;
   RecordPass p{d, d->current_sheet, d->stored_ranges[DB_RANGE_SLOT], sub, false, false, 0};
   if (sub == DB_EXTRACT) {
@@ -206,17 +207,17 @@ void act_on_marked(WindowRecord *window, int sub) {
   if (p.done == 0) return;
   sheet_invalidate_range(d, -2, area.first_row, area.last_row, area.first_column, area.last_column,
                          CHANGE_CELLS, INVALIDATE_CELL_CHANGE);
-  view_hooks.move_pointer(window, SELECT_RANGE, MOVEF_KEEP_ENTRY, area.first_row, area.first_column,
+  view_hooks.move_pointer(view, SELECT_RANGE, MOVEF_KEEP_ENTRY, area.first_row, area.first_column,
                           area.last_row, area.last_column);
 }
 
 // Find, extract, delete and unmark: the ranges checked, the records
 // marked, then what the sub-command does with them.
-int query(WindowRecord *window, int sub) {
+int query(SheetView *view, int sub) {
   WorksheetDocument *d = current_document;
   if (sub == DB_EXTRACT) {
     SheetBounds bounds{};
-    if (!sel_list_first_range(user_hooks.selection(window), &bounds)) return 0;
+    if (!sel_list_first_range(&view->sel.head, &bounds)) return 0;
     if (bounds.first_row == bounds.last_row) bounds.last_row = SHEET_LAST_ROW;
     db_extract_range = bounds;
   }
@@ -232,31 +233,31 @@ int query(WindowRecord *window, int sub) {
   // A deletion changes the records and everything below them up to the
   // database's last row: refused before anything is marked.
   if (sub == DB_DELETE && !unprotected(d, database, database.first_row + 1)) return 0;
-  view_hooks.move_pointer(window, CLEAR_SELECTION, MOVEF_KEEP_ENTRY, 0, 0, 0, 0);
+  view_hooks.move_pointer(view, CLEAR_SELECTION, MOVEF_KEEP_ENTRY, 0, 0, 0, 0);
   db_match_records(nullptr, DB_MATCH_MARK);
   if (sub == DB_FIND) {
-    view_hooks.select_marked_cells(window, -1, nullptr);
+    view_hooks.select_marked_cells(view, -1, nullptr);
     return 1;
   }
-  act_on_marked(window, sub);
+  act_on_marked(view, sub);
   return 0;
 }
 
 }  // namespace
 
 int db_query_command(const uint8_t *block) {
-  WindowRecord *window = nullptr;
+  SheetView *view = nullptr;
   CurrentCellGuard saved_cell;
-  WorksheetDocument *d = front_sheet_make_current(&window);
+  WorksheetDocument *d = front_sheet_make_current(&view);
   if (d == nullptr) return 0;
   RangeIterState saved_walk;
   range_iter_save(&saved_walk);
   const int sub = block[0];
   int result = 0;
   if (sub == DB_SET_DATABASE || sub == DB_SET_CRITERIA)
-    result = set_range(window, sub == DB_SET_DATABASE ? DB_RANGE_SLOT : DB_CRITERIA_SLOT);
+    result = set_range(view, sub == DB_SET_DATABASE ? DB_RANGE_SLOT : DB_CRITERIA_SLOT);
   else
-    result = query(window, sub);
+    result = query(view, sub);
   range_iter_restore(&saved_walk);
   doc_mark_changed(d, -1, true);
   return result;

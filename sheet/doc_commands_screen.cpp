@@ -56,17 +56,17 @@ int repaint_range(const uint8_t **cursor) {
 }
 
 int paint_front_sheet() {
-  const SheetView *view = sheet_front_view();
+  SheetView *view = sheet_front_view();
   if (view == nullptr) return 0;
   sheet_invalidate_range(view->document, -1, -1, SHEET_LAST_ROW, -1, SHEET_LAST_COLUMN,
                          NO_CHANGE_FLAGS, PAINT_ALL_OPTION);
-  repaint_hooks.update_window(view->window, 1);
+  repaint_hooks.update_window(view, 1);
   return 1;
 }
 
 int suspend_selection(const uint8_t **cursor) {
   const uint8_t on = arg_raw_byte(cursor);
-  const SheetView *view = sheet_front_view();
+  SheetView *view = sheet_front_view();
   if (view != nullptr && view->sel.saved != 0) return 1;
   if (on != 0)
     paint_extra_flags |= PAINT_DEFER;
@@ -117,7 +117,7 @@ int read_object_names(const uint8_t **cursor, ObjectNames *names) {
 int redraw_objects(const uint8_t **cursor) {
   ObjectNames names;
   if (!read_object_names(cursor, &names)) return 0;
-  const SheetView *view = sheet_front_view();
+  SheetView *view = sheet_front_view();
   WorksheetDocument *document = view != nullptr ? view->document : nullptr;
   if (document == nullptr) return 0;
   bool handles_hidden = false;
@@ -128,7 +128,7 @@ int redraw_objects(const uint8_t **cursor) {
     handles_hidden = true;
     sheet_invalidate_range(document, -1, object->first_row, object->last_row, object->first_column,
                            object->last_column, NO_CHANGE_FLAGS, PAINT_ALL_OPTION);
-    repaint_hooks.update_window(view->window, 1);
+    repaint_hooks.update_window(view, 1);
   }
   if (handles_hidden) object_window_hooks.draw_handles(0, 0);
   object_drawing_flag = static_cast<int16_t>(std::max(object_drawing_flag / 2, 1));

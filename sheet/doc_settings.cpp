@@ -155,8 +155,8 @@ int make_setting(WorksheetDocument *d, int setting, const uint8_t **cursor) {
 }  // namespace
 
 int doc_settings_command(const uint8_t *block) {
-  WindowRecord *window = nullptr;
-  WorksheetDocument *d = front_sheet_document(&window);
+  SheetView *view = nullptr;
+  WorksheetDocument *d = front_sheet_document(&view);
   if (d == nullptr) return 0;
   const uint8_t *cursor = block;
   const int setting = arg_raw_byte(&cursor);

@@ -51,7 +51,7 @@ int place(const uint8_t *cursor) {
   if (!arg_as_string(&cursor, name) || !arg_as_range_ref(&cursor, &range)) return 0;
   PictRecord *picture = picture_to_place(name);
   if (picture == nullptr) return 0;
-  if (current_view != nullptr) repaint_hooks.reshow_selection(current_view->window);
+  if (current_view != nullptr) repaint_hooks.reshow_selection(current_view);
   const int16_t rows[2] = {range.bounds.first_row, range.bounds.last_row};
   const int16_t columns[2] = {range.bounds.first_column, range.bounds.last_column};
   const int made = object_copy_hooks.place_picture(rows, columns, range.fractions, picture);

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 struct RepaintArea;
-struct WindowRecord;
+struct SheetView;
 struct WorksheetDocument;
 
 // [0] screen updating: while 0 nothing is painted and no repaint areas
@@ -92,12 +92,12 @@ struct RepaintHooks {
   // also while screen updating is off.
   void (*update_windows)(int force);
   // The same for one window, whether or not its sheet has work.
-  void (*update_window)(WindowRecord *window, int force);
+  void (*update_window)(SheetView *view, int force);
   // Invalidates the parts (SHEETWIN_AREA_*) of every worksheet window of
   // the document.
   void (*invalidate_areas)(WorksheetDocument *document, int mask);
   // Shows the window's selection again without moving it.
-  void (*reshow_selection)(WindowRecord *window);
+  void (*reshow_selection)(SheetView *view);
   // Lays every worksheet window of the document out whole and, while
   // screen updating is on, repaints it.
   void (*relayout_windows)(WorksheetDocument *document);

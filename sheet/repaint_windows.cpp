@@ -9,16 +9,16 @@
 namespace {
 
 void leave_windows(int) {}
-void leave_window(WindowRecord *, int) {}
+void leave_view(SheetView *, int) {}
 void leave_areas(WorksheetDocument *, int) {}
-void leave_selection(WindowRecord *) {}
+void leave_selection(SheetView *) {}
 void leave_layout(WorksheetDocument *) {}
 
 }  // namespace
 
 constexpr RepaintHooks repaint_quiet_hooks = {
     .update_windows = leave_windows,
-    .update_window = leave_window,
+    .update_window = leave_view,
     .invalidate_areas = leave_areas,
     .reshow_selection = leave_selection,
     .relayout_windows = leave_layout,

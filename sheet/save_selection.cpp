@@ -17,6 +17,7 @@
 #include "sheet/repaint.h"
 #include "sheet/save_selection_impl.h"
 #include "sheet/selection_export_hooks.h"
+#include "sheet/sheet_view.h"
 #include "sheet/user_hooks.h"
 #include "sheet/window_helpers.h"
 
@@ -220,10 +221,10 @@ int save_selection_to_file(const LenString *name, int format) {
     report_error(ERR_UNKNOWN_COMMAND);
     return 0;
   }
-  WindowRecord *window = nullptr;
-  if (front_sheet_document(&window) == nullptr) return 0;
-  if (format == SAVE_SELECTION_HTML) return selection_export_hooks.write_html(window, name);
-  const SelectionItem *list = user_hooks.selection(window);
+  SheetView *view = nullptr;
+  if (front_sheet_document(&view) == nullptr) return 0;
+  if (format == SAVE_SELECTION_HTML) return selection_export_hooks.write_html(view, name);
+  const SelectionItem *list = &view->sel.head;
   const SelectionCounts counts = save_selection_count(list);
   if (counts.ranges + counts.objects + counts.texts == 0) {
     report_error(ERR_SAVE_NOTHING_SELECTED);

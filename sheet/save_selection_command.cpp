@@ -11,6 +11,7 @@
 #include "script/run_script.h"
 #include "sheet/save_selection.h"
 #include "sheet/save_selection_impl.h"
+#include "sheet/sheet_view.h"
 #include "sheet/user_hooks.h"
 #include "sheet/window_helpers.h"
 
@@ -71,9 +72,9 @@ int run_save_statement(int row, const LenString *path) {
 }
 
 int run_dialog() {
-  WindowRecord *window = nullptr;
-  if (front_sheet_document(&window) == nullptr) return 0;
-  const SelectionCounts counts = save_selection_count(user_hooks.selection(window));
+  SheetView *view = nullptr;
+  if (front_sheet_document(&view) == nullptr) return 0;
+  const SelectionCounts counts = save_selection_count(&view->sel.head);
   if (counts.ranges + counts.objects + counts.texts == 0) {
     report_error(ERR_SAVE_NOTHING_SELECTED);
     return 0;

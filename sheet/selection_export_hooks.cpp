@@ -5,7 +5,7 @@
 
 namespace {
 
-int html_not_available(WindowRecord *, const LenString *) {
+int html_not_available(SheetView *, const LenString *) {
   report_error(ERR_NOT_AVAILABLE);
   return 0;
 }

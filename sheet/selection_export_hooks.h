@@ -6,12 +6,12 @@
 
 #include "foundation/pstring.h"
 
-struct WindowRecord;
+struct SheetView;
 
 struct SelectionExportHooks {
-  // The window's document as an HTML table into `path`: 1, or 0 with the
+  // The view's selection as an HTML table into `path`: 1, or 0 with the
   // error posted (html_export, formats/foreign_writers.h).
-  int (*write_html)(WindowRecord *window, const LenString *path);
+  int (*write_html)(SheetView *view, const LenString *path);
 };
 
 extern SelectionExportHooks selection_export_hooks;

@@ -422,8 +422,7 @@ int sheet_delete(WindowRecord *window, int position) {
   // Every other window first, the one commanding last.
   SheetView *own = sheet_view_of_window(document, window);
   auto switch_away = [&](SheetView *v) {
-    if (v->window != nullptr && v->shown_sheet == id)
-      view_hooks.switch_sheet(v->window, replacement, 1);
+    if (v->window != nullptr && v->shown_sheet == id) view_hooks.switch_sheet(v, replacement, 1);
     return true;
   };
   for_each_view_of(document, [&](SheetView *v) { return v == own || switch_away(v); });

@@ -11,6 +11,7 @@
 #include "sheet/current_cell.h"
 #include "sheet/range_walk.h"
 #include "sheet/selection.h"
+#include "sheet/sheet_view.h"
 #include "sheet/sheets.h"
 #include "sheet/user_hooks.h"
 #include "sheet/window_helpers.h"
@@ -121,17 +122,17 @@ int run_sort(WorksheetDocument *d, const SelectionItem *list) {
 }  // namespace
 
 int sort_command(const uint8_t *block) {
-  WindowRecord *window = nullptr;
+  SheetView *view = nullptr;
   CurrentCellGuard saved_cell;
-  WorksheetDocument *d = front_sheet_make_current(&window);
+  WorksheetDocument *d = front_sheet_make_current(&view);
   if (d == nullptr) return 0;
   const int sub = block[0];
   if (sub == SORT_ASK) {
-    user_hooks.ask_sort(window);
+    user_hooks.ask_sort(view);
     return 1;
   }
   doc_mark_changed(d, -1, true);
-  const SelectionItem *list = user_hooks.selection(window);
+  const SelectionItem *list = &view->sel.head;
   if (sub == SORT_RUN) return run_sort(d, list);
   if (sub > SORT_ADD_DESCENDING) return 0;
   return set_from_selection(d, list, sub);

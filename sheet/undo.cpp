@@ -53,7 +53,7 @@ int undo_text_edit() {
 // The front view shows the record's cell and saved selection.
 void show_recorded_selection(SheetView *front) {
   sheet_set_current(front->window, front);
-  user_hooks.place_pointer_box(front->window, 0);
+  user_hooks.place_pointer_box(front, 0);
   front->view.pointer_row = current_row = operation_record.row;
   front->view.pointer_column = current_column = operation_record.column;
   sel_for_each_range(front, nullptr, 0, nullptr, SELECTION_CHANGE, SELECTION_REPAINT_OLD, 0);
@@ -63,7 +63,7 @@ void show_recorded_selection(SheetView *front) {
   sel_list_copy(&operation_record.saved_selection, head);
   front->sel.current = head;
   sel_for_each_range(front, nullptr, 0, nullptr, SELECTION_CHANGE, SELECTION_REPAINT_NEW, 0);
-  view_hooks.show_current_cell(front->window, 0, nullptr);
+  view_hooks.show_current_cell(front, 0, nullptr);
 }
 
 // Walks one rectangle of the record's sheet with `step`.
@@ -209,9 +209,9 @@ int run_kind(int kind, int done, bool *finished) {
 // stands around the cell the undo left the pointer on.
 void tell_front_window() {
   undo_in_progress = 0;
-  if (const SheetView *front = sheet_front_view()) {
+  if (SheetView *front = sheet_front_view()) {
     sel_for_each_range(front, nullptr, 0, nullptr, 0, 0, UNDONE_NOTIFY_KIND);
-    user_hooks.place_pointer_box(front->window, 1);
+    user_hooks.place_pointer_box(front, 1);
   }
 }
 

@@ -20,10 +20,10 @@ void no_choice(int32_t, int32_t, LenString *const *, int, int16_t *result) { *re
 void no_symbol(int32_t, int32_t, int16_t *result) { *result = -1; }
 void no_width(int32_t, int32_t, const LineWidthEntry *, int, int16_t *result) { *result = -1; }
 uint32_t no_palette_colour(int32_t, int32_t, uint32_t word) { return word & 0xffffff; }
-SelectionItem *no_selection(WindowRecord *) { return nullptr; }
 bool counts_as_front(WindowRecord *) { return true; }
 void leave_window(WindowRecord *) {}
-void leave_pointer_box(WindowRecord *, int) {}
+void leave_view(SheetView *) {}
+void leave_pointer_box(SheetView *, int) {}
 void leave_document(WorksheetDocument *) {}
 int no_help(const LenString *) {
   report_error(ERR_NOT_AVAILABLE);
@@ -48,16 +48,15 @@ constexpr UserHooks user_quiet_hooks = {
     .choose_pattern = no_symbol,
     .choose_line_width = no_width,
     .choose_palette_colour = no_palette_colour,
-    .selection = no_selection,
     .open_help = no_help,
     .beep = leave_windows,
     .bring_to_front = counts_as_front,
     .reveal = leave_window,
     .repaint_now = leave_window,
     .retitle = leave_document,
-    .ask_go_to = leave_window,
-    .ask_sort = leave_window,
-    .ask_control_link = leave_window,
+    .ask_go_to = leave_view,
+    .ask_sort = leave_view,
+    .ask_control_link = leave_view,
     .ask_text = no_text,
     .place_pointer_box = leave_pointer_box,
 };

@@ -20,6 +20,7 @@
 #include "foundation/pstring.h"
 
 struct SelectionItem;
+struct SheetView;
 struct WindowRecord;
 struct WorksheetDocument;
 
@@ -102,9 +103,6 @@ struct UserHooks {
   // the answer in its top byte (0 none, 1 a palette colour that replaces
   // the RGB, 4 the other-colour entry).
   uint32_t (*choose_palette_colour)(int32_t v, int32_t h, uint32_t colour_word);
-  // The head of a worksheet window's selection list, or null (as
-  // sheetwin_selection answers, sheetwin/selection.h).
-  SelectionItem *(*selection)(WindowRecord *window);
   // Opens the help file `path` in a new help window, as
   // help_open_document does (help/help_command.h): 1, or 0 with the
   // error posted.
@@ -126,27 +124,27 @@ struct UserHooks {
   // it was saved under another name (sheetwin_retitle_document,
   // sheetwin/view_command.h).
   void (*retitle)(WorksheetDocument *document);
-  // Asks where the cell pointer of worksheet window `window` is to go,
+  // Asks where the cell pointer of the window showing `view` is to go,
   // once the press on its reference box is over, and moves it there
   // (goto_box_ask, shell/goto_box.h).
-  void (*ask_go_to)(WindowRecord *window);
+  void (*ask_go_to)(SheetView *view);
   // Asks for the range to sort and its keys in one dialog and sorts it
   // with the sort statement (sort_dialog_ask, shell/sort_dialog.h).
-  void (*ask_sort)(WindowRecord *window);
-  // Asks for the cell the selected controls of the window are to be linked
+  void (*ask_sort)(SheetView *view);
+  // Asks for the cell the selected controls of the view are to be linked
   // to and the way, and links them with the control statement
   // (link_dialog_ask, shell/link_dialog.h).
-  void (*ask_control_link)(WindowRecord *window);
+  void (*ask_control_link)(SheetView *view);
   // Asks for one line of text in a form titled `title` whose one field is
   // `label`, showing `text` (a buffer of `size` bytes) first: true with
   // the answer in `text`, false on Cancel or without the interface
   // (form_ask_text, shell/form_dialog.h).
   bool (*ask_text)(const char *title, const char *label, char *text, size_t size);
-  // Takes the cell pointer's box of the window off the screen (`show` 0),
+  // Takes the cell pointer's box of the view off the screen (`show` 0),
   // before the pointer is set directly, or draws it around the pointer
   // cell (1) once the cells are painted (sheetwin_place_pointer_box,
   // sheetwin/entry_window.h).
-  void (*place_pointer_box)(WindowRecord *window, int show);
+  void (*place_pointer_box)(SheetView *view, int show);
 };
 
 extern UserHooks user_hooks;

@@ -2,16 +2,16 @@
 
 namespace {
 
-int leave_pointer(WindowRecord *, int, int, int, int, int, int) { return 0; }
-void leave_box(WindowRecord *, int) {}
-void leave_marks(WindowRecord *, int, const SheetBounds *) {}
-void leave_entry(WindowRecord *, int, ControlRecord *) {}
-bool no_entry_line(WindowRecord *) { return false; }
-void first_cell(WindowRecord *, int16_t *row, int16_t *column) { *row = *column = 0; }
-int32_t no_size(WindowRecord *, int) { return 0; }
-int no_ranges(WindowRecord *, SheetBounds *) { return 0; }
+int leave_pointer(SheetView *, int, int, int, int, int, int) { return 0; }
+void leave_box(SheetView *, int) {}
+void leave_marks(SheetView *, int, const SheetBounds *) {}
+void leave_entry(SheetView *, int, ControlRecord *) {}
+bool no_entry_line(SheetView *) { return false; }
+void first_cell(SheetView *, int16_t *row, int16_t *column) { *row = *column = 0; }
+int32_t no_size(SheetView *, int) { return 0; }
+int no_ranges(SheetView *, SheetBounds *) { return 0; }
 void no_extent(int32_t out[2], uint32_t, uint32_t, uint32_t) { out[0] = out[1] = 0; }
-int no_switch(WindowRecord *, int, int) { return 0; }
+int no_switch(SheetView *, int, int) { return 0; }
 
 }  // namespace
 

@@ -1,9 +1,10 @@
 // What the model asks of the window that shows a view, beyond painting
 // (sheet/repaint.h) and asking the user (sheet/user_hooks.h): to move the
 // cell pointer and show it, to pick out the marked cells, to show the
-// current cell in the entry line, where the mouse points, cell sizes. The window stays opaque here.
-// The worksheet windows install their answers at start-up (sheetwin/view_hooks_install.h); until
-// then nothing is shown.
+// current cell in the entry line, where the mouse points, cell sizes. Each
+// slot takes the view; the worksheet windows, which install their answers at
+// start-up (sheetwin/view_hooks_install.h), find its window. Until then
+// nothing is shown.
 #ifndef VORLA_SHEET_VIEW_HOOKS_H
 #define VORLA_SHEET_VIEW_HOOKS_H
 
@@ -12,7 +13,7 @@
 #include "sheet/document.h"
 
 struct ControlRecord;
-struct WindowRecord;
+struct SheetView;
 
 // Movement code bits of ViewHooks::move_pointer (the low five bits
 // choose the movement).
@@ -61,29 +62,29 @@ constexpr int VIEW_PANES = 4;
 struct ViewHooks {
   // Moves and extends the window's selection (code 0: in place), as
   // sheetwin_move_cell_pointer does (sheetwin/command_hooks.h).
-  int (*move_pointer)(WindowRecord *window, int code, int flags, int row1, int column1, int row2,
+  int (*move_pointer)(SheetView *view, int code, int flags, int row1, int column1, int row2,
                       int column2);
   // Draws (1) or takes off (0) the cell pointer's box as it stands.
-  void (*show_pointer_box)(WindowRecord *window, int show);
+  void (*show_pointer_box)(SheetView *view, int show);
   // Clears the changed marks of `range` (null: the whole sheet, whose
   // marked cells then become the selection) on sheet `sheet`
   // (select_marked_cells, sheetwin/changed_marks.h).
-  void (*select_marked_cells)(WindowRecord *window, int sheet, const SheetBounds *range);
+  void (*select_marked_cells)(SheetView *view, int sheet, const SheetBounds *range);
   // Shows the current cell in the window's entry line
   // (sheetwin_show_current_cell, sheetwin/show_current_cell.h).
-  void (*show_current_cell)(WindowRecord *window, int take, ControlRecord *control);
+  void (*show_current_cell)(SheetView *view, int take, ControlRecord *control);
   // Whether the window's active editor is its entry line.
-  bool (*entry_line_active)(WindowRecord *window);
+  bool (*entry_line_active)(SheetView *view);
   // The cell under the mouse pointer when the window shows it, else the
   // first cell the window shows.
-  void (*hover_cell)(WindowRecord *window, int16_t *row, int16_t *column);
+  void (*hover_cell)(SheetView *view, int16_t *row, int16_t *column);
   // The cells the window's panes show (scrolling, left, top, corner),
   // empty panes left out, into `ranges`; how many. 0 for a window that
   // shows no worksheet.
-  int (*shown_ranges)(WindowRecord *window, SheetBounds ranges[VIEW_PANES]);
+  int (*shown_ranges)(SheetView *view, SheetBounds ranges[VIEW_PANES]);
   // A row's height and a column's width in the window, pixels.
-  int32_t (*row_height_px)(WindowRecord *window, int row);
-  int32_t (*column_width_px)(WindowRecord *window, int column);
+  int32_t (*row_height_px)(SheetView *view, int row);
+  int32_t (*column_width_px)(SheetView *view, int column);
   // The height and width in twips of a range whose ends lie inside cells,
   // on the current window (from the current document's sizes when it
   // shows none laid out); -1 in a direction of 32767 twips or more. Rows
@@ -94,7 +95,7 @@ struct ViewHooks {
   // Shows the sheet at `position` in the window, saving the settings of
   // the sheet it leaves; with `redraw` repaints. 1, or 0 when the window
   // shows no worksheet (sheetwin_switch_sheet, sheetwin/sheet_window.h).
-  int (*switch_sheet)(WindowRecord *window, int position, int redraw);
+  int (*switch_sheet)(SheetView *view, int position, int redraw);
 };
 
 extern ViewHooks view_hooks;

@@ -6,10 +6,9 @@
 #include "sheet/document.h"
 #include "sheet/sheet_view.h"
 
-WorksheetDocument *front_sheet_document(WindowRecord **window) {
-  const SheetView *view = sheet_front_view();
-  *window = view != nullptr ? view->window : nullptr;
-  WorksheetDocument *document = view != nullptr ? view->document : nullptr;
+WorksheetDocument *front_sheet_document(SheetView **view) {
+  *view = sheet_front_view();
+  WorksheetDocument *document = *view != nullptr ? (*view)->document : nullptr;
   if (document == nullptr) report_error(ERR_NO_DOCUMENT);
   return document;
 }
@@ -23,8 +22,8 @@ SheetView *front_view_make_current() {
   return view;
 }
 
-WorksheetDocument *front_sheet_make_current(WindowRecord **window) {
-  WorksheetDocument *document = front_sheet_document(window);
+WorksheetDocument *front_sheet_make_current(SheetView **view) {
+  WorksheetDocument *document = front_sheet_document(view);
   if (document == nullptr) return nullptr;
   current_document = document;
   current_sheet = document->current_sheet;

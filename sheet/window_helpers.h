@@ -9,12 +9,12 @@ struct SheetView;
 struct WindowRecord;
 struct WorksheetDocument;
 
-// The front worksheet window (into *window) and its document; null with
-// error 13 posted when there is none.
-WorksheetDocument *front_sheet_document(WindowRecord **window);
+// The front view (into *view) and its document; null with error 13
+// posted when there is none.
+WorksheetDocument *front_sheet_document(SheetView **view);
 // front_sheet_document, made the current document on its current sheet;
 // the caller's CurrentCellGuard puts the old ones back.
-WorksheetDocument *front_sheet_make_current(WindowRecord **window);
+WorksheetDocument *front_sheet_make_current(SheetView **view);
 // Makes the front view current as preparing its window does: the view,
 // its document and that document's current sheet. The view, or null (and
 // nothing changes) when there is none.

@@ -19,6 +19,7 @@
 #include "sheet/range_walk.h"
 #include "sheet/repaint.h"
 #include "sheet/row_table.h"
+#include "sheet/sheet_view.h"
 #include "sheet/window_helpers.h"
 #include "sheetwin/repaint.h"
 #include "sheetwin/selection.h"
@@ -201,8 +202,9 @@ int data_table_substitute(int source_row, int source_column, int dest_row, int d
 }
 
 int data_table_command(const uint8_t *block) {
-  WindowRecord *window = nullptr;
-  WorksheetDocument *document = front_sheet_document(&window);
+  SheetView *view = nullptr;
+  WorksheetDocument *document = front_sheet_document(&view);
+  WindowRecord *window = view != nullptr ? view->window : nullptr;
   if (document == nullptr) return 0;
   CurrentCellGuard saved_cell;
   current_document = document;

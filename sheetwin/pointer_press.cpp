@@ -56,7 +56,7 @@ void press_outside(WindowRecord *window, WorksheetWindowTail *tail, int vertical
              strictly_inside(tail->layout.tab_bar, vertical, horizontal)) {
     tabbar_press(window, vertical, horizontal, modifiers);
   } else if (inside(tail->layout.reference_box, vertical, horizontal)) {
-    user_hooks.ask_go_to(window);  // the reference box is a go-to box
+    user_hooks.ask_go_to(tail);  // the reference box is a go-to box
   } else {
     entrybar_press(window, vertical, horizontal);
   }

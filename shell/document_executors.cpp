@@ -6,12 +6,13 @@
 #include "formats/foreign_writers.h"
 #include "script/dispatch_impl.h"
 #include "sheet/selection_export_hooks.h"
+#include "sheet/sheet_view.h"
 
 namespace {
 
 // Saving the selection as HTML writes the table alone, not a whole page.
-int write_html_table(WindowRecord *window, const LenString *path) {
-  return html_export(window, 0, path);
+int write_html_table(SheetView *view, const LenString *path) {
+  return html_export(view->window, 0, path);
 }
 
 }  // namespace

@@ -46,6 +46,7 @@
 #include "script/script_object.h"
 #include "sheet/clip.h"
 #include "sheet/repaint.h"
+#include "sheet/sheet_view.h"
 #include "sheet/user_hooks.h"
 #include "sheetwin/analysis_selection.h"
 #include "sheetwin/debugger_palette_text.h"
@@ -227,24 +228,24 @@ void shell_install_foundation_hooks() {
       .choose_pattern = popup_patterns,
       .choose_line_width = popup_line_widths,
       .choose_palette_colour = popup_colours,
-      .selection = sheetwin_selection,
       .open_help = help_open_document,
       .beep = app_beep,
       .bring_to_front = win_bring_to_front,
       .reveal = win_reveal,
       .repaint_now = win_repaint_now,
       .retitle = sheetwin_retitle_document,
-      .ask_go_to = goto_box_ask,
-      .ask_sort = sort_dialog_ask,
-      .ask_control_link = link_dialog_ask,
+      .ask_go_to = [](SheetView *view) { goto_box_ask(view->window); },
+      .ask_sort = [](SheetView *view) { sort_dialog_ask(view->window); },
+      .ask_control_link = [](SheetView *view) { link_dialog_ask(view->window); },
       .ask_text = form_ask_text,
-      .place_pointer_box = sheetwin_place_pointer_box,
+      .place_pointer_box = [](SheetView *view,
+                              int show) { sheetwin_place_pointer_box(view->window, show); },
   };
   repaint_hooks = {
       .update_windows = sheetwin_update_all,
-      .update_window = sheetwin_update,
+      .update_window = [](SheetView *view, int force) { sheetwin_update(view->window, force); },
       .invalidate_areas = sheetwin_invalidate_areas,
-      .reshow_selection = sheetwin_reshow_selection,
+      .reshow_selection = [](SheetView *view) { sheetwin_reshow_selection(view->window); },
       .relayout_windows = doc_relayout_windows,
   };
   clip_selections = clip_x_selections;

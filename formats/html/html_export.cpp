@@ -20,7 +20,7 @@
 #include "sheet/draw_object.h"
 #include "sheet/range_walk.h"
 #include "sheet/row_table.h"
-#include "sheet/user_hooks.h"
+#include "sheet/sheet_view.h"
 #include "sheet/window_find_hooks.h"
 
 namespace {
@@ -121,8 +121,9 @@ int html_write_sheet(HtmlPage *page, WorksheetDocument *document) {
 }
 
 int html_write_selection(HtmlPage *page, WindowRecord *window, WorksheetDocument *document) {
-  for (const SelectionItem *item = user_hooks.selection(window); item != nullptr;
-       item = item->next) {
+  const SheetView *view = sheet_view_of_window(document, window);
+  const SelectionItem *head = view != nullptr ? &view->sel.head : nullptr;
+  for (const SelectionItem *item = head; item != nullptr; item = item->next) {
     int ok = 1;
     if (item->kind == SEL_ITEM_CELLS)
       ok = html_write_table(page->stream, item->first_row, item->first_column, item->last_row,

@@ -18,6 +18,7 @@
 #include "script/format_table.h"
 #include "sheet/draw_object.h"
 #include "sheet/row_table.h"
+#include "sheet/sheet_view.h"
 #include "sheetwin/tests/script_window_fixture.h"
 #include "sheetwin/worksheet_window.h"
 #include "shell/window_registry.h"
@@ -180,8 +181,11 @@ TEST_F(HtmlExportTest, SelectionGivesOneTablePerRangeInOrder) {
   enter("A1", "1");
   enter("B2", "2");
   enter("C3", "3");
+  // The export reads the selection of the document's view the window shows.
   WorksheetWindowTail tail{};
   window_->tail = &tail;
+  tail.window = window_;
+  sheet_view_link(&tail, doc_);
   SelectionItem second{nullptr, 2, 2, 2, 2, SEL_ITEM_CELLS, nullptr, 0, 0, nullptr};
   tail.sel.head = SelectionItem{&second, 1, 1, 0, 1, SEL_ITEM_CELLS, nullptr, 0, 0, nullptr};
   const std::string file = path("sel.html");
@@ -195,6 +199,7 @@ TEST_F(HtmlExportTest, SelectionGivesOneTablePerRangeInOrder) {
   EXPECT_EQ(page.find(">1</font>"), std::string::npos);
   EXPECT_LT(page.find(">2</font>"), next);
   EXPECT_GT(page.find(">3</font>"), next);
+  sheet_view_unlink(&tail);
 }
 
 TEST_F(HtmlExportTest, FailedExportLeavesNoFile) {

@@ -25,8 +25,8 @@ namespace {
 // The windows asked to switch their sheet, in turn, and to which position.
 std::vector<std::pair<WindowRecord *, int>> switched_windows;
 
-int record_switch(WindowRecord *window, int position, int) {
-  switched_windows.emplace_back(window, position);
+int record_switch(SheetView *view, int position, int) {
+  switched_windows.emplace_back(view->window, position);
   return 1;
 }
 

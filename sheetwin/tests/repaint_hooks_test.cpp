@@ -11,7 +11,7 @@ namespace {
 TEST(RepaintHooksTest, TheShellPaintsTheWorksheetWindows) {
   shell_install_foundation_hooks();
   EXPECT_EQ(repaint_hooks.update_windows, sheetwin_update_all);
-  EXPECT_EQ(repaint_hooks.update_window, sheetwin_update);
+  EXPECT_NE(repaint_hooks.update_window, repaint_quiet_hooks.update_window);
   EXPECT_EQ(repaint_hooks.invalidate_areas, sheetwin_invalidate_areas);
   EXPECT_EQ(repaint_hooks.relayout_windows, doc_relayout_windows);
 }

@@ -86,14 +86,6 @@ TEST_F(UserHooksTest, TheShellChoosesFilesInItsDialogs) {
   EXPECT_EQ(user_hooks.choose_file_to_save, file_dialog_run);
 }
 
-TEST_F(UserHooksTest, TheShellReadsTheWorksheetWindowsSelection) {
-  user_hooks = user_quiet_hooks;
-  WindowRecord window{};
-  EXPECT_EQ(user_hooks.selection(&window), nullptr);
-  shell_install_foundation_hooks();
-  EXPECT_EQ(user_hooks.selection, sheetwin_selection);
-}
-
 // Refused keys in text boxes ring the shell's bell; without it nothing rings.
 TEST_F(UserHooksTest, TheShellRingsItsBell) {
   user_hooks = user_quiet_hooks;

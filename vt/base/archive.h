@@ -53,12 +53,16 @@ static_assert(alignof(VtObject) > (VtReadEntry::kMade | VtReadEntry::kHeld));
 
 class VtArchive {
  public:
+  // Borrows `stream` for its life; `storing` chooses writing or reading.
   VtArchive(VtStream *stream, bool storing);
   VtArchive(const VtArchive &) = delete;
   VtArchive &operator=(const VtArchive &) = delete;
   virtual ~VtArchive();
 
-  // Stores an object reference; the outcome is in the status.
+  // Stores an object reference (null too); the object stays the caller's.
+  // The outcome is in the status: VT_WRONG_DIRECTION on a reading
+  // archive, VT_NO_MEMORY, VT_OUT_OF_RANGE for an unregistered class, or
+  // the class's own WriteContents status.
   void WriteObject(VtObject *object);
   VtArchive &operator<<(VtObject *object) {
     WriteObject(object);
@@ -67,10 +71,14 @@ class VtArchive {
   // Reads an object reference: without a target a new reference (the
   // caller owns one count) to an object of the expected class or one
   // derived from it, or null; with a target the stored object's state
-  // goes into it.
+  // goes into it. Null with the status set on failure: VT_WRONG_DIRECTION
+  // on a storing archive, VT_STREAM_BAD for a damaged stream, VT_NO_MEMORY,
+  // or the class's ReadContents status; the partly read graph is released.
   VtObject *ReadObject(VtObject *target, const VtClassInfo *expected);
   // ReadObject between two clearings of the maps.
   VtObject *RestoreObject(VtObject *target, const VtClassInfo *expected);
+  // The class's index, and at its first time its name and schema. VT_OK,
+  // VT_OUT_OF_RANGE for a null or unregistered record, VT_NO_MEMORY.
   int WriteClassHeader(const VtClassInfo *record) {
     if (record == nullptr || !record->registered) return VT_OUT_OF_RANGE;
     int32_t index = 0;
@@ -103,6 +111,8 @@ class VtArchive {
     return ReadClassHeaderAt(index, record, schema, exact);
   }
 
+  // The plain values, as the stream writes them (vt/base/stream.h); a
+  // failure is in the status.
   VtArchive &WriteChar(uint8_t value) {
     stream->WriteChar(value);
     return *this;
@@ -148,7 +158,8 @@ class VtArchive {
     return *this;
   }
   // Each does nothing while the archive is not good: a failed archive has
-  // stopped its stream.
+  // stopped its stream. ReadString's text is a new block the caller frees
+  // (null on failure), as the stream's.
   VtArchive &ReadChar(uint8_t *value) {
     stream->ReadChar(value);
     return *this;
@@ -206,10 +217,12 @@ class VtArchive {
   }
   // The stream fails with every failure of the archive.
   bool IsGood() const { return stream->IsGood(); }
+  // The first failure of the archive or its stream, VT_OK while good.
   int GetStatus() {
     if (status == 0) status = stream->GetStatus();
     return status;
   }
+  // Writes out what a storing archive's stream buffers; GetStatus.
   int Flush();
   bool IsStoring() const { return storing; }
 

@@ -2,6 +2,10 @@
 // the usual walks. Positions are node addresses; elements are never null.
 // The cursor is a plain node pointer no removal updates: a caller that
 // removes restarts its walk with ResetCursor or FirstItem.
+// The collection calls keep the contracts of collection.h: Add adds at the
+// tail, a position is trusted to be one of this list's nodes, RemoveAt
+// of a null position is VT_NOT_FOUND, and GetFirst and GetLast of an empty
+// list leave the position as it was.
 #ifndef VORLA_VT_LIB_LIST_H
 #define VORLA_VT_LIB_LIST_H
 
@@ -36,21 +40,38 @@ class VtList : public VtCollection {
   int RemoveAll() override;
   int RemoveAt(VtPosition position, VtObject **removed) override;
 
+  // Element by element, a shorter list first: <0, 0 or >0.
   virtual int CompareContents(const VtList *other) const;
+  // Add `object` (not null) at the head or tail, taking a reference;
+  // `*position` is its node. VT_OK, or VT_NO_MEMORY with nothing added.
   virtual int AddHead(VtObject *object, VtPosition *position);
   virtual int AddTail(VtObject *object, VtPosition *position);
+  // Add the other's elements (up to its first empty place) in their order
+  // in front of or after this list's. VT_OK, or VT_NO_MEMORY with those
+  // added before it kept.
   virtual int PrependContents(VtCollection *other);
   virtual int AppendContents(VtCollection *other);
+  // Add `object` after (before) the node at `index` (as NodeAt finds it)
+  // or `position`; `*made` is the new node. VT_OK, VT_NOT_FOUND for an
+  // index from the count on, a null position or an empty list,
+  // VT_NO_MEMORY with nothing added.
   virtual int InsertAfterIndex(int index, VtObject *object);
   virtual int InsertAfter(VtPosition position, VtObject *object, VtPosition *made);
   virtual int InsertBeforeIndex(int index, VtObject *object);
   virtual int InsertBefore(VtPosition position, VtObject *object, VtPosition *made);
 
+  // Appends the other's elements, one more reference each. VT_OK, or
+  // VT_NO_MEMORY with those appended before it kept.
   int CopyContents(const VtList *other);
+  // The node (element) at `index`, borrowed; null from the count on, the
+  // head for a negative index. A walk from the head: linear in `index`.
   VtListNode *NodeAt(int index) const;
   VtObject *GetAtIndex(int index) const;
+  // The first node from `start` (null: the head) holding this very object
+  // (one IsEqual to it); null when none or for a null object.
   VtListNode *FindNode(const VtObject *object, VtListNode *start) const;
   VtListNode *FindEqualNode(const VtObject *object, VtListNode *start) const;
+  // The tail's element, and the cursor's walk: borrowed, null at the end.
   VtObject *LastItem() const { return tail != nullptr ? tail->object : nullptr; }
   VtObject *FirstItem() { return GetFirst(reinterpret_cast<VtPosition *>(&cursor)); }
   VtObject *NextItem() { return GetNext(reinterpret_cast<VtPosition *>(&cursor)); }
