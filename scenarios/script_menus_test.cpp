@@ -76,16 +76,16 @@ TEST_F(ScriptMenusScenario, DebugStopsAtABreakpointAndSteps) {
 // signature and opens as a script (it runs, it is not imported as text);
 // Script > Debug shows it in the debugger, whose Continue runs it.
 TEST_F(ScriptMenusScenario, DebugOpensOnANewScriptWhoseSavedFileOpensAsAScript) {
-  const Window editor =
-      start({"-execute", "OPEN NEW SCRIPT \"rec.vsc\""}, "rec.vsc", BAR_SCRIPT_EDITOR);
+  const Window editor = start({"-execute", "OPEN NEW SCRIPT \"rec\""}, "rec", BAR_SCRIPT_EDITOR);
   ASSERT_NE(editor, None) << child_.err;
   type(kScript);
   ASSERT_TRUE(choose_menu_item(MENU_FILE, "a")) << "File > Save As";
   ASSERT_NE(await_dialog("sb_popup"), None) << "no save dialog: " << child_.err;
-  key(XK_Return);  // the proposal: its name as a text file in the working directory
-  const std::string target = path("rec.txt");
-  ASSERT_TRUE(await([&] { return read_file("rec.txt").size() > 12; })) << child_.err;
-  EXPECT_EQ(read_file("rec.txt").substr(0, 8), "VRLAVLSC");
+  key(XK_Return);  // the proposal: its name as a script file in the working directory
+  const std::string target = path("rec.vsc");
+  ASSERT_TRUE(await([&] { return read_file("rec.vsc").size() > 12; })) << child_.err;
+  EXPECT_FALSE(file_exists("rec.txt")) << "a script saved as a text file";
+  EXPECT_EQ(read_file("rec.vsc").substr(0, 8), "VRLAVLSC");
   const ProgramChild opened = program_run({"-batch", "-execute", "OPEN \"" + target + "\"",
                                            "-execute", "SAVE AS CSV \"" + path("out.csv") + "\""},
                                           program_env(), dir_);
