@@ -5,7 +5,9 @@
 #include "data/messages.h"
 #include "docfile/docio.h"
 #include "docfile/native_writer.h"
+#include "docfile/save_identity.h"
 #include "docfile/window_save_hooks.h"
+#include "formula/value_ref.h"
 #include "formula/vm_math.h"
 #include "foundation/errors.h"
 #include "foundation/format_text.h"
@@ -13,6 +15,7 @@
 #include "foundation/numtext.h"
 #include "foundation/stream.h"
 #include "script/args.h"
+#include "sheet/doc_attach_file.h"
 #include "sheet/document.h"
 #include "sheet/oprec.h"
 #include "sheet/window_find_hooks.h"
@@ -113,13 +116,32 @@ int save_read_window_options(const uint8_t **cursor, WindowSaveOptions *out) {
   }
 }
 
-int save_worksheet(WindowRecord *window, int version, const LenString *path, int mode) {
-  WorksheetDocument *document = window_find_hooks.document_of(window);
-  if (path != nullptr) {
-    if (native_save_refused(document, version) || !doc_rename_file(path, document, mode)) return 0;
-  } else if (!(document->stream.flags & STREAM_FLAG_OPEN) && !document->file_backed) {
-    return save_worksheet_as_dialog(window);  // a new document: no file yet
+namespace {
+
+// The write under the new name went through: the former file is let go.
+// It did not: the file this save made goes, and the document takes back
+// its former name, file and state.
+int settle_save_as(WorksheetDocument *document, const KeptIdentity &kept, int saved) {
+  if (saved) {
+    doc_drop_aside_file();
+    return 1;
   }
+  if (!doc_validate_ptr(&document)) return 0;  // the before-save event closed it
+  // Its own file under the same name is the former file: it stays.
+  const bool made_here = document->created_unwritten && document->stream.full_path != nullptr &&
+                         pstr_compare(document->stream.full_path, kept.path) != 0;
+  if (made_here && (document->stream.flags & STREAM_FLAG_OPEN)) {
+    stream_close(&document->stream);
+    stream_delete_file(&document->stream);
+  }
+  doc_rename_file(kept.path, document, RENAME_RESTORE);
+  identity_restore(document, &kept);
+  return 0;
+}
+
+// Saves the document under its present binding.
+int save_bound(WindowRecord *window, int version) {
+  WorksheetDocument *document = window_find_hooks.document_of(window);
   if (!doc_check_writable(window)) return 0;
   // The before-save event may close the window and free the document:
   // nothing of either is touched after it unless the window survived.
@@ -129,6 +151,21 @@ int save_worksheet(WindowRecord *window, int version, const LenString *path, int
   if (write_native_document(window, version) != 1) return 0;
   if (version >= own_version) document->file_backed = 1;
   return 1;
+}
+
+}  // namespace
+
+int save_worksheet(WindowRecord *window, int version, const LenString *path, int mode) {
+  WorksheetDocument *document = window_find_hooks.document_of(window);
+  if (path == nullptr) {
+    if (!(document->stream.flags & STREAM_FLAG_OPEN) && !document->file_backed)
+      return save_worksheet_as_dialog(window);  // a new document: no file yet
+    return save_bound(window, version);
+  }
+  KeptIdentity kept;
+  identity_keep(document, &kept);
+  if (native_save_refused(document, version) || !doc_rename_file(path, document, mode)) return 0;
+  return settle_save_as(document, kept, save_bound(window, version));
 }
 
 int save_document(WindowRecord *window, const uint8_t *arguments) {

@@ -3,6 +3,7 @@
 #include "docfile/export.h"
 #include "docfile/native_writer.h"
 #include "docfile/save_document.h"
+#include "docfile/save_identity.h"
 #include "docfile/window_save_hooks.h"
 #include "formats/foreign_writers.h"
 #include "formula/recalc.h"
@@ -35,33 +36,6 @@ enum {
   SAVE_SUB_SAVE_CLOSE = 12,
   SAVE_SUB_AS_TYPE_CLOSE = 14,
 };
-
-// What a copy must leave as it was: the name, the modified flag and the
-// version (the stream record itself goes back through the rename).
-struct KeptIdentity {
-  int16_t modified;
-  int16_t skipped_records;
-  uint16_t file_version;
-  int16_t file_backed;
-  LenString path[PSTR_MAX_LEN + 2];
-};
-
-void identity_keep(const WorksheetDocument *document, KeptIdentity *kept) {
-  kept->modified = document->modified;
-  kept->skipped_records = document->skipped_records;
-  kept->file_version = document->file_version;
-  kept->file_backed = document->file_backed;
-  kept->path[0] = 0;
-  if (document->stream.full_path != nullptr)
-    pstr_copy_n(kept->path, document->stream.full_path, 255);
-}
-
-void identity_restore(WorksheetDocument *document, const KeptIdentity *kept) {
-  document->modified = kept->modified;
-  document->skipped_records = kept->skipped_records;
-  document->file_version = kept->file_version;
-  document->file_backed = kept->file_backed;
-}
 
 // A native copy under `path` with `version`; the document keeps its own
 // stream, name and state. Once the copy's file is bound the old stream

@@ -25,11 +25,12 @@ struct SaveDialogRow {
   int name;
 };
 
-// Rows 0-9 serve worksheet windows, 10 and 11 script editors.
+// Rows 0-9 serve worksheet windows, 10 and 11 script editors: the script
+// file under the script extension, and its text alone as a text file.
 constexpr SaveDialogRow SAVE_DIALOG_ROWS[] = {
     {1481, 1060, 1710}, {1471, 1051, 1718}, {1472, 1052, 1711}, {1473, 1053, 1712},
     {1474, 1054, 1713}, {1475, 1055, 1736}, {1476, 1056, 1715}, {1477, 1058, 1738},
-    {1478, 1049, 1737}, {1491, 8600, 1717}, {1479, 1057, 1720}, {1480, 1056, 1721},
+    {1478, 1049, 1737}, {1491, 8600, 1717}, {1482, 1057, 1722}, {1479, 1056, 1720},
 };
 constexpr int WORKSHEET_FIRST_ROW = 0;
 constexpr int WORKSHEET_ROWS = 10;

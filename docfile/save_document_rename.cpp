@@ -90,10 +90,11 @@ int doc_rename_file(const LenString *path, WorksheetDocument *document, int mode
   LenString directory[PSTR_MAX_LEN + 2] = {0};
   path_split(path, directory, nullptr, nullptr);
   const int flags = directory[0] != 0 || mode < RENAME_RESTORE ? ATTACH_CREATE_REPORT : 0;
-  // The copy's attach puts the binding aside; the restore takes it back.
-  const int attach_mode = mode == RENAME_COPY      ? ATTACH_MODE_SET_ASIDE
-                          : mode == RENAME_RESTORE ? ATTACH_MODE_RESTORE
-                                                   : ATTACH_MODE_PLAIN;
+  // A copy or a save under a new name puts the binding aside, until the
+  // write went through or the restore takes it back.
+  const int attach_mode = mode == RENAME_COPY || mode == RENAME_SAVE_AS ? ATTACH_MODE_SET_ASIDE
+                          : mode == RENAME_RESTORE                      ? ATTACH_MODE_RESTORE
+                                                                        : ATTACH_MODE_PLAIN;
   if (!doc_attach_file(path, document, flags, attach_mode)) return 0;
 
   document->modified = 1;

@@ -32,6 +32,15 @@ class ScriptMenusScenario : public Scenario {
       await([&] { return window_named("msg_popup") != box; });
     }
   }
+
+  // A new script "rec" holding kScript, with File > Save As open on it.
+  void open_save_dialog_of_new_script() {
+    const Window editor = start({"-execute", "OPEN NEW SCRIPT \"rec\""}, "rec", BAR_SCRIPT_EDITOR);
+    ASSERT_NE(editor, None) << child_.err;
+    type(kScript);
+    ASSERT_TRUE(choose_menu_item(MENU_FILE, "a")) << "File > Save As";
+    ASSERT_NE(await_dialog("sb_popup"), None) << "no save dialog: " << child_.err;
+  }
 };
 
 TEST_F(ScriptMenusScenario, RunListsTheScriptOpenInAnEditorAndRunsIt) {
@@ -76,16 +85,12 @@ TEST_F(ScriptMenusScenario, DebugStopsAtABreakpointAndSteps) {
 // signature and opens as a script (it runs, it is not imported as text);
 // Script > Debug shows it in the debugger, whose Continue runs it.
 TEST_F(ScriptMenusScenario, DebugOpensOnANewScriptWhoseSavedFileOpensAsAScript) {
-  const Window editor =
-      start({"-execute", "OPEN NEW SCRIPT \"rec.vsc\""}, "rec.vsc", BAR_SCRIPT_EDITOR);
-  ASSERT_NE(editor, None) << child_.err;
-  type(kScript);
-  ASSERT_TRUE(choose_menu_item(MENU_FILE, "a")) << "File > Save As";
-  ASSERT_NE(await_dialog("sb_popup"), None) << "no save dialog: " << child_.err;
-  key(XK_Return);  // the proposal: its name as a text file in the working directory
-  const std::string target = path("rec.txt");
-  ASSERT_TRUE(await([&] { return read_file("rec.txt").size() > 12; })) << child_.err;
-  EXPECT_EQ(read_file("rec.txt").substr(0, 8), "VRLAVLSC");
+  ASSERT_NO_FATAL_FAILURE(open_save_dialog_of_new_script());
+  key(XK_Return);  // the proposal: its name as a script file in the working directory
+  const std::string target = path("rec.vsc");
+  ASSERT_TRUE(await([&] { return read_file("rec.vsc").size() > 12; })) << child_.err;
+  EXPECT_FALSE(file_exists("rec.txt")) << "a script saved as a text file";
+  EXPECT_EQ(read_file("rec.vsc").substr(0, 8), "VRLAVLSC");
   const ProgramChild opened = program_run({"-batch", "-execute", "OPEN \"" + target + "\"",
                                            "-execute", "SAVE AS CSV \"" + path("out.csv") + "\""},
                                           program_env(), dir_);
@@ -98,6 +103,23 @@ TEST_F(ScriptMenusScenario, DebugOpensOnANewScriptWhoseSavedFileOpensAsAScript) 
       << "the debugger does not show the script: " << child_.err;
   click(palette, kContinueX, kButtonsY);
   EXPECT_NE(await_window("Done"), None) << "Continue did not run the script: " << child_.err;
+  quit_discarding_all();
+  expect_clean_exit();
+}
+
+// The Save As dialog of a script editor edits its file name with Home,
+// End and BackSpace, as the worksheet's does. Off until those keys reach
+// the dialog's field: today they do nothing there.
+TEST_F(ScriptMenusScenario, DISABLED_TheScriptSaveDialogEditsTheNameWithHomeEndAndBackSpace) {
+  ASSERT_NO_FATAL_FAILURE(open_save_dialog_of_new_script());
+  key(XK_End);
+  for (int i = 0; i < 4; i++) key(XK_BackSpace);  // rec.vsc -> rec
+  type("2.vsc");
+  key(XK_Home);
+  type("my");
+  key(XK_Return);
+  EXPECT_TRUE(await([&] { return read_file("myrec2.vsc").size() > 12; }))
+      << "the keys did not edit the name: " << child_.err;
   quit_discarding_all();
   expect_clean_exit();
 }

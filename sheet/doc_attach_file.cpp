@@ -77,6 +77,16 @@ int open_or_create(StreamRecord *record, bool open_existing, int16_t *created) {
   return status;
 }
 
+// Closes the file of a binding, deleting it only when this program
+// created it and nothing was written to it, and frees the names.
+void release_binding(StreamRecord *stream, int16_t created_unwritten) {
+  if ((stream->flags & STREAM_FLAG_OPEN) && created_unwritten && stream_size(stream) == 0) {
+    stream_close(stream);
+    stream_delete_file(stream);
+  }
+  stream_dispose(stream);
+}
+
 void set_aside(WorksheetDocument *document) {
   if (aside.held) stream_dispose(&aside.stream);
   aside.stream = document->stream;
@@ -90,14 +100,14 @@ void set_aside(WorksheetDocument *document) {
 }  // namespace
 
 void doc_release_file(WorksheetDocument *document) {
-  StreamRecord &stream = document->stream;
-  if ((stream.flags & STREAM_FLAG_OPEN) && document->created_unwritten &&
-      stream_size(&stream) == 0) {
-    stream_close(&stream);
-    stream_delete_file(&stream);
-  }
-  stream_dispose(&stream);
+  release_binding(&document->stream, document->created_unwritten);
   document->created_unwritten = 0;
+}
+
+void doc_drop_aside_file() {
+  if (!aside.held) return;
+  release_binding(&aside.stream, aside.created_unwritten);
+  aside = AsideBinding{};
 }
 
 int16_t doc_attach_file(const LenString *name, WorksheetDocument *document, int flags, int mode) {

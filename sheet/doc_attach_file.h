@@ -42,6 +42,9 @@ int16_t doc_attach_file(const LenString *name, WorksheetDocument *document, int 
 // this program created it and nothing was written to it, and frees the
 // names.
 void doc_release_file(WorksheetDocument *document);
+// Lets go of the binding kept aside, as doc_release_file does, once the
+// save that put it aside went through.
+void doc_drop_aside_file();
 
 // A new document named after `path` (doc_new_registered with `full`,
 // `no_page_setup` and `sheet_count`), bound to its file with

@@ -3,8 +3,10 @@
 #include "docfile/save_document.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -213,6 +215,57 @@ TEST_F(SaveDocumentTest, ASaveAsWhoseFileCannotBeMadeKeepsTheDocumentsFile) {
   ASSERT_EQ(run("SAVE"), 1) << pstr_text(pending_error.text);
   EXPECT_NE(read_file(path("book.vls")), before);
   EXPECT_EQ(files(), std::vector<std::string>{"book.vls"});
+}
+
+// Holds the process's file size limit at `bytes` (a longer write fails
+// with EFBIG rather than a signal) until it goes.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &kept_);
+    previous_ = signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = kept_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &kept_);
+    signal(SIGXFSZ, previous_);
+  }
+
+ private:
+  rlimit kept_;
+  sighandler_t previous_;
+};
+
+// A Save As whose write fails once the file is had (cut short by the
+// size limit: a full disk) fails with the stream's error; the document
+// keeps its name, file and modified mark, and a file the save made is
+// gone.
+TEST_F(SaveDocumentTest, ASaveAsWhoseWriteFailsKeepsTheDocumentsFile) {
+  ASSERT_NO_FATAL_FAILURE(attach("book.vls"));
+  ASSERT_EQ(enter("A1", "1"), 1);
+  ASSERT_EQ(run("SAVE"), 1) << pstr_text(pending_error.text);
+  const std::string name = pstr_text(doc_name(doc_));
+  ASSERT_EQ(enter("A2", std::string(200, 'x')), 1);
+  doc_->modified = 1;
+  for (const std::string &target : {path("new.vls"), path("book.vls")}) {
+    int result = 0;
+    {
+      FileSizeLimit limit(64);
+      result = run("SAVE AS \"" + target + "\"");
+    }
+    EXPECT_EQ(result, 0) << target;
+    EXPECT_NE(pending_error.pending_code, 0) << target;
+    pending_error.pending_code = 0;
+    EXPECT_EQ(pstr_text(doc_->stream.full_path), path("book.vls")) << target;
+    EXPECT_EQ(pstr_text(doc_name(doc_)), name) << target;
+    EXPECT_EQ(doc_->modified, 1) << target;
+    EXPECT_EQ(files(), std::vector<std::string>{"book.vls"}) << target;
+  }
+  const std::string before = read_file(path("book.vls"));
+  ASSERT_EQ(run("SAVE"), 1) << pstr_text(pending_error.text);
+  EXPECT_NE(read_file(path("book.vls")), before);
 }
 
 TEST_F(SaveDocumentTest, ClosingTheSecondWindowAsksNothingAndFreesNothing) {
