@@ -141,6 +141,18 @@ bool hold_old_exclusively() {
   return fcntl(save.old_fd, F_OFD_GETLK, &probe) == 0 && probe.l_type == F_UNLCK;
 }
 
+// Whether the save may put a new file in place of `path`: nothing there
+// yet, a regular file, or (for a backup, which replaces its path itself) a
+// link. A device, pipe or directory is never renamed over: a save to
+// /dev/null would turn the device into a file, and holding a pipe would
+// wait for a writer. A path that cannot be looked at is left to fail where
+// the save reaches it.
+bool replaceable(const char *path, bool backup) {
+  struct stat st;
+  if ((backup ? lstat(path, &st) : stat(path, &st)) != 0) return true;
+  return S_ISREG(st.st_mode) || S_ISLNK(st.st_mode);
+}
+
 void forget_save() {
   mem_free_and_null(&save.target);
   mem_free_and_null(&save.temp);
@@ -213,6 +225,10 @@ int safe_save_begin(StreamRecord *s) {
   // Hold the old file (when there is one) and note its permissions.
   // A backup never follows a link: a link at its path counts as no file.
   const bool backup = (s->flags & STREAM_FLAG_BACKUP) != 0;
+  if (!replaceable(path, backup)) {
+    errno = EPERM;
+    return io_status_from_errno();
+  }
   save.was_open = (s->flags & STREAM_FLAG_OPEN) && s->descriptor >= 0;
   save.old_fd = save.was_open ? fcntl(s->descriptor, F_DUPFD_CLOEXEC, 0)
                               : open(path, O_RDONLY | O_CLOEXEC | (backup ? O_NOFOLLOW : 0));

@@ -45,10 +45,10 @@ TEST_F(Scenario, ANewScriptIsSavedUnderItsName) {
   ASSERT_TRUE(choose_menu_item(MENU_FILE, "a")) << "File > Save As";
   ASSERT_NE(await_dialog("sb_popup"), None) << "no save dialog: " << child_.err;
   key(XK_Return);  // the proposal
-  EXPECT_EQ(await_window(name + ".txt"), editor)
-      << "the saved script is not titled " << name << ".txt: " << child_.err;
-  EXPECT_TRUE(file_exists(name + ".txt"));
-  EXPECT_FALSE(file_exists(".txt.txt"));
+  EXPECT_EQ(await_window(name + ".vsc"), editor)
+      << "the saved script is not titled " << name << ".vsc: " << child_.err;
+  EXPECT_TRUE(file_exists(name + ".vsc"));
+  EXPECT_FALSE(file_exists(".vsc.vsc"));
   quit_discarding();
   expect_clean_exit();
 }

@@ -460,6 +460,27 @@ TEST_F(SafeSave, OneSaveAtATime) {
   EXPECT_EQ(dir_listing(dir), "doc home ");
 }
 
+TEST_F(SafeSave, AFileThatIsNoRegularFileIsNeverReplaced) {
+  // A pipe: holding it as the old file would wait for a writer, and the
+  // rename would turn it into a file. The child ends itself if it waits.
+  const std::string pipe = path("pipe");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+  const int result = in_child([&] {
+    alarm(10);
+    StreamRecord r{};
+    stream_init(&r, P(pipe), 0, STREAM_MODE_UPDATE);
+    const int begun = stream_begin_save(&r);
+    const int failure = errno;
+    stream_dispose(&r);
+    return begun == IO_ERROR && failure == EPERM ? 0 : 1;
+  });
+  EXPECT_EQ(result, 0);
+  struct stat st;
+  ASSERT_EQ(lstat(pipe.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_EQ(dir_listing(dir), "doc home pipe ");
+}
+
 // --- Directories
 
 TEST_F(FileSys, ListDirectoryOfOneFile) {
