@@ -94,10 +94,6 @@ int doc_new_registered(const LenString *name, int full, WorksheetDocument **out,
   return 1;
 }
 
-const LenString *doc_name(const WorksheetDocument *document) {
-  return document != nullptr ? document->stream.base_name : nullptr;
-}
-
 bool doc_is_open(const WorksheetDocument *document) {
   for (const WorksheetDocument *d = doc_list; d != nullptr; d = d->next) {
     if (d == document) return true;

@@ -461,7 +461,9 @@ WorksheetDocument *doc_new_record(const WorksheetDocument *source, const LenStri
 int doc_new_registered(const LenString *name, int full, WorksheetDocument **out, int attach_option,
                        int no_page_setup, int sheet_count);
 // The document's name (its stream's base name); null for none.
-const LenString *doc_name(const WorksheetDocument *document);
+inline const LenString *doc_name(const WorksheetDocument *document) {
+  return document != nullptr ? document->stream.base_name : nullptr;
+}
 // Whether `document` is in the list of open documents.
 bool doc_is_open(const WorksheetDocument *document);
 
