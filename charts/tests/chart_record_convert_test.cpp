@@ -13,8 +13,10 @@
 
 #include "charts/chart_convert.h"
 #include "charts/chart_glue.h"
+#include "charts/chart_object.h"
 #include "charts/chart_record_codes.h"
 #include "data/messages.h"
+#include "docfile/chart_record.h"
 #include "docfile/native_writer.h"
 #include "docfile/serial_variant.h"
 #include "docfile/tests/native_reader_fixture.h"

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "db/db_backend.h"
 #include "db/native_esql.h"
 #include "db/tests/native_standin_fixture.h"
 #include "foundation/messages.h"

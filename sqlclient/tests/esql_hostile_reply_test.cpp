@@ -18,6 +18,7 @@
 #include "sqlclient/esql/esql_getdiag.h"
 #include "sqlclient/esql/esql_reply.h"
 #include "sqlclient/esql/esql_stmt.h"
+#include "sqlclient/esql/esql_types.h"
 #include "sqlclient/esql/sqli_stream.h"
 #include "sqlclient/tests/esql_reply_fixture.h"
 #include "sqlclient/tests/esql_wire_fixture.h"
