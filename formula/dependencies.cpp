@@ -149,7 +149,12 @@ void register_formula(WorksheetDocument *document, unsigned index, int sheet, in
                        ? held
                        : cell_slot_find(document, sheet, row, column);
   if (slot == nullptr) return;
-  if (slot->dep_link == 0) {
+  // A rebuild makes the roots once every formula is counted
+  // (deps_make_rebuilt_roots): most formulas registered early are read by
+  // one registered later, and would join a queue only to leave it again.
+  if (rebuilding) {
+    // No cycle check while rebuilding: the class pass finds cycles.
+  } else if (slot->dep_link == 0) {
     deps_make_root(document, slot, sheet, row, column);
   } else if (deps_check_circular(document, sheet, row, column)) {
     slot = cell_slot_find(document, sheet, row, column);
