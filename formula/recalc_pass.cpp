@@ -455,8 +455,8 @@ void sweep_order_add(WorksheetDocument *document, int sheet, int row, int column
   sweep_order_add_run(document, sheet, row, column, 1, 0, 0);
 }
 
-void sweep_order_add_run(WorksheetDocument *document, int sheet, int row, int column,
-                         int32_t count, int step_rows, int step_columns) {
+void sweep_order_add_run(WorksheetDocument *document, int sheet, int row, int column, int32_t count,
+                         int step_rows, int step_columns) {
   SweepOrder *order = &document->deps_table->order;
   if (!cell_trail_add_run(&order->cells, sheet, row, column, count, step_rows, step_columns)) {
     // As any structure of dependency tracking: the next run rebuilds.

@@ -72,8 +72,9 @@ inline void storage_order_reference(WorksheetDocument *document, StorageOrderChe
                                     bool decoded, const RangeRef &ref, int sheet, int row,
                                     int column) {
   if (check == nullptr || !(check->rows || check->columns)) return;
-  const bool before = (ref.last_row < row || (ref.last_row == row && ref.last_column < column)) &&
-                      (ref.last_column < column || (ref.last_column == column && ref.last_row < row));
+  const bool before =
+      (ref.last_row < row || (ref.last_row == row && ref.last_column < column)) &&
+      (ref.last_column < column || (ref.last_column == column && ref.last_row < row));
   if (decoded && before && ref.document == document && ref.first_sheet == sheet &&
       ref.last_sheet == sheet && ref.first_row >= 0 && ref.first_column >= 0 &&
       ref.last_row >= ref.first_row && ref.last_column >= ref.first_column) {
