@@ -96,6 +96,21 @@ bool cell_trail_add(CellTrail *trail, int sheet, int row, int column) {
   return true;
 }
 
+bool cell_trail_add_run(CellTrail *trail, int sheet, int row, int column, int32_t count,
+                        int step_rows, int step_columns) {
+  if (count <= 0) return true;
+  if (!cell_trail_add(trail, sheet, row, column)) return false;
+  if (count == 1) return true;
+  if (!cell_trail_add(trail, sheet, row + step_rows, column + step_columns)) return false;
+  // The second cell made the run's step the trail's: the rest repeat it.
+  const int32_t rest = count - 2;
+  trail->cells += rest;
+  trail->repeats += rest;
+  trail->row = static_cast<int16_t>(row + (count - 1) * step_rows);
+  trail->column = static_cast<int16_t>(column + (count - 1) * step_columns);
+  return true;
+}
+
 bool cell_trail_close(CellTrail *trail) { return flush_repeats(trail); }
 
 void cell_trail_fit(CellTrail *trail) {

@@ -41,6 +41,11 @@ struct TrailCursor {
 // Adds a cell. False when memory ran out (error 21 posted; the trail is
 // then emptied).
 bool cell_trail_add(CellTrail *trail, int sheet, int row, int column);
+// Adds `count` cells from (row, column) on, each `step_rows` and
+// `step_columns` on from the one before: a run of a row or column costs
+// what its first two cells do. False as above.
+bool cell_trail_add_run(CellTrail *trail, int sheet, int row, int column, int32_t count,
+                        int step_rows, int step_columns);
 // Writes out what adding holds back; the trail can be read after it. False
 // when memory ran out, as above.
 bool cell_trail_close(CellTrail *trail);

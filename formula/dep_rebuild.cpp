@@ -4,6 +4,7 @@
 #include "formula/dep_index.h"
 #include "formula/dep_walk.h"
 #include "formula/dependencies.h"
+#include "formula/deps_impl.h"
 #include "formula/formula_refs.h"
 #include "formula/range_cover.h"
 #include "formula/range_deps.h"
@@ -177,6 +178,15 @@ void register_all(WorksheetDocument *document) {
     if (again != nullptr) again->marks |= CELL_MARK_RECALC;
     return row_vector_stamp != stamp;
   });
+  // Every formula is counted: those nobody reads become the roots, in the
+  // order they are stored (registration made none).
+  if (deps_tracking(document)) {
+    for_each_cell(document, [document](CellSlot *slot, int sheet, int row, int column) {
+      if (is_formula(slot) && slot->dep_link == 0)
+        deps_make_root(document, slot, sheet, row, column);
+      return false;
+    });
+  }
   storage_order_end(document);
   sweep_order_all_dirty(document);
   deps_register_text_objects(document);

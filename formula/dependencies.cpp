@@ -83,15 +83,16 @@ void add_row_cells(WorksheetDocument *document, RowVector *vector, const RangeRe
 }
 
 // Registers (`add`) or unregisters every reference of formula `index` as
-// the cell (sheet, row, column) sees it. Registration stops when a cell's
-// slot cannot be made.
+// the cell (sheet, row, column) sees it; `check`: the rebuild's storage
+// order check, or null. Registration stops when a cell's slot cannot be
+// made.
 void walk_references(WorksheetDocument *document, unsigned index, int sheet, int row, int column,
-                     bool add) {
+                     bool add, StorageOrderCheck *check) {
   RefListCursor cursor = reflist_begin(formula_refs(document, index));
   RangeRef ref;
   while (cursor.at != cursor.end) {
     const bool decoded = reflist_next(&cursor, document, sheet, row, column, 0, &ref);
-    if (add) storage_order_reference(document, decoded, ref, sheet, row, column);
+    storage_order_reference(document, check, decoded, ref, sheet, row, column);
     if (!decoded) continue;
     if (add && own_cell(document, ref)) {
       if (!add_own_cell(document, ref)) return;
@@ -128,18 +129,20 @@ void register_formula(WorksheetDocument *document, unsigned index, int sheet, in
   // A rebuild forgets the summary, the order and the classes once, before
   // it registers every formula.
   const bool rebuilding = document->deps_state == RECALC_PHASE_REGISTER;
+  StorageOrderCheck *check = nullptr;
   if (!rebuilding) {
     walk_summary_invalidate();
     sweep_order_forget(document);
   } else {
-    storage_order_formula(document, index, sheet, row, column);
+    check = storage_order_check(document);
+    storage_order_formula(document, check, index);
   }
   // The cell's own count must be whole before it decides whether it is a root.
   const DependencyTable *table = document->deps_table;
   if (table != nullptr && range_set_may_hold(&table->counted, row, column)) {
     deps_count_ranges_at(document, sheet, row, column);
   }
-  walk_references(document, index, sheet, row, column, true);
+  walk_references(document, index, sheet, row, column, true, check);
   // A failure leaves the document to be rebuilt. An index not built yet
   // (as after a rebuild's reset) takes the formula when it is built.
   table = document->deps_table;
@@ -149,7 +152,12 @@ void register_formula(WorksheetDocument *document, unsigned index, int sheet, in
                        ? held
                        : cell_slot_find(document, sheet, row, column);
   if (slot == nullptr) return;
-  if (slot->dep_link == 0) {
+  // A rebuild makes the roots once every formula is counted
+  // (deps_make_rebuilt_roots): most formulas registered early are read by
+  // one registered later, and would join a queue only to leave it again.
+  if (rebuilding) {
+    // No cycle check while rebuilding: the class pass finds cycles.
+  } else if (slot->dep_link == 0) {
     deps_make_root(document, slot, sheet, row, column);
   } else if (deps_check_circular(document, sheet, row, column)) {
     slot = cell_slot_find(document, sheet, row, column);
@@ -167,7 +175,7 @@ void unregister_formula(WorksheetDocument *document, unsigned index, int sheet, 
                         int column) {
   walk_summary_invalidate();
   sweep_order_forget(document);
-  walk_references(document, index, sheet, row, column, false);
+  walk_references(document, index, sheet, row, column, false, nullptr);
   dep_index_forget(document, sheet, row, column);
   CellSlot *slot = cell_slot_find(document, sheet, row, column);
   bool reschedule = doc_range_list_contains(document, sheet, row, column) != 0;

@@ -452,8 +452,13 @@ void sweep_order_pass_begin(WorksheetDocument *document, int mode, bool first_pa
 }
 
 void sweep_order_add(WorksheetDocument *document, int sheet, int row, int column) {
+  sweep_order_add_run(document, sheet, row, column, 1, 0, 0);
+}
+
+void sweep_order_add_run(WorksheetDocument *document, int sheet, int row, int column, int32_t count,
+                         int step_rows, int step_columns) {
   SweepOrder *order = &document->deps_table->order;
-  if (!cell_trail_add(&order->cells, sheet, row, column)) {
+  if (!cell_trail_add_run(&order->cells, sheet, row, column, count, step_rows, step_columns)) {
     // As any structure of dependency tracking: the next run rebuilds.
     stop_recording(order);
     document->recalc_phase = DEPS_NO_MEMORY;

@@ -93,14 +93,18 @@ void check_range(WorksheetDocument *document, StorageOrderCheck *check, int shee
   if (span->last_by_columns >= column * kRowsOf + row) check->columns = 0;
 }
 
-// Adds the formula cells of `sheet` to the order recorded, row by row.
+// Adds the formula cells of `sheet` to the order recorded, row by row, a
+// run of neighbouring formulas at a time.
 bool add_by_rows(WorksheetDocument *document, int sheet) {
   const SheetRecord *record = sheet_record_of(document, sheet);
   for (int row = 0; record != nullptr && row <= record->last_row; row++) {
     RowVector *vector = record->rows[row];
-    for (int column = vector != nullptr ? vector->first : 0;
-         vector != nullptr && column <= vector->last; column++) {
-      if (is_formula(row_slot(vector, column))) sweep_order_add(document, sheet, row, column);
+    if (vector == nullptr) continue;
+    for (int column = vector->first; column <= vector->last; column++) {
+      if (!is_formula(row_slot(vector, column))) continue;
+      const int first = column;
+      while (column < vector->last && is_formula(row_slot(vector, column + 1))) column++;
+      sweep_order_add_run(document, sheet, row, first, column - first + 1, 0, 1);
     }
   }
   return true;
@@ -141,7 +145,12 @@ bool add_by_columns(WorksheetDocument *document, int sheet) {
       rows[starts[found[i] % kRowsOf]++] = static_cast<int16_t>(found[i] / kRowsOf);
     int32_t at = 0;
     for (int column = 0; column <= SHEET_LAST_COLUMN; column++) {
-      for (; at < starts[column]; at++) sweep_order_add(document, sheet, rows[at], column);
+      while (at < starts[column]) {
+        // A run of neighbouring rows at a time.
+        const int32_t first = at++;
+        while (at < starts[column] && rows[at] == rows[at - 1] + 1) at++;
+        sweep_order_add_run(document, sheet, rows[first], column, at - first, 1, 0);
+      }
     }
   }
   mem_free_and_null(&starts);
@@ -159,7 +168,7 @@ void storage_order_begin(WorksheetDocument *document) {
   check->active = 1;
   check->rows = 1;
   check->columns = 1;
-  check->last_formula = UINT32_MAX;
+  for (uint32_t &formula : check->formulas) formula = UINT32_MAX;
   for (StorageOrderSpan &span : check->spans) span.sheet = -1;
 }
 
@@ -170,20 +179,22 @@ void storage_order_end(WorksheetDocument *document) {
   check->changes = document->deps_table->order.changes;
 }
 
-void storage_order_formula(WorksheetDocument *document, unsigned index, int, int, int) {
+StorageOrderCheck *storage_order_check(WorksheetDocument *document) {
   StorageOrderCheck *check = check_of(document);
-  if (check == nullptr || !check->active || index == check->last_formula) return;
-  check->last_formula = index;
+  return check != nullptr && check->active ? check : nullptr;
+}
+
+void storage_order_formula_seen(WorksheetDocument *document, StorageOrderCheck *check,
+                                unsigned index) {
+  check->formulas[index % STORAGE_ORDER_FORMULAS] = index;
   if ((doc_formula_flags(document, index) & kUnorderedFlags) ||
       formula_refs(document, index) == nullptr) {
     give_up(check);
   }
 }
 
-void storage_order_reference(WorksheetDocument *document, bool decoded, const RangeRef &ref,
-                             int sheet, int row, int column) {
-  StorageOrderCheck *check = check_of(document);
-  if (check == nullptr || !check->active || !(check->rows || check->columns)) return;
+void storage_order_range(WorksheetDocument *document, StorageOrderCheck *check, bool decoded,
+                         const RangeRef &ref, int sheet, int row, int column) {
   // Only references into the formula's own sheet are followed.
   if (!decoded || ref.document != document || ref.first_sheet != sheet || ref.last_sheet != sheet ||
       ref.first_row < 0 || ref.first_column < 0 || ref.last_row < ref.first_row ||

@@ -12,7 +12,8 @@
 
 #include <cstdint>
 
-struct RangeRef;
+#include "sheet/reference.h"
+
 struct WorksheetDocument;
 
 // The latest formula cell of a range, row by row and column by column, as
@@ -29,6 +30,8 @@ struct StorageOrderSpan {
 };
 
 constexpr int STORAGE_ORDER_SPANS = 8;
+// Formulas looked at lately, by their index: a sheet's cells share a few.
+constexpr int STORAGE_ORDER_FORMULAS = 32;
 // Ranges of more cells than this are not scanned: the order is given up.
 constexpr long STORAGE_ORDER_SCAN_MAX = 65536;
 
@@ -39,23 +42,48 @@ struct StorageOrderCheck {
   int8_t columns;  // ... column by column
   int8_t next_span;
   uint32_t changes;  // the sweep order's count of changes when the registration ended
-  // The formula looked at last: the cells of a column most often share one.
-  uint32_t last_formula;
+  // Formulas looked at, each in the place its index gives (UINT32_MAX: none).
+  uint32_t formulas[STORAGE_ORDER_FORMULAS];
   StorageOrderSpan spans[STORAGE_ORDER_SPANS];
 };
 
 // The rebuild's registration of every formula cell starts and ends.
 void storage_order_begin(WorksheetDocument *document);
 void storage_order_end(WorksheetDocument *document);
-// Formula `index` at (sheet, row, column) is registered: a formula that is
+// Formula `index` is registered, as the check `check` of its document
+// holds it (null outside a rebuild's registration): a formula that is
 // evaluated on every pass, reads another document or runs script state,
 // or whose references are not a list, gives both orders up.
-void storage_order_formula(WorksheetDocument *document, unsigned index, int sheet, int row,
-                           int column);
+void storage_order_formula_seen(WorksheetDocument *document, StorageOrderCheck *check,
+                                unsigned index);
+inline void storage_order_formula(WorksheetDocument *document, StorageOrderCheck *check,
+                                  unsigned index) {
+  if (check == nullptr || !(check->rows || check->columns)) return;
+  if (check->formulas[index % STORAGE_ORDER_FORMULAS] != index)
+    storage_order_formula_seen(document, check, index);
+}
 // One reference of the formula at (sheet, row, column), as registration
-// decoded it; `decoded` false for one that did not decode.
-void storage_order_reference(WorksheetDocument *document, bool decoded, const RangeRef &ref,
-                             int sheet, int row, int column);
+// decoded it; `decoded` false for one that did not decode. Nearly every
+// reference is of the formula's own sheet and ends before it both row by
+// row and column by column: that is settled here.
+void storage_order_range(WorksheetDocument *document, StorageOrderCheck *check, bool decoded,
+                         const RangeRef &ref, int sheet, int row, int column);
+inline void storage_order_reference(WorksheetDocument *document, StorageOrderCheck *check,
+                                    bool decoded, const RangeRef &ref, int sheet, int row,
+                                    int column) {
+  if (check == nullptr || !(check->rows || check->columns)) return;
+  const bool before =
+      (ref.last_row < row || (ref.last_row == row && ref.last_column < column)) &&
+      (ref.last_column < column || (ref.last_column == column && ref.last_row < row));
+  if (decoded && before && ref.document == document && ref.first_sheet == sheet &&
+      ref.last_sheet == sheet && ref.first_row >= 0 && ref.first_column >= 0 &&
+      ref.last_row >= ref.first_row && ref.last_column >= ref.first_column) {
+    return;
+  }
+  storage_order_range(document, check, decoded, ref, sheet, row, column);
+}
+// The check of a document whose registration the rebuild runs, or null.
+StorageOrderCheck *storage_order_check(WorksheetDocument *document);
 
 // In place of the class pass of the sweep after a rebuild: when an order
 // holds and the sweep may take an order, classes every formula as ordinary

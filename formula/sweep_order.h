@@ -65,6 +65,10 @@ void sweep_order_pass_begin(WorksheetDocument *document, int mode, bool first_pa
 // pass.
 // When memory runs out the document's dependency state becomes 4.
 void sweep_order_add(WorksheetDocument *document, int sheet, int row, int column);
+// The same for `count` cells from (row, column) on, each `step_rows` and
+// `step_columns` on from the one before.
+void sweep_order_add_run(WorksheetDocument *document, int sheet, int row, int column, int32_t count,
+                         int step_rows, int step_columns);
 // The pass ended (`complete`: not broken off by input): the recorded order
 // holds when it has every formula cell and no cell changed meanwhile.
 void sweep_order_pass_end(WorksheetDocument *document, bool complete);

@@ -64,4 +64,33 @@ TEST(CellTrailTest, RegularStepsCostAFewBytes) {
   cell_trail_free(&trail);
 }
 
+// Runs added whole read back as the cells added one by one would, mixed
+// with single cells, on a step the trail held already or a new one.
+TEST(CellTrailTest, RunsComeBackAsTheirCells) {
+  struct Run {
+    int sheet, row, column, count, step_rows, step_columns;
+  };
+  const std::vector<Run> cases[] = {
+      {{0, 0, 0, 25000, 1, 0}, {0, 0, 1, 25000, 1, 0}},
+      {{0, 5, 3, 10, 0, 1}, {0, 6, 3, 10, 0, 1}, {0, 7, 3, 1, 0, 1}, {0, 8, 3, 2, 0, 1}},
+      // The second run goes on with the step the first left.
+      {{1, 0, 0, 3, 1, 0}, {1, 3, 0, 4, 1, 0}, {2, 0, 0, 0, 1, 0}, {2, 9, 9, 5, -1, -1}},
+      {{3, 100, 7, 2, 0, 1}, {3, 100, 9, 1, 0, 1}, {3, 40, 2, 300, 2, 0}},
+  };
+  for (const std::vector<Run> &runs : cases) {
+    CellTrail trail{};
+    std::vector<Cell> cells;
+    for (const Run &r : runs) {
+      ASSERT_TRUE(cell_trail_add_run(&trail, r.sheet, r.row, r.column, r.count, r.step_rows,
+                                     r.step_columns));
+      for (int i = 0; i < r.count; i++)
+        cells.push_back({r.sheet, r.row + i * r.step_rows, r.column + i * r.step_columns});
+    }
+    ASSERT_TRUE(cell_trail_close(&trail));
+    EXPECT_EQ(trail.cells, static_cast<int32_t>(cells.size()));
+    EXPECT_EQ(read_back(trail), cells);
+    cell_trail_free(&trail);
+  }
+}
+
 }  // namespace

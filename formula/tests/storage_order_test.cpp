@@ -115,6 +115,32 @@ TEST_F(StorageOrderEditTest, EditsAfterTheStoredOrderReachTheirDependents) {
   EXPECT_EQ(recalc_circular, 1);
 }
 
+// A rebuild that cannot take the stored order walks from the roots it
+// made once every formula was counted: each formula is reached, and the
+// edits after it, and a formula entered later, reach their dependents.
+TEST_F(StorageOrderEditTest, RootsMadeByARebuildCarryEditsToTheirDependents) {
+  for (const auto &[cell, typed] : kCases[2].cells) ASSERT_EQ(enter(cell, typed), 1) << cell;
+  ASSERT_EQ(enter("C1", "=A1*2"), 1);
+  ASSERT_EQ(enter("C2", "=B1*3"), 1);
+  doc_deps_state(doc_) = DEPS_REBUILD;
+  const uint64_t sweeps = storage_order_sweeps;
+  run();
+  EXPECT_EQ(storage_order_sweeps, sweeps);
+  EXPECT_EQ(number("C1"), 6);
+  EXPECT_EQ(number("C2"), 3);
+  ASSERT_EQ(enter("B1", "5"), 1);
+  run();
+  EXPECT_EQ(number("B2"), 6);
+  EXPECT_EQ(number("A1"), 7);
+  EXPECT_EQ(number("C1"), 14);
+  EXPECT_EQ(number("C2"), 15);
+  ASSERT_EQ(enter("D1", "=C1+C2"), 1);
+  ASSERT_EQ(enter("B1", "1"), 1);
+  run();
+  EXPECT_EQ(number("C1"), 6);
+  EXPECT_EQ(number("D1"), 9);
+}
+
 INSTANTIATE_TEST_SUITE_P(Sheets, StorageOrderTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<StorageCase> &info) {
                            std::string name;
