@@ -186,9 +186,9 @@ class VtObliqueAxisPlacement : public VtAxisPlacement {
 };
 
 // Horizontal 3D bars: the vertical bars' box on its side. The values
-// take the edge Z takes there (across the view, as in the oblique view)
-// and the series the z edge, so the value axis runs across the plot's
-// width and the series into its depth.
+// take the edge Z takes there (the x edge, across the view, as in the
+// oblique view) and the series the edge X takes (the z edge), so the
+// value axis runs across the plot's width and the series into its depth.
 class VtHorz3dAxisPlacement : public VtRotatingAxisPlacement {
  public:
   using VtRotatingAxisPlacement::VtRotatingAxisPlacement;
