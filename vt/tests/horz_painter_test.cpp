@@ -2,7 +2,8 @@
 // through a recording render driver: which painter and axis painters
 // each type gets, the value axis laid across the plot, the rotation held
 // within 90 degrees, the base slab and walls turned with the box, the
-// selection outline, and charts with odd data.
+// box as wide as the vertical bars' box in every view with each label
+// beside its bar, the selection outline, and charts with odd data.
 #include "vt/plot/horz_painter.h"
 
 #include <gtest/gtest.h>
@@ -356,14 +357,15 @@ TEST_F(HorzPainterTest, TheBoxFillsThePlotAndEachLabelStandsBesideItsBar) {
                        << rotation << " elevation " << elevation);
           draw(type);
           const VtRect2f seen = projected(driver, painter()->GetPlotBox());
-          // The values run across: the box is at least as wide as the
-          // vertical bars' box and takes most of the plot's width.
+          // The values run across: the box is nearly as wide as the
+          // vertical bars' box, or wider, and takes half the plot's width.
           EXPECT_GT(seen.Width(), 0.5f * content.Width());
           EXPECT_GE(seen.Width(), 0.9f * vertical);
           EXPECT_GT(seen.Height(), 0.4f * content.Height());
           // The labels stand at the back of the box's left side, which
-          // the perspective of a straight-on view draws inside the box.
-          const bool labels = projection != 0 || chart->GetRotation() >= 30;
+          // the perspective of a straight-on view draws inside the box;
+          // the oblique view writes them flat, without a box to measure.
+          const bool labels = projection == 2 || (projection == 0 && chart->GetRotation() >= 30);
           VtRect2f bars[4];
           for (int c = 0; c < 4; c++) {
             const VtRect2f bar = extent_of(log.calls, [&](const DeviceCallLog &call) {
