@@ -4,7 +4,8 @@
 // Chart menu turns it into a pie, moves its legend and gives it a title
 // from a cell, while the recorder writes each choice as its statement. A
 // click on a bar marks its series, the arrow's band round the chart shows
-// the object's handles, and a Control-drag on a 3D plot turns it.
+// the object's handles, and a Control-drag on a 3D plot turns it. 3D
+// horizontal bars chosen from the menu run across the chart.
 #include <X11/X.h>
 #include <X11/keysym.h>
 
@@ -274,6 +275,45 @@ TEST_F(ChartMenusScenario, AControlDragTurnsA3dBarChart) {
   ASSERT_TRUE(choose_menu_item(MENU_CHART, "3u")) << "Chart > 3D > Tilt Up";
   const std::vector<uint32_t> tilted = changed_chart(sheet, left);
   EXPECT_TRUE(tilted != left) << "Tilt Up changed nothing: " << child_.err;
+  quit_discarding();
+  expect_clean_exit();
+}
+
+// The horizontal extent, in pixels, of the first series' shades of red
+// in the picture's left three quarters, the plot's (the legend stands
+// at the right); 0 without them.
+int first_series_width(const XPixels &shown) {
+  int left = shown.width, right = -1;
+  for (int i = 0; i < static_cast<int>(shown.rgb.size()); i++) {
+    const uint32_t p = shown.rgb[i];
+    if (i % shown.width >= shown.width * 3 / 4) continue;
+    const uint32_t red = p >> 16 & 0xff, green = p >> 8 & 0xff, blue = p & 0xff;
+    if (red < 64 || red < 2 * green || red < 2 * blue) continue;
+    left = std::min(left, i % shown.width);
+    right = std::max(right, i % shown.width);
+  }
+  return right < left ? 0 : right - left + 1;
+}
+
+// Chart > Type turns the bar chart into 3D bars and then into 3D
+// horizontal bars, whose values run across the chart: the first
+// series' bars take at least the width the vertical 3D bars take.
+TEST_F(ChartMenusScenario, A3dHorizontalBarChartRunsAcrossItsPlace) {
+  const Window sheet = start_new_document({});
+  ASSERT_NE(sheet, None) << child_.err;
+  ASSERT_TRUE(make_chart(sheet)) << "no bars in the series' colours: " << child_.err;
+  const std::vector<uint32_t> bars = changed_chart(sheet, {});
+  ASSERT_TRUE(choose_menu_item(MENU_CHART, "td")) << "Chart > Type > 3D Bar";
+  const std::vector<uint32_t> bars3d = changed_chart(sheet, bars);
+  ASSERT_TRUE(both_series(chart_area(sheet))) << child_.err;
+  const int upright = first_series_width(chart_area(sheet));
+  ASSERT_TRUE(choose_menu_item(MENU_CHART, "t3")) << "Chart > Type > 3D Horizontal Bar";
+  const std::vector<uint32_t> across = changed_chart(sheet, bars3d);
+  EXPECT_NE(across, bars3d) << "the bars did not turn: " << child_.err;
+  const XPixels shown = chart_area(sheet);
+  EXPECT_TRUE(both_series(shown)) << child_.err;
+  EXPECT_GE(first_series_width(shown), upright) << "narrower than the upright bars";
+  EXPECT_GT(first_series_width(shown), chart_[2] / 5) << "the first series' bars are short";
   quit_discarding();
   expect_clean_exit();
 }

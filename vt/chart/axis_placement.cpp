@@ -71,16 +71,20 @@ constexpr VtPlacementSetup kHorzX = {
     {cube_min(X), cube_max(Y), frame_max(Z)},      cube_max(Y),     cube_min(Y),
     {margin_max(Y), margin_min(Y), margin_min(X)}, cube_min(X),     cube_max(X),
     {cube_min(X), cube_min(Y), frame_max(Z)},      {1, 0, 2, 0, 0}, {-1, -1, 1, 1}};
-// H3-X before the rotation class of Y applies: the same as H-X.
-constexpr const VtPlacementSetup &kHorz3dX = kHorzX;
-constexpr VtPlacementSetup kHorz3dY2 = {
-    {frame_max(X), cube_max(Y), cube_max(Z)},      cube_max(Z),     cube_min(Z),
-    {margin_max(Z), margin_min(Z), margin_max(Y)}, cube_max(Y),     cube_min(Y),
-    {frame_max(X), cube_max(Y), cube_max(Z)},      {2, 1, 0, 1, 1}, {1, 1, -1, -1}};
+// H3-X before the rotation class of Y applies: H-X left of the base
+// slab, at the back of the box rather than behind its back wall, so
+// that the labels stay level with the bars of the back row when the
+// view looks down on them.
+constexpr VtPlacementSetup kHorz3dX = {
+    {frame_min(X), cube_max(Y), cube_max(Z)},      cube_max(Y),     cube_min(Y),
+    {margin_max(Y), margin_min(Y), margin_min(X)}, cube_min(X),     cube_max(X),
+    {frame_min(X), cube_min(Y), cube_max(Z)},      {1, 0, 2, 0, 0}, {-1, -1, 1, 1}};
 constexpr VtPlacementSetup kHorzObliqueX = {
     {frame_min(X), cube_max(Y), cube_min(Z)},      cube_max(Y),     cube_min(Y),
     {margin_max(Y), margin_min(Y), margin_min(X)}, cube_min(Z),     cube_max(Z),
     {frame_min(X), cube_min(Y), cube_min(Z)},      {1, 0, 0, 2, 0}, {-1, -1, 1, 1}};
+// The second Y axis of horizontal 3D bars in every view: along the
+// values' x edge at the top of the back wall.
 constexpr VtPlacementSetup kHorzObliqueY2 = {
     {cube_min(X), cube_max(Y), frame_max(Z)},      cube_min(X),     cube_max(X),
     {margin_min(X), margin_max(X), margin_max(Y)}, cube_max(Y),     cube_min(Y),
@@ -329,7 +333,7 @@ void VtHorz3dAxisPlacement::SetupX() {
   ApplyRotationClassY();
 }
 
-void VtHorz3dAxisPlacement::SetupSecondY() { Apply(kHorz3dY2); }
+void VtHorz3dAxisPlacement::SetupSecondY() { Apply(kHorzObliqueY2); }
 
 void VtHorzObliqueAxisPlacement::SetupX() { Apply(kHorzObliqueX); }
 void VtHorzObliqueAxisPlacement::SetupY() { Apply(kObliqueX); }

@@ -185,12 +185,18 @@ class VtObliqueAxisPlacement : public VtAxisPlacement {
   void GetTitleTransform(VtTransform3 &transform, int &align) override;
 };
 
+// Horizontal 3D bars: the vertical bars' box on its side. The values
+// take the edge Z takes there (the x edge, across the view, as in the
+// oblique view) and the series the edge X takes (the z edge), so the
+// value axis runs across the plot's width and the series into its depth.
 class VtHorz3dAxisPlacement : public VtRotatingAxisPlacement {
  public:
   using VtRotatingAxisPlacement::VtRotatingAxisPlacement;
   void SetupX() override;
-  void SetupY() override { SetupEdge(quadrant); }
+  void SetupY() override { SetupEdge(quadrant + 1); }
+  // Along the values' edge at the top of the back wall.
   void SetupSecondY() override;
+  void SetupZ() override { SetupEdge(quadrant); }
 };
 
 class VtHorzObliqueAxisPlacement : public VtObliqueAxisPlacement {

@@ -19,10 +19,8 @@ VT_CONCRETE(VtGantt3dPlot)
 namespace {
 
 constexpr int kObliqueProjection = 1;
-// The faces the walls' outline lies in: the box's right face for an
-// oblique view, else its left face.
+// The face the walls' outline lies in: the box's right face.
 constexpr int kRightFace = 3;
-constexpr int kLeftFace = 2;
 
 }  // namespace
 
@@ -99,66 +97,39 @@ void VtHorzBar3dPlot::GetExtentComponents(VtPoint3f *point, int zDirection, floa
 VtBox3f VtHorzBar3dPlot::GetWallThickness(VtChartPlot *plot) const {
   VtBox3f thickness(VtPoint3f(0, 0, 0), VtPoint3f(0, 0, 0));
   const float wall = plot->GetWallWidth();
-  const float base = plot->GetBaseHeight();
   thickness.min.y = wall;
-  if (plot->GetView().GetProjection() == kObliqueProjection) {
-    thickness.min.x = base;
-    thickness.max.z = wall;
-  } else {
-    thickness.max.z = base;
-    thickness.max.x = wall;
-  }
+  thickness.min.x = plot->GetBaseHeight();
+  thickness.max.z = wall;
   return thickness;
 }
 
-void VtHorzBar3dPlot::BuildWallOutline(const VtBox3f &p, const VtBox3f &o, int projection) {
-  const bool oblique = projection == kObliqueProjection;
-  const float uIn = oblique ? o.max.z - p.min.z : o.max.x - p.min.x;
-  const float uOut = oblique ? p.max.z - p.min.z : p.max.x - p.min.x;
-  TraceWallOutline(true, uIn, uOut, p.max.y - o.min.y, p.max.y - p.min.y);
+void VtHorzBar3dPlot::BuildWallOutline(const VtBox3f &p, const VtBox3f &o, int) {
+  TraceWallOutline(true, o.max.z - p.min.z, p.max.z - p.min.z, p.max.y - o.min.y,
+                   p.max.y - p.min.y);
 }
 
-int VtHorzBar3dPlot::PushWallTransform(VtRenderDriverBase &driver, const VtBox3f &p,
-                                       int projection) {
-  const bool oblique = projection == kObliqueProjection;
-  const int face = oblique ? kRightFace : kLeftFace;
+int VtHorzBar3dPlot::PushWallTransform(VtRenderDriverBase &driver, const VtBox3f &p, int) {
   VtTransform3 wall;
-  wall.SetFaceOrientation(VtPoint3f(oblique ? p.max.x : p.min.x, p.min.y, p.min.z), face);
-  return driver.PushTransform(wall, face);
+  wall.SetFaceOrientation(VtPoint3f(p.max.x, p.min.y, p.min.z), kRightFace);
+  return driver.PushTransform(wall, kRightFace);
 }
 
-void VtHorzBar3dPlot::SetBaseTop(int projection, const VtBox3f &plotBox) {
-  if (projection == kObliqueProjection) {
-    frameBox.max.x = plotBox.min.x;
-  } else {
-    frameBox.min.z = plotBox.max.z;
-  }
-}
+void VtHorzBar3dPlot::SetBaseTop(int, const VtBox3f &plotBox) { frameBox.max.x = plotBox.min.x; }
 
-void VtHorzBar3dPlot::GetOutlineCorners(int projection, VtPoint3f corners[6]) const {
+void VtHorzBar3dPlot::GetOutlineCorners(VtPoint3f corners[6]) const {
   const VtBox3f &b = frameBox;
   const VtBox3f &p = plotBox;
-  if (projection == kObliqueProjection) {
-    corners[0] = VtPoint3f(b.min.x, b.max.y, b.max.z);
-    corners[1] = VtPoint3f(p.max.x, b.max.y, b.max.z);
-    corners[2] = VtPoint3f(p.max.x, b.min.y, b.max.z);
-    corners[3] = VtPoint3f(p.max.x, b.min.y, b.min.z);
-    corners[4] = VtPoint3f(b.min.x, b.min.y, b.min.z);
-    corners[5] = VtPoint3f(b.min.x, b.max.y, b.min.z);
-    return;
-  }
   corners[0] = VtPoint3f(b.min.x, b.max.y, b.max.z);
-  corners[1] = VtPoint3f(b.max.x, b.max.y, b.max.z);
-  corners[2] = VtPoint3f(b.max.x, b.max.y, p.min.z);
-  corners[3] = VtPoint3f(b.max.x, b.min.y, p.min.z);
-  corners[4] = VtPoint3f(b.min.x, b.min.y, p.min.z);
-  corners[5] = VtPoint3f(b.min.x, b.min.y, b.max.z);
+  corners[1] = VtPoint3f(p.max.x, b.max.y, b.max.z);
+  corners[2] = VtPoint3f(p.max.x, b.min.y, b.max.z);
+  corners[3] = VtPoint3f(p.max.x, b.min.y, b.min.z);
+  corners[4] = VtPoint3f(b.min.x, b.min.y, b.min.z);
+  corners[5] = VtPoint3f(b.min.x, b.max.y, b.min.z);
 }
 
-void VtHorzBar3dPlot::AddInnerHandles(VtRenderDriverBase *driver, VtChartPlot *plot,
-                                      VtPath2i *path) {
+void VtHorzBar3dPlot::AddInnerHandles(VtRenderDriverBase *driver, VtChartPlot *, VtPath2i *path) {
   if (driver == nullptr) return;
   VtPoint3f corners[6];
-  GetOutlineCorners(plot->GetView().GetProjection(), corners);
+  GetOutlineCorners(corners);
   for (const VtPoint3f &corner : corners) path->AddPoint(driver->ProjectPoint3(corner));
 }

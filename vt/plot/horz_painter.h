@@ -4,9 +4,11 @@
 // horizontal bar painter of its dimension with date axes for the values
 // and the plain axis set-up (its value scales need not include zero).
 //
-// In 3D the value axis runs along the box's x and the categories along
-// its y: the base slab stands at the box's left (oblique views) or back,
-// the second Y axis mirrors the Y axis, and the view turns at most 90
+// In 3D the value axis runs along the box's x, across the view, the
+// categories along its y and the series along its z, in every
+// projection: the base slab stands at the box's left, where the bars
+// start, the floor under it and the back wall behind the series; the
+// second Y axis mirrors the Y axis, and the view turns at most 90
 // degrees.
 #ifndef VORLA_VT_PLOT_HORZ_PAINTER_H
 #define VORLA_VT_PLOT_HORZ_PAINTER_H
@@ -60,17 +62,19 @@ class VtHorzBar3dPlot : public VtXLabeled3dPlot {
   // else along x.
   void GetExtentComponents(VtPoint3f *point, int zDirection, float **width, float **height,
                            float **depth) override;
-  // The side wall under min y; the base at min x (oblique) or max z, the
-  // back wall at max z (oblique) or max x.
+  // The floor under min y, the base at min x, the back wall at max z.
   VtBox3f GetWallThickness(VtChartPlot *plot) const override;
+  // The L of floor and back wall in the box's right face, traced along z
+  // and y.
   void BuildWallOutline(const VtBox3f &plotBox, const VtBox3f &outer, int projection) override;
-  // Face 3 at the box's max x (oblique), else face 2 at its min x.
+  // The right face, at the box's max x.
   int PushWallTransform(VtRenderDriverBase &driver, const VtBox3f &plotBox,
                         int projection) override;
+  // The base slab ends where the bars start, at the box's min x.
   void SetBaseTop(int projection, const VtBox3f &plotBox) override;
 
   // The corners AddInnerHandles projects, in its order.
-  void GetOutlineCorners(int projection, VtPoint3f corners[6]) const;
+  void GetOutlineCorners(VtPoint3f corners[6]) const;
 };
 
 class VtGantt3dPlot : public VtHorzBar3dPlot {

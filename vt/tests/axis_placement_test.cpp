@@ -117,7 +117,12 @@ TEST(AxisPlacementTest, EachClassRunsItsSetups) {
       {"oblique Z", make<VtObliqueAxisPlacement>(b), 2, 0, 3, 13, 11, 1, 2, 0},
       {"horizontal oblique X", make<VtHorzObliqueAxisPlacement>(b), 0, 0, 12, 2, -1, -1, 1, 2},
       {"horizontal oblique second Y", make<VtHorzObliqueAxisPlacement>(b), 1, 2, 1, 11, 1, 1, 0, 2},
-      {"horizontal 3D second Y", make<VtHorz3dAxisPlacement>(b), 1, 2, 13, 3, 21, 1, 2, 2},
+      // Horizontal 3D: categories up the side, values along x as in the
+      // oblique view and mirrored along x at the top, series along z.
+      {"horizontal 3D X", make<VtHorz3dAxisPlacement>(b), 0, 0, 12, 2, -1, -1, 1, 0},
+      {"horizontal 3D Y", make<VtHorz3dAxisPlacement>(b), 1, 1, 1, 11, 1, 1, 0, 2},
+      {"horizontal 3D second Y", make<VtHorz3dAxisPlacement>(b), 1, 2, 1, 11, 1, 1, 0, 2},
+      {"horizontal 3D Z", make<VtHorz3dAxisPlacement>(b), 2, 0, 13, 3, 1, 1, 2, 0},
   };
   for (const auto &c : cases) {
     c.placement->Classify(c.axisType, c.which, 45, 30);

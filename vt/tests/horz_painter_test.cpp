@@ -2,12 +2,14 @@
 // through a recording render driver: which painter and axis painters
 // each type gets, the value axis laid across the plot, the rotation held
 // within 90 degrees, the base slab and walls turned with the box, the
-// selection outline, and charts with odd data.
+// box as wide as the vertical bars' box in every view with each label
+// beside its bar, the selection outline, and charts with odd data.
 #include "vt/plot/horz_painter.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <typeinfo>
 
@@ -175,25 +177,20 @@ TEST_F(HorzPainterTest, TheRotationStaysWithinNinetyDegrees) {
 
 TEST_F(HorzPainterTest, TheBaseSlabAndWallsTurnWithTheBox) {
   VtChartPlot *plot = walled_chart(4);
-  // Projection; then the frame's faces against the plot box's: the base
-  // slab lies behind the box (min z at the box's max z) or at its left
-  // (max x at its min x); the side wall under it.
-  for (int projection : {0, 1}) {
+  // In every projection the base slab stands at the box's left, where
+  // the bars start (its max x at the box's min x), the floor under the
+  // box and the back wall behind the series.
+  for (int projection : {0, 1, 2}) {
     SCOPED_TRACE(projection);
     plot->SetDisplayOption(projection);
     draw(10);
     const VtBox3f box = painter()->GetPlotBox();
     const VtBox3f frame = painter()->GetFrameBox();
     EXPECT_NEAR(frame.min.y, box.min.y - 200, 0.5);
-    if (projection == 1) {
-      EXPECT_NEAR(frame.min.x, box.min.x - 300, 0.5);
-      EXPECT_NEAR(frame.max.x, box.min.x, 0.5);
-      EXPECT_NEAR(frame.max.z, box.max.z + 200, 0.5);
-    } else {
-      EXPECT_NEAR(frame.min.z, box.max.z, 0.5);
-      EXPECT_NEAR(frame.max.z, box.max.z + 300, 0.5);
-      EXPECT_NEAR(frame.max.x, box.max.x + 200, 0.5);
-    }
+    EXPECT_NEAR(frame.min.x, box.min.x - 300, 0.5);
+    EXPECT_NEAR(frame.max.x, box.min.x, 0.5);
+    EXPECT_NEAR(frame.max.z, box.max.z + 200, 0.5);
+    EXPECT_NEAR(frame.min.z, box.min.z, 0.5);
   }
 }
 
@@ -225,7 +222,7 @@ TEST_F(HorzPainterTest, ExtentsAndThicknessGoToTheTurnedComponents) {
   const struct {
     int projection;
     VtPoint3f min, max;
-  } thickness[] = {{0, VtPoint3f(0, 200, 0), VtPoint3f(200, 0, 300)},
+  } thickness[] = {{0, VtPoint3f(300, 200, 0), VtPoint3f(0, 0, 200)},
                    {1, VtPoint3f(300, 200, 0), VtPoint3f(0, 0, 200)}};
   for (const auto &t : thickness) {
     plot->GetView().SetProjection(t.projection);
@@ -244,13 +241,13 @@ TEST_F(HorzPainterTest, TheWallOutlineIsAnLInTheSideFace) {
   probe.Adopt(vt_new<OutlineProbe>());
   const VtBox3f plotBox(VtPoint3f(0, 0, 0), VtPoint3f(100, 50, 30));
   const VtBox3f outer(VtPoint3f(-10, -5, 0), VtPoint3f(120, 50, 40));
-  // Projection; the six points: u along x to uOut, v along y to vOut, u
-  // to uIn, v back by vIn, u to 0.
+  // Projection; the six points in the right face: u (the box's z) along
+  // x to uOut, v along y to vOut, u to uIn, v back by vIn, u to 0.
   const struct {
     int projection;
     VtPoint2f points[6];
   } cases[] = {
-      {0, {{0, 0}, {100, 0}, {100, 50}, {120, 50}, {120, -5}, {0, -5}}},
+      {0, {{0, 0}, {30, 0}, {30, 50}, {40, 50}, {40, -5}, {0, -5}}},
       {1, {{0, 0}, {30, 0}, {30, 50}, {40, 50}, {40, -5}, {0, -5}}},
   };
   for (const auto &c : cases) {
@@ -263,7 +260,7 @@ TEST_F(HorzPainterTest, TheWallOutlineIsAnLInTheSideFace) {
   }
 }
 
-TEST_F(HorzPainterTest, TheSelectionOutlineTakesSixCornersByProjection) {
+TEST_F(HorzPainterTest, TheSelectionOutlineTakesSixCornersInEveryProjection) {
   VtChartPlot *plot = walled_chart(3);
   for (int projection : {0, 1}) {
     SCOPED_TRACE(projection);
@@ -273,24 +270,15 @@ TEST_F(HorzPainterTest, TheSelectionOutlineTakesSixCornersByProjection) {
     const VtBox3f b = horz->GetFrameBox();
     const VtBox3f p = horz->GetPlotBox();
     VtPoint3f corners[6];
-    horz->GetOutlineCorners(projection, corners);
-    // The plot box's max x in an oblique view, its min z otherwise.
-    const VtPoint3f expected[2][6] = {{{b.min.x, b.max.y, b.max.z},
-                                       {b.max.x, b.max.y, b.max.z},
-                                       {b.max.x, b.max.y, p.min.z},
-                                       {b.max.x, b.min.y, p.min.z},
-                                       {b.min.x, b.min.y, p.min.z},
-                                       {b.min.x, b.min.y, b.max.z}},
-                                      {{b.min.x, b.max.y, b.max.z},
-                                       {p.max.x, b.max.y, b.max.z},
-                                       {p.max.x, b.min.y, b.max.z},
-                                       {p.max.x, b.min.y, b.min.z},
-                                       {b.min.x, b.min.y, b.min.z},
-                                       {b.min.x, b.max.y, b.min.z}}};
+    horz->GetOutlineCorners(corners);
+    // The base slab's left and the plot box's right, in every view.
+    const VtPoint3f expected[6] = {{b.min.x, b.max.y, b.max.z}, {p.max.x, b.max.y, b.max.z},
+                                   {p.max.x, b.min.y, b.max.z}, {p.max.x, b.min.y, b.min.z},
+                                   {b.min.x, b.min.y, b.min.z}, {b.min.x, b.max.y, b.min.z}};
     for (int i = 0; i < 6; i++) {
-      EXPECT_EQ(corners[i].x, expected[projection][i].x) << i;
-      EXPECT_EQ(corners[i].y, expected[projection][i].y) << i;
-      EXPECT_EQ(corners[i].z, expected[projection][i].z) << i;
+      EXPECT_EQ(corners[i].x, expected[i].x) << i;
+      EXPECT_EQ(corners[i].y, expected[i].y) << i;
+      EXPECT_EQ(corners[i].z, expected[i].z) << i;
     }
     VtPath2i path;
     plot->AddInnerHandles(&driver, &path);
@@ -317,50 +305,122 @@ VtRect2f extent_of(const std::vector<DeviceCallLog> &calls, Keep keep) {
   return r;
 }
 
+// The screen extent of the box's eight corners as the driver projects
+// them.
+VtRect2f projected(VtRenderDriverBase &driver, const VtBox3f &b) {
+  VtRect2f seen(VtPoint2f(1e9f, 1e9f), VtPoint2f(-1e9f, -1e9f));
+  for (int i = 0; i < 8; i++) {
+    const VtPoint2f p = driver.ProjectPoint3(
+        VtPoint3f(i & 1 ? b.max.x : b.min.x, i & 2 ? b.max.y : b.min.y, i & 4 ? b.max.z : b.min.z));
+    seen.min = VtPoint2f(std::min(seen.min.x, p.x), std::min(seen.min.y, p.y));
+    seen.max = VtPoint2f(std::max(seen.max.x, p.x), std::max(seen.max.y, p.y));
+  }
+  return seen;
+}
+
+// A hue for each category (red, green, blue, yellow: a face's shade
+// keeps which channels are lit).
+const VtColor kCategoryHues[] = {VtColor(255, 0, 0), VtColor(0, 255, 0), VtColor(0, 0, 255),
+                                 VtColor(255, 255, 0)};
+
+bool lit_as(const VtColor &shade, const VtColor &hue) {
+  const bool r = shade.GetRed() != 0, g = shade.GetGreen() != 0, b = shade.GetBlue() != 0;
+  return (r || g || b) && r == (hue.GetRed() != 0) && g == (hue.GetGreen() != 0) &&
+         b == (hue.GetBlue() != 0);
+}
+
 TEST_F(HorzPainterTest, TheBoxFillsThePlotAndEachLabelStandsBesideItsBar) {
-  // The first series red: its bar's faces are the paths in shades of
-  // red (a Gantt bar runs from the first series' date to the second's).
+  // The first series, in the back row the labels stand beside, in the
+  // categories' hues; the second grey.
   make_chart(4, 2);
-  for (int type : {10, 22}) {
-    SCOPED_TRACE(type);
-    chart->SetChartType(type);
-    static_cast<VtSeries *>(chart->GetSeriesArray()->GetAt(0))
-        ->SetBrush(VtBrush::Solid(VtColor(255, 0, 0)));
-    draw_now();
-    const VtBox3f b = painter()->GetPlotBox();
-    const VtRect2f content = chart->GetPlot()->GetContentRect(driver);
-    VtRect2f seen(VtPoint2f(1e9f, 1e9f), VtPoint2f(-1e9f, -1e9f));
-    for (int i = 0; i < 8; i++) {
-      const VtPoint2f p = driver.ProjectPoint3(VtPoint3f(
-          i & 1 ? b.max.x : b.min.x, i & 2 ? b.max.y : b.min.y, i & 4 ? b.max.z : b.min.z));
-      seen.min = VtPoint2f(std::min(seen.min.x, p.x), std::min(seen.min.y, p.y));
-      seen.max = VtPoint2f(std::max(seen.max.x, p.x), std::max(seen.max.y, p.y));
-    }
-    // As a vertical 3D bar chart's box does (62% by 91% here), the box
-    // takes much of the width and most of the height.
-    EXPECT_GT(seen.Width(), 0.4f * content.Width());
-    EXPECT_GT(seen.Height(), 0.7f * content.Height());
-    for (int c = 0; c < 4; c++) {
-      const std::string name = "C" + std::to_string(c + 1);
-      const VtRect2f label = extent_of(log.calls, [&](const DeviceCallLog &call) {
-        return call.kind == "box" && call.text == name;
-      });
-      ASSERT_LT(label.min.y, label.max.y) << name;
-      // The bar's faces: the series' hue, drawn where the category axis
-      // puts the category.
-      const float middle = (label.min.y + label.max.y) / 2;
-      const VtRect2f bar = extent_of(log.calls, [&](const DeviceCallLog &call) {
-        const VtColor &colour = call.brush.background;
-        if (call.kind != "path" || call.brush.IsEmpty() || colour.GetRed() == 0 ||
-            colour.GetGreen() != 0 || colour.GetBlue() != 0)
-          return false;
-        const VtRect2f face = extent_of({call}, [](const DeviceCallLog &) { return true; });
-        return face.min.y <= middle && middle <= face.max.y;
-      });
-      EXPECT_LT(bar.min.y, bar.max.y) << name << " has no bar beside it";
-      // Beside it: to its right, no further off than the box is wide.
-      EXPECT_GT(bar.min.x, label.min.x) << name;
-      EXPECT_LT(bar.min.x - label.max.x, seen.Width()) << name;
+  auto *first = static_cast<VtSeries *>(chart->GetSeriesArray()->GetAt(0));
+  for (int c = 0; c < 4; c++)
+    ASSERT_EQ(first->SetPointBrush(c, VtBrush::Solid(kCategoryHues[c])), VT_OK);
+  static_cast<VtSeries *>(chart->GetSeriesArray()->GetAt(1))
+      ->SetBrush(VtBrush::Solid(VtColor(128, 128, 128)));
+  VtChartPlot *plot = chart->GetPlot();
+  // Perspective and parallel views.
+  for (int projection : {0, 2}) {
+    plot->SetDisplayOption(projection);
+    for (float rotation : {0.0f, 30.0f, 90.0f, 210.0f}) {
+      for (float elevation : {10.0f, 30.0f, 60.0f}) {
+        // The vertical 3D bars' box under the same view, for its width.
+        chart->SetChartType(0);
+        chart->SetRotation(rotation);
+        chart->SetElevation(elevation);
+        draw_now();
+        const VtRect2f content = plot->GetContentRect(driver);
+        const float vertical = projected(driver, painter()->GetPlotBox()).Width();
+        for (int type : {10, 22}) {
+          SCOPED_TRACE(::testing::Message()
+                       << "type " << type << " projection " << projection << " rotation "
+                       << rotation << " elevation " << elevation);
+          draw(type);
+          const VtRect2f seen = projected(driver, painter()->GetPlotBox());
+          // The values run across: the box is nearly as wide as the
+          // vertical bars' box, or wider, and takes half the plot's width.
+          EXPECT_GT(seen.Width(), 0.5f * content.Width());
+          EXPECT_GE(seen.Width(), 0.9f * vertical);
+          EXPECT_GT(seen.Height(), 0.4f * content.Height());
+          // The labels stand at the back of the box's left side, which
+          // the perspective of a straight-on view draws inside the box;
+          // the oblique view writes them flat, without a box to measure.
+          const bool labels = projection == 2 || (projection == 0 && chart->GetRotation() >= 30);
+          VtRect2f bars[4];
+          for (int c = 0; c < 4; c++) {
+            const VtRect2f bar = extent_of(log.calls, [&](const DeviceCallLog &call) {
+              return call.kind == "path" && !call.brush.IsEmpty() &&
+                     lit_as(call.brush.background, kCategoryHues[c]);
+            });
+            ASSERT_LT(bar.min.y, bar.max.y) << "C" << c + 1 << " has no bars";
+            // The bars lie in the box.
+            EXPECT_GE(bar.min.x, seen.min.x - 1) << c;
+            EXPECT_LE(bar.max.x, seen.max.x + 1) << c;
+            EXPECT_GE(bar.min.y, seen.min.y - 1) << c;
+            EXPECT_LE(bar.max.y, seen.max.y + 1) << c;
+            bars[c] = bar;
+          }
+          // The middle height of where category k's bars start: their
+          // points within a tenth of the box's width of their left end.
+          auto start_middle = [&](int k) {
+            float low = 1e9f, high = -1e9f;
+            for (const DeviceCallLog &call : log.calls) {
+              if (call.kind != "path" || call.brush.IsEmpty() ||
+                  !lit_as(call.brush.background, kCategoryHues[k]))
+                continue;
+              for (const auto &ring : call.rings) {
+                for (const VtPoint2f &p : ring) {
+                  if (p.x > bars[k].min.x + 0.1f * seen.Width()) continue;
+                  low = std::min(low, p.y);
+                  high = std::max(high, p.y);
+                }
+              }
+            }
+            return (low + high) / 2;
+          };
+          for (int c = 0; labels && c < 4; c++) {
+            // Each label at the left of its category's bar, clear of it;
+            // where the bars start at zero (a Gantt bar floats), near it
+            // and, up to the default elevation, nearer its start than any
+            // other's.
+            const std::string name = "C" + std::to_string(c + 1);
+            const VtRect2f label = extent_of(log.calls, [&](const DeviceCallLog &call) {
+              return call.kind == "box" && call.text == name;
+            });
+            ASSERT_LT(label.min.y, label.max.y) << name;
+            EXPECT_LE(label.max.x, bars[c].min.x + 1) << name;
+            if (type != 10 || elevation > 30) continue;
+            EXPECT_LT(bars[c].min.x - label.max.x, 0.25f * seen.Width()) << name;
+            const float middle = (label.min.y + label.max.y) / 2;
+            int nearest = 0;
+            for (int k = 1; k < 4; k++) {
+              if (std::fabs(start_middle(k) - middle) < std::fabs(start_middle(nearest) - middle))
+                nearest = k;
+            }
+            EXPECT_EQ(nearest, c) << name;
+          }
+        }
+      }
     }
   }
 }
