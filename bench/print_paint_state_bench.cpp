@@ -19,11 +19,11 @@
 #include "bench/sheet_window_bench.h"
 #include "foundation/pstring.h"
 #include "print/range_picture.h"
-#include "script/format_table.h"
 #include "sheet/cell_storage.h"
 #include "sheet/cell_store.h"
 #include "sheet/document.h"
 #include "sheet/format_intern.h"
+#include "sheet/format_table.h"
 #include "sheet/page_setup.h"
 #include "sheet/print_job_options.h"
 

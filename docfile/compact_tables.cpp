@@ -16,7 +16,7 @@
 #include "foundation/messages.h"
 #include "foundation/precondition.h"
 #include "script/arg_attributes.h"
-#include "script/format_table.h"
+#include "sheet/format_table.h"
 #include "sheet/formula_table.h"
 #include "sheet/links.h"
 #include "sheet/names.h"

@@ -5,8 +5,8 @@
 
 #include "docfile/format_convert.h"
 #include "foundation/picture.h"
-#include "script/format_table.h"
 #include "sheet/document.h"
+#include "sheet/format_table.h"
 
 namespace {
 

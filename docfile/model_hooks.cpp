@@ -2,13 +2,19 @@
 
 #include "formats/ole2/compound_document.h"
 #include "formula/arg_fetch.h"
+#include "formula/function_table.h"
 #include "formula/value_stack.h"
 #include "foundation/hooks.h"
 #include "script/args.h"
+#include "script/debugger_functions.h"
 #include "script/doctype.h"
 #include "script/script_call.h"
 #include "script/script_events.h"
+#include "script/script_info_functions.h"
+#include "script/script_lines.h"
 #include "script/script_object.h"
+#include "script/settings_functions.h"
+#include "script/tool_result.h"
 #include "sheet/window_find_hooks.h"
 
 namespace {
@@ -69,4 +75,10 @@ void model_hooks_install() {
   hooks.heap_text = string_heap_text;
   hooks.lend_text_arg = lend_text_arg;
   hooks.parse_style_letters = parse_style_letters;
+  // The script layer's functions, which the formula layer cannot name.
+  function_table_install(&debugger_function_list);
+  function_table_install(&script_editor_lines_function_list);
+  function_table_install(&tool_result_function_list);
+  function_table_install(&settings_function_list);
+  function_table_install(&script_info_function_list);
 }

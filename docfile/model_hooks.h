@@ -7,8 +7,9 @@
 #ifndef VORLA_DOCFILE_MODEL_HOOKS_H
 #define VORLA_DOCFILE_MODEL_HOOKS_H
 
-// Points the model's entries of foundation_hooks at the model; leaves
-// every other entry as it is.
+// Points the model's entries of foundation_hooks at the model, leaving
+// every other entry as it is, and installs the script layer's functions
+// into the formula layer's function table.
 void model_hooks_install();
 
 #endif

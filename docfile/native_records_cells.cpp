@@ -15,12 +15,12 @@
 #include "foundation/hooks.h"
 #include "foundation/memory.h"
 #include "foundation/numtext.h"
-#include "script/format_table.h"
 #include "sheet/cell_release.h"
 #include "sheet/cell_storage.h"
 #include "sheet/datum.h"
 #include "sheet/document.h"
 #include "sheet/format_intern.h"
+#include "sheet/format_table.h"
 
 namespace {
 

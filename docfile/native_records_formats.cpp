@@ -7,8 +7,8 @@
 #include "docfile/native_records.h"
 #include "foundation/chartables.h"
 #include "foundation/memory.h"
-#include "script/format_table.h"
 #include "sheet/document.h"
+#include "sheet/format_table.h"
 
 namespace {
 

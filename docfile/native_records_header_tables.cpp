@@ -3,9 +3,9 @@
 // its settings, size lists and row table.
 #include "docfile/native_records.h"
 #include "foundation/memory.h"
-#include "script/format_table.h"
 #include "sheet/cell_storage.h"
 #include "sheet/document.h"
+#include "sheet/format_table.h"
 #include "sheet/formula_table.h"
 #include "sheet/links.h"
 #include "sheet/names.h"

@@ -19,6 +19,7 @@
 #include "foundation/script_quote.h"
 #include "foundation/stream.h"
 #include "script/args.h"
+#include "script/doc_commands.h"
 #include "script/doctype.h"
 #include "script/namedset.h"
 #include "script/run_script.h"

@@ -12,6 +12,7 @@
 #include "foundation/memory.h"
 #include "foundation/stream.h"
 #include "script/args.h"
+#include "script/save_selection_command.h"
 #include "sheet/current_cell.h"
 #include "sheet/document.h"
 #include "sheet/oprec.h"

@@ -3,10 +3,10 @@
 #include "extern/addin_cell_format.h"
 
 #include "foundation/memory.h"
-#include "script/format_table.h"
 #include "sheet/cell_storage.h"
 #include "sheet/cell_store.h"
 #include "sheet/document.h"
+#include "sheet/format_table.h"
 #include "sheet/row_table.h"
 
 namespace {

@@ -3,25 +3,18 @@
 #include <cassert>
 
 #include "formula/bytecode.h"
-#include "script/debugger_functions.h"
-#include "script/script_info_functions.h"
-#include "script/script_lines.h"
-#include "script/settings_functions.h"
-#include "script/tool_result.h"
 
 namespace {
 
 // Every function module's rows. A module joins by defining its list and
 // adding it here.
 const FunctionList *const module_lists[] = {
-    &fn_base_function_list,     &fn_lookup_text_function_list, &fn_finance_function_list,
-    &fn_stats_function_list,    &debugger_function_list,       &script_editor_lines_function_list,
-    &tool_result_function_list, &settings_function_list,       &script_info_function_list,
-    &document_function_list,
+    &fn_base_function_list,  &fn_lookup_text_function_list, &fn_finance_function_list,
+    &fn_stats_function_list, &document_function_list,
 };
 
-// The lists the window layers install (function_table_install).
-constexpr int INSTALLED_MAX = 16;
+// The lists the layers above install (function_table_install).
+constexpr int INSTALLED_MAX = 24;
 const FunctionList *installed[INSTALLED_MAX];
 int installed_count = 0;
 

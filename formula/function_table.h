@@ -49,9 +49,10 @@ extern const FunctionList fn_finance_function_list;      // formula/fn_finance.c
 extern const FunctionList fn_stats_function_list;        // formula/fn_stats.cpp
 extern const FunctionList document_function_list;        // formula/fn_documents.cpp
 
-// Adds the rows of a module of the window layers, which this layer cannot
-// name; shell/foundation_hooks.cpp installs them at start-up. Installing a
-// list twice adds it once.
+// Adds the rows of a module of a layer above, which this layer cannot
+// name: the script layer's through model_hooks_install
+// (docfile/model_hooks.h), the windows' from shell/foundation_hooks.cpp,
+// at start-up. Installing a list twice adds it once.
 void function_table_install(const FunctionList *list);
 
 // The handler of extended opcode `opcode`, or null when no module

@@ -21,6 +21,7 @@
 
 #include "foundation/pstring.h"
 #include "foundation/value.h"
+#include "sheet/anchored_range.h"
 #include "sheet/document.h"
 #include "sheet/reference.h"
 
@@ -54,16 +55,6 @@ struct ColorClause {
   ColorSpec first;
   ColorSpec second;
   uint8_t palette_index;
-};
-
-// Fraction bytes of an anchored range, in this order.
-enum { FRACTION_FIRST_ROW, FRACTION_LAST_ROW, FRACTION_FIRST_COLUMN, FRACTION_LAST_COLUMN };
-
-// A range with, for each of its four bounds, a fraction byte 0..255 giving
-// a position inside that row or column (objects and controls are placed so).
-struct AnchoredRange {
-  SheetBounds bounds;
-  uint8_t fractions[4];
 };
 
 // The state of one walk over a list argument (on the caller's stack from

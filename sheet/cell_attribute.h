@@ -14,6 +14,8 @@
 #include "foundation/pstring.h"
 #include "sheet/color_spec.h"
 
+struct SheetView;
+
 // The cell-format field a statement changes (its inherit bit is the same
 // number). Stored in documents as inherit bits: do not renumber.
 enum CellFormatField : int16_t {
@@ -42,6 +44,20 @@ enum : uint8_t {
 // The largest font size in points a cell format takes.
 constexpr int CELL_FONT_SIZE_MAX = 1638;
 
+// Sub-commands. The numbers are those of the attribute clauses that other
+// targets read from the same statement.
+enum CellAttributeSub : uint8_t {
+  ATTR_SUB_FILL = 0,
+  ATTR_SUB_FONT = 3,
+  ATTR_SUB_ALIGNMENT = 4,
+  ATTR_SUB_NUMBER_FORMAT = 5,
+  ATTR_SUB_BORDER_COLOR = 8,
+  ATTR_SUB_LOCK = 9,
+  ATTR_SUB_BORDERS = 10,
+  ATTR_SUB_EVENTS = 13,
+  ATTR_SUB_BORDER_FLAG = 14,
+};
+
 // What one statement changes, read before the walk and applied to every
 // cell. Unchanged parts keep all-ones masks and zero values.
 struct CellAttributeChange {
@@ -66,13 +82,14 @@ struct CellAttributeChange {
 // The change of the statement under way.
 extern CellAttributeChange cell_attribute_change;
 
-// Runs one attribute statement (sub-command byte and its arguments) on
-// the front worksheet window's selection, then on its selected objects.
-// 1 done; 0 with the error posted (a bad argument changes nothing; a
-// protection check or a full format table ends the walk, the cells
-// already changed stay changed; 998 when a control-linked cell refused
-// its lock, the other cells changed all the same).
-int cell_attribute_command(const uint8_t *block);
+// Applies cell_attribute_change, read for sub-command `sub`, to the
+// view's selection (when `cells`), then to its selected objects, which
+// read the statement `block` themselves, and marks the document
+// modified. 1 done; 0 with the error posted (a protection check or a full
+// format table ends the walk, the cells already changed stay changed; 998
+// when a control-linked cell refused its lock, the other cells changed
+// all the same).
+int cell_attribute_apply(const SheetView *view, uint8_t sub, bool cells, const uint8_t *block);
 
 // The range-walker step that applies cell_attribute_change to the current
 // cell: an empty cell becomes a blank one first. 0 (error posted) when

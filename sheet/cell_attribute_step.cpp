@@ -1,10 +1,10 @@
 // The attribute statement's range-walker step: one cell's number-format
 // word, lock bit, borders and cell format.
-#include "script/format_table.h"
 #include "sheet/cell_attribute.h"
 #include "sheet/cell_store.h"
 #include "sheet/format_family.h"
 #include "sheet/format_intern.h"
+#include "sheet/format_table.h"
 #include "sheet/range_walk.h"
 
 namespace {

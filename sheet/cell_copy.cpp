@@ -10,11 +10,11 @@
 #include "formula/range_deps.h"
 #include "formula/recalc.h"
 #include "foundation/memory.h"
-#include "script/format_table.h"
 #include "sheet/cell_storage.h"
 #include "sheet/cell_store.h"
 #include "sheet/copy_translate.h"
 #include "sheet/document.h"
+#include "sheet/format_table.h"
 #include "sheet/formula_table.h"
 #include "sheet/range_walk.h"
 

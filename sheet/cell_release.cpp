@@ -2,8 +2,8 @@
 
 #include "formula/dependencies.h"
 #include "foundation/memory.h"
-#include "script/format_table.h"
 #include "sheet/document.h"
+#include "sheet/format_table.h"
 #include "sheet/formula_table.h"
 #include "sheet/range_walk.h"
 #include "sheet/row_table.h"

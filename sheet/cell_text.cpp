@@ -13,11 +13,11 @@
 #include "foundation/numtext.h"
 #include "foundation/picture.h"
 #include "foundation/picture_format.h"
-#include "script/format_table.h"
 #include "sheet/cell_store.h"
 #include "sheet/current_cell.h"
 #include "sheet/document.h"
 #include "sheet/format_family.h"
+#include "sheet/format_table.h"
 #include "sheet/range_walk.h"
 
 LenString *export_column_separator;

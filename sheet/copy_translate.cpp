@@ -5,11 +5,11 @@
 
 #include <cstring>
 
-#include "script/format_table.h"
 #include "sheet/cell_copy.h"
 #include "sheet/cell_storage.h"
 #include "sheet/document.h"
 #include "sheet/format_intern.h"
+#include "sheet/format_table.h"
 #include "sheet/formula_table.h"
 #include "sheet/links.h"
 #include "sheet/names.h"

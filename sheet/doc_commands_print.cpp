@@ -7,7 +7,7 @@
 #include "formula/recalc.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
-#include "script/args.h"
+#include "sheet/arg_readers.h"
 #include "sheet/cell_storage.h"
 #include "sheet/current_window.h"
 #include "sheet/doc_commands.h"
@@ -180,11 +180,12 @@ void recalc_if_pending(WorksheetDocument *d) {
 
 // Pages first to last (1 at least, in order), an output name when one is
 // given, printed at once.
-int print_pages(const PrintTarget &t, const uint8_t **cursor, int kind) {
+int print_pages(const PrintTarget &t, const SheetArgReaders *readers, const uint8_t **cursor,
+                int kind) {
   int16_t first = 0, last = 0;
   LenString name[PSTR_MAX_LEN + 2] = {0};
-  if (!arg_as_int16(cursor, &first) || !arg_as_int16(cursor, &last)) return 0;
-  if (arg_raw_byte(cursor) != 0 && !arg_as_string(cursor, name)) return 0;
+  if (!readers->as_int16(cursor, &first) || !readers->as_int16(cursor, &last)) return 0;
+  if (readers->raw_byte(cursor) != 0 && !readers->as_string(cursor, name)) return 0;
   recalc_if_pending(t.document);
   first = std::max<int16_t>(first, 1);
   last = std::max<int16_t>(last, 1);
@@ -211,7 +212,8 @@ void own_page_setup(const PrintTarget &t) {
   sheet_make_own_page_setup(t.view->window, id);
 }
 
-int run_sub_command(const PrintTarget &t, int sub, const uint8_t **cursor) {
+int run_sub_command(const PrintTarget &t, int sub, const SheetArgReaders *readers,
+                    const uint8_t **cursor) {
   WorksheetDocument *d = t.document;
   switch (sub) {
     case SUB_SETUP_DONE:
@@ -219,7 +221,7 @@ int run_sub_command(const PrintTarget &t, int sub, const uint8_t **cursor) {
     case SUB_HEADER_ALIGN:
     case SUB_FOOTER_ALIGN: {
       PageBand &band = sub == SUB_HEADER_ALIGN ? d->header_band : d->footer_band;
-      band.alignment = arg_raw_byte(cursor);
+      band.alignment = readers->raw_byte(cursor);
       layout_changed(t);
       return 1;
     }
@@ -241,7 +243,7 @@ int run_sub_command(const PrintTarget &t, int sub, const uint8_t **cursor) {
       return print_available();
     case SUB_PAGES:
     case SUB_PAGES_EVERY_SHEET:
-      return print_pages(t, cursor, sub);
+      return print_pages(t, readers, cursor, sub);
     default:
       return print_kind(t, sub);
   }
@@ -249,7 +251,7 @@ int run_sub_command(const PrintTarget &t, int sub, const uint8_t **cursor) {
 
 }  // namespace
 
-int print_command(const uint8_t *block) {
+int print_command_with(const uint8_t *block, const SheetArgReaders *readers) {
   const SheetView *view = sheet_front_view();
   PrintTarget t{view, view != nullptr ? view->document : nullptr};
   if (t.document == nullptr) {
@@ -258,7 +260,7 @@ int print_command(const uint8_t *block) {
   }
   own_page_setup(t);
   const uint8_t *cursor = block;
-  const int status = run_sub_command(t, arg_raw_byte(&cursor), &cursor);
+  const int status = run_sub_command(t, readers->raw_byte(&cursor), readers, &cursor);
   doc_save_current_sheet(t.document);
   sheet_invalidate_range(t.document, -1, 0, SHEET_LAST_ROW, 0, SHEET_LAST_COLUMN, CHANGE_PAGE_SETUP,
                          PAINT_ALL_OPTION);

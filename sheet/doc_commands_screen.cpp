@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "foundation/errors.h"
-#include "script/args.h"
+#include "sheet/arg_readers.h"
 #include "sheet/cell_storage.h"
 #include "sheet/control_record.h"
 #include "sheet/current_window.h"
@@ -46,9 +46,9 @@ void invalidate_front_window() {
   }
 }
 
-int repaint_range(const uint8_t **cursor) {
+int repaint_range(const SheetArgReaders *readers, const uint8_t **cursor) {
   SheetBounds range;
-  if (!arg_as_current_sheet_range(cursor, &range) || current_document == nullptr) return 0;
+  if (!readers->as_current_sheet_range(cursor, &range) || current_document == nullptr) return 0;
   sheet_invalidate_range(current_document, -1, range.first_row, range.last_row, range.first_column,
                          range.last_column, NO_CHANGE_FLAGS, PAINT_ALL_OPTION);
   update_sheet_windows(0);
@@ -64,8 +64,8 @@ int paint_front_sheet() {
   return 1;
 }
 
-int suspend_selection(const uint8_t **cursor) {
-  const uint8_t on = arg_raw_byte(cursor);
+int suspend_selection(const SheetArgReaders *readers, const uint8_t **cursor) {
+  const uint8_t on = readers->raw_byte(cursor);
   SheetView *view = sheet_front_view();
   if (view != nullptr && view->sel.saved != 0) return 1;
   if (on != 0)
@@ -102,21 +102,24 @@ bool object_named(const DrawObject *object, const ObjectNames &names) {
   return false;
 }
 
-int read_object_names(const uint8_t **cursor, ObjectNames *names) {
-  return arg_each_value(cursor, [&](const ValueRecord &value, const LenString *text) {
-    if (value.tag == VAL_NUMBER)
-      names->numbers.push_back(static_cast<int32_t>(std::lround(value.number)));
-    else
-      names->texts.emplace_back(text, text + text[0] + 1);
-    return true;
-  });
+int note_object_name(void *context, const ValueRecord &value, const LenString *text) {
+  auto *names = static_cast<ObjectNames *>(context);
+  if (value.tag == VAL_NUMBER)
+    names->numbers.push_back(static_cast<int32_t>(std::lround(value.number)));
+  else
+    names->texts.emplace_back(text, text + text[0] + 1);
+  return 1;
+}
+
+int read_object_names(const SheetArgReaders *readers, const uint8_t **cursor, ObjectNames *names) {
+  return readers->each_value(cursor, note_object_name, names);
 }
 
 // Redraws the named objects of the front worksheet window at once, with
 // the selection handles hidden meanwhile.
-int redraw_objects(const uint8_t **cursor) {
+int redraw_objects(const SheetArgReaders *readers, const uint8_t **cursor) {
   ObjectNames names;
-  if (!read_object_names(cursor, &names)) return 0;
+  if (!read_object_names(readers, cursor, &names)) return 0;
   SheetView *view = sheet_front_view();
   WorksheetDocument *document = view != nullptr ? view->document : nullptr;
   if (document == nullptr) return 0;
@@ -137,16 +140,17 @@ int redraw_objects(const uint8_t **cursor) {
 
 }  // namespace
 
-int screen_update_command(const uint8_t *block, int front_kind) {
+int screen_update_command_with(const uint8_t *block, int front_kind,
+                               const SheetArgReaders *readers) {
   int16_t kept[2] = {screen_updating[0], screen_updating[1]};
   screen_updating[0] = screen_updating[1] = 1;
   if (kept[0] == 0) force_update_sheet_windows();
   const uint8_t *cursor = block;
   const bool worksheet = front_kind == WINDOW_KIND_WORKSHEET;
   int status = 1;
-  switch (arg_raw_byte(&cursor)) {
+  switch (readers->raw_byte(&cursor)) {
     case SUB_KEEP:
-      kept[0] = kept[1] = arg_raw_byte(&cursor) != 0 ? 1 : 0;
+      kept[0] = kept[1] = readers->raw_byte(&cursor) != 0 ? 1 : 0;
       break;
     case SUB_ALL_WINDOWS:
       invalidate_all_windows();
@@ -155,20 +159,20 @@ int screen_update_command(const uint8_t *block, int front_kind) {
       invalidate_front_window();
       break;
     case SUB_RANGE:
-      status = worksheet && repaint_range(&cursor);
+      status = worksheet && repaint_range(readers, &cursor);
       break;
     case SUB_FRONT_SHEET:
       status = worksheet && paint_front_sheet();
       break;
     case SUB_SELECTION:
-      status = suspend_selection(&cursor);
+      status = suspend_selection(readers, &cursor);
       kept[0] = kept[1] = 1;
       break;
     case SUB_OBJECT_DRAWING:
-      set_object_drawing(arg_raw_byte(&cursor));
+      set_object_drawing(readers->raw_byte(&cursor));
       break;
     case SUB_REDRAW_OBJECTS:
-      status = worksheet && redraw_objects(&cursor);
+      status = worksheet && redraw_objects(readers, &cursor);
       break;
     default:
       status = 0;

@@ -5,7 +5,7 @@
 
 #include "foundation/errors.h"
 #include "foundation/memory.h"
-#include "script/args.h"
+#include "sheet/arg_readers.h"
 #include "sheet/cell_storage.h"
 #include "sheet/current_window.h"
 #include "sheet/doc_commands.h"
@@ -79,11 +79,11 @@ int set_span(SizeRun **list, int16_t *count, Span span, int32_t size) {
 
 // The spans the statement names, and the size (read once, before the
 // first span). 0 when an argument cannot be read.
-int read_spans(const uint8_t **cursor, int source, int columns, std::vector<Span> *spans,
-               int32_t *size) {
+int read_spans(const SheetArgReaders *readers, const uint8_t **cursor, int source, int columns,
+               std::vector<Span> *spans, int32_t *size) {
   if (source == SOURCE_RANGE) {
     SheetBounds range;
-    if (!arg_as_current_sheet_range(cursor, &range)) return 0;
+    if (!readers->as_current_sheet_range(cursor, &range)) return 0;
     Span span = columns ? Span{range.first_column, range.last_column}
                         : Span{range.first_row, range.last_row};
     if (span.first > span.last) std::swap(span.first, span.last);
@@ -98,25 +98,25 @@ int read_spans(const uint8_t **cursor, int source, int columns, std::vector<Span
   } else {
     spans->push_back(Span{-1, -1});
   }
-  if (!arg_as_integer(cursor, size)) return 0;
+  if (!readers->as_integer(cursor, size)) return 0;
   if (*size < 0) *size = 0;
   return 1;
 }
 
 }  // namespace
 
-int sheet_set_sizes_command(const uint8_t *block) {
+int sheet_set_sizes_command_with(const uint8_t *block, const SheetArgReaders *readers) {
   WorksheetDocument *document = current_document;
   if (document == nullptr) {
     report_error(ERR_NO_DOCUMENT);
     return 0;
   }
   const uint8_t *cursor = block;
-  const int columns = arg_raw_byte(&cursor) != 0;
-  const int source = arg_raw_byte(&cursor);
+  const int columns = readers->raw_byte(&cursor) != 0;
+  const int source = readers->raw_byte(&cursor);
   std::vector<Span> spans;
   int32_t size = 0;
-  if (!read_spans(&cursor, source, columns, &spans, &size)) return 0;
+  if (!read_spans(readers, &cursor, source, columns, &spans, &size)) return 0;
   SizeRun **list = columns ? &document->column_widths : &document->row_heights;
   int16_t *count = columns ? &document->column_width_count : &document->row_height_count;
   int changed = 0;

@@ -10,10 +10,10 @@
 #include "foundation/memory.h"
 #include "foundation/picture.h"
 #include "foundation/stream.h"
-#include "script/args.h"
-#include "script/format_table.h"
+#include "sheet/arg_readers.h"
 #include "sheet/doc_autosave.h"
 #include "sheet/document.h"
+#include "sheet/format_table.h"
 #include "sheet/page_setup.h"
 #include "sheet/repaint.h"
 #include "sheet/row_table.h"
@@ -32,11 +32,11 @@ struct SecretText {
 // access flag. A password longer than a slot holds is refused, not cut:
 // the reader compares typed passwords whole, so a cut one would lock the
 // owner out.
-int set_password(WorksheetDocument *d, const uint8_t **cursor) {
-  const int slot = arg_raw_byte(cursor);
+int set_password(WorksheetDocument *d, const SheetArgReaders *readers, const uint8_t **cursor) {
+  const int slot = readers->raw_byte(cursor);
   SecretText password;
-  if (!arg_as_string(cursor, password.text)) return 0;
-  const uint8_t flag = arg_raw_byte(cursor);
+  if (!readers->as_string(cursor, password.text)) return 0;
+  const uint8_t flag = readers->raw_byte(cursor);
   if (slot > 1) {
     report_error(ERR_BAD_ITEM_CODE);
     return 0;
@@ -81,9 +81,10 @@ bool picture_used_by_style(const WorksheetDocument *d, const LenString *picture)
 // Removes a number format from the document's list; one a style uses
 // stays (1265), one the list lacks is 1279. A text that does not compile
 // as a picture does nothing.
-int delete_number_format(WorksheetDocument *d, const uint8_t **cursor) {
+int delete_number_format(WorksheetDocument *d, const SheetArgReaders *readers,
+                         const uint8_t **cursor) {
   LenString picture[PSTR_MAX_LEN + 2];
-  if (!arg_as_string(cursor, picture)) return 0;
+  if (!readers->as_string(cursor, picture)) return 0;
   if (compile_format_picture(picture) != PICTURE_COMPILED) return 0;
   if (picture_used_by_style(d, picture)) {
     report_error(ERR_FORMAT_USED_BY_STYLE);
@@ -104,9 +105,10 @@ int delete_number_format(WorksheetDocument *d, const uint8_t **cursor) {
   return 0;
 }
 
-int set_autosave_interval(WorksheetDocument *d, const uint8_t **cursor) {
+int set_autosave_interval(WorksheetDocument *d, const SheetArgReaders *readers,
+                          const uint8_t **cursor) {
   double days = 0;
-  if (!arg_as_real(cursor, &days)) return 0;
+  if (!readers->as_real(cursor, &days)) return 0;
   if (!(days > 0)) {
     report_error(ERR_BAD_ITEM_CODE);
     return 0;
@@ -116,9 +118,10 @@ int set_autosave_interval(WorksheetDocument *d, const uint8_t **cursor) {
   return 1;
 }
 
-int set_autosave_file(WorksheetDocument *d, const uint8_t **cursor) {
+int set_autosave_file(WorksheetDocument *d, const SheetArgReaders *readers,
+                      const uint8_t **cursor) {
   LenString name[PSTR_MAX_LEN + 2];
-  if (!arg_as_string(cursor, name)) return 0;
+  if (!readers->as_string(cursor, name)) return 0;
   if (!is_valid_filename(name) || !pstr_assign(&d->autosave_file, name)) {
     report_error(ERR_SCRIPT_EMPTY_NAME);  // the name is not valid
     return 0;
@@ -127,26 +130,27 @@ int set_autosave_file(WorksheetDocument *d, const uint8_t **cursor) {
   return 1;
 }
 
-int make_setting(WorksheetDocument *d, int setting, const uint8_t **cursor) {
+int make_setting(WorksheetDocument *d, int setting, const SheetArgReaders *readers,
+                 const uint8_t **cursor) {
   switch (setting) {
     case DOC_SETTING_OPTIONS:
-      d->option_word = arg_raw_byte(cursor);
+      d->option_word = readers->raw_byte(cursor);
       return 1;
     case DOC_SETTING_PASSWORD:
-      return set_password(d, cursor);
+      return set_password(d, readers, cursor);
     case DOC_SETTING_PROTECTION:
-      d->protection = arg_raw_byte(cursor);
+      d->protection = readers->raw_byte(cursor);
       return 1;
     case DOC_SETTING_REFERENCES:
-      return set_reference_style(d, arg_raw_byte(cursor));
+      return set_reference_style(d, readers->raw_byte(cursor));
     case DOC_SETTING_DELETE_FORMAT:
-      return delete_number_format(d, cursor);
+      return delete_number_format(d, readers, cursor);
     case DOC_SETTING_AUTOSAVE_EVERY:
-      return set_autosave_interval(d, cursor);
+      return set_autosave_interval(d, readers, cursor);
     case DOC_SETTING_AUTOSAVE_FILE:
-      return set_autosave_file(d, cursor);
+      return set_autosave_file(d, readers, cursor);
     default:  // DOC_SETTING_AUTOSAVE_ON
-      d->autosave_on = arg_raw_byte(cursor);
+      d->autosave_on = readers->raw_byte(cursor);
       doc_arm_autosave(d);
       return 1;
   }
@@ -154,14 +158,14 @@ int make_setting(WorksheetDocument *d, int setting, const uint8_t **cursor) {
 
 }  // namespace
 
-int doc_settings_command(const uint8_t *block) {
+int doc_settings_command_with(const uint8_t *block, const SheetArgReaders *readers) {
   SheetView *view = nullptr;
   WorksheetDocument *d = front_sheet_document(&view);
   if (d == nullptr) return 0;
   const uint8_t *cursor = block;
-  const int setting = arg_raw_byte(&cursor);
+  const int setting = readers->raw_byte(&cursor);
   if (setting > DOC_SETTING_AUTOSAVE_ON) return 0;
-  const int result = make_setting(d, setting, &cursor);
+  const int result = make_setting(d, setting, readers, &cursor);
   doc_mark_changed(d, -1, false);
   return result;
 }

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+struct SheetArgReaders;
+
 // Settings (the statement's first byte). Compiled into scripts: do not
 // renumber.
 enum : uint8_t {
@@ -28,6 +30,7 @@ constexpr int PASSWORD_MAX_CHARS = 15;
 // 16, 131, 1265 and 1279, or the decoders' own), also when the document
 // was opened through its read-only password and a password is to be set.
 // Settings 0 to 7 mark the document modified whatever their outcome.
-int doc_settings_command(const uint8_t *block);
+// The statement's arguments are read with `readers`.
+int doc_settings_command_with(const uint8_t *block, const SheetArgReaders *readers);
 
 #endif

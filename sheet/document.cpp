@@ -1,7 +1,7 @@
 #include "sheet/document.h"
 
 #include "foundation/memory.h"
-#include "script/format_table.h"
+#include "sheet/format_table.h"
 #include "sheet/links.h"
 #include "sheet/new_document.h"
 #include "sheet/sheets.h"

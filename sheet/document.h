@@ -22,7 +22,7 @@ struct DocExternalName;  // sheet/links.h
 struct DocLink;          // sheet/links.h
 struct DocModule;        // sheet/links.h
 struct DrawObject;       // objects/
-struct FormatEntry;      // script/format_table.h
+struct FormatEntry;      // sheet/format_table.h
 struct RefList;          // formula/formula_refs.h: the references of a formula record
 struct FormulaIndex;     // sheet/formula_table.h: the lookup of records by code
 struct FormulaRecord;    // sheet/formula_table.h

@@ -6,8 +6,8 @@
 #include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "foundation/table_room.h"
-#include "script/format_table.h"
 #include "sheet/document.h"
+#include "sheet/format_table.h"
 
 namespace {
 

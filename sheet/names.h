@@ -113,10 +113,6 @@ LenString **name_list(int sheet_filter, int *count);
 
 // The names command
 
-// The worksheet executor of the names command: the first argument byte is
-// a NameAction, texts follow (read with arg_as_string). 1, or 0 with the
-// error posted. Sets the document's modified flag on success.
-int exec_names_command(const unsigned char *args);
 // The actions on the current document. Define refuses an invalid name
 // (error 1349). Delete refuses a name that is used (its usage word or
 // tracked flag, or any formula of the document naming it: error 1001);

@@ -6,7 +6,7 @@
 #include "foundation/memory.h"
 #include "foundation/messages.h"
 #include "foundation/stream.h"
-#include "script/args.h"
+#include "sheet/arg_readers.h"
 #include "sheet/current_window.h"
 #include "sheet/document.h"
 #include "sheet/draw_object.h"
@@ -40,7 +40,7 @@ PictRecord *picture_to_place(const LenString *name) {
   return picture;
 }
 
-int place(const uint8_t *cursor) {
+int place(const SheetArgReaders *readers, const uint8_t *cursor) {
   WorksheetDocument *document = current_document;
   if (document == nullptr) {
     report_error(ERR_NO_DOCUMENT);
@@ -48,7 +48,7 @@ int place(const uint8_t *cursor) {
   }
   LenString name[PSTR_MAX_LEN + 2];
   AnchoredRange range{};
-  if (!arg_as_string(&cursor, name) || !arg_as_range_ref(&cursor, &range)) return 0;
+  if (!readers->as_string(&cursor, name) || !readers->as_range_ref(&cursor, &range)) return 0;
   PictRecord *picture = picture_to_place(name);
   if (picture == nullptr) return 0;
   if (current_view != nullptr) repaint_hooks.reshow_selection(current_view);
@@ -59,9 +59,9 @@ int place(const uint8_t *cursor) {
   return made;
 }
 
-int register_picture(const uint8_t *cursor) {
+int register_picture(const SheetArgReaders *readers, const uint8_t *cursor) {
   LenString path[PSTR_MAX_LEN + 2], name[PSTR_MAX_LEN + 2];
-  if (!arg_as_string(&cursor, path) || !arg_as_string(&cursor, name)) return 0;
+  if (!readers->as_string(&cursor, path) || !readers->as_string(&cursor, name)) return 0;
   if (picture_lookup(name) != nullptr) {
     char text[PSTR_MAX_LEN + 1];
     format_text(text, sizeof text, msg_cstr(ERR_ALREADY_REGISTERED), name);
@@ -79,9 +79,9 @@ int register_picture(const uint8_t *cursor) {
   return 1;
 }
 
-int unregister_picture(const uint8_t *cursor) {
+int unregister_picture(const SheetArgReaders *readers, const uint8_t *cursor) {
   LenString name[PSTR_MAX_LEN + 2];
-  if (!arg_as_string(&cursor, name)) return 0;
+  if (!readers->as_string(&cursor, name)) return 0;
   if (picture_unregister(name)) return 1;
   picture_report(ERR_NOT_REGISTERED, name);
   return 0;
@@ -113,16 +113,16 @@ int convert_selected() {
 
 }  // namespace
 
-int exec_picture_command(const uint8_t *args) {
+int exec_picture_command_with(const uint8_t *args, const SheetArgReaders *readers) {
   const uint8_t *cursor = args;
-  const uint8_t action = arg_raw_byte(&cursor);
-  if (action == PICTURE_ACTION_PLACE) return place(cursor);
+  const uint8_t action = readers->raw_byte(&cursor);
+  if (action == PICTURE_ACTION_PLACE) return place(readers, cursor);
   if (action == PICTURE_ACTION_TABLE) {
-    switch (arg_raw_byte(&cursor)) {
+    switch (readers->raw_byte(&cursor)) {
       case TABLE_REGISTER:
-        return register_picture(cursor);
+        return register_picture(readers, cursor);
       case TABLE_UNREGISTER:
-        return unregister_picture(cursor);
+        return unregister_picture(readers, cursor);
       case TABLE_CONVERT:
         return convert_selected();
       default:

@@ -9,14 +9,13 @@
 #include "foundation/errors.h"
 #include "foundation/hooks.h"
 #include "foundation/memory.h"
-#include "script/args.h"
-#include "script/format_table.h"
 #include "sheet/addin_events.h"
 #include "sheet/cell_entry.h"
 #include "sheet/cell_storage.h"
 #include "sheet/cell_store.h"
 #include "sheet/datum.h"
 #include "sheet/document.h"
+#include "sheet/format_table.h"
 #include "sheet/formula_table.h"
 #include "sheet/listeners.h"
 #include "sheet/range_walk.h"
@@ -30,8 +29,6 @@ PutState put_state;
 namespace {
 
 enum : uint16_t { PUT_CHANGE_FLAGS = 0x580, PUT_REPAINT_OPTIONS = 0x76 };
-
-const PutArgReaders kStatementReaders = {arg_as_value, arg_as_range};
 
 void adjust_cell_counts(WorksheetDocument *document, int sheet, int by) {
   document->cell_count += by;
@@ -67,30 +64,6 @@ int put_text_element(const ValueRecord *element) {
 }
 
 }  // namespace
-
-int exec_put_command(const unsigned char *args) {
-  return exec_put_command_with(args, &kStatementReaders);
-}
-
-int exec_put_command_with(const unsigned char *args, const PutArgReaders *readers) {
-  const unsigned char *cursor = args;
-  ValueRecord value{};
-  LenString text[PSTR_MAX_LEN + 2] = {};
-  arg_eval_depth++;
-  const int read = readers->as_value(&cursor, &value, text);
-  arg_eval_depth--;
-  if (!read) return 0;
-  RangeRef range{};
-  if (!readers->as_range(&cursor, &range)) {
-    val_clear(&value);
-    return 0;
-  }
-  range_normalize_sheets(&range, nullptr);
-  const int result = put_value_in_range(&value, &range, 1, text);
-  // The put has freed the elements of an array the value owned.
-  if (value.tag != VAL_ARRAY) val_clear(&value);
-  return result;
-}
 
 int put_value_in_range(const ValueRecord *value, const RangeRef *range, int repeat,
                        LenString *text) {

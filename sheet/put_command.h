@@ -1,6 +1,6 @@
-// The put command (command 23) and its helpers: a value, or an array of
-// values spread over a range, put into cells. Also used by the multi-target
-// fill and by sheet controls.
+// Putting a value, or an array of values spread over a range, into cells:
+// the model half of the put command (script/put_command.h), also used by
+// the multi-target fill and by sheet controls.
 #ifndef VORLA_SHEET_PUT_COMMAND_H
 #define VORLA_SHEET_PUT_COMMAND_H
 
@@ -24,24 +24,6 @@ struct PutState {
 };
 
 extern PutState put_state;
-
-// The statement argument decoders the command reads with (script/args.h);
-// a table so that the command can be driven by other readers.
-struct PutArgReaders {
-  // The value; a text also into `text` (room for 256 bytes).
-  int (*as_value)(const unsigned char **cursor, ValueRecord *out, LenString *text);
-  int (*as_range)(const unsigned char **cursor, RangeRef *out);
-};
-
-// Command
-
-// Command 23: reads a value (with the decoders' evaluation depth raised by
-// one) and a range, puts the sheets of the range in display order and puts
-// the value there, an array repeating over the whole range. 1 or 0 with
-// the error posted. The value read is cleared afterwards.
-int exec_put_command(const unsigned char *args);
-// The same with other argument readers.
-int exec_put_command_with(const unsigned char *args, const PutArgReaders *readers);
 
 // Putting
 

@@ -1,8 +1,8 @@
 #include "sheet/window_state.h"
 
-#include "script/format_table.h"
 #include "sheet/cell_store.h"
 #include "sheet/document.h"
+#include "sheet/format_table.h"
 #include "sheet/sheet_view.h"
 #include "sheet/window_find_hooks.h"
 

@@ -7,11 +7,11 @@
 
 #include "foundation/intl.h"
 #include "foundation/picture_format.h"
-#include "script/format_table.h"
 #include "sheet/cell_storage.h"
 #include "sheet/cell_store.h"
 #include "sheet/cell_text.h"
 #include "sheet/document.h"
+#include "sheet/format_table.h"
 #include "sheetwin/axis.h"
 #include "sheetwin/paint_cells_impl.h"
 #include "sheetwin/worksheet_window.h"

@@ -4,8 +4,8 @@
 
 #include "foundation/memory.h"
 #include "graphics/display_colours.h"
-#include "script/format_table.h"
 #include "sheet/document.h"
+#include "sheet/format_table.h"
 #include "sheetwin/paint.h"
 #include "sheetwin/paint_impl.h"
 

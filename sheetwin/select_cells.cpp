@@ -4,11 +4,11 @@
 #include "foundation/errors.h"
 #include "foundation/pstring.h"
 #include "script/args.h"
-#include "script/format_table.h"
 #include "sheet/cell_storage.h"
 #include "sheet/cell_store.h"
 #include "sheet/cell_text.h"
 #include "sheet/datum.h"
+#include "sheet/format_table.h"
 #include "sheet/row_table.h"
 
 namespace {

@@ -6,8 +6,8 @@
 
 #include "graphics/device.h"
 #include "graphics/port.h"
-#include "script/format_table.h"
 #include "sheet/document.h"
+#include "sheet/format_table.h"
 #include "sheet/reference_text.h"
 #include "sheetwin/handlers.h"
 #include "sheetwin/keyptr_impl.h"

@@ -7,10 +7,10 @@
 #include "formats/excel/biff_names_impl.h"
 #include "formats/excel/biff_records.h"
 #include "formula/compile.h"
-#include "script/format_table.h"
 #include "sheet/cell_store.h"
 #include "sheet/document.h"
 #include "sheet/format_family.h"
+#include "sheet/format_table.h"
 #include "sheet/row_table.h"
 #include "sheet/text_import.h"
 

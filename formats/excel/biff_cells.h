@@ -9,8 +9,8 @@
 
 #include "formats/excel/biff_import.h"
 #include "foundation/byteorder.h"
-#include "script/format_table.h"
 #include "sheet/cell_storage.h"
+#include "sheet/format_table.h"
 
 struct WorksheetDocument;
 

@@ -10,10 +10,10 @@
 #include "formats/excel/biff_records.h"
 #include "foundation/memory.h"
 #include "foundation/picture.h"
-#include "script/format_table.h"
 #include "sheet/document.h"
 #include "sheet/format_family.h"
 #include "sheet/format_intern.h"
+#include "sheet/format_table.h"
 
 namespace {
 

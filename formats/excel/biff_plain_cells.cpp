@@ -4,10 +4,10 @@
 #include <algorithm>
 
 #include "formats/excel/biff_plain.h"
-#include "script/format_table.h"
 #include "sheet/cell_store.h"
 #include "sheet/document.h"
 #include "sheet/format_family.h"
+#include "sheet/format_table.h"
 #include "sheet/row_table.h"
 #include "sheet/text_import.h"
 

@@ -9,10 +9,10 @@
 #include "foundation/memory.h"
 #include "foundation/picture.h"
 #include "foundation/table_room.h"
-#include "script/format_table.h"
 #include "sheet/document.h"
 #include "sheet/format_family.h"
 #include "sheet/format_intern.h"
+#include "sheet/format_table.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "formula/recalc.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
-#include "script/format_table.h"
 #include "sheet/document.h"
+#include "sheet/format_table.h"
 #include "sheet/range_walk.h"
 #include "sheet/row_table.h"
 

@@ -6,8 +6,8 @@
 #include "formats/excel/biff_cells.h"
 #include "formats/excel/biff_plain.h"
 #include "foundation/memory.h"
-#include "script/format_table.h"
 #include "sheet/document.h"
+#include "sheet/format_table.h"
 
 namespace {
 

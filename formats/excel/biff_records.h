@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "formats/excel/biff_import.h"
-#include "script/format_table.h"  // FormatEntry
+#include "sheet/format_table.h"  // FormatEntry
 
 // The state of one run of the BIFF5/8 loop that the record steps share.
 struct BiffLoopState {

@@ -13,9 +13,9 @@
 #include "foundation/byteorder.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
-#include "script/format_table.h"
 #include "sheet/data_table_ranges.h"
 #include "sheet/document.h"
+#include "sheet/format_table.h"
 
 namespace {
 

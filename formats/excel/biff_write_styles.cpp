@@ -10,8 +10,8 @@
 #include "formats/excel/biff_write.h"
 #include "foundation/intl.h"
 #include "foundation/memory.h"
-#include "script/format_table.h"
 #include "sheet/document.h"
+#include "sheet/format_table.h"
 #include "sheet/range_walk.h"
 
 namespace {

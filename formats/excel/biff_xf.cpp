@@ -2,11 +2,11 @@
 // takes of them: kind flags, borders, format word, document format, fill.
 #include "formats/excel/biff_cells.h"
 #include "formats/excel/biff_records.h"
-#include "script/format_table.h"
 #include "sheet/cell_attribute.h"
 #include "sheet/color_pairs.h"
 #include "sheet/document.h"
 #include "sheet/format_intern.h"
+#include "sheet/format_table.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include "formats/excel/biff_records.h"
 #include "foundation/memory.h"
 #include "foundation/table_room.h"
-#include "script/format_table.h"
 #include "sheet/document.h"
+#include "sheet/format_table.h"
 
 namespace {
 

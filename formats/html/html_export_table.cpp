@@ -14,11 +14,11 @@
 #include "foundation/stream.h"
 #include "foundation/stream_text.h"
 #include "graphics/screen_font.h"
-#include "script/format_table.h"
 #include "sheet/cell_store.h"
 #include "sheet/cell_text.h"
 #include "sheet/color_spec.h"
 #include "sheet/document.h"
+#include "sheet/format_table.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include "foundation/format_text.h"
 #include "foundation/memory.h"
 #include "foundation/messages.h"
-#include "script/format_table.h"
 #include "sheet/cell_entry.h"
 #include "sheet/document.h"
+#include "sheet/format_table.h"
 #include "sheet/row_table.h"
 
 namespace {

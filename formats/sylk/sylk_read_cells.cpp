@@ -14,12 +14,12 @@
 #include "foundation/hooks.h"
 #include "foundation/intl.h"
 #include "foundation/numtext.h"
-#include "script/format_table.h"
 #include "sheet/cell_copy.h"
 #include "sheet/cell_release.h"
 #include "sheet/cell_store.h"
 #include "sheet/current_cell.h"
 #include "sheet/document.h"
+#include "sheet/format_table.h"
 #include "sheet/reference_text.h"
 #include "sheet/row_table.h"
 

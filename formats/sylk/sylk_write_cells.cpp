@@ -14,11 +14,11 @@
 #include "formula/lister.h"
 #include "foundation/intl.h"
 #include "foundation/pstring.h"
-#include "script/format_table.h"
 #include "sheet/cell_attribute.h"
 #include "sheet/cell_store.h"
 #include "sheet/current_cell.h"
 #include "sheet/document.h"
+#include "sheet/format_table.h"
 #include "sheet/reference_text.h"
 
 namespace {

@@ -7,12 +7,12 @@
 #include <string>
 
 #include "foundation/tests/pstr_util.h"
-#include "script/format_table.h"
 #include "sheet/block_copy.h"
 #include "sheet/cell_entry.h"
 #include "sheet/cell_store.h"
 #include "sheet/current_cell.h"
 #include "sheet/document.h"
+#include "sheet/format_table.h"
 #include "sheet/formula_table.h"
 #include "sheet/range_walk.h"
 #include "sheet/row_table.h"

@@ -13,7 +13,7 @@
 #include "foundation/memory.h"
 #include "foundation/messages.h"
 #include "foundation/picture.h"
-#include "script/format_table.h"
+#include "sheet/format_table.h"
 #include "sheet/tests/sheet_cells_fixture.h"
 
 namespace {

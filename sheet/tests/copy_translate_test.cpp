@@ -10,10 +10,10 @@
 #include <string>
 
 #include "foundation/memory.h"
-#include "script/format_table.h"
 #include "sheet/block_copy.h"
 #include "sheet/cell_copy.h"
 #include "sheet/cell_store.h"
+#include "sheet/format_table.h"
 #include "sheet/formula_table.h"
 #include "sheet/links.h"
 #include "sheet/names.h"

@@ -12,8 +12,8 @@
 #include "foundation/memory.h"
 #include "foundation/tests/mem_sweep.h"
 #include "foundation/tests/pstr_util.h"
-#include "script/format_table.h"
 #include "sheet/document.h"
+#include "sheet/format_table.h"
 #include "sheet/tests/model_fixture.h"
 
 namespace {

@@ -14,9 +14,9 @@
 #include "foundation/memory.h"
 #include "foundation/stream.h"
 #include "foundation/tests/pstr_util.h"
-#include "script/format_table.h"
 #include "sheet/current_cell.h"
 #include "sheet/document.h"
+#include "sheet/format_table.h"
 #include "sheet/sheets.h"
 
 // Loads the commands file built from data/ (opcode classes, vocabulary);

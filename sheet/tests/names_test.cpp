@@ -11,6 +11,7 @@
 #include "formula/value_stack.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
+#include "script/names_command.h"
 #include "sheet/cell_store.h"
 #include "sheet/compile_error_slot.h"
 #include "sheet/link_source.h"

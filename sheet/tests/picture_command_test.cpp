@@ -12,6 +12,7 @@
 #include "foundation/script_quote.h"
 #include "foundation/tests/pstr_util.h"
 #include "graphics/pict_record.h"
+#include "script/doc_commands.h"
 #include "script/run_script.h"
 #include "sheet/current_window.h"
 #include "sheet/document.h"

@@ -16,10 +16,11 @@
 #include "foundation/tests/pstr_util.h"
 #include "script/arg_attributes.h"
 #include "script/args.h"
-#include "script/format_table.h"
+#include "script/cell_attribute_command.h"
 #include "script/run_script.h"
 #include "sheet/cell_storage.h"
 #include "sheet/format_intern.h"
+#include "sheet/format_table.h"
 #include "sheetwin/tests/sheet_command_fixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The print, size and screen statements run from script text on a
 // worksheet window: page layout from the selection and manual breaks,
 // row and column sizes, screen updating and the selection's painting.
-#include "sheet/doc_commands.h"
+#include "script/doc_commands.h"
 
 #include <gtest/gtest.h>
 

@@ -12,8 +12,8 @@
 
 #include "foundation/memory.h"
 #include "foundation/tests/pstr_util.h"
-#include "script/format_table.h"
 #include "script/menu_bar.h"
+#include "sheet/format_table.h"
 #include "sheet/oprec.h"
 #include "sheetwin/tests/sheet_window_fixture.h"
 #include "shell/menu_state_source.h"

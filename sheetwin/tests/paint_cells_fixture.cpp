@@ -1,8 +1,8 @@
 #include "sheetwin/tests/paint_cells_fixture.h"
 
 #include "foundation/tests/pstr_util.h"
-#include "script/format_table.h"
 #include "sheet/cell_store.h"
+#include "sheet/format_table.h"
 #include "sheet/tests/model_fixture.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/worksheet_window.h"

@@ -1,7 +1,7 @@
 #include "sheetwin/tests/paint_fixture.h"
 
-#include "script/format_table.h"
 #include "sheet/document.h"
+#include "sheet/format_table.h"
 #include "sheetwin/entry_window.h"
 
 int PaintTest::expose_pending = 0;

@@ -1,7 +1,7 @@
 // The sound statement: sounds registered under keys found without regard
 // to case, the shell's sound services called with what each form gives,
 // and the errors with their texts.
-#include "sheet/registry_command.h"
+#include "script/registry_command.h"
 
 #include <gtest/gtest.h>
 

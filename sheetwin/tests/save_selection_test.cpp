@@ -16,6 +16,7 @@
 #include "foundation/stream_text.h"
 #include "foundation/tests/pstr_util.h"
 #include "foundation/tests/stream_test_util.h"
+#include "script/save_selection_command.h"
 #include "sheet/draw_object.h"
 #include "sheet/print_hooks.h"
 #include "sheet/save_selection_impl.h"

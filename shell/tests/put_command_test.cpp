@@ -1,7 +1,7 @@
 // The put command: a value over a range, an array spread over a range
 // (repeated or cut to its size), texts entered, old content given back,
 // protection, and the command read through its argument decoders.
-#include "sheet/put_command.h"
+#include "script/put_command.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +20,7 @@
 #include "sheet/formula_table.h"
 #include "sheet/listeners.h"
 #include "sheet/oprec.h"
+#include "sheet/put_command.h"
 #include "sheet/range_walk.h"
 #include "sheet/sheets.h"
 #include "sheet/tests/model_fixture.h"

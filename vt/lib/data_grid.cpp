@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "foundation/numtext.h"
-#include "script/format_table.h"
 #include "sheet/cell_store.h"
 #include "sheet/cell_text.h"
 #include "sheet/document.h"
+#include "sheet/format_table.h"
 #include "vt/base/status.h"
 #include "vt/base/vt_memory.h"
 

@@ -2,10 +2,10 @@
 // taken from the cell's style.
 #include <cstring>
 
-#include "script/format_table.h"
 #include "sheet/cell_store.h"
 #include "sheet/color_spec.h"
 #include "sheet/document.h"
+#include "sheet/format_table.h"
 #include "vt/base/vt_memory.h"
 #include "vt/lib/data_grid.h"
 

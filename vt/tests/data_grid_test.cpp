@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include "script/format_table.h"
 #include "sheet/block_copy.h"
 #include "sheet/cell_copy.h"
 #include "sheet/cell_store.h"
 #include "sheet/color_spec.h"
 #include "sheet/format_family.h"
+#include "sheet/format_table.h"
 #include "sheet/range_walk.h"
 #include "vt/tests/grid_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "script/format_table.h"
+#include "sheet/format_table.h"
 
 #include "foundation/memory.h"
 #include "sheet/document.h"

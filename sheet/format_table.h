@@ -1,8 +1,8 @@
 // The style table of a document: 40-byte cell formats (colours, font,
 // picture, size and style bits) shared by reference count. Entry 0 is the
 // document's default format.
-#ifndef VORLA_SCRIPT_FORMAT_TABLE_H
-#define VORLA_SCRIPT_FORMAT_TABLE_H
+#ifndef VORLA_SHEET_FORMAT_TABLE_H
+#define VORLA_SHEET_FORMAT_TABLE_H
 
 #include <cstdint>
 

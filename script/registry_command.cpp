@@ -1,4 +1,4 @@
-#include "sheet/registry_command.h"
+#include "script/registry_command.h"
 
 #include "data/messages.h"
 #include "foundation/errors.h"

@@ -1,8 +1,8 @@
 // The sound statement: named sounds registered, played and removed in the
 // process's registry (script/name_registry.h), the sounds themselves left
 // to the shell's registry services.
-#ifndef VORLA_SHEET_REGISTRY_COMMAND_H
-#define VORLA_SHEET_REGISTRY_COMMAND_H
+#ifndef VORLA_SCRIPT_REGISTRY_COMMAND_H
+#define VORLA_SCRIPT_REGISTRY_COMMAND_H
 
 #include <cstdint>
 

@@ -1,6 +1,8 @@
 // The save statement's selection forms: the script form saves at once;
 // the dialog form offers the formats in the file dialog and runs the
 // script form for the choice as script text, so that a macro records it.
+#include "script/save_selection_command.h"
+
 #include "data/messages.h"
 #include "foundation/errors.h"
 #include "foundation/format_text.h"
