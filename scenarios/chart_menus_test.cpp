@@ -254,6 +254,54 @@ TEST_F(ChartMenusScenario, ASecondPressOnABarShowsThePointsTipAndTheReferenceBox
   expect_clean_exit();
 }
 
+// A point of the value axis's line a third of the way down, as {x, y}
+// of the window (away from the selected plot's handles at the corners
+// and the middles of its edges); x -1 without one. The line is the
+// column of the chart's left half, inside the object's frame and its
+// handles, with the longest black run.
+void value_axis_line(const XPixels &shown, int out[2]) {
+  constexpr int kFrame = 12;
+  const auto black = [&](int x, int y) { return (shown.at(x, y) & 0xffffff) == 0; };
+  int longest = 0;
+  out[0] = -1;
+  for (int x = shown.x + kFrame; x < shown.x + shown.width / 2; x++) {
+    int run = 0;
+    for (int y = shown.y; y < shown.y + shown.height; y++) {
+      run = black(x, y) ? run + 1 : 0;
+      if (run > longest) longest = run, out[0] = x, out[1] = y - run * 2 / 3;
+    }
+  }
+}
+
+// A click on the value axis's line selects the axis, not the plot the
+// line borders: the reference box names it, and the Chart menu's Axis
+// items then change it.
+TEST_F(ChartMenusScenario, AClickOnTheValueAxisSelectsItForTheAxisMenu) {
+  const Window sheet = start_with_chart("BAR");
+  ASSERT_NE(sheet, None) << child_.err;
+  changed_chart(sheet, {});
+  const int *box = kSheet.reference_box;
+  const std::vector<uint32_t> cell_named = picture(sheet, box[0], box[1], box[2], box[3]).rgb;
+  // The plot's own background, above the bars and right of the middle.
+  const int *inside = at(0.6, 0.12);
+  click(sheet, inside[0], inside[1]);
+  const std::vector<uint32_t> plot_named = await_other_picture(sheet, box, cell_named);
+  int line[2];
+  value_axis_line(chart_area(sheet), line);
+  ASSERT_GE(line[0], 0) << "no value axis line";
+  click(sheet, line[0], line[1]);
+  const std::vector<uint32_t> axis_named = await_other_picture(sheet, box, plot_named);
+  EXPECT_TRUE(axis_named != plot_named) << "the click on the axis still names the plot";
+
+  const std::vector<uint32_t> selected = chart_area(sheet).rgb;
+  ASSERT_TRUE(choose_menu_item(MENU_CHART, "ak")) << "Chart > Axis > No Tick Marks";
+  const std::vector<uint32_t> bare = changed_chart(sheet, selected);
+  EXPECT_TRUE(bare != selected) << "the axis kept its tick marks: " << child_.err;
+  EXPECT_TRUE(both_series(chart_area(sheet)));
+  quit_discarding();
+  expect_clean_exit();
+}
+
 // Control held, a drag across the plot of a 3D bar chart turns it; the
 // Chart menu's 3D items turn and tilt it.
 TEST_F(ChartMenusScenario, AControlDragTurnsA3dBarChart) {

@@ -88,9 +88,12 @@ bool VtGestureManager::StillPending(const VtSelection *selection, VtPoint2i poin
   return false;
 }
 
+// The window's own manager takes the next press: a click that never
+// moved finishes no move that would hand it back.
 void VtGestureManager::EndGesture(VtWindow *window) {
   pending = -1;
   window->SetTrackedSelection(nullptr);
+  window->SetMouseManager(window->GetDefaultMouseManager());
 }
 
 void VtDragManager::ShiftBounds(VtSelection *s) {

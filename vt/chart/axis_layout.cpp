@@ -13,6 +13,7 @@
 #include "vt/chart/chart_data_source.h"
 #include "vt/chart/chart_element.h"
 #include "vt/graphics/render_driver_base.h"
+#include "vt/plot/plot.h"
 
 namespace {
 
@@ -23,6 +24,16 @@ constexpr int kXYChartType = 16;
 float clamp_position(double p) {
   if (!(p > -kFarPosition)) return std::isnan(p) ? 0.0f : -kFarPosition;
   return p < kFarPosition ? static_cast<float>(p) : kFarPosition;
+}
+
+// The projection a layout measures in. The plot's view has it before the
+// driver is given the view; the driver still holds the one it drew with
+// last, and a first layout would then measure otherwise than the next.
+int layout_projection(VtRenderDriverBase *driver, VtChart *chart) {
+  const VtChartPlot *plot = chart != nullptr ? chart->GetPlot() : nullptr;
+  if (plot != nullptr) return plot->GetView().GetProjection();
+  const VtViewTransform3 *view = driver != nullptr ? driver->GetViewTransform() : nullptr;
+  return view != nullptr ? view->GetProjection() : 0;
 }
 
 }  // namespace
@@ -48,11 +59,10 @@ int VtAxis::Measure(VtRenderDriverBase *driver, VtChart *chart, const VtChartDat
   placement->GetTickTransform(placeTransform, placeCode);
   offset = placement->GetStart();
   unitLength = 0.0f;
-  const VtViewTransform3 *view = driver != nullptr ? driver->GetViewTransform() : nullptr;
   // Labels and title measure as the chart measures its text.
   const int wrap = chart != nullptr ? chart->GetLabelTextOption() : title.GetMeasureOption();
-  PrepareLabels(chart != nullptr ? chart->GetChartType() : 0,
-                view != nullptr ? view->GetProjection() : 0, source, wrap);
+  PrepareLabels(chart != nullptr ? chart->GetChartType() : 0, layout_projection(driver, chart),
+                source, wrap);
   title.SetMeasureOption(wrap);
   if (driver != nullptr) title.Layout(*driver);
   if (crossesSet == 0) {

@@ -58,13 +58,20 @@ VtChTagSink *vt_chart_tag_sink() {
   return &sink;
 }
 
+// An axis line and its ticks keep a pick against the lines drawn later
+// at the same distance: the grid line of the other axis along the plot's
+// edge, drawn with the plot, lies on the axis line.
 void vt_begin_item(VtDeviceDriver &driver, VtPickTarget *sink, VtChItemTag *tag) {
   tag->outerTarget = driver.GetPickTarget();
   tag->outerKey = driver.GetPickKey();
+  tag->outerPrecedence = driver.GetPickPrecedence();
   driver.SetPickTargetPart(sink, reinterpret_cast<intptr_t>(tag));
+  const bool axis = tag->tagCode == VT_TAG_AXIS_LINE || tag->tagCode == VT_TAG_AXIS_TICKS;
+  driver.SetPickPrecedence(axis ? -1 : 0);
 }
 
 void vt_end_item(VtDeviceDriver &driver, VtChItemTag *tag) {
+  driver.SetPickPrecedence(tag->outerPrecedence);
   if (tag->outerTarget != nullptr) {
     driver.SetPickTargetPart(tag->outerTarget, tag->outerKey);
   } else {

@@ -55,6 +55,7 @@ class VtChItemTag {
   // What the driver named when this tag opened.
   VtPickTarget *outerTarget = nullptr;
   intptr_t outerKey = 0;
+  int outerPrecedence = 0;
 };
 
 // An axis scale label: its numbers go to the axis label selection.

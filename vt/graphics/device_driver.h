@@ -62,6 +62,10 @@ class VtDeviceDriver : public VtDriver {
   virtual intptr_t GetPickKey() { return 0; }
   // The pick mode in force, 0 when not picking.
   virtual int GetPickMode() { return 0; }
+  // Whether the lines named now keep a pick against later lines no
+  // nearer the point (an axis line under the other axis's grid line).
+  virtual void SetPickPrecedence(int) {}
+  virtual int GetPickPrecedence() { return 0; }
 
  protected:
   VtPoint2i origin;

@@ -137,12 +137,14 @@ void VtPickDriver::ReleaseHit() {
 }
 
 void VtPickDriver::Offer(int exact, float distance) {
-  const bool wins =
-      hit.target == nullptr || hit.exact != 0 || exact != 0 || !(distance > hit.distance);
+  const bool kept = hit.precedence != 0 && exact == 0 && !(distance < hit.distance);
+  const bool wins = hit.target == nullptr ||
+                    (!kept && (hit.exact != 0 || exact != 0 || !(distance > hit.distance)));
   if (!wins) return;
   ReleaseHit();
   hit.target = pickTarget;
   hit.exact = exact;
+  hit.precedence = pickPrecedence;
   if (exact == 0) hit.distance = distance;
   if (pickKey == 0) return;
   // A target that cannot give the part is not remembered.
@@ -156,6 +158,7 @@ void VtPickDriver::BeginPick(int mode, const VtRect2f &rect) {
   ReleaseHit();
   hit = VtPickHit{};
   pickMode = mode;
+  pickPrecedence = 0;
   pickRect = rect;
   pickPoint = VtPoint2f((rect.min.x + rect.max.x) / 2, (rect.min.y + rect.max.y) / 2);
   ClearClipStack();
@@ -169,6 +172,7 @@ int VtPickDriver::EndPick() {
   pickTarget = nullptr;
   pickKey = 0;
   pickMode = 0;
+  pickPrecedence = 0;
   return found;
 }
 

@@ -5,7 +5,8 @@
 // hit and replaces any earlier hit; a line within half the rectangle's
 // width is a near hit, and among near hits the nearest wins (the later
 // one at equal distance). A clip rectangle that misses the pick
-// rectangle turns testing off until it is popped.
+// rectangle turns testing off until it is popped. A line drawn with
+// precedence set is kept against later lines at the same distance.
 #ifndef VORLA_VT_GRAPHICS_PICK_DRIVER_H
 #define VORLA_VT_GRAPHICS_PICK_DRIVER_H
 
@@ -17,7 +18,8 @@ class VtDisplayDriver;
 struct VtPickHit {
   VtPickTarget *target = nullptr;
   intptr_t part = 0;
-  int32_t exact = 0;  // -1 inside an area, 0 near a line
+  int32_t exact = 0;       // -1 inside an area, 0 near a line
+  int32_t precedence = 0;  // -1: a later line must be nearer to win
   float distance = 65536.0f;
 };
 
@@ -46,6 +48,8 @@ class VtPickDriver : public VtDrawDriver {
   VtPickTarget *GetPickTarget() override { return pickTarget; }
   intptr_t GetPickKey() override { return pickKey; }
   int GetPickMode() override { return pickMode; }
+  void SetPickPrecedence(int value) override { pickPrecedence = value; }
+  int GetPickPrecedence() override { return pickPrecedence; }
 
   // 0, or 1100 with the stack unchanged.
   int PushClipRectF(const VtRect2f &rect) override;
@@ -83,6 +87,7 @@ class VtPickDriver : public VtDrawDriver {
   VtPickTarget *pickTarget = nullptr;
   intptr_t pickKey = 0;
   int32_t pickMode = 0;
+  int32_t pickPrecedence = 0;
   VtPickHit hit;
   VtRect2f pickRect;
   VtPoint2f pickPoint;

@@ -30,6 +30,8 @@ class VtPickRenderDriver : public VtRenderDriver {
   VtPickTarget *GetPickTarget() override { return pick.GetPickTarget(); }
   intptr_t GetPickKey() override { return pick.GetPickKey(); }
   int GetPickMode() override { return pick.GetPickMode(); }
+  void SetPickPrecedence(int value) override { pick.SetPickPrecedence(value); }
+  int GetPickPrecedence() override { return pick.GetPickPrecedence(); }
   // Text in a plane of the scene: its box as an area, unless the text
   // mode in force is 0. -1 when not tested.
   int DrawTextPlane(const char *text) override;

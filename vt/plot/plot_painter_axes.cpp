@@ -112,6 +112,9 @@ int VtChartPlotPainter::LayoutPlot(VtRenderDriverBase &driver, const VtRect2f &c
   int displayOption = 0;
   GetViewSettings(chart, plot, &rotation, &elevation, &displayOption);
   plot->GetView().SetProjection(displayOption);
+  // The placements read the boxes while the axes measure: each layout
+  // starts from none, as the first does, not from the last layout's.
+  plotBox = box3d = frameBox = VtBox3f();
   // One placement per axis, classified for the view: X, Y, second Y, Z.
   VtBox3f margins;
   const int kinds[4][2] = {{0, 0}, {1, 1}, {1, 2}, {2, 0}};

@@ -93,6 +93,44 @@ TEST_F(ChartPick, ALineSixPixelsAwayPicksSevenDoesNot) {
   EXPECT_EQ(axis->GetTagCode(), VT_TAG_AXIS_LINE);
 }
 
+// The other axis's grid line drawn later along the axis line (the plot's
+// edge) leaves the press to the axis; a later line nearer the point, or
+// an area under it, still wins.
+TEST_F(ChartPick, AnAxisLineKeepsThePickAgainstALaterLineNoNearer) {
+  VtRef<VtChAxisSelection> axis;
+  axis.Adopt(vt_new<VtChAxisSelection>(&chart, 0));
+  VtRef<VtChPlotSelection> plot;
+  plot.Adopt(vt_new<VtChPlotSelection>(&chart));
+  struct Case {
+    int code;     // the axis drawing's tag
+    int laterAt;  // x of the plot's later line; 0 for an area instead
+    bool axisWins;
+  };
+  const Case cases[] = {{VT_TAG_AXIS_LINE, 104, true},
+                        {VT_TAG_AXIS_TICKS, 104, true},
+                        {VT_TAG_AXIS_LINE, 102, false},
+                        {VT_TAG_AXIS_LINE, 0, false},
+                        {VT_TAG_AXIS_TITLE, 104, false}};
+  for (const Case &c : cases) {
+    VtSelection *picked = pick(VtPoint2i(100, 100), [&] {
+      {
+        VtChItemTag line(axis.Get(), c.code);
+        VtItemScope scope(*picker, &line);
+        picker->DrawLine(VtPoint2i(104, 20), VtPoint2i(104, 180), kLinePen);
+      }
+      VtChItemTag later(plot.Get(), VT_TAG_PLOT_INNER);
+      VtItemScope scope(*picker, &later);
+      if (c.laterAt != 0) {
+        picker->DrawLine(VtPoint2i(c.laterAt, 20), VtPoint2i(c.laterAt, 180), kLinePen);
+      } else {
+        picker->DrawRect(VtRect2i(VtPoint2i(90, 90), VtPoint2i(110, 110)), kAreaBrush, VtPen::Null);
+      }
+    });
+    EXPECT_EQ(picked, c.axisWins ? static_cast<VtSelection *>(axis.Get()) : plot.Get())
+        << c.code << " " << c.laterAt;
+  }
+}
+
 TEST_F(ChartPick, TheWholeChartTagSurvivesAnInnerItem) {
   VtRef<VtChAxisSelection> axis;
   axis.Adopt(vt_new<VtChAxisSelection>(&chart, 0));

@@ -145,6 +145,21 @@ TEST_F(ChartSelection, InLayoutEditingALegendPressStartsADrag) {
   EXPECT_EQ(chart.GetMouseManager(), vt_drag_manager());
 }
 
+// A click on the legend that never moves ends its drag at the release:
+// the next press is the select manager's again, so that it picks what
+// lies under it (an axis after the plot).
+TEST_F(ChartSelection, AClickInLayoutEditingHandsTheNextPressBackToTheSelectManager) {
+  chart.SetLayoutEditing(-1);
+  VtRef<VtSelection> legend;
+  legend.Adopt(chart.GetLegend()->GetSelection()->Clone());
+  chart.SetTrackedSelection(legend.Get());
+  ASSERT_EQ(legend->SetSelected(false), VT_OK);
+  ASSERT_EQ(chart.GetMouseManager(), vt_drag_manager());
+  chart.MouseRelease(0, chart.GetOrigin() + VtPoint2i(1, 1));
+  EXPECT_EQ(chart.GetMouseManager(), vt_ch_select_manager());
+  EXPECT_EQ(chart.GetTrackedSelection(), nullptr);
+}
+
 TEST_F(ChartSelection, ACancelledEventSelectsNothing) {
   chart.SetEventHandler(
       VT_EVENT_TITLE_SELECTED,

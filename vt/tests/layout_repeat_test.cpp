@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "vt/base/status.h"
 #include "vt/chart/axis.h"
 #include "vt/chart/chart_legend.h"
 #include "vt/tests/painter_fixture.h"
@@ -41,15 +42,14 @@ class LayoutRepeatTest : public PainterChartTest {
   }
 };
 
+// Values whose scale could take steps of 5 or of 10.
+std::string mixed_values(int category, int series) {
+  return std::to_string(7 + 11 * ((category * 3 + series * 5) % 7));
+}
+
 TEST_F(LayoutRepeatTest, ASecondIdenticalLayoutDrawsTheSame) {
-  // Values whose scale could take steps of 5 or of 10.
-  const auto values = [](int category, int series) {
-    return std::to_string(7 + 11 * ((category * 3 + series * 5) % 7));
-  };
-  // Every type but bubble, contour and 3D scatter, whose layouts still
-  // move on a second pass.
-  for (int type :
-       {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 20, 21, 22, 23, 26}) {
+  const auto values = mixed_values;
+  for (int type = 0; type <= 26; type++) {
     SCOPED_TRACE(testing::Message() << "type " << type);
     make_chart(6, 3, values);
     chart->GetLegend()->SetShown(-1);
@@ -61,6 +61,30 @@ TEST_F(LayoutRepeatTest, ASecondIdenticalLayoutDrawsTheSame) {
       draw_now();
       EXPECT_EQ(picture(), first) << "layout " << again + 2;
     }
+  }
+}
+
+// Saved and read back, a chart lays out in its window as it did before:
+// nothing its first layout meets is left over from the one before the
+// save, and nothing the save leaves out moves it.
+TEST_F(LayoutRepeatTest, AReopenedChartDrawsAsItDidBeforeTheSave) {
+  for (int type = 0; type <= 26; type++) {
+    SCOPED_TRACE(testing::Message() << "type " << type);
+    make_chart(6, 3, mixed_values);
+    chart->GetLegend()->SetShown(-1);
+    chart->SetChartType(type);
+    draw_now();
+    const std::vector<std::string> before = picture();
+    int status = -1;
+    const Bytes saved = store(chart.Get(), &status);
+    ASSERT_EQ(status, VT_OK);
+    VtObject *read = load(saved, &VtChart::classInfo, &status);
+    ASSERT_EQ(status, VT_OK);
+    ASSERT_NE(read, nullptr);
+    chart.Adopt(static_cast<VtChart *>(read));
+    chart->SetExtent(VtPoint2i(641, 481));
+    draw_now();
+    EXPECT_EQ(picture(), before);
   }
 }
 
