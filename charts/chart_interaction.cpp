@@ -83,7 +83,7 @@ void show_point_tip(VtChart *chart, int32_t v, int32_t h) {
   first->GetDescriptionText(text, sizeof text);
   LenString tip[PSTR_MAX_LEN + 2];
   c_to_pstr_buf(text, tip);
-  show_tip_box(chart->GetHostWindow(), tip, v, h);
+  show_tip_box(chart_glue_host_window(chart), tip, v, h);
 }
 
 // The reference box names the item selected in the chart, as it names
@@ -93,7 +93,7 @@ void show_selected_item(VtChart *chart) {
   if (text[0] == '\0') return;
   LenString reference[PSTR_MAX_LEN + 2];
   c_to_pstr_buf(text, reference);
-  entry_set_reference_text(chart->GetHostWindow(), reference);
+  entry_set_reference_text(chart_glue_host_window(chart), reference);
 }
 
 int press_mode(VtChart *chart, int kind, int state) {
@@ -222,7 +222,7 @@ void chart_glue_mouse_drag(VtChart *chart, int32_t v, int32_t h, int flags) {
 
 void chart_glue_mouse_release(VtChart *chart, int32_t v, int32_t h, int flags) {
   if (chart != nullptr) {
-    show_tip_box(chart->GetHostWindow(), nullptr, v, h);
+    show_tip_box(chart_glue_host_window(chart), nullptr, v, h);
     ChartDriverScope driver(chart);
     chart->MouseRelease(state_word(flags), host_point(v, h));
   }
