@@ -28,18 +28,22 @@ bool holds(const DrawObject *list, const DrawObject *object) {
 // null.
 const DrawObject *outermost(const DrawObject *list, const DrawObject *object) {
   for (const DrawObject *o = list; o != nullptr; o = o->next) {
-    if (o == object || (o->type == OBJECT_GROUP &&
-                        holds(static_cast<const DrawObject *>(o->data), object)))
+    if (o == object ||
+        (o->type == OBJECT_GROUP && holds(static_cast<const DrawObject *>(o->data), object)))
       return o;
   }
   return nullptr;
 }
 
-// The document keeps its current sheet's objects itself, the other sheets
-// keep theirs in their records.
-const DrawObject *sheet_objects(const WorksheetDocument *document, int position) {
-  const int sheet = document->sheets[position].sheet_id;
-  return sheet == document->current_sheet ? document->objects : document->sheets[position].objects;
+// The object as the sheet at `position` holds it: its record keeps its
+// objects (the document mirrors the current sheet's), or null.
+const DrawObject *held_by_sheet(const WorksheetDocument *document, int position,
+                                const DrawObject *object) {
+  const SheetRecord &record = document->sheets[position];
+  const DrawObject *found = outermost(record.objects, object);
+  if (found == nullptr && record.sheet_id == document->current_sheet)
+    found = outermost(document->objects, object);
+  return found;
 }
 
 int on_grid_changed(VtChart *chart, int16_t, void *, void *) {
@@ -55,7 +59,7 @@ void chart_glue_repaint_object(const VtChart *chart) {
   WorksheetDocument *document = grid != nullptr ? grid->GetDocument() : nullptr;
   if (object == nullptr || document == nullptr) return;
   for (int position = 0; position < document->sheet_count; position++) {
-    const DrawObject *shown = outermost(sheet_objects(document, position), object);
+    const DrawObject *shown = held_by_sheet(document, position, object);
     if (shown == nullptr) continue;
     sheet_invalidate_range(document, document->sheets[position].sheet_id, shown->first_row,
                            shown->last_row, shown->first_column, shown->last_column, 0,

@@ -50,9 +50,8 @@ class ChartRepaintTest : public vt_test::ChartWindowSheetTest {
     }
     const int16_t anchor[4] = {1, 5, 2, 4};
     const uint8_t fractions[4] = {0, 0, 0, 0};
-    ASSERT_EQ(chart_glue_create(GridRangeRecord{0, 4, 0, 1, doc_->current_sheet}, anchor,
-                                fractions),
-              -1);
+    ASSERT_EQ(
+        chart_glue_create(GridRangeRecord{0, 4, 0, 1, doc_->current_sheet}, anchor, fractions), -1);
     chart_ = doc_->objects;
     second_ = open_window(doc_, kLarge);
     ASSERT_NE(second_, nullptr);
@@ -134,6 +133,18 @@ TEST_F(ChartRepaintTest, ALinkedCellRepaintsTheChartInEveryWindowOfItsDocument) 
   update_sheet_windows(0);
   EXPECT_FALSE(chart_repainted_in(first_)) << "a cell the chart does not read";
   EXPECT_FALSE(chart_repainted_in(second_));
+}
+
+// The sheet's record holds its objects; the document's copy of the
+// current sheet's list is not set in a document read from its file.
+TEST_F(ChartRepaintTest, TheChartIsFoundInItsSheetsRecord) {
+  DrawObject *const mirrored = doc_->objects;
+  doc_->objects = nullptr;
+  enter(3, 0, "17");
+  update_sheet_windows(0);
+  doc_->objects = mirrored;
+  EXPECT_TRUE(chart_repainted_in(first_));
+  EXPECT_TRUE(chart_repainted_in(second_));
 }
 
 TEST_F(ChartRepaintTest, ARowInsertedAboveMovesTheChartsCellsByOneRow) {
