@@ -92,7 +92,7 @@ int chart_selection_number(const SelectionItem *item) {
 // The value of the chart's selection: a number, an error or, for a data
 // point or its label, the {series, point} array, which the answer hands
 // on to the caller.
-int chart_item_value(const void *chart, int n, SelectedObjectAnswer *out) {
+int chart_item_value(const VtChart *chart, int n, SelectedObjectAnswer *out) {
   ValueRecord value{};
   value.number = n;
   chart_hooks.selected_item_value(chart, &value);
@@ -104,7 +104,7 @@ int chart_item_value(const void *chart, int n, SelectedObjectAnswer *out) {
 }
 
 int chart_answer(const SelectionItem *item, int id, SelectedObjectAnswer *out) {
-  const void *chart = object_of(item)->data;
+  const auto *chart = static_cast<const VtChart *>(object_of(item)->data);
   const bool manual = chart_hooks.is_manual_layout(chart) != 0;
   switch (id) {
     case ANSWER_ITEM_KIND:

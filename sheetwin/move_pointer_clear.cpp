@@ -31,7 +31,7 @@ void forget(MoveState *move, const SelectionItem &item) {
     case SEL_ITEM_OBJECT: {
       auto *object = static_cast<DrawObject *>(item.object);
       if (object != nullptr && object->type == OBJECT_CHART)
-        chart_hooks.clear_selection(object->data);
+        chart_hooks.clear_selection(static_cast<VtChart *>(object->data));
       break;
     }
     case SEL_ITEM_CELLS:
