@@ -27,19 +27,19 @@ void chart_glue_install_hooks() {
       .clear_selected_item = chart_clear_selected_item,
       .set_in_paste = chart_glue_set_in_paste,
       .chart_of = chart_glue_chart,
-      .place = chart_glue_place,
       .release = chart_glue_free,
       .copy = chart_glue_copy,
+      .any_reference = chart_any_reference,
+      .colour_display = chart_record_colour_display,
+  };
+  chart_interaction_hooks = ChartInteractionHooks{
+      .place = chart_glue_place,
       .window_activated = chart_glue_window_activated,
       .clear_selection = chart_glue_clear_selection,
       .select_whole = chart_glue_select_whole_if_none,
-      .any_reference = chart_any_reference,
-      .colour_display = chart_record_colour_display,
       .selected_item_kind_at = chart_glue_selected_item_kind_at,
       .selected_item_value = chart_glue_selected_item_value,
       .is_manual_layout = chart_glue_is_manual_layout,
-  };
-  chart_interaction_hooks = ChartInteractionHooks{
       .mouse_press = chart_glue_mouse_press,
       .mouse_drag = chart_glue_mouse_drag,
       .mouse_release = chart_glue_mouse_release,

@@ -1,7 +1,16 @@
 #include "objects/chart_interaction_hooks.h"
 
+#include "foundation/value.h"
+
 namespace {
 
+void nothing_to_place(VtChart *, int32_t, int32_t, int32_t, int32_t) {}
+void no_window_charts(ObjectItem *, int) {}
+void no_selection(VtChart *) {}
+int no_item_at(const VtChart *, int) { return 0; }
+// Without charts nothing is selected inside one: error 12.
+void no_item_value(const VtChart *, ValueRecord *value) { val_set_error(value, 12); }
+int not_manual(const VtChart *) { return 0; }
 void no_pointer(VtChart *, int32_t, int32_t, int) {}
 VtChart *none_tracked() { return nullptr; }
 int16_t codes_not_taken(VtChart *, int, int) { return 0; }
@@ -14,6 +23,13 @@ void no_items(const uint8_t *, VtChart *, int) {}
 }  // namespace
 
 constexpr ChartInteractionHooks chart_interaction_quiet_hooks = {
+    .place = nothing_to_place,
+    .window_activated = no_window_charts,
+    .clear_selection = no_selection,
+    .select_whole = no_selection,
+    .selected_item_kind_at = no_item_at,
+    .selected_item_value = no_item_value,
+    .is_manual_layout = not_manual,
     .mouse_press = no_pointer,
     .mouse_drag = no_pointer,
     .mouse_release = no_pointer,

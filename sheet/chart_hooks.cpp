@@ -2,7 +2,6 @@
 
 #include "data/messages.h"
 #include "foundation/errors.h"
-#include "foundation/value.h"
 
 namespace {
 
@@ -39,8 +38,6 @@ int16_t flag_not_kept(int16_t value) { return value; }
 
 VtChart *no_chart_of(const DrawObject *) { return nullptr; }
 
-void nothing_to_place(VtChart *, int32_t, int32_t, int32_t, int32_t) {}
-
 VtChart **clear_reference(VtChart **chart) {
   *chart = nullptr;
   return chart;
@@ -48,20 +45,9 @@ VtChart **clear_reference(VtChart **chart) {
 
 VtChart *no_copy(DrawObject *) { return nullptr; }
 
-void no_window_charts(ObjectItem *, int) {}
-
-void no_selection(VtChart *) {}
-void no_whole(VtChart *) {}
-
 int no_reference(const VtChart *, ChartRefTest, const void *) { return 0; }
 
 int monochrome() { return 0; }
-int no_item_at(const VtChart *, int) { return 0; }
-
-// Without charts nothing is selected inside one: error 12.
-void no_item_value(const VtChart *, ValueRecord *value) { val_set_error(value, 12); }
-
-int not_manual(const VtChart *) { return 0; }
 
 }  // namespace
 
@@ -76,17 +62,10 @@ constexpr ChartHooks chart_quiet_hooks = {
     .clear_selected_item = no_item_clear,
     .set_in_paste = flag_not_kept,
     .chart_of = no_chart_of,
-    .place = nothing_to_place,
     .release = clear_reference,
     .copy = no_copy,
-    .window_activated = no_window_charts,
-    .clear_selection = no_selection,
-    .select_whole = no_whole,
     .any_reference = no_reference,
     .colour_display = monochrome,
-    .selected_item_kind_at = no_item_at,
-    .selected_item_value = no_item_value,
-    .is_manual_layout = not_manual,
 };
 
 ChartHooks chart_hooks = chart_quiet_hooks;
