@@ -22,7 +22,6 @@
 #include "shell/message_box.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
-#include "vt/chart/chart.h"
 #include "vt/host_hooks.h"
 
 namespace {
@@ -131,11 +130,6 @@ void host_invalidate_chart(WorksheetDocument *document, const int32_t rect[4]) {
 }
 
 const LenString *chart_glue_core_message(int number) { return msg_lookup(number); }
-
-WindowRecord *chart_glue_host_window(const VtChart *chart) {
-  const SheetView *view = chart != nullptr ? chart->GetHostView() : nullptr;
-  return view != nullptr ? view->window : nullptr;
-}
 
 void chart_install_host_hooks() {
   vt_host_hooks = {

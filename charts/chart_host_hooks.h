@@ -9,7 +9,6 @@
 
 class VtChart;
 struct ObjectItem;
-struct WindowRecord;
 struct WorksheetDocument;
 
 // Installs the real entries of the chart library's host hooks.
@@ -35,7 +34,5 @@ void host_invalidate_chart(WorksheetDocument *document, const int32_t rect[4]);
 // The core message `number` of the commands file, for the library's
 // texts; the empty string for a number without one.
 const LenString *chart_glue_core_message(int number);
-// The window showing the chart's host view, or null.
-WindowRecord *chart_glue_host_window(const VtChart *chart);
 
 #endif
