@@ -146,7 +146,7 @@ struct LiveBench {
 
   const char *open(int count, void (*fill)(WorksheetDocument *document)) {
     VtChartLibraryStartup();
-    // The ranges walk the windows through the hooks start-up installs.
+    // The charts' host services as start-up installs them.
     chart_install_host_hooks();
     if (!sheet_bench_document(&bench)) return "no display";
     fill(bench.document);

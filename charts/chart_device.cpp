@@ -8,7 +8,9 @@
 #include "objects/frames/objtrack.h"
 #include "sheet/current_window.h"
 #include "sheet/drawing_flag.h"
+#include "sheet/sheet_view.h"
 #include "shell/window_kinds.h"
+#include "shell/window_registry.h"
 #include "vt/chart/chart.h"
 
 namespace {
@@ -33,40 +35,49 @@ class ChartMetricsScope {
   int16_t kept_ = 0;
 };
 
-// Whether the window is one of the worksheet windows on the screen.
-bool shown_worksheet_window(const WindowRecord *window) {
+// Whether the view is shown in one of the worksheet windows on the screen.
+bool shown_worksheet_view(const SheetView *view) {
+  if (view == nullptr) return false;
   for (WindowRecord *w = first_window_of_kind(WINDOW_KIND_WORKSHEET); w != nullptr;
        w = next_window_of_kind(w)) {
-    if (w == window) return true;
+    if (w == view->window) return true;
   }
   return false;
 }
 
-// The chart window over the rectangle, in the current worksheet window,
-// at the current port's resolution. A page window (printing, page
-// breaks) hosts the chart only while it is placed or drawn: it goes
-// afterwards, and the chart's window on the screen comes back.
+VtPoint2i zoomed_resolution(const Port &port) {
+  return VtPoint2i(port.zoomed_resolution_x, port.zoomed_resolution_y);
+}
+
+// The chart window over the rectangle, in the current view, at the
+// resolution of the window showing it and of the current port. A page
+// window (printing, page breaks) hosts the chart only while it is placed
+// or drawn: it goes afterwards, and the chart's view on the screen comes
+// back with its resolution.
 class HostScope {
  public:
   HostScope(VtChart *chart, VtPoint2i origin, VtPoint2i extent)
-      : chart_(chart), kept_(chart->GetHostWindow()) {
-    WindowRecord *window = sheet_current_view_window();
-    restores_ = !shown_worksheet_window(window);
-    chart->SetHostWindow(window);
+      : chart_(chart), kept_(chart->GetHostView()), kept_resolution_(chart->GetResolution()) {
+    SheetView *view = current_view;
+    restores_ = !shown_worksheet_view(view);
+    chart->SetHostView(view);
+    if (view != nullptr && view->window != nullptr)
+      chart->SetHostResolution(zoomed_resolution(*win_port(view->window)));
     chart->SetOriginAndExtent(origin, extent);
-    if (current_port != nullptr)
-      chart->SetResolution(
-          VtPoint2i(current_port->zoomed_resolution_x, current_port->zoomed_resolution_y));
+    if (current_port != nullptr) chart->SetResolution(zoomed_resolution(*current_port));
   }
   ~HostScope() {
-    if (restores_) chart_->SetHostWindow(kept_);
+    if (!restores_) return;
+    chart_->SetHostView(kept_);
+    chart_->SetHostResolution(kept_resolution_);
   }
   HostScope(const HostScope &) = delete;
   HostScope &operator=(const HostScope &) = delete;
 
  private:
   VtChart *chart_;
-  WindowRecord *kept_ = nullptr;
+  SheetView *kept_ = nullptr;
+  VtPoint2i kept_resolution_;
   bool restores_ = false;
 };
 

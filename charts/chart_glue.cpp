@@ -35,17 +35,16 @@ bool test_reference(const GridRangeRecord &range, void *context) {
 
 }  // namespace
 
-int chart_any_reference(const void *chart, ChartRefTest test, const void *context) {
+int chart_any_reference(const VtChart *chart, ChartRefTest test, const void *context) {
   if (chart == nullptr) return 0;
   ReferenceTest t{test, context, false};
-  chart_for_each_link(static_cast<VtChart *>(const_cast<void *>(chart)), test_reference, &t);
+  chart_for_each_link(const_cast<VtChart *>(chart), test_reference, &t);
   return t.held ? 1 : 0;
 }
 
-int chart_glue_relink_ranges(WorksheetDocument *document, void *chart) {
+int chart_glue_relink_ranges(WorksheetDocument *document, VtChart *chart) {
   if (document == nullptr || chart == nullptr) return 0;
-  auto *library_chart = static_cast<VtChart *>(chart);
-  chart_glue_copy_linked_cells(document, library_chart);
-  chart_glue_set_document(library_chart, document);
+  chart_glue_copy_linked_cells(document, chart);
+  chart_glue_set_document(chart, document);
   return 1;
 }

@@ -21,24 +21,24 @@ void chart_glue_init();
 void chart_glue_install_hooks();
 
 // 1 when the test holds for one of the chart's cell references.
-int chart_any_reference(const void *chart, ChartRefTest test, const void *context);
+int chart_any_reference(const VtChart *chart, ChartRefTest test, const void *context);
 // Takes the cells the chart links to along into `document` (the
 // clipboard's), then has the chart read its cells there. 1, or 0 without
 // a document or chart.
-int chart_glue_relink_ranges(WorksheetDocument *document, void *chart);
+int chart_glue_relink_ranges(WorksheetDocument *document, VtChart *chart);
 // What is selected inside a chart, in the sheet's kinds: 0 nothing or
 // the whole chart, 1 title, 2 footnote, 3 legend, 4 series, 5 plot, 6
 // axis, 7 axis title, 8 a label, 9 a data point. The kind of the chart's
 // first selection, and of its selection n (from 1; 0 without one).
-int chart_glue_selected_item_kind(const void *chart);
-int chart_glue_selected_item_kind_at(const void *chart, int n);
+int chart_glue_selected_item_kind(const VtChart *chart);
+int chart_glue_selected_item_kind_at(const VtChart *chart, int n);
 // The selection functions' value of the chart's selection n (a number in
 // `value`; anything else: the first selection): a series' number, a data
 // point's {series, point}, an axis id, else 0; error 12 without a
 // selection, 21 when the array cannot be made.
-void chart_glue_selected_item_value(const void *chart, ValueRecord *value);
+void chart_glue_selected_item_value(const VtChart *chart, ValueRecord *value);
 // The chart is in manual-layout mode, its items selected one by one.
-int chart_glue_is_manual_layout(const void *chart);
+int chart_glue_is_manual_layout(const VtChart *chart);
 // Sets the menu states (512 bytes by command number, bit 0 enabled, bit
 // 1 checked) of the chart commands: the chart's type, its section
 // positions, the axis or series selected in it, its 3D, stacking and

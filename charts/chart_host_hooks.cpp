@@ -12,6 +12,7 @@
 #include "sheet/current_window.h"
 #include "sheet/document.h"
 #include "sheet/drawing_flag.h"
+#include "sheet/sheet_view.h"
 #include "sheet/sheets.h"
 #include "sheetwin/sheet_window.h"
 #include "sheetwin/worksheet_window.h"
@@ -25,20 +26,24 @@
 
 namespace {
 
-void window_resolution(const WindowRecord *window, int32_t out[2]) {
-  const Port *port = win_port(const_cast<WindowRecord *>(window));
-  out[0] = port->zoomed_resolution_x;
-  out[1] = port->zoomed_resolution_y;
+// A window can be drawn in when it is realized and neither hidden nor
+// going.
+constexpr uint16_t kDrawableMask = 0x4050;
+constexpr uint16_t kDrawable = 0x4000;
+
+Port *view_port(const SheetView *view) {
+  WindowRecord *window = view->window;
+  if (window == nullptr || (window->flags & kDrawableMask) != kDrawable) return nullptr;
+  return win_port(window);
 }
 
-WorksheetDocument *window_document(const WindowRecord *window) { return window->document; }
-
-ObjectItem *window_objects(const WindowRecord *window) {
-  const WorksheetWindowTail *tail = sheetwin_tail(window);
-  return tail != nullptr ? tail->object_items : nullptr;
+bool pointer_position(const SheetView *view, int32_t pos[2]) {
+  if (view->window == nullptr) {
+    pos[0] = pos[1] = 0;
+    return false;
+  }
+  return port_mouse_position(view->window, pos);
 }
-
-uint16_t window_flags(const WindowRecord *window) { return window->flags; }
 
 int cursor_kind() { return current_cursor_kind; }
 
@@ -51,7 +56,7 @@ constexpr int kPointerKinds[16] = {0, 2, 6, 7, 13, 15, 11, 17, 12, 18, 14, 16, 2
 
 // The worksheet window whose port is the current drawing port, or null.
 WindowRecord *window_of_current_port() {
-  for (WindowRecord *w = first_window_of_kind(VT_WORKSHEET_WINDOW); w != nullptr;
+  for (WindowRecord *w = first_window_of_kind(WINDOW_KIND_WORKSHEET); w != nullptr;
        w = next_window_of_kind(w)) {
     if (win_port(w) == current_port) return w;
   }
@@ -128,20 +133,14 @@ const LenString *chart_glue_core_message(int number) { return msg_lookup(number)
 
 void chart_install_host_hooks() {
   vt_host_hooks = {
-      .first_window_of_kind = first_window_of_kind,
-      .next_window_of_kind = next_window_of_kind,
-      .window_resolution = window_resolution,
-      .window_document = window_document,
-      .window_objects = window_objects,
-      .window_flags = window_flags,
       .current_cursor_kind = cursor_kind,
       .set_cursor_kind = set_cursor_kind,
       .chart_glue_set_pointer = chart_glue_set_pointer,
+      .pointer_position = pointer_position,
+      .view_port = view_port,
       .host_invalidate_chart = host_invalidate_chart,
       .selection_display_word = selection_display_word,
       .message_box = win_message_box,
-      .port_mouse_position = port_mouse_position,
-      .chart_glue_sync_origins = chart_glue_sync_origins,
       .chart_glue_on_chart_selected = chart_glue_on_chart_selected,
       .chart_glue_show_handles = chart_glue_show_handles,
       .draw_selection_handle = draw_selection_handle,

@@ -24,6 +24,7 @@
 #include "sheet/draw_object.h"
 #include "sheet/drawing_flag.h"
 #include "sheet/selection.h"
+#include "sheet/sheet_view.h"
 #include "sheet/sheets.h"
 #include "sheetwin/axis.h"
 #include "sheetwin/command_hooks.h"
@@ -71,6 +72,12 @@ int state_word(int flags) {
 
 VtPoint2i host_point(int32_t v, int32_t h) { return VtPoint2i(h, v); }
 
+// The window showing the chart's host view, or null.
+WindowRecord *host_window(const VtChart *chart) {
+  const SheetView *view = chart->GetHostView();
+  return view != nullptr ? view->window : nullptr;
+}
+
 // A data point's tip at the pressed point, in the chart's host window; a
 // point selection made without its data source gets the chart's.
 void show_point_tip(VtChart *chart, int32_t v, int32_t h) {
@@ -83,7 +90,7 @@ void show_point_tip(VtChart *chart, int32_t v, int32_t h) {
   first->GetDescriptionText(text, sizeof text);
   LenString tip[PSTR_MAX_LEN + 2];
   c_to_pstr_buf(text, tip);
-  show_tip_box(chart->GetHostWindow(), tip, v, h);
+  show_tip_box(host_window(chart), tip, v, h);
 }
 
 // The reference box names the item selected in the chart, as it names
@@ -93,7 +100,7 @@ void show_selected_item(VtChart *chart) {
   if (text[0] == '\0') return;
   LenString reference[PSTR_MAX_LEN + 2];
   c_to_pstr_buf(text, reference);
-  entry_set_reference_text(chart->GetHostWindow(), reference);
+  entry_set_reference_text(host_window(chart), reference);
 }
 
 int press_mode(VtChart *chart, int kind, int state) {
@@ -222,7 +229,7 @@ void chart_glue_mouse_drag(VtChart *chart, int32_t v, int32_t h, int flags) {
 
 void chart_glue_mouse_release(VtChart *chart, int32_t v, int32_t h, int flags) {
   if (chart != nullptr) {
-    show_tip_box(chart->GetHostWindow(), nullptr, v, h);
+    show_tip_box(host_window(chart), nullptr, v, h);
     ChartDriverScope driver(chart);
     chart->MouseRelease(state_word(flags), host_point(v, h));
   }

@@ -244,7 +244,7 @@ void chart_glue_fill_menu_state(const void *chart, uint8_t *states) {
   put_all(states, {248, 249}, kOn);
   put(states, type_entry(m.type), kOnChecked);
   put(states, 252, type_in(m.type, {10, 11}) ? 0 : kOn);
-  if (chart_glue_is_manual_layout(chart) == 0) section_states(m);
+  if (chart_glue_is_manual_layout(static_cast<const VtChart *>(chart)) == 0) section_states(m);
   item_states(m);
   three_d_states(m);
   arrangement_states(m);

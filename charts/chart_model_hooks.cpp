@@ -11,6 +11,7 @@
 #include "charts/chart_record.h"
 #include "charts/chart_select.h"
 #include "charts/vt_application.h"
+#include "objects/chart_interaction_hooks.h"
 #include "script/dispatch.h"
 #include "sheet/chart_hooks.h"
 
@@ -26,14 +27,19 @@ void chart_glue_install_hooks() {
       .clear_selected_item = chart_clear_selected_item,
       .set_in_paste = chart_glue_set_in_paste,
       .chart_of = chart_glue_chart,
-      .place = chart_glue_place,
       .release = chart_glue_free,
       .copy = chart_glue_copy,
+      .any_reference = chart_any_reference,
+      .colour_display = chart_record_colour_display,
+  };
+  chart_interaction_hooks = ChartInteractionHooks{
+      .place = chart_glue_place,
       .window_activated = chart_glue_window_activated,
       .clear_selection = chart_glue_clear_selection,
       .select_whole = chart_glue_select_whole_if_none,
-      .any_reference = chart_any_reference,
-      .colour_display = chart_record_colour_display,
+      .selected_item_kind_at = chart_glue_selected_item_kind_at,
+      .selected_item_value = chart_glue_selected_item_value,
+      .is_manual_layout = chart_glue_is_manual_layout,
       .mouse_press = chart_glue_mouse_press,
       .mouse_drag = chart_glue_mouse_drag,
       .mouse_release = chart_glue_mouse_release,
@@ -44,9 +50,6 @@ void chart_glue_install_hooks() {
       .run_item_script = chart_glue_run_item_script,
       .set_manual_layout = chart_glue_set_manual_layout,
       .select_items = chart_glue_select_items,
-      .selected_item_kind_at = chart_glue_selected_item_kind_at,
-      .selected_item_value = chart_glue_selected_item_value,
-      .is_manual_layout = chart_glue_is_manual_layout,
   };
   exec_install_chart_command(exec_chart_command);
   chart_record_install_save_hooks();

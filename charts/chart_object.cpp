@@ -4,6 +4,7 @@
 
 #include "charts/chart_interaction.h"
 #include "charts/chart_record.h"
+#include "charts/chart_repaint.h"
 #include "foundation/memory.h"
 #include "objects/object_items.h"
 #include "objects/object_select.h"
@@ -74,7 +75,7 @@ VtDataGrid *chart_glue_new_object(WorksheetDocument *document, DrawObject **obje
   }
   grid->SetSourceRange(GridRangeRecord{}, document);
   made->data = library_chart;
-  library_chart->SetHostObject(made);
+  chart_glue_set_host(library_chart, made);
   made->words[0] = CHART_KIND_LIBRARY;
   made->id = doc_next_object_id(document);
   made->type = OBJECT_CHART;
@@ -134,12 +135,14 @@ VtChart *chart_glue_copy(DrawObject *object) {
     return nullptr;
   }
   chart_glue_set_document(copy, current_document);
-  copy->SetHostObject(object);
+  chart_glue_set_host(copy, object);
   return copy;
 }
 
 void chart_glue_set_host(VtChart *chart, DrawObject *object) {
-  if (chart != nullptr) chart->SetHostObject(object);
+  if (chart == nullptr) return;
+  chart->SetHostObject(object);
+  chart_glue_watch_grid(chart);
 }
 
 void chart_glue_set_document(VtChart *chart, WorksheetDocument *document) {

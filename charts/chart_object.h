@@ -39,7 +39,7 @@ VtChart **chart_glue_free(VtChart **chart);
 // made.
 VtChart *chart_glue_copy(DrawObject *object);
 // The chart knows `object` as its drawing object (set for each chart the
-// reader makes).
+// reader makes), and a change of its cells repaints that object.
 void chart_glue_set_host(VtChart *chart, DrawObject *object);
 // The chart's grid and its data source's grid read the cells of
 // `document`.

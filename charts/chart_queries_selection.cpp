@@ -37,8 +37,8 @@ void point_value(ValueRecord *value, int series, int point) {
 
 }  // namespace
 
-void chart_glue_selected_item_value(const void *chart_object, ValueRecord *value) {
-  auto *chart = static_cast<VtChart *>(const_cast<void *>(chart_object));
+void chart_glue_selected_item_value(const VtChart *chart_object, ValueRecord *value) {
+  auto *chart = const_cast<VtChart *>(chart_object);
   const int n = value->tag == VAL_NUMBER ? static_cast<int>(value->number) : 0;
   const VtChartItemSelection *selection = chart != nullptr ? selection_at(chart, n - 1) : nullptr;
   if (selection == nullptr && chart != nullptr) selection = selection_at(chart, 0);
@@ -72,6 +72,6 @@ void chart_glue_selected_item_value(const void *chart_object, ValueRecord *value
   val_set_int(value, 0);
 }
 
-int chart_glue_is_manual_layout(const void *chart) {
-  return chart != nullptr && static_cast<const VtChart *>(chart)->IsManualLayout() != 0 ? 1 : 0;
+int chart_glue_is_manual_layout(const VtChart *chart) {
+  return chart != nullptr && chart->IsManualLayout() != 0 ? 1 : 0;
 }

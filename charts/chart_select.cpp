@@ -277,7 +277,7 @@ void chart_glue_select_items(const uint8_t *stream, VtChart *chart, int extend) 
   found.RemoveAll();
 }
 
-void chart_glue_clear_selection(void *chart) {
+void chart_glue_clear_selection(VtChart *chart) {
   if (chart == nullptr) return;
   auto *library_chart = static_cast<VtChart *>(chart);
   ChartDriverScope driver(library_chart);

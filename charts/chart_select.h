@@ -55,6 +55,6 @@ int16_t chart_glue_next_arg_value(ChartArgIterator *it, const ValueRecord **valu
 // when 0), every further one added to it.
 void chart_glue_select_items(const uint8_t *stream, VtChart *chart, int extend);
 // Ends the selection of items inside the chart (its object was left).
-void chart_glue_clear_selection(void *chart);
+void chart_glue_clear_selection(VtChart *chart);
 
 #endif

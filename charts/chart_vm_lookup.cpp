@@ -178,12 +178,10 @@ int chart_glue_host_item_kind(int raw) {
   return raw >= 0 && raw < static_cast<int>(std::size(kHostItemKinds)) ? kHostItemKinds[raw] : 0;
 }
 
-int chart_glue_selected_item_kind(const void *chart) {
-  return chart_glue_host_item_kind(
-      chart_glue_selected_kind_raw(static_cast<const VtChart *>(chart)));
+int chart_glue_selected_item_kind(const VtChart *chart) {
+  return chart_glue_host_item_kind(chart_glue_selected_kind_raw(chart));
 }
 
-int chart_glue_selected_item_kind_at(const void *chart, int n) {
-  return chart_glue_host_item_kind(
-      chart_glue_selected_kind_raw_at(static_cast<const VtChart *>(chart), n));
+int chart_glue_selected_item_kind_at(const VtChart *chart, int n) {
+  return chart_glue_host_item_kind(chart_glue_selected_kind_raw_at(chart, n));
 }

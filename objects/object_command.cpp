@@ -5,6 +5,7 @@
 #include "foundation/errors.h"
 #include "graphics/output_context.h"
 #include "objects/arc_ellipse.h"
+#include "objects/chart_interaction_hooks.h"
 #include "objects/control.h"
 #include "objects/control_ops.h"
 #include "objects/object_items.h"
@@ -13,7 +14,6 @@
 #include "objects/object_tree.h"
 #include "script/args.h"
 #include "script/dispatch.h"
-#include "sheet/chart_hooks.h"
 #include "sheet/current_window.h"
 #include "sheet/document.h"
 #include "sheet/draw_object.h"
@@ -155,7 +155,7 @@ int chart_byte(uint8_t byte) {
     const bool chart_item = item->kind == SEL_ITEM_OBJECT || item->kind == SEL_ITEM_OBJECT_PART;
     if (chart_item && object != nullptr && object->type == OBJECT_CHART &&
         !(object->flags & OBJECT_LOCKED)) {
-      chart_hooks.set_manual_layout(byte);
+      chart_interaction_hooks.set_manual_layout(byte);
       return 1;
     }
   }

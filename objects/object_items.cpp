@@ -9,6 +9,7 @@
 #include "foundation/memory.h"
 #include "graphics/port.h"
 #include "graphics/units.h"
+#include "objects/chart_interaction_hooks.h"
 #include "objects/control.h"
 #include "objects/object_select.h"
 #include "objects/object_style.h"
@@ -112,7 +113,8 @@ void add_for_pane(Rebuild *r, DrawObject *object, int16_t pane) {
   item->next = r->tail->object_items;
   r->tail->object_items = item;
   if (VtChart *chart = chart_hooks.chart_of(object))
-    chart_hooks.place(chart, item->frame[0], item->frame[1], item->frame[2], item->frame[3]);
+    chart_interaction_hooks.place(chart, item->frame[0], item->frame[1], item->frame[2],
+                                  item->frame[3]);
   if (object == r->remembered_object && remembered_item == nullptr) remembered_item = item;
 }
 

@@ -8,6 +8,7 @@
 
 #include "graphics/port.h"
 #include "graphics/track_state.h"
+#include "objects/chart_interaction_hooks.h"
 #include "objects/control.h"
 #include "objects/control_ops.h"
 #include "objects/frames/objtrack.h"
@@ -139,7 +140,7 @@ int object_press(ObjectItem *item, int32_t v, int32_t h, int flags) {
   DrawObject *object = item->object;
   VtChart *chart = chart_hooks.chart_of(object);
   if (chart != nullptr && (flags & TRACK_BUTTON_1) != 0) {
-    chart_hooks.mouse_press(chart, v, h, flags);
+    chart_interaction_hooks.mouse_press(chart, v, h, flags);
     if (objtrack()->state != TRACK_MOVE) return objtrack()->state;
   }
   if ((flags & TRACK_KEY_CONTROL) != 0 && object->type == OBJECT_POLYGON &&
@@ -450,7 +451,7 @@ int object_scroll_command(WindowRecord *window, int code, int modifiers) {
     VtChart *chart = first.kind == SEL_ITEM_OBJECT
                          ? chart_hooks.chart_of(static_cast<DrawObject *>(first.object))
                          : nullptr;
-    return chart != nullptr && chart_hooks.scroll_command(chart, code, 0) != 0 ? 1 : 0;
+    return chart != nullptr && chart_interaction_hooks.scroll_command(chart, code, 0) != 0 ? 1 : 0;
   }
   const ObjectItem *host = objlist_find_control_host(focus);
   if (host == nullptr && sheetwin_scroll_to_control_object(focus) != 0)

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "objects/chart_interaction_hooks.h"
 #include "objects/control.h"
 #include "objects/control_ops.h"
 #include "objects/control_pickers.h"
@@ -209,7 +210,7 @@ bool moved_chart_sections(DrawObject *object, const AnchoredRange &range) {
   if (chart == nullptr || chart_hooks.selected_item_kind(chart) == 0) return false;
   const SheetBounds &b = range.bounds;
   const int16_t cells[4] = {b.first_row, b.last_row, b.first_column, b.last_column};
-  chart_hooks.move_sections(chart, cells, range.fractions);
+  chart_interaction_hooks.move_sections(chart, cells, range.fractions);
   return true;
 }
 

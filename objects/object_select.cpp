@@ -11,6 +11,7 @@
 #include "graphics/device.h"
 #include "graphics/hilite.h"
 #include "graphics/port.h"
+#include "objects/chart_interaction_hooks.h"
 #include "objects/frames/anchor.h"
 #include "objects/object_hit.h"
 #include "objects/object_items.h"
@@ -360,7 +361,8 @@ void objsel_select_in_rect(int32_t top, int32_t left, int32_t bottom, int32_t ri
   for (const SelectionItem *s = &tail->sel.head; s != nullptr; s = s->next) {
     const auto *object = static_cast<const DrawObject *>(s->object);
     if (s->kind == SEL_ITEM_OBJECT && object != nullptr && object->type == OBJECT_CHART)
-      if (VtChart *chart = chart_hooks.chart_of(object)) chart_hooks.select_whole(chart);
+      if (VtChart *chart = chart_hooks.chart_of(object))
+        chart_interaction_hooks.select_whole(chart);
   }
 }
 

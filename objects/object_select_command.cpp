@@ -12,6 +12,7 @@
 #include "foundation/memory.h"
 #include "foundation/value.h"
 #include "graphics/port.h"
+#include "objects/chart_interaction_hooks.h"
 #include "objects/control.h"
 #include "objects/control_ops.h"
 #include "objects/object_select.h"
@@ -180,7 +181,8 @@ int select_by_values(ObjectSelect &s, const uint8_t **cursor) {
   for (SelectionItem *item = &s.sel->head; ok && item != nullptr; item = item->next) {
     auto *object = static_cast<DrawObject *>(item->object);
     if (item->kind == SEL_ITEM_OBJECT && object != nullptr && object->type == OBJECT_CHART)
-      chart_hooks.select_items(*cursor, chart_hooks.chart_of(object), s.mode == MODE_ADD ? 1 : 0);
+      chart_interaction_hooks.select_items(*cursor, chart_hooks.chart_of(object),
+                                           s.mode == MODE_ADD ? 1 : 0);
   }
   return ok;
 }

@@ -7,6 +7,7 @@
 
 #include "formula/selected_object_hooks.h"
 #include "foundation/value.h"
+#include "objects/chart_interaction_hooks.h"
 #include "objects/control.h"
 #include "objects/object_style.h"
 #include "objects/text_edit.h"
@@ -92,10 +93,10 @@ int chart_selection_number(const SelectionItem *item) {
 // The value of the chart's selection: a number, an error or, for a data
 // point or its label, the {series, point} array, which the answer hands
 // on to the caller.
-int chart_item_value(const void *chart, int n, SelectedObjectAnswer *out) {
+int chart_item_value(const VtChart *chart, int n, SelectedObjectAnswer *out) {
   ValueRecord value{};
   value.number = n;
-  chart_hooks.selected_item_value(chart, &value);
+  chart_interaction_hooks.selected_item_value(chart, &value);
   if (value.tag == VAL_NUMBER) return number(out, value.number);
   if (value.tag == VAL_ERROR) return error(out, value.error);
   out->kind = SELOBJ_VALUE;
@@ -104,13 +105,14 @@ int chart_item_value(const void *chart, int n, SelectedObjectAnswer *out) {
 }
 
 int chart_answer(const SelectionItem *item, int id, SelectedObjectAnswer *out) {
-  const void *chart = object_of(item)->data;
-  const bool manual = chart_hooks.is_manual_layout(chart) != 0;
+  const auto *chart = static_cast<const VtChart *>(object_of(item)->data);
+  const bool manual = chart_interaction_hooks.is_manual_layout(chart) != 0;
   switch (id) {
     case ANSWER_ITEM_KIND:
       return number(out, manual || chart_hooks.selected_item_kind(chart) != 0 ? 4 : 3);
     case ANSWER_ITEM_TYPE: {
-      const int kind = chart_hooks.selected_item_kind_at(chart, chart_selection_number(item));
+      const int kind =
+          chart_interaction_hooks.selected_item_kind_at(chart, chart_selection_number(item));
       return number(out, kind == 0 && !manual ? OBJECT_CHART : kind);
     }
     default:

@@ -2,7 +2,9 @@
 // a bar chart of the cells over a block of the sheet, the document saved
 // (also as a version-3 copy, which stores the chart as an old chart
 // record), and opened again to show the bars in their series' colours; a
-// contour chart the same way, in the colours of its levels. The reopened
+// contour chart the same way, in the colours of its levels. Shown in two
+// windows of its document, the chart follows a number typed into its cells
+// in both. The reopened
 // document saved as HTML has the chart's image beside the page; an old
 // document whose chart names thousands of series opens into its window.
 #include <algorithm>
@@ -108,6 +110,50 @@ const std::vector<std::string> kChartScript = {
 TEST_F(SheetChartScenario, ABarChartOfCellsIsSavedAndDrawnWhenOpenedAgain) {
   ASSERT_TRUE(make_document("chart.vpd", kChartScript));
   expect_both_colours_shown("chart.vpd", kKeyPixels);
+}
+
+// Window > New Window shows the document twice, Window > Tile side by
+// side; a number typed into a cell the chart reads raises its bar in both
+// windows, not only in the one typed into.
+TEST_F(SheetChartScenario, ATypedNumberRedrawsTheChartInBothWindowsOfItsDocument) {
+  std::vector<std::string> script = kChartScript;
+  script.back() = "OBJECT CREATE CHART A7..E20 DATA B2..D5";
+  ASSERT_TRUE(make_document("near.vpd", script));
+  const Window first = start({"near.vpd"}, "near.vpd");
+  ASSERT_NE(first, None) << child_.err;
+  ASSERT_TRUE(choose_menu_item(MENU_WINDOW, "n")) << "no Window menu";
+  const Window second = await_window("near.vpd:2");
+  ASSERT_NE(second, None) << "Window > New Window made no window: " << child_.err;
+  ASSERT_TRUE(choose_menu_item(MENU_WINDOW, "t")) << "no Window menu";
+  // The chart's cells A7..E20, the North bars red.
+  const auto north = [&](Window sheet) {
+    return count(picture(sheet, kSheet.first_cell_x, kSheet.first_cell_y + 6 * kSheet.row_height,
+                         5 * kSheet.column_width, 14 * kSheet.row_height),
+                 kFirstSeries);
+  };
+  int before[2] = {0, 0};
+  ASSERT_TRUE(await(
+      [&] {
+        before[0] = north(first);
+        before[1] = north(second);
+        return before[0] > kBarPixels && before[1] > kBarPixels;
+      },
+      kDrawMs))
+      << "no chart in both windows: " << before[0] << " and " << before[1] << " red pixels";
+  click_cell(second, {3, 2});
+  type("38\n");  // C4, Q2 of North: 20 before
+  int after[2] = {0, 0};
+  EXPECT_TRUE(await(
+      [&] {
+        after[0] = north(first);
+        after[1] = north(second);
+        return after[0] > before[0] + kBarPixels && after[1] > before[1] + kBarPixels;
+      },
+      kDrawMs))
+      << "the bar did not grow in both windows: " << before[0] << " to " << after[0]
+      << " red pixels in the first, " << before[1] << " to " << after[1] << " in the second";
+  quit_discarding();
+  expect_clean_exit();
 }
 
 TEST_F(SheetChartScenario, AReopenedDocumentSavedAsHtmlHasItsChartImage) {

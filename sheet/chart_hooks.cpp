@@ -2,7 +2,6 @@
 
 #include "data/messages.h"
 #include "foundation/errors.h"
-#include "foundation/value.h"
 
 namespace {
 
@@ -27,9 +26,9 @@ int no_chart(const ChartRecord *, VtChart **slot, DrawObject *) {
   return CHART_RECORD_NO_MEMORY;
 }
 
-int nothing_selected(const void *) { return 0; }
+int nothing_selected(const VtChart *) { return 0; }
 
-int no_cells(WorksheetDocument *document, void *chart) {
+int no_cells(WorksheetDocument *document, VtChart *chart) {
   return document != nullptr && chart != nullptr ? 1 : 0;
 }
 
@@ -39,8 +38,6 @@ int16_t flag_not_kept(int16_t value) { return value; }
 
 VtChart *no_chart_of(const DrawObject *) { return nullptr; }
 
-void nothing_to_place(VtChart *, int32_t, int32_t, int32_t, int32_t) {}
-
 VtChart **clear_reference(VtChart **chart) {
   *chart = nullptr;
   return chart;
@@ -48,28 +45,9 @@ VtChart **clear_reference(VtChart **chart) {
 
 VtChart *no_copy(DrawObject *) { return nullptr; }
 
-void no_window_charts(ObjectItem *, int) {}
-
-void no_selection(void *) {}
-void no_whole(VtChart *) {}
-
-int no_reference(const void *, ChartRefTest, const void *) { return 0; }
+int no_reference(const VtChart *, ChartRefTest, const void *) { return 0; }
 
 int monochrome() { return 0; }
-void no_pointer(VtChart *, int32_t, int32_t, int) {}
-VtChart *none_tracked() { return nullptr; }
-int16_t codes_not_taken(VtChart *, int, int) { return 0; }
-void no_sections(VtChart *, const int16_t *, const uint8_t *) {}
-const char *no_description(VtChart *, int) { return ""; }
-int16_t no_item_script(VtChart *) { return 0; }
-void no_layout_editing(int) {}
-void no_items(const uint8_t *, VtChart *, int) {}
-int no_item_at(const void *, int) { return 0; }
-
-// Without charts nothing is selected inside one: error 12.
-void no_item_value(const void *, ValueRecord *value) { val_set_error(value, 12); }
-
-int not_manual(const void *) { return 0; }
 
 }  // namespace
 
@@ -84,27 +62,10 @@ constexpr ChartHooks chart_quiet_hooks = {
     .clear_selected_item = no_item_clear,
     .set_in_paste = flag_not_kept,
     .chart_of = no_chart_of,
-    .place = nothing_to_place,
     .release = clear_reference,
     .copy = no_copy,
-    .window_activated = no_window_charts,
-    .clear_selection = no_selection,
-    .select_whole = no_whole,
     .any_reference = no_reference,
     .colour_display = monochrome,
-    .mouse_press = no_pointer,
-    .mouse_drag = no_pointer,
-    .mouse_release = no_pointer,
-    .tracked_chart = none_tracked,
-    .scroll_command = codes_not_taken,
-    .move_sections = no_sections,
-    .selection_text = no_description,
-    .run_item_script = no_item_script,
-    .set_manual_layout = no_layout_editing,
-    .select_items = no_items,
-    .selected_item_kind_at = no_item_at,
-    .selected_item_value = no_item_value,
-    .is_manual_layout = not_manual,
 };
 
 ChartHooks chart_hooks = chart_quiet_hooks;

@@ -3,11 +3,12 @@
 // writing a chart as the chart library's archive or as the older
 // engine's record, the element selected inside a chart, taking the cells
 // a chart links to along to the clipboard, the chart statement's element
-// action, the paste-into-charts flag, and a chart object's chart: placed,
-// released, copied, told of its window's activation, its selection ended
-// and its cell references tested. Calls that reach the chart library go
-// through this table, so that the library's own calls down into the
-// model close no loop. The charts' entries
+// action, the paste-into-charts flag, and a chart object's chart:
+// released, copied and its cell references tested (what the windows show
+// of a chart and what the user does inside one go through the drawing
+// objects' own table, objects/chart_interaction_hooks.h).
+// Calls that reach the chart library go through this table, so that the
+// library's own calls down into the model close no loop. The charts' entries
 // (charts/chart_convert.h, charts/chart_glue.h, charts/chart_object.h,
 // charts/chart_device.h and charts/chart_host_hooks.h say what each takes
 // and gives) are installed at start-up before the core is set up
@@ -27,8 +28,6 @@
 class VtChart;
 struct ChartRecord;
 struct DrawObject;
-struct ObjectItem;
-struct ValueRecord;
 struct WorksheetDocument;
 
 // A test on one cell reference {first row, last row, first column, last
@@ -63,11 +62,11 @@ struct ChartHooks {
   int (*from_record)(const ChartRecord *record, VtChart **slot, DrawObject *object);
   // selected_item_kind: the kind code of the element selected inside the
   // chart, 0 for none.
-  int (*selected_item_kind)(const void *chart);
+  int (*selected_item_kind)(const VtChart *chart);
   // relink_ranges: the chart's linked cells into `document` (the
   // clipboard's), read there by the chart; 1, or 0 without a document or
   // chart.
-  int (*relink_ranges)(WorksheetDocument *document, void *chart);
+  int (*relink_ranges)(WorksheetDocument *document, VtChart *chart);
   // clear_selected_item: the Clear command's branch for charts with
   // items selected inside them: the selected series leave the charts.
   void (*clear_selected_item)();
@@ -76,53 +75,18 @@ struct ChartHooks {
   int16_t (*set_in_paste)(int16_t value);
   // chart_of: the library chart of a chart object; null for any other.
   VtChart *(*chart_of)(const DrawObject *object);
-  // place: lays the chart out for its rectangle in pixels of the current
-  // port, {top, left, bottom, right}.
-  void (*place)(VtChart *chart, int32_t top, int32_t left, int32_t bottom, int32_t right);
   // release: releases the chart the reference holds and clears it; the
   // reference.
   VtChart **(*release)(VtChart **chart);
   // copy: a copy of the chart of `object` (a byte copy of the source
   // object), knowing `object` as its own; null when it cannot be made.
   VtChart *(*copy)(DrawObject *object);
-  // window_activated: the charts of a window's items learn that it
-  // became active or inactive.
-  void (*window_activated)(ObjectItem *first, int active);
-  // clear_selection: ends the selection of parts inside the chart.
-  void (*clear_selection)(void *chart);
-  // select_whole: the chart, selected as an object, shows itself
-  // selected whole (its frame's handles) unless a part inside it is.
-  void (*select_whole)(VtChart *chart);
   // any_reference: 1 when the test holds for one of the chart's cell
   // references.
-  int (*any_reference)(const void *chart, ChartRefTest test, const void *context);
+  int (*any_reference)(const VtChart *chart, ChartRefTest test, const void *context);
   // Old chart records' defaults: colour_display is 1 when the current port
   // draws in colour on a screen whose visual class is above StaticColor.
   int (*colour_display)();
-
-  // Chart interaction in the worksheet window and the select statement's
-  // chart part (charts/chart_interaction.h, charts/chart_select.h), which
-  // the drawing objects and the worksheet window reach through here. No
-  // chart exists before start-up, so none is pressed, tracked, moved,
-  // described, scripted or selected into.
-  void (*mouse_press)(VtChart *chart, int32_t v, int32_t h, int flags);
-  void (*mouse_drag)(VtChart *chart, int32_t v, int32_t h, int flags);
-  void (*mouse_release)(VtChart *chart, int32_t v, int32_t h, int flags);
-  VtChart *(*tracked_chart)();
-  int16_t (*scroll_command)(VtChart *chart, int code, int argument);
-  void (*move_sections)(VtChart *chart, const int16_t cells[4], const uint8_t fractions[4]);
-  const char *(*selection_text)(VtChart *chart, int n);
-  int16_t (*run_item_script)(VtChart *chart);
-  void (*set_manual_layout)(int value);
-  void (*select_items)(const uint8_t *stream, VtChart *chart, int extend);
-
-  // The selection functions on a chart object: the kind of the chart's
-  // selection n (from 1, 0 none; kinds as selected_item_kind), the value
-  // of selection n (n in `value`: a number, an array or an error), and
-  // whether the chart is in manual-layout mode.
-  int (*selected_item_kind_at)(const void *chart, int n);
-  void (*selected_item_value)(const void *chart, ValueRecord *value);
-  int (*is_manual_layout)(const void *chart);
 };
 
 extern ChartHooks chart_hooks;

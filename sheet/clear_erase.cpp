@@ -30,7 +30,9 @@ bool only_charts_with_elements(const SelectionItem *list) {
     const auto *object = static_cast<const DrawObject *>(item->object);
     if (item->kind != SEL_ITEM_OBJECT || object == nullptr || object->type != OBJECT_CHART)
       return false;
-    if (chart_hooks.selected_item_kind(object->data) != CHART_ELEMENT_SELECTED) return false;
+    if (chart_hooks.selected_item_kind(static_cast<const VtChart *>(object->data)) !=
+        CHART_ELEMENT_SELECTED)
+      return false;
   }
   return true;
 }

@@ -79,7 +79,8 @@ int16_t object_relink_charts(WorksheetDocument *document, DrawObject *object, in
   if (object == nullptr) return 0;
   switch (object->type & ~OBJECT_DELETED) {
     case OBJECT_CHART:
-      return static_cast<int16_t>(relink ? chart_hooks.relink_ranges(document, object->data) : 1);
+      return static_cast<int16_t>(
+          relink ? chart_hooks.relink_ranges(document, static_cast<VtChart *>(object->data)) : 1);
     case OBJECT_GROUP: {
       int16_t result = 0;
       for (auto *member = static_cast<DrawObject *>(object->data); member != nullptr;

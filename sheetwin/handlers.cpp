@@ -5,10 +5,10 @@
 
 #include "graphics/device.h"
 #include "graphics/port.h"
+#include "objects/chart_interaction_hooks.h"
 #include "objects/object_mouse.h"
 #include "objects/object_select.h"
 #include "script/script_events.h"
-#include "sheet/chart_hooks.h"
 #include "sheet/oprec.h"
 #include "sheet/range_walk.h"
 #include "sheet/sheets.h"
@@ -131,7 +131,7 @@ void sheetwin_activate(WindowRecord *window, int on) {
     // belong to a window made current since (a new one): not copied back.
     oprec_end(1);
   }
-  chart_hooks.window_activated(tail->object_items, on);
+  chart_interaction_hooks.window_activated(tail->object_items, on);
   current_document = document;
   if (document == nullptr) {
     active_sheet_window = nullptr;

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "foundation/memory.h"
+#include "objects/chart_interaction_hooks.h"
 #include "objects/control_ops.h"
 #include "objects/object_select.h"
-#include "sheet/chart_hooks.h"
 #include "sheet/draw_object.h"
 #include "sheetwin/entry_edit.h"
 #include "sheetwin/entry_window.h"
@@ -31,7 +31,7 @@ void forget(MoveState *move, const SelectionItem &item) {
     case SEL_ITEM_OBJECT: {
       auto *object = static_cast<DrawObject *>(item.object);
       if (object != nullptr && object->type == OBJECT_CHART)
-        chart_hooks.clear_selection(object->data);
+        chart_interaction_hooks.clear_selection(static_cast<VtChart *>(object->data));
       break;
     }
     case SEL_ITEM_CELLS:

@@ -120,8 +120,8 @@ void invalidate_chart_objects(DrawObject *list, const int16_t *filter, const int
       continue;
     }
     if (object->type != OBJECT_CHART) continue;
-    if (filter != nullptr &&
-        !chart_hooks.any_reference(object->data, object_range_filter, &filter_range))
+    if (filter != nullptr && !chart_hooks.any_reference(static_cast<const VtChart *>(object->data),
+                                                        object_range_filter, &filter_range))
       continue;
     document->change_counter++;
     const int16_t *rect = replacement != nullptr ? replacement : anchor;

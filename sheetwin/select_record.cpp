@@ -10,8 +10,8 @@
 #include "foundation/format_text.h"
 #include "foundation/messages.h"
 #include "foundation/script_quote.h"
+#include "objects/chart_interaction_hooks.h"
 #include "script/recorder.h"
-#include "sheet/chart_hooks.h"
 #include "sheet/document.h"
 #include "sheet/draw_object.h"
 #include "sheet/reference_text.h"
@@ -82,8 +82,8 @@ int object_item_text(const SelectionItem *head, const SelectionItem *item, char 
     return select_record_part_text(object->id, part, out, size);
   }
   if (object->type == OBJECT_CHART && object->data != nullptr) {
-    const char *text = chart_hooks.selection_text(static_cast<VtChart *>(object->data),
-                                                  chart_part_number(head, item));
+    const char *text = chart_interaction_hooks.selection_text(static_cast<VtChart *>(object->data),
+                                                              chart_part_number(head, item));
     c_to_pstr_buf(text, part);
     if (part[0] != 0) return select_record_part_text(object->id, part, out, size);
   }

@@ -4,22 +4,16 @@
 
 namespace {
 
-WindowRecord *no_window(int) { return nullptr; }
-WindowRecord *no_next(WindowRecord *) { return nullptr; }
-void no_resolution(const WindowRecord *, int32_t out[2]) { out[0] = out[1] = 0; }
-WorksheetDocument *no_document(const WindowRecord *) { return nullptr; }
-ObjectItem *no_objects(const WindowRecord *) { return nullptr; }
-uint16_t no_flags(const WindowRecord *) { return 0; }
 int plain_cursor() { return 0; }
 void no_cursor(int) {}
-void no_invalidate(WorksheetDocument *, const int32_t[4]) {}
-int16_t selections_hidden() { return 0; }
-int no_box(const char *, const char *, int) { return 0; }
-bool no_position(WindowRecord *, int32_t pos[2]) {
+bool no_position(const SheetView *, int32_t pos[2]) {
   pos[0] = pos[1] = 0;
   return false;
 }
-void no_charts(ObjectItem *) {}
+Port *no_port(const SheetView *) { return nullptr; }
+void no_invalidate(WorksheetDocument *, const int32_t[4]) {}
+int16_t selections_hidden() { return 0; }
+int no_box(const char *, const char *, int) { return 0; }
 void no_selection(VtChart *) {}
 void no_handles(VtChart *, int) {}
 void no_handle_box(int h, int v, int, int, int32_t box[4]) {
@@ -39,20 +33,14 @@ void no_recording(double, double) {}
 }  // namespace
 
 VtHostHooks vt_host_hooks = {
-    .first_window_of_kind = no_window,
-    .next_window_of_kind = no_next,
-    .window_resolution = no_resolution,
-    .window_document = no_document,
-    .window_objects = no_objects,
-    .window_flags = no_flags,
     .current_cursor_kind = plain_cursor,
     .set_cursor_kind = no_cursor,
     .chart_glue_set_pointer = no_cursor,
+    .pointer_position = no_position,
+    .view_port = no_port,
     .host_invalidate_chart = no_invalidate,
     .selection_display_word = selections_hidden,
     .message_box = no_box,
-    .port_mouse_position = no_position,
-    .chart_glue_sync_origins = no_charts,
     .chart_glue_on_chart_selected = no_selection,
     .chart_glue_show_handles = no_handles,
     .draw_selection_handle = no_handle_box,

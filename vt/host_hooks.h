@@ -1,14 +1,14 @@
-// What the chart library needs of the windows above it: walking the open
-// worksheet windows, the fields of a window it reads, the pointer, and the
-// sheet charts' glue (the current worksheet window and port, the cursor
-// and boxes come from the worksheet model and the graphics kernel). The
-// library reaches the windows only through this table; the sheet charts
+// What the chart library needs of the host above it: the pointer, the
+// boxes and handles it shows, the drawing port of the view a chart is
+// shown in, redraw requests, the current view's sheet, and the core
+// messages. The library reaches the host only through this table and
+// walks no windows: a view (sheet/sheet_view.h) stands for the window
+// that shows it, and the sheet charts map one to the other as they
 // install the real entries at start-up (with the shell's hooks). Until
-// then quiet defaults answer: no window is open, a window has no document,
-// objects or resolution, the pointer kind is 0, its position cannot be
-// read, selections are not shown, no box shows (button 0), the glue
-// does nothing, there is no current worksheet window, and core messages
-// come from the core message table.
+// then quiet defaults answer: the pointer kind is 0 and its position
+// cannot be read, no view can be drawn in, selections are not shown, no
+// box shows (button 0), the glue does nothing, there is no current
+// worksheet window, and core messages come from the core message table.
 #ifndef VORLA_VT_HOST_HOOKS_H
 #define VORLA_VT_HOST_HOOKS_H
 
@@ -18,27 +18,11 @@
 
 class VtChart;
 struct DrawObject;
-struct ObjectItem;
-struct WindowRecord;
+struct Port;
+struct SheetView;
 struct WorksheetDocument;
 
-// The window kind of worksheet windows.
-constexpr int VT_WORKSHEET_WINDOW = 0;
-
 struct VtHostHooks {
-  // The first open window of `kind` (the active one first when it is of
-  // that kind), and the next one after `window`; null at the end.
-  WindowRecord *(*first_window_of_kind)(int kind);
-  WindowRecord *(*next_window_of_kind)(WindowRecord *window);
-  // The window's zoomed horizontal and vertical resolution (dots per
-  // inch) into out.
-  void (*window_resolution)(const WindowRecord *window, int32_t out[2]);
-  // The document the window shows, or null.
-  WorksheetDocument *(*window_document)(const WindowRecord *window);
-  // The window's first on-screen object item, or null.
-  ObjectItem *(*window_objects)(const WindowRecord *window);
-  // The window's flags word: drawable when (flags AND 0x4050) = 0x4000.
-  uint16_t (*window_flags)(const WindowRecord *window);
   // The pointer kind shown now (sheet/user_hooks.h sets one), and
   // showing a kind.
   int (*current_cursor_kind)();
@@ -46,6 +30,12 @@ struct VtHostHooks {
   // Shows the library's pointer shape 0 to 15 as a host pointer kind (a
   // shape the host has no kind for leaves the pointer as it is).
   void (*chart_glue_set_pointer)(int shape);
+  // The pointer position in the port of the window showing `view`,
+  // vertical first; false when it cannot be read.
+  bool (*pointer_position)(const SheetView *view, int32_t pos[2]);
+  // The drawing port of the window showing `view` when that window can be
+  // drawn in now (realized, not being closed), else null.
+  Port *(*view_port)(const SheetView *view);
   // Redraws the rectangle {top, left, bottom, right} (host-window pixels)
   // in the worksheet window that shows `document` and is the current
   // drawing port, clipped to its pane.
@@ -56,13 +46,6 @@ struct VtHostHooks {
   // A message box with `text`, `title` and the button set; the button
   // chosen.
   int (*message_box)(const char *text, const char *title, int buttons);
-  // The pointer position in the window's port, vertical first; false when
-  // it cannot be read.
-  bool (*port_mouse_position)(WindowRecord *window, int32_t pos[2]);
-  // Places every chart among a worksheet window's on-screen items (from
-  // its first) at its position in the window, before a range tells its
-  // observers of a change.
-  void (*chart_glue_sync_origins)(ObjectItem *first);
   // A chart chosen with extend joins the current worksheet window's object
   // selection through its sheet object.
   void (*chart_glue_on_chart_selected)(VtChart *chart);

@@ -14,6 +14,7 @@
 
 #include "charts/chart_glue.h"
 #include "charts/chart_object.h"
+#include "charts/tests/chart_window_fixture.h"
 #include "formula/bytecode.h"
 #include "foundation/mem_fault.h"
 #include "objects/object_items.h"
@@ -40,7 +41,6 @@
 #include "vt/plot/plot.h"
 #include "vt/plot/series.h"
 #include "vt/plot/surface_desc.h"
-#include "vt/tests/grid_fixture.h"
 #include "vt/tests/render_log.h"
 
 namespace {
@@ -127,10 +127,10 @@ class Clause {
   std::vector<uint8_t> data_;
 };
 
-class ChartCommandTest : public vt_test::GridSheetTest {
+class ChartCommandTest : public vt_test::ChartWindowSheetTest {
  protected:
   void SetUp() override {
-    GridSheetTest::SetUp();
+    ChartWindowSheetTest::SetUp();
     chart_glue_init();
     window_ = open_window();
     if (window_ == nullptr) GTEST_SKIP() << "no X server";
@@ -146,7 +146,7 @@ class ChartCommandTest : public vt_test::GridSheetTest {
   }
   void TearDown() override {
     if (window_ != nullptr) sheetwin_clear_selection(window_);
-    GridSheetTest::TearDown();
+    ChartWindowSheetTest::TearDown();
   }
 
   // Anchored {first row, last row, first column, last column}.
@@ -367,14 +367,18 @@ TEST_F(ChartCommandTest, SurfaceSmoothingIsBounded) {
 }
 
 // Counting the pages lays the charts out in a page window that goes
-// afterwards: the charts keep the window they are shown in.
+// afterwards: the charts keep the view they are shown in and its
+// resolution.
 TEST_F(ChartCommandTest, ChartsKeepTheirWindowWhenThePagesAreCounted) {
-  chart(first_)->SetHostWindow(window_);
-  chart(second_)->SetHostWindow(nullptr);
+  SheetView *shown = view_of(window_);
+  chart(first_)->SetHostView(shown);
+  chart(first_)->SetHostResolution(VtPoint2i(96, 96));
+  chart(second_)->SetHostView(nullptr);
   sheetwin_make_current(window_);
   sheet_compute_page_breaks(doc_);
-  EXPECT_EQ(chart(first_)->GetHostWindow(), window_);
-  EXPECT_EQ(chart(second_)->GetHostWindow(), nullptr);
+  EXPECT_EQ(chart(first_)->GetHostView(), shown);
+  EXPECT_EQ(chart(first_)->GetResolution(), VtPoint2i(96, 96));
+  EXPECT_EQ(chart(second_)->GetHostView(), nullptr);
 }
 
 TEST_F(ChartCommandTest, TheLegendMovesAndHides) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "charts/chart_host_hooks.h"
+#include "charts/tests/chart_window_fixture.h"
 #include "foundation/tests/core_messages_fixture.h"
 #include "graphics/device.h"
 #include "graphics/port.h"
@@ -23,7 +24,6 @@
 #include "vt/base/string_value.h"
 #include "vt/base/window.h"
 #include "vt/host_hooks.h"
-#include "vt/tests/grid_fixture.h"
 
 namespace {
 
@@ -39,10 +39,10 @@ class Handles : public VtSelection {
   bool Shown() const { return handlesShown != 0; }
 };
 
-class ChartWindowHooksTest : public vt_test::GridSheetTest {
+class ChartWindowHooksTest : public vt_test::ChartWindowSheetTest {
  protected:
   void SetUp() override {
-    GridSheetTest::SetUp();
+    ChartWindowSheetTest::SetUp();
     saved_hooks_ = vt_host_hooks;
     saved_kind_ = current_cursor_kind;
     saved_visibility_ = object_drawing_flag;
@@ -53,7 +53,7 @@ class ChartWindowHooksTest : public vt_test::GridSheetTest {
     object_drawing_flag = saved_visibility_;
     set_cursor_kind(saved_kind_);
     vt_host_hooks = saved_hooks_;
-    GridSheetTest::TearDown();
+    ChartWindowSheetTest::TearDown();
   }
 
  private:
@@ -129,7 +129,7 @@ class ChartWindowOnScreenTest : public ChartWindowHooksTest {
     recording_ = *update_ops;
     recording_.invalidate = record_invalidate;
     update_ops = &recording_;
-    window_.SetHostWindow(host_);
+    window_.SetHostView(view_of(host_));
   }
   void TearDown() override {
     if (saved_update_ != nullptr) update_ops = saved_update_;
@@ -168,7 +168,7 @@ TEST_F(ChartWindowOnScreenTest, NothingIsRedrawnElsewhereOrWhileTheDocumentClose
   device_set_port(nullptr);  // another port is current
   window_.InvalidateAll();
   EXPECT_TRUE(invalidated.empty());
-  window_.SetHostWindow(nullptr);
+  window_.SetHostView(nullptr);
   window_.InvalidateAll();
   EXPECT_TRUE(invalidated.empty());
 }

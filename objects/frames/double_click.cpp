@@ -2,6 +2,7 @@
 #include "objects/frames/double_click.h"
 
 #include "data/messages.h"
+#include "objects/chart_interaction_hooks.h"
 #include "objects/control.h"
 #include "script/run_script.h"
 #include "sheet/chart_hooks.h"
@@ -54,7 +55,7 @@ void objtrack_double_click_release(const SelectionItem *head) {
                        ? chart_hooks.chart_of(static_cast<const DrawObject *>(head->object))
                        : nullptr;
   if (chart != nullptr) {
-    chart_hooks.run_item_script(chart);
+    chart_interaction_hooks.run_item_script(chart);
     return;
   }
   const int message = objsel_double_click_message(head);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "objects/chart_interaction_hooks.h"
 #include "objects/control_ops.h"
 #include "objects/frames/double_click.h"
 #include "objects/frames/reshape.h"
@@ -15,7 +16,6 @@
 #include "objects/object_items.h"
 #include "objects/object_select.h"
 #include "script/namedset.h"
-#include "sheet/chart_hooks.h"
 #include "sheet/current_window.h"
 #include "sheet/drawing_flag.h"
 #include "sheetwin/entry_window.h"
@@ -115,7 +115,7 @@ int release_by_state(int32_t v, int32_t h) {
       objtrack_double_click_release(sheet_current_selection());
       break;
     case TRACK_CHART:
-      chart_hooks.mouse_release(chart_hooks.tracked_chart(), v, h, flags);
+      chart_interaction_hooks.mouse_release(chart_interaction_hooks.tracked_chart(), v, h, flags);
       break;
     default:
       break;
@@ -163,7 +163,7 @@ int objtrack_drag_step(const int32_t point[2]) {
       ovaltool_drag(v, h, flags);
       break;
     case TRACK_CHART:
-      chart_hooks.mouse_drag(chart_hooks.tracked_chart(), v, h, flags);
+      chart_interaction_hooks.mouse_drag(chart_interaction_hooks.tracked_chart(), v, h, flags);
       break;
     case TRACK_VERTEX: {
       int32_t offset[2];

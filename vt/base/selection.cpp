@@ -12,10 +12,6 @@ VT_ABSTRACT(VtSelection)
 
 namespace {
 
-// The host window state in which it can be drawn on.
-constexpr uint16_t kDrawableMask = 0x4050;
-constexpr uint16_t kDrawable = 0x4000;
-
 // The line style of the handles' pen.
 constexpr int32_t kHandleLineStyle = 3;
 
@@ -66,12 +62,14 @@ void VtSelection::ShowHandles() { handlesShown = -1; }
 
 void VtSelection::HideHandles() {
   if (handlesShown == 0) return;
-  WindowRecord *host = window != nullptr ? window->GetHostWindow() : nullptr;
-  if (host == nullptr || (vt_host_hooks.window_flags(host) & kDrawableMask) != kDrawable) return;
+  const SheetView *host = window != nullptr ? window->GetHostView() : nullptr;
+  Port *port = host != nullptr ? vt_host_hooks.view_port(host) : nullptr;
+  if (port == nullptr) return;
+  const bool switches = dev_ops != nullptr && dev_ops->set_port != nullptr;
   Port *saved = current_port;
-  device_set_port(host);
+  if (switches) dev_ops->set_port(port);
   ShowHandles();
-  if (dev_ops != nullptr && dev_ops->set_port != nullptr) dev_ops->set_port(saved);
+  if (switches) dev_ops->set_port(saved);
   handlesShown = 0;
 }
 

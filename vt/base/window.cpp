@@ -1,5 +1,6 @@
 #include "vt/base/window.h"
 
+#include "sheet/sheet_view.h"
 #include "vt/base/mouse_manager.h"
 #include "vt/base/selection.h"
 #include "vt/base/status.h"
@@ -19,7 +20,7 @@ constexpr int kDefaultResolution = 96;
 }  // namespace
 
 VtWindow::VtWindow()
-    : mouseManager(nullptr), hostWindow(nullptr), savedPointerKind(0), feedbackShown(0) {}
+    : mouseManager(nullptr), hostView(nullptr), savedPointerKind(0), feedbackShown(0) {}
 
 VtWindow::~VtWindow() = default;
 
@@ -39,7 +40,7 @@ int VtWindow::CopyFrom(const VtObject *source) {
   const auto *other = static_cast<const VtWindow *>(source);
   origin = other->origin;
   extent = other->extent;
-  hostWindow = nullptr;
+  hostView = nullptr;
   return VT_OK;
 }
 
@@ -66,10 +67,10 @@ void VtWindow::Draw() {
 void VtWindow::InvalidateAll() { InvalidateRect(VtRect2i(VtPoint2i::Zero, extent)); }
 
 void VtWindow::InvalidateRect(const VtRect2i &rect) {
-  if (hostWindow == nullptr) return;
+  if (hostView == nullptr) return;
   const VtPoint2i a = rect.min + origin, b = rect.max + origin;
   const int32_t host[4] = {a.y, a.x, b.y, b.x};
-  vt_host_hooks.host_invalidate_chart(vt_host_hooks.window_document(hostWindow), host);
+  vt_host_hooks.host_invalidate_chart(hostView->document, host);
 }
 
 void VtWindow::ShowFeedback() { feedbackShown = -1; }
@@ -300,16 +301,15 @@ int VtWindow::SetOrigin(VtPoint2i point) {
 void VtWindow::GetClientRect(VtRect2i *out) const { *out = VtRect2i(VtPoint2i::Zero, extent); }
 
 VtPoint2i VtWindow::GetResolution() const {
-  if (hostWindow == nullptr) return VtPoint2i(kDefaultResolution, kDefaultResolution);
-  int32_t dpi[2];
-  vt_host_hooks.window_resolution(hostWindow, dpi);
-  return VtPoint2i(dpi[0], dpi[1]);
+  if (hostView == nullptr || hostResolution.x <= 0 || hostResolution.y <= 0)
+    return VtPoint2i(kDefaultResolution, kDefaultResolution);
+  return hostResolution;
 }
 
-WindowRecord *VtWindow::SetHostWindow(WindowRecord *window) {
-  if (window == hostWindow) return nullptr;
-  WindowRecord *previous = hostWindow;
-  hostWindow = window;
+SheetView *VtWindow::SetHostView(SheetView *view) {
+  if (view == hostView) return nullptr;
+  SheetView *previous = hostView;
+  hostView = view;
   return previous;
 }
 
@@ -341,8 +341,7 @@ int VtWindow::SavePointerShape() {
 void VtWindow::RestorePointerShape() { vt_host_hooks.set_cursor_kind(savedPointerKind); }
 
 void VtWindow::GetPointerPosition(int32_t out[2]) const {
-  if (hostWindow == nullptr || !vt_host_hooks.port_mouse_position(hostWindow, out))
-    out[0] = out[1] = 0;
+  if (hostView == nullptr || !vt_host_hooks.pointer_position(hostView, out)) out[0] = out[1] = 0;
 }
 
 int VtWindow::TranslateKey(int hostKey) {

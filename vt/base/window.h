@@ -1,6 +1,7 @@
 // The chart window: the rectangle of a host window a chart lives in. It
-// knows its origin and extent in host-window pixels, the host window it
-// is shown in, its selections and its current mouse manager. It is the
+// knows its origin and extent in host-window pixels, the view of the
+// document it is shown in (the host maps the view to its window) and that
+// window's resolution, its selections and its current mouse manager. It is the
 // one entry of the host's pointer and key events: points are made
 // relative to the origin and host keys become the library's key numbers
 // before the manager sees them. Observers hear 1 when it is activated,
@@ -24,7 +25,7 @@ class VtTextDriver;
 class VtMouseManager;
 class VtSelection;
 class VtString;
-struct WindowRecord;
+struct SheetView;
 
 // The library's key numbers.
 enum VtKey : int {
@@ -169,11 +170,15 @@ class VtWindow : public VtObject, public VtObserverLink {
   const VtPoint2i &GetOrigin() const { return origin; }
   const VtPoint2i &GetExtent() const { return extent; }
   void GetClientRect(VtRect2i *out) const;
-  // Dots per inch of the host window, 96 by 96 without one.
+  // Dots per inch of the window showing the host view, as the sheet
+  // charts attached it; 96 by 96 without a view or before they did.
   VtPoint2i GetResolution() const;
-  WindowRecord *GetHostWindow() const { return hostWindow; }
-  // The previous host window, or null when the same one is set again.
-  WindowRecord *SetHostWindow(WindowRecord *window);
+  SheetView *GetHostView() const { return hostView; }
+  // The previous host view, or null when the same one is set again.
+  SheetView *SetHostView(SheetView *view);
+  // The zoomed resolution of the window the chart is placed or drawn in,
+  // given with the view by whoever attaches it there.
+  void SetHostResolution(VtPoint2i dotsPerInch) { hostResolution = dotsPerInch; }
   VtMouseManager *GetMouseManager() const { return mouseManager; }
   VtSelection *GetTrackedSelection() const;
   void SetTrackedSelection(VtSelection *selection);
@@ -221,7 +226,8 @@ class VtWindow : public VtObject, public VtObserverLink {
   VtList selections;
   VtMouseManager *mouseManager;  // not counted
   VtRef<VtSelection> trackedSelection;
-  WindowRecord *hostWindow;
+  SheetView *hostView;
+  VtPoint2i hostResolution;
   VtObjectRef reserved[15];  // for derived windows; released with the window
   int savedPointerKind;
   int feedbackShown;

@@ -30,12 +30,12 @@ int copy_section(VtChartSection *to, const VtChartSection *from) {
 
 VtChart::VtChart() : backdrop(VtBackdrop::Default) {
   SetMouseManager(GetDefaultMouseManager());
-  SetHostWindow(sheet_current_view_window());
+  SetHostView(current_view);
 }
 
 // A chart going away draws nothing: its window may be gone before it.
 VtChart::~VtChart() {
-  SetHostWindow(nullptr);
+  SetHostView(nullptr);
   Clear();
 }
 
@@ -77,7 +77,7 @@ int VtChart::MakeSections() {
 }
 
 int VtChart::Initialize() {
-  SetHostWindow(sheet_current_view_window());
+  SetHostView(current_view);
   int status = CreateDrivers();
   if (status != VT_OK) return status;
   InvalidateAll();
@@ -169,11 +169,11 @@ int VtChart::GridForCopy(const VtChart &other, VtRef<VtDataGrid> *grid) const {
   return VT_OK;
 }
 
-// The window part brings origin and extent; the host window stays.
+// The window part brings origin and extent; the host view stays.
 int VtChart::CopySections(const VtChart &other) {
-  WindowRecord *host = GetHostWindow();
+  SheetView *host = GetHostView();
   int status = VtWindow::CopyFrom(&other);
-  SetHostWindow(host);
+  SetHostView(host);
   if (status == VT_OK) status = copy_section(GetFootnote(), other.GetFootnote());
   if (status == VT_OK) status = copy_section(GetLegend(), other.GetLegend());
   if (status == VT_OK) status = copy_section(GetTitle(), other.GetTitle());
@@ -209,7 +209,7 @@ int VtChart::CopyContents(const VtChart &other) {
   Clear();
   chartType = other.chartType;
   seriesOrientation = other.seriesOrientation;
-  SetHostWindow(sheet_current_view_window());
+  SetHostView(current_view);
   VtRef<VtDataGrid> grid;
   int status = GridForCopy(other, &grid);
   if (status == VT_OK) status = AttachDataGrid(grid.Get());

@@ -177,7 +177,7 @@ int VtChart::UpdateDataSource() {
 int VtChart::SyncSeries() {
   if (dataSource.Get() == nullptr || plot.Get() == nullptr || legend.Get() == nullptr) return VT_OK;
   const int count = dataSource->GetSeriesCount();
-  SetHostWindow(sheet_current_view_window());
+  SetHostView(current_view);
   int highest = -1;
   for (int i = 0; i < seriesArray.GetSize(); i++) {
     VtSeries *series = series_at(seriesArray, i);

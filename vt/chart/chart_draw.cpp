@@ -73,7 +73,7 @@ VtRenderDriver *new_render_driver(VtTextDriver *text, VtDisplayDriver *display,
 void VtChart::Draw() { Draw(0); }
 
 int VtChart::Draw(int) {
-  SetHostWindow(sheet_current_view_window());
+  SetHostView(current_view);
   if (!IsScreenUpdating() || IsInterrupted()) return VT_OK;
   const bool drawing = renderDriver == nullptr || renderDriver->GetPickMode() == 0;
   int status = VT_OK;
@@ -117,7 +117,7 @@ int VtChart::DrawDirect() {
 }
 
 int VtChart::DrawWith(VtRenderDriver *render, VtDisplayDriver *display, const VtRect2i &rect) {
-  SetHostWindow(sheet_current_view_window());
+  SetHostView(current_view);
   VtDisplayDriver *const ownDisplay = displayDriver;
   VtRenderDriver *const ownRender = renderDriver;
   displayDriver = display;
@@ -154,7 +154,7 @@ int VtChart::RenderTo(VtDisplayDriver *display, VtPoint2i resolution, const VtRe
                       int fitLayout, int fitScale) {
   int status = VT_OUT_OF_RANGE;
   if (display != nullptr && resolution.x > 0 && resolution.y > 0) {
-    SetHostWindow(sheet_current_view_window());
+    SetHostView(current_view);
     VtRenderDriver *render = new_render_driver(textDriver, display, renderDriver);
     status = render == nullptr ? VT_NO_MEMORY : AttachTextDriver();
     if (status == VT_OK) {
@@ -192,7 +192,7 @@ int VtChart::RenderThrough(VtRenderDriver *render, VtDisplayDriver *display, VtP
 }
 
 int VtChart::ExportTo(VtDisplayDriver *display, int kind, int flags) {
-  SetHostWindow(sheet_current_view_window());
+  SetHostView(current_view);
   int status = AttachTextDriver();
   if (status != VT_OK) return status;
   VtRenderDriver *render = new_render_driver(textDriver, display, renderDriver);

@@ -99,7 +99,7 @@ void VtChart::NotifyDataChanged() {
 // Shown in the current worksheet window: the host object is on the sheet
 // it shows and overlaps the rows and columns it shows, edges included.
 bool VtChart::IsVisible() const {
-  if (GetHostWindow() == nullptr || hostObject == nullptr) return false;
+  if (GetHostView() == nullptr || hostObject == nullptr) return false;
   bool onSheet = false;
   for (DrawObject *o = vt_host_hooks.current_window_objects(); o != nullptr && !onSheet;
        o = o->next)
@@ -205,7 +205,7 @@ int VtChart::FireDetached(int id, void *data) {
 }
 
 void VtChart::Update(VtObserverLink *, const VtClassInfo *sender, int what, intptr_t data) {
-  SetHostWindow(sheet_current_view_window());
+  SetHostView(current_view);
   const bool visible = IsVisible();
   if (notificationsEnabled == 0) return;
   HideSelectionHandles();

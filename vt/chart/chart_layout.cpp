@@ -24,7 +24,7 @@ VtPoint2f resolution_of(VtPoint2i resolution) {
 int VtChart::Layout(VtRenderDriverBase *render, VtDisplayDriver *) {
   const int32_t notifying = notificationsEnabled;
   notificationsEnabled = 0;
-  SetHostWindow(sheet_current_view_window());
+  SetHostView(current_view);
   if (render != nullptr && render->GetPickMode() == 0 && bounds.Width() != 0 &&
       bounds.Height() != 0 && LayoutNeeded())
     PlaceSections(*render);

@@ -207,7 +207,7 @@ void VtChart::SetLayoutEditing(int flag) {
   if (flag != 0) {
     if (plot.Get() != nullptr) plot->SetPosition(VT_SECTION_FREE);
     if (legend.Get() != nullptr) legend->SetPosition(VT_SECTION_FREE);
-    SetHostWindow(sheet_current_view_window());
+    SetHostView(current_view);
     VtRef<VtChartSelection> whole;
     whole.Adopt(vt_new<VtChartSelection>(this));
     if (whole.Get() != nullptr) whole->Select(true);

@@ -3,17 +3,12 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "graphics/device.h"
-#include "graphics/port.h"
 #include "sheet/cell_store.h"
-#include "sheet/current_window.h"
 #include "sheet/document.h"
 #include "sheet/listeners.h"
 #include "sheet/ref_adjust.h"
-#include "sheet/sheet_view.h"
 #include "vt/base/status.h"
 #include "vt/base/vt_memory.h"
-#include "vt/host_hooks.h"
 
 VT_CONCRETE(VtGridRange)
 
@@ -33,32 +28,6 @@ int16_t sheet_of(const WorksheetDocument *document) {
 }
 
 bool structural(int kind) { return kind >= CHANGE_ROWS_DELETED && kind <= CHANGE_COLUMNS_INSERTED; }
-
-// The current window, its view and the drawing port, put back when it
-// ends.
-class WindowSwitch {
- public:
-  WindowSwitch() : port(current_port) {}
-  ~WindowSwitch() {
-    if (!switched) return;
-    current.restore();
-    if (dev_ops != nullptr && dev_ops->set_port != nullptr) dev_ops->set_port(port);
-  }
-  WindowSwitch(const WindowSwitch &) = delete;
-  WindowSwitch &operator=(const WindowSwitch &) = delete;
-
-  // Makes the worksheet window and the view it shows current.
-  void MakeCurrent(WindowRecord *next) {
-    switched = true;
-    sheet_set_current(next, sheet_view_of_window(vt_host_hooks.window_document(next), next));
-    device_set_port(next);
-  }
-
- private:
-  CurrentViewGuard current;
-  Port *const port;
-  bool switched = false;
-};
 
 }  // namespace
 
@@ -304,22 +273,12 @@ void VtGridRange::Changed(const ListenerEvent *event) {
   // The end of a recalculation tells nothing of the range's cells: those
   // it changed come as values of their own.
   if (event->kind == CHANGE_RECALC_DONE) return;
-  const bool edit = structural(event->kind);
-  if (edit && !FollowEdit(event)) return;
-  WindowSwitch windows;
-  bool first = true;
-  for (WindowRecord *w = vt_host_hooks.first_window_of_kind(VT_WORKSHEET_WINDOW); w != nullptr;
-       w = vt_host_hooks.next_window_of_kind(w)) {
-    windows.MakeCurrent(w);
-    vt_host_hooks.chart_glue_sync_origins(vt_host_hooks.window_objects(w));
-    if (!edit) {
-      Notify(0, VT_RANGE_CELLS_CHANGED, nullptr);
-    } else if (first) {
-      Notify(1, reinterpret_cast<intptr_t>(event->document), nullptr);
-    }
-    first = false;
+  // Told once, whatever windows show the document: the sheet charts
+  // repaint the chart in each of its views.
+  if (!structural(event->kind)) {
+    Notify(0, VT_RANGE_CELLS_CHANGED, nullptr);
+    return;
   }
-  // With no worksheet window open the range still follows its cells,
-  // telling nobody.
-  if (edit && first) Relink(event->document);
+  // Moved with its cells, it listens on its new place from now on.
+  if (FollowEdit(event)) Notify(1, reinterpret_cast<intptr_t>(event->document), nullptr);
 }

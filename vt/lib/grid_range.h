@@ -1,9 +1,10 @@
 // Grid ranges: a rectangular block of cells on one sheet of a worksheet
 // document that stays tied to the live cells. A linked range holds a range
 // listener of the worksheet model: a change of its cells is told to its
-// observers once per open worksheet window, with that window current; an
-// insertion or deletion of rows or columns moves it as the document's
-// stored ranges move, and it listens on its new cells from then on.
+// observers once, whatever windows show the document (the sheet charts
+// repaint a chart in each view of its document); an insertion or deletion
+// of rows or columns moves it once as the document's stored ranges move,
+// and it listens on its new cells from then on.
 //
 // Also the plain records in which ranges and cells pass between the
 // library and the sheet charts, and the cell kind the charts read.

@@ -709,7 +709,6 @@ TEST_F(ChartLabels, SeriesTakeTheirLabelCellsAndGroupColours) {
     EXPECT_EQ(series(i)->GetLinePen().colour.IsSame(VtSeries::MakeAutomaticColor(i)), 1) << i;
   }
   // The legend text follows its label cell.
-  if (open_window() == nullptr) GTEST_SKIP() << "no X server";
   enter(1, 3, "Southwest");
   EXPECT_STREQ(series(1)->GetLegendTextText()->GetText(), "Southwest");
 }

@@ -35,8 +35,6 @@ class ChartEventTest : public VtTest {
   void SetUp() override {
     VtTest::SetUp();
     saved_hooks_ = vt_host_hooks;
-    saved_window_ = current_sheet_window;
-    saved_view_ = current_view;
     saved_updating_ = screen_updating[0];
     // Feedback drawn in exclusive-or reaches a device that records it.
     saved_screen_ = device_tables[DEVICE_SCREEN];
@@ -48,19 +46,16 @@ class ChartEventTest : public VtTest {
       return true;
     };
     vt_host_hooks.current_window_document = [] { return &active()->document; };
-    vt_host_hooks.window_document = [](const WindowRecord *) { return &active()->document; };
-    vt_host_hooks.window_resolution = [](const WindowRecord *, int32_t out[2]) {
-      out[0] = out[1] = 96;
-    };
     vt_host_hooks.host_invalidate_chart = [](WorksheetDocument *, const int32_t rect[4]) {
       active()->repaints.push_back({rect[0], rect[1], rect[2], rect[3]});
     };
     // The window is no worksheet window: selections show only where a test
     // says so.
     vt_host_hooks.selection_display_word = []() -> int16_t { return 0; };
-    view_.window = reinterpret_cast<WindowRecord *>(&window_);  // only passed to hooks
+    // A view without a window: the library reaches windows only through
+    // the hooks above.
     view_.document = &document;
-    sheet_set_current(view_.window, &view_);
+    sheet_set_current(nullptr, &view_);
     screen_updating[0] = 1;
     object.first_row = 2;
     object.last_row = 12;
@@ -77,7 +72,7 @@ class ChartEventTest : public VtTest {
 
   void TearDown() override {
     vt_host_hooks = saved_hooks_;
-    sheet_set_current(saved_window_, saved_view_);
+    kept_view_.restore();
     screen_updating[0] = saved_updating_;
     device_tables[DEVICE_SCREEN] = saved_screen_;
     dev_select(DEVICE_SCREEN);
@@ -127,12 +122,10 @@ class ChartEventTest : public VtTest {
 
  private:
   VtHostHooks saved_hooks_{};
-  WindowRecord *saved_window_ = nullptr;
-  SheetView *saved_view_ = nullptr;
+  CurrentViewGuard kept_view_;
   SheetView view_{};
   int16_t saved_updating_ = 0;
   DeviceOps saved_screen_{};
-  int window_ = 0;
 };
 
 }  // namespace vt_test

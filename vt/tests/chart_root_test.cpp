@@ -323,12 +323,9 @@ TEST_F(ChartOnSheet, ClearingLetsEverythingGo) {
   EXPECT_EQ(heard, 0);
 }
 
-// One cell of a 10 x 1,000 block changes in the one window that shows
-// it: the chart hears it once, draws nothing while screen updating is
-// off, and one layout brings it up to date.
+// One cell of a 10 x 1,000 block changes: the chart hears it once, draws nothing while screen
+// updating is off, and one layout brings it up to date.
 TEST_F(ChartOnSheet, OneCellChangeIsOneNotificationAndOneLayout) {
-  // Cells tell their changes to the windows that show them.
-  if (open_window() == nullptr) GTEST_SKIP() << "no X server";
   for (int r = 0; r < 1000; r++)
     for (int c = 0; c < 10; c++) enter(r, c, std::to_string(r + c));
   grid->SetSourceRange({0, 999, 0, 9, 0}, doc_);

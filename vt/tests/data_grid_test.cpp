@@ -347,28 +347,24 @@ TEST_F(DataGridTest, DamagedStoredGridsFailCleanly) {
   EXPECT_EQ(listening(), before) << "every range read let its listener go";
 }
 
-TEST_F(DataGridTest, ACellChangeWithoutAWindowReachesNobody) {
+TEST_F(DataGridTest, ACellChangeWithoutAWindowIsToldOnceAndAChangedGridAsOne) {
   VtDataGrid grid;
   build(grid, VT_GRID_COLUMNS);
   Listener chart;
   chart.Attach(&grid);
   enter(3, 3, "99");
-  EXPECT_TRUE(chart.heard.empty());
-  grid.NotifyChanged();
   ASSERT_EQ(chart.heard.size(), 1u);
-  EXPECT_EQ(chart.heard[0].what, 1);
-  EXPECT_EQ(chart.heard[0].sender, &VtDataGrid::classInfo);
+  EXPECT_EQ(chart.heard[0].what, 0);
+  grid.NotifyChanged();
+  ASSERT_EQ(chart.heard.size(), 2u);
+  EXPECT_EQ(chart.heard[1].what, 1);
+  EXPECT_EQ(chart.heard[1].sender, &VtDataGrid::classInfo);
 }
 
-class DataGridWindowTest : public DataGridTest {
- protected:
-  void SetUp() override {
-    DataGridTest::SetUp();
-    if (open_window() == nullptr) GTEST_SKIP() << "no X server";
-  }
-};
+// The cells' own changes, with no window open.
+class DataGridLinkTest : public DataGridTest {};
 
-TEST_F(DataGridWindowTest, CellsAndEditsReachTheChart) {
+TEST_F(DataGridLinkTest, CellsAndEditsReachTheChart) {
   VtDataGrid grid;
   build(grid, VT_GRID_COLUMNS);
   Listener chart;
@@ -396,7 +392,7 @@ TEST_F(DataGridWindowTest, CellsAndEditsReachTheChart) {
   EXPECT_EQ(number(grid.GetValue(1, 1)), 99);
 }
 
-TEST_F(DataGridWindowTest, ATitleCellOutsideTheSourceIsToldToo) {
+TEST_F(DataGridLinkTest, ATitleCellOutsideTheSourceIsToldToo) {
   VtDataGrid grid;
   build(grid, VT_GRID_COLUMNS);
   grid.SetTitleRange({9, 9, 1, 1, 0});
@@ -408,7 +404,7 @@ TEST_F(DataGridWindowTest, ATitleCellOutsideTheSourceIsToldToo) {
   EXPECT_EQ(chart.heard.size(), 1u);
 }
 
-TEST_F(DataGridWindowTest, APasteIsToldOnce) {
+TEST_F(DataGridLinkTest, APasteIsToldOnce) {
   VtDataGrid grid;
   build(grid, VT_GRID_COLUMNS);
   Listener chart;

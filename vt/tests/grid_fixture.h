@@ -1,8 +1,8 @@
 // Grid ranges and data grids on a real worksheet: a new document "Book"
 // (two sheets, the first current) that cells are entered into as the
 // entry line does, rows and columns inserted and deleted as the commands
-// do, an observer that counts what it hears, and on request real worksheet
-// windows on the tests' X server.
+// do, and an observer that counts what it hears. No window is needed:
+// views of the document stand for the windows that would show it.
 #ifndef VORLA_VT_TESTS_GRID_FIXTURE_H
 #define VORLA_VT_TESTS_GRID_FIXTURE_H
 
@@ -23,11 +23,6 @@
 #include "sheet/oprec.h"
 #include "sheet/sheet_view.h"
 #include "sheet/tests/model_fixture.h"
-#include "sheetwin/worksheet_window.h"
-#include "shell/window_geometry.h"
-#include "shell/window_kinds.h"
-#include "shell/window_registry.h"
-#include "testsupport/x_session.h"
 #include "vt/lib/grid_range.h"
 #include "vt/tests/vt_fixture.h"
 
@@ -42,18 +37,17 @@ inline std::ostream &operator<<(std::ostream &out, const GridRangeRecord &r) {
 
 namespace vt_test {
 
-// Hears its subjects: what, the sender's class and the current worksheet
-// window and view at each update.
+// Hears its subjects: what, the sender's class and the current view at
+// each update.
 struct Listener : VtObserverLink {
   struct Heard {
     int what;
     const VtClassInfo *sender;
-    WindowRecord *window;
     SheetView *view;
   };
   std::vector<Heard> heard;
   void Update(VtObserverLink *, const VtClassInfo *sender, int what, intptr_t) override {
-    heard.push_back({what, sender, current_sheet_window, current_view});
+    heard.push_back({what, sender, current_view});
   }
 };
 
@@ -73,10 +67,6 @@ class GridSheetTest : public VtTest {
   }
 
   void TearDown() override {
-    for (WindowRecord *w = first_window_of_kind(WINDOW_KIND_WORKSHEET); w != nullptr;
-         w = first_window_of_kind(WINDOW_KIND_WORKSHEET)) {
-      worksheet_window_forget(w);
-    }
     entry_release_held(nullptr);
     oprec_end(0);
     if (doc_is_open(doc_)) doc_free(doc_, 1);
@@ -114,19 +104,6 @@ class GridSheetTest : public VtTest {
   }
   int insert_rows(int r1, int r2) { return edit(r1, r2, 0, kLast, 1); }
   int delete_rows(int r1, int r2) { return edit(r1, r2, 0, kLast, 0); }
-
-  // A worksheet window on the document (by default the test's), shown on
-  // the X server; null when there is none to be had.
-  WindowRecord *open_window(WorksheetDocument *document = nullptr) {
-    Display *display = event_display();
-    if (display == nullptr || !screen_device_start()) return nullptr;
-    const WindowRect rect{1500, 1500, 4500, 3000};
-    WindowRecord *w = open_worksheet_window(document != nullptr ? document : doc_, &rect, 0,
-                                            SHEETWIN_DEFAULT_TYPE);
-    if (w == nullptr || win_shell_widget(w) == nullptr) return nullptr;
-    const Window shell = XtWindow(static_cast<Widget>(win_shell_widget(w)));
-    return run_until([&] { return viewable(shell); }, 5000) ? w : nullptr;
-  }
 
   static GridRangeRecord bounds(const VtGridRange &range) {
     GridRangeRecord r{};

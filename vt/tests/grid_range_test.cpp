@@ -92,17 +92,18 @@ TEST_F(GridRangeTest, TheDocumentGoingAwayMovesNothingAndTellsNobody) {
   EXPECT_EQ(listener_tables.ranges[taken].document, doc_);
 }
 
-// With no worksheet window open a change reaches nobody; an edit still
-// moves the range once.
-TEST_F(GridRangeTest, WithoutAWindowAnEditMovesQuietly) {
+// No window needs to be open: a change is told once and an edit moves the
+// range once and is told once.
+TEST_F(GridRangeTest, WithoutAWindowChangesAndEditsAreToldOnce) {
   VtGridRange range(doc_, 4, 0, 6, 0);
   Listener listener;
   listener.Attach(&range);
   enter(5, 0, "7");
+  ASSERT_EQ(listener.heard.size(), 1u);
   ASSERT_EQ(insert_rows(0, 0), 1);
   EXPECT_EQ(bounds(range), (GridRangeRecord{5, 7, 0, 0, 0}));
   EXPECT_EQ(watched(range), (GridRangeRecord{5, 7, 0, 0, 0}));
-  EXPECT_TRUE(listener.heard.empty());
+  EXPECT_EQ(listener.heard.size(), 2u);
 }
 
 TEST_F(GridRangeTest, CompareOrdersBySheetThenBounds) {
@@ -163,80 +164,64 @@ TEST_F(GridRangeTest, StoredRangesReadBackLinkedOrEmpty) {
   EXPECT_EQ(watched(target), bounds(linked));
 }
 
-class GridRangeWindowTest : public GridSheetTest {
+// Views stand for the windows that show a document: the range walks none
+// of them. Two views on the test's document and one on another.
+class GridRangeViewsTest : public GridSheetTest {
  protected:
   void SetUp() override {
     GridSheetTest::SetUp();
-    first_ = open_window();
-    if (first_ == nullptr) GTEST_SKIP() << "no X server";
+    ASSERT_EQ(doc_create_for_file(pstr_temp("Other"), 1, &other_, 0, 0, 2), 1);
+    sheet_view_link(&views_[0], doc_);
+    sheet_view_link(&views_[1], doc_);
+    sheet_view_link(&views_[2], other_);
   }
-  WindowRecord *first_ = nullptr;
+  void TearDown() override {
+    for (SheetView &view : views_) sheet_view_unlink(&view);
+    if (other_ != nullptr && doc_is_open(other_)) doc_free(other_, 1);
+    GridSheetTest::TearDown();
+  }
+  WorksheetDocument *other_ = nullptr;
+  SheetView views_[3]{};
 };
 
-TEST_F(GridRangeWindowTest, ACellChangeIsToldOncePerWindow) {
+TEST_F(GridRangeViewsTest, ACellChangeIsToldOnceWhateverViewsShowTheDocument) {
   VtGridRange range(doc_, 1, 1, 4, 1);
   Listener listener;
   listener.Attach(&range);
-  WindowRecord *before = current_sheet_window;
   enter(2, 1, "3");
   ASSERT_EQ(listener.heard.size(), 1u);
   EXPECT_EQ(listener.heard[0].what, 0);
-  EXPECT_EQ(listener.heard[0].window, first_);
-  EXPECT_EQ(current_sheet_window, before);
-
-  WindowRecord *second = open_window();
-  ASSERT_NE(second, nullptr);
-  listener.heard.clear();
-  enter(3, 1, "4");
-  ASSERT_EQ(listener.heard.size(), 2u);
-  EXPECT_NE(listener.heard[0].window, listener.heard[1].window);
+  EXPECT_EQ(listener.heard[0].view, nullptr) << "no view is made current";
+  EXPECT_EQ(current_view, nullptr);
   listener.heard.clear();
   enter(9, 1, "4");
-  EXPECT_TRUE(listener.heard.empty()) << "outside the range";
-
-  ASSERT_EQ(insert_rows(0, 1), 1);
-  ASSERT_EQ(listener.heard.size(), 1u) << "an insertion is told once";
-  EXPECT_EQ(listener.heard[0].what, 0);
-  EXPECT_EQ(bounds(range), (GridRangeRecord{3, 6, 1, 1, 0}));
-  listener.heard.clear();
-  ASSERT_EQ(insert_rows(20, 21), 1);
-  EXPECT_TRUE(listener.heard.empty()) << "rows below it do not move it";
+  enter(2, 1, "4", other_);
+  EXPECT_TRUE(listener.heard.empty()) << "outside the range, or another document's cell";
 }
 
-// The walk over the windows makes each window's view current with it, so
-// what the observers read of the cells comes from the document that window
-// shows, and puts back the view it found.
-TEST_F(GridRangeWindowTest, AWalkOverAnotherDocumentMakesItsViewsCurrent) {
-  WorksheetDocument *other = nullptr;
-  ASSERT_EQ(doc_create_for_file(pstr_temp("Other"), 1, &other, 0, 0, 2), 1);
-  WindowRecord *other_window = open_window(other);
-  ASSERT_NE(other_window, nullptr);
-  sheetwin_make_current(first_);
-  SheetView *before = current_view;
-  ASSERT_NE(before, nullptr);
-  ASSERT_EQ(before->document, doc_);
-
-  VtGridRange range(other, 0, 0, 3, 0);
+// An insertion or deletion across the range moves it once and is told
+// once; one in front of it that does not span it leaves it.
+TEST_F(GridRangeViewsTest, AnEditMovesTheRangeOnceAndIsToldOnce) {
+  const struct {
+    int r1, r2, insert;
+    GridRangeRecord after;
+    size_t told;
+  } cases[] = {
+      {0, 0, 1, {2, 5, 1, 1, 0}, 1},    // one row above: one row down, not two
+      {0, 1, 1, {4, 7, 1, 1, 0}, 1},    // two rows more
+      {0, 0, 0, {3, 6, 1, 1, 0}, 1},    // one deleted above: one up
+      {20, 21, 1, {3, 6, 1, 1, 0}, 0},  // below it: nothing
+  };
+  VtGridRange range(doc_, 1, 1, 4, 1);
   Listener listener;
   listener.Attach(&range);
-  enter(1, 0, "5", other);
-  ASSERT_EQ(listener.heard.size(), 2u) << "told once per worksheet window";
-  bool met_other = false;
-  for (const Listener::Heard &h : listener.heard) {
-    ASSERT_NE(h.view, nullptr);
-    EXPECT_EQ(h.view->window, h.window) << "the view goes with its window";
-    EXPECT_EQ(h.view, sheet_view_of_window(h.view->document, h.window));
-    if (h.window == other_window) {
-      met_other = true;
-      EXPECT_EQ(h.view->document, other);
-    }
+  for (const auto &c : cases) {
+    listener.heard.clear();
+    ASSERT_EQ(edit(c.r1, c.r2, 0, kLast, c.insert), 1);
+    EXPECT_EQ(bounds(range), c.after) << c.r1 << ".." << c.r2 << " insert " << c.insert;
+    EXPECT_EQ(watched(range), c.after) << "it listens where it moved";
+    EXPECT_EQ(listener.heard.size(), c.told) << c.r1 << ".." << c.r2;
   }
-  EXPECT_TRUE(met_other);
-  EXPECT_EQ(current_sheet_window, first_);
-  EXPECT_EQ(current_view, before) << "the view found is put back";
-
-  worksheet_window_forget(other_window);
-  doc_free(other, 1);
 }
 
 }  // namespace

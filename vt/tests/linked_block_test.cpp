@@ -24,8 +24,6 @@ class LinkedBlockTest : public GridSheetTest {
 };
 
 TEST_F(LinkedBlockTest, TheTextFollowsItsCell) {
-  // Cell changes reach ranges through the open worksheet windows.
-  if (open_window() == nullptr) GTEST_SKIP() << "no X server";
   enter(2, 1, "Sales");
   VtDataGrid grid;
   grid.SetSourceRange(GridRangeRecord{2, 2, 1, 1, 0}, doc_);

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "sheet/sheet_view.h"
 #include "vt/base/mouse_manager.h"
 #include "vt/base/selection.h"
 #include "vt/graphics/brush.h"
@@ -114,8 +115,8 @@ class Listener : public VtObserverLink {
 std::vector<int> shapes_shown;
 void record_shape(int shape) { shapes_shown.push_back(shape); }
 int16_t shown_word() { return 1; }
-// The pointer at v 15, h 110 of the host window.
-bool pointer_at(WindowRecord *, int32_t pos[2]) {
+// The pointer at v 15, h 110 of the window showing the host view.
+bool pointer_at(const SheetView *, int32_t pos[2]) {
   pos[0] = 15;
   pos[1] = 110;
   return true;
@@ -286,15 +287,16 @@ TEST_F(WindowTest, HostKeysBecomeLibraryKeys) {
 
 TEST_F(WindowTest, ShiftMakesThePointerFollowTheModifierAtThePointer) {
   ItemSelection *item = AddItem(VtRect2i(VtPoint2i(0, 0), VtPoint2i(50, 20)), VT_HIT_RIGHT);
-  vt_host_hooks.port_mouse_position = pointer_at;
+  vt_host_hooks.pointer_position = pointer_at;
   window_.SetOriginTo(VtPoint2i(100, 10));
-  window_.SetHostWindow(reinterpret_cast<WindowRecord *>(item));  // only passed to the hook
+  SheetView view{};
+  window_.SetHostView(&view);
   EXPECT_EQ(window_.HostKeyDown(18, 1), 1);
   EXPECT_EQ(item->GetState(), 2);
   window_.HostKeyUp(17);
   EXPECT_EQ(item->GetState(), 0);
   EXPECT_EQ(shapes_shown, (std::vector<int>{11, 11}));
-  window_.SetHostWindow(nullptr);
+  window_.SetHostView(nullptr);
 }
 
 TEST_F(WindowTest, CommandsAndQueriesReachEverySelection) {
@@ -389,15 +391,18 @@ TEST_F(WindowTest, AnUnlimitedSelectionMovesFreely) {
   EXPECT_EQ(d, VtPoint2i(-500, 900));
 }
 
-TEST_F(WindowTest, CopyingTakesThePlaceNotTheHostWindow) {
+TEST_F(WindowTest, CopyingTakesThePlaceNotTheHostView) {
   VtWindow other;
+  SheetView view{};
   other.SetOriginAndExtent(VtPoint2i(3, 4), VtPoint2i(30, 40));
-  other.SetHostWindow(reinterpret_cast<WindowRecord *>(&other));
+  other.SetHostView(&view);
+  other.SetHostResolution(VtPoint2i(144, 120));
+  EXPECT_EQ(other.GetResolution(), VtPoint2i(144, 120)) << "as the host attached it";
   VtWindow copy;
   EXPECT_EQ(copy.CopyFrom(&other), 0);
   EXPECT_EQ(copy.GetOrigin(), VtPoint2i(3, 4));
   EXPECT_EQ(copy.GetExtent(), VtPoint2i(30, 40));
-  EXPECT_EQ(copy.GetHostWindow(), nullptr);
+  EXPECT_EQ(copy.GetHostView(), nullptr);
   ItemSelection s;
   EXPECT_EQ(copy.CopyFrom(&s), 1114);
   EXPECT_EQ(copy.GetResolution(), VtPoint2i(96, 96));
