@@ -107,15 +107,17 @@ TEST_F(ScriptMenusScenario, DebugOpensOnANewScriptWhoseSavedFileOpensAsAScript) 
   expect_clean_exit();
 }
 
-// The Save As dialog of a script editor edits its file name with Home,
-// End and BackSpace, as the worksheet's does. Off until those keys reach
-// the dialog's field: today they do nothing there.
-TEST_F(ScriptMenusScenario, DISABLED_TheScriptSaveDialogEditsTheNameWithHomeEndAndBackSpace) {
+// The Save As dialog of a script editor edits its file name with the keys
+// of any text field: End and Home go to the ends of the name the dialog
+// proposes (its whole path), BackSpace and Delete take out a character.
+TEST_F(ScriptMenusScenario, TheScriptSaveDialogEditsTheNameWithHomeEndAndBackSpace) {
   ASSERT_NO_FATAL_FAILURE(open_save_dialog_of_new_script());
   key(XK_End);
-  for (int i = 0; i < 4; i++) key(XK_BackSpace);  // rec.vsc -> rec
+  for (int i = 0; i < 4; i++) key(XK_BackSpace);  // DIR/rec.vsc -> DIR/rec
   type("2.vsc");
   key(XK_Home);
+  // DIR and its slash: a name alone is saved in the directory shown.
+  for (size_t i = 0; i < path("").size(); i++) key(XK_Delete);
   type("my");
   key(XK_Return);
   EXPECT_TRUE(await([&] { return read_file("myrec2.vsc").size() > 12; }))

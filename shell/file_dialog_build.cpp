@@ -82,6 +82,16 @@ void set_look_on_tree(Display *display, Window window) {
   if (children != nullptr) XFree(children);
 }
 
+// Home and End move the caret in the selection text, as in any text field:
+// the selection box binds them to the first and last entry of the file
+// list, so that with an empty list they did nothing and with files they
+// replaced the typed name. Up and Down keep walking the list.
+const char kSelectionKeys[] =
+    "Shift<Key>osfBeginLine: beginning-of-line(extend)\n"
+    "Shift<Key>osfEndLine: end-of-line(extend)\n"
+    ":<Key>osfBeginLine: beginning-of-line()\n"
+    ":<Key>osfEndLine: end-of-line()";
+
 // The application shell the menu bar lives in.
 Widget application_shell() {
   Widget w = menu_bar_widget;
@@ -199,6 +209,8 @@ bool file_dialog_make_dialog() {
   XtAddCallback(dialog, XmNunmapCallback, file_dialog_cancel, nullptr);
   XtAddCallback(dialog, XmNapplyCallback, file_dialog_filter, nullptr);
   XtUnmanageChild(XmFileSelectionBoxGetChild(dialog, XmDIALOG_HELP_BUTTON));
+  XtOverrideTranslations(XmFileSelectionBoxGetChild(dialog, XmDIALOG_TEXT),
+                         XtParseTranslationTable(kSelectionKeys));
   XtRealizeWidget(XtParent(dialog));
   set_look_on_tree(XtDisplay(dialog), XtWindow(XtParent(dialog)));
   for (unsigned char child : kLookChildren) set_look(XmFileSelectionBoxGetChild(dialog, child));

@@ -23,6 +23,7 @@
 #include "script/debugger.h"
 #include "script/menu_bar.h"
 #include "script/namedset.h"
+#include "sheet/sheets.h"
 #include "shell/app_words.h"
 #include "shell/caret.h"
 #include "shell/clip_impl.h"
@@ -66,6 +67,9 @@ KeptWord kept(T &word) {
   return {&word, sizeof word, {}};
 }
 
+// The sheet template is made from the first document that gets sheets,
+// a bare test record or a new worksheet with its defaults: kept, each case
+// makes its own as a program run alone does.
 std::vector<KeptWord> &kept_words() {
   static std::vector<KeptWord> words = {kept(last_event_time),
                                         kept(window_options),
@@ -110,7 +114,9 @@ std::vector<KeptWord> &kept_words() {
                                         kept(wm_position_kind),
                                         kept(dev_ops),
                                         kept(update_ops),
-                                        kept(current_port)};
+                                        kept(current_port),
+                                        kept(sheet_template),
+                                        kept(sheet_template_pending)};
   return words;
 }
 

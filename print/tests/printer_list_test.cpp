@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "formula/keyword_index.h"
 #include "foundation/memory.h"
 #include "foundation/tests/core_messages_fixture.h"
 #include "graphics/port.h"
@@ -159,7 +160,13 @@ TEST_F(PrinterListTest, PreparingGivesTheFirstPrintersRecord) {
 // number whose integer part is not 0 does.
 class PrinterSetupScriptTest : public PrinterListTest {
  protected:
-  static void SetUpTestSuite() { ASSERT_EQ(load_built_commands(), 1); }
+  // The statement compiler makes its keyword index from the core messages
+  // the first time it compiles: made here from the shipped ones, as the
+  // program has them, before a case puts in a table of one message.
+  static void SetUpTestSuite() {
+    ASSERT_EQ(load_built_commands(), 1);
+    if (!keyword_index_built()) keyword_index_build();
+  }
   static void TearDownTestSuite() { cmdfile_unload(); }
 };
 

@@ -4,6 +4,7 @@
 // recorded and answered from a queue.
 #include <gtest/gtest.h>
 // gtest before the X headers, whose None macro it would trip on.
+#include <X11/keysym.h>
 #include <Xm/FileSB.h>
 #include <Xm/List.h>
 #include <Xm/RowColumn.h>
@@ -116,6 +117,14 @@ void click_widget(Widget w) {
   xtest_click(XtDisplayOfObject(w), XtWindowOfObject(w), x + width / 2, y + height / 2);
 }
 
+// The selection text, with the keyboard focus.
+Widget focused_selection_text() {
+  Widget text = child(XmDIALOG_TEXT);
+  XmProcessTraversal(text, XmTRAVERSE_CURRENT);
+  XSetInputFocus(XtDisplay(text), XtWindow(text), RevertToParent, CurrentTime);
+  return text;
+}
+
 // Types `path` into the emptied selection text once the dialog is up,
 // then presses OK once the text holds it.
 void type_and_ok(
@@ -123,9 +132,7 @@ void type_and_ok(
     std::function<bool()> before = [] { return true; }) {
   steps.push_back({[before] { return dialog_up() && before(); },
                    [path] {
-                     Widget text = child(XmDIALOG_TEXT);
-                     XmProcessTraversal(text, XmTRAVERSE_CURRENT);
-                     XSetInputFocus(XtDisplay(text), XtWindow(text), RevertToParent, CurrentTime);
+                     Widget text = focused_selection_text();
                      XmTextSetString(text, const_cast<char *>(""));
                      ASSERT_TRUE(xtest_type(XtDisplay(text), path.c_str()));
                    }});
@@ -439,6 +446,35 @@ TEST_F(FileDialogX, SavingWithAnotherTypeChangesTheExtension) {
   ASSERT_EQ(save((root / "report.csv").string(), &type), 1) << after;
   EXPECT_EQ(pstr(path), (root / "report.txt").string());
   EXPECT_EQ(type, 0);
+}
+
+// The proposed name is edited with the keys of any text field: End and
+// Home move the caret to the ends of the text (not to the last and first
+// file listed), BackSpace and Delete take out a character each.
+TEST_F(FileDialogX, TheSelectionTextEditsWithHomeEndBackSpaceAndDelete) {
+  std::string edited;
+  std::vector<Step> steps;
+  steps.push_back({[] { return dialog_up() && !listed_files().empty(); },
+                   [&] {
+                     Display *display = XtDisplay(focused_selection_text());
+                     ASSERT_TRUE(xtest_key(display, XK_End));
+                     for (int i = 0; i < 4; i++) ASSERT_TRUE(xtest_key(display, XK_BackSpace));
+                     ASSERT_TRUE(xtest_type(display, "2.csv"));
+                     ASSERT_TRUE(xtest_key(display, XK_Home));
+                     // The directory and its slash, leaving the name.
+                     for (size_t i = 0; i <= root.string().size(); i++)
+                       ASSERT_TRUE(xtest_key(display, XK_Delete));
+                     ASSERT_TRUE(xtest_type(display, "my"));
+                   }});
+  steps.push_back({[&] {
+                     edited = text_of(child(XmDIALOG_TEXT));
+                     return edited == "myreport2.csv";
+                   },
+                   [] { click_widget(child(XmDIALOG_OK_BUTTON)); }});
+  drive(steps);
+  int type = 1;
+  ASSERT_EQ(save((root / "report.csv").string(), &type), 1) << edited;
+  EXPECT_EQ(pstr(path), (root / "myreport2.csv").string());
 }
 
 std::string compound_text(XmString s) {
