@@ -111,22 +111,15 @@ bool is_number_slot(const CellSlot &slot) {
   return (slot.state & (CELL_KIND_MASK | CELL_ERASED)) == CELL_NUMBER;
 }
 
-// A run of a range's cells: numbers are taken from their slots in place,
-// the rest loaded one by one. A sum keeps its total in a register across
-// the numbers, the work of a sum over a long range.
-void take_run(const RangeRun *run, void * /*context*/) {
+// A sum, count or average over a run of number slots: the total (and the
+// count) stay in registers across the numbers, the work of such a
+// statistic over a long range. Other cells are loaded one by one.
+template <bool Counted>
+void add_run(const RangeRun *run) {
   const CellSlot *slots = run->slots;
   const int count = run->count;
-  if (vm_current_function != OP_SUM) {
-    for (int k = 0; k < count; k++) {
-      if (is_number_slot(slots[k]))
-        take_number(slots[k].value.number);
-      else
-        vm_range_run_cell(run, k, take_cell, nullptr);
-    }
-    return;
-  }
   double sum = stats_sum;
+  int32_t counted = stats_count;
   int k = 0;
   // Four numbers at a time while they are numbers, added in their order.
   for (; k + 4 <= count && is_number_slot(slots[k]) && is_number_slot(slots[k + 1]) &&
@@ -136,17 +129,44 @@ void take_run(const RangeRun *run, void * /*context*/) {
     sum += slots[k + 1].value.number;
     sum += slots[k + 2].value.number;
     sum += slots[k + 3].value.number;
+    if (Counted) counted += 4;
   }
   for (; k < count; k++) {
     if (is_number_slot(slots[k])) {
       sum += slots[k].value.number;
+      if (Counted) counted++;
       continue;
     }
     stats_sum = sum;
+    stats_count = counted;
     vm_range_run_cell(run, k, take_cell, nullptr);
     sum = stats_sum;
+    counted = stats_count;
   }
   stats_sum = sum;
+  stats_count = counted;
+}
+
+// A run of a range's cells: numbers are taken from their slots in place,
+// the rest loaded one by one.
+void take_run(const RangeRun *run, void * /*context*/) {
+  switch (vm_current_function) {
+    case OP_SUM:
+      add_run<false>(run);
+      return;
+    case OP_COUNT:
+    case OP_AVERAGE:
+      // take_counted without the variance family's updates.
+      add_run<true>(run);
+      return;
+    default:
+      for (int k = 0; k < run->count; k++) {
+        if (is_number_slot(run->slots[k]))
+          take_number(run->slots[k].value.number);
+        else
+          vm_range_run_cell(run, k, take_cell, nullptr);
+      }
+  }
 }
 
 // The accumulators as one value.

@@ -4,12 +4,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "formula/compile.h"
 #include "formula/tests/fn_fixture.h"
 #include "formula/vm_random.h"
 #include "foundation/tests/pstr_util.h"
+#include "sheet/cell_store.h"
+#include "sheet/datum.h"
 #include "sheet/names.h"
 #include "sheet/row_table.h"
 
@@ -24,6 +28,31 @@ class StatsTest : public FunctionTest {
   void TearDown() override {
     vm_random_seed = saved_seed_;
     FunctionTest::TearDown();
+  }
+
+  // A formula cell whose current result is a number or an error code.
+  void formula_result_cell(int sheet, int row, int column, uint8_t kind, double result) {
+    const int length = compile_formula_text("1");
+    ASSERT_GT(length, 0);
+    const std::vector<uint8_t> code(compile_code_start, compile_code_start + length);
+    CellImage tmpl{};
+    ASSERT_EQ(store_cell(book_, sheet, row, column, code.data(), &tmpl, STORE_FORMULA, code.size()),
+              1);
+    CellSlot *slot = cell_slot_find(book_, sheet, row, column);
+    ASSERT_NE(slot, nullptr);
+    slot->state = static_cast<uint8_t>((slot->state & ~CELL_KIND_MASK) | kind);
+    if (kind == CELL_ERROR)
+      slot->value.error = static_cast<uint16_t>(result);
+    else
+      slot->value.number = result;
+  }
+  void datum_cell(int sheet, int row, int column, const char *bytes) {
+    char copy[32];
+    std::snprintf(copy, sizeof copy, "%s", bytes);
+    CellImage tmpl{};
+    tmpl.value.datum = copy;
+    tmpl.extra = DATUM_BYTES;
+    ASSERT_EQ(store_cell(book_, sheet, row, column, nullptr, &tmpl, STORE_DATUM, 0), 1);
   }
 
   static ValueRecord stat(int opcode, const std::vector<ValueRecord> &args) {
@@ -107,7 +136,8 @@ TEST_F(StatsTest, RangesSkipEmptyCells) {
 // A range is read row by row from its slots; its statistics must be those
 // of its cells' values given one by one, in the same order, as arguments:
 // across rows without cells, rows that start right of the range or end
-// left of it, texts, errors, blanks, erased cells and an empty sheet.
+// left of it, texts, errors, blanks, erased cells, formula results, datums
+// and an empty sheet.
 TEST_F(StatsTest, RangesGiveTheStatisticsOfTheirCellsOneByOne) {
   for (int r = 0; r < 12; r++) {
     if (r == 3 || r == 7) continue;  // rows without cells
@@ -126,6 +156,9 @@ TEST_F(StatsTest, RangesGiveTheStatisticsOfTheirCellsOneByOne) {
   blank->value.number = 0;
   erased->state |= CELL_ERASED;
   number_cell(1, 1, 1, 7);
+  formula_result_cell(0, 2, 7, CELL_NUMBER, 2.5);
+  formula_result_cell(0, 10, 4, CELL_ERROR, 9);
+  datum_cell(0, 0, 7, "outside");
   struct Area {
     int sheet1, sheet2, row1, row2, column1, column2;
   };
