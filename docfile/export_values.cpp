@@ -82,8 +82,8 @@ size_t number_field(double number, uint16_t format, int raw, char *out) {
 
 // The field of the cell in `slot` (null: no cell) at (row, column); texts
 // and datums are looked up for the text formatting, which reads the lookup.
-size_t cell_field(WorksheetDocument *document, int sheet, int row, int column,
-                  const CellSlot *slot, int raw, char *out) {
+size_t cell_field(WorksheetDocument *document, int sheet, int row, int column, const CellSlot *slot,
+                  int raw, char *out) {
   if (slot == nullptr || (slot->state & CELL_ERASED)) return 0;
   switch (cell_kind(slot->state)) {
     case CELL_NUMBER:
@@ -111,7 +111,8 @@ size_t cell_field(WorksheetDocument *document, int sheet, int row, int column,
 bool row_fields(WorksheetDocument *document, int sheet, int row, int last_column, int raw,
                 Piece *piece) {
   const SheetRecord *record = sheet_record_of(document, sheet);
-  const RowVector *vector = record != nullptr && row <= record->last_row ? record->rows[row] : nullptr;
+  const RowVector *vector =
+      record != nullptr && row <= record->last_row ? record->rows[row] : nullptr;
   const int first = vector != nullptr ? vector->first : SHEET_LAST_COLUMN + 1;
   const int last = vector != nullptr ? vector->last : -1;
   for (int column = 0; column <= last_column; column++) {

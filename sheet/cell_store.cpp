@@ -232,6 +232,31 @@ SlotStore store_cell_in_slot(WorksheetDocument *document, int sheet, int row, in
   return done != STORE_FAILED ? SLOT_STORED : SLOT_STORE_FAILED;
 }
 
+SlotStore store_number_in_empty_slot(WorksheetDocument *document, int sheet, int row, int column,
+                                     CellSlot *slot, const CellImage *tmpl, bool covered) {
+  assert(slot->state == 0 && slot->marks == 0);
+  slot->state = static_cast<uint8_t>(CELL_NUMBER | (tmpl->state & CELL_LOCKED));
+  slot->marks = static_cast<uint8_t>(tmpl->marks & ~CELL_MARK_RECALC);
+  slot->format = tmpl->format;
+  slot->style = tmpl->style;
+  slot->value = CellValue{};
+  slot->value.number = tmpl->value.number;
+  slot->extra = 0;
+  slot->formula = 0;
+  doc_format_addref(document, slot->style);
+  adjust_cell_counts(document, sheet, 1);
+  CellImage links{};
+  links.link_flags = slot->link_flags;
+  links.dep_link = slot->dep_link;
+  if (needs_recalc(document, &links, sheet, row, column, StoreNoting{covered, true})) {
+    slot->marks |= CELL_MARK_RECALC;
+    return SLOT_STORE_TO_NOTE;
+  }
+  if (listener_tables.range_count > 0)
+    notify_listeners(document, sheet, row, row, column, column, CHANGE_VALUES);
+  return SLOT_STORED;
+}
+
 int store_cell_result(const RangeRef *range, const ValueRecord *value, uint16_t format,
                       uint16_t style) {
   if (value->tag != VAL_NUMBER && value->tag != VAL_ERROR && value->tag != VAL_DATUM &&
