@@ -67,8 +67,12 @@ int next_formula_column(const WorksheetDocument *document, int sheet, int row, i
   if (record == nullptr || row > record->last_row || record->rows[row] == nullptr) return -1;
   const RowVector *vector = record->rows[row];
   const int end = vector->last < last ? vector->last : last;
-  for (int column = from > vector->first ? from : vector->first; column <= end; column++) {
-    if (formula_text_of_cell(row_slots(vector) + (column - vector->first), formula)) return column;
+  const int start = from > vector->first ? from : vector->first;
+  const CellSlot *slot = row_slots(vector) + (start - vector->first);
+  for (int column = start; column <= end; column++, slot++) {
+    // Texts alone are looked at: kinds 2 and 3, not erased.
+    const unsigned kind = slot->state & (CELL_KIND_MASK | CELL_ERASED);
+    if (kind - CELL_SHORT_TEXT <= 1u && formula_text_of_cell(slot, formula)) return column;
   }
   return -1;
 }

@@ -245,10 +245,12 @@ SlotStore store_number_in_empty_slot(WorksheetDocument *document, int sheet, int
   slot->formula = 0;
   doc_format_addref(document, slot->style);
   adjust_cell_counts(document, sheet, 1);
-  CellImage links{};
-  links.link_flags = slot->link_flags;
-  links.dep_link = slot->dep_link;
-  if (needs_recalc(document, &links, sheet, row, column, StoreNoting{covered, true})) {
+  // A slot no formula ever referred to has neither links nor flags.
+  const bool linked = slot->link_flags != 0 || slot->dep_link != 0;
+  const bool wanted = covered ? cell_change_needs_recalc(document, slot->link_flags, slot->dep_link,
+                                                         sheet, row, column)
+                              : linked && cell_links_need_recalc(slot->link_flags, slot->dep_link);
+  if (wanted) {
     slot->marks |= CELL_MARK_RECALC;
     return SLOT_STORE_TO_NOTE;
   }

@@ -124,20 +124,36 @@ struct PlainDecimal {
   bool negative;
 };
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+// The digits from *p appended to `whole`, two at a time; *p moves past them.
+uint64_t append_digits(const char **p, uint64_t whole) {
+  const char *q = *p;
+  for (;;) {
+    const unsigned first = static_cast<unsigned char>(q[0]) - '0';
+    if (first > 9) break;
+    const unsigned second = static_cast<unsigned char>(q[1]) - '0';
+    if (second > 9) {
+      whole = whole * 10 + first;
+      q++;
+      break;
+    }
+    whole = whole * 100 + first * 10 + second;
+    q += 2;
+  }
+  *p = q;
+  return whole;
+}
 
 inline PlainDecimal scan_plain_decimal(const char *text) {
   PlainDecimal d{text, 0, 0, 0, false, *text == '-'};
   const char *p = text + (*text == '-' || *text == '+');
   const char *digits = p;
-  uint64_t whole = 0;
-  for (; is_digit(*p); p++) whole = whole * 10 + static_cast<uint64_t>(*p - '0');
+  uint64_t whole = append_digits(&p, 0);
   const unsigned char decimal =
       intl.decimal_char == '.' || intl.decimal_char == ',' ? intl.decimal_char : 0;
   if (decimal != 0 && static_cast<unsigned char>(*p) == decimal) {
     d.point = true;
     const char *fraction = ++p;
-    for (; is_digit(*p); p++) whole = whole * 10 + static_cast<uint64_t>(*p - '0');
+    whole = append_digits(&p, whole);
     d.decimals = static_cast<int>(p - fraction);
   }
   d.digits = static_cast<int>(p - digits) - d.point;
@@ -345,7 +361,19 @@ bool store_quick_number(ImportRun *run, int column, char *start, unsigned char s
   if (!exact_plain_decimal(d, cell.format)) return false;
   store_exact_decimal(d, &cell);
   *next = stop == separator ? const_cast<char *>(d.end) + 1 : nullptr;
-  *stored = store_in_row(run, column, nullptr, &cell, STORE_NUMBER);
+  // Most often a fresh slot of the row's vector.
+  RowVector *vector = run->vector;
+  CellSlot *slot = vector != nullptr && column >= vector->first && column <= vector->last
+                       ? row_slot(vector, column)
+                       : nullptr;
+  if (slot == nullptr || slot_has_content(slot) || listener_tables.range_count > 0) {
+    *stored = store_in_row(run, column, nullptr, &cell, STORE_NUMBER);
+    return true;
+  }
+  const SlotStore done = store_number_in_empty_slot(run->document, run->sheet, run->row, column,
+                                                    slot, &cell, run->covered);
+  if (done == SLOT_STORE_TO_NOTE) note_change(run, column);
+  *stored = done != SLOT_STORE_FAILED;
   return true;
 }
 
