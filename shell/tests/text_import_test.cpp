@@ -74,6 +74,19 @@ struct Options {
 
 using Texts = std::vector<std::string>;
 
+// Appends `count` random decimals of 1 to `most` digits, a third of them
+// negative, half with a point somewhere among their digits.
+void add_random_decimals(std::vector<std::string> *fields, unsigned seed, int count, int most) {
+  std::mt19937 random(seed);
+  for (int i = 0; i < count; i++) {
+    std::string f = random() % 3 == 0 ? "-" : "";
+    const int n = 1 + static_cast<int>(random() % most);
+    for (int k = 0; k < n; k++) f += static_cast<char>('0' + random() % 10);
+    if (random() % 2) f.insert(f.size() - random() % n, ".");
+    fields->push_back(f);
+  }
+}
+
 class TextImportTest : public SheetCellsTest {
  protected:
   void SetUp() override {
@@ -191,15 +204,8 @@ TEST_F(TextImportTest, EveryFormReadsAsDateTimeThenNumber) {
                           "+2.125",
                           "1.2.",
                           "12:"};
-  std::mt19937 random(106);
   std::vector<std::string> all(std::begin(fields), std::end(fields));
-  for (int i = 0; i < 2000; i++) {
-    std::string f = random() % 3 == 0 ? "-" : "";
-    const int n = 1 + static_cast<int>(random() % 18);
-    for (int k = 0; k < n; k++) f += static_cast<char>('0' + random() % 10);
-    if (random() % 2) f.insert(f.size() - random() % n, ".");
-    all.push_back(f);
-  }
+  add_random_decimals(&all, 106, 2000, 18);
   for (const std::string &field : all) {
     LenString text[PSTR_MAX_LEN + 2] = {};  // NUL-terminated, as the import hands it
     c_to_pstr(field.c_str(), text);
@@ -259,14 +265,7 @@ TEST_F(TextImportTest, FieldsReadInPlaceAsTheFieldReaderReadsThem) {
                                      "0.30000000000000004",
                                      "abc",
                                      "5."};
-  std::mt19937 random(1061);
-  for (int i = 0; i < 300; i++) {
-    std::string f = random() % 3 == 0 ? "-" : "";
-    const int n = 1 + static_cast<int>(random() % 17);
-    for (int k = 0; k < n; k++) f += static_cast<char>('0' + random() % 10);
-    if (random() % 2) f.insert(f.size() - random() % n, ".");
-    fields.push_back(f);
-  }
+  add_random_decimals(&fields, 1061, 300, 17);
   const int per_line = 7;
   for (const char separator : {'\t', ','}) {
     Options csv(IMPORT_KIND_LIST_SEPARATOR);
