@@ -417,11 +417,10 @@ int import_line(ImportRun *run, const TextImportOptions *options, char *line) {
 void finish_row(ImportRun *run) {
   if (run->noted.first_row >= 0) recalc_note_block(run->document, run->sheet, run->noted);
   run->noted = NOTHING_NOTED;
-  if (run->reserved) {
-    row_trim(run->document, run->sheet, run->row);
-  } else {
-    row_fit(run->document, run->sheet, run->row);
-  }
+  // A trim keeps a vector whose ends are filled as it is, grown past the
+  // room made or not: the fit gives its spare room back.
+  if (run->reserved) row_trim(run->document, run->sheet, run->row);
+  row_fit(run->document, run->sheet, run->row);
   run->reserved = false;
 }
 

@@ -300,11 +300,11 @@ TEST_F(TextImportTest, FieldsReadInPlaceAsTheFieldReaderReadsThem) {
 }
 
 // Room is made for a line as wide as the one before it; a row keeps only
-// the columns its own line filled.
+// the columns its own line filled, without spare room when it is wider.
 TEST_F(TextImportTest, EachRowHoldsTheColumnsOfItsOwnLine) {
-  ASSERT_EQ(import({"1\t2\t3\t4\t5\t6", "7\t8", "", "\t\t9", "\t\t"}), 1);
+  ASSERT_EQ(import({"1\t2\t3\t4\t5\t6", "7\t8", "", "\t\t9", "\t\t", "1\t2\t3\t4\t5"}), 1);
   const SheetRecord *sheet = record(0);
-  const struct { int row, first, last; } shapes[] = {{0, 0, 5}, {1, 0, 1}, {3, 2, 2}};
+  const struct { int row, first, last; } shapes[] = {{0, 0, 5}, {1, 0, 1}, {3, 2, 2}, {5, 0, 4}};
   for (const auto &shape : shapes) {
     const RowVector *vector = sheet->rows[shape.row];
     ASSERT_NE(vector, nullptr) << shape.row;
@@ -313,10 +313,10 @@ TEST_F(TextImportTest, EachRowHoldsTheColumnsOfItsOwnLine) {
     EXPECT_EQ(vector->capacity, shape.last - shape.first + 1) << shape.row;
   }
   EXPECT_EQ(sheet->rows[2], nullptr);
-  EXPECT_TRUE(sheet->last_row < 4 || sheet->rows[4] == nullptr);
+  EXPECT_EQ(sheet->rows[4], nullptr);
   EXPECT_EQ(cell(1, 1).value.number, 8);
   EXPECT_EQ(cell(3, 2).value.number, 9);
-  EXPECT_EQ(doc_->cell_count, 9);
+  EXPECT_EQ(doc_->cell_count, 14);
 }
 
 TEST_F(TextImportTest, OtherFieldsStayText) {
