@@ -143,13 +143,19 @@ uint64_t append_digits(const char **p, uint64_t whole) {
   return whole;
 }
 
-inline PlainDecimal scan_plain_decimal(const char *text) {
+// The decimal character a plain decimal may hold: the user's, when it is
+// a point or a comma; 0 for none.
+unsigned char plain_decimal_char() {
+  return intl.decimal_char == '.' || intl.decimal_char == ',' ? intl.decimal_char : 0;
+}
+
+// Scans the plain decimal at `text`, `decimal` its decimal character
+// (plain_decimal_char).
+inline PlainDecimal scan_plain_decimal(const char *text, unsigned char decimal) {
   PlainDecimal d{text, 0, 0, 0, false, *text == '-'};
   const char *p = text + (*text == '-' || *text == '+');
   const char *digits = p;
   uint64_t whole = append_digits(&p, 0);
-  const unsigned char decimal =
-      intl.decimal_char == '.' || intl.decimal_char == ',' ? intl.decimal_char : 0;
   if (decimal != 0 && static_cast<unsigned char>(*p) == decimal) {
     d.point = true;
     const char *fraction = ++p;
@@ -209,7 +215,7 @@ int read_plain_decimal(const char *text, const PlainDecimal &d, CellImage *cell)
 int text_typed_field(const LenString *field, CellImage *cell) {
   const char *text = reinterpret_cast<const char *>(field + 1);
   while (*text == ' ' || *text == '\t') text++;
-  const PlainDecimal plain = scan_plain_decimal(text);
+  const PlainDecimal plain = scan_plain_decimal(text, plain_decimal_char());
   if (plain.digits > 0 && *plain.end == '\0') return read_plain_decimal(text, plain, cell);
   LenString trimmed[PSTR_MAX_LEN + 2];
   const size_t length = std::strlen(text);
@@ -352,8 +358,8 @@ unsigned char quick_separator(const TextImportOptions *options) {
 // would store it, and moves *next past it; false, nothing done, for any
 // other field.
 bool store_quick_number(ImportRun *run, int column, char *start, unsigned char separator,
-                        char **next, int *stored) {
-  const PlainDecimal d = scan_plain_decimal(start);
+                        unsigned char decimal, char **next, int *stored) {
+  const PlainDecimal d = scan_plain_decimal(start, decimal);
   const unsigned char stop = static_cast<unsigned char>(*d.end);
   if (d.digits == 0 || (stop != separator && stop != '\0')) return false;
   CellImage cell = run->tmpl;
@@ -377,7 +383,7 @@ bool store_quick_number(ImportRun *run, int column, char *start, unsigned char s
   return true;
 }
 
-constexpr int FIELDS_A_POLL = 64;
+constexpr unsigned FIELDS_A_POLL = 64;
 
 // The fields of one line into the run's row. 0 on an interrupt (error
 // 1272) or a failed store.
@@ -387,15 +393,16 @@ int import_line(ImportRun *run, const TextImportOptions *options, char *line) {
   int column = run->first_column;
   bool quoted = false;
   const unsigned char separator = quick_separator(options);
-  while (next != nullptr) {
+  const unsigned char decimal = plain_decimal_char();
+  for (unsigned fields = 0; next != nullptr; fields++) {
     // Polled every so many fields: a line of thousands stays interruptible.
-    if ((column - run->first_column) % FIELDS_A_POLL == 0 && foundation_hooks.poll_interrupt()) {
+    if (fields % FIELDS_A_POLL == 0 && foundation_hooks.poll_interrupt()) {
       report_error(ERR_INTERRUPTED);
       return 0;
     }
     int stored = 1;
     const bool quick = separator != 0 && column <= SHEET_LAST_COLUMN &&
-                       store_quick_number(run, column, next, separator, &next, &stored);
+                       store_quick_number(run, column, next, separator, decimal, &next, &stored);
     if (!quick) {
       if (text_next_field(options, line, &next, field, &quoted) == nullptr) break;
       if (column > SHEET_LAST_COLUMN) {
