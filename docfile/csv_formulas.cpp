@@ -10,6 +10,7 @@
 #include "sheet/current_cell.h"
 #include "sheet/document.h"
 #include "sheet/range_walk.h"
+#include "sheet/row_table.h"
 
 namespace {
 
@@ -42,16 +43,38 @@ int store_entry_error(const RangeRef &cell) {
   return store_cell_result(&cell, &error, 0, 0);
 }
 
-// The text of the looked-up cell when it is a text beginning with "=",
-// copied into `formula` (the entry overwrites the looked-up cell).
-bool formula_text_of_cell(char formula[PSTR_MAX_LEN + 1]) {
-  const CellImage cell = cell_lookup_state.image;
-  const int kind = cell.state & CELL_KIND_MASK;
+// The text of the cell in `slot` when it is a text beginning with "=",
+// copied into `formula` (the entry overwrites the cell).
+bool formula_text_of_cell(const CellSlot *slot, char formula[PSTR_MAX_LEN + 1]) {
+  if (slot->state & CELL_ERASED) return false;
+  const int kind = cell_kind(slot->state);
   if (kind != CELL_SHORT_TEXT && kind != CELL_LONG_TEXT) return false;
+  CellImage cell{};
+  cell_unpack(slot, &cell);
   const LenString *text = cell_image_text(&cell);
   if (text == nullptr || text[0] == 0 || text[1] != '=') return false;
   pstr_to_c_buf(text, formula);
   return true;
+}
+
+// The first column from `from` to `last` of the row whose cell is a text
+// beginning with "=", its text copied into `formula`; -1 when there is
+// none. The row's slots are read in place, column by column; a caller
+// that entered a formula asks again, as the entry may move them.
+int next_formula_column(const WorksheetDocument *document, int sheet, int row, int from, int last,
+                        char formula[PSTR_MAX_LEN + 1]) {
+  const SheetRecord *record = sheet_record_of(document, sheet);
+  if (record == nullptr || row > record->last_row || record->rows[row] == nullptr) return -1;
+  const RowVector *vector = record->rows[row];
+  const int end = vector->last < last ? vector->last : last;
+  const int start = from > vector->first ? from : vector->first;
+  const CellSlot *slot = row_slots(vector) + (start - vector->first);
+  for (int column = start; column <= end; column++, slot++) {
+    // Texts alone are looked at: kinds 2 and 3, not erased.
+    const unsigned kind = slot->state & (CELL_KIND_MASK | CELL_ERASED);
+    if (kind - CELL_SHORT_TEXT <= 1u && formula_text_of_cell(slot, formula)) return column;
+  }
+  return -1;
 }
 
 }  // namespace
@@ -66,10 +89,10 @@ int csv_enter_formulas(WorksheetDocument *document) {
   int entered = 0;
   bool bulk = false;  // a file without formulas is left as it was read
   for (int row = 0; row <= used_last_row && entered >= 0; row++) {
-    for (int column = 0; column <= used_last_col && entered >= 0; column++) {
-      cell_lookup(document, sheet, row, column);
-      char formula[PSTR_MAX_LEN + 1];
-      if (!formula_text_of_cell(formula)) continue;
+    char formula[PSTR_MAX_LEN + 1];
+    for (int column = next_formula_column(document, sheet, row, 0, used_last_col, formula);
+         column >= 0 && entered >= 0;
+         column = next_formula_column(document, sheet, row, column + 1, used_last_col, formula)) {
       if (!bulk) entry_bulk_begin(document);
       bulk = true;
       pending_error.pending_code = 0;

@@ -12,6 +12,7 @@
 #include "sheet/current_cell.h"
 #include "sheet/document.h"
 #include "sheet/range_walk.h"
+#include "sheet/row_table.h"
 
 namespace {
 
@@ -79,17 +80,18 @@ size_t number_field(double number, uint16_t format, int raw, char *out) {
   return text[0];
 }
 
-// The field of the cell just looked up.
-size_t cell_field(WorksheetDocument *document, int sheet, int row, int column, int raw, char *out) {
-  const CellImage &cell = cell_lookup_state.image;
-  if (cell.state & CELL_ERASED) return 0;
-  switch (cell_kind(cell.state)) {
+// The field of the cell in `slot` (null: no cell) at (row, column); texts
+// and datums are looked up for the text formatting, which reads the lookup.
+size_t cell_field(WorksheetDocument *document, int sheet, int row, int column, const CellSlot *slot,
+                  int raw, char *out) {
+  if (slot == nullptr || (slot->state & CELL_ERASED)) return 0;
+  switch (cell_kind(slot->state)) {
     case CELL_NUMBER:
-      return number_field(cell.value.number, cell.format, raw, out);
+      return number_field(slot->value.number, slot->format, raw, out);
     case CELL_ERROR:
       if (raw)
         return static_cast<size_t>(
-            std::snprintf(out, FIELD_SIZE, "#%d", static_cast<int16_t>(cell.value.error)));
+            std::snprintf(out, FIELD_SIZE, "#%d", static_cast<int16_t>(slot->value.error)));
       break;
     case CELL_SHORT_TEXT:
     case CELL_LONG_TEXT:
@@ -99,8 +101,28 @@ size_t cell_field(WorksheetDocument *document, int sheet, int row, int column, i
       return 0;
   }
   LenString text[PSTR_MAX_LEN + 2];
+  cell_lookup(document, sheet, row, column);
   cell_to_text(document, DOC_OPTION_SHOW_VALUES, text, sheet, row, column, EXPORT_DEFAULT_DIGITS);
   return text_field(text, out);
+}
+
+// The fields of one row, read from its row vector in column order rather
+// than looked up cell by cell.
+bool row_fields(WorksheetDocument *document, int sheet, int row, int last_column, int raw,
+                Piece *piece) {
+  const SheetRecord *record = sheet_record_of(document, sheet);
+  const RowVector *vector =
+      record != nullptr && row <= record->last_row ? record->rows[row] : nullptr;
+  const int first = vector != nullptr ? vector->first : SHEET_LAST_COLUMN + 1;
+  const int last = vector != nullptr ? vector->last : -1;
+  for (int column = 0; column <= last_column; column++) {
+    if (column > 0) piece->bytes[piece->used++] = ',';
+    const CellSlot *slot =
+        column >= first && column <= last ? row_slots(vector) + (column - first) : nullptr;
+    piece->used += cell_field(document, sheet, row, column, slot, raw, piece->bytes + piece->used);
+    if (!piece->flush(false)) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -124,12 +146,7 @@ int export_sheet_values_csv(WorksheetDocument *document, int tab, int raw, Value
   piece.sink = sink;
   piece.context = context;
   for (int row = 0; row <= last_row; row++) {
-    for (int column = 0; column <= last_column; column++) {
-      if (column > 0) piece.bytes[piece.used++] = ',';
-      cell_lookup(document, sheet, row, column);
-      piece.used += cell_field(document, sheet, row, column, raw, piece.bytes + piece.used);
-      if (!piece.flush(false)) return 0;
-    }
+    if (!row_fields(document, sheet, row, last_column, raw, &piece)) return 0;
     piece.bytes[piece.used++] = '\n';
     if (!piece.flush(false)) return 0;
   }

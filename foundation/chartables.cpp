@@ -1,11 +1,13 @@
 #include "foundation/chartables.h"
 
+#include <array>
 #include <cassert>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
+#include "foundation/ascii_run.h"
 #include "foundation/byteorder.h"
 #include "foundation/hooks.h"
 #include "foundation/memory.h"
@@ -840,7 +842,28 @@ LenString *xlat_pstr(const LenString *src, LenString *dst, const unsigned char *
 
 }  // namespace
 
-void xlat_from_external(void *buf, long n) { xlat_bytes(buf, buf, n, ExternalToInternalTable, 1); }
+namespace {
+
+// Whether `table` maps every ASCII byte to itself.
+bool keeps_ascii(const unsigned char *table) {
+  static const auto identity = [] {
+    std::array<unsigned char, 128> codes{};
+    for (int c = 0; c < 128; c++) codes[c] = static_cast<unsigned char>(c);
+    return codes;
+  }();
+  return memcmp(table, identity.data(), identity.size()) == 0;
+}
+
+}  // namespace
+
+void xlat_from_external(void *buf, long n) {
+  auto *bytes = static_cast<unsigned char *>(buf);
+  // The leading ASCII run of a line stays as it is under such a table.
+  const long kept = keeps_ascii(ExternalToInternalTable) && n > 0
+                        ? static_cast<long>(ascii_run_end(bytes, bytes + n) - bytes)
+                        : 0;
+  xlat_bytes(bytes + kept, bytes + kept, n - kept, ExternalToInternalTable, 1);
+}
 
 unsigned char char_from_unicode(uint32_t code) {
   return code <= 0xFF ? ExternalToInternalTable[code] : static_cast<unsigned char>('?');

@@ -3,6 +3,7 @@
 #include <cassert>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "foundation/chartables.h"
@@ -132,7 +133,10 @@ struct TextOut {
     for (int i = 0; i < count; i++) put(c);
   }
   void put_chars(const char *s, int count) {
-    for (int i = 0; i < count; i++) put(s[i]);
+    const int n = count < kMaxText - len ? count : kMaxText - len;
+    if (n <= 0) return;
+    std::memcpy(text + 1 + len, s, static_cast<size_t>(n));
+    len += n;
   }
   void put_pstr(const LenString *s) {
     for (int i = 1; i <= s[0]; i++) put(s[i]);
@@ -612,38 +616,60 @@ constexpr double kShortScaledBelow = 4503599627370496.0;
 // Values from 1E+15 on are written in the scientific layout.
 constexpr double kPlainBelow = 1e15;
 
-// The shortest digits of a value with at most six decimals, found by
-// scaling: the fewest decimals k whose digits m read back as the value
-// (m / 10^k is then the value, as reading the digits gives it) are what
-// to_chars would write, without its general search. False when the value
-// has more decimals or too many digits.
-bool put_short_decimal(TextOut &w, double value) {
-  const double magnitude = std::fabs(value);
+// Below 1E+9 the six-decimal scaling of a value with k decimals lands within
+// a tenth of their integer times 10^(6-k) (half an ulp of the value times
+// 1E+6, plus the product's rounding), so one scaling tells whether some
+// k <= 6 reads back: the fewest are then the six decimals without their
+// trailing zeros.
+constexpr double kScaledOnceBelow = 1e9;
+
+// Digits m and decimals k (at most six) such that m / 10^k reads back as
+// the magnitude, m / 10^k being then the value as reading the digits gives
+// it; the fewest decimals once trailing zeros go. False when there are
+// none or too many digits.
+bool short_decimal_scaled(double magnitude, uint64_t *digits, int *decimals) {
+  if (magnitude < kScaledOnceBelow) {
+    const double scaled = std::nearbyint(magnitude * kExactTens[kShortDecimalsMost]);
+    if (scaled / kExactTens[kShortDecimalsMost] != magnitude) return false;
+    *digits = static_cast<uint64_t>(scaled);
+    *decimals = kShortDecimalsMost;
+    return true;
+  }
   if (magnitude >= kPlainBelow) return false;
   for (int k = 0; k <= kShortDecimalsMost; k++) {
     const double scaled = std::nearbyint(magnitude * kExactTens[k]);
     if (scaled >= kShortScaledBelow) return false;
     if (scaled / kExactTens[k] != magnitude) continue;
-    char digits[24];
-    const char *end =
-        std::to_chars(digits, digits + sizeof digits, static_cast<uint64_t>(scaled)).ptr;
-    const int n = static_cast<int>(end - digits);
-    if (std::signbit(value)) w.put('-');
-    if (n <= k) {
-      w.put('0');
-      w.put(intl.decimal_char);
-      w.put_repeat('0', k - n);
-      w.put_chars(digits, n);
-    } else {
-      w.put_chars(digits, n - k);
-      if (k > 0) {
-        w.put(intl.decimal_char);
-        w.put_chars(digits + n - k, k);
-      }
-    }
+    *digits = static_cast<uint64_t>(scaled);
+    *decimals = k;
     return true;
   }
   return false;
+}
+
+// The shortest digits of a value with at most six decimals, found by
+// scaling: the fewest decimals k whose digits m read back as the value
+// are what to_chars would write, without its general search. False when
+// the value has more decimals or too many digits.
+bool put_short_decimal(TextOut &w, double value) {
+  uint64_t scaled = 0;
+  int k = 0;
+  if (!short_decimal_scaled(std::fabs(value), &scaled, &k)) return false;
+  static constexpr uint64_t kTens[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+  char text[48];
+  char *p = text;
+  if (std::signbit(value)) *p++ = '-';
+  const uint64_t whole = scaled / kTens[k];
+  uint64_t fraction = scaled - whole * kTens[k];
+  p = std::to_chars(p, text + sizeof text, whole).ptr;
+  if (fraction != 0) {
+    for (; fraction % 10 == 0; fraction /= 10) k--;
+    *p++ = static_cast<char>(intl.decimal_char);
+    for (int i = k - 1; i >= 0; i--, fraction /= 10) p[i] = static_cast<char>('0' + fraction % 10);
+    p += k;
+  }
+  w.put_chars(text, static_cast<int>(p - text));
+  return true;
 }
 
 }  // namespace

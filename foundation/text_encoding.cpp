@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "foundation/ascii_run.h"
 #include "foundation/chartables.h"
 
 namespace {
@@ -65,8 +66,11 @@ bool utf8_sylk_writer(const uint8_t *head, long n) {
 }  // namespace
 
 void utf8_scan_feed(Utf8Scan *scan, const uint8_t *bytes, long n) {
-  for (long i = 0; i < n && !scan->invalid; i++) {
-    const uint8_t c = bytes[i];
+  const uint8_t *end = bytes + n;
+  for (const uint8_t *p = bytes; p < end && !scan->invalid; p++) {
+    // ASCII outside a sequence changes nothing.
+    if (scan->pending == 0 && (p = ascii_run_end(p, end)) == end) break;
+    const uint8_t c = *p;
     if (c >= 0x80) scan->high = true;
     if (scan->pending > 0) {
       scan->invalid = !utf8_continues(c);
@@ -96,19 +100,6 @@ void utf8_line_to_internal(char *line) {
   xlat_bytes(line, line, n, ExternalToInternalTable, 0);
 }
 
-// Where the ASCII run at `in` ends, read eight bytes at a time: it
-// decodes to itself, so a text's leading run needs no rewriting.
-static uint8_t *ascii_run_end(uint8_t *in, const uint8_t *end) {
-  uint64_t word = 0;
-  while (end - in >= 8) {
-    std::memcpy(&word, in, sizeof word);
-    if ((word & 0x8080808080808080ULL) != 0) break;
-    in += 8;
-  }
-  while (in < end && *in < 0x80) in++;
-  return in;
-}
-
 // A combining accent after a letter, composed into the one code that
 // holds both ("e" and U+0301 make "\xe9"); 0 when there is none.
 static uint8_t composed(uint8_t base, uint32_t mark) {
@@ -135,7 +126,8 @@ static uint8_t composed(uint8_t base, uint32_t mark) {
 
 long utf8_to_codes(char *text, long n) {
   const auto *end = reinterpret_cast<uint8_t *>(text) + n;
-  auto *in = ascii_run_end(reinterpret_cast<uint8_t *>(text), end);
+  // An ASCII run decodes to itself: the leading one needs no rewriting.
+  auto *in = const_cast<uint8_t *>(ascii_run_end(reinterpret_cast<uint8_t *>(text), end));
   auto *out = in;
   while (in < end) {
     const uint8_t lead = *in;

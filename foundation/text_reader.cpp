@@ -22,7 +22,11 @@ enum Scan { SCAN_LINE, SCAN_MORE };
 // with the line cut out at *line; SCAN_MORE when the buffered bytes hold
 // no line end.
 Scan scan_line(TextReader *r, char **line) {
-  for (char *p = r->cursor; *p != '\0'; p++) {
+  // The bytes that may end a line or the text; the others are passed over
+  // at once.
+  static constexpr char kEnders[] = {'\r', '\n', CTRL_Z, '\0'};
+  for (char *p = r->cursor + std::strcspn(r->cursor, kEnders); *p != '\0';
+       p += 1 + std::strcspn(p + 1, kEnders)) {
     int ender = 0;
     if (*p == '\r') {
       // A CR last in the buffer waits for the next fill: a LF may follow.

@@ -232,6 +232,33 @@ SlotStore store_cell_in_slot(WorksheetDocument *document, int sheet, int row, in
   return done != STORE_FAILED ? SLOT_STORED : SLOT_STORE_FAILED;
 }
 
+SlotStore store_number_in_empty_slot(WorksheetDocument *document, int sheet, int row, int column,
+                                     CellSlot *slot, const CellImage *tmpl, bool covered) {
+  assert(slot->state == 0 && slot->marks == 0);
+  slot->state = static_cast<uint8_t>(CELL_NUMBER | (tmpl->state & CELL_LOCKED));
+  slot->marks = static_cast<uint8_t>(tmpl->marks & ~CELL_MARK_RECALC);
+  slot->format = tmpl->format;
+  slot->style = tmpl->style;
+  slot->value = CellValue{};
+  slot->value.number = tmpl->value.number;
+  slot->extra = 0;
+  slot->formula = 0;
+  doc_format_addref(document, slot->style);
+  adjust_cell_counts(document, sheet, 1);
+  // A slot no formula ever referred to has neither links nor flags.
+  const bool linked = slot->link_flags != 0 || slot->dep_link != 0;
+  const bool wanted = covered ? cell_change_needs_recalc(document, slot->link_flags, slot->dep_link,
+                                                         sheet, row, column)
+                              : linked && cell_links_need_recalc(slot->link_flags, slot->dep_link);
+  if (wanted) {
+    slot->marks |= CELL_MARK_RECALC;
+    return SLOT_STORE_TO_NOTE;
+  }
+  if (listener_tables.range_count > 0)
+    notify_listeners(document, sheet, row, row, column, column, CHANGE_VALUES);
+  return SLOT_STORED;
+}
+
 int store_cell_result(const RangeRef *range, const ValueRecord *value, uint16_t format,
                       uint16_t style) {
   if (value->tag != VAL_NUMBER && value->tag != VAL_ERROR && value->tag != VAL_DATUM &&

@@ -83,6 +83,11 @@ enum SlotStore { SLOT_STORE_FAILED = 0, SLOT_STORED = 1, SLOT_STORE_TO_NOTE = 2 
 SlotStore store_cell_in_slot(WorksheetDocument *document, int sheet, int row, int column,
                              CellSlot *slot, CellImage *image, const uint8_t *data,
                              const CellImage *tmpl, int value_kind, bool covered);
+// store_cell_in_slot for a number (the template's value.number) into a
+// slot that holds nothing (kind 0, no marks, format or style), without
+// unpacking it: for an import filling fresh rows.
+SlotStore store_number_in_empty_slot(WorksheetDocument *document, int sheet, int row, int column,
+                                     CellSlot *slot, const CellImage *tmpl, bool covered);
 // Overwrites the first cell of `range` with a computed value of type 0,
 // 2, 4 or 8 (others are ignored, result 1). A cell holding a formula is
 // never overwritten: 0, nothing posted. The cell's old content, an erased

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "data/messages.h"
+#include "formula/recalc.h"
 #include "foundation/chartables.h"
 #include "foundation/datetime.h"
 #include "foundation/errors.h"
@@ -24,6 +25,7 @@
 #include "sheet/document.h"
 #include "sheet/format_family.h"
 #include "sheet/import_options.h"
+#include "sheet/listeners.h"
 #include "sheet/row_table.h"
 #include "sheet/user_hooks.h"
 
@@ -111,26 +113,59 @@ int read_number(const char *text, CellImage *cell) {
   return 1;
 }
 
-// A sign, digits and at most one decimal character: never a date, which
-// has three numbers, nor a time, which has a colon, so it is read as a
-// number at once (most fields of a file of numbers are).
-bool plain_decimal(const char *text) {
-  const char *p = text + (*text == '-' || *text == '+');
-  const unsigned char decimal =
-      intl.decimal_char == '.' || intl.decimal_char == ',' ? intl.decimal_char : 0;
-  bool digits = false;
-  bool point = false;
-  for (; *p != '\0'; p++) {
-    const unsigned char c = static_cast<unsigned char>(*p);
-    if (c >= '0' && c <= '9') {
-      digits = true;
-    } else if (c == decimal && decimal != 0 && !point) {
-      point = true;
-    } else {
-      return false;
+// A sign, digits and at most one decimal character, scanned from the
+// start of a field up to the first other character.
+struct PlainDecimal {
+  const char *end;  // where the scan stopped
+  uint64_t whole;   // the digits as an integer (exact up to 19 of them)
+  int digits;
+  int decimals;  // digits after the decimal character
+  bool point;
+  bool negative;
+};
+
+// The digits from *p appended to `whole`, two at a time; *p moves past them.
+uint64_t append_digits(const char **p, uint64_t whole) {
+  const char *q = *p;
+  for (;;) {
+    const unsigned first = static_cast<unsigned char>(q[0]) - '0';
+    if (first > 9) break;
+    const unsigned second = static_cast<unsigned char>(q[1]) - '0';
+    if (second > 9) {
+      whole = whole * 10 + first;
+      q++;
+      break;
     }
+    whole = whole * 100 + first * 10 + second;
+    q += 2;
   }
-  return digits;
+  *p = q;
+  return whole;
+}
+
+// The decimal character a plain decimal may hold: the user's, when it is
+// a point or a comma; 0 for none.
+unsigned char plain_decimal_char() {
+  return intl.decimal_char == '.' || intl.decimal_char == ',' ? intl.decimal_char : 0;
+}
+
+// Scans the plain decimal at `text`, `decimal` its decimal character
+// (plain_decimal_char).
+inline PlainDecimal scan_plain_decimal(const char *text, unsigned char decimal) {
+  PlainDecimal d{text, 0, 0, 0, false, *text == '-'};
+  const char *p = text + (*text == '-' || *text == '+');
+  const char *digits = p;
+  uint64_t whole = append_digits(&p, 0);
+  if (decimal != 0 && static_cast<unsigned char>(*p) == decimal) {
+    d.point = true;
+    const char *fraction = ++p;
+    whole = append_digits(&p, whole);
+    d.decimals = static_cast<int>(p - fraction);
+  }
+  d.digits = static_cast<int>(p - digits) - d.point;
+  d.whole = whole;
+  d.end = p;
+  return d;
 }
 
 // Digits that make an exact double, and the powers of ten that are.
@@ -140,39 +175,37 @@ constexpr double EXACT_TENS[] = {1,    1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                  1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 constexpr int DECIMALS_SHOWN_MOST = 15;
 
-// A plain decimal (see plain_decimal) as read_number reads it, without
-// looking for currency and percent signs it cannot have. Up to 15 digits
-// the value is their integer over a power of ten, one correctly rounded
-// division as text_to_real rounds; longer ones go through text_to_real.
-int read_plain_decimal(const char *text, CellImage *cell) {
-  const char *p = text + (*text == '-' || *text == '+');
-  uint64_t whole = 0;
-  int digits = 0, decimals = 0;
-  bool point = false;
-  for (; *p != '\0'; p++) {
-    if (*p < '0' || *p > '9') {
-      point = true;
-      continue;
-    }
-    whole = whole * 10 + static_cast<uint64_t>(*p - '0');
-    digits++;
-    decimals += point;
+// Whether the scanned decimal is read exactly, without the general
+// conversion: at most 15 digits, into a cell not of the scientific family.
+bool exact_plain_decimal(const PlainDecimal &d, uint16_t format) {
+  return d.digits <= EXACT_DIGITS && format_family(format) != FAMILY_SCIENTIFIC;
+}
+
+// The value and format of an exact plain decimal: the integer of its
+// digits over a power of ten, one correctly rounded division as
+// text_to_real rounds, and the decimals as written.
+void store_exact_decimal(const PlainDecimal &d, CellImage *cell) {
+  double value = static_cast<double>(d.whole) / EXACT_TENS[d.decimals];
+  // As text_to_real reads it: "-0" is 0, "-0.0" negative zero.
+  if (d.negative && (d.whole != 0 || d.point)) value = -value;
+  const int shown = d.decimals < DECIMALS_SHOWN_MOST ? d.decimals : DECIMALS_SHOWN_MOST;
+  cell->format = static_cast<uint16_t>((cell->format & ~FORMAT_DECIMALS & ~FORMAT_BIT_15) | shown);
+  cell->value.number = value;
+}
+
+// A plain decimal (all of `text`): never a date, which has three numbers,
+// nor a time, which has a colon, so it is read as a number at once (most
+// fields of a file of numbers are). Long ones go through text_to_real.
+int read_plain_decimal(const char *text, const PlainDecimal &d, CellImage *cell) {
+  if (exact_plain_decimal(d, cell->format)) {
+    store_exact_decimal(d, cell);
+    return 1;
   }
-  uint16_t format = cell->format;
-  double value;
-  if (digits > EXACT_DIGITS || format_family(format) == FAMILY_SCIENTIFIC) {
-    const char *end = text;
-    text_to_real(&end, &value);
-    if (*end != '\0' || !std::isfinite(value)) return 0;
-    format = number_format(text, end, format);
-  } else {
-    value = static_cast<double>(whole) / EXACT_TENS[decimals];
-    // As text_to_real reads it: "-0" is 0, "-0.0" negative zero.
-    if (*text == '-' && (whole != 0 || point)) value = -value;
-    const int shown = decimals < DECIMALS_SHOWN_MOST ? decimals : DECIMALS_SHOWN_MOST;
-    format = static_cast<uint16_t>((format & ~FORMAT_DECIMALS & ~FORMAT_BIT_15) | shown);
-  }
-  cell->format = format;
+  const char *end = text;
+  double value = 0;
+  text_to_real(&end, &value);
+  if (*end != '\0' || !std::isfinite(value)) return 0;
+  cell->format = number_format(text, end, cell->format);
   cell->value.number = value;
   return 1;
 }
@@ -182,7 +215,8 @@ int read_plain_decimal(const char *text, CellImage *cell) {
 int text_typed_field(const LenString *field, CellImage *cell) {
   const char *text = reinterpret_cast<const char *>(field + 1);
   while (*text == ' ' || *text == '\t') text++;
-  if (plain_decimal(text)) return read_plain_decimal(text, cell);
+  const PlainDecimal plain = scan_plain_decimal(text, plain_decimal_char());
+  if (plain.digits > 0 && *plain.end == '\0') return read_plain_decimal(text, plain, cell);
   LenString trimmed[PSTR_MAX_LEN + 2];
   const size_t length = std::strlen(text);
   trimmed[0] = static_cast<LenString>(length);
@@ -211,10 +245,91 @@ struct ImportRun {
   int step;  // +1 downwards, -1 upside down
   CellImage tmpl;
   bool columns_overflowed;
+  int span;           // columns the last line gave: room made at once for the next
+  bool reserved;      // room was made for this line's row ahead of its fields
+  bool covered;       // a range of the document's lists may hold a cell of the row
+  SheetBounds noted;  // cells of the row whose change formulas wait for
+  RowVector *vector;  // the row's vector as last seen (null: none)
 };
 
-// Stores one field's cell, giving the old content back first. 0 when the
-// store failed.
+constexpr SheetBounds NOTHING_NOTED = {-1, -1, -1, -1};
+
+// The slot of the run's row at `column`, from the row's vector when it
+// covers the column. A row without a vector is made one as wide as the
+// last line, so that a line's fields are stored into slots in place.
+// Null when no room could be made (error posted).
+CellSlot *import_slot(ImportRun *run, int column) {
+  RowVector *vector = run->vector;
+  if (vector != nullptr && column >= vector->first && column <= vector->last)
+    return row_slot(vector, column);
+  int last = column;
+  if (vector == nullptr && run->span > 1) {
+    last = column + run->span - 1 < SHEET_LAST_COLUMN ? column + run->span - 1 : SHEET_LAST_COLUMN;
+    run->reserved = true;
+  }
+  if (!cell_make_room(run->document, run->sheet, run->row, column, last)) return nullptr;
+  run->vector = cell_store_state.row;
+  return cell_store_state.slot;
+}
+
+// The vector of the run's row as the sheet holds it now.
+RowVector *row_vector_now(const ImportRun *run) {
+  const SheetRecord *record = sheet_record_of(run->document, run->sheet);
+  return record != nullptr && run->row <= record->last_row ? record->rows[run->row] : nullptr;
+}
+
+// Whether the slot holds anything a store must give back first.
+bool slot_has_content(const CellSlot *slot) {
+  return slot->state != 0 || slot->marks != 0 || slot->format != 0 || slot->style != 0;
+}
+
+void note_change(ImportRun *run, int column) {
+  SheetBounds &b = run->noted;
+  const auto at = static_cast<int16_t>(column);
+  if (b.first_row < 0) {
+    const auto row = static_cast<int16_t>(run->row);
+    b = SheetBounds{row, row, at, at};
+    return;
+  }
+  if (at < b.first_column) b.first_column = at;
+  if (at > b.last_column) b.last_column = at;
+}
+
+// Stores into the cell of the run's row, its old content given back
+// first, in place in its slot, the change noted with the row's others
+// once the line is stored. Range listeners, who may store anywhere, are
+// told of each store as store_cell tells them. 0 when the store failed.
+int store_in_row(ImportRun *run, int column, const LenString *text, const CellImage *cell,
+                 int kind) {
+  if (listener_tables.range_count > 0) {
+    CellSlot *slot = cell_slot_find(run->document, run->sheet, run->row, column);
+    if (slot != nullptr) cell_remove_content(run->document, slot, 1, run->sheet, run->row, column);
+    const int stored = store_cell(run->document, run->sheet, run->row, column, text, cell, kind, 0);
+    run->vector = row_vector_now(run);
+    return stored;
+  }
+  CellSlot *slot = import_slot(run, column);
+  if (slot == nullptr) return 0;
+  const bool had_content = slot_has_content(slot);
+  if (had_content) {
+    cell_remove_content(run->document, slot, 1, run->sheet, run->row, column);
+    slot = import_slot(run, column);
+  }
+  SlotStore done;
+  if (kind == STORE_NUMBER && !had_content) {
+    done = store_number_in_empty_slot(run->document, run->sheet, run->row, column, slot, cell,
+                                      run->covered);
+  } else {
+    CellImage image{};
+    cell_unpack(slot, &image);
+    done = store_cell_in_slot(run->document, run->sheet, run->row, column, slot, &image, text, cell,
+                              kind, run->covered);
+  }
+  if (done == SLOT_STORE_TO_NOTE) note_change(run, column);
+  return done != SLOT_STORE_FAILED;
+}
+
+// Stores one field's cell. 0 when the store failed.
 int store_field(ImportRun *run, int column, const LenString *field, bool quoted) {
   CellImage cell = run->tmpl;
   cell.format = cell_default_format;
@@ -224,12 +339,51 @@ int store_field(ImportRun *run, int column, const LenString *field, bool quoted)
   } else if (field[0] == 0) {
     return 1;
   }
-  CellSlot *slot = cell_slot_find(run->document, run->sheet, run->row, column);
-  if (slot != nullptr) cell_remove_content(run->document, slot, 1, run->sheet, run->row, column);
-  foundation_hooks.show_busy();
-  return store_cell(run->document, run->sheet, run->row, column,
-                    kind == STORE_TEXT ? field : nullptr, &cell, kind, 0);
+  return store_in_row(run, column, kind == STORE_TEXT ? field : nullptr, &cell, kind);
 }
+
+// The separator of a line whose fields are cut at one character, when a
+// field that is a plain decimal can be read straight from the line (the
+// character is neither a digit, a sign nor the decimal character); 0 else.
+unsigned char quick_separator(const TextImportOptions *options) {
+  const int kind = options != nullptr ? options->kind : static_cast<int>(IMPORT_KIND_TABS);
+  if (kind != IMPORT_KIND_TABS && kind != IMPORT_KIND_LIST_SEPARATOR) return 0;
+  const unsigned char c = kind == IMPORT_KIND_TABS ? '\t' : intl.list_separator;
+  const bool clashes = (c >= '0' && c <= '9') || c == '+' || c == '-' || c == intl.decimal_char;
+  return clashes ? 0 : c;
+}
+
+// Stores the field at `start` when it is an exact plain decimal ended by
+// the separator or the line's end, as text_next_field and store_field
+// would store it, and moves *next past it; false, nothing done, for any
+// other field.
+bool store_quick_number(ImportRun *run, int column, char *start, unsigned char separator,
+                        unsigned char decimal, char **next, int *stored) {
+  const PlainDecimal d = scan_plain_decimal(start, decimal);
+  const unsigned char stop = static_cast<unsigned char>(*d.end);
+  if (d.digits == 0 || (stop != separator && stop != '\0')) return false;
+  CellImage cell = run->tmpl;
+  cell.format = cell_default_format;
+  if (!exact_plain_decimal(d, cell.format)) return false;
+  store_exact_decimal(d, &cell);
+  *next = stop == separator ? const_cast<char *>(d.end) + 1 : nullptr;
+  // Most often a fresh slot of the row's vector.
+  RowVector *vector = run->vector;
+  CellSlot *slot = vector != nullptr && column >= vector->first && column <= vector->last
+                       ? row_slot(vector, column)
+                       : nullptr;
+  if (slot == nullptr || slot_has_content(slot) || listener_tables.range_count > 0) {
+    *stored = store_in_row(run, column, nullptr, &cell, STORE_NUMBER);
+    return true;
+  }
+  const SlotStore done = store_number_in_empty_slot(run->document, run->sheet, run->row, column,
+                                                    slot, &cell, run->covered);
+  if (done == SLOT_STORE_TO_NOTE) note_change(run, column);
+  *stored = done != SLOT_STORE_FAILED;
+  return true;
+}
+
+constexpr unsigned FIELDS_A_POLL = 64;
 
 // The fields of one line into the run's row. 0 on an interrupt (error
 // 1272) or a failed store.
@@ -238,19 +392,53 @@ int import_line(ImportRun *run, const TextImportOptions *options, char *line) {
   char *next = line;
   int column = run->first_column;
   bool quoted = false;
-  while (text_next_field(options, line, &next, field, &quoted) != nullptr) {
-    if (foundation_hooks.poll_interrupt()) {
+  const unsigned char separator = quick_separator(options);
+  const unsigned char decimal = plain_decimal_char();
+  for (unsigned fields = 0; next != nullptr; fields++) {
+    // Polled every so many fields: a line of thousands stays interruptible.
+    if (fields % FIELDS_A_POLL == 0 && foundation_hooks.poll_interrupt()) {
       report_error(ERR_INTERRUPTED);
       return 0;
     }
-    if (column > SHEET_LAST_COLUMN) {
-      run->columns_overflowed = true;
-      continue;
+    int stored = 1;
+    const bool quick = separator != 0 && column <= SHEET_LAST_COLUMN &&
+                       store_quick_number(run, column, next, separator, decimal, &next, &stored);
+    if (!quick) {
+      if (text_next_field(options, line, &next, field, &quoted) == nullptr) break;
+      if (column > SHEET_LAST_COLUMN) {
+        run->columns_overflowed = true;
+        continue;
+      }
+      stored = store_field(run, column, field, quoted);
     }
-    if (!store_field(run, column, field, quoted)) return 0;
+    if (!stored) return 0;
     column++;
   }
+  run->span = column - run->first_column;
   return 1;
+}
+
+// After a line: its changes formulas wait for noted, and its row's vector
+// cut to its cells (room made ahead and not filled given back) and its
+// spare room given back.
+void finish_row(ImportRun *run) {
+  if (run->noted.first_row >= 0) recalc_note_block(run->document, run->sheet, run->noted);
+  run->noted = NOTHING_NOTED;
+  // A trim keeps a vector whose ends are filled as it is, grown past the
+  // room made or not: the fit gives its spare room back.
+  if (run->reserved) row_trim(run->document, run->sheet, run->row);
+  row_fit(run->document, run->sheet, run->row);
+  run->reserved = false;
+}
+
+// Before a line: whether a range of the document's lists may hold a cell
+// of the row, as far as the line may reach.
+void begin_row(ImportRun *run) {
+  const SheetBounds row = {static_cast<int16_t>(run->row), static_cast<int16_t>(run->row),
+                           static_cast<int16_t>(run->first_column), SHEET_LAST_COLUMN};
+  run->covered = recalc_block_covered(run->document, run->sheet, row);
+  run->vector = row_vector_now(run);
+  foundation_hooks.show_busy();
 }
 
 void show_stopped(int reason) {
@@ -291,8 +479,18 @@ int import_text_cells(ImportLineSource source, const TextImportOptions *options)
     return 0;
   }
   cell_lookup(document, SHEET_CURRENT, current_row, current_column);
-  ImportRun run{document, document->current_sheet, current_row, current_column,
-                1,        cell_lookup_state.image, false};
+  ImportRun run{document,
+                document->current_sheet,
+                current_row,
+                current_column,
+                1,
+                cell_lookup_state.image,
+                false,
+                1,
+                false,
+                true,
+                NOTHING_NOTED,
+                nullptr};
   foundation_hooks.show_busy();
   if (!separators_sound(options)) {
     report_error(ERR_EMPTY_SEPARATOR);
@@ -312,8 +510,10 @@ int import_text_cells(ImportLineSource source, const TextImportOptions *options)
   if (!skip_lines(source, first)) return 0;
   char *line = nullptr;
   for (int32_t n = first; (last == 0 || n <= last) && source(&line); n++) {
-    if (!import_line(&run, options, line)) return 0;
-    row_fit(document, run.sheet, run.row);
+    begin_row(&run);
+    const int imported = import_line(&run, options, line);
+    finish_row(&run);
+    if (!imported) return 0;
     const bool more_wanted = last == 0 || n < last;
     const bool at_edge = run.step > 0 ? run.row >= SHEET_LAST_ROW : run.row <= 0;
     if (at_edge && more_wanted && source(&line)) {

@@ -609,6 +609,12 @@ TEST_F(NumTextTest, RealToExactText) {
       {-1234.5678, '.', "-1234.5678"},
       {1.0000001, '.', "1.0000001"},  // more decimals than the scaled digits try
       {0.1 + 0.2, '.', "0.30000000000000004"},
+      // Either side of the single six-decimal scaling's bound.
+      {999999999.999999, '.', "999999999.999999"},
+      {999999999.9999995, '.', "999999999.9999995"},
+      {1e9 + 0.5, '.', "1000000000.5"},
+      {0.000123, ',', "0,000123"},
+      {-123456.7, '.', "-123456.7"},
   };
   LenString out[PSTR_MAX_LEN + 2];
   for (const auto &c : cases) {

@@ -74,6 +74,19 @@ struct Options {
 
 using Texts = std::vector<std::string>;
 
+// Appends `count` random decimals of 1 to `most` digits, a third of them
+// negative, half with a point somewhere among their digits.
+void add_random_decimals(std::vector<std::string> *fields, unsigned seed, int count, int most) {
+  std::mt19937 random(seed);
+  for (int i = 0; i < count; i++) {
+    std::string f = random() % 3 == 0 ? "-" : "";
+    const int n = 1 + static_cast<int>(random() % most);
+    for (int k = 0; k < n; k++) f += static_cast<char>('0' + random() % 10);
+    if (random() % 2) f.insert(f.size() - random() % n, ".");
+    fields->push_back(f);
+  }
+}
+
 class TextImportTest : public SheetCellsTest {
  protected:
   void SetUp() override {
@@ -191,15 +204,8 @@ TEST_F(TextImportTest, EveryFormReadsAsDateTimeThenNumber) {
                           "+2.125",
                           "1.2.",
                           "12:"};
-  std::mt19937 random(106);
   std::vector<std::string> all(std::begin(fields), std::end(fields));
-  for (int i = 0; i < 2000; i++) {
-    std::string f = random() % 3 == 0 ? "-" : "";
-    const int n = 1 + static_cast<int>(random() % 18);
-    for (int k = 0; k < n; k++) f += static_cast<char>('0' + random() % 10);
-    if (random() % 2) f.insert(f.size() - random() % n, ".");
-    all.push_back(f);
-  }
+  add_random_decimals(&all, 106, 2000, 18);
   for (const std::string &field : all) {
     LenString text[PSTR_MAX_LEN + 2] = {};  // NUL-terminated, as the import hands it
     c_to_pstr(field.c_str(), text);
@@ -229,6 +235,88 @@ TEST_F(TextImportTest, EveryFormReadsAsDateTimeThenNumber) {
       }
     }
   }
+}
+
+// Fields of a file of numbers are read straight from the line; whatever
+// way a field takes, its cell is what text_typed_field makes of it, bit
+// for bit and with its format word, cut by tabs and as CSV alike.
+TEST_F(TextImportTest, FieldsReadInPlaceAsTheFieldReaderReadsThem) {
+  std::vector<std::string> fields = {"3.50",
+                                     "-0",
+                                     "-0.0",
+                                     "-.5",
+                                     "1.",
+                                     "007",
+                                     "+2.125",
+                                     "  12",
+                                     "12  ",
+                                     "1.2.3",
+                                     "12.2024",
+                                     "3.15.2024",
+                                     "9:30",
+                                     "1e5",
+                                     "$7",
+                                     "12%",
+                                     "-",
+                                     ".",
+                                     "",
+                                     "123456789012345",
+                                     "1234567890123456",
+                                     "0.30000000000000004",
+                                     "abc",
+                                     "5."};
+  add_random_decimals(&fields, 1061, 300, 17);
+  const int per_line = 7;
+  for (const char separator : {'\t', ','}) {
+    Options csv(IMPORT_KIND_LIST_SEPARATOR);
+    csv.record.csv = 1;
+    intl.list_separator = ',';
+    Texts lines;
+    for (size_t i = 0; i < fields.size(); i++) {
+      if (i % per_line == 0) lines.emplace_back();
+      if (i % per_line != 0) lines.back() += separator;
+      lines.back() += fields[i];
+    }
+    ASSERT_EQ(import(lines, separator == ',' ? csv.get() : nullptr), 1);
+    for (size_t i = 0; i < fields.size(); i++) {
+      LenString text[PSTR_MAX_LEN + 2] = {};
+      c_to_pstr(fields[i].c_str(), text);
+      while (text[0] > 0 && text[text[0]] == ' ') text[text[0]--] = 0;  // as the cutting leaves it
+      CellImage expected{};
+      expected.format = cell_default_format;
+      const bool number = text_typed_field(text, &expected) != 0;
+      const CellImage got = cell(static_cast<int>(i / per_line), static_cast<int>(i % per_line));
+      const int kind = got.state & CELL_KIND_MASK;
+      if (!number) {
+        EXPECT_NE(kind, CELL_NUMBER) << fields[i];
+        continue;
+      }
+      ASSERT_EQ(kind, CELL_NUMBER) << fields[i];
+      EXPECT_EQ(std::memcmp(&got.value.number, &expected.value.number, sizeof(double)), 0)
+          << fields[i];
+      EXPECT_EQ(got.format, expected.format) << fields[i];
+    }
+  }
+}
+
+// Room is made for a line as wide as the one before it; a row keeps only
+// the columns its own line filled, without spare room when it is wider.
+TEST_F(TextImportTest, EachRowHoldsTheColumnsOfItsOwnLine) {
+  ASSERT_EQ(import({"1\t2\t3\t4\t5\t6", "7\t8", "", "\t\t9", "\t\t", "1\t2\t3\t4\t5"}), 1);
+  const SheetRecord *sheet = record(0);
+  const struct { int row, first, last; } shapes[] = {{0, 0, 5}, {1, 0, 1}, {3, 2, 2}, {5, 0, 4}};
+  for (const auto &shape : shapes) {
+    const RowVector *vector = sheet->rows[shape.row];
+    ASSERT_NE(vector, nullptr) << shape.row;
+    EXPECT_EQ(vector->first, shape.first) << shape.row;
+    EXPECT_EQ(vector->last, shape.last) << shape.row;
+    EXPECT_EQ(vector->capacity, shape.last - shape.first + 1) << shape.row;
+  }
+  EXPECT_EQ(sheet->rows[2], nullptr);
+  EXPECT_EQ(sheet->rows[4], nullptr);
+  EXPECT_EQ(cell(1, 1).value.number, 8);
+  EXPECT_EQ(cell(3, 2).value.number, 9);
+  EXPECT_EQ(doc_->cell_count, 14);
 }
 
 TEST_F(TextImportTest, OtherFieldsStayText) {
