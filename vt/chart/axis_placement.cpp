@@ -1,6 +1,7 @@
 #include "vt/chart/axis_placement.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "vt/chart/scale_interval.h"
 
@@ -72,9 +73,7 @@ constexpr VtPlacementSetup kHorzX = {
     {margin_max(Y), margin_min(Y), margin_min(X)}, cube_min(X),     cube_max(X),
     {cube_min(X), cube_min(Y), frame_max(Z)},      {1, 0, 2, 0, 0}, {-1, -1, 1, 1}};
 // H3-X before the rotation class of Y applies: H-X left of the base
-// slab, at the back of the box rather than behind its back wall, so
-// that the labels stay level with the bars of the back row when the
-// view looks down on them.
+// slab; the placement moves the labels' anchor to the series' middle.
 constexpr VtPlacementSetup kHorz3dX = {
     {frame_min(X), cube_max(Y), cube_max(Z)},      cube_max(Y),     cube_min(Y),
     {margin_max(Y), margin_min(Y), margin_min(X)}, cube_min(X),     cube_max(X),
@@ -206,6 +205,7 @@ int VtAxisPlacement::GrowMargin3(float value) { return grow(margin3, value); }
 
 void VtAxisPlacement::Classify(int axisType, int which, float rotation, float elevation) {
   quadrant = vt_scale_trunc(rotation / 90.0);
+  rotationDegrees = rotation;
   // The remainder keeps the rotation's sign.
   const int d = vt_scale_trunc(rotation) % 90;
   rotationClass = d < 30 ? -1 : d > 60 ? 1 : 0;
@@ -331,6 +331,38 @@ void VtObliqueAxisPlacement::GetTitleTransform(VtTransform3 &transform, int &ali
 void VtHorz3dAxisPlacement::SetupX() {
   Apply(kHorz3dX);
   ApplyRotationClassY();
+}
+
+VtPoint3f VtHorz3dAxisPlacement::LabelAnchor() const {
+  VtPoint3f at = GetAnchor();
+  if (planeKind != 1) return at;
+  // An edge's labels drift off their rows as the view looks down on the
+  // series; from the middle, the way left across a view turned by `a`
+  // keeps them level. Half the turn's sine reaches the box's side in a
+  // parallel view; the perspective of a straight-on view draws the side
+  // inside the front face, so the labels go half as far again.
+  const float half = (cube->max.z - cube->min.z) / 2;
+  const double a = std::fmod(static_cast<double>(rotationDegrees), 90.0) * std::numbers::pi / 180.0;
+  const float away = half * static_cast<float>(std::fabs(std::sin(a)) + 0.5);
+  at.x -= away * static_cast<float>(std::cos(a));
+  at.z = cube->min.z + half + away * static_cast<float>(std::sin(a));
+  return at;
+}
+
+void VtHorz3dAxisPlacement::GetTickTransform(VtTransform3 &transform, int &align) {
+  if (planeKind != 1) {
+    VtRotatingAxisPlacement::GetTickTransform(transform, align);
+    return;
+  }
+  PlaneTransform(transform, LabelAnchor(), tickPlane, planeKind, align, 0);
+}
+
+void VtHorz3dAxisPlacement::GetLabelTransform(VtTransform3 &transform, int &align) {
+  if (planeKind != 1) {
+    VtRotatingAxisPlacement::GetLabelTransform(transform, align);
+    return;
+  }
+  PlaneTransform(transform, LabelAnchor(), labelPlane, planeKind, align, 0);
 }
 
 void VtHorz3dAxisPlacement::SetupSecondY() { Apply(kHorzObliqueY2); }

@@ -88,6 +88,7 @@ class VtAxisPlacement {
   int16_t signC = 1;
   int16_t signD = 1;
   int quadrant = 0;
+  float rotationDegrees = 0.0f;
   int rotationClass = 0;
   int elevationClass = 0;
 
@@ -197,6 +198,13 @@ class VtHorz3dAxisPlacement : public VtRotatingAxisPlacement {
   // Along the values' edge at the top of the back wall.
   void SetupSecondY() override;
   void SetupZ() override { SetupEdge(quadrant); }
+  // The category labels stand level with the middle of the series'
+  // depth, moved left across the view until clear of the box's left side.
+  void GetTickTransform(VtTransform3 &transform, int &align) override;
+  void GetLabelTransform(VtTransform3 &transform, int &align) override;
+
+ private:
+  VtPoint3f LabelAnchor() const;
 };
 
 class VtHorzObliqueAxisPlacement : public VtObliqueAxisPlacement {

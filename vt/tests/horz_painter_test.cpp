@@ -330,8 +330,8 @@ bool lit_as(const VtColor &shade, const VtColor &hue) {
 }
 
 TEST_F(HorzPainterTest, TheBoxFillsThePlotAndEachLabelStandsBesideItsBar) {
-  // The first series, in the back row the labels stand beside, in the
-  // categories' hues; the second grey.
+  // The first series, in the back row, in the categories' hues; the
+  // second grey.
   make_chart(4, 2);
   auto *first = static_cast<VtSeries *>(chart->GetSeriesArray()->GetAt(0));
   for (int c = 0; c < 4; c++)
@@ -362,10 +362,6 @@ TEST_F(HorzPainterTest, TheBoxFillsThePlotAndEachLabelStandsBesideItsBar) {
           EXPECT_GT(seen.Width(), 0.5f * content.Width());
           EXPECT_GE(seen.Width(), 0.9f * vertical);
           EXPECT_GT(seen.Height(), 0.4f * content.Height());
-          // The labels stand at the back of the box's left side, which
-          // the perspective of a straight-on view draws inside the box;
-          // the oblique view writes them flat, without a box to measure.
-          const bool labels = projection == 2 || (projection == 0 && chart->GetRotation() >= 30);
           VtRect2f bars[4];
           for (int c = 0; c < 4; c++) {
             const VtRect2f bar = extent_of(log.calls, [&](const DeviceCallLog &call) {
@@ -398,18 +394,17 @@ TEST_F(HorzPainterTest, TheBoxFillsThePlotAndEachLabelStandsBesideItsBar) {
             }
             return (low + high) / 2;
           };
-          for (int c = 0; labels && c < 4; c++) {
+          for (int c = 0; c < 4; c++) {
             // Each label at the left of its category's bar, clear of it;
             // where the bars start at zero (a Gantt bar floats), near it
-            // and, up to the default elevation, nearer its start than any
-            // other's.
+            // and nearer its start than any other's.
             const std::string name = "C" + std::to_string(c + 1);
             const VtRect2f label = extent_of(log.calls, [&](const DeviceCallLog &call) {
               return call.kind == "box" && call.text == name;
             });
             ASSERT_LT(label.min.y, label.max.y) << name;
             EXPECT_LE(label.max.x, bars[c].min.x + 1) << name;
-            if (type != 10 || elevation > 30) continue;
+            if (type != 10) continue;
             EXPECT_LT(bars[c].min.x - label.max.x, 0.25f * seen.Width()) << name;
             const float middle = (label.min.y + label.max.y) / 2;
             int nearest = 0;
