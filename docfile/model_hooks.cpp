@@ -4,9 +4,11 @@
 #include "formula/arg_fetch.h"
 #include "formula/function_table.h"
 #include "formula/value_stack.h"
+#include "formula/vm_statements.h"
 #include "foundation/hooks.h"
 #include "script/args.h"
 #include "script/debugger_functions.h"
+#include "script/dispatch.h"
 #include "script/doctype.h"
 #include "script/script_call.h"
 #include "script/script_events.h"
@@ -75,7 +77,9 @@ void model_hooks_install() {
   hooks.heap_text = string_heap_text;
   hooks.lend_text_arg = lend_text_arg;
   hooks.parse_style_letters = parse_style_letters;
-  // The script layer's functions, which the formula layer cannot name.
+  // The script layer's commands and functions, which the formula layer
+  // cannot name.
+  vm_statement_runner_install(&script_statement_runner);
   function_table_install(&debugger_function_list);
   function_table_install(&script_editor_lines_function_list);
   function_table_install(&tool_result_function_list);

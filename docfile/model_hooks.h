@@ -9,7 +9,8 @@
 
 // Points the model's entries of foundation_hooks at the model, leaving
 // every other entry as it is, and installs the script layer's functions
-// into the formula layer's function table.
+// into the formula layer's function table and its command runner as the
+// bytecode machine's statement runner.
 void model_hooks_install();
 
 #endif

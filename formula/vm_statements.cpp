@@ -17,9 +17,7 @@
 #include "foundation/hooks.h"
 #include "foundation/messages.h"
 #include "graphics/output_context.h"
-#include "script/args.h"
 #include "script/debugger.h"
-#include "script/dispatch.h"
 #include "script/script_call.h"
 #include "script/script_object.h"
 #include "sheet/repaint.h"
@@ -35,6 +33,11 @@ namespace {
 // Commands up to this number may change cells: worksheet windows are
 // brought up to date after them.
 constexpr int LAST_CELL_COMMAND = 27;
+
+void run_nothing(const uint8_t *, const uint8_t *) {}
+const StatementRunner no_runner = {run_nothing};
+// The script layer's runner once installed.
+const StatementRunner *statement_runner = &no_runner;
 // Bit 0 of a script's flags: its run-time errors are not reported.
 constexpr uint32_t SCRIPT_NO_REPORTS = 0x0001;
 // Scripts of code versions up to this one report only with the switch set.
@@ -320,6 +323,8 @@ VmStep vm_after_flow(VmRun *run) {
 
 // Statements
 
+void vm_statement_runner_install(const StatementRunner *runner) { statement_runner = runner; }
+
 VmStep vm_run_statement(VmRun *run, int op) {
   const uint8_t *command;
   if (op == OP_STATEMENT) {
@@ -337,12 +342,7 @@ VmStep vm_run_statement(VmRun *run, int op) {
   pending_error.pending_code = 0;
   // A value an earlier call left is consumed by now.
   forget_external_entry();
-  // The argument decoders stop at the statement's own end: a damaged
-  // length never lets them read the next statement.
-  const uint8_t *saved_block_end = arg_block_end;
-  arg_block_end = vm_pc;
-  exec_command(command);
-  arg_block_end = saved_block_end;
+  statement_runner->run(command, vm_pc);
   if (pending_error.pending_code != 0) script_report_runtime_error(pending_error.text, 1);
   if (gfx_context_depth == 0) {
     if (command[0] <= LAST_CELL_COMMAND) update_sheet_windows(1);

@@ -5,6 +5,7 @@
 #include "formula/value_stack.h"
 #include "foundation/errors.h"
 #include "graphics/output_context.h"
+#include "script/args.h"
 #include "script/dispatch_hooks.h"
 #include "script/dispatch_impl.h"
 #include "sheet/current_window.h"
@@ -32,7 +33,18 @@ void end_recorded_operation(int command) {
   if (command == CMD_SAVE && document != nullptr) doc_deps_state(document) = deps_state;
 }
 
+// The argument decoders stop at the statement's own end: a damaged
+// length never lets them read the next statement.
+void run_statement(const uint8_t *command, const uint8_t *end) {
+  const uint8_t *saved_block_end = arg_block_end;
+  arg_block_end = end;
+  exec_command(command);
+  arg_block_end = saved_block_end;
+}
+
 }  // namespace
+
+const StatementRunner script_statement_runner = {run_statement};
 
 int command_not_available() {
   report_error(ERR_NOT_AVAILABLE);

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "formula/vm_statements.h"
+
 struct WindowRecord;
 
 // Command numbers: the first byte of every command block. Stored in
@@ -87,6 +89,10 @@ typedef int (*WindowCommandFn)(WindowRecord *window, const uint8_t *block);
 // caller reports them. Re-entrant: each call keeps its own copy of the
 // code position and restores it.
 int16_t exec_command(const uint8_t *block);
+
+// Runs a compiled statement's command for the bytecode machine, which
+// installs it as its statement runner (formula/vm_statements.h).
+extern const StatementRunner script_statement_runner;
 
 // Runs `handler` on the window that window commands act on; with no such
 // window posts error 67 and gives 0, unless `without_window` is set, when
