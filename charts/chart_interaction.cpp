@@ -9,6 +9,7 @@
 #include "charts/chart_driver_scope.h"
 #include "charts/chart_host_hooks.h"
 #include "charts/chart_object.h"
+#include "charts/chart_vm.h"
 #include "data/messages.h"
 #include "foundation/format_text.h"
 #include "foundation/messages.h"
@@ -94,10 +95,13 @@ void show_point_tip(VtChart *chart, int32_t v, int32_t h) {
 }
 
 // The reference box names the item selected in the chart, as it names
-// the current cell; the cell's reference comes back with the cells.
+// the current cell; the cell's reference comes back with the cells. An
+// item without a description of its own (series or axis labels) empties
+// the box, so that it never goes on naming the item selected before; the
+// whole chart leaves it to the object's own name.
 void show_selected_item(VtChart *chart) {
   const char *text = chart_glue_selection_text(chart, 0);
-  if (text[0] == '\0') return;
+  if (text[0] == '\0' && chart_glue_selected_kind_raw(chart) == VT_ITEM_CHART) return;
   LenString reference[PSTR_MAX_LEN + 2];
   c_to_pstr_buf(text, reference);
   entry_set_reference_text(host_window(chart), reference);

@@ -302,6 +302,72 @@ TEST_F(ChartMenusScenario, AClickOnTheValueAxisSelectsItForTheAxisMenu) {
   expect_clean_exit();
 }
 
+// The category axis's line in the plot (the chart's lower left part,
+// the legend stands at the right), as {x, y} of the window at a point
+// between the bars that stand on it, and the middle of the first label's
+// text below it; x -1 without them. The line is the row with the longest
+// black run there, inside the object's frame and its handles.
+void category_axis(const XPixels &shown, int line[2], int label[2]) {
+  constexpr int kFrame = 12, kBelow = 4, kLabelRows = 30, kLabelWidth = 30;
+  const int right_end = shown.x + shown.width * 3 / 4;
+  const auto black = [&](int x, int y) { return (shown.at(x, y) & 0xffffff) == 0; };
+  // Label text may be drawn smoothed.
+  const auto dark = [&](int x, int y) {
+    const uint32_t p = shown.at(x, y);
+    return (p >> 16 & 0xff) < 0x80 && (p >> 8 & 0xff) < 0x80 && (p & 0xff) < 0x80;
+  };
+  int longest = 0;
+  line[0] = label[0] = -1;
+  for (int y = shown.y + shown.height / 2; y < shown.y + shown.height - kFrame; y++) {
+    int run = 0;
+    for (int x = shown.x + kFrame; x < right_end; x++) {
+      run = black(x, y) ? run + 1 : 0;
+      if (run > longest) longest = run, line[0] = x - run / 2, line[1] = y;
+    }
+  }
+  if (longest == 0) return;
+  // Tick marks hang from the line; a label's text stands apart from it.
+  int top = -1, bottom = -1, left = right_end, right = -1;
+  for (int y = line[1] + kBelow; y < line[1] + kLabelRows; y++)
+    for (int x = shown.x + kFrame; x < std::min(right_end, left + kLabelWidth); x++)
+      if (dark(x, y) && !dark(x, line[1] + 2)) {
+        if (top < 0) top = y;
+        bottom = y, left = std::min(left, x), right = std::max(right, x);
+      }
+  if (top >= 0) label[0] = (left + right) / 2, label[1] = (top + bottom) / 2;
+}
+
+// On a chart not clicked before, a click on the category axis's line
+// selects the axis and the Chart menu's Axis items change it. A click on
+// its labels, which have no name of their own, leaves the reference box
+// empty rather than naming the plot selected before.
+TEST_F(ChartMenusScenario, TheCategoryAxisTakesTheAxisMenuAndItsLabelsNameNoOtherItem) {
+  const Window sheet = start_with_chart("BAR");
+  ASSERT_NE(sheet, None) << child_.err;
+  const std::vector<uint32_t> plain = changed_chart(sheet, {});
+  int line[2], label[2];
+  category_axis(chart_area(sheet), line, label);
+  ASSERT_GE(line[0], 0) << "no category axis line";
+  ASSERT_GE(label[0], 0) << "no category label below " << line[0] << ", " << line[1];
+  click(sheet, line[0], line[1]);
+  const std::vector<uint32_t> selected = changed_chart(sheet, plain);
+  ASSERT_TRUE(choose_menu_item(MENU_CHART, "ak")) << "Chart > Axis > No Tick Marks";
+  const std::vector<uint32_t> bare = changed_chart(sheet, selected);
+  EXPECT_TRUE(bare != selected) << "the category axis kept its tick marks: " << child_.err;
+  EXPECT_TRUE(both_series(chart_area(sheet)));
+
+  const int *box = kSheet.reference_box;
+  const std::vector<uint32_t> axis_named = picture(sheet, box[0], box[1], box[2], box[3]).rgb;
+  const int *inside = at(0.6, 0.12);
+  click(sheet, inside[0], inside[1]);
+  const std::vector<uint32_t> plot_named = await_other_picture(sheet, box, axis_named);
+  click(sheet, label[0], label[1]);
+  const std::vector<uint32_t> labels_named = await_other_picture(sheet, box, plot_named);
+  EXPECT_TRUE(labels_named != plot_named) << "the labels' click still names the plot";
+  quit_discarding();
+  expect_clean_exit();
+}
+
 // Control held, a drag across the plot of a 3D bar chart turns it; the
 // Chart menu's 3D items turn and tilt it.
 TEST_F(ChartMenusScenario, AControlDragTurnsA3dBarChart) {

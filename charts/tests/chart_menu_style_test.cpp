@@ -139,6 +139,8 @@ TEST_F(ChartMenuStyleTest, TheSelectedItemDecidesItsEntriesAndASecondCallChanges
       {VT_ITEM_AXIS,
        1,
        {{146, 1}, {147, 3}, {148, 1}, {150, 1}, {151, 1}, {152, 1}, {153, 3}, {155, 0}}},
+      // The category axis: no scale entries, the rest as any axis.
+      {VT_ITEM_AXIS, 0, {{146, 1}, {147, 0}, {150, 1}, {151, 1}, {152, 1}, {155, 0}}},
       {VT_ITEM_TITLE, -1, {{50, 1}, {161, 1}, {146, 0}, {151, 0}, {155, 0}}},
       {VT_ITEM_PLOT, -1, {{50, 0}, {146, 0}, {151, 0}, {155, 0}}},
   };
