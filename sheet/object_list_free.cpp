@@ -24,11 +24,9 @@ void objects_free_list(DrawObject **list) {
 }
 
 void doc_free_objects(WorksheetDocument *document) {
-  for (int p = 0; p < document->sheet_count; p++) {
-    SheetRecord &record = document->sheets[p];
-    // The current sheet's list may be held by the document's field too.
-    if (record.objects == document->objects) document->objects = nullptr;
-    objects_free_list(&record.objects);
-  }
+  for (int p = 0; p < document->sheet_count; p++) objects_free_list(&document->sheets[p].objects);
+  // With sheets the document's list only mirrors the current sheet's, which
+  // its record owns (and may already have freed).
+  if (document->sheet_count > 0) document->objects = nullptr;
   objects_free_list(&document->objects);
 }

@@ -179,6 +179,9 @@ void sheet_load_settings(WorksheetDocument *document, const SheetRecord *record)
   document->column_breaks = record->column_breaks;
   document->column_widths = record->column_widths;
   document->row_heights = record->row_heights;
+  // The record owns the list; the document's is only its mirror, so a
+  // freshly read or newly shown sheet brings its objects with it.
+  document->objects = record->objects;
 }
 
 void doc_save_sheet_settings(WorksheetDocument *document, int position) {

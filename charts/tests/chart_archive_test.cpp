@@ -134,6 +134,25 @@ TEST_F(ChartArchive, ADataGridReadBackListensOnTheDocument) {
   objects_free_list(&doc->sheets[0].objects);
 }
 
+// A document read from its file shows its charts wherever the current
+// sheet's objects are looked for: in the sheet's record and in the
+// document's list that lookups of the chart, its visibility and the HTML
+// export walk.
+TEST_F(ChartArchive, AReadChartIsInTheCurrentSheetsObjects) {
+  DrawObject *written = chart_object(nullptr);
+  int ok = 0;
+  const Bytes bytes = write_list(written, &ok);
+  ASSERT_EQ(ok, 1);
+  objects_free_list(&written);
+
+  ASSERT_EQ(read(FileBuilder().raw(bytes).end()), 1);
+  DrawObject *back = doc->sheets[0].objects;
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->type, OBJECT_CHART);
+  EXPECT_EQ(doc->objects, back);
+  objects_free_list(&doc->sheets[0].objects);
+}
+
 // Texts linked to cells come back linked to them, so that they follow
 // later edits. A literal put over a linked title keeps its own text.
 TEST_F(ChartArchive, TextsReadBackFollowTheirCells) {

@@ -643,6 +643,7 @@ TEST_F(OldChartDocument, AChartOfAnUnknownTypeDropsOnlyItsObjectSaidOnce) {
     EXPECT_EQ(pending_error.pending_code, ERR_FILE_DAMAGED);
     EXPECT_EQ(pending_error.error_count, 1);
     objects_free_list(&doc->sheets[0].objects);
+    doc->objects = nullptr;  // the document mirrored the freed list
   }
 }
 

@@ -27,6 +27,7 @@
 #include "sheet/formula_table.h"
 #include "sheet/links.h"
 #include "sheet/names.h"
+#include "sheet/object_list_free.h"
 #include "sheet/page_setup.h"
 #include "sheet/row_table.h"
 #include "sheet/sheets.h"
@@ -297,6 +298,23 @@ TEST_F(DocFreeTest, FreeingEverythingLeavesNothingBehind) {
   EXPECT_TRUE(scripts_run.empty());
   doc_free(other, 1);
   // The leak checker of the sanitizer build finds anything left.
+}
+
+// The document's object list mirrors the current sheet's record, which
+// owns it: loading a sheet's settings brings its objects, and closing after
+// a record gave its list back frees nothing twice.
+TEST_F(DocFreeTest, TheDocumentsObjectsFollowTheSheetLoadedAndAreFreedOnce) {
+  ASSERT_GE(doc_->sheet_count, 3);
+  doc_->sheets[0].objects = block<DrawObject>();
+  doc_->sheets[1].objects = block<DrawObject>();
+  for (int position : {1, 2, 0}) {  // ending on the current sheet
+    doc_load_sheet_settings(doc_, position);
+    EXPECT_EQ(doc_->objects, doc_->sheets[position].objects) << position;
+  }
+  objects_free_list(&doc_->sheets[1].objects);
+  // The sanitizer build reports a second free of the mirrored list.
+  doc_free(doc_, 1);
+  doc_ = nullptr;
 }
 
 TEST_F(DocFreeTest, ClosingRunsEachLibraryUnloadOnceWithTheNameQuoted) {
