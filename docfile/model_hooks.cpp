@@ -10,6 +10,7 @@
 #include "script/debugger_functions.h"
 #include "script/dispatch.h"
 #include "script/doctype.h"
+#include "script/event_window_hooks.h"
 #include "script/script_call.h"
 #include "script/script_events.h"
 #include "script/script_info_functions.h"
@@ -17,7 +18,6 @@
 #include "script/script_object.h"
 #include "script/settings_functions.h"
 #include "script/tool_result.h"
-#include "sheet/window_find_hooks.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ bool script_takes_error() {
 // the event being handled when there is one.
 void fire_script_error() {
   script_fire_event(running_script(), SCRIPT_EVENT_ERROR, nullptr,
-                    window_find_hooks.event_target());
+                    event_window_hooks.find(SCRIPT_WINDOW_EVENT_TARGET));
 }
 
 void file_type_name(int32_t key, LenString *name) {

@@ -17,14 +17,15 @@
 #include "foundation/format_text.h"
 #include "foundation/messages.h"
 #include "foundation/precondition.h"
+#include "script/event_window_hooks.h"
 #include "script/script_file.h"
 #include "script/script_window.h"
 #include "sheet/current_cell.h"
 #include "sheet/document.h"
 #include "sheet/links.h"
+#include "sheet/sheet_view.h"
 #include "sheet/sheets.h"
 #include "sheet/user_hooks.h"
-#include "sheet/window_find_hooks.h"
 
 namespace {
 
@@ -250,7 +251,7 @@ int write_to_stream(WindowRecord *window, WorksheetDocument *document, int versi
     report_io_error();
     return 0;
   }
-  sheetwin_save_view(window);
+  sheetwin_save_view(sheet_view_of_window(script_window_document(window), window));
   docsave_begin(stream);
   int ok = (version < NATIVE_V3 || copy_linked_ranges(document)) && write_head(document, version) &&
            write_native_records(window, version);
@@ -263,7 +264,7 @@ int write_to_stream(WindowRecord *window, WorksheetDocument *document, int versi
 
 int write_native_records(WindowRecord *window, int version) {
   WorksheetDocument *document =
-      window != nullptr ? window_find_hooks.document_of(window) : current_document;
+      window != nullptr ? script_window_document(window) : current_document;
   PRECONDITION(document != nullptr, 0);
   CurrentCellGuard saved_cell;
   current_document = document;
@@ -280,7 +281,7 @@ bool native_save_refused(const WorksheetDocument *document, int version) {
 
 int write_native_document(WindowRecord *window, int version) {
   WorksheetDocument *document =
-      window != nullptr ? window_find_hooks.document_of(window) : current_document;
+      window != nullptr ? script_window_document(window) : current_document;
   PRECONDITION(document != nullptr, 0);
   if (native_save_refused(document, version)) return NATIVE_SAVE_BLOCKED;
   if (version == NATIVE_OWN_VERSION)

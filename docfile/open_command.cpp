@@ -21,6 +21,7 @@
 #include "script/args.h"
 #include "script/doc_commands.h"
 #include "script/doctype.h"
+#include "script/event_window_hooks.h"
 #include "script/namedset.h"
 #include "script/run_script.h"
 #include "script/script_window.h"
@@ -32,7 +33,6 @@
 #include "sheet/sheets.h"
 #include "sheet/text_import.h"
 #include "sheet/user_hooks.h"
-#include "sheet/window_find_hooks.h"
 #include "sheet/window_kind.h"
 
 namespace {
@@ -452,16 +452,16 @@ bool read_from_file(const WorksheetDocument *d) {
 
 // Sub-command 5: read the current worksheet window's document again.
 int revert(OpenRequest *request) {
-  WindowRecord *window = window_find_hooks.active();
+  WindowRecord *window = event_window_hooks.find(SCRIPT_WINDOW_ACTIVE);
   if (window == nullptr) {
     report_error(ERR_NO_DOCUMENT);
     return 0;
   }
-  if (window_find_hooks.kind_of(window) != WINDOW_KIND_WORKSHEET) {
+  if (script_window_kind(window) != WINDOW_KIND_WORKSHEET) {
     report_error(ERR_NOT_IN_WORKSHEET);
     return 0;
   }
-  WorksheetDocument *d = window_find_hooks.document_of(window);
+  WorksheetDocument *d = script_window_document(window);
   if (d == nullptr || d->stream.full_path == nullptr || !read_from_file(d)) {
     report_error(ERR_NOT_FROM_FILE);
     return 0;
@@ -491,12 +491,12 @@ int revert(OpenRequest *request) {
 int insert_text(const uint8_t **cursor) {
   LenString name[PSTR_MAX_LEN + 2];
   if (!arg_as_string(cursor, name)) return 0;
-  WindowRecord *window = window_find_hooks.command_target();
-  if (window == nullptr || window_find_hooks.kind_of(window) == SCRIPT_KIND) {
+  WindowRecord *window = event_window_hooks.find(SCRIPT_WINDOW_COMMAND_TARGET);
+  if (window == nullptr || script_window_kind(window) == SCRIPT_KIND) {
     report_error(window == nullptr ? ERR_NO_DOCUMENT : ERR_NOT_AVAILABLE);
     return 0;
   }
-  if (window_find_hooks.kind_of(window) != WINDOW_KIND_WORKSHEET) {
+  if (script_window_kind(window) != WINDOW_KIND_WORKSHEET) {
     report_error(ERR_NO_TEXT_FIELD);
     return 0;
   }

@@ -15,10 +15,10 @@
 #include "foundation/numtext.h"
 #include "foundation/stream.h"
 #include "script/args.h"
+#include "script/event_window_hooks.h"
 #include "sheet/doc_attach_file.h"
 #include "sheet/document.h"
 #include "sheet/oprec.h"
-#include "sheet/window_find_hooks.h"
 #include "sheet/window_kind.h"
 
 namespace {
@@ -74,7 +74,7 @@ int save_version_from_text(const LenString *text, int for_script) {
 }
 
 int doc_check_writable(WindowRecord *window) {
-  WorksheetDocument *document = window_find_hooks.document_of(window);
+  WorksheetDocument *document = script_window_document(window);
   int error = 0;
   if (document->restricted_access != 0) {
     error = ERR_SAVE_READ_ONLY_PASSWORD;
@@ -141,7 +141,7 @@ int settle_save_as(WorksheetDocument *document, const KeptIdentity &kept, int sa
 
 // Saves the document under its present binding.
 int save_bound(WindowRecord *window, int version) {
-  WorksheetDocument *document = window_find_hooks.document_of(window);
+  WorksheetDocument *document = script_window_document(window);
   if (!doc_check_writable(window)) return 0;
   // The before-save event may close the window and free the document:
   // nothing of either is touched after it unless the window survived.
@@ -156,7 +156,7 @@ int save_bound(WindowRecord *window, int version) {
 }  // namespace
 
 int save_worksheet(WindowRecord *window, int version, const LenString *path, int mode) {
-  WorksheetDocument *document = window_find_hooks.document_of(window);
+  WorksheetDocument *document = script_window_document(window);
   if (path == nullptr) {
     if (!(document->stream.flags & STREAM_FLAG_OPEN) && !document->file_backed)
       return save_worksheet_as_dialog(window);  // a new document: no file yet
@@ -169,7 +169,7 @@ int save_worksheet(WindowRecord *window, int version, const LenString *path, int
 }
 
 int save_document(WindowRecord *window, const uint8_t *arguments) {
-  switch (window_find_hooks.kind_of(window)) {
+  switch (script_window_kind(window)) {
     case WINDOW_KIND_WORKSHEET:
       return save_worksheet_command(window, arguments);
     case WINDOW_KIND_SCRIPT_EDITOR:

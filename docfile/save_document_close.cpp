@@ -57,6 +57,6 @@ int script_window_close(WindowRecord *window, int without_question) {
         return 1;
     }
   }
-  if (const ScriptWindow *editor = scriptwin_tail(window)) editor->ui->close(window);
+  if (ScriptWindow *editor = scriptwin_tail(window)) editor->ui->close(editor);
   return 1;
 }

@@ -12,12 +12,12 @@
 #include "foundation/memory.h"
 #include "foundation/stream.h"
 #include "script/args.h"
+#include "script/event_window_hooks.h"
 #include "script/save_selection_command.h"
 #include "sheet/current_cell.h"
 #include "sheet/document.h"
 #include "sheet/oprec.h"
 #include "sheet/save_selection.h"
-#include "sheet/window_find_hooks.h"
 #include "sheet/window_helpers.h"
 
 namespace {
@@ -42,7 +42,7 @@ enum {
 // stream, name and state. Once the copy's file is bound the old stream
 // goes back, also after a failed save. 1 when both succeeded.
 int save_native_copy(WindowRecord *window, int version, const LenString *path) {
-  WorksheetDocument *document = window_find_hooks.document_of(window);
+  WorksheetDocument *document = script_window_document(window);
   KeptIdentity kept;
   identity_keep(document, &kept);
   if (native_save_refused(document, version)) return 0;
@@ -61,7 +61,7 @@ void run_pending_recalc() { recalculate(1); }
 // Subcommands 4 and 14: the type byte, for a native copy the version
 // text, then the path.
 int save_as_type(WindowRecord *window, const uint8_t **cursor) {
-  WorksheetDocument *document = window_find_hooks.document_of(window);
+  WorksheetDocument *document = script_window_document(window);
   const int type = arg_raw_byte(cursor);
   int version = save_default_version(document);
   LenString text[PSTR_MAX_LEN + 2];
@@ -87,7 +87,7 @@ int save_as_type(WindowRecord *window, const uint8_t **cursor) {
 // of a copy, the path of modes 1 and 2, then the window options, which go
 // only into the file.
 int save_with_options(WindowRecord *window, const uint8_t **cursor) {
-  WorksheetDocument *document = window_find_hooks.document_of(window);
+  WorksheetDocument *document = script_window_document(window);
   const int mode = arg_raw_byte(cursor);
   if (mode > 2) return 0;
   int version = save_default_version(document);
@@ -109,7 +109,7 @@ int save_with_options(WindowRecord *window, const uint8_t **cursor) {
   int result = mode == 2
                    ? save_native_copy(window, version, path)
                    : save_worksheet(window, version, mode == 1 ? path : nullptr, SAVE_MODE_SAVE);
-  if (window_find_hooks.is_open(window)) window_save_hooks.set_options(window, nullptr);
+  if (script_window_is_open(window)) window_save_hooks.set_options(window, nullptr);
   return result;
 }
 
@@ -117,8 +117,8 @@ int save_with_options(WindowRecord *window, const uint8_t **cursor) {
 int save_plain(WindowRecord *window) {
   CurrentCellGuard position;
   run_pending_recalc();
-  return save_worksheet(window, save_default_version(window_find_hooks.document_of(window)),
-                        nullptr, SAVE_MODE_SAVE);
+  return save_worksheet(window, save_default_version(script_window_document(window)), nullptr,
+                        SAVE_MODE_SAVE);
 }
 
 // Subcommand 5: the new name without saving; the document no longer has
@@ -126,7 +126,7 @@ int save_plain(WindowRecord *window) {
 int save_rename(WindowRecord *window, const uint8_t **cursor) {
   LenString path[PSTR_MAX_LEN + 2];
   if (!arg_as_string(cursor, path) || path[0] == 0) return 0;
-  WorksheetDocument *document = window_find_hooks.document_of(window);
+  WorksheetDocument *document = script_window_document(window);
   if (!doc_rename_file(path, document, RENAME_ONLY)) return 0;
   document->file_backed = 0;
   return 1;
@@ -135,8 +135,8 @@ int save_rename(WindowRecord *window, const uint8_t **cursor) {
 // The close text after subcommands 12 and 14, unless the before-save
 // event closed the window already.
 int then_close(WindowRecord *window, int saved) {
-  if (!saved || !window_find_hooks.is_open(window)) return saved;
-  return save_run_close_text(window_find_hooks.document_of(window)->stream.full_path);
+  if (!saved || !script_window_is_open(window)) return saved;
+  return save_run_close_text(script_window_document(window)->stream.full_path);
 }
 
 // Subcommand 9: marks the document modified, or clears the mark.
@@ -150,7 +150,7 @@ void set_modified(WorksheetDocument *document, int modified) {
 }  // namespace
 
 int export_by_type(WindowRecord *window, const LenString *path, int type) {
-  WorksheetDocument *document = window_find_hooks.document_of(window);
+  WorksheetDocument *document = script_window_document(window);
   switch (type) {
     case SAVE_TYPE_DIF:
       return write_dif(document, path);
@@ -196,7 +196,7 @@ int save_worksheet_command(WindowRecord *window, const uint8_t *arguments) {
     case SAVE_SUB_EXTRA_7:
       return save_selection_command(cursor, sub);
     case SAVE_SUB_MODIFIED:
-      set_modified(window_find_hooks.document_of(window), arg_raw_byte(&cursor));
+      set_modified(script_window_document(window), arg_raw_byte(&cursor));
       return 1;
     case SAVE_SUB_WITH_OPTIONS:
       return save_with_options(window, &cursor);

@@ -8,12 +8,12 @@
 #include "foundation/format_text.h"
 #include "foundation/messages.h"
 #include "foundation/script_quote.h"
+#include "script/event_window_hooks.h"
 #include "script/run_script.h"
 #include "script/script_object.h"
 #include "script/script_window.h"
 #include "sheet/document.h"
 #include "sheet/user_hooks.h"
-#include "sheet/window_find_hooks.h"
 
 namespace {
 
@@ -87,8 +87,8 @@ int save_dialog_command(int keywords, const LenString *path, char *out, size_t s
 
 int save_worksheet_as_dialog(WindowRecord *window) {
   int choice = 0;
-  return run_save_dialog(window_find_hooks.document_of(window)->stream.full_path,
-                         WORKSHEET_FIRST_ROW, WORKSHEET_ROWS, &choice);
+  return run_save_dialog(script_window_document(window)->stream.full_path, WORKSHEET_FIRST_ROW,
+                         WORKSHEET_ROWS, &choice);
 }
 
 int save_script_as_dialog(WindowRecord *window) {
@@ -98,8 +98,7 @@ int save_script_as_dialog(WindowRecord *window) {
   // A script without a file is proposed under its window's title, as a
   // new document is under its name.
   const LenString *path = script->file.full_path;
-  const LenString *initial =
-      path != nullptr && path[0] != 0 ? path : window_find_hooks.name_of(window);
+  const LenString *initial = path != nullptr && path[0] != 0 ? path : script_window_name(window);
   int result = run_save_dialog(initial, SCRIPT_FIRST_ROW, SCRIPT_ROWS, &choice);
   // The run may have closed the window and released the script.
   if (scriptwin_script(window) == script) script->text_form = static_cast<int16_t>(choice);

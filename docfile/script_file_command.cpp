@@ -14,6 +14,7 @@
 #include "foundation/mode_refusal.h"
 #include "script/args.h"
 #include "script/debugger.h"
+#include "script/event_window_hooks.h"
 #include "script/recorder.h"
 #include "script/run_script.h"
 #include "script/script_file.h"
@@ -23,7 +24,6 @@
 #include "script/script_window.h"
 #include "sheet/document.h"
 #include "sheet/user_hooks.h"
-#include "sheet/window_find_hooks.h"
 #include "sheet/window_kind.h"
 
 namespace {
@@ -69,7 +69,7 @@ constexpr int ERR_NO_SCRIPTS_IN_WINDOW = 409;
 int trace_level;
 
 // The front script-editor window, or null.
-WindowRecord *active_editor() { return window_find_hooks.of_kind(WINDOW_KIND_SCRIPT_EDITOR); }
+WindowRecord *active_editor() { return event_window_hooks.find(WINDOW_KIND_SCRIPT_EDITOR); }
 
 uint32_t debugging_options(uint32_t options) {
   return debugger_watches_scripts() ? (options | DEBUGGING_ADDS) & ~DEBUGGING_REMOVES : options;
@@ -285,9 +285,9 @@ void document_title(const WorksheetDocument *document, LenString *out) {
 int edit_item(const ScriptSlotItem &item, void *) {
   WorksheetDocument *document = current_document;
   ScriptObject *held = *item.slot;
-  WindowRecord *shown = held != nullptr ? scriptwin_of_script(held) : nullptr;
-  if (shown != nullptr && scriptwin_document(shown) == document)
-    return user_hooks.bring_to_front(shown) ? 1 : 0;
+  ScriptWindow *shown = held != nullptr ? scriptwin_editor_of(held) : nullptr;
+  if (shown != nullptr && shown->document == document)
+    return shown->ui->bring_to_front(shown) ? 1 : 0;
   uint32_t options =
       (script_settings_word & SCRIPT_SETTINGS_TEMP_OFF_LIST) != 0 ? EDIT_UNLISTED : EDIT_LISTED;
   options |= item.object != nullptr ? EDIT_FOR_OBJECT : EDIT_FOR_DOCUMENT;
@@ -311,18 +311,18 @@ int edit_item(const ScriptSlotItem &item, void *) {
 // worksheet window, or to the controls of the dialogs of the active
 // window's kind. The last attachment's result.
 int attach(const uint8_t **cursor) {
-  WindowRecord *window = window_find_hooks.command_target();
+  WindowRecord *window = event_window_hooks.find(SCRIPT_WINDOW_COMMAND_TARGET);
   if (window == nullptr) {
     report_error(ERR_NO_WINDOW);
     return 0;
   }
-  const int kind = window_find_hooks.kind_of(window);
+  const int kind = script_window_kind(window);
   if (kind == WINDOW_KIND_WORKSHEET) {
     const uint8_t *script = *cursor;
     return script_file_hooks.each_selected_slot(attach_to_item, &script);
   }
   if (has_control_scripts(kind)) return script_file_hooks.bind_control_scripts(cursor, kind);
-  report_error_named(window_find_hooks.name_of(window), ERR_NO_SCRIPTS_IN_WINDOW);
+  report_error_named(script_window_name(window), ERR_NO_SCRIPTS_IN_WINDOW);
   return 0;
 }
 

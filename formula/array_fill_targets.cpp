@@ -9,8 +9,8 @@
 #include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "script/arg_encode.h"
+#include "script/event_window_hooks.h"
 #include "sheet/reference.h"
-#include "sheet/window_find_hooks.h"
 
 namespace {
 
@@ -132,7 +132,7 @@ int fill_parse_range_texts(const uint8_t **p, FillTarget **list) {
 }
 
 int fill_parse_targets(const uint8_t **p, bool controls, FillTarget **list) {
-  if (controls) return parse_controls(p, window_find_hooks.event_dialog(), list);
+  if (controls) return parse_controls(p, event_window_hooks.find(SCRIPT_WINDOW_EVENT_DIALOG), list);
   int error = arg_raw_byte(p) == 0 ? VALERR_INVALID : 0;  // the list's count byte
   while (error == 0) {
     error = parse_target(p, list);
@@ -266,7 +266,7 @@ int array_fill_targets(const uint8_t *p) {
     return 0;
   }
   c.by_name = arg_raw_byte(&p) != 0;
-  c.window = window_find_hooks.event_dialog();
+  c.window = event_window_hooks.find(SCRIPT_WINDOW_EVENT_DIALOG);
   const uint8_t *source = p;
   const bool items = arg_block_end == nullptr || source < arg_block_end ? source[0] != 0 : false;
   const bool literal_first =

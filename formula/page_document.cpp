@@ -18,6 +18,7 @@
 #include "foundation/errors.h"
 #include "foundation/picture.h"
 #include "graphics/output_context.h"
+#include "script/event_window_hooks.h"
 #include "script/script_window.h"
 #include "script/window_default.h"
 #include "sheet/cell_storage.h"
@@ -30,7 +31,6 @@
 #include "sheet/oprec.h"
 #include "sheet/reference.h"
 #include "sheet/sheets.h"
-#include "sheet/window_find_hooks.h"
 #include "sheet/window_kind.h"
 
 namespace {
@@ -187,9 +187,9 @@ void user_text_width(ValueRecord *v) {
 // 81: whether the front document window's document (or script) differs
 // from its file.
 void front_modified(ValueRecord *v) {
-  WindowRecord *window = window_find_hooks.front_document();
+  WindowRecord *window = event_window_hooks.find(SCRIPT_WINDOW_FRONT_DOCUMENT);
   if (window == nullptr) return page_set_error(v, PAGE_ERR_NO_WINDOW);
-  switch (window_find_hooks.kind_of(window)) {
+  switch (script_window_kind(window)) {
     case WINDOW_KIND_WORKSHEET:
       return page_set_number(
           v, current_document != nullptr ? doc_update_modified(current_document, 1) : 0);
@@ -308,8 +308,7 @@ void pushed_value(ValueRecord *v, int id) {
     case DOC_MODIFIED:
       return front_modified(v);
     case DOC_WINDOW_KIND: {
-      WindowRecord *front = window_find_hooks.next(nullptr);
-      v->number = front != nullptr ? window_find_hooks.kind_of(front) : -1;
+      v->number = script_window_kind(event_window_hooks.next(nullptr));
       return;
     }
     case DOC_MEMORY:

@@ -13,11 +13,11 @@
 #include "formula/value_ref.h"
 #include "formula/value_stack.h"
 #include "foundation/picture.h"
+#include "script/event_window_hooks.h"
 #include "sheet/current_window.h"
 #include "sheet/document.h"
 #include "sheet/reference.h"
 #include "sheet/sheet_view.h"
-#include "sheet/window_find_hooks.h"
 #include "sheet/window_state.h"
 
 namespace {
@@ -303,11 +303,11 @@ bool page_selection_function(ValueRecord **top, int id) {
       // document's.
       if ((*top = v = vstack_push(v)) == nullptr) return true;
       if (object_answer(v, selected_items(), id)) return true;
-      WindowRecord *window = window_find_hooks.next(nullptr);
+      WindowRecord *window = event_window_hooks.next(nullptr);
       if (window == nullptr) {
         val_set_error(v, REFERR_NO_DOCUMENT);
       } else {
-        WorksheetDocument *document = window_find_hooks.document_of(window);
+        WorksheetDocument *document = script_window_document(window);
         val_set_string(v, document != nullptr ? doc_name(document) : nullptr);
       }
       return true;

@@ -2,13 +2,14 @@
 // kind 23) and that it has ended (event kind 6), with the worksheet window
 // showing the document made current while the handler runs.
 #include "formula/recalc_impl.h"
+#include "script/event_window_hooks.h"
 #include "script/script_events.h"
 #include "script/script_object.h"
 #include "sheet/current_cell.h"
 #include "sheet/current_window.h"
 #include "sheet/document.h"
 #include "sheet/sheet_view.h"
-#include "sheet/window_find_hooks.h"
+#include "sheet/view_hooks.h"
 
 namespace {
 
@@ -28,7 +29,8 @@ void recalc_fire_document_event(WorksheetDocument *document, int kind, bool need
       script->handler_offsets[kind] == 0) {
     return;
   }
-  WindowRecord *window = window_find_hooks.showing(document);
+  SheetView *view = view_hooks.front_view_of(document);
+  WindowRecord *window = view != nullptr ? view->window : nullptr;
   if (window == nullptr && needs_window) return;
   CurrentViewGuard saved_window;
   CurrentCellGuard saved_cell;
@@ -38,17 +40,14 @@ void recalc_fire_document_event(WorksheetDocument *document, int kind, bool need
   current_row = 0;
   current_column = 0;
   if (window != nullptr) {
-    SheetView *view = sheet_view_of_window(document, window);
     sheet_set_current(window, view);
-    if (view != nullptr) {
-      if (view->shown_sheet >= 0) current_sheet = view->shown_sheet;
-      current_row = view->view.pointer_row;
-      current_column = view->view.pointer_column;
-    }
+    if (view->shown_sheet >= 0) current_sheet = view->shown_sheet;
+    current_row = view->view.pointer_row;
+    current_column = view->view.pointer_column;
   }
   script_fire_event(document->script, kind, nullptr, window);
 
-  if (saved_window.window == nullptr || window_find_hooks.is_open(saved_window.window)) {
+  if (saved_window.window == nullptr || script_window_is_open(saved_window.window)) {
     saved_window.restore();
     saved_cell.restore();
     if (!document_open(current_document)) current_document = nullptr;

@@ -27,7 +27,7 @@
 #include "graphics/xdisplay.h"
 #include "graphics/xl_font.h"
 #include "script/arg_attributes.h"
-#include "sheet/window_find_hooks.h"
+#include "script/event_window_hooks.h"
 
 XFontSize *xfont_loaded[XFONT_LOADED_MAX];
 
@@ -305,7 +305,7 @@ int16_t *xfont_sizes(const LenString *name, int32_t *count) {
   // The active window is the port while the sizes are read: its layout
   // decides whether sizes mean anything.
   Port *saved = current_port;
-  if (WindowRecord *window = window_find_hooks.active()) device_set_port(window);
+  if (WindowRecord *window = event_window_hooks.find(SCRIPT_WINDOW_ACTIVE)) device_set_port(window);
   bool own_units = current_port != nullptr && (current_port->layout_flags & kLayoutOwnUnits);
   const XFontSize *first = xfont_find(name, -1);
   int16_t *sizes = nullptr;

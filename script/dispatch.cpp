@@ -8,12 +8,12 @@
 #include "script/args.h"
 #include "script/dispatch_hooks.h"
 #include "script/dispatch_impl.h"
+#include "script/event_window_hooks.h"
 #include "sheet/current_window.h"
 #include "sheet/document.h"
 #include "sheet/oprec.h"
 #include "sheet/sheet_view.h"
 #include "sheet/user_hooks.h"
-#include "sheet/window_find_hooks.h"
 #include "sheet/window_kind.h"
 
 namespace {
@@ -57,14 +57,13 @@ int16_t exec_command(const uint8_t *block) {
 
   CommandContext context{};
   context.offscreen = gfx_context_depth != 0;
-  context.active = window_find_hooks.active();
-  context.active_kind = context.active != nullptr && !context.offscreen
-                            ? window_find_hooks.kind_of(context.active)
-                            : -1;
-  context.front = window_find_hooks.front_document();
+  context.active = event_window_hooks.find(SCRIPT_WINDOW_ACTIVE);
+  context.active_kind =
+      context.active != nullptr && !context.offscreen ? script_window_kind(context.active) : -1;
+  context.front = event_window_hooks.find(SCRIPT_WINDOW_FRONT_DOCUMENT);
   context.front_view =
       context.front != nullptr
-          ? sheet_view_of_window(window_find_hooks.document_of(context.front), context.front)
+          ? sheet_view_of_window(script_window_document(context.front), context.front)
           : nullptr;
   sheet_set_current(context.front, context.front_view);
   const uint8_t *saved_pc = vm_pc;
@@ -88,7 +87,7 @@ int16_t exec_command(const uint8_t *block) {
 }
 
 int exec_on_active_window(WindowCommandFn handler, const uint8_t *block, int without_window) {
-  WindowRecord *window = window_find_hooks.command_target();
+  WindowRecord *window = event_window_hooks.find(SCRIPT_WINDOW_COMMAND_TARGET);
   if (window == nullptr && without_window == 0) {
     report_error(ERR_NO_WINDOW);
     return 0;
@@ -97,12 +96,12 @@ int exec_on_active_window(WindowCommandFn handler, const uint8_t *block, int wit
 }
 
 int exec_attribute_command(const uint8_t *block) {
-  WindowRecord *window = window_find_hooks.command_target();
+  WindowRecord *window = event_window_hooks.find(SCRIPT_WINDOW_COMMAND_TARGET);
   if (window == nullptr) {
     const uint8_t *cursor = block;
     return call_pending(pending_executors.arg_read_attribute, &cursor);
   }
-  switch (window_find_hooks.kind_of(window)) {
+  switch (script_window_kind(window)) {
     case WINDOW_KIND_WORKSHEET:
       return call_pending(pending_executors.sheet_attribute_command, block);
     case WINDOW_KIND_SCRIPT_EDITOR: {

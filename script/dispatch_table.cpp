@@ -19,6 +19,7 @@
 #include "script/dispatch_hooks.h"
 #include "script/dispatch_impl.h"
 #include "script/doc_commands.h"
+#include "script/event_window_hooks.h"
 #include "script/menu_bar.h"
 #include "script/named_events.h"
 #include "script/namedset.h"
@@ -46,7 +47,6 @@
 #include "sheet/sort_command.h"
 #include "sheet/undo.h"
 #include "sheet/user_hooks.h"
-#include "sheet/window_find_hooks.h"
 #include "sheet/window_kind.h"
 
 // ---------------------------------------------------------------------
@@ -179,7 +179,7 @@ int cmd_print(CommandContext &c) {
   const int sub = c.args[0];
   WindowRecord *window = sub == 5 || sub == 7 || sub == 10 ? sheet_front_view_window() : c.front;
   if (window == nullptr) return 0;
-  switch (window_find_hooks.kind_of(window)) {
+  switch (script_window_kind(window)) {
     case WINDOW_KIND_WORKSHEET:
       return call_pending(pending_executors.sheet_print_command, c.args);
     case WINDOW_KIND_SCRIPT_EDITOR:
@@ -444,7 +444,7 @@ int cmd_run_text(CommandContext &c) {
   if (!arg_as_string(&cursor, argument)) return 0;
   char *text = pstr_to_c_inplace(argument);
   if (text[0] != '\0') return run_script_text(text);
-  WindowRecord *editor = window_find_hooks.of_kind(WINDOW_KIND_SCRIPT_EDITOR);
+  WindowRecord *editor = event_window_hooks.find(WINDOW_KIND_SCRIPT_EDITOR);
   if (editor == nullptr) return 0;
   return call_pending(pending_executors.script_compile_and_run, editor);
 }

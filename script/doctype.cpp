@@ -9,6 +9,7 @@
 #include "foundation/memory.h"
 #include "foundation/messages.h"
 #include "script/args.h"
+#include "script/event_window_hooks.h"
 #include "script/namedset_hooks.h"
 
 namespace {
@@ -132,9 +133,9 @@ DocTypeEntry *doctype_entry(int id) {
 }
 
 int doctype_of_window(const WindowRecord *window, const LenString *name) {
-  WindowTypeFacts facts{0, -1, 0};
-  if (window != nullptr) namedset_hooks.window_facts(window, &facts);
-  if (window != nullptr && facts.document) return facts.doc_type < 0 ? facts.doc_type : facts.kind;
+  const ScriptWindowFacts facts = script_window_facts(window);
+  if (window != nullptr && facts.document_window)
+    return facts.doc_type < 0 ? facts.doc_type : facts.kind;
   if (name != nullptr) {
     if (const DocTypeEntry *e = entry_named(name)) return e->id;
   }
@@ -260,9 +261,7 @@ int doctype_set_window(const uint8_t **cursor) {
       report_error_named(name, ERR_NOT_SCRIPT_TYPE);
       return 0;
     }
-    WindowTypeFacts facts{0, -1, 0};
-    namedset_hooks.window_facts(window, &facts);
-    if (e->parent != facts.kind) {
+    if (e->parent != script_window_kind(window)) {
       report_error_named(name, ERR_TYPE_OTHER_PARENT);
       return 0;
     }

@@ -33,7 +33,6 @@ constexpr MenuHooks menu_quiet_hooks = {
     .front_window = no_window,
     .choice_window = no_window,
     .is_help_window = not_help,
-    .first_help_window = no_window,
     .show_help_topic = no_topic,
     .update_sheet_windows = no_repaint,
     .list_windows = no_windows,

@@ -36,9 +36,8 @@ struct MenuHooks {
   // The window a chosen item acts for: the front window, or the
   // remembered document window when the front one is not a document.
   WindowRecord *(*choice_window)();
-  // Whether the window is a help window; the first help window, or null.
+  // Whether the window is a help window.
   int (*is_help_window)(const WindowRecord *window);
-  WindowRecord *(*first_help_window)();
   // Shows the topic the help window indexes under `text`.
   void (*show_help_topic)(WindowRecord *window, const LenString *text);
   // Recalculates and repaints every worksheet window.

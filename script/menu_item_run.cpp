@@ -7,10 +7,12 @@
 #include "foundation/format_text.h"
 #include "foundation/messages.h"
 #include "foundation/script_quote.h"
+#include "script/event_window_hooks.h"
 #include "script/menu_bar.h"
 #include "script/menu_bar_impl.h"
 #include "script/menu_hooks.h"
 #include "script/run_script.h"
+#include "sheet/window_kind.h"
 
 namespace {
 
@@ -137,7 +139,7 @@ void menu_item_run(Menu *menu, MenuItem *item) {
   Choice choice{};
   WindowRecord *window = menu_hooks.choice_window();
   choice.help_mode = window != nullptr && menu_hooks.is_help_window(window);
-  choice.help_window = choice.help_mode ? nullptr : menu_hooks.first_help_window();
+  choice.help_window = choice.help_mode ? nullptr : event_window_hooks.find(WINDOW_KIND_HELP);
   if (choice_text(menu, item, &choice)) {
     if (item->command == MENU_CMD_WINDOW) {
       run_script_text(choice.text);

@@ -6,9 +6,11 @@
 #include "foundation/memory.h"
 #include "foundation/messages.h"
 #include "script/doctype.h"
+#include "script/event_window_hooks.h"
 #include "script/namedset_hooks.h"
 #include "script/script_events.h"
 #include "sheet/picture_names.h"
+#include "sheet/window_kind.h"
 
 ToolSetState tool_sets;
 
@@ -132,7 +134,9 @@ const LenString *namedset_current_tool_name() {
 
 void namedset_fire_event() {
   WindowRecord *dialog = tool_sets.chooser_dialog;
-  if (dialog != nullptr && !namedset_hooks.is_modeless_dialog(dialog)) dialog = nullptr;
+  // The chooser may have closed since.
+  if (!script_window_is_open(dialog) || script_window_kind(dialog) != WINDOW_KIND_MODELESS_DIALOG)
+    dialog = nullptr;
   const ToolEntry *tool = current_tool();
   script_fire_event(tool != nullptr ? tool->script : nullptr, EVENT_DEFAULT_ACTION, nullptr,
                     dialog);
@@ -200,12 +204,14 @@ int namedset_sync_type(WindowRecord *window) {
   return changed;
 }
 
-void namedset_sync_front() { namedset_sync_type(namedset_hooks.front_window()); }
+void namedset_sync_front() {
+  namedset_sync_type(event_window_hooks.find(SCRIPT_WINDOW_FRONT_DOCUMENT));
+}
 
 int namedset_select_by_name(const LenString *name) {
   ToolSet *saved_set = tool_sets.current;
   const int16_t saved_type = tool_sets.current_type;
-  WindowRecord *front = namedset_hooks.front_window();
+  WindowRecord *front = event_window_hooks.find(SCRIPT_WINDOW_FRONT_DOCUMENT);
   const int type = doctype_of_window(front, nullptr);
   bool switched = false;
   if (front != nullptr && type != DOCTYPE_NONE && type != tool_sets.current_type) {

@@ -1,6 +1,7 @@
-// What tool sets and document types need of the windows above them: a
-// window's kind and type, the front window, the window a type is given to,
-// the mode word and the tool palettes. The shell installs the real entries
+// What tool sets and document types need of the windows above them, beside
+// what any script asks (script/event_window_hooks.h): the window a type is
+// given to, the front modeless dialog, the mode word and the tool
+// palettes. The shell installs the real entries
 // at start-up; until then (and in tests that install their own) quiet
 // defaults answer: no windows, a zero mode word, nothing to refresh.
 #ifndef VORLA_SCRIPT_NAMEDSET_HOOKS_H
@@ -10,17 +11,7 @@
 
 struct WindowRecord;
 
-// What doctype_of_window reads of a window.
-struct WindowTypeFacts {
-  int document;  // a document window (window types 0 and 6)
-  int kind;
-  int doc_type;  // its script-defined type, 0 none
-};
-
 struct NamedSetHooks {
-  void (*window_facts)(const WindowRecord *window, WindowTypeFacts *facts);
-  // The front window, or null.
-  WindowRecord *(*front_window)();
   // The window being defined, else the top modal dialog, else the front
   // window; null when none.
   WindowRecord *(*type_target)();
@@ -30,9 +21,8 @@ struct NamedSetHooks {
   // The application mode word: 0x2000 and 0x0002 keep menus and tool sets
   // from following the front window; 0x2000 refuses type changes.
   uint16_t (*mode_word)();
-  // The front modeless dialog, or null; whether `window` still is one.
+  // The front modeless dialog, or null.
   WindowRecord *(*front_modeless_dialog)();
-  int (*is_modeless_dialog)(const WindowRecord *window);
   // Shows the current tool in the tool palettes of the palette windows
   // that cover the current type (every one during a quiet switch).
   void (*refresh_palettes)(int quiet);

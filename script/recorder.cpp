@@ -79,7 +79,7 @@ void recorder_append(const char *text, int mode) {
   start = std::max(start, 0);
   tail->last_line_length = length;
   tail->last_text_length = length;
-  tail->ui->replace_text(recorder_target, start, shown.sel_end, line, length);
+  tail->ui->replace_text(tail, start, shown.sel_end, line, length);
   mem_free_and_null(&line);
 }
 

@@ -16,11 +16,11 @@
 #include "foundation/memory.h"
 #include "foundation/messages.h"
 #include "script/debugger.h"
+#include "script/event_window_hooks.h"
 #include "script/script_events.h"
 #include "script/script_object.h"
 #include "script/script_use.h"
 #include "sheet/document.h"
-#include "sheet/window_find_hooks.h"
 
 ScriptCallFrame *script_call_frames;
 
@@ -62,7 +62,8 @@ bool report_to_debugger(const LenString *text, int mode) {
   if (mode == 1) debugger_reported_count = pending_error.error_count;
   if (script->handler_offsets[SCRIPT_EVENT_ERROR] != 0 &&
       script->event_busy[SCRIPT_EVENT_ERROR] == 0) {
-    script_fire_event(script, SCRIPT_EVENT_ERROR, nullptr, window_find_hooks.event_target());
+    script_fire_event(script, SCRIPT_EVENT_ERROR, nullptr,
+                      event_window_hooks.find(SCRIPT_WINDOW_EVENT_TARGET));
   } else {
     debugger_hook(nullptr, 0, mode);
   }

@@ -57,7 +57,7 @@ bool scriptwin_document_modified(const WorksheetDocument *document, int set) {
 
 WindowRecord *scriptwin_find_by_title(const LenString *name, int which) {
   for (ScriptWindow *editor = open_editors; editor != nullptr; editor = editor->next)
-    if (editor->ui->title_is(editor->window, name, which)) return editor->window;
+    if (editor->ui->title_is(editor, name, which)) return editor->window;
   return nullptr;
 }
 

@@ -17,7 +17,6 @@
 #include "script/script_object.h"
 #include "script/script_use.h"
 #include "sheet/user_hooks.h"
-#include "sheet/window_find_hooks.h"
 #include "sheet/window_kind.h"
 
 EventFrame *script_event_frame;
@@ -103,7 +102,7 @@ void run_handler(ScriptObject *script, int kind, int32_t offset, const ControlEv
 }  // namespace
 
 void script_fire_event(ScriptObject *script, int kind, void *record, WindowRecord *window) {
-  int window_kind = window != nullptr ? window_find_hooks.kind_of(window) : -1;
+  const int window_kind = script_window_kind(window);
   // While the debugger holds a script only its palettes get events.
   if ((debugger_state & DEBUG_STOPPED) && window_kind != WINDOW_KIND_PALETTE) return;
   event_result_word = 0;
@@ -127,7 +126,9 @@ void script_fire_event(ScriptObject *script, int kind, void *record, WindowRecor
     if (takes_record_rect(kind)) script_event_rect = frame.record->rect;
   } else {
     frame.record = &frame.built;
-    if (window != nullptr) event_window_hooks.content_rect(window, frame.built.rect);
+    // Read now: a tool set switched above may have moved the content.
+    std::memcpy(frame.built.rect, script_window_facts(window).content_rect,
+                sizeof frame.built.rect);
     frame.built.point[0] = frame.built.rect[0];
     frame.built.point[1] = frame.built.rect[1];
     frame.built.code = static_cast<int16_t>(kind);

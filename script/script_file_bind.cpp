@@ -7,21 +7,16 @@
 #include "script/script_window.h"
 #include "sheet/document.h"
 #include "sheet/user_hooks.h"
-#include "sheet/window_find_hooks.h"
 
 namespace {
 
 // Whether a window shows a document whose file has this path.
 bool path_shown_in_window(const LenString *path) {
-  for (WindowRecord *w = window_find_hooks.next(nullptr); w != nullptr;
-       w = window_find_hooks.next(w)) {
-    WorksheetDocument *document = window_find_hooks.document_of(w);
-    if (document != nullptr && document->stream.full_path != nullptr &&
-        pstr_compare(document->stream.full_path, path) == 0) {
-      return true;
-    }
-  }
-  return false;
+  auto from_path = [](const WorksheetDocument *document, const void *wanted) {
+    const LenString *full = document->stream.full_path;
+    return full != nullptr && pstr_compare(full, static_cast<const LenString *>(wanted)) == 0;
+  };
+  return user_hooks.shown_document(from_path, path) != nullptr;
 }
 
 bool other_script_named(const ScriptObject *script, const LenString *name) {
@@ -85,6 +80,6 @@ int script_save_window(const LenString *path, ScriptObject *script) {
   if (!script_bind_file(path, script, mode)) return 0;
   const ScriptWindow *editor = scriptwin_editor_of(script);
   if (editor != nullptr && script->file.base_name != nullptr)
-    editor->ui->show_title(editor->window, script->file.base_name, script->file.full_path);
+    editor->ui->show_title(editor, script->file.base_name, script->file.full_path);
   return 1;
 }

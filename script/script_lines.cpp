@@ -7,8 +7,8 @@
 #include "formula/bytecode.h"
 #include "formula/value_stack.h"
 #include "foundation/value.h"
+#include "script/event_window_hooks.h"
 #include "script/script_window.h"
-#include "sheet/window_find_hooks.h"
 
 namespace {
 
@@ -24,7 +24,8 @@ void file_name_of(const LenString *path, LenString *leaf) {
 }
 
 const ScriptWindow *editor_named(const LenString *name) {
-  if (name == nullptr || name[0] == 0) return scriptwin_tail(window_find_hooks.current());
+  if (name == nullptr || name[0] == 0)
+    return scriptwin_tail(event_window_hooks.find(SCRIPT_WINDOW_CURRENT));
   LenString leaf[PSTR_MAX_LEN + 2];
   file_name_of(name, leaf);
   return scriptwin_tail(scriptwin_find_by_title(leaf, SCRIPTWIN_EITHER_TITLE));

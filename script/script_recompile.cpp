@@ -176,7 +176,7 @@ char *copy_text(const ScriptEditorText &text, int32_t *length) {
 void show_error_position(const ScriptWindow *tail) {
   const int32_t at = script_compile_error_offset();
   if (at < 0 || at > tail->ui->text(tail->text_box).length) return;
-  tail->ui->place_caret(tail->window, at);
+  tail->ui->place_caret(tail, at);
 }
 
 int compile_from_window(ScriptObject *script, int mode, WindowRecord *window) {

@@ -79,5 +79,5 @@ void scriptwin_update_title(ScriptObject *script, const LenString *window_name) 
     script->serial = script_next_serial();
   }
   const ScriptWindow *editor = scriptwin_editor_of(script);
-  if (editor != nullptr) editor->ui->show_title(editor->window, title, nullptr);
+  if (editor != nullptr) editor->ui->show_title(editor, title, nullptr);
 }

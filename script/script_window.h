@@ -52,25 +52,31 @@ struct ScriptEditorText {
   int32_t sel_start, sel_end;
 };
 
+struct ScriptWindow;
+
 // What the model asks of an editor's window; the window side gives it
-// when it makes one.
+// when it makes one, and finds the window from the editor
+// (ScriptWindow::window).
 struct ScriptEditorUi {
   // Whether the text box's text changed since last asked; the mark is
   // cleared.
   bool (*take_text_changed)(ControlRecord *box);
   // Whether the window's title (the first, or either of its two titles)
   // equals `name`, case ignored.
-  bool (*title_is)(const WindowRecord *window, const LenString *name, int which);
+  bool (*title_is)(const ScriptWindow *editor, const LenString *name, int which);
   // Shows `title` as the window's title, with `path` (null: the window's
   // own).
-  void (*show_title)(WindowRecord *window, const LenString *title, const LenString *path);
+  void (*show_title)(const ScriptWindow *editor, const LenString *title, const LenString *path);
   // Closes the window, storing the editor's text into its script first.
-  bool (*close)(WindowRecord *window);
+  bool (*close)(ScriptWindow *editor);
+  // Brings the window to the front and selects it, as activating it does:
+  // true when it is selected afterwards.
+  bool (*bring_to_front)(ScriptWindow *editor);
   // The number of lines of the text box's text.
   int32_t (*line_count)(const ControlRecord *box);
   // The window's outer rectangle in twips: left, top, then the outer
   // width and height; `flags` gets the window's flags.
-  void (*rect_twips)(const WindowRecord *window, int32_t rect[4], uint16_t *flags);
+  void (*rect_twips)(const ScriptWindow *editor, int32_t rect[4], uint16_t *flags);
   // The text box's text and selection.
   ScriptEditorText (*text)(const ControlRecord *box);
   // Replaces the window's text from `start` to `end` by `count` bytes of
@@ -78,10 +84,10 @@ struct ScriptEditorUi {
   // sets the scroll bars; a window that draws nothing (closed, or drawing
   // off) only keeps the text, laid out when it is shown.
   // 0 when the text could not take them (it is then unchanged).
-  int (*replace_text)(WindowRecord *window, int32_t start, int32_t end, const char *chars,
+  int (*replace_text)(const ScriptWindow *editor, int32_t start, int32_t end, const char *chars,
                       int32_t count);
   // Puts the caret at `at` and scrolls it into view.
-  void (*place_caret)(WindowRecord *window, int32_t at);
+  void (*place_caret)(const ScriptWindow *editor, int32_t at);
 };
 
 // An open script editor: the tail of its window (WindowRecord::tail), and

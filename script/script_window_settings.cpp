@@ -51,7 +51,7 @@ int scriptwin_flush(WindowRecord *window) {
   if (!(s.settings & SCRIPTWIN_KEEP_RECT)) {
     int32_t r[4];  // left, top, width, height
     uint16_t flags = 0;
-    tail->ui->rect_twips(window, r, &flags);
+    tail->ui->rect_twips(tail, r, &flags);
     const int32_t rect[4] = {r[1], r[0], r[1] + r[3], r[0] + r[2]};
     std::memcpy(s.rect_twips, rect, sizeof rect);
   }

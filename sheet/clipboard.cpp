@@ -83,7 +83,7 @@ int16_t clipboard_copy_selection(WorksheetDocument **store, SelectionItem *selec
   SheetView *view = sheet_front_view();
   free_copy(store, selection);
   if (view == nullptr) return 0;
-  sheetwin_save_view(view->window);
+  sheetwin_save_view(view);
   front_view_make_current();
   WorksheetDocument *source = current_document;
   const SelectionItem *list = &view->sel.head;

@@ -28,7 +28,6 @@
 #include "sheet/undo.h"
 #include "sheet/user_hooks.h"
 #include "sheet/view_hooks.h"
-#include "sheet/window_find_hooks.h"
 #include "sheet/window_helpers.h"
 
 namespace {
@@ -294,7 +293,7 @@ int16_t clipboard_paste(int type) {
   if (view == nullptr) return 0;
   SelectionItem *selection = &view->sel.head;
   front_view_make_current();
-  current_port = window_find_hooks.port_of(view->window);
+  current_port = view_hooks.port_of(view);
   if (type == 7) return 0;
   if (type == 8) type = 0;
   if (clipboard_document != nullptr) {

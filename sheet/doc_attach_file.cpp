@@ -5,8 +5,6 @@
 #include "foundation/stream.h"
 #include "sheet/document.h"
 #include "sheet/user_hooks.h"
-#include "sheet/window_find_hooks.h"
-#include "sheet/window_kind.h"
 
 namespace {
 
@@ -26,33 +24,28 @@ bool same_path_exact(const LenString *a, const LenString *b) {
   return a != nullptr && b != nullptr && pstr_compare(a, b) == 0;
 }
 
-// The window showing a document whose name is the file's base name, or
+// The document a window shows whose name is the file's base name, or
 // null.
-WindowRecord *window_showing_name(const StreamRecord &record) {
-  for (WindowRecord *w = window_find_hooks.next(nullptr); w != nullptr;
-       w = window_find_hooks.next(w)) {
-    const LenString *name = doc_name(window_find_hooks.document_of(w));
-    if (name != nullptr && record.base_name != nullptr &&
-        pstr_compare_nocase(name, record.base_name) == 0) {
-      return w;
-    }
-  }
-  return nullptr;
+const WorksheetDocument *shown_document_named(const StreamRecord &record) {
+  if (record.base_name == nullptr) return nullptr;
+  auto named = [](const WorksheetDocument *document, const void *base_name) {
+    const LenString *name = doc_name(document);
+    return name != nullptr &&
+           pstr_compare_nocase(name, static_cast<const LenString *>(base_name)) == 0;
+  };
+  return user_hooks.shown_document(named, record.base_name);
 }
 
 // Asked to open a file a worksheet or script window already shows from
 // that very path: the window comes to the front, restored if iconified,
 // before the name is refused.
-void show_window_of_file(WindowRecord *window, const StreamRecord &record) {
-  const int kind = window_find_hooks.kind_of(window);
-  if (kind != WINDOW_KIND_WORKSHEET && kind != WINDOW_KIND_SCRIPT_EDITOR) return;
-  const WorksheetDocument *shown = window_find_hooks.document_of(window);
+void show_window_of_file(const WorksheetDocument *shown, const StreamRecord &record) {
   LenString found[PSTR_MAX_LEN + 2];
   const LenString *full = find_file(record.full_path, found) == 1 ? found : record.full_path;
-  if (shown == nullptr || shown->stream.full_path == nullptr || full == nullptr ||
+  if (shown->stream.full_path == nullptr || full == nullptr ||
       pstr_compare_nocase(shown->stream.full_path, full) != 0)
     return;
-  user_hooks.reveal(window);
+  user_hooks.reveal(shown);
 }
 
 // The document's own file open read-only (modes other than 1 and 3) under
@@ -125,7 +118,7 @@ int16_t doc_attach_file(const LenString *name, WorksheetDocument *document, int 
     return 0;
   }
   if (!(flags & ATTACH_ANY_WINDOW)) {
-    if (WindowRecord *shown = window_showing_name(record)) {
+    if (const WorksheetDocument *shown = shown_document_named(record)) {
       if (flags & ATTACH_OPEN) show_window_of_file(shown, record);
       report_error_named(name, ERR_NAME_IN_WINDOW);
       stream_dispose(&record);

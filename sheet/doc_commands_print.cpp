@@ -209,7 +209,7 @@ void own_page_setup(const PrintTarget &t) {
   if (d->sheet_index == nullptr || id < 0 || id >= d->sheet_index_count ||
       d->sheet_index[id].own_setup)
     return;
-  sheet_make_own_page_setup(t.view->window, id);
+  sheet_make_own_page_setup(d, id);
 }
 
 int run_sub_command(const PrintTarget &t, int sub, const SheetArgReaders *readers,

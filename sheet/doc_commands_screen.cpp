@@ -18,7 +18,6 @@
 #include "sheet/repaint.h"
 #include "sheet/sheet_view.h"
 #include "sheet/user_hooks.h"
-#include "sheet/window_find_hooks.h"
 #include "sheet/window_kind.h"
 
 namespace {
@@ -36,15 +35,9 @@ enum {
 
 constexpr uint16_t NO_CHANGE_FLAGS = 0;
 
-void invalidate_all_windows() { user_hooks.repaint_now(nullptr); }
+void invalidate_all_windows() { user_hooks.repaint_all_now(); }
 
-void invalidate_front_window() {
-  if (WindowRecord *w = window_find_hooks.active()) {
-    user_hooks.repaint_now(w);
-  } else {
-    user_hooks.repaint_exposed();
-  }
-}
+void invalidate_front_window() { user_hooks.repaint_active_now(); }
 
 int repaint_range(const SheetArgReaders *readers, const uint8_t **cursor) {
   SheetBounds range;

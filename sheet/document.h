@@ -479,9 +479,9 @@ int doc_copy_named_range_cells(WorksheetDocument *source, WorksheetDocument *tar
 
 // Window view and walk range (sheet/document_view.cpp)
 
-// Copies the window's view, its own cell pointer included, into its
-// document. A null window does nothing.
-void sheetwin_save_view(WindowRecord *window);
+// Copies the view, its own cell pointer and its window's document type
+// included, into its document. A null view does nothing.
+void sheetwin_save_view(SheetView *view);
 // Bounds the range walker's range by the current sheet's used range: its
 // last row (column) becomes the larger of the last used row (column) and
 // its first row (column).

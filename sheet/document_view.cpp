@@ -3,17 +3,15 @@
 #include "sheet/document.h"
 #include "sheet/range_walk.h"
 #include "sheet/sheet_view.h"
-#include "sheet/window_find_hooks.h"
+#include "sheet/view_hooks.h"
 
-void sheetwin_save_view(WindowRecord *window) {
-  if (window == nullptr) return;
-  WorksheetDocument *document = window_find_hooks.document_of(window);
-  const SheetView *shown = sheet_view_of_window(document, window);
-  if (shown == nullptr) return;
+void sheetwin_save_view(SheetView *shown) {
+  if (shown == nullptr || shown->document == nullptr) return;
+  WorksheetDocument *document = shown->document;
   // The view keeps its pointer as it moves; the shared current cell may
   // be another window's (one made current since): not copied in.
   document->view = shown->view;
-  document->view.doc_type = static_cast<int16_t>(window_find_hooks.doc_type_of(window));
+  document->view.doc_type = static_cast<int16_t>(view_hooks.doc_type_of(shown));
 }
 
 void used_range_bounds_update() {

@@ -17,7 +17,6 @@
 #include "sheet/sheet_page_setup.h"
 #include "sheet/sheet_view.h"
 #include "sheet/view_hooks.h"
-#include "sheet/window_find_hooks.h"
 
 namespace {
 
@@ -33,10 +32,6 @@ SheetRecord blank_template() {
   record.last_row = -1;
   record.layout_word = 5;
   return record;
-}
-
-WorksheetDocument *window_document(WindowRecord *window) {
-  return window != nullptr ? window_find_hooks.document_of(window) : current_document;
 }
 
 // Calls `step` for every view of `document` until one returns false.
@@ -344,8 +339,7 @@ int doc_append_sheet(WorksheetDocument *document) {
 
 // Editing sheets
 
-void sheet_move_record(WindowRecord *window, int from, int to) {
-  WorksheetDocument *document = window_document(window);
+void sheet_move_record(WorksheetDocument *document, int from, int to) {
   document->sheets[to] = document->sheets[from];
   for_each_view_of(document, [&](SheetView *v) {
     sheet_view_copy_entry(v, from, to);
@@ -354,8 +348,7 @@ void sheet_move_record(WindowRecord *window, int from, int to) {
   document->sheet_index[document->sheets[to].sheet_id].position = static_cast<int16_t>(to);
 }
 
-int sheet_insert(WindowRecord *window, int position, const LenString *name) {
-  WorksheetDocument *document = window_document(window);
+int sheet_insert(WorksheetDocument *document, int position, const LenString *name) {
   if (document == nullptr || document->sheet_index == nullptr || name == nullptr) return 0;
   int tabs = document->sheet_count;
   int ids = document->sheet_index_count;
@@ -393,7 +386,7 @@ int sheet_insert(WindowRecord *window, int position, const LenString *name) {
     mem_free_and_null(&copy);
     return 0;
   }
-  for (int q = tabs - 1; q >= position; q--) sheet_move_record(window, q, q + 1);
+  for (int q = tabs - 1; q >= position; q--) sheet_move_record(document, q, q + 1);
   document->sheets[position] = record;
   for_each_view_of(document, [&](SheetView *v) {
     sheet_view_init_entry(v, position, &document->sheets[position]);
@@ -411,8 +404,7 @@ int sheet_insert(WindowRecord *window, int position, const LenString *name) {
   return 1;
 }
 
-int sheet_delete(WindowRecord *window, int position) {
-  WorksheetDocument *document = window_document(window);
+int sheet_delete(SheetView *own, WorksheetDocument *document, int position) {
   if (!sheet_position_valid(document, position) || document->sheet_count == 1 ||
       document->sheet_index == nullptr) {
     return 0;
@@ -423,7 +415,6 @@ int sheet_delete(WindowRecord *window, int position) {
   int replacement = position + 1 < document->sheet_count ? position + 1 : position - 1;
 
   // Every other window first, the one commanding last.
-  SheetView *own = sheet_view_of_window(document, window);
   auto switch_away = [&](SheetView *v) {
     if (v->window != nullptr && v->shown_sheet == id) view_hooks.switch_sheet(v, replacement, 1);
     return true;
@@ -459,7 +450,7 @@ int sheet_delete(WindowRecord *window, int position) {
   sheet_record_free_lists(&record);
   list_free_all(&record.repaint);
   document->sheet_count--;
-  for (int q = position; q < document->sheet_count; q++) sheet_move_record(window, q + 1, q);
+  for (int q = position; q < document->sheet_count; q++) sheet_move_record(document, q + 1, q);
   document->sheets[document->sheet_count] = SheetRecord{};
 
   if (own != nullptr && sheet_id_valid(document, own->shown_sheet))
@@ -469,8 +460,7 @@ int sheet_delete(WindowRecord *window, int position) {
   return 1;
 }
 
-int sheet_move(WindowRecord *window, int from, int to) {
-  WorksheetDocument *document = window_document(window);
+int sheet_move(WorksheetDocument *document, int from, int to) {
   if (!sheet_position_valid(document, from) || to < 0 || to > document->sheet_count) return 0;
   if (to == from || to == from + 1) return 1;
   if (from < to) to--;
@@ -480,7 +470,7 @@ int sheet_move(WindowRecord *window, int from, int to) {
     sheet_view_copy_entry(v, from, -1);
     return true;
   });
-  for (int c = from; c != to; c += step) sheet_move_record(window, c + step, c);
+  for (int c = from; c != to; c += step) sheet_move_record(document, c + step, c);
   for_each_view_of(document, [&](SheetView *v) {
     sheet_view_copy_entry(v, -1, to);
     return true;
@@ -576,8 +566,7 @@ LenString **doc_sheet_name_list(const WorksheetDocument *document, int32_t shape
 
 // Page setups of sheets
 
-int sheet_make_own_page_setup(WindowRecord *window, int sheet) {
-  WorksheetDocument *document = window_document(window);
+int sheet_make_own_page_setup(WorksheetDocument *document, int sheet) {
   if (!sheet_id_valid(document, sheet)) return 0;
   SheetIndexEntry &entry = document->sheet_index[sheet];
   if (entry.own_setup || document->page_setups == nullptr) return 0;

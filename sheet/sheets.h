@@ -11,7 +11,7 @@
 #include "foundation/pstring.h"
 #include "sheet/document.h"
 
-struct WindowRecord;
+struct SheetView;
 
 // The application's sheet settings: the template every new sheet starts
 // from, and the number of sheets a new document gets.
@@ -60,21 +60,22 @@ int doc_copy_sheet_layout(const WorksheetDocument *source, WorksheetDocument *do
 // Appends one empty sheet and makes it current (the importers' way).
 int doc_append_sheet(WorksheetDocument *document);
 
-// Editing sheets through a worksheet window (null: no window; the current
-// document is then the document)
+// Editing the sheets of a document (null: none, which fails)
 
 // Inserts a blank sheet named `name` (empty: message 1086 with the next
 // number) before `position` (0..sheet count). 0 for a bad position, a
 // missing, too long or taken name, or no memory.
-int sheet_insert(WindowRecord *window, int position, const LenString *name);
+int sheet_insert(WorksheetDocument *document, int position, const LenString *name);
 // Deletes the sheet at `position`; 0 for a bad position or the last sheet.
-int sheet_delete(WindowRecord *window, int position);
+// Views showing it switch to a neighbour, `own` (the commanding view, or
+// null) last.
+int sheet_delete(SheetView *own, WorksheetDocument *document, int position);
 // Moves the sheet at `from` so that it stands before the sheet now at `to`
 // (the end for `to` = sheet count). Ids do not change.
-int sheet_move(WindowRecord *window, int from, int to);
+int sheet_move(WorksheetDocument *document, int from, int to);
 // Copies record `from` over record `to`, likewise each window's view
 // entry, and points the record's index entry at `to`.
-void sheet_move_record(WindowRecord *window, int from, int to);
+void sheet_move_record(WorksheetDocument *document, int from, int to);
 // Names sheet id `sheet`. `unique` 0: the name must be new (case ignored),
 // 1 to 32 characters. `unique` 1: an empty or null name keeps the current
 // one, and a name taken by a sheet of smaller id is renumbered (Data,
@@ -123,7 +124,7 @@ void sheet_own_setup_name(LenString *out, int sheet);
 
 // Gives sheet id `sheet` a page setup of its own (a copy of the current
 // one named by message 362). 0 when it has one already or on failure.
-int sheet_make_own_page_setup(WindowRecord *window, int sheet);
+int sheet_make_own_page_setup(WorksheetDocument *document, int sheet);
 // The view flags, reference style and zoom of the page setup that applies
 // to sheet id `sheet`; 0 when none is found.
 int sheet_page_setup_values(const WorksheetDocument *document, int sheet, uint16_t *flags,

@@ -20,8 +20,11 @@ void no_choice(int32_t, int32_t, LenString *const *, int, int16_t *result) { *re
 void no_symbol(int32_t, int32_t, int16_t *result) { *result = -1; }
 void no_width(int32_t, int32_t, const LineWidthEntry *, int, int16_t *result) { *result = -1; }
 uint32_t no_palette_colour(int32_t, int32_t, uint32_t word) { return word & 0xffffff; }
-bool counts_as_front(WindowRecord *) { return true; }
-void leave_window(WindowRecord *) {}
+const WorksheetDocument *none_shown(bool (*)(const WorksheetDocument *, const void *),
+                                    const void *) {
+  return nullptr;
+}
+void leave_shown(const WorksheetDocument *) {}
 void leave_view(SheetView *) {}
 void leave_pointer_box(SheetView *, int) {}
 void leave_document(WorksheetDocument *) {}
@@ -50,9 +53,10 @@ constexpr UserHooks user_quiet_hooks = {
     .choose_palette_colour = no_palette_colour,
     .open_help = no_help,
     .beep = leave_windows,
-    .bring_to_front = counts_as_front,
-    .reveal = leave_window,
-    .repaint_now = leave_window,
+    .shown_document = none_shown,
+    .reveal = leave_shown,
+    .repaint_active_now = leave_windows,
+    .repaint_all_now = leave_windows,
     .retitle = leave_document,
     .ask_go_to = leave_view,
     .ask_sort = leave_view,

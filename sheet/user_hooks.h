@@ -1,15 +1,14 @@
 // What the model asks of the user through the windows above it: a
 // question, a notice, a file to open or save, a colour, the mouse cursor,
 // waiting input, the repaint of exposed windows, a window's selection and
-// a help file to show, the bell, and a window to bring to the front, show
-// again or repaint. The model reaches the windows only through this
-// table; the shell installs the real entries at start-up (with the
-// foundation's, shell/foundation_hooks.h). Until then quiet defaults
-// answer: no box is shown, a question gets 0 (no button) and a notice 0
-// (as while notices are off), no file and no colour is chosen, no input
-// waits, the cursor and the windows are left alone (a window brought to
-// the front counts as selected), no window has a selection, a help file is
-// not available (error 35) and no bell rings.
+// a help file to show, the bell, whether a window shows a document, and
+// a document's window to show again or windows to repaint. The model reaches the windows only
+// through this table; the shell installs the real entries at start-up (with the foundation's,
+// shell/foundation_hooks.h). Until then quiet defaults answer: no box is shown, a question gets 0
+// (no button) and a notice 0 (as while notices are off), no file and no colour is chosen, no input
+// waits, the cursor and the windows are left alone, no window shows a
+// document, no window has a selection, a help file is not available
+// (error 35) and no bell rings.
 #ifndef VORLA_SHEET_USER_HOOKS_H
 #define VORLA_SHEET_USER_HOOKS_H
 
@@ -21,7 +20,6 @@
 
 struct SelectionItem;
 struct SheetView;
-struct WindowRecord;
 struct WorksheetDocument;
 
 // Button sets besides those of foundation/hooks.h. The answer is the
@@ -110,16 +108,20 @@ struct UserHooks {
   // Rings the bell, as a refused key or edit of a text does (app_beep,
   // shell/platform_hooks.h).
   void (*beep)();
-  // Brings `window` to the front and selects it, as activating it does
-  // (win_bring_to_front, shell/window_registry.h): true when it is
-  // selected afterwards.
-  bool (*bring_to_front)(WindowRecord *window);
-  // Shows `window` to the user again: restored when iconified, brought to
-  // the front and raised (win_reveal, shell/window_manager.h).
-  void (*reveal)(WindowRecord *window);
-  // Repaints `window` (null: every window) whole and at once, with its
-  // controls (win_repaint_now, shell/expose_events.h).
-  void (*repaint_now)(WindowRecord *window);
+  // The document of the first window, front to back, whose document
+  // `match` accepts (given `context`), or null.
+  const WorksheetDocument *(*shown_document)(bool (*match)(const WorksheetDocument *document,
+                                                           const void *context),
+                                             const void *context);
+  // Shows the front window of `document` to the user again when it is a
+  // worksheet or script window: restored when iconified, brought to the
+  // front and raised (win_reveal, shell/window_manager.h).
+  void (*reveal)(const WorksheetDocument *document);
+  // Repaints the active window (without one, what exposures left), or
+  // every window, whole and at once, with their controls
+  // (win_repaint_now, shell/expose_events.h).
+  void (*repaint_active_now)();
+  void (*repaint_all_now)();
   // Shows the document's name anew in the titles of its windows, after
   // it was saved under another name (sheetwin_retitle_document,
   // sheetwin/view_command.h).

@@ -12,6 +12,10 @@ int32_t no_size(SheetView *, int) { return 0; }
 int no_ranges(SheetView *, SheetBounds *) { return 0; }
 void no_extent(int32_t out[2], uint32_t, uint32_t, uint32_t) { out[0] = out[1] = 0; }
 int no_switch(SheetView *, int, int) { return 0; }
+SheetView *no_view_of(const WorksheetDocument *) { return nullptr; }
+SheetView *no_view() { return nullptr; }
+Port *no_port(SheetView *) { return nullptr; }
+int no_doc_type(SheetView *) { return 0; }
 
 }  // namespace
 
@@ -27,6 +31,10 @@ const ViewHooks view_hooks_none = {
     .column_width_px = no_size,
     .range_extent = no_extent,
     .switch_sheet = no_switch,
+    .front_view_of = no_view_of,
+    .front_document_view = no_view,
+    .port_of = no_port,
+    .doc_type_of = no_doc_type,
 };
 
 ViewHooks view_hooks = view_hooks_none;

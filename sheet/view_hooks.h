@@ -13,6 +13,7 @@
 #include "sheet/document.h"
 
 struct ControlRecord;
+struct Port;
 struct SheetView;
 
 // Movement code bits of ViewHooks::move_pointer (the low five bits
@@ -96,10 +97,22 @@ struct ViewHooks {
   // the sheet it leaves; with `redraw` repaints. 1, or 0 when the window
   // shows no worksheet (sheetwin_switch_sheet, sheetwin/sheet_window.h).
   int (*switch_sheet)(SheetView *view, int position, int redraw);
+  // The view the front worksheet window showing `document` shows, or
+  // null when no window shows it.
+  SheetView *(*front_view_of)(const WorksheetDocument *document);
+  // The view the current or first shown document window shows, or null
+  // when there is none or it shows no worksheet.
+  SheetView *(*front_document_view)();
+  // The port the view's window draws into (graphics/port.h), or null.
+  Port *(*port_of)(SheetView *view);
+  // The script-defined document type of the view's window (negative), 0
+  // for none.
+  int (*doc_type_of)(SheetView *view);
 };
 
 extern ViewHooks view_hooks;
-// Shows nothing, moves nothing; no editor is the entry line.
+// Shows nothing, moves nothing; no editor is the entry line and no window
+// shows a view.
 extern const ViewHooks view_hooks_none;
 
 #endif

@@ -4,7 +4,7 @@
 #include "sheet/document.h"
 #include "sheet/format_table.h"
 #include "sheet/sheet_view.h"
-#include "sheet/window_find_hooks.h"
+#include "sheet/view_hooks.h"
 
 namespace {
 
@@ -58,11 +58,9 @@ void from_titles(const WorksheetDocument *document, SelectionRecords *r) {
 
 void front_window_state(FrontWindowState *out) {
   *out = FrontWindowState{};
-  WindowRecord *window = window_find_hooks.front_document();
-  const WorksheetDocument *document =
-      window != nullptr ? window_find_hooks.document_of(window) : nullptr;
-  SheetView *view = sheet_view_of_window(document, window);
+  SheetView *view = view_hooks.front_document_view();
   if (view == nullptr) return;
+  const WorksheetDocument *document = view->document;
   SelectionRecords *r = &view->selection_records;
   const int shown = view->shown_sheet;
   for (const SelectionItem *item = &view->sel.head; item != nullptr; item = item->next) {

@@ -8,12 +8,12 @@
 #include "script/dispatch_hooks.h"
 #include "sheet/sheet_view.h"
 #include "sheet/user_hooks.h"
-#include "sheet/window_find_hooks.h"
 #include "sheetwin/command_hooks.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/keys.h"
 #include "shell/app_words.h"
 #include "shell/cursor.h"
+#include "shell/window_registry.h"
 
 namespace {
 
@@ -22,11 +22,10 @@ namespace {
 // formula, else record the selection for the macro recorder.
 void settle_selection() {
   if (sheetwin_selection_changed == 0) return;
-  WindowRecord *front = window_find_hooks.front_document();
+  WindowRecord *front = find_window(WIN_SELECT_FRONT_DOCUMENT);
   if (key_select_mode != 0 || (front != nullptr && sheetwin_editing_formula(front))) {
-    const SheetView *view = front != nullptr
-                                ? sheet_view_of_window(window_find_hooks.document_of(front), front)
-                                : nullptr;
+    const SheetView *view =
+        front != nullptr ? sheet_view_of_window(win_document(front), front) : nullptr;
     const int16_t row = view != nullptr ? view->view.pointer_row : int16_t{0};
     const int16_t column = view != nullptr ? view->view.pointer_column : int16_t{0};
     sheetwin_move_cell_pointer(front, 0, SHEETWIN_MOVE_KEEP_ENTRY, row, column, row, column);

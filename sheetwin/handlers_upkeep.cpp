@@ -5,6 +5,7 @@
 #include "objects/object_items.h"
 #include "sheet/document.h"
 #include "sheet/row_table.h"
+#include "sheet/sheet_view.h"
 #include "sheetwin/command_hooks.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/sheet_window.h"
@@ -17,6 +18,10 @@
 bool sheetwin_is_shown(WindowRecord *window) {
   return window != nullptr && (window->flags & WIN_REALIZED) != 0 &&
          (window->flags & (WIN_HIDDEN | WIN_ICONIFIED)) == 0;
+}
+
+SheetView *sheetwin_sheet_view(const WindowRecord *window) {
+  return window != nullptr ? sheet_view_of_window(win_document(window), window) : nullptr;
 }
 
 ViewState *sheetwin_view(WindowRecord *window) {

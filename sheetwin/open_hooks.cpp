@@ -4,6 +4,7 @@
 #include "docfile/window_open_hooks.h"
 #include "foundation/errors.h"
 #include "sheetwin/script_editor.h"
+#include "sheetwin/sheet_window.h"
 #include "sheetwin/tabs.h"
 #include "sheetwin/worksheet_window.h"
 #include "shell/window_registry.h"
@@ -27,7 +28,7 @@ SheetView *open_another(SheetView *view, const WindowRect *rect) {
     report_error(ERR_NO_DOCUMENT);
     return nullptr;
   }
-  sheetwin_save_view(window);
+  sheetwin_save_view(sheetwin_sheet_view(window));
   const int type_code = tail->type_code < 0 ? tail->type_code : 0;
   return open_view(win_document(window), rect, tail->flags & NEW_WINDOW_FLAG_MASK, type_code);
 }

@@ -77,7 +77,8 @@ bool take_text_changed(ControlRecord *box) {
   return true;
 }
 
-bool title_matches(const WindowRecord *window, const LenString *name, int which) {
+bool title_matches(const ScriptWindow *editor, const LenString *name, int which) {
+  const WindowRecord *window = editor->window;
   if (window->title != nullptr && pstr_compare_nocase(window->title, name) == 0) return true;
   if (which != SCRIPTWIN_EITHER_TITLE) return false;
   for (const LenString *t : {window->name, window->file_name})
@@ -94,8 +95,9 @@ ScriptEditorText editor_text(const ControlRecord *box) {
   return {text_real_chars(&text), text.length, text.sel_start, text.sel_end};
 }
 
-int replace_text(WindowRecord *window, int32_t start, int32_t end, const char *chars,
+int replace_text(const ScriptWindow *editor, int32_t start, int32_t end, const char *chars,
                  int32_t count) {
+  WindowRecord *window = editor->window;
   TextEditState &text = scriptwin_text_box(window)->text;
   const TextRedraw redraw = text_redraw(window);
   // The recorder writes here while a statement runs for another window:
@@ -112,11 +114,24 @@ int replace_text(WindowRecord *window, int32_t start, int32_t end, const char *c
   return replaced ? 1 : 0;
 }
 
-void place_caret(WindowRecord *window, int32_t at) {
+void place_caret(const ScriptWindow *editor, int32_t at) {
+  WindowRecord *window = editor->window;
   TextEditState &text = scriptwin_text_box(window)->text;
   const TextRedraw redraw = text_redraw(window);
   text_set_selection(&text, at, at, redraw);
   textbox_show_caret(&text, 0, redraw);
+}
+
+void show_title(const ScriptWindow *editor, const LenString *title, const LenString *path) {
+  win_set_title(editor->window, title, path);
+}
+
+bool close(ScriptWindow *editor) { return scriptwin_destroy(editor->window); }
+
+bool bring_to_front(ScriptWindow *editor) { return win_bring_to_front(editor->window); }
+
+void rect_twips(const ScriptWindow *editor, int32_t rect[4], uint16_t *flags) {
+  win_get_rect_twips(editor->window, rect, flags);
 }
 
 }  // namespace
@@ -124,10 +139,11 @@ void place_caret(WindowRecord *window, int32_t at) {
 const ScriptEditorUi scriptwin_ui = {
     .take_text_changed = take_text_changed,
     .title_is = title_matches,
-    .show_title = win_set_title,
-    .close = scriptwin_destroy,
+    .show_title = show_title,
+    .close = close,
+    .bring_to_front = bring_to_front,
     .line_count = line_count,
-    .rect_twips = win_get_rect_twips,
+    .rect_twips = rect_twips,
     .text = editor_text,
     .replace_text = replace_text,
     .place_caret = place_caret,

@@ -97,7 +97,9 @@ int delete_sheet(SheetCall &c) {
     default:
       return 0;
   }
-  return sheet_delete(c.window, position) ? 1 : fail(ERR_SHEET_NOT_DELETED);
+  return sheet_delete(sheetwin_sheet_view(c.window), c.document, position)
+             ? 1
+             : fail(ERR_SHEET_NOT_DELETED);
 }
 
 int rename_sheet(SheetCall &c) {
@@ -129,7 +131,7 @@ int insert_sheet(SheetCall &c) {
     default:
       return 0;
   }
-  return sheet_insert(c.window, position, text) ? 1 : fail(ERR_SHEET_ARGUMENT);
+  return sheet_insert(c.document, position, text) ? 1 : fail(ERR_SHEET_ARGUMENT);
 }
 
 int show_sheet(SheetCall &c) {
@@ -154,7 +156,7 @@ int move_sheet(SheetCall &c) {
   } else if (option == MOVE_TO_END) {
     to = c.count();
   }
-  return sheet_move(c.window, from, to) ? 1 : fail(ERR_SHEET_NOT_MOVED);
+  return sheet_move(c.document, from, to) ? 1 : fail(ERR_SHEET_NOT_MOVED);
 }
 
 int default_count(const uint8_t *cursor) {

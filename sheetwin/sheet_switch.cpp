@@ -55,7 +55,7 @@ void enter_sheet(WindowRecord *window, WorksheetDocument *document, int from, in
   const ViewState &view = tail->view;
   sheetwin_set_titles(window, titles_pack(view.title_rows[0], view.title_rows[1]),
                       titles_pack(view.title_columns[0], view.title_columns[1]), 0);
-  sheetwin_save_view(window);
+  sheetwin_save_view(sheetwin_sheet_view(window));
   const bool quiet = redraw != 0 && !sheetwin_editing_formula(window);
   const int16_t saved_updating = screen_updating[0];
   if (quiet) screen_updating[0] = 0;

@@ -7,6 +7,7 @@
 #include "sheet/repaint.h"  // the masks of sheetwin_invalidate_areas
 
 struct SheetRecord;
+struct SheetView;
 struct ViewState;
 struct WindowRecord;
 struct WorksheetDocument;
@@ -17,6 +18,8 @@ struct WorksheetDocument;
 WorksheetDocument *sheetwin_document(WindowRecord *window);
 // The window's view of the sheet it shows, or null.
 ViewState *sheetwin_view(WindowRecord *window);
+// The view of its document the window shows (null: none, or no window).
+SheetView *sheetwin_sheet_view(const WindowRecord *window);
 // The sheet id the window shows, or -1.
 int sheetwin_shown_sheet(WindowRecord *window);
 // Remembers `sheet` as the last sheet the window showed before a deletion.

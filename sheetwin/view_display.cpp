@@ -80,7 +80,7 @@ bool own_setup_first(const Front &f, bool in_use) {
   const PageSetup *setup = f.document->page_setups;
   if (!in_use || setup == nullptr || setup->name == nullptr) return in_use;
   if (pstr_compare_nocase(setup->name, msg_lookup(MSG_DEFAULT_SETUP)) != 0) return in_use;
-  return sheet_make_own_page_setup(f.window, f.document->current_sheet) != 0;
+  return sheet_make_own_page_setup(f.document, f.document->current_sheet) != 0;
 }
 
 // Whether the page setup takes the setting: it serves every sheet or is
@@ -127,7 +127,7 @@ void apply_titles(const Front &f) {
 
 // What every change of the front window's view ends with.
 void finish_front(const Front &f, bool breaks) {
-  sheetwin_save_view(f.window);
+  sheetwin_save_view(sheetwin_sheet_view(f.window));
   if (breaks) sheet_compute_page_breaks(f.document);
   doc_mark_changed(f.document, SHEET_CURRENT, true);
   sheetwin_relayout_and_redraw(f.window);
@@ -168,7 +168,7 @@ int view_zoom(double z) {
                            ZOOM_CHANGE_FLAGS, ZOOM_INVALIDATE_OPTIONS);
     if (!in_use) return 1;
   }
-  sheetwin_save_view(f.window);
+  sheetwin_save_view(sheetwin_sheet_view(f.window));
   const int stamp = sheetwin_layout_stamp(f.window) + 1;
   sheet_compute_page_breaks(d);
   each_window_of(d, [&](WindowRecord *w) {

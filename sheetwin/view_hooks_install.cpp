@@ -13,6 +13,8 @@
 #include "sheetwin/sheet_window.h"
 #include "sheetwin/show_current_cell.h"
 #include "sheetwin/worksheet_window.h"
+#include "shell/window_kinds.h"
+#include "shell/window_registry.h"
 
 namespace {
 
@@ -72,6 +74,22 @@ int switch_sheet(SheetView *view, int position, int redraw) {
   return sheetwin_switch_sheet(view->window, position, redraw);
 }
 
+SheetView *front_view_of(const WorksheetDocument *document) {
+  WindowRecord *window = first_window_showing(document);
+  return window != nullptr ? sheet_view_of_window(document, window) : nullptr;
+}
+
+SheetView *front_document_view() {
+  const WindowRecord *window = find_window(WIN_SELECT_FRONT_DOCUMENT);
+  return window != nullptr ? sheet_view_of_window(window->document, window) : nullptr;
+}
+
+Port *port_of(SheetView *view) {
+  return view->window != nullptr ? win_port(view->window) : nullptr;
+}
+
+int doc_type_of(SheetView *view) { return view->window != nullptr ? view->window->doc_type : 0; }
+
 }  // namespace
 
 void sheetwin_install_view_hooks() {
@@ -87,6 +105,10 @@ void sheetwin_install_view_hooks() {
       .column_width_px = column_width_px,
       .range_extent = range_extent,
       .switch_sheet = switch_sheet,
+      .front_view_of = front_view_of,
+      .front_document_view = front_document_view,
+      .port_of = port_of,
+      .doc_type_of = doc_type_of,
   };
   doc_autosave_hooks = {.save_due = autosave_due_documents};
 }

@@ -11,7 +11,6 @@
 #include "sheet/document.h"
 #include "sheet/draw_object.h"
 #include "sheet/sheet_view.h"
-#include "sheet/window_find_hooks.h"
 #include "sheetwin/handlers.h"
 #include "sheetwin/pointer.h"
 #include "sheetwin/selection.h"
@@ -51,7 +50,7 @@ void fill_item_and_range(ControlEvent *record, int kind, WindowRecord *window) {
 // The script that handles the event: the object's (a control's item's
 // for a control host) over the document's.
 ScriptObject *handler_script(WindowRecord *window, DrawObject *object, ControlEvent *record) {
-  const WorksheetDocument *document = window_find_hooks.document_of(window);
+  const WorksheetDocument *document = win_document(window);
   ScriptObject *script = document != nullptr ? document->script : nullptr;
   if (object == nullptr) return script;
   if (object->type == OBJECT_CONTROL_HOST && object->data != nullptr) {
@@ -75,7 +74,7 @@ int script_fire_window_event(int kind, WindowRecord *window, DrawObject *object,
   Port *previous_port = current_port;
   const bool visible = (window->flags & WINDOW_VISIBLE_MASK) == WIN_REALIZED;
   device_set_port(visible ? window : nullptr);
-  sheet_set_current(window, sheet_view_of_window(window_find_hooks.document_of(window), window));
+  sheet_set_current(window, sheet_view_of_window(win_document(window), window));
   record.point[0] = point != nullptr ? point[0] : record.rect[0];
   record.point[1] = point != nullptr ? point[1] : record.rect[1];
   record.code = static_cast<int16_t>(kind);

@@ -190,7 +190,7 @@ int nested_loop(ScriptObject *stopped, uint32_t position, uint32_t length, int16
     debugger_state &= static_cast<uint16_t>(~DEBUG_NESTED_LOOP);
     return 0;
   }
-  user_hooks.bring_to_front(palette);
+  win_bring_to_front(palette);
   palette_window = palette;
   mark_debugging(palette);
   debugger_show_script(stopped);

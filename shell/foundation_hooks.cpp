@@ -48,6 +48,7 @@
 #include "sheet/repaint.h"
 #include "sheet/sheet_view.h"
 #include "sheet/user_hooks.h"
+#include "sheet/window_kind.h"
 #include "sheetwin/analysis_selection.h"
 #include "sheetwin/debugger_palette_text.h"
 #include "sheetwin/dispatch_hooks_install.h"
@@ -161,6 +162,37 @@ bool busy_suppressed() { return busy_cursor_suppressed != 0; }
 bool input_waiting() { return x_events_pending() != 0; }
 void raise_interrupt() { interrupt_flag = 1; }
 
+// The front window of `document`, or null.
+WindowRecord *front_window_of(const WorksheetDocument *document) {
+  for (WindowRecord *w = win_next(nullptr); w != nullptr; w = win_next(w)) {
+    if (w->document == document) return w;
+  }
+  return nullptr;
+}
+
+const WorksheetDocument *shown_document(bool (*match)(const WorksheetDocument *, const void *),
+                                        const void *context) {
+  for (const WindowRecord *w = win_next(nullptr); w != nullptr; w = win_next(w)) {
+    if (w->document != nullptr && match(w->document, context)) return w->document;
+  }
+  return nullptr;
+}
+
+void reveal_document(const WorksheetDocument *document) {
+  WindowRecord *window = front_window_of(document);
+  if (window != nullptr &&
+      (window->kind == WINDOW_KIND_WORKSHEET || window->kind == WINDOW_KIND_SCRIPT_EDITOR))
+    win_reveal(window);
+}
+
+void repaint_active_now() {
+  if (WindowRecord *window = find_window(WIN_SELECT_ACTIVE)) {
+    win_repaint_now(window);
+  } else {
+    process_expose_events();
+  }
+}
+
 // The printing box lives under the main window; before it exists pages
 // print without one.
 int print_progress_show(int page) { return menu_bar_widget == nullptr ? 1 : print_box_show(page); }
@@ -230,9 +262,10 @@ void shell_install_foundation_hooks() {
       .choose_palette_colour = popup_colours,
       .open_help = help_open_document,
       .beep = app_beep,
-      .bring_to_front = win_bring_to_front,
-      .reveal = win_reveal,
-      .repaint_now = win_repaint_now,
+      .shown_document = shown_document,
+      .reveal = reveal_document,
+      .repaint_active_now = repaint_active_now,
+      .repaint_all_now = [] { win_repaint_now(nullptr); },
       .retitle = sheetwin_retitle_document,
       .ask_go_to = [](SheetView *view) { goto_box_ask(view->window); },
       .ask_sort = [](SheetView *view) { sort_dialog_ask(view->window); },

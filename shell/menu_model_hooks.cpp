@@ -36,8 +36,6 @@ WindowRecord *choice_window() {
 
 int is_help_window(const WindowRecord *window) { return window->kind == WINDOW_KIND_HELP; }
 
-WindowRecord *first_help_window() { return find_window(WINDOW_KIND_HELP); }
-
 void update_sheets() { update_sheet_windows(1); }
 
 const LenString *window_label(const WindowRecord *window) {
@@ -86,7 +84,6 @@ void menu_model_hooks_install() {
       .front_window = win_first_realized,
       .choice_window = choice_window,
       .is_help_window = is_help_window,
-      .first_help_window = first_help_window,
       .show_help_topic = help_show_keyword,
       .update_sheet_windows = update_sheets,
       .list_windows = list_windows,

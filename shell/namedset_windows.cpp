@@ -15,15 +15,6 @@
 
 namespace {
 
-void window_facts(const WindowRecord *window, WindowTypeFacts *facts) {
-  facts->document =
-      window->window_type == WINDOW_TYPE_MAIN || window->window_type == WINDOW_TYPE_PALETTE;
-  facts->kind = window->kind;
-  facts->doc_type = window->doc_type;
-}
-
-WindowRecord *front_window() { return find_window(WIN_SELECT_FRONT_DOCUMENT); }
-
 WindowRecord *type_target() {
   if (defining_window != nullptr) return defining_window;
   if (WindowRecord *modal = win_first_modal()) return modal;
@@ -35,10 +26,6 @@ uint16_t mode_word() { return script_run_state_word(); }
 WindowRecord *front_modeless_dialog() {
   WindowRecord *front = win_list_head(WINDOW_TYPE_MAIN);
   return front != nullptr && front->kind == WINDOW_KIND_MODELESS_DIALOG ? front : nullptr;
-}
-
-int is_modeless_dialog(const WindowRecord *window) {
-  return is_window_of_kind(window, WINDOW_KIND_MODELESS_DIALOG);
 }
 
 // The item of a palette named like the current tool (case ignored), or -1.
@@ -101,13 +88,10 @@ void win_set_doc_type(WindowRecord *window, int16_t type) {
 
 void namedset_windows_install() {
   namedset_hooks = {
-      .window_facts = window_facts,
-      .front_window = front_window,
       .type_target = type_target,
       .set_window_type = win_set_doc_type,
       .mode_word = mode_word,
       .front_modeless_dialog = front_modeless_dialog,
-      .is_modeless_dialog = is_modeless_dialog,
       .refresh_palettes = refresh_palettes,
   };
 }

@@ -6,7 +6,6 @@
 #include "objects/text_edit_target.h"
 #include "script/dispatch_impl.h"
 #include "sheet/clip.h"
-#include "sheet/window_find_hooks.h"
 #include "sheetwin/command_hooks.h"
 #include "sheetwin/data_table.h"
 #include "sheetwin/page_setup.h"
@@ -18,13 +17,14 @@
 #include "shell/message_box.h"
 #include "shell/window_commands.h"
 #include "shell/window_exec.h"
+#include "shell/window_registry.h"
 
 namespace {
 
 // Text insertion goes to the text boxes of a dialog-type window, else to
 // the worksheet's view statement.
 int insert_text_command(const uint8_t *block) {
-  WindowRecord *target = window_find_hooks.command_target();
+  WindowRecord *target = find_window(WIN_SELECT_COMMAND_TARGET);
   if (target != nullptr && is_dialog_type_window(target)) return dialog_insert_text(target, block);
   return view_command(block);
 }

@@ -14,6 +14,7 @@
 #include "foundation/format_text.h"
 #include "foundation/memory.h"
 #include "foundation/messages.h"
+#include "script/event_window_hooks.h"
 #include "sheet/current_cell.h"
 #include "sheet/document.h"
 #include "sheet/links.h"
@@ -22,7 +23,6 @@
 #include "sheet/reference.h"
 #include "sheet/sheets.h"
 #include "sheet/user_hooks.h"
-#include "sheet/window_find_hooks.h"
 
 namespace {
 
@@ -144,9 +144,10 @@ int password() {
 
 int window1() {
   int32_t rect[4] = {DEFAULT_WINDOW[0], DEFAULT_WINDOW[1], DEFAULT_WINDOW[2], DEFAULT_WINDOW[3]};
-  WindowRecord *window = window_find_hooks.command_target();
-  if (window != nullptr && window_find_hooks.document_of(window) == xlw.document)
-    window_find_hooks.rect_twips_of(window, rect);
+  const ScriptWindowFacts target =
+      script_window_facts(event_window_hooks.find(SCRIPT_WINDOW_COMMAND_TARGET));
+  if (target.document != nullptr && target.document == xlw.document)
+    std::memcpy(rect, target.rect_twips, sizeof rect);
   return xlw_emit_words(BIFF_REC_WINDOW1, {rect[0] & 0xFFFF, rect[1] & 0xFFFF, rect[2] & 0xFFFF,
                                            rect[3] & 0xFFFF, 0x0038, 0, 0, 1, 600});
 }

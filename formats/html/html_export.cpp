@@ -15,13 +15,13 @@
 #include "foundation/messages.h"
 #include "foundation/stream.h"
 #include "foundation/stream_text.h"
+#include "script/event_window_hooks.h"
 #include "sheet/current_cell.h"
 #include "sheet/document.h"
 #include "sheet/draw_object.h"
 #include "sheet/range_walk.h"
 #include "sheet/row_table.h"
 #include "sheet/sheet_view.h"
-#include "sheet/window_find_hooks.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ int html_write_line(StreamRecord *stream, const char *text, int length) {
 int html_write_head(StreamRecord *stream, const WindowRecord *window) {
   static const LenString kNoName[] = "";
   LenString title[PSTR_MAX_LEN + 2];
-  const LenString *name = window_find_hooks.name_of(window);
+  const LenString *name = script_window_name(window);
   html_escape_pstr(name != nullptr ? name : kNoName, title);
   char start[PSTR_MAX_LEN + 1], head[PSTR_MAX_LEN + 1], title_format[PSTR_MAX_LEN + 1];
   char text[4 * (PSTR_MAX_LEN + 1)];
@@ -149,7 +149,7 @@ void html_delete_images(const HtmlPage &page) {
 }  // namespace
 
 int html_export(WindowRecord *window, int mode, const LenString *path) {
-  WorksheetDocument *document = window_find_hooks.document_of(window);
+  WorksheetDocument *document = script_window_document(window);
   if (document == nullptr) return 0;
   StreamRecord stream{};
   if (stream_init(&stream, path, HTML_PAGE_STREAM_KIND, STREAM_MODE_UPDATE) != IO_OK ||

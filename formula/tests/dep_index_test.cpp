@@ -179,7 +179,7 @@ TEST_F(DepIndexTest, SheetsInsertedAndDeletedAreIndexedAgain) {
   // Inserting a sheet changes the document wholesale: its structures are
   // rebuilt, which indexes them again.
   current_document = doc_;
-  ASSERT_EQ(sheet_insert(nullptr, 2, pstr_temp("Mid")), 1);
+  ASSERT_EQ(sheet_insert(current_document, 2, pstr_temp("Mid")), 1);
   const int mid = sheet_id_at(2);
   ASSERT_EQ(enter("B1", "10", mid), 1);
   doc_deps_state(doc_) = DEPS_REBUILD;
@@ -192,7 +192,7 @@ TEST_F(DepIndexTest, SheetsInsertedAndDeletedAreIndexedAgain) {
 
   // Deleting it changes what references decode to: the first sweep after
   // walks every root, the index follows the sheets left.
-  ASSERT_EQ(sheet_delete(nullptr, 2), 1);
+  ASSERT_EQ(sheet_delete(nullptr, current_document, 2), 1);
   ASSERT_EQ(enter("B1", "5", 1), 1);
   run();
   EXPECT_EQ(number("A1"), 7);

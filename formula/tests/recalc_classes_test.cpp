@@ -148,7 +148,7 @@ TEST_F(RecalcClassesTest, AnEntryGivesTheClassesAClassPassGives) {
        {{nullptr, nullptr,
          [](WorksheetDocument *d) {
            current_document = d;
-           ASSERT_EQ(sheet_insert(nullptr, 1, pstr_temp("Mid")), 1);
+           ASSERT_EQ(sheet_insert(current_document, 1, pstr_temp("Mid")), 1);
          }},
         {"H1", "=A1*2", {}}},
        false},

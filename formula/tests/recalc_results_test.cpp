@@ -72,8 +72,8 @@ TEST_F(RecalcResultTest, AReferenceToADeletedSheetFindsNoSheet) {
   run();
   ASSERT_EQ(number("A1"), 30);
   current_document = doc_;
-  ASSERT_EQ(sheet_delete(nullptr, 1), 1);
-  ASSERT_EQ(sheet_insert(nullptr, 1, pstr_temp("New")), 1);
+  ASSERT_EQ(sheet_delete(nullptr, current_document, 1), 1);
+  ASSERT_EQ(sheet_insert(current_document, 1, pstr_temp("New")), 1);
   const int fresh = doc_->sheets[1].sheet_id;
   EXPECT_NE(fresh, 1);  // the deleted id stays taken while A1 may name it
   ASSERT_EQ(enter("B2", "4", fresh), 1);
@@ -85,8 +85,8 @@ TEST_F(RecalcResultTest, AReferenceToADeletedSheetFindsNoSheet) {
 TEST_F(RecalcResultTest, ADeletedSheetsIdIsReusedWhenNothingCanNameIt) {
   ASSERT_EQ(enter("B2", "3", 1), 1);
   current_document = doc_;
-  ASSERT_EQ(sheet_delete(nullptr, 1), 1);
-  ASSERT_EQ(sheet_insert(nullptr, 1, pstr_temp("New")), 1);
+  ASSERT_EQ(sheet_delete(nullptr, current_document, 1), 1);
+  ASSERT_EQ(sheet_insert(current_document, 1, pstr_temp("New")), 1);
   EXPECT_EQ(doc_->sheets[1].sheet_id, 1);
 }
 

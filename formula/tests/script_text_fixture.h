@@ -16,7 +16,7 @@
 #include "foundation/memory.h"
 #include "script/script_object.h"
 #include "script/script_use.h"
-#include "sheet/tests/shown_view.h"
+#include "script/tests/shown_view.h"
 
 // A fresh script record holding a copy of `text` as its source, with one
 // use, not compiled. The caller releases it.

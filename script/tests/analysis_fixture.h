@@ -13,9 +13,9 @@
 #include "foundation/errors.h"
 #include "script/analysis.h"
 #include "script/args.h"
+#include "script/tests/shown_view.h"
 #include "sheet/cell_store.h"
 #include "sheet/selection.h"
-#include "sheet/tests/shown_view.h"
 
 // A selected rectangle, rows and columns from 0.
 struct Rect4 {

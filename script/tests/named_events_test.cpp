@@ -21,7 +21,7 @@
 #include "script/script_file.h"
 #include "script/script_object.h"
 #include "script/script_use.h"
-#include "sheet/tests/shown_view.h"
+#include "script/tests/shown_view.h"
 
 namespace {
 

@@ -26,8 +26,8 @@
 #include "script/script_file.h"
 #include "script/script_object.h"
 #include "script/script_use.h"
+#include "script/tests/shown_view.h"
 #include "sheet/links.h"
-#include "sheet/tests/shown_view.h"
 
 namespace {
 

@@ -38,7 +38,8 @@ bool take_changed(ControlRecord *box) {
   return changed;
 }
 
-bool title_is(const WindowRecord *window, const LenString *name, int which) {
+bool title_is(const ScriptWindow *editor, const LenString *name, int which) {
+  const WindowRecord *window = editor->window;
   asked_which.push_back(which);
   const std::string wanted = from_pstr(name);
   return fake(window)->title == wanted ||
@@ -51,14 +52,15 @@ struct Shown {
 };
 std::vector<Shown> shown_titles;
 
-void show_title(WindowRecord *window, const LenString *title, const LenString *path) {
-  shown_titles.push_back({window, from_pstr(title), from_pstr(path)});
+void show_title(const ScriptWindow *editor, const LenString *title, const LenString *path) {
+  shown_titles.push_back({editor->window, from_pstr(title), from_pstr(path)});
 }
 
 const ScriptEditorUi fake_ui = {.take_text_changed = take_changed,
                                 .title_is = title_is,
                                 .show_title = show_title,
                                 .close = nullptr,
+                                .bring_to_front = nullptr,
                                 .line_count = nullptr,
                                 .rect_twips = nullptr,
                                 .text = nullptr,

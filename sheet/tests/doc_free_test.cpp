@@ -290,7 +290,7 @@ TEST_F(DocFreeTest, FreeingEverythingLeavesNothingBehind) {
   doc_->print_config.printer_record = block<uint8_t>(266);
   doc_->sheets[0].repaint.next = block<RepaintArea>();
   doc_->sheets[1].objects = block<DrawObject>();
-  ASSERT_EQ(sheet_make_own_page_setup(nullptr, 1), 1);
+  ASSERT_EQ(sheet_make_own_page_setup(current_document, 1), 1);
 
   doc_free(doc_, 1);
   EXPECT_FALSE(doc_is_open(doc_));

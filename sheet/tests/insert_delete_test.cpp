@@ -684,7 +684,7 @@ TEST_F(InsertDeleteTest, DeletingASheetCutsItsReferences) {
   LenString name[PSTR_MAX_LEN + 2], ref[PSTR_MAX_LEN + 2];
   ASSERT_EQ(name_define(to_pstr("gone", name), to_pstr("Sheet2!$A$1", ref)), 1);
   enter(three, 0, 0, 4, "=gone");
-  ASSERT_EQ(sheet_delete(nullptr, 1), 1);
+  ASSERT_EQ(sheet_delete(nullptr, current_document, 1), 1);
   EXPECT_EQ(text(three, 0, 0, 0), "=#REF");
   EXPECT_EQ(text(three, 0, 0, 1), "=Sheet3!A1");
   EXPECT_EQ(text(three, 0, 0, 2), "=sum(#REF)");
@@ -698,7 +698,7 @@ TEST_F(InsertDeleteTest, DeletingASheetCutsLinkedReferences) {
   enter(doc_, 0, 0, 1, "=Three:Sheet3!A1");
   enter(doc_, 0, 0, 2, "=SUM(Three:Sheet2!A1..B2)");
   make_current(three);
-  ASSERT_EQ(sheet_delete(nullptr, 1), 1);
+  ASSERT_EQ(sheet_delete(nullptr, current_document, 1), 1);
   EXPECT_EQ(text(doc_, 0, 0, 0), "=#REF");
   EXPECT_EQ(text(doc_, 0, 0, 1), "=Three:Sheet3!A1");
   EXPECT_EQ(text(doc_, 0, 0, 2), "=sum(#REF)");

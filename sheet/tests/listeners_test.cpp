@@ -253,7 +253,7 @@ TEST_F(ListenersTest, RecalculatedCellsAreListedByDisplayOrder) {
   slot(0, 1, 2)->marks |= CELL_MARK_RECALC;
   slot(2, 3, 1)->marks |= CELL_MARK_RECALC;
   slot(1, 5, 5)->marks |= CELL_MARK_RECALC;
-  ASSERT_EQ(sheet_move(nullptr, 2, 0), 1);  // tab order: ids 2, 0, 1
+  ASSERT_EQ(sheet_move(current_document, 2, 0), 1);  // tab order: ids 2, 0, 1
   heard.clear();
   watch(0, 2, 0, 4, 0, 4, LISTEN_VALUES);  // positions 1 and 0
   watch(1, 1, 0, 4, 0, 4, LISTEN_VALUES);  // no marked cell

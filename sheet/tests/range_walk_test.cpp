@@ -136,7 +136,7 @@ TEST_F(RangeWalkTest, DisplayMarksAreNoticed) {
 
 TEST_F(RangeWalkTest, SheetsAreWalkedInDisplayOrder) {
   for (int s = 0; s < 3; s++) ASSERT_TRUE(number(s, 0, 0, s));
-  ASSERT_EQ(sheet_move(nullptr, 2, 0), 1);  // tab order: ids 2, 0, 1
+  ASSERT_EQ(sheet_move(current_document, 2, 0), 1);  // tab order: ids 2, 0, 1
   struct Case {
     int first, last;
     std::vector<Cell> cells;

@@ -18,7 +18,6 @@
 #include "sheet/page_setup.h"
 #include "sheet/sheet_view.h"
 #include "sheet/view_hooks.h"
-#include "sheet/window_find_hooks.h"
 
 namespace {
 
@@ -140,25 +139,25 @@ TEST_F(SheetsTest, InsertNamesAndRefusals) {
       {"New", 1},
   };
   for (const Case &c : cases)
-    EXPECT_EQ(sheet_insert(nullptr, 1, pstr_temp(c.name)), c.ok) << c.name;
-  EXPECT_EQ(sheet_insert(nullptr, -1, pstr_temp("A")), 0);
-  EXPECT_EQ(sheet_insert(nullptr, d->sheet_count + 1, pstr_temp("A")), 0);
-  EXPECT_EQ(sheet_insert(nullptr, 0, nullptr), 0);
+    EXPECT_EQ(sheet_insert(current_document, 1, pstr_temp(c.name)), c.ok) << c.name;
+  EXPECT_EQ(sheet_insert(current_document, -1, pstr_temp("A")), 0);
+  EXPECT_EQ(sheet_insert(current_document, d->sheet_count + 1, pstr_temp("A")), 0);
+  EXPECT_EQ(sheet_insert(current_document, 0, nullptr), 0);
   EXPECT_EQ(tabs(d),
             (std::vector<std::string>{"Sales", "New", std::string(32, 'x'), "Costs", "Plan"}));
   expect_consistent(d);
   EXPECT_EQ(d->modified, 1);
   EXPECT_EQ(d->sheet_index[4].untouched, 1);
   // At the end.
-  EXPECT_EQ(sheet_insert(nullptr, d->sheet_count, pstr_temp("Last")), 1);
+  EXPECT_EQ(sheet_insert(current_document, d->sheet_count, pstr_temp("Last")), 1);
   EXPECT_EQ(tabs(d).back(), "Last");
   expect_consistent(d);
 }
 
 TEST_F(SheetsTest, InsertWithEmptyNameNumbersByIndexCountAndReusesFreedIds) {
   WorksheetDocument *d = make(3);
-  ASSERT_EQ(sheet_delete(nullptr, 1), 1);  // id 1 gone, its name freed
-  ASSERT_EQ(sheet_insert(nullptr, 0, pstr_temp("")), 1);
+  ASSERT_EQ(sheet_delete(nullptr, current_document, 1), 1);  // id 1 gone, its name freed
+  ASSERT_EQ(sheet_insert(current_document, 0, pstr_temp("")), 1);
   EXPECT_EQ(from_pstr(sheet_name_at(d, 0)), "Sheet4");
   EXPECT_EQ(d->sheets[0].sheet_id, 1);  // the freed id is taken again
   EXPECT_EQ(d->sheet_index_count, 3);
@@ -167,9 +166,9 @@ TEST_F(SheetsTest, InsertWithEmptyNameNumbersByIndexCountAndReusesFreedIds) {
 
 TEST_F(SheetsTest, DeleteKeepsIdsAndMovesCurrentSheet) {
   WorksheetDocument *d = make(3, {"A", "B", "C"});
-  EXPECT_EQ(sheet_delete(nullptr, 3), 0);
-  EXPECT_EQ(sheet_delete(nullptr, -1), 0);
-  ASSERT_EQ(sheet_delete(nullptr, 0), 1);  // the current sheet
+  EXPECT_EQ(sheet_delete(nullptr, current_document, 3), 0);
+  EXPECT_EQ(sheet_delete(nullptr, current_document, -1), 0);
+  ASSERT_EQ(sheet_delete(nullptr, current_document, 0), 1);  // the current sheet
   EXPECT_EQ(tabs(d), (std::vector<std::string>{"B", "C"}));
   EXPECT_EQ(d->current_sheet, 1);
   EXPECT_EQ(d->column_widths, d->sheets[0].column_widths);
@@ -178,8 +177,8 @@ TEST_F(SheetsTest, DeleteKeepsIdsAndMovesCurrentSheet) {
   EXPECT_EQ(sheet_find_by_name(d, pstr_temp("A")), -1);
   EXPECT_EQ(sheet_find_by_name(d, pstr_temp("c")), 2);
   expect_consistent(d);
-  ASSERT_EQ(sheet_delete(nullptr, 1), 1);
-  EXPECT_EQ(sheet_delete(nullptr, 0), 0);  // the only sheet stays
+  ASSERT_EQ(sheet_delete(nullptr, current_document, 1), 1);
+  EXPECT_EQ(sheet_delete(nullptr, current_document, 0), 0);  // the only sheet stays
   EXPECT_EQ(tabs(d), (std::vector<std::string>{"B"}));
 }
 
@@ -204,18 +203,15 @@ TEST_F(SheetsTest, DeletingAShownSheetSwitchesTheWindowsShowingItTheCommandingOn
     views[i].shown_sheet = static_cast<int16_t>(shown[i].shown);
     sheet_view_link(&views[i], d);
   }
-  const WindowFindHooks saved_find = window_find_hooks;
   const ViewHooks saved_view = view_hooks;
-  window_find_hooks.document_of = [](const WindowRecord *) { return current_document; };
   view_hooks.switch_sheet = record_switch;
   switched_windows.clear();
 
-  ASSERT_EQ(sheet_delete(windows[0], 1), 1);
+  ASSERT_EQ(sheet_delete(&views[0], d, 1), 1);
   const std::vector<std::pair<WindowRecord *, int>> expected = {{windows[1], 2}, {windows[0], 2}};
   EXPECT_EQ(switched_windows, expected);
   EXPECT_EQ(tabs(d), (std::vector<std::string>{"A", "C"}));
 
-  window_find_hooks = saved_find;
   view_hooks = saved_view;
   for (SheetView &view : views) sheet_view_unlink(&view);
 }
@@ -225,15 +221,15 @@ TEST_F(SheetsTest, UnresolvedLinkKeepsDeletedIdUntilPurge) {
   d->referrers = static_cast<DocLink *>(mem_alloc_zero(sizeof(DocLink)));
   d->referrers[0].name = pstr_dup(pstr_temp("Elsewhere"));
   d->referrer_count = 1;
-  ASSERT_EQ(sheet_delete(nullptr, 1), 1);
+  ASSERT_EQ(sheet_delete(nullptr, current_document, 1), 1);
   ASSERT_NE(d->sheet_index[1].name, nullptr);
   EXPECT_EQ(d->sheet_index[1].name[0], 0);
-  ASSERT_EQ(sheet_insert(nullptr, 1, pstr_temp("")), 1);
+  ASSERT_EQ(sheet_insert(current_document, 1, pstr_temp("")), 1);
   EXPECT_EQ(d->sheets[1].sheet_id, 2);  // a new id, not the kept one
   doc_purge_deleted_sheet_names();
   EXPECT_EQ(d->sheet_index[1].name, nullptr);
   EXPECT_EQ(d->referrers[0].name, nullptr);
-  ASSERT_EQ(sheet_insert(nullptr, 0, pstr_temp("Again")), 1);
+  ASSERT_EQ(sheet_insert(current_document, 0, pstr_temp("Again")), 1);
   EXPECT_EQ(d->sheets[0].sheet_id, 1);
   expect_consistent(d);
 }
@@ -251,7 +247,7 @@ TEST_F(SheetsTest, MoveChangesPositionsOnly) {
       {3, 0, 0, {"B", "A", "C"}}, {0, 4, 0, {"B", "A", "C"}},
   };
   for (const Case &c : cases) {
-    EXPECT_EQ(sheet_move(nullptr, c.from, c.to), c.ok) << c.from << "->" << c.to;
+    EXPECT_EQ(sheet_move(current_document, c.from, c.to), c.ok) << c.from << "->" << c.to;
     EXPECT_EQ(tabs(d), c.after) << c.from << "->" << c.to;
     expect_consistent(d);
   }
@@ -333,7 +329,7 @@ TEST_F(SheetsTest, UniqueRenameComparesOnlySmallerIds) {
 
 TEST_F(SheetsTest, AppendAddsANewCurrentSheet) {
   WorksheetDocument *d = make(2);
-  ASSERT_EQ(sheet_delete(nullptr, 0), 1);
+  ASSERT_EQ(sheet_delete(nullptr, current_document, 0), 1);
   d->view.zoom = 150;  // a setting of the sheet filled last
   ASSERT_EQ(doc_append_sheet(d), 1);
   EXPECT_EQ(d->sheet_count, 2);
@@ -412,7 +408,7 @@ TEST_F(SheetsTest, FrequencyRangesArePerSheet) {
 
 TEST_F(SheetsTest, NameListAndCounts) {
   WorksheetDocument *d = make(3, {"A", "B", "C"});
-  ASSERT_EQ(sheet_move(nullptr, 2, 0), 1);
+  ASSERT_EQ(sheet_move(current_document, 2, 0), 1);
   int32_t shape[3] = {-1, -1, -1};
   LenString **names = doc_sheet_name_list(d, shape);
   ASSERT_NE(names, nullptr);
@@ -441,7 +437,7 @@ TEST_F(SheetsTest, DefaultSheetCountBounds) {
 
 TEST_F(SheetsTest, CopiedLayoutHasSameIdsAndNoCells) {
   WorksheetDocument *d = make(3, {"A", "B", "C"});
-  ASSERT_EQ(sheet_delete(nullptr, 1), 1);
+  ASSERT_EQ(sheet_delete(nullptr, current_document, 1), 1);
   WorksheetDocument *copy = doc_new_record(d, nullptr);
   ASSERT_NE(copy, nullptr);
   made_.push_back(copy);
@@ -480,8 +476,8 @@ TEST_F(SheetsTest, OwnPageSetup) {
   ASSERT_EQ(sheet_page_setup_values(d, 1, &flags, &style, &zoom), 1);
   EXPECT_EQ(flags, 0x0904);
   EXPECT_EQ(zoom, 100);
-  EXPECT_EQ(sheet_make_own_page_setup(nullptr, 1), 1);
-  EXPECT_EQ(sheet_make_own_page_setup(nullptr, 1), 0);
+  EXPECT_EQ(sheet_make_own_page_setup(current_document, 1), 1);
+  EXPECT_EQ(sheet_make_own_page_setup(current_document, 1), 0);
   EXPECT_EQ(d->page_setup_count, 2);
   d->page_setups->zoom = 75;  // the sheet's own copy is current now
   ASSERT_EQ(sheet_page_setup_values(d, 1, &flags, &style, &zoom), 1);
@@ -489,7 +485,7 @@ TEST_F(SheetsTest, OwnPageSetup) {
   ASSERT_EQ(sheet_page_setup_values(d, 0, &flags, &style, &zoom), 1);
   EXPECT_EQ(zoom, 100);
   // Deleting the sheet removes its own setup.
-  ASSERT_EQ(sheet_delete(nullptr, 1), 1);
+  ASSERT_EQ(sheet_delete(nullptr, current_document, 1), 1);
   EXPECT_EQ(d->page_setup_count, 1);
 }
 

@@ -13,6 +13,7 @@
 #include "sheetwin/show_current_cell.h"
 #include "sheetwin/tabs.h"
 #include "sheetwin/tests/sheet_window_fixture.h"
+#include "shell/window_registry.h"
 
 namespace {
 
@@ -133,7 +134,7 @@ TEST_F(EntryBarTest, ButtonsSixAndSevenStandHalfAButtonApart) {
 }
 
 TEST_F(EntryBarTest, TheReferenceBoxShowsItsThreeForms) {
-  ASSERT_EQ(sheet_insert(window_, 1, pstr_temp("Other")), 1);
+  ASSERT_EQ(sheet_insert(win_document(window_), 1, pstr_temp("Other")), 1);
   // Plain: the reference alone, from the box's left edge.
   entrybar_draw(window_, -1, -1);
   EXPECT_EQ(texts(), std::vector<std::string>{"B7"});
@@ -157,7 +158,7 @@ TEST_F(EntryBarTest, TheReferenceBoxShowsItsThreeForms) {
 // After a switch to another sheet (a click on its tab) the box shows the
 // cell pointer of the sheet shown, without a sheet name.
 TEST_F(EntryBarTest, TheBoxOfASwitchedSheetNamesNoSheet) {
-  ASSERT_EQ(sheet_insert(window_, 1, pstr_temp("Other")), 1);
+  ASSERT_EQ(sheet_insert(win_document(window_), 1, pstr_temp("Other")), 1);
   // Without the redraw, which would lay the sheet out with the screen's
   // devices; the entry line shows the new sheet's cell as the redraw does.
   ASSERT_EQ(sheetwin_switch_sheet(window_, 1, 0), 1);

@@ -15,6 +15,7 @@
 #include "script/recorder.h"
 #include "sheet/document.h"
 #include "sheetwin/entry_window.h"
+#include "sheetwin/sheet_window.h"
 #include "sheetwin/tests/sheet_window_fixture.h"
 #include "shell/window_registry.h"
 #include "testsupport/recording_editor.h"
@@ -283,7 +284,7 @@ TEST_F(HandlersTest, SavingTheViewKeepsTheWindowsOwnPointer) {
     doc_->view.pointer_row = doc_->view.pointer_column = -1;
     current_row = c.current_row;
     current_column = c.current_column;
-    sheetwin_save_view(window_);
+    sheetwin_save_view(sheetwin_sheet_view(window_));
     EXPECT_EQ(tail_->view.pointer_row, 7);
     EXPECT_EQ(tail_->view.pointer_column, 3);
     EXPECT_EQ(doc_->view.pointer_row, 7);

@@ -17,6 +17,7 @@
 #include "sheetwin/selection.h"
 #include "sheetwin/sheet_window.h"
 #include "sheetwin/tests/sheet_command_fixture.h"
+#include "shell/window_registry.h"
 
 namespace {
 
@@ -129,7 +130,7 @@ TEST_F(MarkedCellsTest, ARangeOnlyClearsItsOwnMarks) {
 // A window showing another sheet than its document's current one clears
 // the marks of the sheet it shows.
 TEST_F(MarkedCellsTest, ARangeClearsTheSheetItIsGiven) {
-  ASSERT_EQ(sheet_insert(window_, 1, pstr_temp("Second")), 1);
+  ASSERT_EQ(sheet_insert(win_document(window_), 1, pstr_temp("Second")), 1);
   ASSERT_EQ(sheetwin_switch_sheet(window_, 1, 0), 1);
   current_sheet = doc_->current_sheet;
   const int second = doc_->current_sheet;

@@ -157,7 +157,7 @@ TEST_F(PageSetupTest, RemovingTheCurrentSetupAppliesTheNext) {
 
 TEST_F(PageSetupTest, ChoosingTheDefaultOnASheetWithItsOwnSetupChoosesThat) {
   const int sheet = doc_->current_sheet;
-  ASSERT_EQ(sheet_make_own_page_setup(window_, sheet), 1);
+  ASSERT_EQ(sheet_make_own_page_setup(win_document(window_), sheet), 1);
   LenString own[PSTR_MAX_LEN + 2];
   sheet_own_setup_name(own, sheet);
   run("PAGE SETUP CREATE \"Other\"");

@@ -17,6 +17,7 @@
 #include "sheetwin/selection.h"
 #include "sheetwin/sheet_window.h"
 #include "sheetwin/worksheet_window.h"
+#include "shell/window_registry.h"
 
 void SheetCommandTest::SetUp() {
   SheetWindowTest::SetUp();
@@ -131,7 +132,7 @@ void SheetCommandTest::lay_out_for_objects() {
 
 void SheetCommandTest::lay_out_two_sheets() {
   lay_out_window();
-  ASSERT_EQ(sheet_insert(window_, 1, pstr_temp("Second")), 1);
+  ASSERT_EQ(sheet_insert(win_document(window_), 1, pstr_temp("Second")), 1);
   ASSERT_EQ(sheetwin_switch_sheet(window_, 0, 0), 1);
   current_sheet = doc_->current_sheet;
 }

@@ -18,6 +18,7 @@
 #include "sheetwin/tabs.h"
 #include "sheetwin/tests/sheet_window_fixture.h"
 #include "sheetwin/worksheet_window.h"
+#include "shell/window_registry.h"
 
 namespace {
 
@@ -31,8 +32,8 @@ class SheetCommandTest : public SheetWindowTest {
     SheetWindowTest::SetUp();
     current_document = doc_;
     ASSERT_EQ(sheet_rename(doc_, doc_->current_sheet, pstr_temp("One"), 0), 1);
-    ASSERT_EQ(sheet_insert(window_, 1, pstr_temp("Two")), 1);
-    ASSERT_EQ(sheet_insert(window_, 2, pstr_temp("Three")), 1);
+    ASSERT_EQ(sheet_insert(win_document(window_), 1, pstr_temp("Two")), 1);
+    ASSERT_EQ(sheet_insert(win_document(window_), 2, pstr_temp("Three")), 1);
     saved_count_ = doc_default_sheet_count();
     saved_scroll_ = tab_scroll_instant;
   }

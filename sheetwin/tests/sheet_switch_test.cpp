@@ -12,6 +12,7 @@
 #include "sheetwin/sheet_window.h"
 #include "sheetwin/tests/sheet_window_fixture.h"
 #include "sheetwin/worksheet_window.h"
+#include "shell/window_registry.h"
 
 namespace {
 
@@ -19,8 +20,8 @@ class SheetSwitchTest : public SheetWindowTest {
  protected:
   void SetUp() override {
     SheetWindowTest::SetUp();
-    ASSERT_EQ(sheet_insert(window_, 1, pstr_temp("Second")), 1);
-    ASSERT_EQ(sheet_insert(window_, 2, pstr_temp("Third")), 1);
+    ASSERT_EQ(sheet_insert(win_document(window_), 1, pstr_temp("Second")), 1);
+    ASSERT_EQ(sheet_insert(win_document(window_), 2, pstr_temp("Third")), 1);
   }
   void TearDown() override {
     sheetwin_switch_sheet_temp(nullptr, -1);
@@ -117,12 +118,12 @@ TEST_F(SheetSwitchTest, InsertedAndMovedSheetsTakeTheirViewsAlong) {
   select(6, 1);
   ASSERT_EQ(sheetwin_switch_sheet(window_, 2, 1), 1);
   // The first sheet moves to the end; its view goes with it.
-  ASSERT_EQ(sheet_move(window_, 0, 3), 1);
-  ASSERT_EQ(sheet_insert(window_, 0, pstr_temp("New")), 1);
+  ASSERT_EQ(sheet_move(win_document(window_), 0, 3), 1);
+  ASSERT_EQ(sheet_insert(win_document(window_), 0, pstr_temp("New")), 1);
   ASSERT_EQ(sheetwin_switch_sheet(window_, 3, 1), 1);
   EXPECT_EQ(sheet_at_position(doc_, 3), 0) << "the first sheet's id";
   expect_selection(6, 1);
-  ASSERT_EQ(sheet_delete(window_, 3), 1);
+  ASSERT_EQ(sheet_delete(sheetwin_sheet_view(window_), win_document(window_), 3), 1);
 }
 
 TEST_F(SheetSwitchTest, EveryViewOfTheDocumentFollowsTheSheets) {
@@ -132,12 +133,14 @@ TEST_F(SheetSwitchTest, EveryViewOfTheDocumentFollowsTheSheets) {
   ASSERT_EQ(sheetwin_switch_sheet(other, 2, 1), 1);
   const int third = second->shown_sheet;
   // Inserted through the first window, the sheet has an entry in both.
-  ASSERT_EQ(sheet_insert(window_, 0, pstr_temp("New")), 1);
+  ASSERT_EQ(sheet_insert(win_document(window_), 0, pstr_temp("New")), 1);
   EXPECT_EQ(second->sheet_view_count, doc_->sheet_count + 1);
   EXPECT_EQ(tail_->sheet_view_count, doc_->sheet_count + 1);
   // Deleted through the first window, the sheet the other one shows gives
   // way there to its neighbour.
-  ASSERT_EQ(sheet_delete(window_, sheet_position(doc_, third)), 1);
+  ASSERT_EQ(sheet_delete(sheetwin_sheet_view(window_), win_document(window_),
+                         sheet_position(doc_, third)),
+            1);
   EXPECT_NE(second->shown_sheet, third);
   EXPECT_EQ(sheet_position(doc_, second->shown_sheet), 2);
   worksheet_window_forget(other);

@@ -632,7 +632,7 @@ int pixels_of(const Shot &shot, const int32_t r[4], uint32_t rgb) {
 
 TEST_F(SheetWindowX, TheBarsShowTheirPicturesTabsAndStatus) {
   ASSERT_EQ(tabs_register_pictures(VORLA_BUILD_DATA_DIR "/icons"), 1);
-  ASSERT_EQ(sheet_insert(window_, 1, pstr_temp("Second")), 1);
+  ASSERT_EQ(sheet_insert(win_document(window_), 1, pstr_temp("Second")), 1);
   const int16_t saved_state = doc_->recalc_substate;
   doc_->recalc_substate = -1;
   sheetwin_layout(window_, LAYOUT_FULL);

@@ -3,6 +3,7 @@
 #include "foundation/tests/pstr_util.h"
 #include "sheet/sheets.h"
 #include "sheetwin/tabs.h"
+#include "shell/window_registry.h"
 #include "testsupport/recording_editor.h"
 
 namespace {
@@ -47,7 +48,8 @@ std::vector<std::string> TabsTest::recorded_lines() const {
 void TabsTest::make_sheets(const std::vector<std::string> &names) {
   ASSERT_EQ(sheet_rename(doc_, sheet_at_position(doc_, 0), pstr_temp(names[0]), 0), 1);
   for (size_t i = 1; i < names.size(); i++)
-    ASSERT_EQ(sheet_insert(window_, static_cast<int>(i), pstr_temp(names[i])), 1) << names[i];
+    ASSERT_EQ(sheet_insert(win_document(window_), static_cast<int>(i), pstr_temp(names[i])), 1)
+        << names[i];
   ASSERT_EQ(sheetwin_layout_tabs(window_), 1);
   recorded_calls.clear();
 }

@@ -18,6 +18,7 @@
 #include "sheetwin/command_hooks.h"
 #include "sheetwin/sheet_window.h"
 #include "sheetwin/tests/tabs_fixture.h"
+#include "shell/window_registry.h"
 
 namespace {
 
@@ -316,8 +317,8 @@ TEST_F(TabsTest, RedrawingTheStatusBoxesLaysMissingTabsOut) {
 // laid out, and nothing reads past the tabs there are.
 TEST_F(TabsTest, TabsLaidOutForFewerSheetsWaitForTheirLayout) {
   make_sheets({"One"});
-  ASSERT_EQ(sheet_insert(window_, 1, pstr_temp("Two")), 1);
-  ASSERT_EQ(sheet_insert(window_, 2, pstr_temp("Three")), 1);
+  ASSERT_EQ(sheet_insert(win_document(window_), 1, pstr_temp("Two")), 1);
+  ASSERT_EQ(sheet_insert(win_document(window_), 2, pstr_temp("Three")), 1);
   EXPECT_EQ(tab_is_shown(window_, 2, 1), 0);
   EXPECT_EQ(tab_at_point(window_, 40, layout().tab_rects[0][1] + 1), -1);
   recorded_calls.clear();
@@ -327,7 +328,7 @@ TEST_F(TabsTest, TabsLaidOutForFewerSheetsWaitForTheirLayout) {
   sheetwin_redraw_tab_bars(2);
   EXPECT_EQ(tab_at_point(window_, 40, layout().tab_rects[2][1] + 1), 2);
   // Selecting a sheet scrolls to its tab only once the tabs are laid out.
-  ASSERT_EQ(sheet_insert(window_, 3, pstr_temp("Four")), 1);
+  ASSERT_EQ(sheet_insert(win_document(window_), 3, pstr_temp("Four")), 1);
   EXPECT_EQ(sheetwin_select_sheet(window_, 3), 1);
   EXPECT_EQ(sheet_position(doc_, sheetwin_shown_sheet(window_)), 3);
 }

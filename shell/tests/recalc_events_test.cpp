@@ -7,6 +7,7 @@
 
 #include "formula/tests/recalc_fixture.h"
 #include "formula/tests/script_text_fixture.h"
+#include "sheet/sheet_view.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
 
@@ -20,6 +21,7 @@ class RecalcEventsTest : public RecalcTest {
   }
   void TearDown() override {
     if (window_ != nullptr) win_unregister(window_);
+    if (view_.document != nullptr) sheet_view_unlink(&view_);
     RecalcTest::TearDown();
   }
 
@@ -30,7 +32,16 @@ class RecalcEventsTest : public RecalcTest {
     doc_->script = s;
   }
 
+  // A worksheet window on the document, with the view it shows.
+  void show_document() {
+    window_ = win_register(WINDOW_KIND_WORKSHEET, doc_);
+    ASSERT_NE(window_, nullptr);
+    view_.window = window_;
+    view_.shown_sheet = doc_->current_sheet;
+    sheet_view_link(&view_, doc_);
+  }
   WindowRecord *window_ = nullptr;
+  SheetView view_{};
 };
 
 const char kHandlers[] =
@@ -39,8 +50,7 @@ const char kHandlers[] =
 
 TEST_F(RecalcEventsTest, ASweepIsAnnouncedAndItsEndToo) {
   ASSERT_NO_FATAL_FAILURE(give_script(kHandlers));
-  window_ = win_register(WINDOW_KIND_WORKSHEET, doc_);
-  ASSERT_NE(window_, nullptr);
+  ASSERT_NO_FATAL_FAILURE(show_document());
   ASSERT_EQ(enter("A1", "1"), 1);
   ASSERT_EQ(enter("B1", "=A1*2"), 1);
   run();

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "sheet/document.h"
+#include "sheet/window_kind.h"
 #include "sheetwin/selection.h"
 #include "shell/cursor.h"
 #include "shell/event_loop.h"
@@ -114,20 +116,24 @@ TEST_F(UserHooksTest, QuietDefaultsLeaveTheWindowsAlone) {
   interrupt_flag = saved_interrupt;
 }
 
-// Without the windows a window asked to the front counts as selected, as
-// the commands that ask take it, and nothing is shown or repainted.
+// Without the windows no window shows a document and nothing is shown or
+// repainted; the shell's answer is the document of the front window that
+// matches.
 TEST_F(UserHooksTest, QuietWindowActionsShowNothing) {
   user_hooks = user_quiet_hooks;
-  WindowRecord window{};
-  EXPECT_TRUE(user_hooks.bring_to_front(&window));
-  user_hooks.reveal(&window);
-  user_hooks.repaint_now(&window);
-  user_hooks.repaint_now(nullptr);
-  EXPECT_EQ(window.flags, 0);
+  WorksheetDocument document{};
+  auto is_it = [](const WorksheetDocument *d, const void *wanted) { return d == wanted; };
+  EXPECT_EQ(user_hooks.shown_document(is_it, &document), nullptr);
+  user_hooks.reveal(&document);
+  user_hooks.repaint_active_now();
+  user_hooks.repaint_all_now();
   shell_install_foundation_hooks();
-  EXPECT_EQ(user_hooks.bring_to_front, win_bring_to_front);
-  EXPECT_EQ(user_hooks.reveal, win_reveal);
-  EXPECT_EQ(user_hooks.repaint_now, win_repaint_now);
+  EXPECT_EQ(user_hooks.shown_document(is_it, &document), nullptr);
+  WindowRecord *window = win_register(WINDOW_KIND_WORKSHEET, &document);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(user_hooks.shown_document(is_it, &document), &document);
+  win_unregister(window);
+  EXPECT_EQ(user_hooks.shown_document(is_it, &document), nullptr);
 }
 
 TEST_F(UserHooksTest, TheShellSetsTheCursorAndRaisesTheInterrupt) {

@@ -1,23 +1,23 @@
 // A view of a document shown in a stand-in for a worksheet window, current
 // and in front while it lives: what statements, selections and commands of
-// the model act on in the tests that link no window layer. The window
-// finding hooks answer the stand-in as the window layer would answer its
-// one worksheet window; every other hook keeps its quiet default, so the
-// stand-in's pointer is never looked into. The view starts where the
-// document's own view stands, with a one-cell selection at its pointer on
-// every sheet.
-#ifndef VORLA_SHEET_TESTS_SHOWN_VIEW_H
-#define VORLA_SHEET_TESTS_SHOWN_VIEW_H
+// the model act on in the tests that link no window layer. The scripts'
+// window hooks and the view hooks that find views answer the stand-in as
+// the window layer would answer its one worksheet window; every other hook
+// keeps its quiet default, so the stand-in's pointer is never looked into. The view starts where
+// the document's own view stands, with a one-cell selection at its pointer on every sheet.
+#ifndef VORLA_SCRIPT_TESTS_SHOWN_VIEW_H
+#define VORLA_SCRIPT_TESTS_SHOWN_VIEW_H
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
+#include "script/event_window_hooks.h"
 #include "sheet/current_window.h"
 #include "sheet/document.h"
 #include "sheet/sheet_view.h"
 #include "sheet/sheets.h"
-#include "sheet/window_find_hooks.h"
+#include "sheet/view_hooks.h"
 #include "sheet/window_kind.h"
 
 class ShownView {
@@ -43,7 +43,8 @@ class ShownView {
   ~ShownView() {
     guard_.restore();
     sheet_set_front_view(saved_front_);
-    window_find_hooks = saved_find_;
+    event_window_hooks = saved_find_;
+    view_hooks = saved_views_;
     shown = nullptr;
     list_free_all(&view_.sel.head);
     sheet_view_free_entries(&view_);
@@ -61,24 +62,28 @@ class ShownView {
   static bool is_window(const WindowRecord *w) { return w != nullptr && w == window(); }
 
   static void install_find_hooks() {
-    WindowFindHooks &hooks = window_find_hooks;
-    hooks.active = window;
-    hooks.current = window;
-    hooks.command_target = window;
-    hooks.front_document = window;
-    hooks.of_kind = [](int kind) { return kind == WINDOW_KIND_WORKSHEET ? window() : nullptr; };
-    hooks.showing = [](const WorksheetDocument *d) {
-      return d == shown->view_.document ? window() : nullptr;
+    EventWindowHooks &hooks = event_window_hooks;
+    // No event went to it; every other selector and the worksheet kind
+    // name the stand-in.
+    hooks.find = [](int which) {
+      const bool event = which == SCRIPT_WINDOW_EVENT_TARGET || which == SCRIPT_WINDOW_EVENT_DIALOG;
+      return (which < 0 && !event) || which == WINDOW_KIND_WORKSHEET ? window() : nullptr;
     };
     hooks.next = [](const WindowRecord *w) { return w == nullptr ? window() : nullptr; };
-    hooks.is_open = is_window;
-    hooks.kind_of = [](const WindowRecord *w) { return is_window(w) ? WINDOW_KIND_WORKSHEET : -1; };
-    hooks.document_of = [](const WindowRecord *w) {
-      return is_window(w) ? shown->view_.document : nullptr;
+    hooks.facts = [](const WindowRecord *w, ScriptWindowFacts *facts) {
+      *facts = ScriptWindowFacts{};
+      if (!is_window(w)) return;
+      facts->kind = WINDOW_KIND_WORKSHEET;
+      facts->document = shown->view_.document;
     };
+    view_hooks.front_view_of = [](const WorksheetDocument *d) {
+      return d == shown->view_.document ? &shown->view_ : nullptr;
+    };
+    view_hooks.front_document_view = [] { return &shown->view_; };
   }
 
-  const WindowFindHooks saved_find_ = window_find_hooks;
+  const EventWindowHooks saved_find_ = event_window_hooks;
+  const ViewHooks saved_views_ = view_hooks;
   SheetView *const saved_front_ = front_view;
   CurrentViewGuard guard_;
   SheetView view_{};
