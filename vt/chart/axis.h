@@ -430,6 +430,7 @@ class VtAxis : public VtObject, public VtObserverLink {
   void CopyLinkedScale();
   bool CanDraw() const;
   // The title transform, turned half round for a depth axis seen square.
+  void DrawBlockAside(VtRenderDriverBase &driver, VtAxisScaleBlock &block);
   VtTransform3 TitleFrame(VtRenderDriverBase *driver) const;
   // The painter moves a single copy of the axis to an automatic crossing.
   bool PainterSaysAutomatic() const;
@@ -497,6 +498,8 @@ class VtAxis : public VtObject, public VtObserverLink {
   VtTransform3 placeTransform;
   VtTransform3 lineTransform;
   VtTransform3 titleTransform;
+  VtTransform3 labelAsideTransform;  // where labels stand when moved aside
+  bool labelsAside = false;
   int32_t placeCode = 6;
   int32_t lineCode = 6;
   int32_t titleCode = 5;

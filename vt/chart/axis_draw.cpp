@@ -187,7 +187,7 @@ void VtAxis::DrawScaleLabel(VtRenderDriverBase *driver, VtAxisScaleBlock *block,
   if (labels3D == 0) {
     VtChAxisLabelTag tag(labelSelection.Get(), row);
     VtItemScope item(*driver, &tag);
-    block->Draw(*driver);
+    DrawBlockAside(*driver, *block);
     return;
   }
   // Into the scene, anchored at the middle of the edge facing the axis.
@@ -199,9 +199,25 @@ void VtAxis::DrawScaleLabel(VtRenderDriverBase *driver, VtAxisScaleBlock *block,
       labelSide < 0 ? (upward ? frame.max.x : frame.max.y) : (upward ? frame.min.x : frame.min.y);
   const VtPoint3f local = upward ? VtPoint3f(static_cast<float>(edge), along, 0)
                                  : VtPoint3f(along, static_cast<float>(edge), 0);
-  const VtPoint3f anchor = placeTransform.TransformPoint3(local);
+  const VtPoint3f anchor =
+      (labelsAside ? labelAsideTransform : placeTransform).TransformPoint3(local);
   vt_chart_queue_element(
       chart, vt_new<VtAxisLabelElement>(this, row, anchor, direction, crossDirection, anchor.z));
+}
+
+// Drawn inside the ticks' transform; labels moved aside swap it for
+// their own while they draw.
+void VtAxis::DrawBlockAside(VtRenderDriverBase &driver, VtAxisScaleBlock &block) {
+  if (!labelsAside) {
+    block.Draw(driver);
+    return;
+  }
+  driver.PopTransform();
+  if (driver.PushTransform(labelAsideTransform, placeCode) == 0) {
+    block.Draw(driver);
+    driver.PopTransform();
+  }
+  driver.PushTransform(placeTransform, placeCode);
 }
 
 VtTransform3 VtAxis::TitleFrame(VtRenderDriverBase *driver) const {

@@ -162,6 +162,8 @@ void VtAxis::Layout(VtRenderDriverBase *driver, const VtChartDataSource *,
   origin = placement->GetAnchor();
   placement->GetTickTransform(placeTransform, placeCode);
   placement->GetLabelTransform(lineTransform, lineCode);
+  int asideCode = 0;
+  labelsAside = placement->GetSceneLabelTransform(labelAsideTransform, asideCode);
   placement->GetTitleTransform(titleTransform, titleCode);
   labelsFacing = FacingTest(driver);
   crossExtent = placement->GetDepth();
@@ -235,6 +237,7 @@ void VtAxis::LayoutAsCompanion(VtRenderDriverBase *, float at, float companionLe
   offset = at;
   origin = VtPoint3f(0, 0, 0);
   placeTransform.SetIdentity();
+  labelsAside = false;
   lineTransform.SetIdentity();
   titleTransform.SetIdentity();
   placeCode = lineCode = titleCode = 6;

@@ -349,20 +349,10 @@ VtPoint3f VtHorz3dAxisPlacement::LabelAnchor() const {
   return at;
 }
 
-void VtHorz3dAxisPlacement::GetTickTransform(VtTransform3 &transform, int &align) {
-  if (planeKind != 1) {
-    VtRotatingAxisPlacement::GetTickTransform(transform, align);
-    return;
-  }
+bool VtHorz3dAxisPlacement::GetSceneLabelTransform(VtTransform3 &transform, int &align) {
+  if (planeKind != 1) return false;
   PlaneTransform(transform, LabelAnchor(), tickPlane, planeKind, align, 0);
-}
-
-void VtHorz3dAxisPlacement::GetLabelTransform(VtTransform3 &transform, int &align) {
-  if (planeKind != 1) {
-    VtRotatingAxisPlacement::GetLabelTransform(transform, align);
-    return;
-  }
-  PlaneTransform(transform, LabelAnchor(), labelPlane, planeKind, align, 0);
+  return true;
 }
 
 void VtHorz3dAxisPlacement::SetupSecondY() { Apply(kHorzObliqueY2); }

@@ -53,6 +53,9 @@ class VtAxisPlacement {
   // |end - start|.
   virtual float GetLength() const;
   virtual void GetLabelTransform(VtTransform3 &transform, int &align);
+  // Where the tick labels stand: with the ticks (false), unless a
+  // placement moves them aside (true); the ticks stay on the axis line.
+  virtual bool GetSceneLabelTransform(VtTransform3 &, int &) { return false; }
   virtual void GetTitleTransform(VtTransform3 &transform, int &align);
   // Raises the margin to `value` when it is larger: -1, else 0.
   virtual int GrowMargin1(float value);
@@ -200,8 +203,7 @@ class VtHorz3dAxisPlacement : public VtRotatingAxisPlacement {
   void SetupZ() override { SetupEdge(quadrant); }
   // The category labels stand level with the middle of the series'
   // depth, moved left across the view until clear of the box's left side.
-  void GetTickTransform(VtTransform3 &transform, int &align) override;
-  void GetLabelTransform(VtTransform3 &transform, int &align) override;
+  bool GetSceneLabelTransform(VtTransform3 &transform, int &align) override;
 
  private:
   VtPoint3f LabelAnchor() const;
