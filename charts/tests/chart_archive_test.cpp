@@ -70,6 +70,15 @@ class ChartArchive : public NativeReaderTest {
   }
 
   Bytes write_list(DrawObject *list, int *ok) { return write_objects(list, NATIVE_V10, ok); }
+
+  // Writes the list, frees it and reads the bytes back into the document:
+  // whether both went well.
+  bool write_and_read_back(DrawObject *written) {
+    int ok = 0;
+    const Bytes bytes = write_list(written, &ok);
+    objects_free_list(&written);
+    return ok == 1 && read(FileBuilder().raw(bytes).end()) == 1;
+  }
 };
 
 TEST_F(ChartArchive, AGraphOfEveryKindRoundTripsThroughADocument) {
@@ -114,12 +123,7 @@ TEST_F(ChartArchive, ADataGridReadBackListensOnTheDocument) {
   grid->SetSourceRange({1, 4, 1, 3, doc->current_sheet}, doc);
   DrawObject *written = chart_object(nullptr, grid);
   grid->SetOrientation(VT_GRID_COLUMNS);
-  int ok = 0;
-  const Bytes bytes = write_list(written, &ok);
-  ASSERT_EQ(ok, 1);
-  objects_free_list(&written);
-
-  ASSERT_EQ(read(FileBuilder().raw(bytes).end()), 1);
+  ASSERT_TRUE(write_and_read_back(written));
   DrawObject *back = doc->sheets[0].objects;
   ASSERT_NE(back, nullptr);
   ASSERT_NE(back->data, nullptr);
@@ -139,13 +143,7 @@ TEST_F(ChartArchive, ADataGridReadBackListensOnTheDocument) {
 // document's list that lookups of the chart, its visibility and the HTML
 // export walk.
 TEST_F(ChartArchive, AReadChartIsInTheCurrentSheetsObjects) {
-  DrawObject *written = chart_object(nullptr);
-  int ok = 0;
-  const Bytes bytes = write_list(written, &ok);
-  ASSERT_EQ(ok, 1);
-  objects_free_list(&written);
-
-  ASSERT_EQ(read(FileBuilder().raw(bytes).end()), 1);
+  ASSERT_TRUE(write_and_read_back(chart_object(nullptr)));
   DrawObject *back = doc->sheets[0].objects;
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(back->type, OBJECT_CHART);
