@@ -333,20 +333,39 @@ void VtHorz3dAxisPlacement::SetupX() {
   ApplyRotationClassY();
 }
 
-VtPoint3f VtHorz3dAxisPlacement::LabelAnchor() const {
-  VtPoint3f at = GetAnchor();
-  if (planeKind != 1) return at;
+double VtHorz3dAxisPlacement::TurnRadians() const {
+  return std::fmod(static_cast<double>(rotationDegrees), 90.0) * std::numbers::pi / 180.0;
+}
+
+VtPoint3f VtHorz3dAxisPlacement::AsideShift() const {
   // An edge's labels drift off their rows as the view looks down on the
   // series; from the middle, the way left across a view turned by `a`
   // keeps them level. Half the turn's sine reaches the box's side in a
   // parallel view; the perspective of a straight-on view draws the side
   // inside the front face, so the labels go half as far again.
   const float half = (cube->max.z - cube->min.z) / 2;
-  const double a = std::fmod(static_cast<double>(rotationDegrees), 90.0) * std::numbers::pi / 180.0;
+  const double a = TurnRadians();
   const float away = half * static_cast<float>(std::fabs(std::sin(a)) + 0.5);
-  at.x -= away * static_cast<float>(std::cos(a));
-  at.z = cube->min.z + half + away * static_cast<float>(std::sin(a));
+  return VtPoint3f(away * static_cast<float>(std::cos(a)), 0.0f,
+                   half + away * static_cast<float>(std::sin(a)));
+}
+
+VtPoint3f VtHorz3dAxisPlacement::LabelAnchor() const {
+  VtPoint3f at = GetAnchor();
+  if (planeKind != 1) return at;
+  const VtPoint3f shift = AsideShift();
+  at.x -= shift.x;
+  at.z = cube->min.z + shift.z;
   return at;
+}
+
+int VtHorz3dAxisPlacement::GrowMargin3(float value) {
+  if (planeKind != 1 || margin3 != &margins->min.x)
+    return VtRotatingAxisPlacement::GrowMargin3(value);
+  // The labels' move left, seen across the turned view, widens their
+  // band; the rest of the move runs into the depth, which the fit sees.
+  const float seen = AsideShift().x * static_cast<float>(std::cos(TurnRadians()));
+  return VtRotatingAxisPlacement::GrowMargin3(value + seen);
 }
 
 bool VtHorz3dAxisPlacement::GetSceneLabelTransform(VtTransform3 &transform, int &align) {

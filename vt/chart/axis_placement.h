@@ -204,9 +204,16 @@ class VtHorz3dAxisPlacement : public VtRotatingAxisPlacement {
   // The category labels stand level with the middle of the series'
   // depth, moved left across the view until clear of the box's left side.
   bool GetSceneLabelTransform(VtTransform3 &transform, int &align) override;
+  // The category labels' band, widened by how far they move aside.
+  int GrowMargin3(float value) override;
 
  private:
+  // How far left (x) the labels move, and where across the depth (z,
+  // from the box's front) they stand.
+  VtPoint3f AsideShift() const;
   VtPoint3f LabelAnchor() const;
+  // The view's turn within its quarter.
+  double TurnRadians() const;
 };
 
 class VtHorzObliqueAxisPlacement : public VtObliqueAxisPlacement {

@@ -404,6 +404,12 @@ TEST_F(HorzPainterTest, TheBoxFillsThePlotAndEachLabelStandsBesideItsBar) {
             });
             ASSERT_LT(label.min.y, label.max.y) << name;
             EXPECT_LE(label.max.x, bars[c].min.x + 1) << name;
+            // Whole inside the plot area: the layout leaves room for
+            // labels standing aside.
+            EXPECT_GE(label.min.x, content.min.x - 1) << name;
+            EXPECT_LE(label.max.x, content.max.x + 1) << name;
+            EXPECT_GE(label.min.y, content.min.y - 1) << name;
+            EXPECT_LE(label.max.y, content.max.y + 1) << name;
             if (type != 10) continue;
             EXPECT_LT(bars[c].min.x - label.max.x, 0.25f * seen.Width()) << name;
             const float middle = (label.min.y + label.max.y) / 2;
