@@ -403,3 +403,13 @@ int chart_cell_text(const int16_t *origin, int sheet, int row_offset, int column
   cell_lookup_state.image = cell;
   return chart_fill_attributes(out);
 }
+
+void cell_store_note_cell(SheetBounds *block, int row, int column) {
+  const auto at = static_cast<int16_t>(column);
+  if (block->first_row < 0) {
+    *block = SheetBounds{static_cast<int16_t>(row), static_cast<int16_t>(row), at, at};
+    return;
+  }
+  if (at < block->first_column) block->first_column = at;
+  if (at > block->last_column) block->last_column = at;
+}

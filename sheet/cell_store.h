@@ -12,6 +12,7 @@
 #include "sheet/cell_storage.h"
 
 struct RangeRef;
+struct SheetBounds;
 struct ValueRecord;
 struct WorksheetDocument;
 
@@ -83,6 +84,9 @@ enum SlotStore { SLOT_STORE_FAILED = 0, SLOT_STORED = 1, SLOT_STORE_TO_NOTE = 2 
 SlotStore store_cell_in_slot(WorksheetDocument *document, int sheet, int row, int column,
                              CellSlot *slot, CellImage *image, const uint8_t *data,
                              const CellImage *tmpl, int value_kind, bool covered);
+// Widens `block` (first row -1: no cell yet, or cells of row `row`) to hold the cell
+// at `column` of that row, for one recalc_note_block of the row's stores.
+void cell_store_note_cell(SheetBounds *block, int row, int column);
 // store_cell_in_slot for a number (the template's value.number) into a
 // slot that holds nothing (kind 0, no marks, format or style), without
 // unpacking it: for an import filling fresh rows.

@@ -252,7 +252,7 @@ struct ImportRun {
   RowVector *vector;  // the row's vector as last seen (null: none)
 };
 
-constexpr SheetBounds NOTHING_NOTED = {-1, -1, -1, -1};
+constexpr SheetBounds NOTHING_TO_NOTE = {-1, -1, -1, -1};
 
 // The slot of the run's row at `column`, from the row's vector when it
 // covers the column. A row without a vector is made one as wide as the
@@ -281,18 +281,6 @@ RowVector *row_vector_now(const ImportRun *run) {
 // Whether the slot holds anything a store must give back first.
 bool slot_has_content(const CellSlot *slot) {
   return slot->state != 0 || slot->marks != 0 || slot->format != 0 || slot->style != 0;
-}
-
-void note_change(ImportRun *run, int column) {
-  SheetBounds &b = run->noted;
-  const auto at = static_cast<int16_t>(column);
-  if (b.first_row < 0) {
-    const auto row = static_cast<int16_t>(run->row);
-    b = SheetBounds{row, row, at, at};
-    return;
-  }
-  if (at < b.first_column) b.first_column = at;
-  if (at > b.last_column) b.last_column = at;
 }
 
 // Stores into the cell of the run's row, its old content given back
@@ -325,7 +313,7 @@ int store_in_row(ImportRun *run, int column, const LenString *text, const CellIm
     done = store_cell_in_slot(run->document, run->sheet, run->row, column, slot, &image, text, cell,
                               kind, run->covered);
   }
-  if (done == SLOT_STORE_TO_NOTE) note_change(run, column);
+  if (done == SLOT_STORE_TO_NOTE) cell_store_note_cell(&run->noted, run->row, column);
   return done != SLOT_STORE_FAILED;
 }
 
@@ -378,7 +366,7 @@ bool store_quick_number(ImportRun *run, int column, char *start, unsigned char s
   }
   const SlotStore done = store_number_in_empty_slot(run->document, run->sheet, run->row, column,
                                                     slot, &cell, run->covered);
-  if (done == SLOT_STORE_TO_NOTE) note_change(run, column);
+  if (done == SLOT_STORE_TO_NOTE) cell_store_note_cell(&run->noted, run->row, column);
   *stored = done != SLOT_STORE_FAILED;
   return true;
 }
@@ -423,7 +411,7 @@ int import_line(ImportRun *run, const TextImportOptions *options, char *line) {
 // spare room given back.
 void finish_row(ImportRun *run) {
   if (run->noted.first_row >= 0) recalc_note_block(run->document, run->sheet, run->noted);
-  run->noted = NOTHING_NOTED;
+  run->noted = NOTHING_TO_NOTE;
   // A trim keeps a vector whose ends are filled as it is, grown past the
   // room made or not: the fit gives its spare room back.
   if (run->reserved) row_trim(run->document, run->sheet, run->row);
@@ -489,7 +477,7 @@ int import_text_cells(ImportLineSource source, const TextImportOptions *options)
                 1,
                 false,
                 true,
-                NOTHING_NOTED,
+                NOTHING_TO_NOTE,
                 nullptr};
   foundation_hooks.show_busy();
   if (!separators_sound(options)) {

@@ -99,17 +99,6 @@ void note_pending(ValueCellsRun *run) {
   run->to_note = NOTHING_TO_NOTE;
 }
 
-void add_to_note(ValueCellsRun *run, int row, int column) {
-  SheetBounds &b = run->to_note;
-  const auto at = static_cast<int16_t>(column);
-  if (b.first_row < 0) {
-    b = SheetBounds{static_cast<int16_t>(row), static_cast<int16_t>(row), at, at};
-    return;
-  }
-  b.first_column = std::min(b.first_column, at);
-  b.last_column = std::max(b.last_column, at);
-}
-
 // Stores into the cell, straight into its slot when the run's kept row
 // holds it (the slot emptied by take_cell), else through a full store.
 int stored(ValueCellsRun *run, int row, int column, const uint8_t *text, const CellImage &tmpl,
@@ -121,7 +110,7 @@ int stored(ValueCellsRun *run, int row, int column, const uint8_t *text, const C
     cell_unpack(slot, &image);
     const SlotStore store = store_cell_in_slot(run->document, run->sheet, row, column, slot, &image,
                                                text, &tmpl, kind, run->covered);
-    if (store == SLOT_STORE_TO_NOTE) add_to_note(run, row, column);
+    if (store == SLOT_STORE_TO_NOTE) cell_store_note_cell(&run->to_note, row, column);
     done = store != SLOT_STORE_FAILED;
   } else {
     done = store_cell(run->document, run->sheet, row, column, text, &tmpl, kind, 0);
