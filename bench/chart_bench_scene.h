@@ -9,9 +9,9 @@
 #include <chrono>
 
 #include "graphics/tests/xdev_draw_fixture.h"
-#include "vt/base/window.h"
 #include "vt/graphics/display_driver.h"
-#include "vt/lib/library_startup.h"
+#include "vt/library_startup.h"
+#include "vt/window/window.h"
 
 struct ChartBenchScene {
   using Clock = std::chrono::steady_clock;

@@ -16,7 +16,7 @@
 #include "vt/chart/chart.h"
 #include "vt/graphics/display_driver.h"
 #include "vt/graphics/render_driver.h"
-#include "vt/lib/library_startup.h"
+#include "vt/library_startup.h"
 #include "vt/tests/render_log.h"
 
 // A label row, then `points` rows of `series` numbers, with a label

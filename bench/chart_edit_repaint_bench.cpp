@@ -32,9 +32,9 @@
 #include "shell/window_registry.h"
 #include "testsupport/x_input.h"
 #include "testsupport/x_session.h"
-#include "vt/base/window.h"
-#include "vt/host_hooks.h"
+#include "vt/base/host_hooks.h"
 #include "vt/lib/grid_range.h"
+#include "vt/window/window.h"
 
 namespace {
 

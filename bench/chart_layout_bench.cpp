@@ -15,7 +15,7 @@
 #include "vt/chart/chart.h"
 #include "vt/graphics/display_driver.h"
 #include "vt/graphics/render_driver.h"
-#include "vt/lib/library_startup.h"
+#include "vt/library_startup.h"
 #include "vt/plot/plot.h"
 #include "vt/tests/render_log.h"
 

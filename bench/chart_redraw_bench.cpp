@@ -21,10 +21,10 @@
 #include "graphics/device.h"
 #include "graphics/port.h"
 #include "testsupport/recording_device.h"
-#include "vt/base/window.h"
 #include "vt/graphics/font.h"
 #include "vt/graphics/host_font.h"
 #include "vt/graphics/render_driver.h"
+#include "vt/window/window.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "vt/graphics/text_block.h"
 #include "vt/lib/data_grid.h"
 #include "vt/lib/grid_range.h"
-#include "vt/lib/library_startup.h"
+#include "vt/library_startup.h"
 #include "vt/tests/text_block_driver.h"
 
 namespace {

@@ -29,8 +29,8 @@
 #include "shell/window_registry.h"
 #include "testsupport/x_input.h"
 #include "testsupport/x_session.h"
+#include "vt/base/host_hooks.h"
 #include "vt/chart/chart.h"
-#include "vt/host_hooks.h"
 #include "vt/lib/grid_range.h"
 
 namespace {

@@ -23,7 +23,7 @@
 #include "sheetwin/worksheet_window.h"
 #include "vt/base/vt_memory.h"
 #include "vt/lib/data_grid.h"
-#include "vt/lib/library_startup.h"
+#include "vt/library_startup.h"
 
 namespace {
 

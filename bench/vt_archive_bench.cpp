@@ -18,8 +18,8 @@
 #include "vt/base/array.h"
 #include "vt/base/numbers.h"
 #include "vt/base/vt_memory.h"
-#include "vt/lib/library_startup.h"
 #include "vt/lib/map.h"
+#include "vt/library_startup.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "shell/message_box.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
-#include "vt/host_hooks.h"
+#include "vt/base/host_hooks.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The sheet charts give the chart library what it needs of the windows
-// above it (vt/host_hooks.h).
+// above it (vt/base/host_hooks.h).
 #ifndef VORLA_CHARTS_CHART_HOST_HOOKS_H
 #define VORLA_CHARTS_CHART_HOST_HOOKS_H
 

@@ -36,7 +36,6 @@
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
 #include "vt/base/object.h"
-#include "vt/base/selection.h"
 #include "vt/base/status.h"
 #include "vt/chart/axis.h"
 #include "vt/chart/chart.h"
@@ -45,6 +44,7 @@
 #include "vt/chart/selection_item.h"
 #include "vt/plot/plot.h"
 #include "vt/plot/series.h"
+#include "vt/window/selection.h"
 
 namespace {
 

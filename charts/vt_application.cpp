@@ -3,7 +3,7 @@
 #include "charts/chart_glue.h"
 #include "vt/base/status.h"
 #include "vt/base/vt_memory.h"
-#include "vt/lib/library_startup.h"
+#include "vt/library_startup.h"
 
 namespace {
 

@@ -19,11 +19,11 @@
 #include "sheetwin/worksheet_window.h"
 #include "shell/cursor.h"
 #include "shell/event_window.h"
-#include "vt/base/selection.h"
+#include "vt/base/host_hooks.h"
 #include "vt/base/status.h"
 #include "vt/base/string_value.h"
-#include "vt/base/window.h"
-#include "vt/host_hooks.h"
+#include "vt/window/selection.h"
+#include "vt/window/window.h"
 
 namespace {
 

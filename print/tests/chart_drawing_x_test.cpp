@@ -6,11 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "print/tests/chart_pixels_fixture.h"
-#include "vt/base/window.h"
 #include "vt/graphics/arc.h"
 #include "vt/graphics/display_driver.h"
 #include "vt/graphics/marker.h"
 #include "vt/lib/path.h"
+#include "vt/window/window.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "print/tests/ghostscript_raster.h"
 #include "shell/window_kinds.h"
 #include "testsupport/x_session.h"
-#include "vt/lib/library_startup.h"
+#include "vt/library_startup.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "print/tests/chart_pixels_fixture.h"
-#include "vt/base/window.h"
 #include "vt/graphics/arc.h"
 #include "vt/graphics/brush.h"
 #include "vt/graphics/display_driver.h"
 #include "vt/graphics/pen.h"
 #include "vt/graphics/render_driver.h"
 #include "vt/lib/path.h"
+#include "vt/window/window.h"
 
 namespace {
 

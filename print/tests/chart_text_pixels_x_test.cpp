@@ -9,11 +9,11 @@
 
 #include "graphics/device.h"
 #include "print/tests/chart_pixels_fixture.h"
-#include "vt/base/window.h"
 #include "vt/graphics/display_driver.h"
 #include "vt/graphics/font.h"
 #include "vt/graphics/rotated_text.h"
 #include "vt/lib/path.h"
+#include "vt/window/window.h"
 
 namespace {
 

@@ -19,10 +19,10 @@
 #include "sheet/drawing_flag.h"
 #include "sheetwin/tests/sheet_command_fixture.h"
 #include "testsupport/recording_device.h"
+#include "vt/base/host_hooks.h"
 #include "vt/chart/chart.h"
 #include "vt/graphics/device_hooks.h"
 #include "vt/graphics/host_font.h"
-#include "vt/host_hooks.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "foundation/memory.h"
 #include "vt/base/bytes.h"
 #include "vt/base/date_time.h"
+#include "vt/base/host_hooks.h"
 #include "vt/base/status.h"
 #include "vt/base/vt_memory.h"
-#include "vt/host_hooks.h"
 
 VT_CONCRETE(VtString)
 

@@ -3,10 +3,10 @@
 #include "foundation/hooks.h"
 #include "sheet/current_window.h"
 #include "sheet/repaint.h"
+#include "vt/base/host_hooks.h"
 #include "vt/base/status.h"
 #include "vt/base/vt_memory.h"
 #include "vt/graphics/view3.h"
-#include "vt/host_hooks.h"
 #include "vt/plot/plot.h"
 #include "vt/plot/series.h"
 

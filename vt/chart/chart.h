@@ -19,7 +19,6 @@
 #include <cstdint>
 
 #include "vt/base/array.h"
-#include "vt/base/window.h"
 #include "vt/chart/chart_data_source.h"
 #include "vt/chart/chart_events.h"
 #include "vt/chart/chart_legend.h"
@@ -29,6 +28,7 @@
 #include "vt/lib/btree.h"
 #include "vt/lib/data_grid.h"
 #include "vt/lib/list.h"
+#include "vt/window/window.h"
 
 class VtChartPlot;
 class VtCollection;

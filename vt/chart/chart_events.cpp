@@ -7,15 +7,15 @@
 #include "sheet/current_window.h"
 #include "sheet/document.h"
 #include "sheet/draw_object.h"
-#include "vt/base/selection.h"
+#include "vt/base/host_hooks.h"
 #include "vt/base/status.h"
 #include "vt/chart/axis.h"
 #include "vt/chart/chart.h"
 #include "vt/graphics/display_driver.h"
 #include "vt/graphics/text_driver.h"
-#include "vt/host_hooks.h"
 #include "vt/plot/plot.h"
 #include "vt/plot/series.h"
+#include "vt/window/selection.h"
 
 namespace {
 

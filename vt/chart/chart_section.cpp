@@ -1,10 +1,10 @@
 #include "vt/chart/chart_section.h"
 
 #include "vt/base/status.h"
-#include "vt/base/window.h"
 #include "vt/chart/item_tag.h"
 #include "vt/chart/selection_item.h"
 #include "vt/graphics/render_driver_base.h"
+#include "vt/window/window.h"
 
 VT_CONCRETE(VtChartSection)
 

@@ -17,9 +17,9 @@
 #include "vt/base/archive.h"
 #include "vt/base/geometry.h"
 #include "vt/base/object.h"
-#include "vt/base/selection.h"
 #include "vt/graphics/backdrop.h"
 #include "vt/lib/observer.h"
+#include "vt/window/selection.h"
 
 class VtChart;
 class VtChItemTag;

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "vt/base/window.h"
 #include "vt/chart/chart_section.h"
 #include "vt/chart/selection_classes.h"
+#include "vt/window/window.h"
 
 VT_CONCRETE(VtChRotateManager)
 

@@ -6,7 +6,7 @@
 #ifndef VORLA_VT_CHART_ROTATE_MANAGER_H
 #define VORLA_VT_CHART_ROTATE_MANAGER_H
 
-#include "vt/base/mouse_manager.h"
+#include "vt/window/mouse_manager.h"
 
 class VtChPlotSelection;
 

@@ -2,10 +2,10 @@
 #include <algorithm>
 
 #include "vt/base/status.h"
-#include "vt/base/window.h"
 #include "vt/chart/chart_section.h"
 #include "vt/chart/item_tag.h"
 #include "vt/graphics/render_driver_base.h"
+#include "vt/window/window.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "vt/chart/select_manager.h"
 
-#include "vt/base/window.h"
 #include "vt/chart/selection_item.h"
+#include "vt/window/window.h"
 
 VT_CONCRETE(VtChSelectManager)
 

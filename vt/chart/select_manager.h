@@ -7,7 +7,7 @@
 #ifndef VORLA_VT_CHART_SELECT_MANAGER_H
 #define VORLA_VT_CHART_SELECT_MANAGER_H
 
-#include "vt/base/mouse_manager.h"
+#include "vt/window/mouse_manager.h"
 
 class VtChSelectManager : public VtSelectManager {
   VT_CLASS(VtChSelectManager)

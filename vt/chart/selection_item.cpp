@@ -3,17 +3,17 @@
 #include <cstdlib>
 
 #include "sheet/draw_object.h"
-#include "vt/base/mouse_manager.h"
+#include "vt/base/host_hooks.h"
 #include "vt/base/status.h"
-#include "vt/base/window.h"
 #include "vt/chart/chart.h"
 #include "vt/chart/chart_section.h"
 #include "vt/chart/select_manager.h"
 #include "vt/graphics/backdrop.h"
 #include "vt/graphics/display_driver.h"
 #include "vt/graphics/render_driver.h"
-#include "vt/host_hooks.h"
 #include "vt/plot/plot.h"
+#include "vt/window/mouse_manager.h"
+#include "vt/window/window.h"
 
 VT_ABSTRACT(VtChartItemSelection)
 

@@ -14,8 +14,8 @@
 
 #include <cstdint>
 
-#include "vt/base/selection.h"
 #include "vt/lib/path.h"
+#include "vt/window/selection.h"
 
 class VtChart;
 class VtChartPlot;

@@ -1,14 +1,14 @@
 // The plot selection's part in turning a 3D plot with the mouse.
+#include "vt/base/host_hooks.h"
 #include "vt/base/status.h"
-#include "vt/base/window.h"
 #include "vt/chart/chart.h"
 #include "vt/chart/rotate_manager.h"
 #include "vt/chart/select_manager.h"
 #include "vt/chart/selection_classes.h"
 #include "vt/graphics/render_driver.h"
 #include "vt/graphics/view3.h"
-#include "vt/host_hooks.h"
 #include "vt/plot/plot.h"
+#include "vt/window/window.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
 // The whole chart, its title, footnote, legend and plot.
+#include "vt/base/host_hooks.h"
 #include "vt/base/status.h"
 #include "vt/base/vt_memory.h"
 #include "vt/chart/chart.h"
@@ -6,7 +7,6 @@
 #include "vt/chart/selection_classes.h"
 #include "vt/graphics/font.h"
 #include "vt/graphics/render_driver.h"
-#include "vt/host_hooks.h"
 #include "vt/plot/plot.h"
 
 VT_CONCRETE(VtChartSelection)

@@ -10,7 +10,6 @@
 #include "graphics/xdev_state.h"
 #include "vt/base/numbers.h"
 #include "vt/base/status.h"
-#include "vt/base/window.h"
 #include "vt/graphics/arc.h"
 #include "vt/graphics/device_hooks.h"
 #include "vt/graphics/host_font.h"
@@ -18,6 +17,7 @@
 #include "vt/graphics/port_text.h"
 #include "vt/graphics/rotated_text.h"
 #include "vt/lib/path.h"
+#include "vt/window/window.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include "vt/graphics/brush.h"
 #include "vt/graphics/draw_driver.h"
 #include "vt/graphics/pen.h"
-#include "vt/graphics/plane.h"
 #include "vt/lib/numeric.h"
 #include "vt/lib/path.h"
+#include "vt/lib/plane.h"
 #include "vt/lib/polygon.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include "vt/graphics/brush.h"
 #include "vt/graphics/pen.h"
 #include "vt/graphics/pick_target.h"
-#include "vt/graphics/plane.h"
 #include "vt/graphics/render_driver.h"
 #include "vt/lib/path.h"
+#include "vt/lib/plane.h"
 #include "vt/lib/polygon.h"
 
 struct RibbonFaceStore::FaceBlock {

@@ -19,8 +19,9 @@
 #include "vt/base/date_time.h"
 #include "vt/base/numbers.h"
 #include "vt/base/string_value.h"
-#include "vt/graphics/font.h"
 #include "vt/lib/grid_range.h"
+
+class VtFont;
 
 // Orientations of a data grid.
 enum VtGridOrientation : int {

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "vt/base/vt_memory.h"
-#include "vt/graphics/plane.h"
+#include "vt/lib/plane.h"
 
 int EdgeCrossing(VtPoint2f p, VtPoint2f a, VtPoint2f b, VtPoint2f c, VtPoint2f d) {
   // The edge is taken from its lower end b to its upper end c; its

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "vt/graphics/plane.h"
 #include "vt/lib/numeric.h"
+#include "vt/lib/plane.h"
 #include "vt/lib/smooth_impl.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <numbers>
 
 #include "foundation/memory.h"
-#include "vt/graphics/plane.h"
+#include "vt/lib/plane.h"
 
 namespace {
 

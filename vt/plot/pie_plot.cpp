@@ -9,9 +9,9 @@
 #include "vt/chart/chart.h"
 #include "vt/chart/chart_data_source.h"
 #include "vt/chart/item_tag.h"
-#include "vt/graphics/plane.h"
 #include "vt/graphics/render_driver_base.h"
 #include "vt/graphics/text_block.h"
+#include "vt/lib/plane.h"
 #include "vt/plot/plot.h"
 #include "vt/plot/series.h"
 

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <numbers>
 
-#include "vt/base/selection.h"
 #include "vt/base/status.h"
 #include "vt/chart/chart.h"
 #include "vt/chart/selection_item.h"
@@ -14,6 +13,7 @@
 #include "vt/plot/pie_plot.h"
 #include "vt/plot/plot.h"
 #include "vt/plot/series.h"
+#include "vt/window/selection.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "vt/base/selection.h"
 #include "vt/chart/selection_item.h"
 #include "vt/graphics/display_driver.h"
 #include "vt/graphics/path3f.h"
 #include "vt/graphics/pen.h"
 #include "vt/graphics/render_driver_base.h"
+#include "vt/window/selection.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "vt/graphics/plane.h"
+#include "vt/lib/plane.h"
 #include "vt/plot/area_outline.h"
 #include "vt/plot/line_element.h"
 #include "vt/tests/bar_fixture.h"

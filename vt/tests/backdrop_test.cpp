@@ -11,12 +11,12 @@
 #include "sheet/border_style.h"
 #include "testsupport/recording_device.h"
 #include "vt/base/status.h"
-#include "vt/base/window.h"
 #include "vt/graphics/display_driver.h"
 #include "vt/graphics/text_block.h"
 #include "vt/tests/inline_store.h"
 #include "vt/tests/text_block_driver.h"
 #include "vt/tests/vt_fixture.h"
+#include "vt/window/window.h"
 
 namespace {
 

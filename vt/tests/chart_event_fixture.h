@@ -16,8 +16,8 @@
 #include "sheet/repaint.h"
 #include "sheet/sheet_view.h"
 #include "testsupport/recording_device.h"
+#include "vt/base/host_hooks.h"
 #include "vt/chart/chart.h"
-#include "vt/host_hooks.h"
 #include "vt/plot/plot.h"
 #include "vt/tests/vt_fixture.h"
 

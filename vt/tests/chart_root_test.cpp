@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "sheet/repaint.h"
+#include "vt/base/host_hooks.h"
 #include "vt/base/status.h"
 #include "vt/base/vt_memory.h"
 #include "vt/chart/chart.h"
-#include "vt/host_hooks.h"
 #include "vt/plot/plot.h"
 #include "vt/plot/plot_painter.h"
 #include "vt/plot/series.h"

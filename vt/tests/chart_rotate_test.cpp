@@ -2,12 +2,12 @@
 // direction and accumulation, and the plot selection that starts it.
 #include <gtest/gtest.h>
 
+#include "vt/base/host_hooks.h"
 #include "vt/base/status.h"
 #include "vt/base/vt_memory.h"
 #include "vt/chart/rotate_manager.h"
 #include "vt/chart/select_manager.h"
 #include "vt/chart/selection_classes.h"
-#include "vt/host_hooks.h"
 #include "vt/tests/chart_event_fixture.h"
 
 namespace chart_rotate_test {

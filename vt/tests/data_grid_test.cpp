@@ -12,6 +12,7 @@
 #include "sheet/format_family.h"
 #include "sheet/format_table.h"
 #include "sheet/range_walk.h"
+#include "vt/graphics/font.h"
 #include "vt/tests/grid_fixture.h"
 
 namespace vt_test {

@@ -10,7 +10,7 @@
 #include "foundation/datetime.h"
 #include "vt/base/numbers.h"
 #include "vt/base/string_value.h"
-#include "vt/lib/library_startup.h"
+#include "vt/library_startup.h"
 #include "vt/tests/vt_fixture.h"
 
 namespace {

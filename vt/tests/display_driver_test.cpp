@@ -12,7 +12,6 @@
 #include "vt/base/status.h"
 #include "vt/base/string_value.h"
 #include "vt/base/vt_memory.h"
-#include "vt/base/window.h"
 #include "vt/graphics/arc.h"
 #include "vt/graphics/device_hooks.h"
 #include "vt/graphics/host_font.h"
@@ -21,6 +20,7 @@
 #include "vt/graphics/text_driver.h"
 #include "vt/lib/path.h"
 #include "vt/tests/vt_fixture.h"
+#include "vt/window/window.h"
 
 namespace {
 

@@ -12,7 +12,6 @@
 #include "graphics/port.h"
 #include "testsupport/recording_device.h"
 #include "vt/base/status.h"
-#include "vt/base/window.h"
 #include "vt/graphics/arc.h"
 #include "vt/graphics/display_driver.h"
 #include "vt/graphics/pen.h"
@@ -20,6 +19,7 @@
 #include "vt/lib/polygon.h"
 #include "vt/tests/path_points.h"
 #include "vt/tests/vt_fixture.h"
+#include "vt/window/window.h"
 
 namespace {
 

@@ -9,7 +9,6 @@
 #include "foundation/errors.h"
 #include "foundation/mem_fault.h"
 #include "vt/base/status.h"
-#include "vt/base/window.h"
 #include "vt/graphics/arc.h"
 #include "vt/graphics/brush.h"
 #include "vt/graphics/display_driver.h"
@@ -19,6 +18,7 @@
 #include "vt/lib/path.h"
 #include "vt/tests/render_fixture.h"
 #include "vt/tests/vt_fixture.h"
+#include "vt/window/window.h"
 
 namespace {
 

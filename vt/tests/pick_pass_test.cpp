@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "vt/base/vt_memory.h"
-#include "vt/base/window.h"
 #include "vt/graphics/brush.h"
 #include "vt/graphics/display_driver.h"
 #include "vt/graphics/pen.h"
@@ -15,6 +14,7 @@
 #include "vt/graphics/text_driver.h"
 #include "vt/tests/cube_view.h"
 #include "vt/tests/vt_fixture.h"
+#include "vt/window/window.h"
 
 namespace pick_pass_test {
 

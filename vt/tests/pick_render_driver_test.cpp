@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "vt/base/window.h"
 #include "vt/graphics/brush.h"
 #include "vt/graphics/display_driver.h"
 #include "vt/graphics/path3f.h"
@@ -14,6 +13,7 @@
 #include "vt/tests/cube_view.h"
 #include "vt/tests/render_fixture.h"
 #include "vt/tests/vt_fixture.h"
+#include "vt/window/window.h"
 
 namespace pick_render_test {
 

@@ -1,5 +1,5 @@
 // Line intersection, spans, near points and the grid of equal plots.
-#include "vt/graphics/plane.h"
+#include "vt/lib/plane.h"
 
 #include <gtest/gtest.h>
 

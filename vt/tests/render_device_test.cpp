@@ -7,13 +7,13 @@
 
 #include "graphics/port.h"
 #include "testsupport/recording_device.h"
-#include "vt/base/window.h"
 #include "vt/graphics/arc.h"
 #include "vt/graphics/brush.h"
 #include "vt/graphics/display_driver.h"
 #include "vt/graphics/pen.h"
 #include "vt/graphics/render_driver.h"
 #include "vt/tests/vt_fixture.h"
+#include "vt/window/window.h"
 
 namespace {
 

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "vt/base/selection.h"
 #include "vt/chart/chart.h"
 #include "vt/graphics/display_driver.h"
 #include "vt/graphics/path3f.h"
@@ -18,6 +17,7 @@
 #include "vt/tests/grid_fixture.h"
 #include "vt/tests/render_fixture.h"
 #include "vt/tests/section_fixture.h"
+#include "vt/window/selection.h"
 
 namespace vt_test {
 namespace {

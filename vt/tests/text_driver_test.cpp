@@ -20,10 +20,10 @@
 #include "foundation/pstring.h"
 #include "graphics/port.h"
 #include "testsupport/recording_device.h"
-#include "vt/base/window.h"
 #include "vt/graphics/glyph_coverage.h"
 #include "vt/graphics/rotated_text.h"
 #include "vt/tests/vt_fixture.h"
+#include "vt/window/window.h"
 
 namespace {
 

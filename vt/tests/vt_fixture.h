@@ -14,7 +14,7 @@
 #include "vt/base/archive.h"
 #include "vt/base/status.h"
 #include "vt/base/vt_memory.h"
-#include "vt/lib/library_startup.h"
+#include "vt/library_startup.h"
 
 namespace vt_test {
 

@@ -1,19 +1,19 @@
 // The chart window with its managers, scripted: presses, moves and
 // releases as the glue passes them, keys, the pointer shapes it asks the
 // host for, its notifications and its stored form.
-#include "vt/base/window.h"
+#include "vt/window/window.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "sheet/sheet_view.h"
-#include "vt/base/mouse_manager.h"
-#include "vt/base/selection.h"
+#include "vt/base/host_hooks.h"
 #include "vt/graphics/brush.h"
 #include "vt/graphics/pen.h"
-#include "vt/host_hooks.h"
 #include "vt/tests/vt_fixture.h"
+#include "vt/window/mouse_manager.h"
+#include "vt/window/selection.h"
 
 namespace vt_test {
 namespace {

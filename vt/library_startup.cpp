@@ -1,4 +1,4 @@
-#include "vt/lib/library_startup.h"
+#include "vt/library_startup.h"
 
 #include <iterator>
 
@@ -6,12 +6,9 @@
 #include "vt/base/bytes.h"
 #include "vt/base/collection.h"
 #include "vt/base/date_time.h"
-#include "vt/base/mouse_manager.h"
 #include "vt/base/numbers.h"
-#include "vt/base/selection.h"
 #include "vt/base/string_value.h"
 #include "vt/base/vt_memory.h"
-#include "vt/base/window.h"
 #include "vt/chart/axis.h"
 #include "vt/chart/axis_painter.h"
 #include "vt/chart/axis_scale_block.h"
@@ -80,6 +77,9 @@
 #include "vt/plot/xy_plot.h"
 #include "vt/plot/xyz_method.h"
 #include "vt/plot/xyz_plot.h"
+#include "vt/window/mouse_manager.h"
+#include "vt/window/selection.h"
+#include "vt/window/window.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 // cannot be read, no view can be drawn in, selections are not shown, no
 // box shows (button 0), the glue does nothing, there is no current
 // worksheet window, and core messages come from the core message table.
-#ifndef VORLA_VT_HOST_HOOKS_H
-#define VORLA_VT_HOST_HOOKS_H
+#ifndef VORLA_VT_BASE_HOST_HOOKS_H
+#define VORLA_VT_BASE_HOST_HOOKS_H
 
 #include <cstdint>
 

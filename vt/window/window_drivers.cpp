@@ -2,11 +2,11 @@
 // drivers, and a draw driver it attaches for drawing into another device.
 #include "vt/base/status.h"
 #include "vt/base/vt_memory.h"
-#include "vt/base/window.h"
 #include "vt/graphics/brush.h"
 #include "vt/graphics/display_driver.h"
 #include "vt/graphics/pen.h"
 #include "vt/graphics/text_driver.h"
+#include "vt/window/window.h"
 
 namespace {
 

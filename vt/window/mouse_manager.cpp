@@ -1,9 +1,9 @@
-#include "vt/base/mouse_manager.h"
+#include "vt/window/mouse_manager.h"
 
 #include <cstdlib>
 
-#include "vt/base/selection.h"
-#include "vt/base/window.h"
+#include "vt/window/selection.h"
+#include "vt/window/window.h"
 
 VT_ABSTRACT(VtMouseManager)
 VT_CONCRETE(VtSelectManager)

@@ -1,5 +1,6 @@
 // The data grid's fonts: a label's or a range's text as the cell shows it,
-// taken from the cell's style.
+// taken from the cell's style. Kept with the fonts: the grid's own header
+// only names them, so the data below the drawing stays free of it.
 #include <cstring>
 
 #include "sheet/cell_store.h"
@@ -7,6 +8,7 @@
 #include "sheet/document.h"
 #include "sheet/format_table.h"
 #include "vt/base/vt_memory.h"
+#include "vt/graphics/font.h"
 #include "vt/lib/data_grid.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "vt/graphics/plane.h"
+#include "vt/lib/plane.h"
 
 #include <cmath>
 

@@ -6,8 +6,8 @@
 // relative to the origin and host keys become the library's key numbers
 // before the manager sees them. Observers hear 1 when it is activated,
 // 2 deactivated, 3 resized and 4 moved.
-#ifndef VORLA_VT_BASE_WINDOW_H
-#define VORLA_VT_BASE_WINDOW_H
+#ifndef VORLA_VT_WINDOW_WINDOW_H
+#define VORLA_VT_WINDOW_WINDOW_H
 
 #include <cstdint>
 

@@ -1,12 +1,12 @@
-#include "vt/base/selection.h"
+#include "vt/window/selection.h"
 
 #include "graphics/device.h"
 #include "graphics/port.h"
+#include "vt/base/host_hooks.h"
 #include "vt/base/status.h"
-#include "vt/base/window.h"
 #include "vt/graphics/brush.h"
 #include "vt/graphics/pen.h"
-#include "vt/host_hooks.h"
+#include "vt/window/window.h"
 
 VT_ABSTRACT(VtSelection)
 

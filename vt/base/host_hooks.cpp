@@ -1,4 +1,4 @@
-#include "vt/host_hooks.h"
+#include "vt/base/host_hooks.h"
 
 #include "foundation/messages.h"
 

@@ -2,8 +2,8 @@
 // the series: line intersection, a span test, a near-point test, and the
 // grid that lays out several equal plots (pies) in a rectangle. A line or
 // segment is the two corners of a VtRect2f, min first. No state.
-#ifndef VORLA_VT_GRAPHICS_PLANE_H
-#define VORLA_VT_GRAPHICS_PLANE_H
+#ifndef VORLA_VT_LIB_PLANE_H
+#define VORLA_VT_LIB_PLANE_H
 
 #include "vt/base/geometry.h"
 

@@ -4,8 +4,8 @@
 // found. The chart derives one selection class per kind of item; this
 // base keeps track of shown handles and feedback so that each is erased
 // exactly once (drawing the same thing twice erases it).
-#ifndef VORLA_VT_BASE_SELECTION_H
-#define VORLA_VT_BASE_SELECTION_H
+#ifndef VORLA_VT_WINDOW_SELECTION_H
+#define VORLA_VT_WINDOW_SELECTION_H
 
 #include <cstdint>
 

@@ -5,8 +5,8 @@
 // start each gesture pending: moves of up to 3 pixels from the press are
 // ignored, so that a click never moves anything. Points are relative to
 // the window; bit 0 of the state word adds to the selection.
-#ifndef VORLA_VT_BASE_MOUSE_MANAGER_H
-#define VORLA_VT_BASE_MOUSE_MANAGER_H
+#ifndef VORLA_VT_WINDOW_MOUSE_MANAGER_H
+#define VORLA_VT_WINDOW_MOUSE_MANAGER_H
 
 #include "vt/base/archive.h"
 #include "vt/base/geometry.h"

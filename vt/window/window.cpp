@@ -1,11 +1,11 @@
-#include "vt/base/window.h"
+#include "vt/window/window.h"
 
 #include "sheet/sheet_view.h"
-#include "vt/base/mouse_manager.h"
-#include "vt/base/selection.h"
+#include "vt/base/host_hooks.h"
 #include "vt/base/status.h"
 #include "vt/base/string_value.h"
-#include "vt/host_hooks.h"
+#include "vt/window/mouse_manager.h"
+#include "vt/window/selection.h"
 
 VT_CONCRETE(VtWindow)
 
