@@ -142,7 +142,10 @@ int VtValueAxis::Fit(VtRenderDriverBase *driver, VtAxis *axis, VtBox3f *,
     FitDivisions(driver, axis, block, &widths, &heights);
   }
   SetAxisUnitLength(axis);
-  if (margins == nullptr || placement == nullptr || axis->IsHidden() != 0) return 0;
+  // A plain axis draws no ticks or labels: it keeps no room for them.
+  if (margins == nullptr || placement == nullptr || axis->IsHidden() != 0 ||
+      axis->IsPlainStyle() != 0)
+    return 0;
   const bool vertical = axis->GetDirection() == 1;
   const float across = vertical ? widths : heights;
   const float along = vertical ? heights : widths;

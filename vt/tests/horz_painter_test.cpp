@@ -342,7 +342,14 @@ TEST_F(HorzPainterTest, TheBoxFillsThePlotAndEachLabelStandsBesideItsBar) {
   // Perspective and parallel views.
   for (int projection : {0, 2}) {
     plot->SetDisplayOption(projection);
-    for (float rotation : {0.0f, 30.0f, 90.0f, 210.0f}) {
+    // Every turn a user reaches comes to 0..89 degrees; the Gantt chart
+    // is held to the views whose values run near across.
+    const struct {
+      float rotation;
+      bool gantt;
+    } views[] = {{0, true},   {30, true},   {45, false},  {60, false},  {80, false},
+                 {90, true},  {120, false}, {150, false}, {210, true},  {300, false}};
+    for (const auto [rotation, gantt] : views) {
       for (float elevation : {10.0f, 30.0f, 60.0f}) {
         // The vertical 3D bars' box under the same view, for its width.
         chart->SetChartType(0);
@@ -352,16 +359,29 @@ TEST_F(HorzPainterTest, TheBoxFillsThePlotAndEachLabelStandsBesideItsBar) {
         const VtRect2f content = plot->GetContentRect(driver);
         const float vertical = projected(driver, painter()->GetPlotBox()).Width();
         for (int type : {10, 22}) {
+          if (type == 22 && !gantt) continue;
           SCOPED_TRACE(::testing::Message()
                        << "type " << type << " projection " << projection << " rotation "
                        << rotation << " elevation " << elevation);
           draw(type);
           const VtRect2f seen = projected(driver, painter()->GetPlotBox());
-          // The values run across: the box is nearly as wide as the
-          // vertical bars' box, or wider, and takes half the plot's width.
-          EXPECT_GT(seen.Width(), 0.5f * content.Width());
-          EXPECT_GE(seen.Width(), 0.9f * vertical);
-          EXPECT_GT(seen.Height(), 0.4f * content.Height());
+          if (std::fmod(rotation, 90.0f) <= 30.0f) {
+            // The values run across: the box is nearly as wide as the
+            // vertical bars' box, or wider, and takes half the plot's
+            // width.
+            EXPECT_GT(seen.Width(), 0.5f * content.Width());
+            EXPECT_GE(seen.Width(), 0.9f * vertical);
+            EXPECT_GT(seen.Height(), 0.4f * content.Height());
+          } else {
+            // The values run into the depth: the box stands narrower, and
+            // the drawing fills the plot's height or width.
+            const VtRect2f drawn = extent_of(log.calls, [](const DeviceCallLog &call) {
+              return call.kind == "path" || call.kind == "box";
+            });
+            EXPECT_GE(std::max(drawn.Height() / content.Height(), drawn.Width() / content.Width()),
+                      0.9f);
+            EXPECT_GT(seen.Width(), 0.2f * content.Width());
+          }
           VtRect2f bars[4];
           for (int c = 0; c < 4; c++) {
             const VtRect2f bar = extent_of(log.calls, [&](const DeviceCallLog &call) {
@@ -376,24 +396,17 @@ TEST_F(HorzPainterTest, TheBoxFillsThePlotAndEachLabelStandsBesideItsBar) {
             EXPECT_LE(bar.max.y, seen.max.y + 1) << c;
             bars[c] = bar;
           }
-          // The middle height of where category k's bars start: their
-          // points within a tenth of the box's width of their left end.
-          auto start_middle = [&](int k) {
-            float low = 1e9f, high = -1e9f;
-            for (const DeviceCallLog &call : log.calls) {
-              if (call.kind != "path" || call.brush.IsEmpty() ||
-                  !lit_as(call.brush.background, kCategoryHues[k]))
-                continue;
-              for (const auto &ring : call.rings) {
-                for (const VtPoint2f &p : ring) {
-                  if (p.x > bars[k].min.x + 0.1f * seen.Width()) continue;
-                  low = std::min(low, p.y);
-                  high = std::max(high, p.y);
-                }
-              }
-            }
-            return (low + high) / 2;
+          // Where category k's bars start: the middle of their row of
+          // series at the value axis's zero, the box's left face (C1 at
+          // the top); and how wide the series' depth shows there.
+          const VtBox3f box = painter()->GetPlotBox();
+          auto slot_y = [&](int k) { return box.max.y - (k + 0.5f) * (box.max.y - box.min.y) / 4; };
+          auto start_of = [&](int k) {
+            return driver.ProjectPoint3(VtPoint3f(box.min.x, slot_y(k), (box.min.z + box.max.z) / 2));
           };
+          const float depth =
+              std::fabs(driver.ProjectPoint3(VtPoint3f(box.min.x, slot_y(0), box.max.z)).x -
+                        driver.ProjectPoint3(VtPoint3f(box.min.x, slot_y(0), box.min.z)).x);
           for (int c = 0; c < 4; c++) {
             // Each label at the left of its category's bar, clear of it;
             // where the bars start at zero (a Gantt bar floats), near it
@@ -411,11 +424,13 @@ TEST_F(HorzPainterTest, TheBoxFillsThePlotAndEachLabelStandsBesideItsBar) {
             EXPECT_GE(label.min.y, content.min.y - 1) << name;
             EXPECT_LE(label.max.y, content.max.y + 1) << name;
             if (type != 10) continue;
-            EXPECT_LT(bars[c].min.x - label.max.x, 0.25f * seen.Width()) << name;
+            // Beside the start: no further left than the series' depth
+            // shows and a quarter of the box's width.
+            EXPECT_LT(start_of(c).x - label.max.x, depth + 0.25f * seen.Width()) << name;
             const float middle = (label.min.y + label.max.y) / 2;
             int nearest = 0;
             for (int k = 1; k < 4; k++) {
-              if (std::fabs(start_middle(k) - middle) < std::fabs(start_middle(nearest) - middle))
+              if (std::fabs(start_of(k).y - middle) < std::fabs(start_of(nearest).y - middle))
                 nearest = k;
             }
             EXPECT_EQ(nearest, c) << name;
