@@ -347,8 +347,8 @@ TEST_F(HorzPainterTest, TheBoxFillsThePlotAndEachLabelStandsBesideItsBar) {
     const struct {
       float rotation;
       bool gantt;
-    } views[] = {{0, true},   {30, true},   {45, false},  {60, false},  {80, false},
-                 {90, true},  {120, false}, {150, false}, {210, true},  {300, false}};
+    } views[] = {{0, true},  {30, true},   {45, false},  {60, false}, {80, false},
+                 {90, true}, {120, false}, {150, false}, {210, true}, {300, false}};
     for (const auto [rotation, gantt] : views) {
       for (float elevation : {10.0f, 30.0f, 60.0f}) {
         // The vertical 3D bars' box under the same view, for its width.
@@ -402,7 +402,8 @@ TEST_F(HorzPainterTest, TheBoxFillsThePlotAndEachLabelStandsBesideItsBar) {
           const VtBox3f box = painter()->GetPlotBox();
           auto slot_y = [&](int k) { return box.max.y - (k + 0.5f) * (box.max.y - box.min.y) / 4; };
           auto start_of = [&](int k) {
-            return driver.ProjectPoint3(VtPoint3f(box.min.x, slot_y(k), (box.min.z + box.max.z) / 2));
+            return driver.ProjectPoint3(
+                VtPoint3f(box.min.x, slot_y(k), (box.min.z + box.max.z) / 2));
           };
           const float depth =
               std::fabs(driver.ProjectPoint3(VtPoint3f(box.min.x, slot_y(0), box.max.z)).x -
