@@ -442,6 +442,34 @@ TEST_F(HorzPainterTest, TheBoxFillsThePlotAndEachLabelStandsBesideItsBar) {
   }
 }
 
+TEST_F(HorzPainterTest, TheGanttBoxIsAsWideAsTheVerticalBoxWithItsDateLabels) {
+  // Dates of 2023 (serial days), so that the date axes label years.
+  make_chart(4, 2, [](int r, int s) { return std::to_string(45000 + 10 * (r + s)); });
+  VtChartPlot *plot = chart->GetPlot();
+  for (int projection : {0, 1, 2}) {
+    plot->SetDisplayOption(projection);
+    for (float rotation : {0.0f, 30.0f, 210.0f}) {
+      for (float elevation : {10.0f, 30.0f, 60.0f}) {
+        SCOPED_TRACE(::testing::Message() << "projection " << projection << " rotation " << rotation
+                                          << " elevation " << elevation);
+        chart->SetChartType(0);
+        chart->SetRotation(rotation);
+        chart->SetElevation(elevation);
+        draw_now();
+        const float vertical = projected(driver, painter()->GetPlotBox()).Width();
+        draw(22);
+        // The date labels are drawn, and the mirrored date axis, which
+        // draws none, keeps no room for them.
+        const auto dates = std::count_if(log.calls.begin(), log.calls.end(), [](const auto &call) {
+          return call.kind != "path" && call.text.rfind("20", 0) == 0;
+        });
+        EXPECT_GT(dates, 0);
+        EXPECT_GE(projected(driver, painter()->GetPlotBox()).Width(), 0.9f * vertical);
+      }
+    }
+  }
+}
+
 TEST_F(HorzPainterTest, OddDataDrawsAndBalancesItsClips) {
   // Categories, series, cell text; the value axis's minimum below zero
   // (-1: the empty scale's range is not looked at).
