@@ -470,6 +470,57 @@ TEST_F(HorzPainterTest, TheGanttBoxIsAsWideAsTheVerticalBoxWithItsDateLabels) {
   }
 }
 
+// The distance from p to the segment from a to b.
+float distance_to(VtPoint2f p, VtPoint2f a, VtPoint2f b) {
+  const VtPoint2f d = b - a;
+  const float length2 = d.x * d.x + d.y * d.y;
+  const float t =
+      length2 > 0 ? std::clamp(((p.x - a.x) * d.x + (p.y - a.y) * d.y) / length2, 0.0f, 1.0f) : 0;
+  const VtPoint2f q(a.x + t * d.x - p.x, a.y + t * d.y - p.y);
+  return std::sqrt(q.x * q.x + q.y * q.y);
+}
+
+TEST_F(HorzPainterTest, TheCategoryTicksStayOnTheAxisLineWhileTheirLabelsStandAside) {
+  make_chart(4, 2);
+  VtChartPlot *plot = chart->GetPlot();
+  for (int projection : {0, 2}) {
+    plot->SetDisplayOption(projection);
+    for (float rotation : {0.0f, 30.0f, 60.0f, 80.0f}) {
+      SCOPED_TRACE(::testing::Message() << "projection " << projection << " rotation " << rotation);
+      chart->SetChartType(10);
+      chart->SetRotation(rotation);
+      draw_now();
+      const VtAxis *x = plot->GetXAxis();
+      // The axis line runs up the base slab's left edge at the back.
+      const VtBox3f frame = painter()->GetFrameBox();
+      const VtBox3f box = painter()->GetPlotBox();
+      const VtPoint2f top = driver.ProjectPoint3(VtPoint3f(frame.min.x, box.max.y, box.max.z));
+      const VtPoint2f bottom = driver.ProjectPoint3(VtPoint3f(frame.min.x, box.min.y, box.max.z));
+      const std::vector<DeviceCallLog> strokes =
+          driver.CallsOf(VT_TAG_AXIS_TICKS, x->GetAxisSelection());
+      // The line and a tick at each end of every category's slot.
+      ASSERT_GE(strokes.size(), 6u);
+      float nearest = 1e9f;
+      for (const DeviceCallLog &stroke : strokes) {
+        float touch = 1e9f;
+        for (const VtPoint2f &p : stroke.rings.at(0)) {
+          touch = std::min(touch, distance_to(p, top, bottom));
+          nearest = std::min(nearest, p.x);
+        }
+        EXPECT_LT(touch, 10.0f) << "a tick off the axis line";
+      }
+      // The labels stand left of every stroke.
+      for (const char *name : {"C1", "C2", "C3", "C4"}) {
+        const VtRect2f label = extent_of(log.calls, [&](const DeviceCallLog &call) {
+          return call.kind == "box" && call.text == name;
+        });
+        ASSERT_LT(label.min.y, label.max.y) << name;
+        EXPECT_LT(label.max.x, nearest) << name;
+      }
+    }
+  }
+}
+
 TEST_F(HorzPainterTest, OddDataDrawsAndBalancesItsClips) {
   // Categories, series, cell text; the value axis's minimum below zero
   // (-1: the empty scale's range is not looked at).
