@@ -3,13 +3,16 @@
 // each type gets, the value axis laid across the plot, the rotation held
 // within 90 degrees, the base slab and walls turned with the box, the
 // box as wide as the vertical bars' box in every view with each label
-// beside its bar, the selection outline, and charts with odd data.
+// beside its bar, the ticks on the axis line while the labels stand aside,
+// value labels spaced for the screen's full-size text, the selection
+// outline, and charts with odd data.
 #include "vt/plot/horz_painter.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <typeinfo>
 
@@ -516,6 +519,62 @@ TEST_F(HorzPainterTest, TheCategoryTicksStayOnTheAxisLineWhileTheirLabelsStandAs
         });
         ASSERT_LT(label.min.y, label.max.y) << name;
         EXPECT_LT(label.max.x, nearest) << name;
+      }
+    }
+  }
+}
+
+// Text three hundred twips wide a character, as a large screen font is
+// beside an axis a steep view shortens.
+class WideText : public FixedText {
+ public:
+  float MeasureText(const char *text, int, int) override {
+    return 300.0f * static_cast<float>(std::strlen(text));
+  }
+};
+
+TEST_F(HorzPainterTest, ValueLabelsAtFullSizeLeaveEachOtherRoomOnScreen) {
+  // The screen draws a label standing in a turned plane at its full size:
+  // neighbouring labels stand at least a label's width apart on screen.
+  make_chart(4, 2);
+  WideText wide;
+  ClipLog wideLog{&wide};
+  TaggingDriver wideDriver{&wide, &wideLog};
+  wideDriver.calls = &wideLog;
+  VtChartPlot *plot = chart->GetPlot();
+  for (int projection : {0, 2}) {
+    plot->SetDisplayOption(projection);
+    for (float rotation : {0.0f, 30.0f, 60.0f, 80.0f}) {
+      for (float elevation : {10.0f, 60.0f}) {
+        SCOPED_TRACE(::testing::Message() << "projection " << projection << " rotation " << rotation
+                                          << " elevation " << elevation);
+        chart->SetChartType(10);
+        chart->SetRotation(rotation);
+        chart->SetElevation(elevation);
+        wideLog.calls.clear();
+        wideDriver.opened.clear();
+        wideDriver.openedAt.clear();
+        ASSERT_EQ(chart->DrawWith(&wideDriver, &display, VtRect2iFromFloat(chart->GetBounds())),
+                  VT_OK);
+        std::vector<VtPoint2f> centres;
+        float widest = 0;
+        for (const DeviceCallLog &call :
+             wideDriver.CallsOf(VT_TAG_AXIS_LABEL, plot->GetYAxis()->GetLabelSelection())) {
+          if (call.kind != "box") continue;
+          const VtRect2f r = extent_of({call}, [](const DeviceCallLog &) { return true; });
+          centres.push_back((r.min + r.max) / 2);
+          widest = std::max(widest, wide.MeasureText(call.text.c_str(), 0, 0));
+        }
+        ASSERT_GE(centres.size(), 2u);
+        // Each label's nearest neighbour stands a whole label's width away.
+        for (size_t i = 0; i < centres.size(); i++) {
+          float nearest = 1e9f;
+          for (size_t j = 0; j < centres.size(); j++) {
+            if (j != i)
+              nearest = std::min(nearest, distance_to(centres[i], centres[j], centres[j]));
+          }
+          EXPECT_GE(nearest, widest) << i;
+        }
       }
     }
   }
