@@ -208,7 +208,8 @@ int VtDateAxis::Fit(VtRenderDriverBase *driver, VtAxis *axis, VtBox3f *, VtAxisP
     RowUnit(*axis, row, &unit, &count);
     if (axis->GetScaleLabel(row) != nullptr && unit != 0) band += heights[row] + kLabelGap;
   }
-  if (placement == nullptr) return answer;
+  // A plain axis draws no ticks or labels: it keeps no room for them.
+  if (placement == nullptr || axis->IsPlainStyle() != 0) return answer;
   return answer | placement->GrowMargin1(startOverhang) | placement->GrowMargin2(endOverhang) |
          axis->SetLabelBand(placement, band);
 }

@@ -9,6 +9,7 @@
 #include "vt/chart/axis_placement.h"
 #include "vt/chart/axis_scale_block.h"
 #include "vt/graphics/render_driver_base.h"
+#include "vt/graphics/view3.h"
 
 VT_CONCRETE(VtValueAxis)
 VT_CONCRETE(VtXYAxis)
@@ -18,6 +19,31 @@ namespace {
 
 // Labels keep this much room beyond the ticks, in twips.
 constexpr float kLabelGap = 100.0f;
+
+float &component(VtPoint3f &point, int axis) {
+  return axis == 0 ? point.x : axis == 1 ? point.y : point.z;
+}
+
+float span(VtPoint2f from, VtPoint2f to) { return std::hypot(to.x - from.x, to.y - from.y); }
+
+// The axis's length as the screen shows it, in twips: the screen draws a
+// label standing in a turned plane at its full size, so an axis the view
+// turns away holds fewer labels than its length would.
+float seen_length(VtRenderDriverBase *driver, const VtAxis &axis,
+                  const VtAxisPlacement *placement) {
+  const float length = axis.GetLength();
+  VtViewTransform3 *view = driver != nullptr ? driver->GetViewTransform() : nullptr;
+  if (view == nullptr || view->GetIn3d() == 0 || placement == nullptr) return length;
+  VtPoint3f start = placement->GetAnchor();
+  VtPoint3f end = start;
+  component(start, axis.GetDirection()) = placement->GetStart();
+  component(end, axis.GetDirection()) = placement->GetEnd();
+  const float perTwip =
+      span(driver->TransformPoint2(VtPoint2f(0, 0)), driver->TransformPoint2(VtPoint2f(1440, 0))) /
+      1440.0f;
+  const float seen = span(driver->ProjectPoint3(start), driver->ProjectPoint3(end)) / perTwip;
+  return seen > 0 ? std::fmin(length, seen) : length;
+}
 
 int fit_count(float length, float extent) {
   const int n = vt_scale_trunc(static_cast<double>(length) / (static_cast<double>(extent) * 1.5));
@@ -106,10 +132,9 @@ void VtValueAxis::MeasureAllLabels(VtRenderDriverBase *driver, VtAxis *axis,
 }
 
 int VtValueAxis::FitDivisions(VtRenderDriverBase *driver, VtAxis *axis, VtAxisScaleBlock *block,
-                              float *widths, float *heights) {
+                              float length, float *widths, float *heights) {
   if (GetInterval() == nullptr) return VT_OK;
   const bool vertical = axis->GetDirection() == 1;
-  const float length = axis->GetLength();
   int n = fit_count(length, vertical ? labelHeight : labelWidth);
   while (n > 0) {
     const int chosen = GetInterval()->SetDivisions(n);
@@ -139,10 +164,13 @@ int VtValueAxis::Fit(VtRenderDriverBase *driver, VtAxis *axis, VtBox3f *,
     interval->SetDecimals(-1);
     MeasureAllLabels(driver, axis, block, &widths, &heights);
   } else {
-    FitDivisions(driver, axis, block, &widths, &heights);
+    FitDivisions(driver, axis, block, seen_length(driver, *axis, placement), &widths, &heights);
   }
   SetAxisUnitLength(axis);
-  if (margins == nullptr || placement == nullptr || axis->IsHidden() != 0) return 0;
+  // A plain axis draws no ticks or labels: it keeps no room for them.
+  if (margins == nullptr || placement == nullptr || axis->IsHidden() != 0 ||
+      axis->IsPlainStyle() != 0)
+    return 0;
   const bool vertical = axis->GetDirection() == 1;
   const float across = vertical ? widths : heights;
   const float along = vertical ? heights : widths;

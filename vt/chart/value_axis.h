@@ -37,10 +37,11 @@ class VtValueAxis : public VtAxisPainter {
           VtBox3f *margins) override;
 
   virtual int CompareOwnContents(const VtObject *) const { return 0; }
-  // The most divisions up to ten whose labels do not overlap; `widths`
-  // and `heights` receive the largest label measured. 0.
+  // The most divisions up to ten whose labels do not overlap along
+  // `length`, the room they share; `widths` and `heights` receive the
+  // largest label measured. 0.
   virtual int FitDivisions(VtRenderDriverBase *driver, VtAxis *axis, VtAxisScaleBlock *block,
-                           float *widths, float *heights);
+                           float length, float *widths, float *heights);
   // A new number (counted, the caller's) of the tick value with the
   // interval's decimals, times 100 on a percent scale; row 0 only.
   virtual VtValue *MakeLabelValue(const VtTickRecord &record, int row) const;

@@ -3,13 +3,16 @@
 // each type gets, the value axis laid across the plot, the rotation held
 // within 90 degrees, the base slab and walls turned with the box, the
 // box as wide as the vertical bars' box in every view with each label
-// beside its bar, the selection outline, and charts with odd data.
+// beside its bar, the ticks on the axis line while the labels stand aside,
+// value labels spaced for the screen's full-size text, the selection
+// outline, and charts with odd data.
 #include "vt/plot/horz_painter.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <typeinfo>
 
@@ -342,7 +345,14 @@ TEST_F(HorzPainterTest, TheBoxFillsThePlotAndEachLabelStandsBesideItsBar) {
   // Perspective and parallel views.
   for (int projection : {0, 2}) {
     plot->SetDisplayOption(projection);
-    for (float rotation : {0.0f, 30.0f, 90.0f, 210.0f}) {
+    // Every turn a user reaches comes to 0..89 degrees; the Gantt chart
+    // is held to the views whose values run near across.
+    const struct {
+      float rotation;
+      bool gantt;
+    } views[] = {{0, true},  {30, true},   {45, false},  {60, false}, {80, false},
+                 {90, true}, {120, false}, {150, false}, {210, true}, {300, false}};
+    for (const auto [rotation, gantt] : views) {
       for (float elevation : {10.0f, 30.0f, 60.0f}) {
         // The vertical 3D bars' box under the same view, for its width.
         chart->SetChartType(0);
@@ -352,16 +362,29 @@ TEST_F(HorzPainterTest, TheBoxFillsThePlotAndEachLabelStandsBesideItsBar) {
         const VtRect2f content = plot->GetContentRect(driver);
         const float vertical = projected(driver, painter()->GetPlotBox()).Width();
         for (int type : {10, 22}) {
+          if (type == 22 && !gantt) continue;
           SCOPED_TRACE(::testing::Message()
                        << "type " << type << " projection " << projection << " rotation "
                        << rotation << " elevation " << elevation);
           draw(type);
           const VtRect2f seen = projected(driver, painter()->GetPlotBox());
-          // The values run across: the box is nearly as wide as the
-          // vertical bars' box, or wider, and takes half the plot's width.
-          EXPECT_GT(seen.Width(), 0.5f * content.Width());
-          EXPECT_GE(seen.Width(), 0.9f * vertical);
-          EXPECT_GT(seen.Height(), 0.4f * content.Height());
+          if (std::fmod(rotation, 90.0f) <= 30.0f) {
+            // The values run across: the box is nearly as wide as the
+            // vertical bars' box, or wider, and takes half the plot's
+            // width.
+            EXPECT_GT(seen.Width(), 0.5f * content.Width());
+            EXPECT_GE(seen.Width(), 0.9f * vertical);
+            EXPECT_GT(seen.Height(), 0.4f * content.Height());
+          } else {
+            // The values run into the depth: the box stands narrower, and
+            // the drawing fills the plot's height or width.
+            const VtRect2f drawn = extent_of(log.calls, [](const DeviceCallLog &call) {
+              return call.kind == "path" || call.kind == "box";
+            });
+            EXPECT_GE(std::max(drawn.Height() / content.Height(), drawn.Width() / content.Width()),
+                      0.9f);
+            EXPECT_GT(seen.Width(), 0.2f * content.Width());
+          }
           VtRect2f bars[4];
           for (int c = 0; c < 4; c++) {
             const VtRect2f bar = extent_of(log.calls, [&](const DeviceCallLog &call) {
@@ -376,24 +399,18 @@ TEST_F(HorzPainterTest, TheBoxFillsThePlotAndEachLabelStandsBesideItsBar) {
             EXPECT_LE(bar.max.y, seen.max.y + 1) << c;
             bars[c] = bar;
           }
-          // The middle height of where category k's bars start: their
-          // points within a tenth of the box's width of their left end.
-          auto start_middle = [&](int k) {
-            float low = 1e9f, high = -1e9f;
-            for (const DeviceCallLog &call : log.calls) {
-              if (call.kind != "path" || call.brush.IsEmpty() ||
-                  !lit_as(call.brush.background, kCategoryHues[k]))
-                continue;
-              for (const auto &ring : call.rings) {
-                for (const VtPoint2f &p : ring) {
-                  if (p.x > bars[k].min.x + 0.1f * seen.Width()) continue;
-                  low = std::min(low, p.y);
-                  high = std::max(high, p.y);
-                }
-              }
-            }
-            return (low + high) / 2;
+          // Where category k's bars start: the middle of their row of
+          // series at the value axis's zero, the box's left face (C1 at
+          // the top); and how wide the series' depth shows there.
+          const VtBox3f box = painter()->GetPlotBox();
+          auto slot_y = [&](int k) { return box.max.y - (k + 0.5f) * (box.max.y - box.min.y) / 4; };
+          auto start_of = [&](int k) {
+            return driver.ProjectPoint3(
+                VtPoint3f(box.min.x, slot_y(k), (box.min.z + box.max.z) / 2));
           };
+          const float depth =
+              std::fabs(driver.ProjectPoint3(VtPoint3f(box.min.x, slot_y(0), box.max.z)).x -
+                        driver.ProjectPoint3(VtPoint3f(box.min.x, slot_y(0), box.min.z)).x);
           for (int c = 0; c < 4; c++) {
             // Each label at the left of its category's bar, clear of it;
             // where the bars start at zero (a Gantt bar floats), near it
@@ -411,15 +428,152 @@ TEST_F(HorzPainterTest, TheBoxFillsThePlotAndEachLabelStandsBesideItsBar) {
             EXPECT_GE(label.min.y, content.min.y - 1) << name;
             EXPECT_LE(label.max.y, content.max.y + 1) << name;
             if (type != 10) continue;
-            EXPECT_LT(bars[c].min.x - label.max.x, 0.25f * seen.Width()) << name;
+            // Beside the start: no further left than the series' depth
+            // shows and a quarter of the box's width.
+            EXPECT_LT(start_of(c).x - label.max.x, depth + 0.25f * seen.Width()) << name;
             const float middle = (label.min.y + label.max.y) / 2;
             int nearest = 0;
             for (int k = 1; k < 4; k++) {
-              if (std::fabs(start_middle(k) - middle) < std::fabs(start_middle(nearest) - middle))
+              if (std::fabs(start_of(k).y - middle) < std::fabs(start_of(nearest).y - middle))
                 nearest = k;
             }
             EXPECT_EQ(nearest, c) << name;
           }
+        }
+      }
+    }
+  }
+}
+
+TEST_F(HorzPainterTest, TheGanttBoxIsAsWideAsTheVerticalBoxWithItsDateLabels) {
+  // Dates of 2023 (serial days), so that the date axes label years.
+  make_chart(4, 2, [](int r, int s) { return std::to_string(45000 + 10 * (r + s)); });
+  VtChartPlot *plot = chart->GetPlot();
+  for (int projection : {0, 1, 2}) {
+    plot->SetDisplayOption(projection);
+    for (float rotation : {0.0f, 30.0f, 210.0f}) {
+      for (float elevation : {10.0f, 30.0f, 60.0f}) {
+        SCOPED_TRACE(::testing::Message() << "projection " << projection << " rotation " << rotation
+                                          << " elevation " << elevation);
+        chart->SetChartType(0);
+        chart->SetRotation(rotation);
+        chart->SetElevation(elevation);
+        draw_now();
+        const float vertical = projected(driver, painter()->GetPlotBox()).Width();
+        draw(22);
+        // The date labels are drawn, and the mirrored date axis, which
+        // draws none, keeps no room for them.
+        const auto dates = std::count_if(log.calls.begin(), log.calls.end(), [](const auto &call) {
+          return call.kind != "path" && call.text.rfind("20", 0) == 0;
+        });
+        EXPECT_GT(dates, 0);
+        EXPECT_GE(projected(driver, painter()->GetPlotBox()).Width(), 0.9f * vertical);
+      }
+    }
+  }
+}
+
+// The distance from p to the segment from a to b.
+float distance_to(VtPoint2f p, VtPoint2f a, VtPoint2f b) {
+  const VtPoint2f d = b - a;
+  const float length2 = d.x * d.x + d.y * d.y;
+  const float t =
+      length2 > 0 ? std::clamp(((p.x - a.x) * d.x + (p.y - a.y) * d.y) / length2, 0.0f, 1.0f) : 0;
+  const VtPoint2f q(a.x + t * d.x - p.x, a.y + t * d.y - p.y);
+  return std::sqrt(q.x * q.x + q.y * q.y);
+}
+
+TEST_F(HorzPainterTest, TheCategoryTicksStayOnTheAxisLineWhileTheirLabelsStandAside) {
+  make_chart(4, 2);
+  VtChartPlot *plot = chart->GetPlot();
+  for (int projection : {0, 2}) {
+    plot->SetDisplayOption(projection);
+    for (float rotation : {0.0f, 30.0f, 60.0f, 80.0f}) {
+      SCOPED_TRACE(::testing::Message() << "projection " << projection << " rotation " << rotation);
+      chart->SetChartType(10);
+      chart->SetRotation(rotation);
+      draw_now();
+      const VtAxis *x = plot->GetXAxis();
+      // The axis line runs up the base slab's left edge at the back.
+      const VtBox3f frame = painter()->GetFrameBox();
+      const VtBox3f box = painter()->GetPlotBox();
+      const VtPoint2f top = driver.ProjectPoint3(VtPoint3f(frame.min.x, box.max.y, box.max.z));
+      const VtPoint2f bottom = driver.ProjectPoint3(VtPoint3f(frame.min.x, box.min.y, box.max.z));
+      const std::vector<DeviceCallLog> strokes =
+          driver.CallsOf(VT_TAG_AXIS_TICKS, x->GetAxisSelection());
+      // The line and a tick at each end of every category's slot.
+      ASSERT_GE(strokes.size(), 6u);
+      float nearest = 1e9f;
+      for (const DeviceCallLog &stroke : strokes) {
+        float touch = 1e9f;
+        for (const VtPoint2f &p : stroke.rings.at(0)) {
+          touch = std::min(touch, distance_to(p, top, bottom));
+          nearest = std::min(nearest, p.x);
+        }
+        EXPECT_LT(touch, 10.0f) << "a tick off the axis line";
+      }
+      // The labels stand left of every stroke.
+      for (const char *name : {"C1", "C2", "C3", "C4"}) {
+        const VtRect2f label = extent_of(log.calls, [&](const DeviceCallLog &call) {
+          return call.kind == "box" && call.text == name;
+        });
+        ASSERT_LT(label.min.y, label.max.y) << name;
+        EXPECT_LT(label.max.x, nearest) << name;
+      }
+    }
+  }
+}
+
+// Text three hundred twips wide a character, as a large screen font is
+// beside an axis a steep view shortens.
+class WideText : public FixedText {
+ public:
+  float MeasureText(const char *text, int, int) override {
+    return 300.0f * static_cast<float>(std::strlen(text));
+  }
+};
+
+TEST_F(HorzPainterTest, ValueLabelsAtFullSizeLeaveEachOtherRoomOnScreen) {
+  // The screen draws a label standing in a turned plane at its full size:
+  // neighbouring labels stand at least a label's width apart on screen.
+  make_chart(4, 2);
+  WideText wide;
+  ClipLog wideLog{&wide};
+  TaggingDriver wideDriver{&wide, &wideLog};
+  wideDriver.calls = &wideLog;
+  VtChartPlot *plot = chart->GetPlot();
+  for (int projection : {0, 2}) {
+    plot->SetDisplayOption(projection);
+    for (float rotation : {0.0f, 30.0f, 60.0f, 80.0f}) {
+      for (float elevation : {10.0f, 60.0f}) {
+        SCOPED_TRACE(::testing::Message() << "projection " << projection << " rotation " << rotation
+                                          << " elevation " << elevation);
+        chart->SetChartType(10);
+        chart->SetRotation(rotation);
+        chart->SetElevation(elevation);
+        wideLog.calls.clear();
+        wideDriver.opened.clear();
+        wideDriver.openedAt.clear();
+        ASSERT_EQ(chart->DrawWith(&wideDriver, &display, VtRect2iFromFloat(chart->GetBounds())),
+                  VT_OK);
+        std::vector<VtPoint2f> centres;
+        float widest = 0;
+        for (const DeviceCallLog &call :
+             wideDriver.CallsOf(VT_TAG_AXIS_LABEL, plot->GetYAxis()->GetLabelSelection())) {
+          if (call.kind != "box") continue;
+          const VtRect2f r = extent_of({call}, [](const DeviceCallLog &) { return true; });
+          centres.push_back((r.min + r.max) / 2);
+          widest = std::max(widest, wide.MeasureText(call.text.c_str(), 0, 0));
+        }
+        ASSERT_GE(centres.size(), 2u);
+        // Each label's nearest neighbour stands a whole label's width away.
+        for (size_t i = 0; i < centres.size(); i++) {
+          float nearest = 1e9f;
+          for (size_t j = 0; j < centres.size(); j++) {
+            if (j != i)
+              nearest = std::min(nearest, distance_to(centres[i], centres[j], centres[j]));
+          }
+          EXPECT_GE(nearest, widest) << i;
         }
       }
     }

@@ -61,6 +61,8 @@ class PainterChartTest : public GridSheetTest {
   void draw_now() {
     log.calls.clear();
     driver.opened.clear();
+    driver.openedAt.clear();
+    driver.calls = &log;
     ASSERT_EQ(chart->DrawWith(&driver, &display, VtRect2iFromFloat(chart->GetBounds())), VT_OK);
   }
   VtChartPlotPainter *painter() const { return chart->GetPlot()->GetPainter(); }
