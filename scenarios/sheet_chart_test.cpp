@@ -158,6 +158,10 @@ TEST_F(SheetChartScenario, ATypedNumberRedrawsTheChartInBothWindowsOfItsDocument
 
 TEST_F(SheetChartScenario, AReopenedDocumentSavedAsHtmlHasItsChartImage) {
   ASSERT_TRUE(make_document("chart.vpd", kChartScript));
+  // The image is drawn through a page window of its own: whatever the
+  // test's options, the export's run looks for leaks at its end (a
+  // sanitizer build's report fails the run).
+  extra_env_["ASAN_OPTIONS"] = "detect_leaks=1:allocator_may_return_null=1";
   ASSERT_TRUE(run_batch(
       {"OPEN \"" + path("chart.vpd") + "\"", "SAVE AS HTML \"" + path("page.html") + "\""}));
   EXPECT_NE(read_file("page.html").find("<img src=\"page1.gif\""), std::string::npos)
