@@ -362,8 +362,14 @@ TEST_F(ChartMenusScenario, TheCategoryAxisTakesTheAxisMenuAndItsLabelsNameNoOthe
   click(sheet, inside[0], inside[1]);
   const std::vector<uint32_t> plot_named = await_other_picture(sheet, box, axis_named);
   click(sheet, label[0], label[1]);
-  const std::vector<uint32_t> labels_named = await_other_picture(sheet, box, plot_named);
-  EXPECT_TRUE(labels_named != plot_named) << "the labels' click still names the plot";
+  // Empty on two looks in a row: not a moment of the box's repainting.
+  bool was_empty = false;
+  EXPECT_TRUE(await([&] {
+    const bool empty = !has_ink(picture(sheet, box[0], box[1], box[2], box[3]));
+    const bool settled = empty && was_empty;
+    was_empty = empty;
+    return settled;
+  })) << "the labels' click still names an item";
   quit_discarding();
   expect_clean_exit();
 }
