@@ -10,6 +10,9 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "scenarios/scenario.h"
 #include "shell/form_dialog.h"
@@ -126,6 +129,15 @@ TEST_F(ChartMenusScenario, AChartIsMadeAndChangedWithTheMenusAloneAndRecorded) {
         "CHART TITLE TEXT \"North \"\"and\"\" South\""})
     EXPECT_TRUE(has(line)) << line << " not in\n" << recorded;
   EXPECT_FALSE(has("DIALOG")) << "the question was recorded:\n" << recorded;
+  // Run in batch on a new document, the statements written make the
+  // chart again: the page's image shows both series.
+  std::vector<std::string> replay = {"OPEN NEW WORKSHEET \"Book1\""};
+  std::istringstream lines(recorded);
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty()) replay.push_back(line);
+  replay.push_back("SAVE AS HTML \"" + path("replayed.html") + "\"");
+  EXPECT_TRUE(run_batch(replay)) << recorded;
+  EXPECT_TRUE(both_series(gif_pixels("replayed1.gif"))) << "no chart from\n" << recorded;
   quit_discarding();
   expect_clean_exit();
 }
