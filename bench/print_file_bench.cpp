@@ -56,6 +56,9 @@ double timed_command(const std::string &command) {
 // The pages of the first printout of the run: a later one, after a chart
 // document was made and freed (argument 1), must have as many.
 int first_printout_pages = -1;
+// However the run is ordered (a chart benchmark may come first), the rows
+// take at least this many pages: a page holds fewer than 100 of them.
+constexpr int kFewestPages = kRows / 100;
 
 void BM_PrintWorkbookToFile(benchmark::State &state) {
   if (state.range(0) == 1) {
@@ -84,7 +87,7 @@ void BM_PrintWorkbookToFile(benchmark::State &state) {
     if (line.rfind("%%Page: ", 0) == 0) pages++;
   state.counters["pages"] = pages;
   if (first_printout_pages < 0) first_printout_pages = pages;
-  if (pages != first_printout_pages)
+  if (pages != first_printout_pages || pages < kFewestPages)
     state.SkipWithError("the page count depends on what ran before");
   state.counters["gs_nullpage_s"] =
       timed_command("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=nullpage \"" + output + "\"");

@@ -10,6 +10,9 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "scenarios/scenario.h"
 #include "shell/form_dialog.h"
@@ -126,6 +129,15 @@ TEST_F(ChartMenusScenario, AChartIsMadeAndChangedWithTheMenusAloneAndRecorded) {
         "CHART TITLE TEXT \"North \"\"and\"\" South\""})
     EXPECT_TRUE(has(line)) << line << " not in\n" << recorded;
   EXPECT_FALSE(has("DIALOG")) << "the question was recorded:\n" << recorded;
+  // Run in batch on a new document, the statements written make the
+  // chart again: the page's image shows both series.
+  std::vector<std::string> replay = {"OPEN NEW WORKSHEET \"Book1\""};
+  std::istringstream lines(recorded);
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty()) replay.push_back(line);
+  replay.push_back("SAVE AS HTML \"" + path("replayed.html") + "\"");
+  EXPECT_TRUE(run_batch(replay)) << recorded;
+  EXPECT_TRUE(both_series(gif_pixels("replayed1.gif"))) << "no chart from\n" << recorded;
   quit_discarding();
   expect_clean_exit();
 }
@@ -200,17 +212,26 @@ TEST_F(ChartMenusScenario, ASelectedSeriesShowsItsMarksAndABandedChartItsHandles
   EXPECT_GT(changed, 5 * 9) << "too few marks on the series: " << child_.err;
   EXPECT_TRUE(both_series(chart_area(sheet)));
 
-  // The arrow's band round the chart: a handle on its frame's corner.
+  // The arrow's band round the chart: a handle on each corner of its
+  // frame, which lies a little inside the cells G2 to K14.
   click_cell(sheet, {20, 1});
   ASSERT_TRUE(choose_menu_item(MENU_TOOLS, "s"));  // Select Objects
-  // The chart's frame starts a little inside G2.
-  const int corner[4] = {chart_[0] - 3, chart_[1] - 3, 24, 24};
-  const std::vector<uint32_t> bare = picture(sheet, corner[0], corner[1], corner[2], corner[3]).rgb;
+  constexpr int kCorner = 24;
+  const int left = chart_[0] - 3, right = chart_[0] + chart_[2] + 3 - kCorner;
+  const int top = chart_[1] - 3, bottom = chart_[1] + chart_[3] + 3 - kCorner;
+  const int corners[4][4] = {{left, top, kCorner, kCorner},
+                             {right, top, kCorner, kCorner},
+                             {left, bottom, kCorner, kCorner},
+                             {right, bottom, kCorner, kCorner}};
+  std::vector<uint32_t> bare[4];
+  for (int i = 0; i < 4; i++)
+    bare[i] = picture(sheet, corners[i][0], corners[i][1], kCorner, kCorner).rgb;
   const int band_from[2] = {cell_x(5), cell_y(0)};
   const int band_to[2] = {chart_[0] + chart_[2] + 20, chart_[1] + chart_[3] + 20};
   drag(sheet, band_from, band_to);
-  EXPECT_TRUE(await_picture(sheet, corner, bare, false))
-      << "no handle on the chart's corner: " << child_.err;
+  for (int i = 0; i < 4; i++)
+    EXPECT_TRUE(await_picture(sheet, corners[i], bare[i], false))
+        << "no handle on the chart's corner " << i << ": " << child_.err;
   quit_discarding();
   expect_clean_exit();
 }
@@ -362,14 +383,60 @@ TEST_F(ChartMenusScenario, TheCategoryAxisTakesTheAxisMenuAndItsLabelsNameNoOthe
   click(sheet, inside[0], inside[1]);
   const std::vector<uint32_t> plot_named = await_other_picture(sheet, box, axis_named);
   click(sheet, label[0], label[1]);
-  const std::vector<uint32_t> labels_named = await_other_picture(sheet, box, plot_named);
-  EXPECT_TRUE(labels_named != plot_named) << "the labels' click still names the plot";
+  // Empty on two looks in a row: not a moment of the box's repainting.
+  bool was_empty = false;
+  EXPECT_TRUE(await([&] {
+    const bool empty = !has_ink(picture(sheet, box[0], box[1], box[2], box[3]));
+    const bool settled = empty && was_empty;
+    was_empty = empty;
+    return settled;
+  })) << "the labels' click still names an item";
   quit_discarding();
   expect_clean_exit();
 }
 
-// Control held, a drag across the plot of a 3D bar chart turns it; the
-// Chart menu's 3D items turn and tilt it.
+// How far, in per cent, the first series' shades in the plot (left of
+// the legend) of `before`, shifted by {dx, dy}, cover those of `after`
+// and no others; both pictures of the chart's area, `width` wide.
+int shifted_match(const std::vector<uint32_t> &before, const std::vector<uint32_t> &after,
+                  int width, int dx, int dy) {
+  if (after.size() != before.size()) return 0;
+  const int height = static_cast<int>(before.size()) / width;
+  const auto first_at = [&](const std::vector<uint32_t> &picture, int i) {
+    const uint32_t p = picture[i], red = p >> 16 & 0xff, green = p >> 8 & 0xff, blue = p & 0xff;
+    return i % width < width * 3 / 4 && red >= 64 && red >= 2 * green && red >= 2 * blue;
+  };
+  int in_before = 0, in_after = 0, kept = 0;
+  for (int i = 0; i < static_cast<int>(before.size()); i++) {
+    in_after += first_at(after, i);
+    if (!first_at(before, i)) continue;
+    in_before++;
+    const int x = i % width + dx, y = i / width + dy;
+    kept += x >= 0 && y >= 0 && x < width && y < height && first_at(after, y * width + x);
+  }
+  const int most = std::max(in_before, in_after);
+  return most > 0 ? kept * 100 / most : 0;
+}
+
+// The best of those matches for a shift of the plot anywhere from where
+// it stood to `across` pixels right: near 100 when the plot stayed or
+// was dragged along, far less when it turned.
+int best_shifted_match(const std::vector<uint32_t> &before, const std::vector<uint32_t> &after,
+                       int width, int across) {
+  constexpr int kNear = 10, kStep = 2;
+  int best = 0;
+  for (int dy = -kNear; dy <= kNear; dy += kStep)
+    for (int dx = -kNear; dx <= across + kNear; dx += kStep)
+      best = std::max(best, shifted_match(before, after, width, dx, dy));
+  return best;
+}
+
+// The match below which a picture is no shift of another.
+constexpr int kShiftedMatch = 60;
+
+// Control held, a drag across the plot of a 3D bar chart turns it (its
+// bars are no mere shift of the old ones, as a drag without Control
+// gives); the Chart menu's 3D items turn and tilt it.
 TEST_F(ChartMenusScenario, AControlDragTurnsA3dBarChart) {
   const Window sheet = start_with_chart("BAR3D");
   ASSERT_NE(sheet, None) << child_.err;
@@ -377,10 +444,22 @@ TEST_F(ChartMenusScenario, AControlDragTurnsA3dBarChart) {
   // The back wall, above the bars.
   const int *from = at(0.5, 0.23);
   const int start[2] = {from[0], from[1]}, to[2] = {from[0] + 80, from[1]};
+  // The empty cells right of the chart, where a chart dragged along
+  // would go.
+  const int beside[4] = {chart_[0] + chart_[2] + 12, chart_[1], 2 * kSheet.column_width, chart_[3]};
+  const std::vector<uint32_t> empty =
+      picture(sheet, beside[0], beside[1], beside[2], beside[3]).rgb;
   drag(sheet, start, to, ControlMask);
+  // The selection's handles may come first, the turned plot after them.
+  EXPECT_TRUE(await([&] {
+    return best_shifted_match(before, chart_area(sheet).rgb, chart_[2], to[0] - start[0]) <
+           kShiftedMatch;
+  })) << "the plot did not turn, or moved only: "
+      << child_.err;
   const std::vector<uint32_t> turned = changed_chart(sheet, before);
-  EXPECT_NE(turned, before) << "the plot did not turn: " << child_.err;
   EXPECT_TRUE(both_series(chart_area(sheet)));
+  EXPECT_TRUE(picture(sheet, beside[0], beside[1], beside[2], beside[3]).rgb == empty)
+      << "the drag moved the chart instead of turning its plot";
 
   // The chart stays selected: the 3D menu turns and tilts it further.
   ASSERT_TRUE(choose_menu_item(MENU_CHART, "3l")) << "Chart > 3D > Turn Left";

@@ -3,7 +3,8 @@
 // sheet through the print program into a PostScript file that
 // Ghostscript reads to its end and that holds the sheet's texts and
 // numbers. A document of version 2 set to print centred prints centred
-// when it is opened again.
+// when it is opened again. A plain sheet printed after a charted document
+// was printed and closed has as many pages as printed alone.
 #include <X11/keysym.h>
 
 #include <algorithm>
@@ -45,6 +46,15 @@ class PrintScenario : public Scenario {
     if (pipe != nullptr) pclose(pipe);
     if (x1 < 0) return {-1, -1};
     return {(x0 + x1) / 2, (y0 + y1) / 2};
+  }
+  // The pages of a PostScript file of the scenario's directory.
+  int pages_of(const std::string &name) const {
+    const std::string text = read_file(name);
+    int pages = 0;
+    for (size_t at = text.find("%%Page: "); at != std::string::npos;
+         at = text.find("%%Page: ", at + 1))
+      pages += at == 0 || text[at - 1] == '\n' ? 1 : 0;
+    return pages;
   }
   // The text Ghostscript finds on the printout's pages.
   std::string printed_text() const {
@@ -111,6 +121,29 @@ TEST_F(PrintScenario, AVersionTwoDocumentSetToPrintCentredPrintsCentred) {
   EXPECT_NEAR(y, 792 / 2, 12) << "down";
   EXPECT_FALSE(quit_discarding()) << "printing changed the document";
   expect_clean_exit();
+}
+
+// One run of the program prints a charted document, closes it and then
+// prints a sheet of plain numbers: nothing the chart's printing left
+// behind costs that sheet a page.
+TEST_F(PrintScenario, APlainSheetPrintedAfterAChartedDocumentWasClosedHasAllItsPages) {
+  ASSERT_TRUE(
+      make_document("chart.vpd", {"PUT \"North\" INTO B1", "PUT 10 INTO B2", "PUT 20 INTO B3",
+                                  "OBJECT CREATE CHART D2..H14 DATA B1..B3"}));
+  const auto plain = [&](const std::string &printout) {
+    return std::vector<std::string>{"OPEN NEW WORKSHEET \"plain\"", "PUT 1234.5 INTO A1..Y400",
+                                    "PRINT PAGES 1 TO 999 AS \"" + path(printout) + "\""};
+  };
+  ASSERT_TRUE(run_batch(plain("alone.ps")));
+  std::vector<std::string> after = {"OPEN \"" + path("chart.vpd") + "\"",
+                                    "PRINT PAGES 1 TO 999 AS \"" + path("chart.ps") + "\"",
+                                    "SAVE CLOSE QUIETLY"};
+  for (const std::string &line : plain("after.ps")) after.push_back(line);
+  ASSERT_TRUE(run_batch(after));
+  EXPECT_GE(pages_of("chart.ps"), 1) << "the chart was not printed";
+  // 400 rows of 25 numbers take many pages.
+  EXPECT_GT(pages_of("alone.ps"), 10);
+  EXPECT_EQ(pages_of("after.ps"), pages_of("alone.ps"));
 }
 
 }  // namespace

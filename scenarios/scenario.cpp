@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -670,6 +672,26 @@ bool Scenario::run_batch(const std::vector<std::string> &statements) const {
   }
   const ProgramChild run = program_run(args, program_env(), dir_);
   return expect_clean(run.status, run.err);
+}
+
+XPixels Scenario::gif_pixels(const std::string &name) const {
+  XPixels image;
+  const std::string command = "giftopnm '" + path(name) + "' 2>/dev/null";
+  FILE *pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return image;
+  int width = 0, height = 0, most = 0;
+  if (fscanf(pipe, "P6 %d %d %d", &width, &height, &most) == 3 && fgetc(pipe) != EOF && width > 0 &&
+      height > 0 && most == 255 && width * int64_t{height} < (1 << 24)) {
+    std::vector<unsigned char> bytes(static_cast<size_t>(width) * height * 3);
+    if (fread(bytes.data(), 1, bytes.size(), pipe) == bytes.size()) {
+      image.width = width;
+      image.height = height;
+      for (size_t i = 0; i < bytes.size(); i += 3)
+        image.rgb.push_back(uint32_t{bytes[i]} << 16 | uint32_t{bytes[i + 1]} << 8 | bytes[i + 2]);
+    }
+  }
+  pclose(pipe);
+  return image;
 }
 
 std::vector<std::vector<std::string>> Scenario::saved_values(const std::string &name) const {

@@ -228,6 +228,9 @@ class Scenario : public ::testing::Test {
   // whether it ended with status 0 and no sanitizer report (a failure
   // of the test otherwise).
   bool run_batch(const std::vector<std::string> &statements) const;
+  // The first image of a GIF file of the scenario's directory as pixels,
+  // read through netpbm's giftopnm; empty when it does not decode.
+  XPixels gif_pixels(const std::string &name) const;
   // The values of the first sheet of a saved file as CSV lines: the
   // program, run in batch, opens the file and saves it as CSV (and ends
   // cleanly); {} when it wrote nothing.

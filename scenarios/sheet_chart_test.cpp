@@ -9,7 +9,6 @@
 // document whose chart names thousands of series opens into its window.
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <vector>
 
@@ -50,28 +49,6 @@ class SheetChartScenario : public Scenario {
            << "no bars of both series: " << count(shown, kFirstSeries) << " and "
            << count(shown, kSecondSeries) << " pixels, or a legend key of " << key_height(shown)
            << " rows; " << child_.err;
-  }
-  // The first image of a GIF file as pixels, read through netpbm's
-  // giftopnm; empty when it does not decode.
-  XPixels gif_pixels(const std::string &name) const {
-    XPixels image;
-    const std::string command = "giftopnm '" + path(name) + "' 2>/dev/null";
-    FILE *pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return image;
-    int width = 0, height = 0, most = 0;
-    if (fscanf(pipe, "P6 %d %d %d", &width, &height, &most) == 3 && fgetc(pipe) != EOF &&
-        width > 0 && height > 0 && most == 255 && width * int64_t{height} < (1 << 24)) {
-      std::vector<unsigned char> bytes(static_cast<size_t>(width) * height * 3);
-      if (fread(bytes.data(), 1, bytes.size(), pipe) == bytes.size()) {
-        image.width = width;
-        image.height = height;
-        for (size_t i = 0; i < bytes.size(); i += 3)
-          image.rgb.push_back(uint32_t{bytes[i]} << 16 | uint32_t{bytes[i + 1]} << 8 |
-                              bytes[i + 2]);
-      }
-    }
-    pclose(pipe);
-    return image;
   }
   static int count(const XPixels &pixels, uint32_t colour) {
     int n = 0;
@@ -158,6 +135,10 @@ TEST_F(SheetChartScenario, ATypedNumberRedrawsTheChartInBothWindowsOfItsDocument
 
 TEST_F(SheetChartScenario, AReopenedDocumentSavedAsHtmlHasItsChartImage) {
   ASSERT_TRUE(make_document("chart.vpd", kChartScript));
+  // The image is drawn through a page window of its own: whatever the
+  // test's options, the export's run looks for leaks at its end (a
+  // sanitizer build's report fails the run).
+  extra_env_["ASAN_OPTIONS"] = "detect_leaks=1:allocator_may_return_null=1";
   ASSERT_TRUE(run_batch(
       {"OPEN \"" + path("chart.vpd") + "\"", "SAVE AS HTML \"" + path("page.html") + "\""}));
   EXPECT_NE(read_file("page.html").find("<img src=\"page1.gif\""), std::string::npos)
