@@ -6,6 +6,7 @@
 #include "formula/deps_impl.h"
 #include "formula/formula_refs.h"
 #include "formula/range_cover.h"
+#include "formula/range_deps.h"
 #include "formula/reflist_decode.h"
 #include "formula/storage_order.h"
 #include "sheet/cell_storage.h"
@@ -23,21 +24,25 @@ namespace {
 struct FormulaPlan {
   unsigned index;  // UINT32_MAX: none
   const RefList *list;
-  bool own_cells;  // every entry is one cell of the formula's own sheet
+  bool own_sheet;  // every entry is a cell or range of the formula's own sheet
 };
 constexpr int kPlans = 32;
 
-// Operand bytes of an entry naming one cell of the formula's own sheet.
+// Operand bytes of an entry naming a cell or a range of the formula's own
+// sheet, as reflist_next reads them.
 constexpr long kCellOperand = 4;
+constexpr long kRangeOperand = 9;
+
+long operand_of(uint8_t code) { return code == REFCODE_RANGE ? kRangeOperand : kCellOperand; }
 
 bool is_formula(const CellSlot *slot) {
   return (slot->state & (CELL_FORMULA | CELL_ERASED)) == CELL_FORMULA;
 }
 
-bool names_own_cells_only(const RefList *list) {
+bool names_own_sheet_only(const RefList *list) {
   if (list == nullptr) return false;
-  for (RefListCursor c = reflist_begin(list); c.at < c.end; c.at += 1 + kCellOperand) {
-    if (c.at[0] < REFCODE_CELL || c.at[0] > REFCODE_CELL_ABS || c.end - c.at - 1 < kCellOperand)
+  for (RefListCursor c = reflist_begin(list); c.at < c.end; c.at += 1 + operand_of(c.at[0])) {
+    if (c.at[0] < REFCODE_CELL || c.at[0] > REFCODE_RANGE || c.end - c.at - 1 < operand_of(c.at[0]))
       return false;
   }
   return true;
@@ -49,44 +54,87 @@ const FormulaPlan &plan_of(FormulaPlan *plans, const WorksheetDocument *document
   FormulaPlan &plan = plans[index % kPlans];
   if (plan.index != index) {
     const RefList *list = formula_refs(document, index);
-    plan = {index, list, names_own_cells_only(list)};
+    plan = {index, list, names_own_sheet_only(list)};
   }
   return plan;
 }
 
+// The slot of the cell (row, column) of the sheet of `record`, found
+// through its row, made when it has none (*record is then found again:
+// making a cell may move the sheet's rows). Null when it cannot be made.
+CellSlot *slot_at(WorksheetDocument *document, const SheetRecord **record, int sheet, int row,
+                  int column) {
+  RowVector *vector = row <= (*record)->last_row ? (*record)->rows[row] : nullptr;
+  if (vector != nullptr && column >= vector->first && column <= vector->last)
+    return row_slot(vector, column);
+  CellSlot *slot = cell_slot_make(document, sheet, row, column);
+  *record = sheet_record_of(document, sheet);
+  return slot;
+}
+
+// One more dependent of the cell. Registration makes the roots only once
+// every formula is counted: a cell leaves a queue only when the general
+// path put it there.
+void count_up(WorksheetDocument *document, CellSlot *slot, int sheet, int row, int column) {
+  if (slot->link_flags & DEPS_QUEUED) {
+    deps_count_up(document, slot, sheet, row, column, 1);
+  } else {
+    slot->dep_link++;
+  }
+}
+
+// Counts the range of the formula's own sheet into its cells, as a single
+// registration does: a range within one row, of few cells, straight
+// through the row; a larger one as deps_add_range counts it. False when a
+// cell cannot be made (the document's state is then 4).
+bool count_into_range(WorksheetDocument *document, const SheetRecord **record,
+                      const RangeRef &ref) {
+  const int sheet = ref.first_sheet, row = ref.first_row;
+  if (row == ref.last_row && ref.first_column == ref.last_column) {
+    CellSlot *slot = slot_at(document, record, sheet, row, ref.first_column);
+    if (slot != nullptr) count_up(document, slot, sheet, row, ref.first_column);
+    return slot != nullptr;
+  }
+  RowVector *vector = row <= (*record)->last_row ? (*record)->rows[row] : nullptr;
+  if (row == ref.last_row && ref.last_column - ref.first_column + 1L < DEPS_WHOLE_CELLS_MIN &&
+      vector != nullptr && vector->first <= ref.first_column && vector->last >= ref.last_column) {
+    for (int column = ref.first_column; column <= ref.last_column; column++)
+      count_up(document, row_slot(vector, column), sheet, row, column);
+    return true;
+  }
+  const bool counted = deps_add_range(document, &ref, 0) != 0;
+  // Counting the range may have made cells.
+  *record = sheet_record_of(document, sheet);
+  return counted;
+}
+
 // Counts the formula at (row, column) of `sheet`, whose list names only
-// cells of that sheet, into those cells: as a single registration does,
-// each cell's slot found through its row, made when it has none. False when
-// one cannot be made (the document's state is then 4).
+// cells and ranges of that sheet, into them: as a single registration
+// does, each cell's slot found through its row. False when a cell cannot
+// be made (the document's state is then 4).
 bool count_into_cells(WorksheetDocument *document, const SheetRecord *record,
                       StorageOrderCheck *check, const RefList *list, int sheet, int row,
                       int column) {
   RangeRef ref{};
   ref.document = document;
   ref.first_sheet = ref.last_sheet = static_cast<int16_t>(sheet);
-  for (RefListCursor c = reflist_begin(list); c.at < c.end; c.at += 1 + kCellOperand) {
+  for (RefListCursor c = reflist_begin(list); c.at < c.end;) {
     const uint8_t code = c.at[0];
+    if (code == REFCODE_RANGE) {
+      reflist_decode_bounds(c.at + 2, c.at[1], row, column, &ref);
+      range_normalize(&ref, nullptr);
+      c.at += 1 + kRangeOperand;
+      storage_order_reference(document, check, true, ref, sheet, row, column);
+      if (!count_into_range(document, &record, ref)) return false;
+      continue;
+    }
     reflist_decode_cell(c.at + 1, code == REFCODE_CELL || code == REFCODE_CELL_COL_ABS,
                         code == REFCODE_CELL || code == REFCODE_CELL_ROW_ABS, row, column, &ref);
+    c.at += 1 + kCellOperand;
     storage_order_reference(document, check, true, ref, sheet, row, column);
-    const int at_row = ref.first_row, at_column = ref.first_column;
-    RowVector *vector = at_row <= record->last_row ? record->rows[at_row] : nullptr;
-    CellSlot *slot;
-    if (vector != nullptr && at_column >= vector->first && at_column <= vector->last) {
-      slot = row_slot(vector, at_column);
-    } else {
-      slot = cell_slot_make(document, sheet, at_row, at_column);
-      if (slot == nullptr) return false;
-      // Making the cell may have moved the sheet's rows.
-      record = sheet_record_of(document, sheet);
-    }
-    // Registration makes the roots only once every formula is counted: a
-    // cell leaves a queue only when a slower registration put it there.
-    if (slot->link_flags & DEPS_QUEUED) {
-      deps_count_up(document, slot, sheet, at_row, at_column, 1);
-    } else {
-      slot->dep_link++;
-    }
+    CellSlot *slot = slot_at(document, &record, sheet, ref.first_row, ref.first_column);
+    if (slot == nullptr) return false;
+    count_up(document, slot, sheet, ref.first_row, ref.first_column);
   }
   return true;
 }
@@ -105,7 +153,7 @@ void register_cell(WorksheetDocument *document, const SheetRecord *record, Stora
   if ((document->recalc_phase & (DEPS_REBUILD | DEPS_NO_MEMORY)) ||
       (document->doc_flags & DOC_FLAG_HIDDEN) || table == nullptr || table->indexed ||
       range_set_may_hold(&table->counted, row, column) ||
-      !plan_of(plans, document, index).own_cells) {
+      !plan_of(plans, document, index).own_sheet) {
     deps_register_cell(document, slot, sheet, row, column);
     return;
   }
