@@ -108,6 +108,16 @@ bool count_into_range(WorksheetDocument *document, const SheetRecord **record,
   return counted;
 }
 
+// storage_order_reference for a cell of the formula's own sheet: one at or
+// above and at or left of the formula's, as nearly all are, comes before
+// it both row by row and column by column.
+void order_cell(WorksheetDocument *document, StorageOrderCheck *check, const RangeRef &ref,
+                int sheet, int row, int column) {
+  const int at_row = ref.first_row, at_column = ref.first_column;
+  if (at_row <= row && at_column <= column && (at_row != row || at_column != column)) return;
+  storage_order_reference(document, check, true, ref, sheet, row, column);
+}
+
 // Counts the formula at (row, column) of `sheet`, whose list names only
 // cells and ranges of that sheet, into them: as a single registration
 // does, each cell's slot found through its row. False when a cell cannot
@@ -131,7 +141,7 @@ bool count_into_cells(WorksheetDocument *document, const SheetRecord *record,
     reflist_decode_cell(c.at + 1, code == REFCODE_CELL || code == REFCODE_CELL_COL_ABS,
                         code == REFCODE_CELL || code == REFCODE_CELL_ROW_ABS, row, column, &ref);
     c.at += 1 + kCellOperand;
-    storage_order_reference(document, check, true, ref, sheet, row, column);
+    order_cell(document, check, ref, sheet, row, column);
     CellSlot *slot = slot_at(document, &record, sheet, ref.first_row, ref.first_column);
     if (slot == nullptr) return false;
     count_up(document, slot, sheet, ref.first_row, ref.first_column);
@@ -140,9 +150,8 @@ bool count_into_cells(WorksheetDocument *document, const SheetRecord *record,
 }
 
 // Registers the formula cell `slot` at (row, column) of `sheet`, whose
-// record is `record`. The
-// document is not consistent while a rebuild registers: no scheduling rule
-// applies to the formula.
+// record is `record`. The document is not consistent while a rebuild
+// registers: no scheduling rule applies to the formula.
 void register_cell(WorksheetDocument *document, const SheetRecord *record, StorageOrderCheck *check,
                    FormulaPlan *plans, CellSlot *slot, int sheet, int row, int column) {
   const unsigned index = slot->formula;
