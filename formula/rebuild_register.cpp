@@ -25,6 +25,9 @@ struct FormulaPlan {
   unsigned index;  // UINT32_MAX: none
   const RefList *list;
   bool own_sheet;  // every entry is a cell or range of the formula's own sheet
+  // Every entry is a cell of that sheet in a relative column: the formulas
+  // of a run of cells along a row name runs of cells along rows.
+  bool along;
 };
 constexpr int kPlans = 32;
 
@@ -37,6 +40,13 @@ long operand_of(uint8_t code) { return code == REFCODE_RANGE ? kRangeOperand : k
 
 bool is_formula(const CellSlot *slot) {
   return (slot->state & (CELL_FORMULA | CELL_ERASED)) == CELL_FORMULA;
+}
+
+bool names_relative_columns_only(const RefList *list) {
+  for (RefListCursor c = reflist_begin(list); c.at < c.end; c.at += 1 + operand_of(c.at[0])) {
+    if (c.at[0] != REFCODE_CELL && c.at[0] != REFCODE_CELL_ROW_ABS) return false;
+  }
+  return true;
 }
 
 bool names_own_sheet_only(const RefList *list) {
@@ -54,7 +64,8 @@ const FormulaPlan &plan_of(FormulaPlan *plans, const WorksheetDocument *document
   FormulaPlan &plan = plans[index % kPlans];
   if (plan.index != index) {
     const RefList *list = formula_refs(document, index);
-    plan = {index, list, names_own_sheet_only(list)};
+    const bool own_sheet = names_own_sheet_only(list);
+    plan = {index, list, own_sheet, own_sheet && names_relative_columns_only(list)};
   }
   return plan;
 }
@@ -149,11 +160,69 @@ bool count_into_cells(WorksheetDocument *document, const SheetRecord *record,
   return true;
 }
 
+// The formula cells from `column` of the row vector on that share the
+// formula of the first.
+int run_length(RowVector *vector, int column) {
+  const CellSlot *slot = row_slot(vector, column);
+  int count = 1;
+  while (column + count <= vector->last && is_formula(slot + count) &&
+         slot[count].formula == slot->formula) {
+    count++;
+  }
+  return count;
+}
+
+// Whether no range counted as a whole may hold a cell of the run of
+// `count` cells from (row, column).
+bool clear_of_counted(const RangeCover &set, int row, int column, int count) {
+  return set.count <= set.dead || row < set.span_first_row || row > set.span_last_row ||
+         column + count - 1 < set.span_first_column || column > set.span_last_column;
+}
+
+// Counts the formulas of the run of `count` cells from (row, column) of
+// `sheet`, which share a record whose entries are all cells of that sheet
+// in relative columns, into the cells they name: each entry names a run of
+// cells along one row (wrapping at the sheet's edge as decoding does),
+// found through the one row vector. As a single registration of each
+// does; false when a cell cannot be made (the document's state is then 4).
+bool count_along(WorksheetDocument *document, const SheetRecord *record, StorageOrderCheck *check,
+                 const RefList *list, int sheet, int row, int column, int count) {
+  RangeRef ref{};
+  ref.document = document;
+  ref.first_sheet = ref.last_sheet = static_cast<int16_t>(sheet);
+  for (RefListCursor c = reflist_begin(list); c.at < c.end; c.at += 1 + kCellOperand) {
+    reflist_decode_cell(c.at + 1, c.at[0] == REFCODE_CELL, true, row, column, &ref);
+    const int at_row = ref.first_row, first = ref.first_column;
+    RowVector *vector = at_row <= record->last_row ? record->rows[at_row] : nullptr;
+    for (int j = 0; j < count; j++) {
+      const int at_column = (first + j) & SHEET_INDEX_MASK;
+      ref.first_column = ref.last_column = static_cast<int16_t>(at_column);
+      order_cell(document, check, ref, sheet, row, column + j);
+      CellSlot *slot;
+      if (vector != nullptr && at_column >= vector->first && at_column <= vector->last) {
+        slot = row_slot(vector, at_column);
+      } else {
+        slot = cell_slot_make(document, sheet, at_row, at_column);
+        if (slot == nullptr) return false;
+        // Making the cell may have moved the sheet's rows.
+        record = sheet_record_of(document, sheet);
+        vector = record->rows[at_row];
+      }
+      count_up(document, slot, sheet, at_row, at_column);
+    }
+  }
+  return true;
+}
+
 // Registers the formula cell `slot` at (row, column) of `sheet`, whose
-// record is `record`. The document is not consistent while a rebuild
-// registers: no scheduling rule applies to the formula.
-void register_cell(WorksheetDocument *document, const SheetRecord *record, StorageOrderCheck *check,
-                   FormulaPlan *plans, CellSlot *slot, int sheet, int row, int column) {
+// record is `record` and whose row vector is `vector`, and with it the
+// cells after it in the row that share its formula when each of their
+// entries names a cell in a relative column. The cells registered: 1 or
+// more. The document is not consistent while a rebuild registers: no
+// scheduling rule applies to the formulas.
+int register_cells(WorksheetDocument *document, const SheetRecord *record, RowVector *vector,
+                   StorageOrderCheck *check, FormulaPlan *plans, CellSlot *slot, int sheet, int row,
+                   int column) {
   const unsigned index = slot->formula;
   const DependencyTable *table = document->deps_table;
   // The general path for what it alone does: a document not tracked (as
@@ -164,12 +233,21 @@ void register_cell(WorksheetDocument *document, const SheetRecord *record, Stora
       range_set_may_hold(&table->counted, row, column) ||
       !plan_of(plans, document, index).own_sheet) {
     deps_register_cell(document, slot, sheet, row, column);
-    return;
+    return 1;
   }
+  const FormulaPlan &plan = plans[index % kPlans];
   storage_order_formula(document, check, index);
-  const RefList *list = plans[index % kPlans].list;
-  if (!count_into_cells(document, record, check, list, sheet, row, column)) return;
-  notify_listeners(document, sheet, row, row, column, column, DEPS_CHANGE_REGISTERED);
+  const int run = plan.along ? run_length(vector, column) : 1;
+  if (run > 1 && clear_of_counted(table->counted, row, column, run)) {
+    if (count_along(document, record, check, plan.list, sheet, row, column, run)) {
+      for (int j = 0; j < run; j++)
+        notify_listeners(document, sheet, row, row, column + j, column + j, DEPS_CHANGE_REGISTERED);
+    }
+    return run;
+  }
+  if (count_into_cells(document, record, check, plan.list, sheet, row, column))
+    notify_listeners(document, sheet, row, row, column, column, DEPS_CHANGE_REGISTERED);
+  return 1;
 }
 
 }  // namespace
@@ -177,7 +255,7 @@ void register_cell(WorksheetDocument *document, const SheetRecord *record, Stora
 void rebuild_register_formulas(WorksheetDocument *document) {
   StorageOrderCheck *check = storage_order_check(document);
   FormulaPlan plans[kPlans];
-  for (FormulaPlan &plan : plans) plan = {UINT32_MAX, nullptr, false};
+  for (FormulaPlan &plan : plans) plan = {UINT32_MAX, nullptr, false, false};
   const int count = doc_sheet_count(document);
   for (int position = 0; position < count; position++) {
     const int sheet = sheet_at_position(document, position);
@@ -190,14 +268,17 @@ void rebuild_register_formulas(WorksheetDocument *document) {
         CellSlot *slot = row_slot(vector, column);
         if (!is_formula(slot)) continue;
         const uint32_t stamp = row_vector_stamp;
-        register_cell(document, record, check, plans, slot, sheet, row, column);
+        const int done =
+            register_cells(document, record, vector, check, plans, slot, sheet, row, column);
         if (row_vector_stamp != stamp) {
-          // Registering made cells and moved rows: the cell and its row are found again.
-          slot = cell_slot_find(document, sheet, row, column);
+          // Registering made cells and moved rows: the row is found again.
           record = sheet_record_of(document, sheet);
           vector = record != nullptr && row <= record->last_row ? record->rows[row] : nullptr;
+          if (vector == nullptr) break;
+          slot = row_slot(vector, column);
         }
-        if (slot != nullptr) slot->marks |= CELL_MARK_RECALC;
+        for (int j = 0; j < done; j++) slot[j].marks |= CELL_MARK_RECALC;
+        column += done - 1;
       }
     }
   }
