@@ -2,7 +2,9 @@
 // cells are stored. Most formulas read only cells of their own sheet and
 // most cells share their formula record with their neighbours: the record
 // is looked at once, and such a formula is counted into its cells straight
-// through their rows, without the general path of a single registration.
+// through their rows, without the general path of a single registration;
+// a run of them along a row, reading cells in relative columns, is counted
+// entry by entry for the whole run.
 #ifndef VORLA_FORMULA_REBUILD_REGISTER_H
 #define VORLA_FORMULA_REBUILD_REGISTER_H
 
