@@ -8,6 +8,7 @@
 #include "formula/formula_refs.h"
 #include "formula/range_cover.h"
 #include "formula/range_deps.h"
+#include "formula/rebuild_register.h"
 #include "formula/recalc.h"
 #include "formula/recalc_impl.h"
 #include "formula/recalc_schedule.h"
@@ -22,31 +23,25 @@
 #include "sheet/listeners.h"
 #include "sheet/names.h"
 #include "sheet/row_table.h"
-#include "sheet/row_vector_stamp.h"
 #include "sheet/sheets.h"
 #include "sheet/user_hooks.h"
 
 namespace {
 
-// Calls `step` for every cell slot of the document. A step that may have
-// moved rows (it stored or registered something that raised the row
-// vector stamp) returns true, and the row is read again after it; most
-// cells are values, passed over.
+// Calls `step` for every cell slot of the document, which it must not
+// move: most cells are values, passed over.
 template <typename Step>
 void for_each_cell(WorksheetDocument *document, Step step) {
   const int count = doc_sheet_count(document);
   for (int position = 0; position < count; position++) {
     const int sheet = sheet_at_position(document, position);
     const SheetRecord *record = sheet_record_of(document, sheet);
-    if (record == nullptr) continue;
     for (int row = 0; record != nullptr && row <= record->last_row; row++) {
       RowVector *vector = record->rows[row];
-      for (int column = vector != nullptr ? vector->first : 0;
-           vector != nullptr && column <= vector->last; column++) {
-        if (column < vector->first || !step(row_slot(vector, column), sheet, row, column)) continue;
-        record = sheet_record_of(document, sheet);
-        vector = record != nullptr && row <= record->last_row ? record->rows[row] : nullptr;
-      }
+      if (vector == nullptr) continue;
+      CellSlot *slot = row_slots(vector);
+      for (int column = vector->first; column <= vector->last; column++, slot++)
+        step(slot, sheet, row, column);
     }
   }
 }
@@ -146,7 +141,6 @@ int phase_clear(WorksheetDocument *document) {
     slot->link_flags &= static_cast<uint16_t>(~DEPS_CELL_BITS);
     slot->dep_link = 0;
     slot->state &= static_cast<uint8_t>(~(CELL_WALK_PATH | CELL_PASS_MARK));
-    return false;
   });
   for (unsigned i = 0; document->names != nullptr && i < document->name_count; i++) {
     NameRecord *name = document->names[i];
@@ -168,23 +162,13 @@ void register_all(WorksheetDocument *document) {
   sweep_order_forget(document);
   if (document->deps_table != nullptr) recalc_classes_forget(document->deps_table);
   storage_order_begin(document);
-  for_each_cell(document, [document](CellSlot *slot, int sheet, int row, int column) {
-    if (!is_formula(slot)) return false;
-    const uint32_t stamp = row_vector_stamp;
-    deps_register_cell(document, slot, sheet, row, column);
-    // Registering may have made cells and moved the slot.
-    CellSlot *again =
-        row_vector_stamp == stamp ? slot : cell_slot_find(document, sheet, row, column);
-    if (again != nullptr) again->marks |= CELL_MARK_RECALC;
-    return row_vector_stamp != stamp;
-  });
+  rebuild_register_formulas(document);
   // Every formula is counted: those nobody reads become the roots, in the
   // order they are stored (registration made none).
   if (deps_tracking(document)) {
     for_each_cell(document, [document](CellSlot *slot, int sheet, int row, int column) {
       if (is_formula(slot) && slot->dep_link == 0)
         deps_make_root(document, slot, sheet, row, column);
-      return false;
     });
   }
   storage_order_end(document);

@@ -19,8 +19,7 @@
 
 namespace {
 
-// Change kinds told to the cell listeners.
-constexpr int CHANGE_REGISTERED = 5;
+// The change kind unregistering tells the cell listeners.
 constexpr int CHANGE_UNREGISTERED = 6;
 
 int sheet_id(const WorksheetDocument *document, int sheet) {
@@ -168,7 +167,7 @@ void register_formula(WorksheetDocument *document, unsigned index, int sheet, in
   if (!rebuilding) dep_index_touch_cell(document, sheet, row, column);
   deps_schedule_if_needed(document, index);
   if (!rebuilding) recalc_classes_registered(document, sheet, row, column);
-  notify_listeners(document, sheet, row, row, column, column, CHANGE_REGISTERED);
+  notify_listeners(document, sheet, row, row, column, column, DEPS_CHANGE_REGISTERED);
 }
 
 void unregister_formula(WorksheetDocument *document, unsigned index, int sheet, int row,

@@ -7,6 +7,9 @@
 struct CellSlot;
 struct WorksheetDocument;
 
+// The change kind registration tells the cell listeners.
+constexpr int DEPS_CHANGE_REGISTERED = 5;
+
 // A consistent document takes `state`; any other keeps its own.
 void deps_state_raise(WorksheetDocument *document, int16_t state);
 // Whether registration works on the document: not in the DEPS_REBUILD or

@@ -110,52 +110,87 @@ bool add_by_rows(WorksheetDocument *document, int sheet) {
   return true;
 }
 
-// The same column by column. The formula cells are gathered in one pass
-// over the rows, as they are stored, and put in column order by a counting
-// sort: the slots are read once, in storage order.
+// A run of neighbouring formula cells down one column.
+struct ColumnRun {
+  int32_t column;
+  int32_t first_row;
+  int32_t count;
+};
+
+// The runs set aside by add_by_columns, in the order they ended.
+struct ColumnRuns {
+  ColumnRun *runs;  // owned
+  int32_t count;
+  int32_t capacity;
+};
+
+bool keep_run(ColumnRuns *kept, int32_t column, int32_t first_row, int32_t count) {
+  if (kept->count == kept->capacity) {
+    const int32_t capacity = kept->capacity == 0 ? 64 : kept->capacity * 2;
+    auto *runs = static_cast<ColumnRun *>(
+        mem_realloc(kept->runs, sizeof(ColumnRun) * static_cast<size_t>(capacity)));
+    if (runs == nullptr) return false;
+    kept->runs = runs;
+    kept->capacity = capacity;
+  }
+  kept->runs[kept->count++] = {column, first_row, count};
+  return true;
+}
+
+// The same column by column. One pass over the rows, as they are stored,
+// lengthens each column's open run of neighbouring formula cells and sets
+// it aside when the column's next formula cell does not follow on; the
+// runs are then put in column order by a counting sort (each column's
+// come in row order): the slots are read once, and the sort handles runs,
+// not cells.
 bool add_by_columns(WorksheetDocument *document, int sheet) {
   const SheetRecord *record = sheet_record_of(document, sheet);
   if (record == nullptr || record->last_row < 0) return true;
-  int32_t slots = 0;
-  for (int row = 0; row <= record->last_row; row++) {
-    const RowVector *vector = record->rows[row];
-    if (vector != nullptr && vector->last >= vector->first)
-      slots += vector->last - vector->first + 1;
-  }
-  auto *starts =
-      static_cast<int32_t *>(mem_alloc_zero_quiet(sizeof(int32_t) * (SHEET_LAST_COLUMN + 2)));
-  auto *found = static_cast<uint32_t *>(mem_alloc_zero_quiet(sizeof(uint32_t) * (slots + 1)));
-  auto *rows = static_cast<int16_t *>(mem_alloc_zero_quiet(sizeof(int16_t) * (slots + 1)));
-  bool ok = starts != nullptr && found != nullptr && rows != nullptr;
-  int32_t count = 0;
+  constexpr int32_t kColumns = SHEET_LAST_COLUMN + 1;
+  // Each column's open run (its first row and length), and each column's
+  // first place among the sorted runs.
+  auto *open = static_cast<int32_t *>(mem_alloc_zero_quiet(sizeof(int32_t) * 3 * (kColumns + 1)));
+  if (open == nullptr) return false;
+  int32_t *const open_first = open;
+  int32_t *const open_count = open + kColumns + 1;
+  int32_t *const starts = open + 2 * (kColumns + 1);
+  ColumnRuns kept = {nullptr, 0, 0};
+  bool ok = true;
   for (int row = 0; ok && row <= record->last_row; row++) {
     RowVector *vector = record->rows[row];
-    for (int column = vector != nullptr ? vector->first : 0;
-         vector != nullptr && column <= vector->last; column++) {
-      if (!is_formula(row_slot(vector, column))) continue;
-      found[count++] = static_cast<uint32_t>(row) * kRowsOf + static_cast<uint32_t>(column);
-      starts[column + 1]++;
+    if (vector == nullptr) continue;
+    const CellSlot *slot = row_slots(vector);
+    for (int column = vector->first; ok && column <= vector->last; column++, slot++) {
+      if (!is_formula(slot)) continue;
+      if (open_count[column] > 0 && open_first[column] + open_count[column] == row) {
+        open_count[column]++;
+        continue;
+      }
+      if (open_count[column] > 0)
+        ok = keep_run(&kept, column, open_first[column], open_count[column]);
+      open_first[column] = row;
+      open_count[column] = 1;
     }
+  }
+  for (int32_t column = 0; ok && column < kColumns; column++) {
+    if (open_count[column] > 0)
+      ok = keep_run(&kept, column, open_first[column], open_count[column]);
   }
   if (ok) {
-    for (int column = 1; column <= SHEET_LAST_COLUMN + 1; column++)
-      starts[column] += starts[column - 1];
-    // Each column's start, then (after the fill) its end.
-    for (int32_t i = 0; i < count; i++)
-      rows[starts[found[i] % kRowsOf]++] = static_cast<int16_t>(found[i] / kRowsOf);
-    int32_t at = 0;
-    for (int column = 0; column <= SHEET_LAST_COLUMN; column++) {
-      while (at < starts[column]) {
-        // A run of neighbouring rows at a time.
-        const int32_t first = at++;
-        while (at < starts[column] && rows[at] == rows[at - 1] + 1) at++;
-        sweep_order_add_run(document, sheet, rows[first], column, at - first, 1, 0);
-      }
-    }
+    for (int32_t i = 0; i < kept.count; i++) starts[kept.runs[i].column + 1]++;
+    for (int32_t column = 1; column <= kColumns; column++) starts[column] += starts[column - 1];
+    auto *sorted = static_cast<ColumnRun *>(
+        mem_realloc(nullptr, sizeof(ColumnRun) * static_cast<size_t>(kept.count + 1)));
+    ok = sorted != nullptr;
+    for (int32_t i = 0; ok && i < kept.count; i++)
+      sorted[starts[kept.runs[i].column]++] = kept.runs[i];
+    for (int32_t i = 0; ok && i < kept.count; i++)
+      sweep_order_add_run(document, sheet, sorted[i].first_row, sorted[i].column, sorted[i].count,
+                          1, 0);
+    mem_free_and_null(&sorted);
   }
-  mem_free_and_null(&starts);
-  mem_free_and_null(&found);
-  mem_free_and_null(&rows);
+  mem_free_and_null(&open);
+  mem_free_and_null(&kept.runs);
   return ok;
 }
 

@@ -57,6 +57,19 @@ const StorageCase kCases[] = {
      false,
      {{"B1", 1}, {"C1", 2}}},
     {"itself", {{"A1", "1"}, {"B1", "=B1+A1"}}, false, {}},
+    // Formula cells down a column broken by a value, beside a column of them:
+    // each column's runs in turn.
+    {"columns in runs",
+     {{"A1", "1"},
+      {"A2", "=A1+1"},
+      {"A3", "5"},
+      {"A4", "=A2+A3"},
+      {"A5", "=A4+1"},
+      {"B1", "=A5*2"},
+      {"B2", "=B1+A2"},
+      {"C2", "=B2+A4"}},
+     true,
+     {{"A4", 7}, {"A5", 8}, {"B1", 16}, {"B2", 18}, {"C2", 25}}},
 };
 
 class StorageOrderTest : public RecalcTest, public ::testing::WithParamInterface<StorageCase> {
