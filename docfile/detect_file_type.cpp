@@ -204,8 +204,8 @@ int run_text_importer(Detection *d, FileFormat format, const TextImportOptions *
         csv.csv = 1;
         options = &csv;
       }
-      ok = import_text_cells(import_line_converted, options);
-      if (ok && options == &csv) ok = csv_enter_formulas(d->document) >= 0;
+      ok = options == &csv ? csv_import_cells(import_line_converted, options)
+                           : import_text_cells(import_line_converted, options);
       break;
     }
   }

@@ -134,16 +134,22 @@ TEST_F(CsvScenario, BudgetSavedAsCsvKeepsEveryNumber) {
 }
 
 // A CSV's fields that begin with "=" are formulas the program computes,
-// as the batch tool does: C1 shows 3 like the 3 typed into D1.
+// as the batch tool does: C1 shows 3 like the 3 typed into D1. E1 names a
+// cell of the line below it, read after it: it shows 8, then follows it.
 TEST_F(CsvScenario, FormulasOfACsvOpenComputed) {
-  write_file("sums.csv", "1,2,=A1+B1\n");
+  write_file("sums.csv", "1,2,=A1+B1,,=A2*2\n4\n");
   const Window sheet = start({"sums.csv"}, "sums.csv");
   ASSERT_NE(sheet, None) << child_.err;
   enter_column(sheet, {0, 3}, {"3"});
   EXPECT_TRUE(cells_alike(sheet, {0, 2}, {0, 3})) << "C1 does not show 3";
+  enter_column(sheet, {0, 5}, {"8"});
+  EXPECT_TRUE(cells_alike(sheet, {0, 4}, {0, 5})) << "E1 does not show 8";
   enter_column(sheet, {0, 0}, {"5"});
   enter_column(sheet, {1, 3}, {"7"});
   EXPECT_TRUE(cells_alike(sheet, {0, 2}, {1, 3})) << "C1 does not follow A1";
+  enter_column(sheet, {1, 0}, {"6"});
+  enter_column(sheet, {1, 5}, {"12"});
+  EXPECT_TRUE(cells_alike(sheet, {0, 4}, {1, 5})) << "E1 does not follow A2";
   quit_discarding();
   expect_clean_exit();
 }

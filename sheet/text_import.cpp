@@ -250,6 +250,8 @@ struct ImportRun {
   bool covered;       // a range of the document's lists may hold a cell of the row
   SheetBounds noted;  // cells of the row whose change formulas wait for
   RowVector *vector;  // the row's vector as last seen (null: none)
+  // Where fields beginning with "=" go (null: they are texts).
+  const ImportFormulaSink *formulas;
 };
 
 constexpr SheetBounds NOTHING_TO_NOTE = {-1, -1, -1, -1};
@@ -317,6 +319,18 @@ int store_in_row(ImportRun *run, int column, const LenString *text, const CellIm
   return done != SLOT_STORE_FAILED;
 }
 
+// Hands a field beginning with "=" to the run's formula sink, in a slot
+// made as a text's would be (the row's room reserved alike); the entry
+// may move the row's vector. 0 when the store failed.
+int store_formula_field(ImportRun *run, int column, const LenString *field) {
+  if (listener_tables.range_count == 0 && import_slot(run, column) == nullptr) return 0;
+  const ImportFormulaSink &formulas = *run->formulas;
+  const int stored = formulas.enter(formulas.context, run->sheet, run->row, column,
+                                    reinterpret_cast<const char *>(field + 1));
+  run->vector = row_vector_now(run);
+  return stored;
+}
+
 // Stores one field's cell. 0 when the store failed.
 int store_field(ImportRun *run, int column, const LenString *field, bool quoted) {
   CellImage cell = run->tmpl;
@@ -326,6 +340,8 @@ int store_field(ImportRun *run, int column, const LenString *field, bool quoted)
     kind = STORE_NUMBER;
   } else if (field[0] == 0) {
     return 1;
+  } else if (field[1] == '=' && run->formulas != nullptr) {
+    return store_formula_field(run, column, field);
   }
   return store_in_row(run, column, kind == STORE_TEXT ? field : nullptr, &cell, kind);
 }
@@ -459,7 +475,8 @@ bool separators_sound(const TextImportOptions *options) {
 
 }  // namespace
 
-int import_text_cells(ImportLineSource source, const TextImportOptions *options) {
+int import_text_cells(ImportLineSource source, const TextImportOptions *options,
+                      const ImportFormulaSink *formulas) {
   import_lines_left = 0;
   WorksheetDocument *document = current_document;
   if (document == nullptr) {
@@ -478,7 +495,8 @@ int import_text_cells(ImportLineSource source, const TextImportOptions *options)
                 false,
                 true,
                 NOTHING_TO_NOTE,
-                nullptr};
+                nullptr,
+                formulas};
   foundation_hooks.show_busy();
   if (!separators_sound(options)) {
     report_error(ERR_EMPTY_SEPARATOR);

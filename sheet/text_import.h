@@ -24,11 +24,23 @@ extern int import_field_cut;
 // of the text still unread (message 1197 shown); cleared by every import.
 extern int import_lines_left;
 
+// Where an import hands each field that begins with "=" and reads as no
+// number (its quotes removed, NUL-terminated): `enter` stores the cell at
+// (sheet, row, column) from it, as the file's own rules say, before the
+// next field is read. 1 when the cell was stored; 0 stops the import
+// (error posted). Without one such a field is a text like any other.
+struct ImportFormulaSink {
+  int (*enter)(void *context, int sheet, int row, int column, const char *formula);
+  void *context;
+};
+
 // Reads the lines of `source` into the current sheet from the current
-// cell, with `options` or none (tab-separated, every line). 1 when the
-// text was imported, also when it stopped at the sheet's edge with a
-// message; 0 with the error posted, or when a cell could not be stored.
-int import_text_cells(ImportLineSource source, const TextImportOptions *options);
+// cell, with `options` or none (tab-separated, every line), fields that
+// begin with "=" handed to `formulas` when given. 1 when the text was
+// imported, also when it stopped at the sheet's edge with a message; 0
+// with the error posted, or when a cell could not be stored.
+int import_text_cells(ImportLineSource source, const TextImportOptions *options,
+                      const ImportFormulaSink *formulas = nullptr);
 
 // Types a field as a date, a time or a number (leading blanks skipped; a
 // leading "$" or currency text, a trailing "%" or currency text give those

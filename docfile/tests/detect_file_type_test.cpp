@@ -6,12 +6,15 @@
 
 #include <string>
 
+#include "data/messages.h"
 #include "docfile/open_state.h"
 #include "docfile/tests/open_fixture.h"
 #include "foundation/errors.h"
+#include "foundation/hooks.h"
 #include "help/help_window.h"
 #include "help/tests/help_test_files.h"
 #include "help/tests/help_viewer_files.h"
+#include "sheet/cell_storage.h"
 #include "sheet/cell_store.h"
 #include "sheet/sheets.h"
 #include "sheetwin/worksheet_window.h"
@@ -250,6 +253,73 @@ TEST_F(DetectFileTypeTest, ACsvFileIsReadAsCsv) {
   cell = cell_lookup_state.image;
   EXPECT_EQ(from_pstr(cell_image_text(&cell)), "1,5");
   EXPECT_EQ(number_at(0, 2), 2);
+}
+
+// A .csv's formulas are entered as their lines are read: one may refer to
+// a row below it and to cells that later lines fill, and one that does not
+// compile leaves its error in its cell while the rest is read and
+// computed. Fields that begin with "=" only after a blank stay texts.
+TEST_F(DetectFileTypeTest, ACsvsFormulasReferToLaterLinesAndEachErrorStaysAtItsCell) {
+  const std::string path = write_file("f.csv",
+                                      "=A2*2,=B3,=1+,=C1,\"=IF(A2>3,\"\"big\"\",\"\"small\"\")\"\n"
+                                      "4,=A1+A2,x,=D1+1\n"
+                                      " =A1,10,\"=A1&\"\"-\"\"&C2\"\n");
+  ASSERT_EQ(detect(path), DETECT_READ);
+  constexpr int REFERS_TO_ERROR = 5;  // a referenced cell holds an error
+  const struct {
+    int row, column;
+    bool formula;
+    double number;     // when neither error nor text
+    int error;         // or 0
+    const char *text;  // or null
+  } cases[] = {
+      {0, 0, true, 8, 0, nullptr},            // a row below
+      {0, 1, true, 10, 0, nullptr},           // a cell a later line fills
+      {0, 2, false, 0, ERR_SYNTAX, nullptr},  // does not compile: its error
+      {0, 3, true, 0, REFERS_TO_ERROR, nullptr},
+      {0, 4, true, 0, 0, "big"},     // quoted, inner quotes doubled
+      {1, 1, true, 12, 0, nullptr},  // a formula above and a number
+      {1, 2, false, 0, 0, "x"},
+      {1, 3, true, 0, REFERS_TO_ERROR, nullptr},
+      {2, 0, false, 0, 0, " =A1"},
+      {2, 2, true, 0, 0, "8-x"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << "row " << c.row << " column " << c.column);
+    cell_lookup(current_document, SHEET_CURRENT, c.row, c.column);
+    const CellImage cell = cell_lookup_state.image;
+    EXPECT_EQ(cell_is_formula(cell.state), c.formula);
+    if (c.error != 0) {
+      ASSERT_EQ(cell_kind(cell.state), CELL_ERROR);
+      EXPECT_EQ(cell.value.error, c.error);
+    } else if (c.text != nullptr) {
+      EXPECT_EQ(from_pstr(cell_image_text(&cell)), c.text);
+    } else {
+      EXPECT_EQ(number_at(c.row, c.column), c.number);
+    }
+  }
+}
+
+// The interrupt key stops the read of a .csv after some of its formulas
+// were entered: the open fails with its reason and leaves no document, and
+// the next .csv is read and computed as ever.
+TEST_F(DetectFileTypeTest, AnInterruptedCsvWithFormulasLeavesNoDocument) {
+  std::string lines;
+  for (int row = 1; row <= 50; row++)
+    lines += std::to_string(row) + ",=A" + std::to_string(row) + "*2\n";
+  const std::string path = write_file("stopped.csv", lines);
+  static int polls;
+  polls = 0;
+  const auto saved_poll = foundation_hooks.poll_interrupt;
+  foundation_hooks.poll_interrupt = [] { return ++polls == 20; };
+  const int read = detect(path);
+  foundation_hooks.poll_interrupt = saved_poll;
+  EXPECT_EQ(read, DETECT_FAILED);
+  EXPECT_EQ(pending_error.pending_code, ERR_INTERRUPTED);
+  EXPECT_EQ(documents_open(), 0);
+  pending_error.pending_code = 0;
+  ASSERT_EQ(detect(write_file("next.csv", "3,=A1+1\n")), DETECT_READ);
+  EXPECT_EQ(number_at(0, 1), 4);
 }
 
 // An opened file starts as a new document does: formulas follow their
