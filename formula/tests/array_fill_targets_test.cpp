@@ -12,6 +12,7 @@
 #include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "script/arg_encode.h"
+#include "script/array_command.h"
 #include "script/run_script.h"
 #include "sheet/document.h"
 #include "sheet/draw_object.h"

@@ -1,6 +1,6 @@
 // The multi-target fill: reading the targets, deciding how the source is
 // taken, and dealing its items out through the cursor's state machine.
-#include "formula/array_fill_targets.h"
+#include "script/array_fill_targets.h"
 
 #include "formula/arg_fetch.h"
 #include "formula/array_fill_targets_impl.h"
@@ -9,6 +9,8 @@
 #include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "script/arg_encode.h"
+#include "script/args.h"
+#include "script/array_command.h"
 #include "script/event_window_hooks.h"
 #include "sheet/reference.h"
 
