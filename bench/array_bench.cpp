@@ -15,6 +15,7 @@
 #include "foundation/collate.h"
 #include "foundation/errors.h"
 #include "foundation/pstring.h"
+#include "script/array_command.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "bench/sheet_window_bench.h"
 #include "bench/workload_entry.h"
-#include "script/arg_encode.h"
+#include "formula/arg_encode.h"
 #include "script/cell_attribute_command.h"
 #include "sheet/cell_attribute.h"
 #include "sheet/cell_entry.h"

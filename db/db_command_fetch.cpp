@@ -16,6 +16,7 @@
 #include "foundation/messages.h"
 #include "foundation/pstring.h"
 #include "script/args.h"
+#include "script/array_fill_targets.h"
 #include "sheet/user_hooks.h"
 
 namespace {

@@ -4,7 +4,6 @@
 #include "formula/arg_fetch.h"
 #include "formula/function_table.h"
 #include "formula/value_stack.h"
-#include "formula/vm_statements.h"
 #include "foundation/hooks.h"
 #include "script/args.h"
 #include "script/debugger_functions.h"
@@ -66,6 +65,7 @@ void model_hooks_install() {
   hooks.script_running = script_running;
   hooks.script_takes_error = script_takes_error;
   hooks.fire_script_error = fire_script_error;
+  hooks.run_statement = script_run_statement;
   hooks.compound_write = ole2_write;
   hooks.compound_open = open_compound;
   hooks.compound_read_stream = read_compound;
@@ -77,9 +77,7 @@ void model_hooks_install() {
   hooks.heap_text = string_heap_text;
   hooks.lend_text_arg = lend_text_arg;
   hooks.parse_style_letters = parse_style_letters;
-  // The script layer's commands and functions, which the formula layer
-  // cannot name.
-  vm_statement_runner_install(&script_statement_runner);
+  // The script layer's functions, which the formula layer cannot name.
   function_table_install(&debugger_function_list);
   function_table_install(&script_editor_lines_function_list);
   function_table_install(&tool_result_function_list);

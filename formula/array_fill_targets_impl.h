@@ -1,5 +1,7 @@
 // What the files of the multi-target fill share: the target list, the
-// dealing cursor and its state machine, and the element operations.
+// dealing cursor and its state machine, and the element operations. The
+// command that reads the targets and the values and deals them out is the
+// script layer's (script/array_fill_targets.cpp).
 #ifndef VORLA_FORMULA_ARRAY_FILL_TARGETS_IMPL_H
 #define VORLA_FORMULA_ARRAY_FILL_TARGETS_IMPL_H
 
@@ -7,7 +9,6 @@
 
 #include "formula/array_ops.h"
 #include "foundation/value.h"
-#include "script/args.h"
 #include "sheet/reference.h"
 
 struct ControlRecord;
@@ -80,14 +81,6 @@ struct FillCursor {
 ValueRecord *fill_target_value(FillTarget *t);
 // Frees the target list.
 void fill_free_targets(FillTarget **list);
-
-// The targets: a control list, or a list of variables and ranges. 0 with
-// the error posted; the caller frees what was read.
-int fill_parse_targets(const uint8_t **p, bool controls, FillTarget **list);
-// Range targets from a list argument of texts naming cells or ranges of
-// the current document. 0 with the error posted; the caller frees what
-// was read.
-int fill_parse_range_texts(const uint8_t **p, FillTarget **list);
 
 // Sets up the cursor for the targets and the source shape already in it:
 // the start state by the number of targets and the way the source is taken.

@@ -147,25 +147,6 @@ constexpr int ARRAY_MAX_INDEX_VALUES = 2 * ARRAY_MAX_DIMS;
 // A decoder failed and posted its own error.
 constexpr int ARRAY_ERROR_POSTED = -1;
 
-// Reads the subscript part of an array command's variable at *p: a 0 byte
-// (no subscripts: *desc 0), or a descriptor and its index values
-// (`values`, ARRAY_MAX_INDEX_VALUES entries) as arguments, `extents`
-// counting one value per subscript, else the values its kinds take. 0, 12
-// for an index that is no number, 30 for a malformed descriptor,
-// ARRAY_ERROR_POSTED.
-int array_read_subscript_args(const uint8_t **p, bool extents, SubscriptDescriptor *desc,
-                              ValueRecord *values);
-
-// The array command (command 48): the sub-command byte, then for fill (0),
-// dimension (1) and sort (3) the variable operand, a 0 byte or a subscript
-// descriptor, the index values and, for fill, the list, for sort the sort
-// arguments (array_sort). Fill makes every block of the variable's array
-// (or of the subscripted region) and then fills it from the list,
-// repeating it as needed; dimension gives the variable an array of the
-// extents, keeping the elements of one it holds. Errors are posted; 1 when
-// none is pending afterwards.
-int array_command(const uint8_t *block);
-
 // Sorting (the array command's sort)
 
 // Whether a may stay before b in ascending order: numbers (tolerantly),
@@ -174,13 +155,12 @@ int array_command(const uint8_t *block);
 bool sort_before_ascending(const ValueRecord *a, const ValueRecord *b);
 // The exact reverse order, equal values again staying as they are.
 bool sort_before_descending(const ValueRecord *a, const ValueRecord *b);
-// Sorts the array of the variable operand at `ref` in place, reading the
-// sort arguments at *cursor (moving past them): for one dimension a 0 byte
-// and the direction byte (0 ascending); else the sort dimension byte, the
-// first key position, a byte equal to the dimension count, for three
-// dimensions the second key position, and the direction byte. `desc` (the
-// subscripts of the statement) is not used. 0, or 12, 21, 30, 32, 33.
-int array_sort(SubscriptDescriptor desc, const uint8_t *ref, const uint8_t **cursor);
+// Sorts the array in place: one dimension by its values (`along` 0);
+// else along dimension `along` (1-based), the other dimensions held at
+// the 1-based key positions `key` (one, two for three dimensions).
+// `descending` reverses the order. 0, or 30 for a key out of range, 32 for
+// a dimension number the array does not have.
+int array_sort(ArrayHead *array, int along, const int key[2], bool descending);
 
 // The search function (array, value, start position), as a function
 // handler: the 1-based position of the first matching element at or after

@@ -6,12 +6,10 @@
 
 #include "formula/arg_fetch.h"
 #include "formula/array_ops.h"
-#include "formula/ref_operands.h"
 #include "formula/vm_math.h"
 #include "foundation/collate_order.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
-#include "script/args.h"
 
 namespace {
 
@@ -252,40 +250,11 @@ int sort_along(ArrayHead *h, int s, const int *key,
 
 // The variable named by the operand at `ref`, looked up again since
 // reading arguments may move the stack and the locals with it.
-int sort_variable(const uint8_t *ref, ValueRecord **array) {
-  int kind;
-  int error = script_decode_var_ref(&ref, array, &kind);
-  if (error == 0 && (*array)->tag != VAL_ARRAY) error = ARRERR_NOT_AN_ARRAY;
-  return error;
-}
-
 }  // namespace
 
-int array_sort(SubscriptDescriptor, const uint8_t *ref, const uint8_t **cursor) {
-  ValueRecord *array;
-  int error = sort_variable(ref, &array);
-  if (error != 0) return error;
-  int dims = array->array.dims;
-  const uint8_t *&p = *cursor;
-  int s = *p++;
-  int key[2] = {0, 0};
-  if (dims == 1) {
-    if (s != 0) return ARRERR_DIMENSIONS;
-  } else {
-    if (s < 1 || s > dims) return ARRERR_DIMENSIONS;
-    int32_t position;
-    if (!arg_as_integer(&p, &position)) return VALERR_INVALID;
-    key[0] = position;
-    if (*p++ != dims) return ARRERR_DIMENSIONS;
-    if (dims == 3) {
-      if (!arg_as_integer(&p, &position)) return VALERR_INVALID;
-      key[1] = position;
-    }
-  }
-  bool descending = *p++ != 0;
-  if ((error = sort_variable(ref, &array)) != 0) return error;
-  ArrayHead *h = &array->array;
-  if (h->dims != dims) return ARRERR_DIMENSIONS;
+int array_sort(ArrayHead *h, int along, const int key_positions[2], bool descending) {
+  const int dims = h->dims;
+  if (dims == 1 ? along != 0 : along < 1 || along > dims) return ARRERR_DIMENSIONS;
   auto before = descending ? sort_before_descending : sort_before_ascending;
   if (dims == 1) {
     SortRun run{};
@@ -296,11 +265,12 @@ int array_sort(SubscriptDescriptor, const uint8_t *ref, const uint8_t **cursor) 
     if (run.entries != nullptr && run.n > 1) sort_entries(&run);
     return 0;
   }
-  // The key positions are 1-based, in the dimensions other than s.
+  // The key positions are 1-based, in the dimensions other than `along`.
+  int key[2] = {key_positions[0], key_positions[1]};
   for (int d = 0, k = 0; d < dims; d++) {
-    if (d == s - 1) continue;
+    if (d == along - 1) continue;
     if (key[k] < 1 || key[k] > h->extent[d]) return ARRERR_OUT_OF_RANGE;
     key[k++]--;
   }
-  return sort_along(h, s - 1, key, before);
+  return sort_along(h, along - 1, key, before);
 }

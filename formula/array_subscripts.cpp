@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "data/messages.h"
+#include "formula/arg_encode.h"
 #include "formula/array_ops.h"
 #include "formula/bytecode.h"
 #include "formula/compile.h"
@@ -10,7 +11,6 @@
 #include "formula/lexer.h"
 #include "foundation/byteorder.h"
 #include "foundation/chartables.h"
-#include "script/arg_encode.h"
 
 namespace {
 

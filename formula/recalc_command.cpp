@@ -8,7 +8,6 @@
 #include "formula/value_stack.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
-#include "script/args.h"
 #include "sheet/addin_events.h"
 #include "sheet/cell_storage.h"
 #include "sheet/current_cell.h"
@@ -40,11 +39,9 @@ int walk_formula_cells(const RangeRef *range, RangeWalkFn step) {
   return range_walk();
 }
 
-// Sub-command 1 and 9: a range, put in order; its formula cells walked with
-// `step`.
-int range_sub_command(const uint8_t **cursor, RangeWalkFn step) {
-  RangeRef range{};
-  if (!arg_as_range(cursor, &range)) return 0;
+// Sub-command 1 and 9: the range, put in order; its formula cells walked
+// with `step`.
+int range_sub_command(RangeRef range, RangeWalkFn step) {
   range_normalize_sheets(&range, nullptr);
   if (range.document == nullptr || range.first_sheet < 0) return 0;
   if (step == nullptr) return recalc_range(&range);
@@ -90,15 +87,10 @@ int recalculate_now(WorksheetDocument *document) {
 }
 
 // Sub-command 5: the iteration test cell, the change at which iteration
-// stops and the most passes; nothing changes unless all three decode.
-int set_iteration(WorksheetDocument *document, const uint8_t **cursor) {
-  SheetBounds bounds{};
-  double change = 0;
-  int16_t passes = 0;
-  if (!arg_as_current_sheet_range(cursor, &bounds) || !arg_as_real(cursor, &change) ||
-      !arg_as_int16(cursor, &passes)) {
-    return 0;
-  }
+// stops and the most passes; nothing changes unless all three were read.
+int set_iteration(WorksheetDocument *document, const RecalcOrder *order) {
+  if (!order->read) return 0;
+  const SheetBounds &bounds = order->test;
   RangeRef range{};
   range.first_row = bounds.first_row;
   range.last_row = bounds.last_row;
@@ -107,8 +99,8 @@ int set_iteration(WorksheetDocument *document, const uint8_t **cursor) {
   range_normalize(&range, nullptr);
   document->test_row = range.first_row;
   document->test_column = range.first_column;
-  document->max_change = change;
-  doc_max_passes(document) = passes;
+  document->max_change = order->change;
+  doc_max_passes(document) = order->number;
   return 1;
 }
 
@@ -129,11 +121,10 @@ int recalc_evaluate_walked_cell() {
   return 1;
 }
 
-int recalc_command(const uint8_t *block) {
-  const int sub = block[0];
-  const uint8_t *cursor = block + 1;
+int recalc_apply(const RecalcOrder *order) {
+  const int sub = order->sub;
   if (sub == RECALC_CMD_FOREGROUND) {
-    const int setting = *cursor;
+    const int setting = order->setting;
     recalc_state.foreground = static_cast<int16_t>(setting);
     if (setting != 0 && recalc_switches.pending) recalculate(setting);
     return 1;
@@ -144,44 +135,43 @@ int recalc_command(const uint8_t *block) {
     return 0;
   }
   int result = 1;
-  int16_t number = 0;
   switch (sub) {
     case RECALC_CMD_NOW:
       result = recalculate_now(document);
       break;
     case RECALC_CMD_RANGE:
-      result = range_sub_command(&cursor, nullptr);
+      result = order->read && range_sub_command(order->range, nullptr);
       break;
     case RECALC_CMD_AUTOMATIC:
-      document->auto_recalc = *cursor;
+      document->auto_recalc = order->setting;
       break;
     case RECALC_CMD_ORDER:
-      doc_calc_order(document) = *cursor;
-      if (*cursor == 1) recalc_bound_columns(document);
+      doc_calc_order(document) = order->setting;
+      if (order->setting == 1) recalc_bound_columns(document);
       break;
     case RECALC_CMD_PASSES:
-      result = arg_as_int16(&cursor, &number);
+      result = order->read;
       if (result) {
-        doc_max_passes(document) = number;
+        doc_max_passes(document) = order->number;
         document->test_row = RECALC_NO_TEST_ROW;
       }
       break;
     case RECALC_CMD_ITERATION:
-      result = set_iteration(document, &cursor);
+      result = set_iteration(document, order);
       break;
     case RECALC_CMD_POLL:
-      result = arg_as_int16(&cursor, &number);
-      if (result) recalc_state.poll_interval = static_cast<uint16_t>(number);
+      result = order->read;
+      if (result) recalc_state.poll_interval = static_cast<uint16_t>(order->number);
       break;
     case RECALC_CMD_FINISH:
       if (recalc_switches.pending) result = recalculate(1);
       break;
     case RECALC_CMD_WALK:
-      result = range_sub_command(&cursor, walk_nothing);
+      result = order->read && range_sub_command(order->range, walk_nothing);
       break;
     case RECALC_CMD_LINK_COPIES:
-      document->shadow_links = *cursor;
-      if (*cursor == 0) {
+      document->shadow_links = order->setting;
+      if (order->setting == 0) {
         drop_link_copies(document);
       } else if (has_forward_links(document)) {
         doc_deps_state(document) = DEPS_REBUILD;

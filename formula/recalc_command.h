@@ -1,15 +1,16 @@
-// The recalculation command and its two helpers: recalculating a range
-// once in row order, and tracing the precedents or dependents of the
-// current cell by marking cells for the selection to pick up.
+// The recalculation command's work and its two helpers: recalculating a
+// range once in row order, and tracing the precedents or dependents of the
+// current cell by marking cells for the selection to pick up. The command
+// reads its arguments in the script layer (script/recalc_command.h).
 #ifndef VORLA_FORMULA_RECALC_COMMAND_H
 #define VORLA_FORMULA_RECALC_COMMAND_H
 
 #include <cstdint>
 
 #include "sheet/document.h"
+#include "sheet/reference.h"
 
 struct CellSlot;
-struct RangeRef;
 
 // Sub-commands of the recalculation command (the byte after the command
 // number). Stored in compiled scripts: do not renumber.
@@ -47,11 +48,22 @@ struct TraceState {
 
 extern TraceState trace_state;
 
-// Command 16 on the block after the command number (sub-command first),
-// for the current document. 1, or 0 when an argument did not decode or a
-// step failed (the decoders post their errors). Every sub-command but 7
-// marks the document changed and raises its change counter.
-int recalc_command(const uint8_t *block);
+// A recalculation command as read: the sub-command and what it reads.
+struct RecalcOrder {
+  uint8_t sub;       // RecalcSubCommand
+  bool read;         // false when an argument did not decode
+  uint8_t setting;   // 2, 3, 7, 10: the raw byte
+  int16_t number;    // 4, 6; 5: the most passes
+  RangeRef range;    // 1, 9
+  SheetBounds test;  // 5: the test cell's range on the current sheet
+  double change;     // 5: the change at which iteration stops
+};
+
+// Carries out a recalculation command for the current document: 1, or 0
+// when an argument was not read or a step failed (the decoders posted
+// their errors); error 10 posted without a document. Every sub-command
+// but 7 marks the document changed and raises its change counter.
+int recalc_apply(const RecalcOrder *order);
 
 // Evaluates every formula cell of the range once, row by row, without
 // looking at dependencies, telling the range listeners of each cell and

@@ -1,11 +1,12 @@
 // Command statements: the statement syntax walk over the nodes of the
 // commands file, the command buffer, and the arguments in the argument
-// stream of script/arg_encode.h (constant expressions folded into
+// stream of formula/arg_encode.h (constant expressions folded into
 // literals at compile time).
 #include <cstdlib>
 #include <cstring>
 
 #include "data/messages.h"
+#include "formula/arg_encode.h"
 #include "formula/array_subscripts.h"
 #include "formula/bytecode.h"
 #include "formula/cmdfile.h"
@@ -19,7 +20,6 @@
 #include "foundation/chartables.h"
 #include "foundation/memory.h"
 #include "foundation/messages.h"
-#include "script/arg_encode.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // compiled into control opcodes by a recursive block parser; every other
 // statement is a command matched against the statement syntax of the
 // commands file and written as a command block (opcode 253 or 243) whose
-// arguments use the argument stream of script/arg_encode.h. Expressions
+// arguments use the argument stream of formula/arg_encode.h. Expressions
 // are the expression compiler's (formula/compile.h) in script mode.
 //
 // One compilation runs at a time; its state is process-wide.

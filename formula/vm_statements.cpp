@@ -34,10 +34,6 @@ namespace {
 // brought up to date after them.
 constexpr int LAST_CELL_COMMAND = 27;
 
-void run_nothing(const uint8_t *, const uint8_t *) {}
-const StatementRunner no_runner = {run_nothing};
-// The script layer's runner once installed.
-const StatementRunner *statement_runner = &no_runner;
 // Bit 0 of a script's flags: its run-time errors are not reported.
 constexpr uint32_t SCRIPT_NO_REPORTS = 0x0001;
 // Scripts of code versions up to this one report only with the switch set.
@@ -323,8 +319,6 @@ VmStep vm_after_flow(VmRun *run) {
 
 // Statements
 
-void vm_statement_runner_install(const StatementRunner *runner) { statement_runner = runner; }
-
 VmStep vm_run_statement(VmRun *run, int op) {
   const uint8_t *command;
   if (op == OP_STATEMENT) {
@@ -342,7 +336,8 @@ VmStep vm_run_statement(VmRun *run, int op) {
   pending_error.pending_code = 0;
   // A value an earlier call left is consumed by now.
   forget_external_entry();
-  statement_runner->run(command, vm_pc);
+  // The script layer runs the command (foundation_hooks.run_statement).
+  foundation_hooks.run_statement(command, vm_pc);
   if (pending_error.pending_code != 0) script_report_runtime_error(pending_error.text, 1);
   if (gfx_context_depth == 0) {
     if (command[0] <= LAST_CELL_COMMAND) update_sheet_windows(1);

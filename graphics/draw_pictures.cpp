@@ -8,7 +8,7 @@
 #include "graphics/draw_statement_impl.h"
 #include "graphics/output_context_impl.h"
 #include "graphics/pict_record.h"
-#include "script/args.h"
+#include "sheet/arg_readers.h"
 #include "sheet/picture_names.h"
 
 namespace {
@@ -52,7 +52,7 @@ class RememberedFlags {
 
 PictRecord *named_picture(DrawStatement &s, RememberedFlags *remembered) {
   LenString name[PSTR_MAX_LEN + 2];
-  if (!arg_as_string(&s.cursor, name)) return nullptr;
+  if (!s.args->as_string(&s.cursor, name)) return nullptr;
   PictRecord *picture = picture_find(name);
   if (picture == nullptr || !remembered->note(picture)) return nullptr;
   const uint16_t mode = s.context->picture_mode;
@@ -62,7 +62,7 @@ PictRecord *named_picture(DrawStatement &s, RememberedFlags *remembered) {
 
 int draw_into(DrawStatement &s, const PictRecord *first, const PictRecord *second) {
   Point a, b;
-  if (!octx_read_point(&s.cursor, &a) || !octx_read_point(&s.cursor, &b)) return -1;
+  if (!octx_read_point(s.args, &s.cursor, &a) || !octx_read_point(s.args, &s.cursor, &b)) return -1;
   if (first == nullptr) return -1;
   dev_ops->push_clip();
   dev_ops->clip_rect(a.v, a.h, b.v, b.h);
@@ -79,7 +79,7 @@ int draw_statement_pictures(DrawStatement &s, int) {
   PictRecord *second = nullptr;
   int result = 0;
   for (;;) {
-    switch (arg_raw_byte(&s.cursor)) {
+    switch (s.args->raw_byte(&s.cursor)) {
       case ITEM_END:
         return result;
       case ITEM_FIRST:

@@ -17,7 +17,7 @@
 #include "graphics/port.h"
 #include "graphics/spline.h"
 #include "graphics/zoom.h"
-#include "script/args.h"
+#include "sheet/arg_readers.h"
 
 namespace {
 
@@ -33,7 +33,8 @@ int16_t variant_frame(int variant) { return variant != 1 ? 1 : 0; }
 
 bool read_rect(DrawStatement &s, Rect *out) {
   Point a, b;
-  if (!octx_read_point(&s.cursor, &a) || !octx_read_point(&s.cursor, &b)) return false;
+  if (!octx_read_point(s.args, &s.cursor, &a) || !octx_read_point(s.args, &s.cursor, &b))
+    return false;
   *out = Rect{a.v, a.h, b.v, b.h};
   return true;
 }
@@ -41,7 +42,7 @@ bool read_rect(DrawStatement &s, Rect *out) {
 // Degrees in tenths, wrapping in 16 bits as the devices take angles.
 bool read_angle(DrawStatement &s, int32_t *out) {
   int16_t degrees;
-  if (!arg_as_int16(&s.cursor, &degrees)) return false;
+  if (!s.args->as_int16(&s.cursor, &degrees)) return false;
   *out = static_cast<int16_t>(static_cast<uint16_t>(degrees * 10));
   return true;
 }
@@ -56,8 +57,8 @@ int nothing(DrawStatement &, int) { return 0; }
 int viewport(DrawStatement &s, int) {
   double x[2], y[2];
   for (int i = 0; i < 2; i++) {
-    arg_raw_byte(&s.cursor);
-    if (!arg_as_real(&s.cursor, &x[i]) || !arg_as_real(&s.cursor, &y[i])) return 0;
+    s.args->raw_byte(&s.cursor);
+    if (!s.args->as_real(&s.cursor, &x[i]) || !s.args->as_real(&s.cursor, &y[i])) return 0;
   }
   if (x[0] >= x[1]) x[0] = 0, x[1] = 1;
   if (y[0] >= y[1]) y[0] = 0, y[1] = 1;
@@ -74,13 +75,15 @@ int viewport(DrawStatement &s, int) {
   return octx_reset_mapping(&area);
 }
 
-int user_coordinates(DrawStatement &s, int) { return octx_set_user_coords(&s.cursor, s.opcode); }
+int user_coordinates(DrawStatement &s, int) {
+  return octx_set_user_coords(s.args, &s.cursor, s.opcode);
+}
 
 // 12: markers keep their nominal size: every zoom level of the port is
 // switched off around them and on again.
 int marker(DrawStatement &s, int) {
   Point p;
-  if (!octx_read_point(&s.cursor, &p)) return 0;
+  if (!octx_read_point(s.args, &s.cursor, &p)) return 0;
   Port *port = current_port;
   int levels = 0;
   while (port != nullptr && zoom_depth(port) >= 1) {
@@ -115,7 +118,7 @@ int discard_path(DrawStatement &, int) {
 // 18 and 19: variant 0 moves, 1 draws a line.
 int pen_to(DrawStatement &s, int line) {
   Point p;
-  if (!octx_read_point(&s.cursor, &p)) return 0;
+  if (!octx_read_point(s.args, &s.cursor, &p)) return 0;
   if (line) {
     dev_ops->line_to(p.v, p.h);
   } else {
@@ -126,7 +129,7 @@ int pen_to(DrawStatement &s, int line) {
 
 int pen_to3(DrawStatement &s, int line) {
   Point3 p;
-  if (!octx_read_point3(&s.cursor, &p)) return 0;
+  if (!octx_read_point3(s.args, &s.cursor, &p)) return 0;
   if (line) {
     gfx_line_to(&p);
   } else {
@@ -138,7 +141,7 @@ int pen_to3(DrawStatement &s, int line) {
 // 22 and 23: variant 0 a control point, 1 a segment.
 int curve(DrawStatement &s, int segment) {
   Point p;
-  if (!octx_read_point(&s.cursor, &p)) return 0;
+  if (!octx_read_point(s.args, &s.cursor, &p)) return 0;
   if (segment) {
     spline_draw_segment(kCurvePieces, p.v, p.h);
   } else {
@@ -149,7 +152,7 @@ int curve(DrawStatement &s, int segment) {
 
 int curve3(DrawStatement &s, int segment) {
   Point3 p;
-  if (!octx_read_point3(&s.cursor, &p)) return 0;
+  if (!octx_read_point3(s.args, &s.cursor, &p)) return 0;
   if (segment) {
     spline_draw_segment3(kCurvePieces, p.v, p.h, p.depth);
   } else {
@@ -232,7 +235,7 @@ int clip_rect(DrawStatement &s, int exclude) {
 
 int text(DrawStatement &s, int) {
   LenString buffer[PSTR_MAX_LEN + 2];
-  if (!arg_as_string(&s.cursor, buffer)) return 0;
+  if (!s.args->as_string(&s.cursor, buffer)) return 0;
   dev_ops->pstring(buffer);
   return 1;
 }
@@ -249,7 +252,8 @@ int styled_frame(DrawStatement &s, int) {
 // its head keeps its size in twips.
 int arrow(DrawStatement &s, int) {
   Point from, to;
-  if (!octx_read_point(&s.cursor, &from) || !octx_read_point(&s.cursor, &to)) return 0;
+  if (!octx_read_point(s.args, &s.cursor, &from) || !octx_read_point(s.args, &s.cursor, &to))
+    return 0;
   gfx_map_point(gfx_local_mapping, &from);
   gfx_map_point(gfx_local_mapping, &to);
   gfx_mapping_on = 0;
@@ -334,11 +338,11 @@ constexpr OpcodeRow kOpcodes[DRAW_OPCODE_COUNT] = {
 
 }  // namespace
 
-int exec_graphics_command(const uint8_t *block) {
+int exec_graphics_command(const uint8_t *block, const SheetArgReaders *args) {
   OutputContext *context = current_output_context;
   if (context == nullptr || gfx_context_depth == 0) return 0;
-  DrawStatement s{block, context, 0};
-  s.opcode = arg_raw_byte(&s.cursor);
+  DrawStatement s{block, args, context, 0};
+  s.opcode = s.args->raw_byte(&s.cursor);
   if (s.opcode >= DRAW_OPCODE_COUNT) return 0;
   const OpcodeRow &row = kOpcodes[s.opcode];
   if ((row.dimension == PLANE && context->is_3d) || (row.dimension == SPACE && !context->is_3d))

@@ -6,14 +6,16 @@
 #include <cstdint>
 
 struct OutputContext;
+struct SheetArgReaders;
 
 // Opcodes 0..60; a higher one does nothing.
 constexpr int DRAW_OPCODE_COUNT = 61;
 
-// One statement being run: the argument cursor, the context it draws
-// into, its opcode.
+// One statement being run: the argument cursor, the decoders it reads
+// with, the context it draws into, its opcode.
 struct DrawStatement {
   const uint8_t *cursor;
+  const SheetArgReaders *args;
   OutputContext *context;
   int opcode;
 };

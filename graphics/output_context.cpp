@@ -158,7 +158,7 @@ void octx_apply_attributes(OutputContext *c) {
   octx_apply_mapping(c);
 }
 
-int gfx_set_context_attribute(const uint8_t *clause) {
+int gfx_set_context_attribute(const uint8_t *clause, AttributeReader read) {
   OutputContext *c = current_output_context;
   if (c == nullptr) return 0;
   // No slots for alignment, number formats and plain colours: a context
@@ -166,14 +166,9 @@ int gfx_set_context_attribute(const uint8_t *clause) {
   const AttributeSlots slots = {&c->font,    &c->shape,        nullptr,    nullptr,
                                 nullptr,     nullptr,          &c->marker, &c->view,
                                 &c->shading, &c->picture_mode, nullptr};
-  if (clause == nullptr) {
-    attr_recording_depth++;
-    const int noted = arg_read_attribute(nullptr, &slots);
-    attr_recording_depth--;
-    return noted;
-  }
+  if (clause == nullptr) return read(nullptr, &slots);
   const uint8_t *cursor = clause;
-  const int result = arg_read_attribute(&cursor, &slots);
+  const int result = read(&cursor, &slots);
   if (result == 0) return 0;
   gfx_mapping_on = 0;
   switch (clause[0]) {

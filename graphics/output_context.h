@@ -8,8 +8,10 @@
 
 #include "foundation/pstring.h"
 #include "graphics/units.h"  // scale_by_dpi, pixels_to_twips
+#include "script/arg_attributes.h"
 
 struct OutputContext;
+struct SheetArgReaders;
 
 // The context drawing statements draw into, or null; a chain through the
 // contexts pushed before it.
@@ -39,13 +41,15 @@ void gfx_context_apply();
 // Statements
 
 // An attribute clause of the attribute statement (the kind byte first)
-// into the current context, and onto the device when it draws; null only
-// notes the context's attribute records (the decoder's recording mode).
-// The decoder's result; 0 without a context.
-int gfx_set_context_attribute(const uint8_t *clause);
-// The drawing statement: `block` at its opcode byte. 0 without reading
-// anything when no drawing is active; else the statement's result.
-int exec_graphics_command(const uint8_t *block);
+// read by `read` into the current context, and onto the device when it
+// draws; null only offers the context's attribute records to `read`,
+// which the caller has put in recording mode (attribute_slots_of_front).
+// The reader's result; 0 without a context.
+int gfx_set_context_attribute(const uint8_t *clause, AttributeReader read);
+// The drawing statement: `block` at its opcode byte, its arguments read
+// with `args`. 0 without reading anything when no drawing is active; else
+// the statement's result.
+int exec_graphics_command(const uint8_t *block, const SheetArgReaders *args);
 
 // Measures in user units (worksheet functions)
 

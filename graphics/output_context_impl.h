@@ -11,6 +11,8 @@
 #include "script/arg_attributes.h"
 #include "sheet/border_style.h"
 
+struct SheetArgReaders;
+
 // One script drawing run. Axis arrays are x, y, z.
 struct OutputContext {
   OutputContext *previous;
@@ -51,13 +53,14 @@ constexpr double OCTX_WORLD_LIMIT = 1.0e9;
 // rectangle or without a context.
 int octx_reset_mapping(const Rect *rect);
 // The coordinate statements: opcode 1 and 3 keep the aspect, 3 and 4 are
-// 3D; the cursor after the opcode byte. 1, or 0 when an argument cannot be
-// read (fields already read stay changed).
-int octx_set_user_coords(const uint8_t **cursor, int opcode);
-// A point argument (mode byte, x, y) in world coordinates; also the
-// context's last point. 0 when unreadable or not finite.
-int octx_read_point(const uint8_t **cursor, Point *out);
-int octx_read_point3(const uint8_t **cursor, Point3 *out);
+// 3D; the cursor after the opcode byte, read with `args`. 1, or 0 when an
+// argument cannot be read (fields already read stay changed).
+int octx_set_user_coords(const SheetArgReaders *args, const uint8_t **cursor, int opcode);
+// A point argument (mode byte, x, y) read with `args`, in world
+// coordinates; also the context's last point. 0 when unreadable or not
+// finite.
+int octx_read_point(const SheetArgReaders *args, const uint8_t **cursor, Point *out);
+int octx_read_point3(const SheetArgReaders *args, const uint8_t **cursor, Point3 *out);
 // A user value in world units: truncated toward zero, saturated at
 // OCTX_WORLD_LIMIT; false for a value that is not finite.
 bool octx_to_world(double user, double origin, double scale, int32_t *out);

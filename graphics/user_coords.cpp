@@ -9,7 +9,7 @@
 #include "graphics/output_context.h"
 #include "graphics/output_context_impl.h"
 #include "graphics/zoom.h"
-#include "script/args.h"
+#include "sheet/arg_readers.h"
 
 namespace {
 
@@ -27,10 +27,10 @@ void set_default_coordinates(OutputContext *c) {
 }
 
 // Reads `count` reals after a mode byte that is skipped.
-bool read_corner(const uint8_t **cursor, double *out, int count) {
-  arg_raw_byte(cursor);
+bool read_corner(const SheetArgReaders *args, const uint8_t **cursor, double *out, int count) {
+  args->raw_byte(cursor);
   for (int axis = X; axis < count; axis++)
-    if (!arg_as_real(cursor, &out[axis])) return false;
+    if (!args->as_real(cursor, &out[axis])) return false;
   return true;
 }
 
@@ -81,13 +81,14 @@ void set_plane_keeping_aspect(OutputContext *c, const double range[2], int32_t w
 
 // Moves the user position by a point argument and answers it in world
 // units; false when unreadable or not finite.
-bool read_user_point(const uint8_t **cursor, int count, int32_t *world) {
+bool read_user_point(const SheetArgReaders *args, const uint8_t **cursor, int count,
+                     int32_t *world) {
   OutputContext *c = current_output_context;
   if (c == nullptr) return false;
-  const bool relative = arg_raw_byte(cursor) != 0;
+  const bool relative = args->raw_byte(cursor) != 0;
   double value[3];
   for (int axis = X; axis < count; axis++)
-    if (!arg_as_real(cursor, &value[axis])) return false;
+    if (!args->as_real(cursor, &value[axis])) return false;
   for (int axis = X; axis < count; axis++) {
     c->position[axis] = relative ? c->position[axis] + value[axis] : value[axis];
     if (!octx_to_world(c->position[axis], c->origin[axis], c->scale[axis], &world[axis]))
@@ -115,7 +116,7 @@ int octx_reset_mapping(const Rect *rect) {
   return 1;
 }
 
-int octx_set_user_coords(const uint8_t **cursor, int opcode) {
+int octx_set_user_coords(const SheetArgReaders *args, const uint8_t **cursor, int opcode) {
   OutputContext *c = current_output_context;
   if (c == nullptr) return 0;
   const int16_t keep = opcode == 1 || opcode == 3 ? 1 : 0;
@@ -129,7 +130,8 @@ int octx_set_user_coords(const uint8_t **cursor, int opcode) {
   c->world = Rect{0, 0, height, width};
   const int count = three_d ? 3 : 2;
   double maximum[3] = {};
-  if (!read_corner(cursor, c->origin, count) || !read_corner(cursor, maximum, count)) return 0;
+  if (!read_corner(args, cursor, c->origin, count) || !read_corner(args, cursor, maximum, count))
+    return 0;
   double range[3] = {};
   for (int axis = X; axis < count; axis++) {
     if (c->origin[axis] == maximum[axis]) {
@@ -163,17 +165,17 @@ void octx_apply_mapping(const OutputContext *c) {
   gfx_set_mapping(c->world.top, c->world.left, c->world.bottom, c->world.right, c->keep_aspect);
 }
 
-int octx_read_point(const uint8_t **cursor, Point *out) {
+int octx_read_point(const SheetArgReaders *args, const uint8_t **cursor, Point *out) {
   int32_t world[2];
-  if (!read_user_point(cursor, 2, world)) return 0;
+  if (!read_user_point(args, cursor, 2, world)) return 0;
   *out = Point{world[Y], world[X]};
   current_output_context->last_point = *out;
   return 1;
 }
 
-int octx_read_point3(const uint8_t **cursor, Point3 *out) {
+int octx_read_point3(const SheetArgReaders *args, const uint8_t **cursor, Point3 *out) {
   int32_t world[3];
-  if (!read_user_point(cursor, 3, world)) return 0;
+  if (!read_user_point(args, cursor, 3, world)) return 0;
   *out = Point3{world[Y], world[X], world[Z]};
   current_output_context->last_point3 = *out;
   return 1;

@@ -11,8 +11,6 @@
 #include "sheet/object_window_hooks.h"
 #include "sheet/sheets.h"
 
-const LenString attr_default_font_name[] = "\x09Helvetica";
-
 namespace {
 
 template <typename T>
@@ -207,11 +205,6 @@ int arg_read_values_attr(const uint8_t **cursor, ValuesAttr *values) {
   }
 }
 
-void values_attr_free(ValuesAttr *values) {
-  mem_free_and_null(&values->entries);
-  values->entry_count = 0;
-}
-
 int arg_read_format_bits(const uint8_t **cursor, uint16_t *value, uint16_t *keep,
                          LenString *picture) {
   enum : uint8_t { KIND_COUNTED_80 = 80, KIND_COUNTED_160 = 160, KIND_PICTURE = 224 };
@@ -271,27 +264,6 @@ int arg_read_format_bits(const uint8_t **cursor, uint16_t *value, uint16_t *keep
 
 // The clause reader
 
-// New drawing objects and output contexts start with a white fill, a solid
-// black pen 5 twips wide and a single frame with 20-twip shadow offsets;
-// the 3D view turned and raised 30 degrees, the eye at 300 percent; full
-// ambient light with outlines at level 128.
-DefaultAttributes attr_defaults = {
-    .font = {},
-    .box = {.color = {color_spec(0, PATTERN_EMPTY), color_spec(0xffffff, PATTERN_SOLID), 0},
-            .line = {5, {color_spec(0, PATTERN_SOLID), color_spec(0xffffff, PATTERN_SOLID), 0}, 1},
-            .style = 4,
-            .values = {20, 20},
-            .byte_value = 255},
-    .color = {},
-    .line = {},
-    .format_word = 0,
-    .rgb = {},
-    .fill = {},
-    .view = {30, 30, 300, {50, 50}},
-    .values = {1.0, 128, 0, nullptr},
-    .mode_word = 0,
-    .format_picture = {},
-};
 int16_t attr_recording_depth = 0;
 AttributeSlots attr_recorded = {};
 

@@ -129,6 +129,9 @@ extern AttributeSlots attr_recorded;
 // 10, which change nothing; the decoder's result otherwise; 0 for an
 // unknown kind.
 int arg_read_attribute(const uint8_t **cursor, const AttributeSlots *slots);
+// A clause reader as arg_read_attribute, for the layers that are handed
+// one rather than call it.
+using AttributeReader = int (*)(const uint8_t **cursor, const AttributeSlots *slots);
 // arg_read_attribute into attr_defaults.
 int arg_read_default_attribute(const uint8_t **cursor);
 // The attribute records of the front target, one per slot (null where it

@@ -1,6 +1,7 @@
 // Running the embedded expression of a command argument on the value
 // stack, inside the statement that reads it.
 #include "data/messages.h"
+#include "formula/arg_encode.h"
 #include "formula/arg_fetch.h"
 #include "formula/bytecode.h"
 #include "formula/interpreter.h"
@@ -8,7 +9,6 @@
 #include "formula/value_stack.h"
 #include "foundation/errors.h"
 #include "foundation/messages.h"
-#include "script/arg_encode.h"
 #include "script/args.h"
 #include "script/args_impl.h"
 #include "script/script_events.h"

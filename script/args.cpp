@@ -3,13 +3,13 @@
 #include <cmath>
 #include <cstring>
 
+#include "formula/arg_encode.h"
 #include "formula/arg_fetch.h"
 #include "formula/value_stack.h"
 #include "foundation/byteorder.h"
 #include "foundation/errors.h"
 #include "foundation/numtext.h"
 #include "foundation/product_record.h"
-#include "script/arg_encode.h"
 #include "script/args_impl.h"
 
 int16_t arg_eval_depth = 0;

@@ -1,5 +1,5 @@
 // The command argument stream: the decoders that read the arguments of a
-// compiled statement back from its command block (script/arg_encode.h
+// compiled statement back from its command block (formula/arg_encode.h
 // writes them). Every decoder takes the address of the caller's read
 // position, leaves it just after what it consumed and returns non-zero
 // when it read its argument; on failure its output is cleared as each

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "data/messages.h"
-#include "formula/array_ops.h"
 #include "formula/recalc_command.h"
 #include "foundation/errors.h"
 #include "foundation/intl.h"
@@ -14,6 +13,7 @@
 #include "script/analysis.h"
 #include "script/arg_attributes.h"
 #include "script/args.h"
+#include "script/array_command.h"
 #include "script/cell_attribute_command.h"
 #include "script/debugger.h"
 #include "script/dispatch_hooks.h"
@@ -25,9 +25,11 @@
 #include "script/namedset.h"
 #include "script/names_command.h"
 #include "script/put_command.h"
+#include "script/recalc_command.h"
 #include "script/registry_command.h"
 #include "script/run_script.h"
 #include "script/script_window.h"
+#include "script/sheet_arg_readers.h"
 #include "script/window_default.h"
 #include "sheet/block_copy.h"
 #include "sheet/cell_attribute.h"
@@ -60,6 +62,19 @@
 // The document files' executors are filled by the program and the batch
 // tool (shell/document_executors.h).
 // ---------------------------------------------------------------------
+namespace {
+
+// The drawing statements are handed this layer's decoders, which the
+// graphics layer does not call itself.
+int draw_statement(const uint8_t *block) {
+  return exec_graphics_command(block, &script_sheet_arg_readers);
+}
+int context_attribute(const uint8_t *clause) {
+  return gfx_set_context_attribute(clause, arg_read_attribute);
+}
+
+}  // namespace
+
 PendingExecutors pending_executors = {
     .open_command = nullptr,              // installed by the program and the batch tool
     .save_document = nullptr,             // installed by the program and the batch tool
@@ -98,8 +113,8 @@ PendingExecutors pending_executors = {
     .exec_object_command = nullptr,      // installed by the object layer
     .control_command_by_kind = nullptr,  // installed by the windows
     .chart_attr_command = nullptr,       // installed by the charts
-    .gfx_set_context_attribute = gfx_set_context_attribute,
-    .exec_graphics_command = exec_graphics_command,
+    .gfx_set_context_attribute = context_attribute,
+    .exec_graphics_command = draw_statement,
     .arg_read_attribute = arg_read_default_attribute,
     .exec_window_command = nullptr,       // installed by the windows
     .apply_to_windows = nullptr,          // installed by the windows

@@ -26,6 +26,7 @@ TEST_F(ModelHooksTest, TheModelServesItsOwnEntriesAndLeavesTheOthers) {
   EXPECT_NE(foundation_hooks.script_running, quiet.script_running);
   EXPECT_NE(foundation_hooks.script_takes_error, quiet.script_takes_error);
   EXPECT_NE(foundation_hooks.fire_script_error, quiet.fire_script_error);
+  EXPECT_NE(foundation_hooks.run_statement, quiet.run_statement);
   EXPECT_NE(foundation_hooks.compound_write, quiet.compound_write);
   EXPECT_NE(foundation_hooks.compound_open, quiet.compound_open);
   EXPECT_NE(foundation_hooks.compound_read_stream, quiet.compound_read_stream);

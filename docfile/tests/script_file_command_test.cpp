@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "docfile/script_file_hooks.h"
+#include "formula/arg_encode.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "foundation/tests/pstr_util.h"
-#include "script/arg_encode.h"
 #include "script/run_script.h"
 #include "script/script_object.h"
 #include "script/script_use.h"

@@ -8,12 +8,12 @@
 
 #include "docfile/open_command.h"
 #include "extern/bundle.h"
+#include "formula/arg_encode.h"
 #include "foundation/errors.h"
 #include "foundation/hooks.h"
 #include "foundation/memory.h"
 #include "foundation/messages.h"
 #include "foundation/tests/stream_test_util.h"
-#include "script/arg_encode.h"
 
 namespace {
 

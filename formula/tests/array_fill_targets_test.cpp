@@ -6,12 +6,13 @@
 
 #include <string>
 
+#include "formula/arg_encode.h"
 #include "formula/array_fill_targets_impl.h"
 #include "formula/tests/fill_targets_fixture.h"
 #include "formula/tests/script_text_fixture.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
-#include "script/arg_encode.h"
+#include "script/array_command.h"
 #include "script/run_script.h"
 #include "sheet/document.h"
 #include "sheet/draw_object.h"

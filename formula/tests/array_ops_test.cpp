@@ -20,6 +20,7 @@
 #include "foundation/collate.h"
 #include "foundation/mem_fault.h"
 #include "foundation/tests/pstr_util.h"
+#include "script/array_command.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "formula/tests/recalc_fixture.h"
+#include "script/recalc_command.h"
 #include "script/tests/arg_test_util.h"
 #include "sheet/links.h"
 

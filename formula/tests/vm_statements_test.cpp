@@ -329,6 +329,19 @@ TEST_F(VmStatementsTest, ALongStatementRunsLikeAShortOne) {
   ASSERT_EQ(shown_messages.size(), 1u);
 }
 
+// Until the script layer installs its dispatcher, a statement runs
+// nothing and posts nothing; the code around it runs on.
+TEST_F(VmStatementsTest, WithoutTheScriptLayerAStatementDoesNothing) {
+  foundation_hooks.run_statement = foundation_quiet_hooks.run_statement;
+  CodeBuilder b;
+  b.statement({CMD_NOT_BUILT_FOR_TEST}).number(1).store(G, 0).op(OP_END_RUN);
+  TestScript s(b, 1);
+  EXPECT_EQ(run(s), 1);
+  EXPECT_EQ(number(s.global(0)), 1);
+  EXPECT_TRUE(shown_messages.empty());
+  EXPECT_EQ(pending_error.last_code, 0);
+}
+
 TEST_F(VmStatementsTest, AnArgumentIsReadOnlyWithinItsStatement) {
   constexpr uint8_t CMD_MESSAGE = 35;
   constexpr uint8_t TEXT_ITEM = 0;

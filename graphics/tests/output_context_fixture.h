@@ -18,6 +18,7 @@
 #include "graphics/port.h"
 #include "graphics/zoom.h"
 #include "script/args.h"
+#include "script/sheet_arg_readers.h"
 #include "script/tests/arg_test_util.h"
 #include "testsupport/recording_device.h"
 
@@ -83,7 +84,7 @@ class OutputContextTest : public ::testing::Test {
   }
   static int run(const Statement &s) {
     arg_block_end = s.end();
-    const int result = exec_graphics_command(s.data());
+    const int result = exec_graphics_command(s.data(), &script_sheet_arg_readers);
     arg_block_end = nullptr;
     return result;
   }

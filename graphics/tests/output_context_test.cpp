@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "graphics/tests/output_context_fixture.h"
+#include "script/arg_attributes.h"
+#include "script/sheet_arg_readers.h"
 
 namespace {
 
@@ -45,7 +47,7 @@ TEST_F(OutputContextPush, OriginLandsAtTheBottomLeft) {
   origin.at(0, 0);
   const uint8_t *cursor = origin.data() + 1;
   Point world{-1, -1};
-  ASSERT_EQ(octx_read_point(&cursor, &world), 1);
+  ASSERT_EQ(octx_read_point(&script_sheet_arg_readers, &cursor, &world), 1);
   EXPECT_EQ(world.v, 0);
   EXPECT_EQ(world.h, 0);
   gfx_map_point(gfx_device_mapping, &world);
@@ -221,20 +223,28 @@ TEST_F(OutputContextPush, PopWithoutAContextOnlyResetsTheDepth) {
 // Attribute clauses reach the context and the device; those a context has
 // no slot for are stored nowhere.
 TEST_F(OutputContextPush, AttributeClausesSetTheContext) {
-  EXPECT_EQ(gfx_set_context_attribute(ArgBlock().byte(1).byte(0).number(40).data()), 0);
+  EXPECT_EQ(
+      gfx_set_context_attribute(ArgBlock().byte(1).byte(0).number(40).data(), arg_read_attribute),
+      0);
   ASSERT_EQ(push_output_context(0, 0, 100, 100), 1);
   recorded_calls.clear();
-  EXPECT_EQ(gfx_set_context_attribute(ArgBlock().byte(1).byte(0).number(40).data()), 1);
+  EXPECT_EQ(
+      gfx_set_context_attribute(ArgBlock().byte(1).byte(0).number(40).data(), arg_read_attribute),
+      1);
   EXPECT_EQ(current_output_context->shape.line.width, 40);
   ASSERT_EQ(recorded_slots(), (std::vector<int>{4}));
   EXPECT_EQ(recorded_calls[0].args[2], 40);
   recorded_calls.clear();
-  EXPECT_EQ(gfx_set_context_attribute(ArgBlock().byte(0).byte(0).number(0x0000ff).data()), 1);
+  EXPECT_EQ(gfx_set_context_attribute(ArgBlock().byte(0).byte(0).number(0x0000ff).data(),
+                                      arg_read_attribute),
+            1);
   EXPECT_EQ(color_spec_rgb(current_output_context->shape.color.first), 0x0000ffu);
   EXPECT_EQ(recorded_slots(), (std::vector<int>{5}));
-  EXPECT_EQ(gfx_set_context_attribute(ArgBlock().byte(6).byte(3).number(2).data()), 1);
+  EXPECT_EQ(
+      gfx_set_context_attribute(ArgBlock().byte(6).byte(3).number(2).data(), arg_read_attribute),
+      1);
   EXPECT_EQ(current_output_context->marker.pattern, 2);
-  EXPECT_EQ(gfx_set_context_attribute(ArgBlock().byte(12).byte(1).data()), 1);
+  EXPECT_EQ(gfx_set_context_attribute(ArgBlock().byte(12).byte(1).data(), arg_read_attribute), 1);
   EXPECT_EQ(current_output_context->picture_mode, 0);
   EXPECT_EQ(gfx_mapping_on, 1);
 }

@@ -7,8 +7,8 @@
 #include <initializer_list>
 #include <vector>
 
+#include "formula/arg_encode.h"
 #include "foundation/pstring.h"
-#include "script/arg_encode.h"
 
 // A command: the sub-command byte, then items.
 struct Command {

@@ -1,4 +1,4 @@
-#include "script/arg_encode.h"
+#include "formula/arg_encode.h"
 
 #include <gtest/gtest.h>
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "formula/arg_encode.h"
 #include "formula/compile.h"
 #include "foundation/tests/pstr_util.h"
-#include "script/arg_encode.h"
 
 // A command block under construction.
 struct ArgBlock {

@@ -7,12 +7,12 @@
 #include <limits>
 #include <string>
 
+#include "formula/arg_encode.h"
 #include "formula/tests/fn_fixture.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "foundation/messages.h"
 #include "foundation/product_record.h"
-#include "script/arg_encode.h"
 #include "script/script_events.h"
 #include "script/tests/arg_test_util.h"
 #include "sheet/view_hooks.h"

@@ -7,13 +7,13 @@
 
 #include <string>
 
+#include "formula/arg_encode.h"
 #include "formula/recalc.h"
 #include "formula/tests/deps_fixture.h"
 #include "formula/value_stack.h"
 #include "foundation/errors.h"
 #include "foundation/intl.h"
 #include "foundation/messages.h"
-#include "script/arg_encode.h"
 #include "script/dispatch.h"
 #include "script/recorder.h"
 #include "sheetwin/entry_window.h"

@@ -8,8 +8,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "formula/arg_encode.h"
 #include "foundation/pstring.h"
-#include "script/arg_encode.h"
 
 // Command bytes built item by item.
 // Self is the test's block type, which adds run().

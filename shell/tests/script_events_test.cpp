@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "formula/arg_encode.h"
 #include "formula/keyword_index.h"
 #include "formula/tests/deps_fixture.h"
 #include "foundation/errors.h"
 #include "foundation/hooks.h"
-#include "script/arg_encode.h"
 #include "script/debugger.h"
 #include "script/namedset.h"
 #include "script/script_file.h"

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "formula/arg_encode.h"
 #include "formula/bytecode.h"
 #include "formula/function_table.h"
 #include "graphics/output_context.h"
-#include "script/arg_encode.h"
 #include "shell/tests/window_fixture.h"
 #include "shell/window_arrange.h"
 #include "shell/window_info.h"

@@ -9,9 +9,9 @@
 #include <type_traits>
 #include <vector>
 
+#include "formula/arg_encode.h"
 #include "formula/keyword_index.h"
 #include "foundation/errors.h"
-#include "script/arg_encode.h"
 #include "script/namedset.h"
 #include "script/run_script.h"
 #include "sheet/tests/model_fixture.h"

@@ -1,13 +1,17 @@
 // The array command of scripts (command 48): filling an array variable
-// from a list, dimensioning or redimensioning one, and sorting one.
+// from a list, dimensioning or redimensioning one, and sorting one. The
+// command reads its arguments here; the work on the arrays is the formula
+// layer's (formula/array_ops.h).
+#include "script/array_command.h"
+
 #include "formula/arg_fetch.h"
-#include "formula/array_fill_targets.h"
 #include "formula/array_ops.h"
 #include "formula/interpreter.h"
 #include "formula/ref_operands.h"
 #include "foundation/byteorder.h"
 #include "foundation/errors.h"
 #include "script/args.h"
+#include "script/array_fill_targets.h"
 
 int array_read_subscript_args(const uint8_t **p, bool extents, SubscriptDescriptor *desc,
                               ValueRecord *values) {
@@ -180,14 +184,44 @@ int array_redim_command(const uint8_t *p) {
   return 0;
 }
 
-// Sub-command 3: the subscripts are read but select nothing.
+// The array the variable operand at `ref` holds.
+int array_at(const uint8_t *ref, ValueRecord **array) {
+  int error = variable_at(ref, array);
+  if (error == 0 && (*array)->tag != VAL_ARRAY) error = ARRERR_NOT_AN_ARRAY;
+  return error;
+}
+
+// Sub-command 3: the subscripts are read but select nothing. The sort
+// arguments depend on the array's dimensions, which reading them must not
+// change.
 int array_sort_command(const uint8_t *p) {
   const uint8_t *ref = p;
   SubscriptDescriptor desc;
   ValueRecord values[ARRAY_MAX_INDEX_VALUES];
+  ValueRecord *array;
   int error = read_target(&p, false, &desc, values);
+  if (error == 0) error = array_at(ref, &array);
   if (error != 0) return error;
-  return array_sort(desc, ref, &p);
+  const int dims = array->array.dims;
+  const int along = *p++;
+  int key[2] = {0, 0};
+  if (dims == 1) {
+    if (along != 0) return ARRERR_DIMENSIONS;
+  } else {
+    if (along < 1 || along > dims) return ARRERR_DIMENSIONS;
+    int32_t position;
+    if (!arg_as_integer(&p, &position)) return VALERR_INVALID;
+    key[0] = position;
+    if (*p++ != dims) return ARRERR_DIMENSIONS;
+    if (dims == 3) {
+      if (!arg_as_integer(&p, &position)) return VALERR_INVALID;
+      key[1] = position;
+    }
+  }
+  const bool descending = *p++ != 0;
+  if ((error = array_at(ref, &array)) != 0) return error;
+  if (array->array.dims != dims) return ARRERR_DIMENSIONS;
+  return array_sort(&array->array, along, key, descending);
 }
 
 }  // namespace

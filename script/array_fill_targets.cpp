@@ -1,14 +1,16 @@
 // The multi-target fill: reading the targets, deciding how the source is
 // taken, and dealing its items out through the cursor's state machine.
-#include "formula/array_fill_targets.h"
+#include "script/array_fill_targets.h"
 
+#include "formula/arg_encode.h"
 #include "formula/arg_fetch.h"
 #include "formula/array_fill_targets_impl.h"
 #include "formula/control_hooks.h"
 #include "formula/ref_operands.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
-#include "script/arg_encode.h"
+#include "script/args.h"
+#include "script/array_command.h"
 #include "script/event_window_hooks.h"
 #include "sheet/reference.h"
 

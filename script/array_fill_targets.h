@@ -2,10 +2,12 @@
 // variables (which take the shape of the source), subscripted regions of
 // array variables (growing as needed), cell ranges (written when the
 // statement ends) and the controls of a dialog.
-#ifndef VORLA_FORMULA_ARRAY_FILL_TARGETS_H
-#define VORLA_FORMULA_ARRAY_FILL_TARGETS_H
+#ifndef VORLA_SCRIPT_ARRAY_FILL_TARGETS_H
+#define VORLA_SCRIPT_ARRAY_FILL_TARGETS_H
 
 #include <cstdint>
+
+struct FillTarget;
 
 // Sub-command 4 of the array command, at the arguments after its byte:
 //   a byte, non-zero when the targets are controls: then a list argument
@@ -20,5 +22,14 @@
 // could not be set up or a value could not be delivered (or was an error
 // value).
 int array_fill_targets(const uint8_t *p);
+
+// The targets: a control list, or a list of variables and ranges. 0 with
+// the error posted; the caller frees what was read (fill_free_targets,
+// formula/array_fill_targets_impl.h).
+int fill_parse_targets(const uint8_t **p, bool controls, FillTarget **list);
+// Range targets from a list argument of texts naming cells or ranges of
+// the current document. 0 with the error posted; the caller frees what
+// was read.
+int fill_parse_range_texts(const uint8_t **p, FillTarget **list);
 
 #endif

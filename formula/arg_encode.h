@@ -14,8 +14,8 @@
 // Each writer puts its bytes at `out`, which the caller has made room for
 // (the ..._MAX sizes below), and returns the number of bytes written.
 // Nothing here allocates or posts errors.
-#ifndef VORLA_SCRIPT_ARG_ENCODE_H
-#define VORLA_SCRIPT_ARG_ENCODE_H
+#ifndef VORLA_FORMULA_ARG_ENCODE_H
+#define VORLA_FORMULA_ARG_ENCODE_H
 
 #include <cstddef>
 #include <cstdint>
