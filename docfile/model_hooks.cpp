@@ -3,6 +3,7 @@
 #include "formats/ole2/compound_document.h"
 #include "formula/arg_fetch.h"
 #include "formula/function_table.h"
+#include "formula/model_recalc.h"
 #include "formula/value_stack.h"
 #include "formula/vm_statements.h"
 #include "foundation/hooks.h"
@@ -77,6 +78,8 @@ void model_hooks_install() {
   hooks.heap_text = string_heap_text;
   hooks.lend_text_arg = lend_text_arg;
   hooks.parse_style_letters = parse_style_letters;
+  // The formula layer's recalculation, which the model cannot name.
+  recalc_hooks_install(&formula_recalc_hooks);
   // The script layer's commands and functions, which the formula layer
   // cannot name.
   vm_statement_runner_install(&script_statement_runner);

@@ -9,7 +9,6 @@ int16_t compile_operand_text_mode = 0;
 int16_t compile_script_mode = 0;
 int16_t compile_foreign_mode = 0;
 int16_t compile_import_mode = 0;
-uint16_t compile_formula_flags = 0;
 
 LexerSession::LexerSession(const char *text, int foreign) {
   if (text != nullptr) compile_source = compile_cursor = text;

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <iterator>
 
-#include "formula/recalc.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "sheet/arg_readers.h"
@@ -16,6 +15,7 @@
 #include "sheet/page_setup.h"
 #include "sheet/print_hooks.h"
 #include "sheet/print_job_options.h"
+#include "sheet/recalc_hooks.h"
 #include "sheet/repaint.h"
 #include "sheet/selection.h"
 #include "sheet/sheet_view.h"
@@ -175,7 +175,7 @@ int setup_done(const PrintTarget &t) {
 }
 
 void recalc_if_pending(WorksheetDocument *d) {
-  if (doc_change_flags(d) != 0 || doc_needs_recalc(d) != 0) recalculate(1);
+  if (doc_change_flags(d) != 0 || doc_needs_recalc(d) != 0) recalc_hooks->recalculate(1);
 }
 
 // Pages first to last (1 at least, in order), an output name when one is

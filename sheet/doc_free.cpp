@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "data/messages.h"
-#include "formula/dependencies.h"
 #include "formula/value_ref.h"
 #include "formula/vm_statements.h"
 #include "foundation/format_text.h"
@@ -27,6 +26,7 @@
 #include "sheet/oprec.h"
 #include "sheet/page_setup.h"
 #include "sheet/range_walk.h"
+#include "sheet/recalc_hooks.h"
 #include "sheet/repaint.h"
 #include "sheet/sheet_view.h"
 #include "sheet/sheets.h"
@@ -152,7 +152,7 @@ void doc_free(WorksheetDocument *document, int unlink) {
       sheet_release_cells(document, &document->sheets[p]);
     }
   }
-  recalc_free_document_state(document, unlink);
+  recalc_hooks->free_document_state(document, unlink);
   if (unlink) doc_free_sheets(document);
 
   mem_free_and_null(&document->name_block);

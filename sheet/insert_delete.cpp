@@ -8,8 +8,6 @@
 #include <cstring>
 
 #include "data/messages.h"
-#include "formula/dependencies.h"
-#include "formula/recalc.h"
 #include "foundation/date_entry.h"
 #include "foundation/errors.h"
 #include "sheet/addin_events.h"
@@ -21,6 +19,7 @@
 #include "sheet/listeners.h"
 #include "sheet/oprec.h"
 #include "sheet/range_walk.h"
+#include "sheet/recalc_hooks.h"
 #include "sheet/ref_adjust.h"
 #include "sheet/repaint.h"
 #include "sheet/row_table.h"
@@ -392,7 +391,7 @@ void finish_edit(Shape shape) {
   WorksheetDocument *d = edit.document;
   double now = 0;
   now_as_serial(&now);
-  doc_note_change(d, now, 0);
+  recalc_hooks->note_change(d, now, 0);
   d->modified = 1;
   d->change_counter++;
   if (edit.sheet >= 0 && edit.sheet < d->sheet_index_count) {

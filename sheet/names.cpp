@@ -8,7 +8,6 @@
 #include "formula/compile.h"
 #include "formula/formula_refs.h"
 #include "formula/interpreter.h"
-#include "formula/range_deps.h"
 #include "formula/value_ref.h"
 #include "formula/value_stack.h"
 #include "foundation/byteorder.h"
@@ -22,6 +21,7 @@
 #include "sheet/document.h"
 #include "sheet/link_source.h"
 #include "sheet/range_walk.h"
+#include "sheet/recalc_hooks.h"
 #include "sheet/reference.h"
 #include "sheet/reference_text.h"
 #include "sheet/repaint.h"
@@ -143,9 +143,9 @@ void change_dependents(WorksheetDocument *document, int slot, bool register_agai
   RangeRef range;
   if (!scan_formula_refs(&range, document, slot, 0)) return;
   if (register_again) {
-    deps_register_range(document, &range);
+    recalc_hooks->register_range(document, &range);
   } else {
-    deps_unregister_range(document, &range);
+    recalc_hooks->unregister_range(document, &range);
   }
 }
 

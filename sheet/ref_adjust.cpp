@@ -6,10 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "formula/dependencies.h"
 #include "formula/formula_refs.h"
-#include "formula/range_deps.h"
-#include "formula/recalc.h"
 #include "sheet/adjust_impl.h"
 #include "sheet/anchored_range.h"
 #include "sheet/control_record.h"
@@ -19,6 +16,7 @@
 #include "sheet/links.h"
 #include "sheet/names.h"
 #include "sheet/oprec.h"
+#include "sheet/recalc_hooks.h"
 #include "sheet/repaint.h"
 #include "sheet/sheets.h"
 #include "sheet/undo.h"
@@ -53,9 +51,9 @@ int adjust_name(WorksheetDocument *d, int index, int sheet, bool track) {
   const bool changed = std::memcmp(before.data(), name->code, before.size()) != 0;
   if (!changed || !track || doc_deps_state(d) == DEPS_REBUILD || !name_in_use(name)) return ok;
   d->deps_changed = 1;
-  if (resolved) deps_unregister_range(d, &old_range);
+  if (resolved) recalc_hooks->unregister_range(d, &old_range);
   RangeRef new_range{};
-  if (scan_formula_refs(&new_range, d, index, 0)) deps_register_range(d, &new_range);
+  if (scan_formula_refs(&new_range, d, index, 0)) recalc_hooks->register_range(d, &new_range);
   return ok;
 }
 
