@@ -1,9 +1,9 @@
 #include "docfile/model_hooks.h"
 
+#include "docfile/model_formula_hooks.h"
 #include "formats/ole2/compound_document.h"
 #include "formula/arg_fetch.h"
 #include "formula/function_table.h"
-#include "formula/model_recalc.h"
 #include "formula/value_stack.h"
 #include "formula/vm_statements.h"
 #include "foundation/hooks.h"
@@ -78,8 +78,9 @@ void model_hooks_install() {
   hooks.heap_text = string_heap_text;
   hooks.lend_text_arg = lend_text_arg;
   hooks.parse_style_letters = parse_style_letters;
-  // The formula layer's recalculation, which the model cannot name.
-  recalc_hooks_install(&formula_recalc_hooks);
+  // The formula layer's and the scripts' entries, which the model cannot
+  // name.
+  formula_hooks_install(&model_formula_hooks);
   // The script layer's commands and functions, which the formula layer
   // cannot name.
   vm_statement_runner_install(&script_statement_runner);

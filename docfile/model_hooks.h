@@ -8,8 +8,8 @@
 #define VORLA_DOCFILE_MODEL_HOOKS_H
 
 // Points the model's entries of foundation_hooks at the model, leaving
-// every other entry as it is, installs the formula layer's recalculation
-// as the model's (sheet/recalc_hooks.h), and installs the script layer's
+// every other entry as it is, installs the formula layer's and the
+// scripts' entries as the model's (sheet/formula_hooks.h), and installs the script layer's
 // functions into the formula layer's function table and its command
 // runner as the bytecode machine's statement runner.
 void model_hooks_install();

@@ -16,7 +16,7 @@
 #include "formula/recalc_schedule.h"
 #include "formula/storage_order.h"
 #include "formula/sweep_order.h"
-#include "sheet/recalc_hooks.h"
+#include "sheet/formula_hooks.h"
 
 struct CellImage;
 struct CellSlot;

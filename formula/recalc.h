@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "sheet/document.h"
-#include "sheet/recalc_hooks.h"
+#include "sheet/formula_hooks.h"
 
 struct CellImage;
 struct CellSlot;
@@ -66,7 +66,7 @@ enum : int16_t { SUBSTATE_NONE = -1, SUBSTATE_RECALCULATING = -2, SUBSTATE_REBUI
 constexpr int16_t RECALC_NO_TEST_ROW = -2;
 
 // Where the driver keeps its words in the document record (those the model
-// reads too are in sheet/recalc_hooks.h).
+// reads too are in sheet/formula_hooks.h).
 inline int16_t &doc_recalc_phase(WorksheetDocument *d) { return d->deps_state; }
 inline int16_t &doc_recalc_requested(WorksheetDocument *d) { return d->recalc_words[0]; }
 // Calculation order: 0 natural, 1 by columns, 2 by rows.

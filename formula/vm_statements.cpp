@@ -23,7 +23,6 @@
 #include "sheet/repaint.h"
 #include "sheet/user_hooks.h"
 
-uint32_t vm_check_switches = VM_CHECK_DEFAULT;
 VmExternalEntry vm_external_entry = {nullptr, nullptr, -1};
 const uint8_t *vm_line_marker;
 ScriptCallFrame *vm_starting_frame;

@@ -27,10 +27,10 @@
 #include "sheet/document.h"
 #include "sheet/editing.h"
 #include "sheet/format_family.h"
+#include "sheet/formula_hooks.h"
 #include "sheet/listeners.h"
 #include "sheet/oprec.h"
 #include "sheet/range_walk.h"
-#include "sheet/recalc_hooks.h"
 #include "sheet/repaint.h"
 #include "sheet/row_table.h"
 #include "sheet/selection.h"
@@ -159,7 +159,7 @@ int compile_entry_formula(WorksheetDocument *document, int sheet, int row, int c
   // Kept layout (blanks, line breaks, comments, parentheses) is what lets
   // the formula be listed again as it was typed.
   compile_keep_layout++;
-  int length = compile_formula_text(formula + 1);
+  int length = formula_hooks->compile_formula(formula + 1);
   compile_keep_layout--;
   entry_compile_depth--;
   saved_cell.restore();
@@ -421,8 +421,8 @@ int enter_cell(const EntryRequest *request) {
   if (!stored) return 0;
 
   // 13.
-  recalc_hooks->unregister_cell_at(document, &entry_previous_image, sheet, row, column);
-  recalc_hooks->register_cell_at(document, &cell_store_state.image, sheet, row, column);
+  formula_hooks->unregister_cell_at(document, &entry_previous_image, sheet, row, column);
+  formula_hooks->register_cell_at(document, &cell_store_state.image, sheet, row, column);
   if (quiet) {
     // The cell's old content is given back here too: nothing else would.
     give_back_previous(document, sheet);
@@ -459,7 +459,8 @@ int enter_cell(const EntryRequest *request) {
   addin_events.cell_changed(document, sheet, row, column, 1);
   if (formula != nullptr && result) {
     document->recalc_pending = 1;
-    if (document->auto_recalc == 0 && document != bulk_document) recalc_hooks->recalc_range(&range);
+    if (document->auto_recalc == 0 && document != bulk_document)
+      formula_hooks->recalc_range(&range);
   }
 
   // 16.

@@ -8,10 +8,10 @@
 #include "sheet/current_window.h"
 #include "sheet/document.h"
 #include "sheet/draw_object.h"
+#include "sheet/formula_hooks.h"
 #include "sheet/object_window_hooks.h"
 #include "sheet/oprec.h"
 #include "sheet/range_walk.h"
-#include "sheet/recalc_hooks.h"
 #include "sheet/repaint.h"
 #include "sheet/sheet_view.h"
 #include "sheet/sheets.h"
@@ -74,10 +74,10 @@ int sheet_erase_step() {
   const int sheet = range_iter.sheet;
   const int row = range_iter.row;
   const int column = range_iter.column;
-  recalc_hooks->unregister_cell_at(document, &range_iter.cell, sheet, row, column);
-  if (recalc_hooks->change_needs_recalc(document, slot->link_flags, slot->dep_link, sheet, row,
-                                        column))
-    recalc_hooks->mark_dirty(document, slot, sheet, row, column);
+  formula_hooks->unregister_cell_at(document, &range_iter.cell, sheet, row, column);
+  if (formula_hooks->change_needs_recalc(document, slot->link_flags, slot->dep_link, sheet, row,
+                                         column))
+    formula_hooks->mark_dirty(document, slot, sheet, row, column);
   clear_notify_addins(document, slot->state, range_iter.cell.formula, sheet, row, column);
   slot->state |= CELL_ERASED;
   return 1;

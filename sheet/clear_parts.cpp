@@ -9,9 +9,9 @@
 #include "sheet/current_window.h"
 #include "sheet/document.h"
 #include "sheet/format_table.h"
+#include "sheet/formula_hooks.h"
 #include "sheet/formula_table.h"
 #include "sheet/range_walk.h"
-#include "sheet/recalc_hooks.h"
 #include "sheet/repaint.h"
 #include "sheet/sheet_view.h"
 #include "sheet/sheets.h"
@@ -78,11 +78,11 @@ int sheet_clear_step() {
   const int sheet = range_iter.sheet;
   const int row = range_iter.row;
   const int column = range_iter.column;
-  recalc_hooks->unregister_cell_at(document, &range_iter.cell, sheet, row, column);
+  formula_hooks->unregister_cell_at(document, &range_iter.cell, sheet, row, column);
   if (!(slot->marks & CELL_MARK_RECALC) &&
-      recalc_hooks->change_needs_recalc(document, slot->link_flags, slot->dep_link, sheet, row,
-                                        column))
-    recalc_hooks->mark_dirty(document, slot, sheet, row, column);
+      formula_hooks->change_needs_recalc(document, slot->link_flags, slot->dep_link, sheet, row,
+                                         column))
+    formula_hooks->mark_dirty(document, slot, sheet, row, column);
   drop_formula(document, slot, sheet, row, column);
   if (clear_mode == CLEAR_CONTENTS) drop_value(document, slot, sheet);
   return 1;

@@ -15,11 +15,11 @@
 #include "sheet/cell_storage.h"
 #include "sheet/current_window.h"
 #include "sheet/document.h"
+#include "sheet/formula_hooks.h"
 #include "sheet/links.h"
 #include "sheet/listeners.h"
 #include "sheet/oprec.h"
 #include "sheet/range_walk.h"
-#include "sheet/recalc_hooks.h"
 #include "sheet/ref_adjust.h"
 #include "sheet/repaint.h"
 #include "sheet/row_table.h"
@@ -391,7 +391,7 @@ void finish_edit(Shape shape) {
   WorksheetDocument *d = edit.document;
   double now = 0;
   now_as_serial(&now);
-  recalc_hooks->note_change(d, now, 0);
+  formula_hooks->note_change(d, now, 0);
   d->modified = 1;
   d->change_counter++;
   if (edit.sheet >= 0 && edit.sheet < d->sheet_index_count) {

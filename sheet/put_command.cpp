@@ -14,10 +14,10 @@
 #include "sheet/datum.h"
 #include "sheet/document.h"
 #include "sheet/format_table.h"
+#include "sheet/formula_hooks.h"
 #include "sheet/formula_table.h"
 #include "sheet/listeners.h"
 #include "sheet/range_walk.h"
-#include "sheet/recalc_hooks.h"
 #include "sheet/reference.h"
 #include "sheet/repaint.h"
 #include "sheet/row_table.h"
@@ -236,7 +236,7 @@ int put_array_cell() {
 
   CellImage image{};
   cell_unpack(slot, &image);
-  recalc_hooks->unregister_cell_at(document, &image, sheet, row, column);
+  formula_hooks->unregister_cell_at(document, &image, sheet, row, column);
 
   // What the old content held, given back once the new one is in.
   int old_formula = -1;
@@ -296,10 +296,10 @@ int put_array_cell() {
     adjust_cell_counts(document, sheet, -1);
   }
 
-  recalc_hooks->register_cell(document, slot, sheet, row, column);
-  if (recalc_hooks->change_needs_recalc(document, slot->link_flags, slot->dep_link, sheet, row,
-                                        column))
-    recalc_hooks->mark_dirty(document, slot, sheet, row, column);
+  formula_hooks->register_cell(document, slot, sheet, row, column);
+  if (formula_hooks->change_needs_recalc(document, slot->link_flags, slot->dep_link, sheet, row,
+                                         column))
+    formula_hooks->mark_dirty(document, slot, sheet, row, column);
   addin_events.cell_changed(document, sheet, row, column, 1);
 
   if (old_formula >= 0) formula_release(document, sheet, static_cast<unsigned>(old_formula));

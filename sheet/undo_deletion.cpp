@@ -10,13 +10,13 @@
 #include "sheet/cell_store.h"
 #include "sheet/compile_error_slot.h"
 #include "sheet/document.h"
+#include "sheet/formula_hooks.h"
 #include "sheet/formula_table.h"
 #include "sheet/insert_delete.h"
 #include "sheet/links.h"
 #include "sheet/names.h"
 #include "sheet/oprec.h"
 #include "sheet/range_walk.h"
-#include "sheet/recalc_hooks.h"
 #include "sheet/size_runs.h"
 #include "sheet/undo.h"
 #include "sheet/undo_impl.h"
@@ -150,7 +150,7 @@ int undo_restore_formula_step() {
   compile_formula_flags = doc_formula_flags(source, range_iter.cell.formula);
   if (store_cell(to.target, sheet, row, column, code, &tmpl, STORE_FORMULA, length)) {
     const CellImage stored = cell_store_state.image;
-    recalc_hooks->register_cell_at(to.target, &stored, sheet, row, column);
+    formula_hooks->register_cell_at(to.target, &stored, sheet, row, column);
   }
   compile_formula_flags = saved_flags;
   return 1;

@@ -6,9 +6,9 @@
 #include "sheet/control_record.h"
 #include "sheet/document.h"
 #include "sheet/draw_object.h"
+#include "sheet/formula_hooks.h"
 #include "sheet/formula_table.h"
 #include "sheet/oprec.h"
-#include "sheet/recalc_hooks.h"
 #include "sheet/row_table.h"
 #include "sheet/undo.h"
 
@@ -34,13 +34,13 @@ void restore_cell_formula(const SavedFormula &entry) {
     return;
   }
   if (cell_is_formula(slot->state)) {
-    recalc_hooks->unregister_cell_at(document, &present, sheet, entry.row, entry.column);
+    formula_hooks->unregister_cell_at(document, &present, sheet, entry.row, entry.column);
     formula_release(document, sheet, slot->formula);
   }
   slot->formula = entry.formula;
   slot->state = static_cast<uint8_t>((slot->state | CELL_FORMULA) & ~CELL_ERASED);
-  recalc_hooks->register_cell(document, slot, sheet, entry.row, entry.column);
-  recalc_hooks->mark_dirty(document, slot, sheet, entry.row, entry.column);
+  formula_hooks->register_cell(document, slot, sheet, entry.row, entry.column);
+  formula_hooks->mark_dirty(document, slot, sheet, entry.row, entry.column);
 }
 
 // The k-th control host of the list in drawing order, groups searched

@@ -1,6 +1,7 @@
-#include "sheet/recalc_hooks.h"
+#include "sheet/formula_hooks.h"
 
 #include "sheet/cell_storage.h"
+#include "sheet/compile_error_slot.h"
 
 RecalcSwitches recalc_switches = {0, 0, 1, 0, 0};
 
@@ -30,7 +31,18 @@ int not_run() { return 0; }
 int range_unrun(const RangeRef *) { return 1; }
 void nothing_kept(WorksheetDocument *, int) {}
 
-const RecalcHooks recalc_quiet_hooks = {
+int nothing_compiles(const char *) { return set_compile_error(-1), 0; }
+int no_refs_collected(WorksheetDocument *, unsigned) { return 1; }
+void no_refs_freed(WorksheetDocument *, unsigned) {}
+int name_gives_none(RangeRef *, WorksheetDocument *, int, int) { return 0; }
+void no_code_run() {}
+int no_script_text(const char *) { return 0; }
+int16_t no_script_message(int) { return 0; }
+void no_script_released(ScriptObject **) {}
+
+}  // namespace
+
+const FormulaHooks formula_quiet_hooks = {
     .register_cell = cell_unregistered,
     .register_cell_at = image_unregistered,
     .unregister_cell = cell_unregistered,
@@ -50,10 +62,17 @@ const RecalcHooks recalc_quiet_hooks = {
     .schedule_auto = not_run,
     .recalc_range = range_unrun,
     .free_document_state = nothing_kept,
+    .compile_formula = nothing_compiles,
+    .compile_operand = nothing_compiles,
+    .collect_refs = no_refs_collected,
+    .free_refs = no_refs_freed,
+    .scan_name_refs = name_gives_none,
+    .run_code = no_code_run,
+    .run_script_text = no_script_text,
+    .run_script_message = no_script_message,
+    .release_script = no_script_released,
 };
 
-}  // namespace
+const FormulaHooks *formula_hooks = &formula_quiet_hooks;
 
-const RecalcHooks *recalc_hooks = &recalc_quiet_hooks;
-
-void recalc_hooks_install(const RecalcHooks *hooks) { recalc_hooks = hooks; }
+void formula_hooks_install(const FormulaHooks *hooks) { formula_hooks = hooks; }

@@ -1,11 +1,16 @@
-#include "formula/model_recalc.h"
+#include "docfile/model_formula_hooks.h"
 
+#include "formula/compile.h"
 #include "formula/dependencies.h"
+#include "formula/formula_refs.h"
+#include "formula/interpreter.h"
 #include "formula/range_deps.h"
 #include "formula/recalc.h"
 #include "formula/recalc_command.h"
+#include "script/run_script.h"
+#include "script/script_use.h"
 
-const RecalcHooks formula_recalc_hooks = {
+const FormulaHooks model_formula_hooks = {
     .register_cell = deps_register_cell,
     .register_cell_at = deps_register_cell_at,
     .unregister_cell = deps_unregister_cell,
@@ -25,4 +30,13 @@ const RecalcHooks formula_recalc_hooks = {
     .schedule_auto = recalc_schedule_auto,
     .recalc_range = recalc_range,
     .free_document_state = recalc_free_document_state,
+    .compile_formula = compile_formula_text,
+    .compile_operand = compile_operand_text,
+    .collect_refs = formula_collect_refs,
+    .free_refs = formula_free_refs,
+    .scan_name_refs = scan_formula_refs,
+    .run_code = run_bytecode,
+    .run_script_text = run_script_text,
+    .run_script_message = run_script_message,
+    .release_script = script_release,
 };

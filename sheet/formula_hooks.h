@@ -1,14 +1,17 @@
-// What the model asks of recalculation when cells change: registering and
-// unregistering a formula's references, marking cells dirty, asking
-// whether a change must go through recalculation, and running it. The
-// formula layer installs its table at start-up (formula/model_recalc.h,
-// through docfile/model_hooks.h); until then, as in the model's own tests,
-// nothing is registered, a mark only sets the cell's own bit, no change
-// needs recalculation and a run has nothing to do. Also the application's
+// What the model asks of the formula layer and the scripts above it:
+// registering and unregistering a formula's references, marking cells
+// dirty, asking whether a change must go through recalculation and running
+// it; compiling a formula or a reference, building a formula's reference
+// list, resolving a name and running formula code; running a script text
+// or message and releasing a document's script. The model's hooks
+// (docfile/model_hooks.h) install the real table at start-up; until then,
+// as in the model's own tests, nothing is registered, a mark only sets the
+// cell's own bit, no change needs recalculation, a run has nothing to do,
+// nothing compiles and no script runs. Also the application's
 // recalculation switches and the document's recalculation words, which the
 // model reads.
-#ifndef VORLA_SHEET_RECALC_HOOKS_H
-#define VORLA_SHEET_RECALC_HOOKS_H
+#ifndef VORLA_SHEET_FORMULA_HOOKS_H
+#define VORLA_SHEET_FORMULA_HOOKS_H
 
 #include <cstdint>
 
@@ -17,8 +20,9 @@
 struct CellImage;
 struct CellSlot;
 struct RangeRef;
+struct ScriptObject;
 
-struct RecalcHooks {
+struct FormulaHooks {
   // Registration of a formula cell's references just stored at (sheet,
   // row, column), by its slot or its unpacked image, and its undoing
   // before the cell is replaced or erased (deps_register_cell and
@@ -70,12 +74,37 @@ struct RecalcHooks {
   // Frees what recalculation keeps for the document
   // (recalc_free_document_state).
   void (*free_document_state)(WorksheetDocument *document, int free_it);
+
+  // Compiles one expression, or a reference alone, into the compiler's
+  // code buffer: the code's length, or 0 with the compile error recorded
+  // (compile_formula_text, compile_operand_text).
+  int (*compile_formula)(const char *text);
+  int (*compile_operand)(const char *text);
+  // Builds the reference list of formula `index`: 1, or 0 with error 21
+  // posted (formula_collect_refs); frees it (formula_free_refs).
+  int (*collect_refs)(WorksheetDocument *document, unsigned index);
+  void (*free_refs)(WorksheetDocument *document, unsigned index);
+  // Resolves name `name_index` into *out: 1 with the range, 0 when it
+  // gives none (scan_formula_refs).
+  int (*scan_name_refs)(RangeRef *out, WorksheetDocument *name_document, int name_index,
+                        int mark_links);
+  // Runs the formula code at the machine's code position (run_bytecode).
+  void (*run_code)();
+
+  // Runs a line of script text (run_script_text): its status.
+  int (*run_script_text)(const char *text);
+  // Runs message `n` as a script line (run_script_message).
+  int16_t (*run_script_message)(int n);
+  // Releases the script object in the slot and clears it (script_release).
+  void (*release_script)(ScriptObject **slot);
 };
 
-// The installed table: the quiet one until recalc_hooks_install.
-extern const RecalcHooks *recalc_hooks;
+// The installed table: the quiet one until formula_hooks_install.
+extern const FormulaHooks *formula_hooks;
+// The entries before start-up installs the real ones.
+extern const FormulaHooks formula_quiet_hooks;
 // Installs `hooks`, which must outlive every use (a constant table).
-void recalc_hooks_install(const RecalcHooks *hooks);
+void formula_hooks_install(const FormulaHooks *hooks);
 
 // Application switches of recalculation.
 struct RecalcSwitches {
