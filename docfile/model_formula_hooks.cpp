@@ -7,6 +7,7 @@
 #include "formula/range_deps.h"
 #include "formula/recalc.h"
 #include "formula/recalc_command.h"
+#include "script/dispatch.h"
 #include "script/run_script.h"
 #include "script/script_use.h"
 
@@ -39,4 +40,5 @@ const FormulaHooks model_formula_hooks = {
     .run_script_text = run_script_text,
     .run_script_message = run_script_message,
     .release_script = script_release,
+    .run_statement = script_run_statement,
 };

@@ -5,11 +5,9 @@
 #include "formula/arg_fetch.h"
 #include "formula/function_table.h"
 #include "formula/value_stack.h"
-#include "formula/vm_statements.h"
 #include "foundation/hooks.h"
 #include "script/args.h"
 #include "script/debugger_functions.h"
-#include "script/dispatch.h"
 #include "script/doctype.h"
 #include "script/event_window_hooks.h"
 #include "script/script_call.h"
@@ -83,7 +81,6 @@ void model_hooks_install() {
   formula_hooks_install(&model_formula_hooks);
   // The script layer's commands and functions, which the formula layer
   // cannot name.
-  vm_statement_runner_install(&script_statement_runner);
   function_table_install(&debugger_function_list);
   function_table_install(&script_editor_lines_function_list);
   function_table_install(&tool_result_function_list);

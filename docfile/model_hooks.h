@@ -9,9 +9,10 @@
 
 // Points the model's entries of foundation_hooks at the model, leaving
 // every other entry as it is, installs the formula layer's and the
-// scripts' entries as the model's (sheet/formula_hooks.h), and installs the script layer's
-// functions into the formula layer's function table and its command
-// runner as the bytecode machine's statement runner.
+// scripts' entries as the model's (sheet/formula_hooks.h), among them the
+// script layer's command runner as the bytecode machine's statement
+// runner, and installs the script layer's functions into the formula
+// layer's function table.
 void model_hooks_install();
 
 #endif

@@ -20,6 +20,7 @@
 #include "script/debugger.h"
 #include "script/script_call.h"
 #include "script/script_object.h"
+#include "sheet/formula_hooks.h"
 #include "sheet/repaint.h"
 #include "sheet/user_hooks.h"
 
@@ -33,10 +34,6 @@ namespace {
 // brought up to date after them.
 constexpr int LAST_CELL_COMMAND = 27;
 
-void run_nothing(const uint8_t *, const uint8_t *) {}
-const StatementRunner no_runner = {run_nothing};
-// The script layer's runner once installed.
-const StatementRunner *statement_runner = &no_runner;
 // Bit 0 of a script's flags: its run-time errors are not reported.
 constexpr uint32_t SCRIPT_NO_REPORTS = 0x0001;
 // Scripts of code versions up to this one report only with the switch set.
@@ -322,8 +319,6 @@ VmStep vm_after_flow(VmRun *run) {
 
 // Statements
 
-void vm_statement_runner_install(const StatementRunner *runner) { statement_runner = runner; }
-
 VmStep vm_run_statement(VmRun *run, int op) {
   const uint8_t *command;
   if (op == OP_STATEMENT) {
@@ -341,7 +336,8 @@ VmStep vm_run_statement(VmRun *run, int op) {
   pending_error.pending_code = 0;
   // A value an earlier call left is consumed by now.
   forget_external_entry();
-  statement_runner->run(command, vm_pc);
+  // The commands and their argument decoders are the script layer's.
+  formula_hooks->run_statement(command, vm_pc);
   if (pending_error.pending_code != 0) script_report_runtime_error(pending_error.text, 1);
   if (gfx_context_depth == 0) {
     if (command[0] <= LAST_CELL_COMMAND) update_sheet_windows(1);

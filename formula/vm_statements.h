@@ -90,16 +90,6 @@ ValueRecord *vm_runtime_error(ValueRecord *top, int message, uint32_t mask);
 // frames on the way (their variables freed, the result register error 61).
 void vm_unwind_stack(uint32_t floor);
 
-// How a statement's command runs: the commands and their argument
-// decoders belong to the script layer, which installs its runner at
-// start-up (docfile/model_hooks.h); until then a statement posts nothing
-// and does nothing.
-struct StatementRunner {
-  // Runs command block `command`; its decoders read no further than `end`.
-  void (*run)(const uint8_t *command, const uint8_t *end);
-};
-void vm_statement_runner_install(const StatementRunner *runner);
-
 // Calls external function `function` of library or program `module` with
 // the `count` arguments from `first` up: a call frame marked external is
 // pushed around the call, and the current document, vm_script, vm_pc and

@@ -33,18 +33,16 @@ void end_recorded_operation(int command) {
   if (command == CMD_SAVE && document != nullptr) doc_deps_state(document) = deps_state;
 }
 
+}  // namespace
+
 // The argument decoders stop at the statement's own end: a damaged
 // length never lets them read the next statement.
-void run_statement(const uint8_t *command, const uint8_t *end) {
+void script_run_statement(const uint8_t *command, const uint8_t *end) {
   const uint8_t *saved_block_end = arg_block_end;
   arg_block_end = end;
   exec_command(command);
   arg_block_end = saved_block_end;
 }
-
-}  // namespace
-
-const StatementRunner script_statement_runner = {run_statement};
 
 int command_not_available() {
   report_error(ERR_NOT_AVAILABLE);

@@ -7,8 +7,6 @@
 
 #include <cstdint>
 
-#include "formula/vm_statements.h"
-
 struct WindowRecord;
 
 // Command numbers: the first byte of every command block. Stored in
@@ -90,9 +88,10 @@ typedef int (*WindowCommandFn)(WindowRecord *window, const uint8_t *block);
 // code position and restores it.
 int16_t exec_command(const uint8_t *block);
 
-// Runs a compiled statement's command for the bytecode machine, which
-// installs it as its statement runner (formula/vm_statements.h).
-extern const StatementRunner script_statement_runner;
+// Runs a compiled statement's command block for the bytecode machine
+// (through sheet/formula_hooks.h); its argument decoders read no further
+// than `end`.
+void script_run_statement(const uint8_t *command, const uint8_t *end);
 
 // Runs `handler` on the window that window commands act on; with no such
 // window posts error 67 and gives 0, unless `without_window` is set, when

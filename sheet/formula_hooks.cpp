@@ -39,6 +39,7 @@ void no_code_run() {}
 int no_script_text(const char *) { return 0; }
 int16_t no_script_message(int) { return 0; }
 void no_script_released(ScriptObject **) {}
+void no_statement_run(const uint8_t *, const uint8_t *) {}
 
 }  // namespace
 
@@ -71,6 +72,7 @@ const FormulaHooks formula_quiet_hooks = {
     .run_script_text = no_script_text,
     .run_script_message = no_script_message,
     .release_script = no_script_released,
+    .run_statement = no_statement_run,
 };
 
 const FormulaHooks *formula_hooks = &formula_quiet_hooks;

@@ -3,11 +3,12 @@
 // dirty, asking whether a change must go through recalculation and running
 // it; compiling a formula or a reference, building a formula's reference
 // list, resolving a name and running formula code; running a script text
-// or message and releasing a document's script. The model's hooks
+// or message, releasing a document's script and running a statement's
+// command for the formula layer's bytecode machine. The model's hooks
 // (docfile/model_hooks.h) install the real table at start-up; until then,
 // as in the model's own tests, nothing is registered, a mark only sets the
 // cell's own bit, no change needs recalculation, a run has nothing to do,
-// nothing compiles and no script runs. Also the application's
+// nothing compiles and no script or statement runs. Also the application's
 // recalculation switches and the document's recalculation words, which the
 // model reads.
 #ifndef VORLA_SHEET_FORMULA_HOOKS_H
@@ -97,6 +98,10 @@ struct FormulaHooks {
   int16_t (*run_script_message)(int n);
   // Releases the script object in the slot and clears it (script_release).
   void (*release_script)(ScriptObject **slot);
+  // Runs a compiled statement's command block for the bytecode machine;
+  // its argument decoders read no further than `end`
+  // (script_run_statement).
+  void (*run_statement)(const uint8_t *command, const uint8_t *end);
 };
 
 // The installed table: the quiet one until formula_hooks_install.
