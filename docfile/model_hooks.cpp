@@ -1,5 +1,6 @@
 #include "docfile/model_hooks.h"
 
+#include "docfile/model_formula_hooks.h"
 #include "formats/ole2/compound_document.h"
 #include "formula/arg_fetch.h"
 #include "formula/function_table.h"
@@ -7,7 +8,6 @@
 #include "foundation/hooks.h"
 #include "script/args.h"
 #include "script/debugger_functions.h"
-#include "script/dispatch.h"
 #include "script/doctype.h"
 #include "script/event_window_hooks.h"
 #include "script/script_call.h"
@@ -65,7 +65,6 @@ void model_hooks_install() {
   hooks.script_running = script_running;
   hooks.script_takes_error = script_takes_error;
   hooks.fire_script_error = fire_script_error;
-  hooks.run_statement = script_run_statement;
   hooks.compound_write = ole2_write;
   hooks.compound_open = open_compound;
   hooks.compound_read_stream = read_compound;
@@ -77,7 +76,11 @@ void model_hooks_install() {
   hooks.heap_text = string_heap_text;
   hooks.lend_text_arg = lend_text_arg;
   hooks.parse_style_letters = parse_style_letters;
-  // The script layer's functions, which the formula layer cannot name.
+  // The formula layer's and the scripts' entries, which the model cannot
+  // name.
+  formula_hooks_install(&model_formula_hooks);
+  // The script layer's commands and functions, which the formula layer
+  // cannot name.
   function_table_install(&debugger_function_list);
   function_table_install(&script_editor_lines_function_list);
   function_table_install(&tool_result_function_list);

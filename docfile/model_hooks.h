@@ -8,9 +8,11 @@
 #define VORLA_DOCFILE_MODEL_HOOKS_H
 
 // Points the model's entries of foundation_hooks at the model, leaving
-// every other entry as it is, and installs the script layer's functions
-// into the formula layer's function table and its command runner as the
-// bytecode machine's statement runner.
+// every other entry as it is, installs the formula layer's and the
+// scripts' entries as the model's (sheet/formula_hooks.h), among them the
+// script layer's command runner as the bytecode machine's statement
+// runner, and installs the script layer's functions into the formula
+// layer's function table.
 void model_hooks_install();
 
 #endif

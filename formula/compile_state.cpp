@@ -1,5 +1,7 @@
 #include "formula/compile_state.h"
 
+#include "formula/lexer.h"
+
 const char *compile_source = "";
 const char *compile_cursor = "";
 int16_t compile_keep_layout = 0;
@@ -9,7 +11,9 @@ int16_t compile_operand_text_mode = 0;
 int16_t compile_script_mode = 0;
 int16_t compile_foreign_mode = 0;
 int16_t compile_import_mode = 0;
-uint16_t compile_formula_flags = 0;
+// The lexer's token, kept with the compilers' state: the model reads
+// where a failed compilation stopped without reaching the lexer.
+FormulaToken formula_token;
 
 LexerSession::LexerSession(const char *text, int foreign) {
   if (text != nullptr) compile_source = compile_cursor = text;

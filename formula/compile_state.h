@@ -31,13 +31,9 @@ extern int16_t compile_foreign_mode;
 // file never makes its formulas call scripts.
 extern int16_t compile_import_mode;
 
-// The OR of the descriptor flags of the tokens compiled (formula/bytecode.h
-// FormulaFlagBits); cleared by the formula entry only.
-extern uint16_t compile_formula_flags;
-
-// The compile error word (compile_error) and set_compile_error, which
-// records the first error, are the compile error slot's
-// (sheet/compile_error_slot.h).
+// The compile error word (compile_error), set_compile_error, which
+// records the first error, and the formula flags (compile_formula_flags)
+// are the compile error slot's (sheet/compile_error_slot.h).
 
 // Reads a text token by token outside any compilation (the foreign
 // formula encoders, name checks): saves the lexer's state, sets it for one

@@ -16,6 +16,7 @@
 #include "formula/recalc_schedule.h"
 #include "formula/storage_order.h"
 #include "formula/sweep_order.h"
+#include "sheet/formula_hooks.h"
 
 struct CellImage;
 struct CellSlot;
@@ -111,16 +112,6 @@ constexpr long DEPS_RANGE_CELLS_MAX = 1000;
 // Ranges of fewer cells than this are counted into their cells as they
 // are registered; larger ones may be counted as a whole (formula/range_deps.h).
 constexpr long DEPS_WHOLE_CELLS_MIN = 8;
-
-// Dependency states of a document, held in its recalc_phase word (the
-// worksheet model tests bits 1 and 4 there). Set bits, not a sequence.
-enum DepsState : int16_t {
-  DEPS_CONSISTENT = 0,
-  DEPS_REBUILD = 1,      // every structure must be rebuilt
-  DEPS_CLASSES = 2,      // classes must be recomputed before the next pass
-  DEPS_NO_MEMORY = 4,    // an operation ran out of memory: rebuild
-  DEPS_INTERRUPTED = 8,  // a rebuild's registration walk was broken off
-};
 
 // Phases of the recalculation driver (the document's deps_state word)
 // that dependency tracking reads: a rebuild collecting linked documents

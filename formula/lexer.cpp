@@ -19,8 +19,6 @@
 #include "sheet/names.h"
 #include "sheet/sheets.h"
 
-FormulaToken formula_token;
-
 namespace {
 
 // Entry flags of an external procedure that the formula flags take over,

@@ -26,7 +26,6 @@
 #include "sheet/sheets.h"
 #include "sheet/user_hooks.h"
 
-RecalcSwitches recalc_switches = {0, 0, 1, 0, 0};
 RecalcState recalc_state = {0, 1, 0, 1000, 0, 0, WALK_EVALUATE, 0};
 
 // Marking

@@ -12,22 +12,11 @@
 #include <cstdint>
 
 #include "sheet/document.h"
+#include "sheet/formula_hooks.h"
 
 struct CellImage;
 struct CellSlot;
 struct RangeRef;
-
-// Application switches of recalculation.
-struct RecalcSwitches {
-  int16_t pending;    // a recalculation has unfinished work
-  int16_t suspended;  // non-zero: no recalculation is started
-  int16_t automatic;  // the two automatic-recalculation settings
-  int16_t automatic_background;
-  // Every document keeps the order of its last full sweep, as one that
-  // asked for a full recalculation does (a batch run that recalculates
-  // what it read).
-  int16_t keep_orders;
-};
 
 // The driver's own state.
 struct RecalcState {
@@ -41,7 +30,6 @@ struct RecalcState {
   uint64_t pass_evaluated_from;  // recalc_cells_evaluated when the pass started
 };
 
-extern RecalcSwitches recalc_switches;
 extern RecalcState recalc_state;
 
 // Document phases.
@@ -77,17 +65,14 @@ enum : int16_t { SUBSTATE_NONE = -1, SUBSTATE_RECALCULATING = -2, SUBSTATE_REBUI
 // The iteration test cell's row when the document has none.
 constexpr int16_t RECALC_NO_TEST_ROW = -2;
 
-// Where the driver keeps its words in the document record.
+// Where the driver keeps its words in the document record (those the model
+// reads too are in sheet/formula_hooks.h).
 inline int16_t &doc_recalc_phase(WorksheetDocument *d) { return d->deps_state; }
-inline int16_t &doc_change_flags(WorksheetDocument *d) { return d->recalc_pending; }
 inline int16_t &doc_recalc_requested(WorksheetDocument *d) { return d->recalc_words[0]; }
 // Calculation order: 0 natural, 1 by columns, 2 by rows.
 inline int16_t &doc_calc_order(WorksheetDocument *d) { return d->recalc_words[1]; }
-inline int16_t &doc_needs_recalc(WorksheetDocument *d) { return d->recalc_needed; }
 // Most evaluation passes of a sweep; 0 and 1 both give one.
 inline int16_t &doc_max_passes(WorksheetDocument *d) { return d->recalc_words[2]; }
-// The dependency state (formula/dependencies.h DepsState).
-inline int16_t &doc_deps_state(WorksheetDocument *d) { return d->recalc_phase; }
 
 // Marking
 

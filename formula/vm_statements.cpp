@@ -20,10 +20,10 @@
 #include "script/debugger.h"
 #include "script/script_call.h"
 #include "script/script_object.h"
+#include "sheet/formula_hooks.h"
 #include "sheet/repaint.h"
 #include "sheet/user_hooks.h"
 
-uint32_t vm_check_switches = VM_CHECK_DEFAULT;
 VmExternalEntry vm_external_entry = {nullptr, nullptr, -1};
 const uint8_t *vm_line_marker;
 ScriptCallFrame *vm_starting_frame;
@@ -336,8 +336,8 @@ VmStep vm_run_statement(VmRun *run, int op) {
   pending_error.pending_code = 0;
   // A value an earlier call left is consumed by now.
   forget_external_entry();
-  // The script layer runs the command (foundation_hooks.run_statement).
-  foundation_hooks.run_statement(command, vm_pc);
+  // The commands and their argument decoders are the script layer's.
+  formula_hooks->run_statement(command, vm_pc);
   if (pending_error.pending_code != 0) script_report_runtime_error(pending_error.text, 1);
   if (gfx_context_depth == 0) {
     if (command[0] <= LAST_CELL_COMMAND) update_sheet_windows(1);

@@ -9,7 +9,6 @@ const LenString kEmptyText[] = {0};
 int no_box(const char *, const char *, int) { return 0; }
 bool never() { return false; }
 void nothing() {}
-void no_statement(const uint8_t *, const uint8_t *) {}
 int no_bundle(int, const LenString *, int) { return 0; }
 int no_entry(int, StreamRecord *, int) { return 0; }
 int no_open(const LenString *, int) { return -1; }
@@ -51,7 +50,6 @@ constexpr FoundationHooks foundation_quiet_hooks = {
     .script_running = never,
     .script_takes_error = never,
     .fire_script_error = nothing,
-    .run_statement = no_statement,
     .find_bundle_holding = no_bundle,
     .open_bundle_entry = no_entry,
     .open_bundle = no_open,

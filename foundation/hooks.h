@@ -44,11 +44,6 @@ struct FoundationHooks {
   // already running, and running it with the pending error.
   bool (*script_takes_error)();
   void (*fire_script_error)();
-  // Runs a compiled statement's command block for the bytecode machine,
-  // the command's decoders reading no further than `end`: the commands
-  // belong to the script layer, which the machine below it cannot name.
-  // The default runs nothing and posts nothing.
-  void (*run_statement)(const uint8_t *command, const uint8_t *end);
 
   // Runtime bundles: the bundle holding `name` (0: none), and opening its
   // entry as the stream's file (non-zero when it opened).

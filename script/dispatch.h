@@ -88,9 +88,9 @@ typedef int (*WindowCommandFn)(WindowRecord *window, const uint8_t *block);
 // code position and restores it.
 int16_t exec_command(const uint8_t *block);
 
-// Runs a compiled statement's command for the bytecode machine, its
-// decoders reading no further than `end`; installed as
-// foundation_hooks.run_statement.
+// Runs a compiled statement's command block for the bytecode machine
+// (through sheet/formula_hooks.h); its argument decoders read no further
+// than `end`.
 void script_run_statement(const uint8_t *command, const uint8_t *end);
 
 // Runs `handler` on the window that window commands act on; with no such

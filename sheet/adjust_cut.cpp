@@ -3,13 +3,13 @@
 // name, or through a link from another document) lose those references,
 // and the sheet's own cells are emptied.
 #include "formula/bytecode.h"
-#include "formula/formula_refs.h"
 #include "foundation/byteorder.h"
 #include "foundation/date_entry.h"
 #include "foundation/pstring.h"
 #include "sheet/addin_events.h"
 #include "sheet/adjust_impl.h"
 #include "sheet/cell_release.h"
+#include "sheet/formula_hooks.h"
 #include "sheet/links.h"
 #include "sheet/names.h"
 #include "sheet/ref_adjust.h"
@@ -35,7 +35,8 @@ void cut_names(WorksheetDocument *document, const WorksheetDocument *other, int 
   for (int i = document->name_count - 1; i >= 0; i--) {
     NameRecord *name = document->names[i];
     RangeRef ref{};
-    if (name == nullptr || definition_cut(name) || !scan_formula_refs(&ref, document, i, 0)) {
+    if (name == nullptr || definition_cut(name) ||
+        !formula_hooks->scan_name_refs(&ref, document, i, 0)) {
       continue;
     }
     if (ref.document != other || (ref.first_sheet != sheet && ref.last_sheet != sheet)) continue;

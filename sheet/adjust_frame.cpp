@@ -6,15 +6,14 @@
 #include <vector>
 
 #include "formula/bytecode.h"
-#include "formula/compile_state.h"
-#include "formula/dependencies.h"
-#include "formula/recalc.h"
 #include "formula/sheet_ref_decode.h"
 #include "foundation/byteorder.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "sheet/adjust_impl.h"
 #include "sheet/cell_store.h"
+#include "sheet/compile_error_slot.h"
+#include "sheet/formula_hooks.h"
 #include "sheet/formula_table.h"
 #include "sheet/links.h"
 #include "sheet/names.h"
@@ -106,13 +105,13 @@ void cell_take_record(uint16_t index, bool release_old) {
   AdjustFormula &f = adjust.f;
   WorksheetDocument *d = adjust.document;
   const bool deps = doc_deps_state(d) != DEPS_REBUILD;
-  if (deps) deps_unregister_cell(d, f.slot, f.sheet, f.position[0], f.position[1]);
+  if (deps) formula_hooks->unregister_cell(d, f.slot, f.sheet, f.position[0], f.position[1]);
   if (release_old) formula_release(d, f.sheet, f.index);
   f.slot->formula = index;
   if (deps) {
-    deps_register_cell(d, f.slot, f.sheet, f.position[0], f.position[1]);
+    formula_hooks->register_cell(d, f.slot, f.sheet, f.position[0], f.position[1]);
     if (!(f.slot->marks & CELL_MARK_RECALC)) {
-      recalc_mark_dirty(d, f.slot, f.sheet, f.position[0], f.position[1]);
+      formula_hooks->mark_dirty(d, f.slot, f.sheet, f.position[0], f.position[1]);
     }
   }
 }

@@ -6,15 +6,13 @@
 #include <cstring>
 
 #include "formula/bytecode.h"
-#include "formula/dependencies.h"
-#include "formula/range_deps.h"
-#include "formula/recalc.h"
 #include "foundation/memory.h"
 #include "sheet/cell_storage.h"
 #include "sheet/cell_store.h"
 #include "sheet/copy_translate.h"
 #include "sheet/document.h"
 #include "sheet/format_table.h"
+#include "sheet/formula_hooks.h"
 #include "sheet/formula_table.h"
 #include "sheet/range_walk.h"
 
@@ -41,8 +39,8 @@ bool has_dependents(const Dest &d, uint16_t link_flags, int32_t dep_link) {
   const bool referred =
       ((link_flags & CELL_LINK_REFS_REGISTERED) == 0 || (link_flags & CELL_LINK_DEP_CLASS) == 2) &&
       dep_link != 0;
-  return referred || doc_range_list_contains(d.document, d.sheet, d.row, d.column) ||
-         deps_counted_by_range(d.document, d.sheet, d.row, d.column) ||
+  return referred || formula_hooks->range_list_contains(d.document, d.sheet, d.row, d.column) ||
+         formula_hooks->counted_by_range(d.document, d.sheet, d.row, d.column) ||
          (link_flags & CELL_LINK_RECALC) != 0;
 }
 
@@ -51,7 +49,7 @@ bool has_dependents(const Dest &d, uint16_t link_flags, int32_t dep_link) {
 void update_dependents(const Dest &d) {
   CellSlot *slot = d.slot;
   if (has_dependents(d, slot->link_flags, slot->dep_link)) {
-    recalc_mark_dirty(d.document, slot, d.sheet, d.row, d.column);
+    formula_hooks->mark_dirty(d.document, slot, d.sheet, d.row, d.column);
   } else if (cell_is_formula(slot->state)) {
     slot->marks |= CELL_MARK_RECALC;
   }
@@ -103,10 +101,10 @@ int copy_whole(const Dest &d, CellImage image) {
       static_cast<uint8_t>((image.marks & ~CELL_MARK_RECALC) | (d.old.marks & CELL_MARK_RECALC));
   image.link_flags = d.old.link_flags;
   image.dep_link = d.old.dep_link;
-  deps_unregister_cell_at(d.document, &d.old, d.sheet, d.row, d.column);
+  formula_hooks->unregister_cell_at(d.document, &d.old, d.sheet, d.row, d.column);
   if (has_dependents(d, image.link_flags, image.dep_link) ||
       (formula && (doc_formula_flags(d.document, image.formula) & FORMULA_FLAG_SCRIPT) != 0)) {
-    recalc_mark_dirty_image(d.document, &image, d.sheet, d.row, d.column);
+    formula_hooks->mark_dirty_image(d.document, &image, d.sheet, d.row, d.column);
   } else if (formula) {
     image.marks |= CELL_MARK_RECALC;
   }
@@ -115,7 +113,7 @@ int copy_whole(const Dest &d, CellImage image) {
   doc_format_addref(d.document, image.style);
   if (formula) {
     formula_addref(d.document, d.sheet, image.formula, &d.slot->formula);
-    deps_register_cell(d.document, d.slot, d.sheet, d.row, d.column);
+    formula_hooks->register_cell(d.document, d.slot, d.sheet, d.row, d.column);
   }
   count_cell(d);
   return 1;

@@ -6,10 +6,7 @@
 
 #include "data/messages.h"
 #include "formula/compile.h"
-#include "formula/dependencies.h"
 #include "formula/lexer.h"
-#include "formula/recalc.h"
-#include "formula/recalc_command.h"
 #include "foundation/chartables.h"
 #include "foundation/date_entry.h"
 #include "foundation/datetime.h"
@@ -30,6 +27,7 @@
 #include "sheet/document.h"
 #include "sheet/editing.h"
 #include "sheet/format_family.h"
+#include "sheet/formula_hooks.h"
 #include "sheet/listeners.h"
 #include "sheet/oprec.h"
 #include "sheet/range_walk.h"
@@ -161,7 +159,7 @@ int compile_entry_formula(WorksheetDocument *document, int sheet, int row, int c
   // Kept layout (blanks, line breaks, comments, parentheses) is what lets
   // the formula be listed again as it was typed.
   compile_keep_layout++;
-  int length = compile_formula_text(formula + 1);
+  int length = formula_hooks->compile_formula(formula + 1);
   compile_keep_layout--;
   entry_compile_depth--;
   saved_cell.restore();
@@ -423,8 +421,8 @@ int enter_cell(const EntryRequest *request) {
   if (!stored) return 0;
 
   // 13.
-  deps_unregister_cell_at(document, &entry_previous_image, sheet, row, column);
-  deps_register_cell_at(document, &cell_store_state.image, sheet, row, column);
+  formula_hooks->unregister_cell_at(document, &entry_previous_image, sheet, row, column);
+  formula_hooks->register_cell_at(document, &cell_store_state.image, sheet, row, column);
   if (quiet) {
     // The cell's old content is given back here too: nothing else would.
     give_back_previous(document, sheet);
@@ -461,7 +459,8 @@ int enter_cell(const EntryRequest *request) {
   addin_events.cell_changed(document, sheet, row, column, 1);
   if (formula != nullptr && result) {
     document->recalc_pending = 1;
-    if (document->auto_recalc == 0 && document != bulk_document) recalc_range(&range);
+    if (document->auto_recalc == 0 && document != bulk_document)
+      formula_hooks->recalc_range(&range);
   }
 
   // 16.

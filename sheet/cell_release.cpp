@@ -1,9 +1,9 @@
 #include "sheet/cell_release.h"
 
-#include "formula/dependencies.h"
 #include "foundation/memory.h"
 #include "sheet/document.h"
 #include "sheet/format_table.h"
+#include "sheet/formula_hooks.h"
 #include "sheet/formula_table.h"
 #include "sheet/range_walk.h"
 #include "sheet/row_table.h"
@@ -63,7 +63,7 @@ void clear_value(CellSlot *slot) {
 
 void cell_remove_content(WorksheetDocument *document, CellSlot *slot, int unregister, int sheet,
                          int row, int column) {
-  if (unregister) deps_unregister_cell(document, slot, sheet, row, column);
+  if (unregister) formula_hooks->unregister_cell(document, slot, sheet, row, column);
   if (slot == nullptr) return;
   if (slot->state != 0) {
     if (cell_kind(slot->state) > CELL_BLANK)
@@ -102,7 +102,7 @@ void cell_release_image_content(WorksheetDocument *document, int sheet, CellImag
 
 void cell_take_value(WorksheetDocument *document, CellSlot *slot, int unregister, int sheet,
                      int row, int column) {
-  if (unregister) deps_unregister_cell(document, slot, sheet, row, column);
+  if (unregister) formula_hooks->unregister_cell(document, slot, sheet, row, column);
   if (slot == nullptr) return;
   if (cell_kind(slot->state) > CELL_BLANK)
     release_value(document, sheet, slot->state, &slot->value, &slot->extra, slot->formula);

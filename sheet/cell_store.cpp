@@ -5,9 +5,6 @@
 #include <cassert>
 #include <cstring>
 
-#include "formula/compile_state.h"
-#include "formula/dependencies.h"
-#include "formula/recalc.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "foundation/value.h"
@@ -15,10 +12,12 @@
 #include "sheet/cell_entry.h"
 #include "sheet/cell_release.h"
 #include "sheet/cell_text.h"
+#include "sheet/compile_error_slot.h"
 #include "sheet/current_window.h"
 #include "sheet/datum.h"
 #include "sheet/document.h"
 #include "sheet/format_table.h"
+#include "sheet/formula_hooks.h"
 #include "sheet/formula_table.h"
 #include "sheet/listeners.h"
 #include "sheet/reference.h"
@@ -155,8 +154,9 @@ struct StoreNoting {
 static bool needs_recalc(WorksheetDocument *document, const CellImage *cell, int sheet, int row,
                          int column, StoreNoting noting) {
   if (noting.covered)
-    return cell_change_needs_recalc(document, cell->link_flags, cell->dep_link, sheet, row, column);
-  return cell_links_need_recalc(cell->link_flags, cell->dep_link);
+    return formula_hooks->change_needs_recalc(document, cell->link_flags, cell->dep_link, sheet,
+                                              row, column);
+  return formula_hooks->links_need_recalc(cell->link_flags, cell->dep_link);
 }
 
 // The store proper, into `slot` whose content `cell` holds unpacked: the
@@ -191,7 +191,7 @@ static StoreOutcome store_into(WorksheetDocument *document, int sheet, int row, 
       cell->marks = slot->marks;
       return STORE_NOTE_LEFT;
     }
-    recalc_mark_dirty(document, slot, sheet, row, column);
+    formula_hooks->mark_dirty(document, slot, sheet, row, column);
     cell->marks = slot->marks;
   } else if (cell_is_formula(cell->state)) {
     slot->marks |= CELL_MARK_RECALC;
@@ -247,9 +247,10 @@ SlotStore store_number_in_empty_slot(WorksheetDocument *document, int sheet, int
   adjust_cell_counts(document, sheet, 1);
   // A slot no formula ever referred to has neither links nor flags.
   const bool linked = slot->link_flags != 0 || slot->dep_link != 0;
-  const bool wanted = covered ? cell_change_needs_recalc(document, slot->link_flags, slot->dep_link,
-                                                         sheet, row, column)
-                              : linked && cell_links_need_recalc(slot->link_flags, slot->dep_link);
+  const bool wanted =
+      covered ? formula_hooks->change_needs_recalc(document, slot->link_flags, slot->dep_link,
+                                                   sheet, row, column)
+              : linked && formula_hooks->links_need_recalc(slot->link_flags, slot->dep_link);
   if (wanted) {
     slot->marks |= CELL_MARK_RECALC;
     return SLOT_STORE_TO_NOTE;
@@ -278,7 +279,7 @@ int store_cell_result(const RangeRef *range, const ValueRecord *value, uint16_t 
   // A computed value lands on values only: a formula keeps its cell.
   if (cell_is_formula(old.state)) return 0;
   if (!cell_accepts_entry(document, &old)) return 0;
-  deps_unregister_cell_at(document, &old, sheet, row, column);
+  formula_hooks->unregister_cell_at(document, &old, sheet, row, column);
 
   // The cell's old content, an erased one too, is given back first, so
   // that it holds exactly the new value and one style reference; an empty
@@ -325,7 +326,7 @@ int store_cell_result(const RangeRef *range, const ValueRecord *value, uint16_t 
 
   if (!store_cell(document, sheet, row, column, text, &tmpl, value_kind, 0)) return 0;
   const CellImage stored = cell_store_state.image;
-  deps_register_cell_at(document, &stored, sheet, row, column);
+  formula_hooks->register_cell_at(document, &stored, sheet, row, column);
   addin_events.cell_changed(document, sheet, row, column, 1);
   return 1;
 }

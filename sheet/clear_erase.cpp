@@ -2,14 +2,13 @@
 // empty but keeps its content in its slot (a paste after a cut moves it,
 // undo brings it back), the selected objects count as deleted. The
 // operation record's commit removes both for good.
-#include "formula/dependencies.h"
-#include "formula/recalc.h"
 #include "sheet/chart_hooks.h"
 #include "sheet/clear_cells.h"
 #include "sheet/clear_impl.h"
 #include "sheet/current_window.h"
 #include "sheet/document.h"
 #include "sheet/draw_object.h"
+#include "sheet/formula_hooks.h"
 #include "sheet/object_window_hooks.h"
 #include "sheet/oprec.h"
 #include "sheet/range_walk.h"
@@ -75,9 +74,10 @@ int sheet_erase_step() {
   const int sheet = range_iter.sheet;
   const int row = range_iter.row;
   const int column = range_iter.column;
-  deps_unregister_cell_at(document, &range_iter.cell, sheet, row, column);
-  if (cell_change_needs_recalc(document, slot->link_flags, slot->dep_link, sheet, row, column))
-    recalc_mark_dirty(document, slot, sheet, row, column);
+  formula_hooks->unregister_cell_at(document, &range_iter.cell, sheet, row, column);
+  if (formula_hooks->change_needs_recalc(document, slot->link_flags, slot->dep_link, sheet, row,
+                                         column))
+    formula_hooks->mark_dirty(document, slot, sheet, row, column);
   clear_notify_addins(document, slot->state, range_iter.cell.formula, sheet, row, column);
   slot->state |= CELL_ERASED;
   return 1;

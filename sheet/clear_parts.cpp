@@ -1,8 +1,6 @@
 // Clearing the formats, the formulas or the contents of the front
 // worksheet window's selection.
 #include "formula/bytecode.h"
-#include "formula/dependencies.h"
-#include "formula/recalc.h"
 #include "sheet/addin_events.h"
 #include "sheet/cell_release.h"
 #include "sheet/cell_store.h"
@@ -11,6 +9,7 @@
 #include "sheet/current_window.h"
 #include "sheet/document.h"
 #include "sheet/format_table.h"
+#include "sheet/formula_hooks.h"
 #include "sheet/formula_table.h"
 #include "sheet/range_walk.h"
 #include "sheet/repaint.h"
@@ -79,10 +78,11 @@ int sheet_clear_step() {
   const int sheet = range_iter.sheet;
   const int row = range_iter.row;
   const int column = range_iter.column;
-  deps_unregister_cell_at(document, &range_iter.cell, sheet, row, column);
+  formula_hooks->unregister_cell_at(document, &range_iter.cell, sheet, row, column);
   if (!(slot->marks & CELL_MARK_RECALC) &&
-      cell_change_needs_recalc(document, slot->link_flags, slot->dep_link, sheet, row, column))
-    recalc_mark_dirty(document, slot, sheet, row, column);
+      formula_hooks->change_needs_recalc(document, slot->link_flags, slot->dep_link, sheet, row,
+                                         column))
+    formula_hooks->mark_dirty(document, slot, sheet, row, column);
   drop_formula(document, slot, sheet, row, column);
   if (clear_mode == CLEAR_CONTENTS) drop_value(document, slot, sheet);
   return 1;

@@ -9,7 +9,6 @@
 #include "foundation/memory.h"
 #include "foundation/messages.h"
 #include "graphics/port.h"
-#include "script/run_script.h"
 #include "sheet/cell_storage.h"
 #include "sheet/chart_hooks.h"
 #include "sheet/clip.h"
@@ -17,6 +16,7 @@
 #include "sheet/current_window.h"
 #include "sheet/document.h"
 #include "sheet/draw_object.h"
+#include "sheet/formula_hooks.h"
 #include "sheet/object_copy_hooks.h"
 #include "sheet/oprec.h"
 #include "sheet/picture_record.h"
@@ -124,7 +124,7 @@ int16_t paste_from_clipboard(SheetView *view, SelectionItem *selection, int type
   if (!undo_record_open()) {
     if (!widen_destinations(selection, &cover)) return 0;
     if (count_charts(selection) > 0) {
-      run_script_message(MSG_PASTE_INTO_CHARTS);
+      formula_hooks->run_script_message(MSG_PASTE_INTO_CHARTS);
       chart_hooks.set_in_paste(0);
       return 1;
     }

@@ -8,6 +8,7 @@
 #include "foundation/pstring.h"
 
 int16_t compile_error = 0;
+uint16_t compile_formula_flags = 0;
 
 int set_compile_error(int n) {
   if (compile_error == 0) compile_error = static_cast<int16_t>(n);

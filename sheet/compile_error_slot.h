@@ -1,7 +1,8 @@
 // The compile error slot: the first error of a compilation, kept while the
 // nested parsers unwind (several may notice trouble on the way out), and
 // its posting as the pending error with the position in the source and,
-// for an unexpected token, the token itself.
+// for an unexpected token, the token itself; and the formula flags the
+// compilation gathers.
 #ifndef VORLA_SHEET_COMPILE_ERROR_SLOT_H
 #define VORLA_SHEET_COMPILE_ERROR_SLOT_H
 
@@ -11,6 +12,10 @@
 // else the number of the first error recorded. Callers clear it before they
 // compile. The offending token's text is the compiler's (formula_token).
 extern int16_t compile_error;
+// The OR of the descriptor flags of the tokens compiled (formula/bytecode.h
+// FormulaFlagBits), stored with the formula; cleared by the formula entry
+// only.
+extern uint16_t compile_formula_flags;
 
 // Recording
 

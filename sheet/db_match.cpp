@@ -5,7 +5,6 @@
 
 #include "formula/arg_fetch.h"
 #include "formula/fn_stats.h"
-#include "formula/interpreter.h"
 #include "formula/value_ref.h"
 #include "formula/value_stack.h"
 #include "foundation/chartables.h"
@@ -13,6 +12,7 @@
 #include "sheet/cell_store.h"
 #include "sheet/current_cell.h"
 #include "sheet/db_query.h"
+#include "sheet/formula_hooks.h"
 #include "sheet/formula_table.h"
 #include "sheet/reference.h"
 #include "sheet/row_table.h"
@@ -271,7 +271,7 @@ bool formula_holds(const DbCell &criterion, uint16_t formula, int ordinal) {
   current_row = static_cast<int16_t>(criterion.row + ordinal);
   current_column = static_cast<int16_t>(criterion.column);
   vm_pc = code;
-  run_bytecode();
+  formula_hooks->run_code();
   vm_pc = saved_pc;
   saved_cell.restore();
   aggregate_restore(aggregate);

@@ -6,13 +6,12 @@
 #include <algorithm>
 
 #include "data/messages.h"
-#include "formula/dependencies.h"
-#include "formula/recalc.h"
 #include "foundation/date_entry.h"
 #include "foundation/errors.h"
 #include "sheet/cell_copy.h"
 #include "sheet/cell_store.h"
 #include "sheet/current_cell.h"
+#include "sheet/formula_hooks.h"
 #include "sheet/range_walk.h"
 #include "sheet/repaint.h"
 #include "sheet/row_table.h"
@@ -114,9 +113,9 @@ bool take_marks(const RecordPass &p, int row) {
 
 // Formulas that read the cell are evaluated again.
 void note_changed(const RecordPass &p, CellSlot *slot, int row, int column) {
-  if (slot != nullptr &&
-      cell_change_needs_recalc(p.document, slot->link_flags, slot->dep_link, p.sheet, row, column))
-    recalc_mark_dirty(p.document, slot, p.sheet, row, column);
+  if (slot != nullptr && formula_hooks->change_needs_recalc(p.document, slot->link_flags,
+                                                            slot->dep_link, p.sheet, row, column))
+    formula_hooks->mark_dirty(p.document, slot, p.sheet, row, column);
 }
 
 void delete_record(const RecordPass &p, int row) {
@@ -134,11 +133,11 @@ void move_cell_up(const RecordPass &p, int row, int column, int to) {
   CellSlot *into = cell_slot_find(p.document, p.sheet, to, column);
   if (from == nullptr || into == nullptr) return;
   const bool formula = cell_is_formula(from->state);
-  if (formula) deps_unregister_cell(p.document, from, p.sheet, row, column);
+  if (formula) formula_hooks->unregister_cell(p.document, from, p.sheet, row, column);
   cell_slot_move_content(into, from);
   const CellSlot empty{};
   cell_slot_move_content(from, &empty);
-  if (formula) deps_register_cell(p.document, into, p.sheet, to, column);
+  if (formula) formula_hooks->register_cell(p.document, into, p.sheet, to, column);
   note_changed(p, from, row, column);
   note_changed(p, into, to, column);
 }
@@ -195,7 +194,7 @@ void act_on_marked(SheetView *view, int sub) {
     if (p.moving) {
       double now = 0;
       now_as_serial(&now);
-      doc_note_change(d, now, 0);
+      formula_hooks->note_change(d, now, 0);
     }
   }
   record_pass(p);

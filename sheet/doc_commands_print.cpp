@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <iterator>
 
-#include "formula/recalc.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "sheet/arg_readers.h"
@@ -13,6 +12,7 @@
 #include "sheet/doc_commands.h"
 #include "sheet/doc_commands_impl.h"
 #include "sheet/document.h"
+#include "sheet/formula_hooks.h"
 #include "sheet/page_setup.h"
 #include "sheet/print_hooks.h"
 #include "sheet/print_job_options.h"
@@ -175,7 +175,7 @@ int setup_done(const PrintTarget &t) {
 }
 
 void recalc_if_pending(WorksheetDocument *d) {
-  if (doc_change_flags(d) != 0 || doc_needs_recalc(d) != 0) recalculate(1);
+  if (doc_change_flags(d) != 0 || doc_needs_recalc(d) != 0) formula_hooks->recalculate(1);
 }
 
 // Pages first to last (1 at least, in order), an output name when one is

@@ -3,10 +3,10 @@
 // values, into its shadow record.
 #include <cstring>
 
-#include "formula/recalc.h"
 #include "sheet/cell_release.h"
 #include "sheet/cell_store.h"
 #include "sheet/document.h"
+#include "sheet/formula_hooks.h"
 #include "sheet/names.h"
 #include "sheet/range_walk.h"
 #include "sheet/reference.h"
@@ -94,7 +94,7 @@ int doc_copy_cell_step() {
   const int column = range_iter.column;
   const CellSlot *source_slot = range_iter.slot;
   if (!(source_slot->link_flags & CELL_LINK_RECALC) &&
-      !doc_range_list_contains(copy_walk.source, sheet, row, column)) {
+      !formula_hooks->range_list_contains(copy_walk.source, sheet, row, column)) {
     return 1;
   }
   int position = sheet_position(target, sheet);
@@ -116,7 +116,7 @@ int doc_copy_cell_step() {
   if (source_has && !store_value(target, sheet, row, column, &from)) return 0;
   if (copy_walk.notify) {
     if (CellSlot *changed = cell_slot_find(target, sheet, row, column)) {
-      recalc_mark_dirty(target, changed, sheet, row, column);
+      formula_hooks->mark_dirty(target, changed, sheet, row, column);
     }
   }
   return 1;

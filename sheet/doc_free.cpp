@@ -3,15 +3,12 @@
 #include <cstring>
 
 #include "data/messages.h"
-#include "formula/dependencies.h"
 #include "formula/value_ref.h"
 #include "formula/vm_statements.h"
 #include "foundation/format_text.h"
 #include "foundation/memory.h"
 #include "foundation/messages.h"
 #include "foundation/script_quote.h"
-#include "script/run_script.h"
-#include "script/script_use.h"
 #include "sheet/cell_entry.h"
 #include "sheet/cell_release.h"
 #include "sheet/cell_storage.h"
@@ -20,6 +17,7 @@
 #include "sheet/doc_table.h"
 #include "sheet/document.h"
 #include "sheet/format_table.h"
+#include "sheet/formula_hooks.h"
 #include "sheet/formula_table.h"
 #include "sheet/links.h"
 #include "sheet/names.h"
@@ -58,7 +56,7 @@ void unload_libraries(const WorksheetDocument *document) {
     if (name == nullptr || !script_quote_pstr(name, literal)) continue;
     char command[512];
     format_text(command, sizeof command, msg_cstr(MSG_UNLOAD_LIBRARY), literal);
-    run_script_text(command);
+    formula_hooks->run_script_text(command);
   }
   mem_free_and_null(&done);
 }
@@ -152,7 +150,7 @@ void doc_free(WorksheetDocument *document, int unlink) {
       sheet_release_cells(document, &document->sheets[p]);
     }
   }
-  recalc_free_document_state(document, unlink);
+  formula_hooks->free_document_state(document, unlink);
   if (unlink) doc_free_sheets(document);
 
   mem_free_and_null(&document->name_block);
@@ -167,7 +165,7 @@ void doc_free(WorksheetDocument *document, int unlink) {
   mem_free_and_null(&document->parameter_tail);
 
   doc_clear_pending_repaints(document);
-  script_release(&document->script);
+  formula_hooks->release_script(&document->script);
   page_setup_free_document(document);
   PrintConfig &print = document->print_config;
   mem_free_and_null(&print.printer_record);

@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "formula/bytecode.h"
-#include "formula/formula_refs.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "sheet/document.h"
+#include "sheet/formula_hooks.h"
 #include "sheet/token_scan.h"
 
 // The lookup of a document's formula records: slots chained by the hash of
@@ -179,7 +179,7 @@ int32_t take_slot(FormulaIndex *index, WorksheetDocument *document) {
 void drop_record(FormulaIndex *index, WorksheetDocument *document, uint32_t slot) {
   FormulaRecord *record = document->formulas[slot];
   chain_remove(index, slot, record->hash);
-  formula_free_refs(document, slot);
+  formula_hooks->free_refs(document, slot);
   mem_free_and_null(&document->formulas[slot]);
   if (slot > 0 && slot < index->free_hint) index->free_hint = slot;
 }
@@ -259,7 +259,7 @@ int formula_store(WorksheetDocument *document, int sheet, const uint8_t *code, s
     chain_insert(index, static_cast<uint32_t>(slot), hash);
     // Collecting uses the scanner: a caller's scan goes on afterwards.
     TokenScanState saved_scan = token_scan;
-    int collected = formula_collect_refs(document, static_cast<unsigned>(slot));
+    int collected = formula_hooks->collect_refs(document, static_cast<unsigned>(slot));
     token_scan = saved_scan;
     if (!collected) {
       drop_record(index, document, static_cast<uint32_t>(slot));
@@ -298,7 +298,7 @@ void formula_drop(WorksheetDocument *document, unsigned index) {
   }
   // Without memory for the index the record still goes; the index is built
   // again from the table next time.
-  formula_free_refs(document, index);
+  formula_hooks->free_refs(document, index);
   mem_free_and_null(&document->formulas[index]);
 }
 
@@ -329,7 +329,7 @@ void formula_table_free(WorksheetDocument *document) {
   index_free(&document->formula_index);
   if (document->formulas != nullptr) {
     for (unsigned slot = 0; slot < document->formula_slot_count; slot++) {
-      formula_free_refs(document, slot);
+      formula_hooks->free_refs(document, slot);
       mem_free_and_null(&document->formulas[slot]);
     }
   }

@@ -8,8 +8,6 @@
 #include <cstring>
 
 #include "data/messages.h"
-#include "formula/dependencies.h"
-#include "formula/recalc.h"
 #include "foundation/date_entry.h"
 #include "foundation/errors.h"
 #include "sheet/addin_events.h"
@@ -17,6 +15,7 @@
 #include "sheet/cell_storage.h"
 #include "sheet/current_window.h"
 #include "sheet/document.h"
+#include "sheet/formula_hooks.h"
 #include "sheet/links.h"
 #include "sheet/listeners.h"
 #include "sheet/oprec.h"
@@ -392,7 +391,7 @@ void finish_edit(Shape shape) {
   WorksheetDocument *d = edit.document;
   double now = 0;
   now_as_serial(&now);
-  doc_note_change(d, now, 0);
+  formula_hooks->note_change(d, now, 0);
   d->modified = 1;
   d->change_counter++;
   if (edit.sheet >= 0 && edit.sheet < d->sheet_index_count) {

@@ -6,9 +6,6 @@
 #include "data/messages.h"
 #include "formula/bytecode.h"
 #include "formula/compile.h"
-#include "formula/formula_refs.h"
-#include "formula/interpreter.h"
-#include "formula/range_deps.h"
 #include "formula/value_ref.h"
 #include "formula/value_stack.h"
 #include "foundation/byteorder.h"
@@ -20,6 +17,7 @@
 #include "sheet/current_cell.h"
 #include "sheet/current_window.h"
 #include "sheet/document.h"
+#include "sheet/formula_hooks.h"
 #include "sheet/link_source.h"
 #include "sheet/range_walk.h"
 #include "sheet/reference.h"
@@ -120,7 +118,7 @@ bool evaluate_code(WorksheetDocument *document, const uint8_t *code, RangeRef *o
     current_sheet = document->current_sheet;
   }
   vm_pc = code;
-  run_bytecode();
+  formula_hooks->run_code();
   vm_pc = saved_pc;
   saved_cell.restore();
 
@@ -141,11 +139,11 @@ bool evaluate_code(WorksheetDocument *document, const uint8_t *code, RangeRef *o
 // The whole range of a used name, for dependency tracking.
 void change_dependents(WorksheetDocument *document, int slot, bool register_again) {
   RangeRef range;
-  if (!scan_formula_refs(&range, document, slot, 0)) return;
+  if (!formula_hooks->scan_name_refs(&range, document, slot, 0)) return;
   if (register_again) {
-    deps_register_range(document, &range);
+    formula_hooks->register_range(document, &range);
   } else {
-    deps_unregister_range(document, &range);
+    formula_hooks->unregister_range(document, &range);
   }
 }
 
@@ -247,7 +245,7 @@ int name_define(const LenString *name, const LenString *reference) {
   // 1.
   compile_error = 0;
   char text[PSTR_MAX_LEN + 1];
-  int length = compile_operand_text(pstr_to_c_buf(reference, text));
+  int length = formula_hooks->compile_operand(pstr_to_c_buf(reference, text));
   if (length > NAME_CODE_MAX) set_compile_error(NAME_COMPILE_TOO_LONG);
   uint8_t code[NAME_CODE_MAX];
   if (length > 0 && compile_error == 0) {
@@ -310,7 +308,7 @@ namespace {
 bool name_on_sheet(WorksheetDocument *document, int slot, int sheet_filter) {
   if (sheet_filter == -1) return true;
   RangeRef r;
-  if (!scan_formula_refs(&r, document, slot, 0)) return true;
+  if (!formula_hooks->scan_name_refs(&r, document, slot, 0)) return true;
   return r.document == document && r.first_sheet == sheet_filter && r.last_sheet == sheet_filter;
 }
 

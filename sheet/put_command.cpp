@@ -4,8 +4,6 @@
 #include <utility>
 
 #include "data/messages.h"
-#include "formula/dependencies.h"
-#include "formula/recalc.h"
 #include "foundation/errors.h"
 #include "foundation/hooks.h"
 #include "foundation/memory.h"
@@ -16,6 +14,7 @@
 #include "sheet/datum.h"
 #include "sheet/document.h"
 #include "sheet/format_table.h"
+#include "sheet/formula_hooks.h"
 #include "sheet/formula_table.h"
 #include "sheet/listeners.h"
 #include "sheet/range_walk.h"
@@ -237,7 +236,7 @@ int put_array_cell() {
 
   CellImage image{};
   cell_unpack(slot, &image);
-  deps_unregister_cell_at(document, &image, sheet, row, column);
+  formula_hooks->unregister_cell_at(document, &image, sheet, row, column);
 
   // What the old content held, given back once the new one is in.
   int old_formula = -1;
@@ -297,9 +296,10 @@ int put_array_cell() {
     adjust_cell_counts(document, sheet, -1);
   }
 
-  deps_register_cell(document, slot, sheet, row, column);
-  if (cell_change_needs_recalc(document, slot->link_flags, slot->dep_link, sheet, row, column))
-    recalc_mark_dirty(document, slot, sheet, row, column);
+  formula_hooks->register_cell(document, slot, sheet, row, column);
+  if (formula_hooks->change_needs_recalc(document, slot->link_flags, slot->dep_link, sheet, row,
+                                         column))
+    formula_hooks->mark_dirty(document, slot, sheet, row, column);
   addin_events.cell_changed(document, sheet, row, column, 1);
 
   if (old_formula >= 0) formula_release(document, sheet, static_cast<unsigned>(old_formula));

@@ -6,15 +6,12 @@
 #include <cstring>
 #include <vector>
 
-#include "formula/dependencies.h"
-#include "formula/formula_refs.h"
-#include "formula/range_deps.h"
-#include "formula/recalc.h"
 #include "sheet/adjust_impl.h"
 #include "sheet/anchored_range.h"
 #include "sheet/control_record.h"
 #include "sheet/document.h"
 #include "sheet/draw_object.h"
+#include "sheet/formula_hooks.h"
 #include "sheet/insert_delete.h"
 #include "sheet/links.h"
 #include "sheet/names.h"
@@ -47,15 +44,16 @@ int adjust_name(WorksheetDocument *d, int index, int sheet, bool track) {
   adjust.name_index = index;
   const std::vector<uint8_t> before(f.code, f.code + f.length);
   RangeRef old_range{};
-  const bool resolved = track && scan_formula_refs(&old_range, d, index, 0);
+  const bool resolved = track && formula_hooks->scan_name_refs(&old_range, d, index, 0);
   const int ok = walk_step();
   adjust.name_index = -1;
   const bool changed = std::memcmp(before.data(), name->code, before.size()) != 0;
   if (!changed || !track || doc_deps_state(d) == DEPS_REBUILD || !name_in_use(name)) return ok;
   d->deps_changed = 1;
-  if (resolved) deps_unregister_range(d, &old_range);
+  if (resolved) formula_hooks->unregister_range(d, &old_range);
   RangeRef new_range{};
-  if (scan_formula_refs(&new_range, d, index, 0)) deps_register_range(d, &new_range);
+  if (formula_hooks->scan_name_refs(&new_range, d, index, 0))
+    formula_hooks->register_range(d, &new_range);
   return ok;
 }
 
@@ -63,7 +61,7 @@ int adjust_name(WorksheetDocument *d, int index, int sheet, bool track) {
 int adjust_own_names(WorksheetDocument *d) {
   for (int i = d->name_count - 1; i >= 0; i--) {
     RangeRef ref{};
-    if (d->names[i] == nullptr || !scan_formula_refs(&ref, d, i, 0)) continue;
+    if (d->names[i] == nullptr || !formula_hooks->scan_name_refs(&ref, d, i, 0)) continue;
     if (ref.first_sheet != ref.last_sheet) continue;
     walk_sheet = ref.first_sheet;
     if (!adjust_name(d, i, ref.first_sheet, true)) return 0;

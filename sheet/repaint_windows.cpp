@@ -1,8 +1,8 @@
 // Asking the worksheet windows to paint the repaint bookkeeping now, and
 // the bookkeeping's part of an update, which is the model's whatever
 // windows there are.
-#include "formula/recalc.h"
 #include "sheet/document.h"
+#include "sheet/formula_hooks.h"
 #include "sheet/repaint.h"
 #include "sheet/row_table.h"
 
@@ -27,7 +27,7 @@ constexpr RepaintHooks repaint_quiet_hooks = {
 RepaintHooks repaint_hooks = repaint_quiet_hooks;
 
 void update_sheet_windows(int recalculate) {
-  if (recalculate != 0) recalc_schedule_auto();
+  if (recalculate != 0) formula_hooks->schedule_auto();
   repaint_hooks.update_windows(0);
   for (WorksheetDocument *document = doc_list; document != nullptr; document = document->next)
     doc_clear_pending_repaints(document);

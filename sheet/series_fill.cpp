@@ -3,8 +3,6 @@
 #include <cstdint>
 #include <utility>
 
-#include "formula/dependencies.h"
-#include "formula/recalc.h"
 #include "foundation/datetime.h"
 #include "foundation/memory.h"
 #include "sheet/cell_release.h"
@@ -13,6 +11,7 @@
 #include "sheet/core_names.h"
 #include "sheet/document.h"
 #include "sheet/format_table.h"
+#include "sheet/formula_hooks.h"
 #include "sheet/listeners.h"
 #include "sheet/range_walk.h"
 #include "sheet/repaint.h"
@@ -184,10 +183,10 @@ int series_cell() {
   slot->marks = marks;
   slot->format = series.tmpl.format;
   slot->style = series.tmpl.style;
-  if (cell_change_needs_recalc(document, slot->link_flags, slot->dep_link, s.sheet, s.row,
-                               s.column) &&
+  if (formula_hooks->change_needs_recalc(document, slot->link_flags, slot->dep_link, s.sheet, s.row,
+                                         s.column) &&
       (marks & CELL_MARK_RECALC) == 0)
-    recalc_mark_dirty(document, slot, s.sheet, s.row, s.column);
+    formula_hooks->mark_dirty(document, slot, s.sheet, s.row, s.column);
   if (series.mode == SERIES_NUMBERS) {
     slot->value.number = number_at(s);
   } else {

@@ -4,13 +4,12 @@
 #include <algorithm>
 
 #include "data/messages.h"
-#include "formula/dependencies.h"
-#include "formula/recalc.h"
 #include "foundation/collate_order.h"
 #include "foundation/date_entry.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "sheet/cell_store.h"
+#include "sheet/formula_hooks.h"
 #include "sheet/range_walk.h"
 #include "sheet/repaint.h"
 #include "sheet/row_table.h"
@@ -289,7 +288,7 @@ int sort_cells(SortWork &w, const SortKey *keys, int key_count) {
   if (!make_room(w)) return 0;
   double now = 0;
   now_as_serial(&now);
-  doc_note_change(w.document, now, 0);
+  formula_hooks->note_change(w.document, now, 0);
   // The moved formulas are registered again by a full recalculation.
   doc_deps_state(w.document) = DEPS_REBUILD;
   for (int line = 0; line < w.line_count; line++) move_line(w, line);
@@ -316,7 +315,7 @@ int sort_range(const SheetBounds &range, const SortKey *keys, int key_count, int
   if (w.item_count < 2 || w.line_count < 1) {
     report_error(ERR_SORT_NOTHING);
   } else if (protection_allows(w)) {
-    if (recalc_switches.pending) recalculate(1);
+    if (recalc_switches.pending) formula_hooks->recalculate(1);
     if (key_count == 0) {
       own_keys = all_columns(w.line_count);
       keys = own_keys;

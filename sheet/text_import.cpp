@@ -9,7 +9,6 @@
 #include <utility>
 
 #include "data/messages.h"
-#include "formula/recalc.h"
 #include "foundation/chartables.h"
 #include "foundation/datetime.h"
 #include "foundation/errors.h"
@@ -24,6 +23,7 @@
 #include "sheet/cell_store.h"
 #include "sheet/document.h"
 #include "sheet/format_family.h"
+#include "sheet/formula_hooks.h"
 #include "sheet/import_options.h"
 #include "sheet/listeners.h"
 #include "sheet/row_table.h"
@@ -426,7 +426,7 @@ int import_line(ImportRun *run, const TextImportOptions *options, char *line) {
 // cut to its cells (room made ahead and not filled given back) and its
 // spare room given back.
 void finish_row(ImportRun *run) {
-  if (run->noted.first_row >= 0) recalc_note_block(run->document, run->sheet, run->noted);
+  if (run->noted.first_row >= 0) formula_hooks->note_block(run->document, run->sheet, run->noted);
   run->noted = NOTHING_TO_NOTE;
   // A trim keeps a vector whose ends are filled as it is, grown past the
   // room made or not: the fit gives its spare room back.
@@ -440,7 +440,7 @@ void finish_row(ImportRun *run) {
 void begin_row(ImportRun *run) {
   const SheetBounds row = {static_cast<int16_t>(run->row), static_cast<int16_t>(run->row),
                            static_cast<int16_t>(run->first_column), SHEET_LAST_COLUMN};
-  run->covered = recalc_block_covered(run->document, run->sheet, row);
+  run->covered = formula_hooks->block_covered(run->document, run->sheet, row);
   run->vector = row_vector_now(run);
   foundation_hooks.show_busy();
 }

@@ -5,8 +5,6 @@
 // back.
 #include "sheet/undo.h"
 
-#include "formula/dependencies.h"
-#include "formula/recalc.h"
 #include "sheet/cell_entry.h"
 #include "sheet/cell_store.h"
 #include "sheet/clear_cells.h"
@@ -16,6 +14,7 @@
 #include "sheet/document.h"
 #include "sheet/draw_object.h"
 #include "sheet/fill.h"
+#include "sheet/formula_hooks.h"
 #include "sheet/insert_delete.h"
 #include "sheet/object_window_hooks.h"
 #include "sheet/oprec.h"
@@ -112,14 +111,14 @@ int swap_entry() {
   // Who depends on the cell is the slot's, not the content's.
   previous.link_flags = present.link_flags;
   previous.dep_link = present.dep_link;
-  deps_unregister_cell_at(document, &present, sheet, row, column);
+  formula_hooks->unregister_cell_at(document, &present, sheet, row, column);
   cell_pack(&previous, slot);
   recount_cell(document, sheet, present.state, previous.state);
-  deps_register_cell(document, slot, sheet, row, column);
+  formula_hooks->register_cell(document, slot, sheet, row, column);
   slot = cell_slot_find(document, sheet, row, column);
-  if (slot != nullptr &&
-      cell_change_needs_recalc(document, slot->link_flags, slot->dep_link, sheet, row, column))
-    recalc_mark_dirty(document, slot, sheet, row, column);
+  if (slot != nullptr && formula_hooks->change_needs_recalc(document, slot->link_flags,
+                                                            slot->dep_link, sheet, row, column))
+    formula_hooks->mark_dirty(document, slot, sheet, row, column);
   entry_previous_image = present;
   entry_previous_document = document;
   entry_previous_sheet = static_cast<int16_t>(sheet);
@@ -255,10 +254,10 @@ int undo_unerase_step() {
   const int row = range_iter.row;
   const int column = range_iter.column;
   slot->state &= static_cast<uint8_t>(~CELL_ERASED);
-  deps_register_cell(document, slot, sheet, row, column);
+  formula_hooks->register_cell(document, slot, sheet, row, column);
   slot = cell_slot_find(document, sheet, row, column);
-  if (slot != nullptr &&
-      cell_change_needs_recalc(document, slot->link_flags, slot->dep_link, sheet, row, column))
-    recalc_mark_dirty(document, slot, sheet, row, column);
+  if (slot != nullptr && formula_hooks->change_needs_recalc(document, slot->link_flags,
+                                                            slot->dep_link, sheet, row, column))
+    formula_hooks->mark_dirty(document, slot, sheet, row, column);
   return 1;
 }

@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "formula/compile_state.h"
-#include "formula/dependencies.h"
 #include "foundation/memory.h"
 #include "sheet/cell_store.h"
+#include "sheet/compile_error_slot.h"
 #include "sheet/document.h"
+#include "sheet/formula_hooks.h"
 #include "sheet/formula_table.h"
 #include "sheet/insert_delete.h"
 #include "sheet/links.h"
@@ -150,7 +150,7 @@ int undo_restore_formula_step() {
   compile_formula_flags = doc_formula_flags(source, range_iter.cell.formula);
   if (store_cell(to.target, sheet, row, column, code, &tmpl, STORE_FORMULA, length)) {
     const CellImage stored = cell_store_state.image;
-    deps_register_cell_at(to.target, &stored, sheet, row, column);
+    formula_hooks->register_cell_at(to.target, &stored, sheet, row, column);
   }
   compile_formula_flags = saved_flags;
   return 1;

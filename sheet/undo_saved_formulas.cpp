@@ -1,13 +1,12 @@
 // The formulas of cells and controls as they were before an operation
 // rewrote them, kept for its undo: each entry holds one reference to its
 // formula record.
-#include "formula/dependencies.h"
-#include "formula/recalc.h"
 #include "foundation/memory.h"
 #include "sheet/cell_store.h"
 #include "sheet/control_record.h"
 #include "sheet/document.h"
 #include "sheet/draw_object.h"
+#include "sheet/formula_hooks.h"
 #include "sheet/formula_table.h"
 #include "sheet/oprec.h"
 #include "sheet/row_table.h"
@@ -35,13 +34,13 @@ void restore_cell_formula(const SavedFormula &entry) {
     return;
   }
   if (cell_is_formula(slot->state)) {
-    deps_unregister_cell_at(document, &present, sheet, entry.row, entry.column);
+    formula_hooks->unregister_cell_at(document, &present, sheet, entry.row, entry.column);
     formula_release(document, sheet, slot->formula);
   }
   slot->formula = entry.formula;
   slot->state = static_cast<uint8_t>((slot->state | CELL_FORMULA) & ~CELL_ERASED);
-  deps_register_cell(document, slot, sheet, entry.row, entry.column);
-  recalc_mark_dirty(document, slot, sheet, entry.row, entry.column);
+  formula_hooks->register_cell(document, slot, sheet, entry.row, entry.column);
+  formula_hooks->mark_dirty(document, slot, sheet, entry.row, entry.column);
 }
 
 // The k-th control host of the list in drawing order, groups searched

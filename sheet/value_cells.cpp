@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "formula/dependencies.h"
-#include "formula/recalc.h"
 #include "foundation/errors.h"
 #include "foundation/value.h"
 #include "sheet/cell_entry.h"
@@ -12,6 +10,7 @@
 #include "sheet/cell_store.h"
 #include "sheet/document.h"
 #include "sheet/format_family.h"
+#include "sheet/formula_hooks.h"
 #include "sheet/listeners.h"
 #include "sheet/oprec.h"
 #include "sheet/repaint.h"
@@ -95,7 +94,7 @@ constexpr SheetBounds NOTHING_TO_NOTE = {-1, -1, -1, -1};
 // Notes the changes of the kept row's cells that formulas depend on.
 void note_pending(ValueCellsRun *run) {
   if (run->to_note.first_row < 0) return;
-  recalc_note_block(run->document, run->sheet, run->to_note);
+  formula_hooks->note_block(run->document, run->sheet, run->to_note);
   run->to_note = NOTHING_TO_NOTE;
 }
 
@@ -153,7 +152,7 @@ int value_cells_reserve(ValueCellsRun *run, int row, int first_column, int last_
   const SheetBounds block = {static_cast<int16_t>(row), static_cast<int16_t>(row),
                              static_cast<int16_t>(run->kept->first),
                              static_cast<int16_t>(run->kept->last)};
-  run->covered = recalc_block_covered(run->document, run->sheet, block);
+  run->covered = formula_hooks->block_covered(run->document, run->sheet, block);
   return 1;
 }
 
@@ -201,7 +200,7 @@ int value_cells_clear(ValueCellsRun *run, int row, int column) {
   if (slot == nullptr || cell_kind(slot->state) <= CELL_BLANK) return 1;
   const CellImage old = read_slot(slot);
   if (!cell_accepts_entry(run->document, &old)) return 0;
-  deps_unregister_cell(run->document, slot, run->sheet, row, column);
+  formula_hooks->unregister_cell(run->document, slot, run->sheet, row, column);
   cell_drop_value(run->document, slot, run->sheet);
   touch(run, row, column);
   return 1;

@@ -20,6 +20,7 @@
 #include "script/dispatch_impl.h"
 #include "script/script_call.h"
 #include "sheet/document.h"
+#include "sheet/formula_hooks.h"
 #include "sheet/links.h"
 #include "sheet/tests/model_fixture.h"
 
@@ -332,7 +333,10 @@ TEST_F(VmStatementsTest, ALongStatementRunsLikeAShortOne) {
 // Until the script layer installs its dispatcher, a statement runs
 // nothing and posts nothing; the code around it runs on.
 TEST_F(VmStatementsTest, WithoutTheScriptLayerAStatementDoesNothing) {
-  foundation_hooks.run_statement = foundation_quiet_hooks.run_statement;
+  const FormulaHooks *installed = formula_hooks;
+  FormulaHooks without_runner = *installed;
+  without_runner.run_statement = formula_quiet_hooks.run_statement;
+  formula_hooks = &without_runner;
   CodeBuilder b;
   b.statement({CMD_NOT_BUILT_FOR_TEST}).number(1).store(G, 0).op(OP_END_RUN);
   TestScript s(b, 1);
@@ -340,6 +344,7 @@ TEST_F(VmStatementsTest, WithoutTheScriptLayerAStatementDoesNothing) {
   EXPECT_EQ(number(s.global(0)), 1);
   EXPECT_TRUE(shown_messages.empty());
   EXPECT_EQ(pending_error.last_code, 0);
+  formula_hooks = installed;
 }
 
 TEST_F(VmStatementsTest, AnArgumentIsReadOnlyWithinItsStatement) {

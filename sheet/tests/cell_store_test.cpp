@@ -15,6 +15,7 @@
 #include "foundation/value.h"
 #include "sheet/cell_release.h"
 #include "sheet/datum.h"
+#include "sheet/formula_hooks.h"
 #include "sheet/formula_table.h"
 #include "sheet/listeners.h"
 #include "sheet/reference.h"
@@ -322,6 +323,51 @@ TEST_F(CellStoreTest, TheStoreStateIsTheStoredCellEvenAfterAListenerStored) {
 
 // Computed results
 
+// What the store asked of recalculation through the installed table.
+struct Asked {
+  const char *entry;
+  int sheet, row, column;
+  bool operator==(const Asked &) const = default;
+};
+std::vector<Asked> asked;
+void ask_register(WorksheetDocument *, const CellImage *, int sheet, int row, int column) {
+  asked.push_back({"register", sheet, row, column});
+}
+void ask_unregister(WorksheetDocument *, const CellImage *, int sheet, int row, int column) {
+  asked.push_back({"unregister", sheet, row, column});
+}
+void ask_mark(WorksheetDocument *, CellSlot *, int sheet, int row, int column) {
+  asked.push_back({"mark", sheet, row, column});
+}
+bool ask_needs(const WorksheetDocument *, uint16_t, int32_t, int sheet, int row, int column) {
+  asked.push_back({"needs", sheet, row, column});
+  return true;
+}
+
+// Installs `hooks` for one test and puts the table before it back.
+class InstalledHooks {
+ public:
+  explicit InstalledHooks(const FormulaHooks *hooks) { formula_hooks_install(hooks); }
+  ~InstalledHooks() { formula_hooks_install(saved_); }
+  InstalledHooks(const InstalledHooks &) = delete;
+  InstalledHooks &operator=(const InstalledHooks &) = delete;
+
+ private:
+  const FormulaHooks *saved_ = formula_hooks;
+};
+
+TEST_F(CellStoreTest, WithoutRecalculationAMarkIsTheCellsOwnBit) {
+  InstalledHooks quiet(&formula_quiet_hooks);
+  // A formula waits for recalculation all the same.
+  ASSERT_EQ(store_formula(0, 0, "1+2"), 1);
+  EXPECT_TRUE(look(0, 0, 0).marks & CELL_MARK_RECALC);
+  // An unregistered link asks nothing of formulas that do not run.
+  ASSERT_EQ(cell_make_room(doc_, 0, 1, 0, 0), 1);
+  cell_store_state.slot->dep_link = 5;
+  ASSERT_EQ(store_number(0, 1, 0, 1), 1);
+  EXPECT_FALSE(look(0, 1, 0).marks & CELL_MARK_RECALC);
+}
+
 class StoreResultTest : public CellStoreTest {
  protected:
   RangeRef cell_range(int row, int column) {
@@ -333,6 +379,30 @@ class StoreResultTest : public CellStoreTest {
     return r;
   }
 };
+
+TEST_F(StoreResultTest, ResultsRegisterAndMarkThroughTheInstalledTable) {
+  FormulaHooks recording = *formula_hooks;
+  recording.register_cell_at = ask_register;
+  recording.unregister_cell_at = ask_unregister;
+  recording.mark_dirty = ask_mark;
+  recording.change_needs_recalc = ask_needs;
+  ASSERT_EQ(store_formula(1, 1, "1+2"), 1);
+  ValueRecord v{};
+  v.tag = VAL_NUMBER;
+  v.number = 7;
+  asked.clear();
+  {
+    InstalledHooks installed(&recording);
+    const RangeRef empty = cell_range(4, 2);
+    ASSERT_EQ(store_cell_result(&empty, &v, 0, 0), 1);
+    // A formula keeps its cell and asks nothing.
+    const RangeRef formula = cell_range(1, 1);
+    EXPECT_EQ(store_cell_result(&formula, &v, 0, 0), 0);
+  }
+  const std::vector<Asked> expected = {
+      {"unregister", 0, 4, 2}, {"needs", 0, 4, 2}, {"mark", 0, 4, 2}, {"register", 0, 4, 2}};
+  EXPECT_EQ(asked, expected);
+}
 
 TEST_F(StoreResultTest, AFormulaKeepsItsCell) {
   ASSERT_EQ(store_formula(1, 1, "1+2"), 1);
