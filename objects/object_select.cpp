@@ -331,20 +331,6 @@ SelectionItem *objsel_select_object(DrawObject *object) {
   return item;
 }
 
-SelectionItem *objsel_select_only(DrawObject *object) {
-  objsel_draw_handles(0, 1);
-  sheetwin_clear_selection(current_sheet_window);
-  return objsel_select_object(object);
-}
-
-ObjectItem *objsel_select_at_point(int v, int h) {
-  objsel_draw_handles(0, 0);
-  ObjectItem *item = objects_hit_test(v, h, nullptr);
-  if (item != nullptr) objsel_select_object(item->object);
-  objsel_draw_handles(1, 0);
-  return item;
-}
-
 void objsel_select_in_rect(int32_t top, int32_t left, int32_t bottom, int32_t right) {
   const WorksheetWindowTail *tail = sheetwin_tail(current_sheet_window);
   if (tail == nullptr) return;

@@ -75,16 +75,6 @@ WindowRecord *page_window_new(WorksheetDocument *document, int zoom) {
   return window;
 }
 
-void page_window_free(WindowRecord *window) {
-  if (window == nullptr) return;
-  WorksheetWindowTail *tail = sheetwin_tail(window);
-  if (dev_ops != nullptr && dev_ops->close_port != nullptr) dev_ops->close_port(&window->port);
-  if (sheet_current_view_window() == window) sheetwin_make_current(nullptr);
-  sheetwin_free(window);
-  mem_free_and_null(&tail);
-  mem_free_and_null(&window);
-}
-
 void page_window_set_resolution(WindowRecord *window, int32_t resolution_x, int32_t resolution_y,
                                 int zoom) {
   Port &port = window->port;

@@ -23,8 +23,6 @@
 #include "sheetwin/worksheet_window.h"
 #include "shell/window_registry.h"
 
-WindowRecord *active_sheet_window;
-
 const WindowHandlers sheetwin_handlers = {
     .select = sheetwin_select,
     .paint = sheetwin_paint_rect,
@@ -86,11 +84,6 @@ bool lose_front(WindowRecord *window) {
 }
 
 }  // namespace
-
-void sheet_current_from_front() {
-  WindowRecord *front = find_window(0);
-  if (front != nullptr) sheetwin_prepare_view(front);
-}
 
 void sheetwin_select(WindowRecord *window, int selected, int raise) {
   objmouse_forget_clicked();

@@ -1,7 +1,6 @@
-// What the worksheet window's record answers and gives back: its view,
-// whether it is on the screen and the parts it owns when it goes.
-#include "foundation/memory.h"
-#include "graphics/zoom.h"
+// What the worksheet window's record answers: its view, the sheet it
+// shows and whether it is on the screen; and its kept objects given back
+// (window_free.cpp gives back the rest of what it owns when it goes).
 #include "objects/object_items.h"
 #include "sheet/document.h"
 #include "sheet/row_table.h"
@@ -35,25 +34,3 @@ int sheetwin_shown_sheet(WindowRecord *window) {
 }
 
 void sheetwin_free_kept_items(WindowRecord *window) { objitem_free_list(window); }
-
-void sheetwin_free_record(WindowRecord *window) {
-  WorksheetWindowTail *tail = sheetwin_tail(window);
-  if (tail == nullptr) return;
-  sheet_view_free_entries(tail);
-  axis_free(&tail->layout.rows);
-  axis_free(&tail->layout.columns);
-  mem_free_and_null(&tail->layout.tab_rects);
-  list_free_all(&tail->sel.head);
-  list_free_all(&tail->sel.saved_head);
-}
-
-void sheetwin_free(WindowRecord *window) {
-  if (window == nullptr) return;
-  if (sheetwin_has_saved_selection(window)) sheetwin_restore_saved_selection(window);
-  sheetwin_free_kept_items(window);
-  zoom_free_mappings(win_port(window));  // also levels left inactive
-  sheet_view_free_entries(sheetwin_tail(window));
-  sheetwin_free_entry_textbox(window);
-  if (SelectionItem *selection = sheetwin_selection(window)) list_free_all(selection);
-  sheetwin_free_record(window);
-}

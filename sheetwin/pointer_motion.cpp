@@ -16,9 +16,6 @@
 #include "shell/cursor.h"
 #include "shell/window_registry.h"
 
-int16_t mouse_button_down, object_drag_active, right_button_click;
-int32_t pointer_last[2], pointer_prev[2], drag_edge_row[2], drag_edge_col[2];
-
 namespace {
 
 // The pointer code's flag word for a cell found under a point.

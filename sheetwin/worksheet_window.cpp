@@ -182,24 +182,6 @@ WindowRecord *open_worksheet_window(WorksheetDocument *document, const WindowRec
   return tail->window;
 }
 
-void sheetwin_prepare_view(WindowRecord *window) {
-  WorksheetDocument *document = win_document(window);
-  sheetwin_make_current(window);
-  current_document = document;
-  if (document != nullptr) current_sheet = document->current_sheet;
-}
-
-WorksheetWindowTail *sheetwin_tail(const WindowRecord *window) {
-  if (window == nullptr || window->kind != WINDOW_KIND_WORKSHEET) return nullptr;
-  return static_cast<WorksheetWindowTail *>(window->tail);
-}
-
-void sheetwin_make_current(WindowRecord *window) {
-  sheet_set_current(window, sheetwin_tail(window));
-}
-
-void sheetwin_make_front(WindowRecord *window) { sheet_set_front_view(sheetwin_tail(window)); }
-
 void worksheet_window_forget(WindowRecord *window) {
   for (WorksheetWindowTail **link = &tails; *link != nullptr; link = &(*link)->next_tail) {
     if ((*link)->window != window) continue;
