@@ -147,6 +147,17 @@ TEST_F(SheetChartScenario, AReopenedDocumentSavedAsHtmlHasItsChartImage) {
   // in its left half, where the legend's keys are not.
   XPixels image = gif_pixels("page1.gif");
   ASSERT_GT(image.width, 0) << "page1.gif does not decode";
+  // The chart's rectangle alone: its outer lines of pixels are plain or
+  // the chart's own frame, one colour along each, where headings would
+  // put row numbers and column letters.
+  constexpr int kEdge = 3;
+  const auto pixel = [&](int x, int y) { return image.rgb[y * image.width + x] & 0xffffff; };
+  for (int edge = 0; edge < kEdge; edge++) {
+    for (int y = kEdge; y < image.height - kEdge; y++)
+      ASSERT_EQ(pixel(edge, y), pixel(edge, kEdge)) << "column " << edge << " row " << y;
+    for (int x = kEdge; x < image.width - kEdge; x++)
+      ASSERT_EQ(pixel(x, edge), pixel(kEdge, edge)) << "row " << edge << " column " << x;
+  }
   for (int y = 0; y < image.height; y++)
     std::fill_n(image.rgb.begin() + y * image.width + image.width / 2,
                 image.width - image.width / 2, 0u);

@@ -63,6 +63,8 @@ PictRecord *html_draw_copy(WorksheetDocument *copy, const SelectionItem *list,
   // selection does.
   sel_list_relink_charts(copy, list);
   copy->option_word |= HTML_COPY_OPTION;
+  // The image is the object's rectangle alone: no headings, no grid.
+  copy->view.view_flags |= VIEW_HEADINGS_OFF | VIEW_GRID_HIDDEN;
   SelectionItem rectangle = *item;
   rectangle.next = nullptr;
   ScreenUpdatingOn updating;
