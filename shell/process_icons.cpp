@@ -23,12 +23,12 @@ constexpr unsigned kCloseness = 65535;
       ".#............#.", ".#.o.o.o.o.o..#.", ".#............#.", ".#.ooo.ooo.oo.#.", \
       ".#............#.", ".#............#.", ".##############.", "................"
 
-const char *standard_icon[] = {"16 16 3 1", ".\tc #FFFFFF", "#\tc #000080", "o\tc #008000",
-                               ICON_ROWS};
-const char *edition_icon[] = {"16 16 3 1", ".\tc #FFFFFF", "#\tc #800000", "o\tc #C08000",
-                              ICON_ROWS};
-const char *runtime_icon[] = {"16 16 3 1", ".\tc #FFFFFF", "#\tc #404040", "o\tc #0000C0",
-                              ICON_ROWS};
+const char *const standard_icon[] = {"16 16 3 1", ".\tc #FFFFFF", "#\tc #000080", "o\tc #008000",
+                                     ICON_ROWS};
+const char *const edition_icon[] = {"16 16 3 1", ".\tc #FFFFFF", "#\tc #800000", "o\tc #C08000",
+                                    ICON_ROWS};
+const char *const runtime_icon[] = {"16 16 3 1", ".\tc #FFFFFF", "#\tc #404040", "o\tc #0000C0",
+                                    ICON_ROWS};
 
 #undef ICON_ROWS
 
@@ -39,7 +39,7 @@ XpmAttributes closeness_attributes() {
   return attributes;
 }
 
-Pixmap from_data(Display *display, const char **data) {
+Pixmap from_data(Display *display, const char *const *data) {
   XpmAttributes attributes = closeness_attributes();
   Pixmap pixmap = 0;
   if (XpmCreatePixmapFromData(display, xdisplay.root, const_cast<char **>(data), &pixmap, nullptr,

@@ -20,7 +20,7 @@ constexpr unsigned kCloseness = 65535;
 
 // The edition's icon of script editor windows (the others show the
 // program's own).
-const char *edition_script_icon[] = {
+const char *const edition_script_icon[] = {
     "16 16 3 1",        ".\tc #FFFFFF",     "#\tc #800000",     "o\tc #C08000",
     "................", ".############...", ".#..........##..", ".#.oooooo...#.#.",
     ".#..........####", ".#.oooo.ooo....#", ".#.............#", ".#..oooooo.....#",
