@@ -6,6 +6,7 @@
 
 #include "charts/chart_command_impl.h"
 #include "charts/chart_dataref.h"
+#include "charts/chart_item_style.h"
 #include "charts/chart_object.h"
 #include "charts/chart_vm.h"
 #include "script/args.h"
@@ -213,7 +214,13 @@ int exec_chart_command(const uint8_t *block) {
     for (const SelectionItem *item = sheetwin_selection(front); item != nullptr;
          item = item->next) {
       VtChart *chart = chart_of_item(*item);
-      if (chart != nullptr && chart != previous) chart_attribute_command(chart, block);
+      if (chart != nullptr && chart != previous) {
+        chart_attribute_command(chart, block);
+        // A command may drop the chart's own selection (a new type, a new
+        // range) while the sheet keeps the object selected: the whole
+        // chart selected again brings back its handles.
+        chart_glue_select_whole_if_none(chart);
+      }
       previous = chart;
     }
   }

@@ -122,8 +122,13 @@ void host_invalidate_chart(WorksheetDocument *document, const int32_t rect[4]) {
   device_set_port(window);
   int32_t pane[4];
   win_content_rect(window, pane);
-  const int32_t top = std::max(rect[0], pane[0]), left = std::max(rect[1], pane[1]);
-  const int32_t bottom = std::min(rect[2], pane[2]), right = std::min(rect[3], pane[3]);
+  // The object's handles reach past the chart's frame: a chart change
+  // takes them off whole, so the repaint that brings them back takes in
+  // their outer halves too.
+  const int32_t top = std::max(rect[0] - HANDLE_HALF, pane[0]);
+  const int32_t left = std::max(rect[1] - HANDLE_HALF, pane[1]);
+  const int32_t bottom = std::min(rect[2] + HANDLE_HALF, pane[2]);
+  const int32_t right = std::min(rect[3] + HANDLE_HALF, pane[3]);
   if (top > bottom || left > right) return;
   if (update_ops != nullptr && update_ops->invalidate != nullptr)
     update_ops->invalidate(top, left, bottom, right);

@@ -72,6 +72,49 @@ class ChartMenusScenario : public Scenario {
     return point_;
   }
   int point_[2] = {0, 0};
+  // Bands the chart with the arrow, from a cell beside it to past its
+  // lower right corner: a handle comes on each corner of its frame,
+  // which lies a little inside the cells G2 to K14.
+  void band_select_chart(Window sheet) {
+    click_cell(sheet, {20, 1});
+    ASSERT_TRUE(choose_menu_item(MENU_TOOLS, "s"));  // Select Objects
+    handle_pictures(sheet, bare_handles_);
+    for (int i = 0; i < 4; i++) {
+      const int *corner = corners_[i];
+      bare_corners_[i] = picture(sheet, corner[0], corner[1], corner[2], corner[3]).rgb;
+    }
+    const int band_from[2] = {cell_x(5), cell_y(0)};
+    const int band_to[2] = {chart_[0] + chart_[2] + 20, chart_[1] + chart_[3] + 20};
+    drag(sheet, band_from, band_to);
+    for (int i = 0; i < 4; i++)
+      EXPECT_TRUE(await_picture(sheet, corners_[i], bare_corners_[i], false))
+          << "no handle on the chart's corner " << i << ": " << child_.err;
+  }
+  // The squares round the frame's corners the handles fall in, and what
+  // they showed before the band.
+  static constexpr int kCorner = 24;
+  const int corners_[4][4] = {
+      {chart_[0] - 3, chart_[1] - 3, kCorner, kCorner},
+      {chart_[0] + chart_[2] + 3 - kCorner, chart_[1] - 3, kCorner, kCorner},
+      {chart_[0] - 3, chart_[1] + chart_[3] + 3 - kCorner, kCorner, kCorner},
+      {chart_[0] + chart_[2] + 3 - kCorner, chart_[1] + chart_[3] + 3 - kCorner, kCorner, kCorner}};
+  std::vector<uint32_t> bare_corners_[4];
+  // Squares centred on the cells' corners, each a handle whole, and what
+  // they showed before the band: little of the chart's own picture, so
+  // they hold from one chart type to another.
+  static constexpr int kHandle = 12;
+  const int handles_[4][4] = {
+      {chart_[0] - kHandle / 2, chart_[1] - kHandle / 2, kHandle, kHandle},
+      {chart_[0] + chart_[2] - kHandle / 2, chart_[1] - kHandle / 2, kHandle, kHandle},
+      {chart_[0] - kHandle / 2, chart_[1] + chart_[3] - kHandle / 2, kHandle, kHandle},
+      {chart_[0] + chart_[2] - kHandle / 2, chart_[1] + chart_[3] - kHandle / 2, kHandle, kHandle}};
+  void handle_pictures(Window sheet, std::vector<uint32_t> out[4]) const {
+    for (int i = 0; i < 4; i++) {
+      const int *h = handles_[i];
+      out[i] = picture(sheet, h[0], h[1], h[2], h[3]).rgb;
+    }
+  }
+  std::vector<uint32_t> bare_handles_[4];
   // The chart's picture once it has changed from `before` and holds.
   std::vector<uint32_t> changed_chart(Window sheet, const std::vector<uint32_t> &before) {
     return await_other_picture(sheet, chart_, before);
@@ -212,26 +255,33 @@ TEST_F(ChartMenusScenario, ASelectedSeriesShowsItsMarksAndABandedChartItsHandles
   EXPECT_GT(changed, 5 * 9) << "too few marks on the series: " << child_.err;
   EXPECT_TRUE(both_series(chart_area(sheet)));
 
-  // The arrow's band round the chart: a handle on each corner of its
-  // frame, which lies a little inside the cells G2 to K14.
+  band_select_chart(sheet);
+  quit_discarding();
+  expect_clean_exit();
+}
+
+// A chart command on the banded chart leaves it selected, and its
+// handles stay on every corner after the chart's repaint.
+TEST_F(ChartMenusScenario, AChartCommandOnTheBandedChartKeepsItsHandles) {
+  const Window sheet = start_with_chart("BAR");
+  ASSERT_NE(sheet, None) << child_.err;
+  const std::vector<uint32_t> bars = changed_chart(sheet, {});
+  band_select_chart(sheet);
+  // With the handles on before the command, the same after it.
+  std::vector<uint32_t> handled[4];
+  handle_pictures(sheet, handled);
+  ASSERT_TRUE(choose_menu_item(MENU_CHART, "tp")) << "Chart > Type > Pie";
+  changed_chart(sheet, bars);
+  const std::vector<uint32_t> pie = chart_area(sheet).rgb;
+  ASSERT_NE(pie, bars) << "the bars stayed: " << child_.err;
+  for (int i = 0; i < 4; i++)
+    EXPECT_TRUE(await_picture(sheet, handles_[i], handled[i], true))
+        << "the chart command took the handle off corner " << i << ": " << child_.err;
+  // A cell selected again takes the handles away.
   click_cell(sheet, {20, 1});
-  ASSERT_TRUE(choose_menu_item(MENU_TOOLS, "s"));  // Select Objects
-  constexpr int kCorner = 24;
-  const int left = chart_[0] - 3, right = chart_[0] + chart_[2] + 3 - kCorner;
-  const int top = chart_[1] - 3, bottom = chart_[1] + chart_[3] + 3 - kCorner;
-  const int corners[4][4] = {{left, top, kCorner, kCorner},
-                             {right, top, kCorner, kCorner},
-                             {left, bottom, kCorner, kCorner},
-                             {right, bottom, kCorner, kCorner}};
-  std::vector<uint32_t> bare[4];
   for (int i = 0; i < 4; i++)
-    bare[i] = picture(sheet, corners[i][0], corners[i][1], kCorner, kCorner).rgb;
-  const int band_from[2] = {cell_x(5), cell_y(0)};
-  const int band_to[2] = {chart_[0] + chart_[2] + 20, chart_[1] + chart_[3] + 20};
-  drag(sheet, band_from, band_to);
-  for (int i = 0; i < 4; i++)
-    EXPECT_TRUE(await_picture(sheet, corners[i], bare[i], false))
-        << "no handle on the chart's corner " << i << ": " << child_.err;
+    EXPECT_TRUE(await_picture(sheet, handles_[i], bare_handles_[i], true))
+        << "the handle stayed on corner " << i << " after a cell was selected: " << child_.err;
   quit_discarding();
   expect_clean_exit();
 }

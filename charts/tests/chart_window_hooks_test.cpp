@@ -11,6 +11,7 @@
 #include "graphics/device.h"
 #include "graphics/port.h"
 #include "objects/frames/objtrack.h"
+#include "objects/object_select.h"
 #include "sheet/current_window.h"
 #include "sheet/draw_object.h"
 #include "sheet/drawing_flag.h"
@@ -147,17 +148,25 @@ class ChartWindowOnScreenTest : public ChartWindowHooksTest {
   Port *saved_port_ = nullptr;
 };
 
-TEST_F(ChartWindowOnScreenTest, ARectangleIsRedrawnAtTheOriginClippedToThePane) {
+// The repaint takes in the object's handles, which reach HANDLE_HALF
+// past the chart's frame, but never more than the pane.
+TEST_F(ChartWindowOnScreenTest, ARectangleAndItsHandlesAreRedrawnAtTheOriginClippedToThePane) {
   window_.SetOriginAndExtent(VtPoint2i(10, 5), VtPoint2i(20, 10));
   window_.InvalidateAll();
   ASSERT_EQ(invalidated.size(), 1u);
-  EXPECT_EQ(invalidated[0], (std::vector<int32_t>{5, 10, 15, 30}));
+  constexpr int32_t h = HANDLE_HALF;
+  EXPECT_EQ(invalidated[0], (std::vector<int32_t>{5 - h, 10 - h, 15 + h, 30 + h}));
   int32_t pane[4];
   win_content_rect(host_, pane);
   window_.SetExtent(VtPoint2i(100000, 100000));
   window_.InvalidateAll();
   ASSERT_EQ(invalidated.size(), 2u);
-  EXPECT_EQ(invalidated[1], (std::vector<int32_t>{5, 10, pane[2], pane[3]}));
+  EXPECT_EQ(invalidated[1], (std::vector<int32_t>{5 - h, 10 - h, pane[2], pane[3]}));
+  window_.SetOriginAndExtent(VtPoint2i(pane[1], pane[0]), VtPoint2i(20, 10));
+  window_.InvalidateAll();
+  ASSERT_EQ(invalidated.size(), 3u);
+  EXPECT_EQ(invalidated[2],
+            (std::vector<int32_t>{pane[0], pane[1], pane[0] + 10 + h, pane[1] + 20 + h}));
 }
 
 TEST_F(ChartWindowOnScreenTest, NothingIsRedrawnElsewhereOrWhileTheDocumentCloses) {
