@@ -193,21 +193,12 @@ bool count_along(WorksheetDocument *document, const SheetRecord *record, Storage
   for (RefListCursor c = reflist_begin(list); c.at < c.end; c.at += 1 + kCellOperand) {
     reflist_decode_cell(c.at + 1, c.at[0] == REFCODE_CELL, true, row, column, &ref);
     const int at_row = ref.first_row, first = ref.first_column;
-    RowVector *vector = at_row <= record->last_row ? record->rows[at_row] : nullptr;
     for (int j = 0; j < count; j++) {
       const int at_column = (first + j) & SHEET_INDEX_MASK;
       ref.first_column = ref.last_column = static_cast<int16_t>(at_column);
       order_cell(document, check, ref, sheet, row, column + j);
-      CellSlot *slot;
-      if (vector != nullptr && at_column >= vector->first && at_column <= vector->last) {
-        slot = row_slot(vector, at_column);
-      } else {
-        slot = cell_slot_make(document, sheet, at_row, at_column);
-        if (slot == nullptr) return false;
-        // Making the cell may have moved the sheet's rows.
-        record = sheet_record_of(document, sheet);
-        vector = record->rows[at_row];
-      }
+      CellSlot *slot = slot_at(document, &record, sheet, at_row, at_column);
+      if (slot == nullptr) return false;
       count_up(document, slot, sheet, at_row, at_column);
     }
   }
