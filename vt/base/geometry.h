@@ -122,6 +122,10 @@ class VtPoint3f : public VtInlineForm<VtPoint3f> {
   }
   friend bool operator!=(VtPoint3f p, VtPoint3f q) { return !(p == q); }
 
+  // The coordinate along an axis direction (0 x, 1 y, 2 z).
+  float &Along(int direction) { return direction == 0 ? x : direction == 1 ? y : z; }
+  float Along(int direction) const { return direction == 0 ? x : direction == 1 ? y : z; }
+
   float x;
   float y;
   float z;

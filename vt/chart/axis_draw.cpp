@@ -14,10 +14,6 @@
 
 namespace {
 
-float coordinate(VtPoint3f p, int direction) {
-  return direction == 0 ? p.x : direction == 1 ? p.y : p.z;
-}
-
 // Far and centre alignment move a block by the slack; near keeps it.
 int32_t aligned_shift(int code, int32_t slack) {
   return code == 1 ? slack : code == 0 ? 0 : slack / 2;
@@ -106,8 +102,8 @@ void VtAxis::AtBothPositions(VtRenderDriverBase *driver, Draw draw) {
   const VtTransform3 saved = placeTransform;
   const int across = crossAxis->direction;
   VtPoint3f shift(0, 0, 0);
-  const float by = GetCrossingPosition() - coordinate(origin, across);
-  (across == 0 ? shift.x : across == 1 ? shift.y : shift.z) = by;
+  const float by = GetCrossingPosition() - origin.Along(across);
+  shift.Along(across) = by;
   placeTransform = vt_transform_product(VtTransform3().SetTranslation(shift), saved);
   secondPass = crossesMoveAxis == 0 ? 1 : 0;
   draw(driver);

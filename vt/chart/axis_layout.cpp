@@ -299,7 +299,7 @@ float VtAxis::GetCrossingPosition() const {
 }
 
 VtPoint3f VtAxis::PositionToPoint(float position, VtPoint3f point) const {
-  (direction == 0 ? point.x : direction == 1 ? point.y : point.z) = position;
+  point.Along(direction) = position;
   return point;
 }
 

@@ -20,10 +20,6 @@ namespace {
 // Labels keep this much room beyond the ticks, in twips.
 constexpr float kLabelGap = 100.0f;
 
-float &component(VtPoint3f &point, int axis) {
-  return axis == 0 ? point.x : axis == 1 ? point.y : point.z;
-}
-
 float span(VtPoint2f from, VtPoint2f to) { return std::hypot(to.x - from.x, to.y - from.y); }
 
 // The axis's length as the screen shows it, in twips: the screen draws a
@@ -36,8 +32,8 @@ float seen_length(VtRenderDriverBase *driver, const VtAxis &axis,
   if (view == nullptr || view->GetIn3d() == 0 || placement == nullptr) return length;
   VtPoint3f start = placement->GetAnchor();
   VtPoint3f end = start;
-  component(start, axis.GetDirection()) = placement->GetStart();
-  component(end, axis.GetDirection()) = placement->GetEnd();
+  start.Along(axis.GetDirection()) = placement->GetStart();
+  end.Along(axis.GetDirection()) = placement->GetEnd();
   const float perTwip =
       span(driver->TransformPoint2(VtPoint2f(0, 0)), driver->TransformPoint2(VtPoint2f(1440, 0))) /
       1440.0f;

@@ -96,11 +96,6 @@ bool has_category(const VtAxis *x, const VtChartDataSource *source, int point, i
   return x->GetDataValue(source, point, column, value, nullptr) != 0;
 }
 
-// The coordinate of `p` along an axis orientation (0 x, 1 y, 2 z).
-float &component(VtPoint3f &p, int orientation) {
-  return orientation == 0 ? p.x : (orientation == 1 ? p.y : p.z);
-}
-
 float middle(float a, float b) { return (a + b) / 2; }
 
 }  // namespace
@@ -257,17 +252,17 @@ void VtBar3dMethod::LayoutPoint(VtRenderDriverBase &driver, VtChartPlot *plot, V
   const int across = frame.x->GetDirection();
   const int up = frame.value->GetDirection();
   const int deep = frame.z->GetDirection();
-  component(box.min, across) = start;
-  component(box.max, across) = start + barWidth;
-  component(box.min, up) = frame.value->PointToPosition(&low);
-  component(box.max, up) = frame.value->PointToPosition(&high);
-  component(box.min, deep) = frame.row - frame.halfDepth;
-  component(box.max, deep) = frame.row + frame.halfDepth;
+  box.min.Along(across) = start;
+  box.max.Along(across) = start + barWidth;
+  box.min.Along(up) = frame.value->PointToPosition(&low);
+  box.max.Along(up) = frame.value->PointToPosition(&high);
+  box.min.Along(deep) = frame.row - frame.halfDepth;
+  box.max.Along(deep) = frame.row + frame.halfDepth;
   VtPoint3f reference;
   const double zero = 0;
-  component(reference, deep) = frame.row;
-  component(reference, up) = frame.value->PointToPosition(&zero);
-  component(reference, across) = start + barWidth / 2;
+  reference.Along(deep) = frame.row;
+  reference.Along(up) = frame.value->PointToPosition(&zero);
+  reference.Along(across) = start + barWidth / 2;
   box.Normalize();
   if (VtSeriesStack *stack = series->GetStack()) {
     VtPoint2f anchor;

@@ -25,10 +25,6 @@ constexpr int kLine3d = 2;
 constexpr int kArea3d = 4;
 constexpr int kStep3d = 6;
 
-float &component(VtPoint3f &p, int direction) {
-  return direction == 0 ? p.x : direction == 1 ? p.y : p.z;
-}
-
 class RibbonPlaneTest : public PainterChartTest {
  protected:
   std::vector<VtPolyline3dElement *> ribbons() {
@@ -77,12 +73,12 @@ TEST_F(RibbonPlaneTest, EachSeriesStandsInItsRowInsideTheBox) {
               EXPECT_LE(p.y, box.max.y + kSlack);
               EXPECT_GE(p.z, box.min.z - kSlack);
               EXPECT_LE(p.z, box.max.z + kSlack);
-              rowLow = std::min(rowLow, component(p, z->GetDirection()));
-              rowHigh = std::max(rowHigh, component(p, z->GetDirection()));
-              acrossLow = std::min(acrossLow, component(p, x->GetDirection()));
-              acrossHigh = std::max(acrossHigh, component(p, x->GetDirection()));
+              rowLow = std::min(rowLow, p.Along(z->GetDirection()));
+              rowHigh = std::max(rowHigh, p.Along(z->GetDirection()));
+              acrossLow = std::min(acrossLow, p.Along(x->GetDirection()));
+              acrossHigh = std::max(acrossHigh, p.Along(x->GetDirection()));
               // Up the value axis as the path's own height.
-              EXPECT_NEAR(component(p, y->GetDirection()), v.y, kSlack);
+              EXPECT_NEAR(p.Along(y->GetDirection()), v.y, kSlack);
             }
           }
         }
